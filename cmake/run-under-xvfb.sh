@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Runs a command on a private Xvfb server (and openbox with --window-manager), then stops what it started.
+# Xvfb picks a free display itself (-displayfd), so any number of these can run side by side.
+set -u
+
+window_manager=0
+if [ "${1:-}" = "--window-manager" ]; then
+    window_manager=1
+    shift
+fi
+
+work=$(mktemp -d)
+cleanup() {
+    [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null
+    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset +extension GLX +extension Composite \
+    3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+
+for _ in $(seq 1 100); do
+    [ -s "$work/display" ] && break
+    if ! kill -0 "$xvfb_pid" 2>/dev/null; then
+        echo "run-under-xvfb: Xvfb did not start:" >&2
+        cat "$work/xvfb.log" >&2
+        exit 1
+    fi
+    sleep 0.1
+done
+if [ ! -s "$work/display" ]; then
+    echo "run-under-xvfb: Xvfb gave no display number" >&2
+    exit 1
+fi
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+if [ "$window_manager" -eq 1 ]; then
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    wm_pid=$!
+    for _ in $(seq 1 50); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.1
+    done
+fi
+
+"$@"

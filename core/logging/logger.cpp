@@ -1,0 +1,50 @@
+#include "logger.h"
+
+#include <QDateTime>
+#include <QMessageLogger>
+
+int Logger::s_logLevel = Logger::Info;
+
+QString Logger::levelName(int level)
+{
+    switch (level) {
+    case Debug: return QStringLiteral("DEBUG");
+    case Info: return QStringLiteral("INFO ");
+    case Warn: return QStringLiteral("WARN ");
+    case Error: return QStringLiteral("ERROR");
+    case Critical: return QStringLiteral("CRIT ");
+    default: return QStringLiteral("UNKN ");
+    }
+}
+
+QString Logger::formatLine(int level, const QString& category, const QString& message)
+{
+    // One pass over the pattern: a "%1" inside the category or the message stays as it is.
+    return QStringLiteral("[%1] [%2] [%3] %4")
+        .arg(QDateTime::currentDateTime().toString(QStringLiteral("hh:mm:ss.zzz")), levelName(level),
+             category, message);
+}
+
+void Logger::write(int level, const QString& category, const QString& message)
+{
+    if (!isEnabled(level))
+        return;
+    const QByteArray line = formatLine(level, category, message).toUtf8();
+    QMessageLogger logger(nullptr, 0, nullptr, "default");
+    if (level <= Info)
+        logger.debug("%s", line.constData());
+    else if (level == Warn)
+        logger.warning("%s", line.constData());
+    else
+        logger.critical("%s", line.constData());
+}
+
+void Logger::setLevelFromEnvironment()
+{
+    const QString value = qEnvironmentVariable("KESTRELIO_LOG_LEVEL", QStringLiteral("INFO"));
+    static const QStringList names = {QStringLiteral("DEBUG"), QStringLiteral("INFO"),
+                                      QStringLiteral("WARN"), QStringLiteral("ERROR")};
+    const qsizetype level = names.indexOf(value);
+    if (level >= 0)
+        s_logLevel = int(level);
+}

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Installs the Debian packages (and the npm package) that building, running and testing Kestrelio need.
+# Only what is missing is installed. Run as root, or as a user with sudo.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  build-essential cmake ninja-build ccache pkg-config git
+  # Qt 6
+  qt6-base-dev qt6-base-private-dev qt6-declarative-dev qt6-declarative-private-dev
+  qt6-shadertools-dev qt6-svg-dev qt6-5compat-dev qt6-quick3d-dev qt6-quicktimeline-dev
+  libqt6opengl6-dev qt6-image-formats-plugins qt6-l10n-tools qt6-tools-dev-tools
+  qml6-module-qtquick qml6-module-qtqml qml6-module-qtqml-workerscript qml6-module-qtquick-window
+  qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qtquick-layouts
+  qml6-module-qtquick-shapes qml6-module-qtquick-dialogs qml6-module-qt-labs-platform
+  qml6-module-qt5compat-graphicaleffects qml6-module-qtquick-timeline qml6-module-quick3d
+  qml6-module-quick3d-helpers qml6-module-qttest
+  # libraries
+  libzxing-dev libwebp-dev nlohmann-json3-dev libtesseract-dev libleptonica-dev tesseract-ocr-eng
+  zlib1g-dev libminizip-dev
+  libxcb1-dev libxcb-keysyms1-dev libxcb-shm0-dev libxcb-composite0-dev libxcb-xfixes0-dev
+  libxcb-shape0-dev libxcb-damage0-dev libxcb-xinput-dev libxcb-ewmh-dev libxcb-icccm4-dev
+  libxkbcommon-dev libxkbcommon-x11-dev libgl-dev
+  # fonts and run time
+  fonts-inter libgl1-mesa-dri
+  # test tools: an X server, a window manager and X11 clients, image and archive checks
+  xvfb xauth openbox xdotool x11-utils wmctrl webp unzip python3 imagemagick
+)
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "setup: all ${#packages[@]} Debian packages are installed"
+else
+  echo "setup: installing ${#missing[@]} missing Debian packages: ${missing[*]}"
+  as_root apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive as_root apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  echo "setup: Debian packages installed"
+fi
+
+if ! command -v npm >/dev/null 2>&1; then
+  echo "setup: installing npm"
+  DEBIAN_FRONTEND=noninteractive as_root apt-get install -y -qq --no-install-recommends npm >/dev/null
+fi
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+if [ ! -f "$root/third_party/node_modules/pluralize/pluralize.js" ]; then
+  echo "setup: installing the npm package pluralize into third_party/"
+  npm ci --prefix "$root/third_party" --no-audit --no-fund --silent >/dev/null
+fi
+echo "setup: done"
