@@ -1,0 +1,298 @@
+#include "logger.h"
+#include "ziparchive.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Entry
+{
+    QString name;
+    QByteArray data;
+    bool compress;
+};
+
+QByteArray randomBytes(int size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator generator(42);
+    for (char& byte : bytes)
+        byte = char(generator.bounded(256));
+    return bytes;
+}
+
+const QList<Entry> sampleEntries()
+{
+    return {
+        {QStringLiteral("manifest.cbor"), QByteArray("\xa1\x67version\x01", 10), true},
+        {QStringLiteral("frames/0.webp"), randomBytes(200000), false},
+        {QStringLiteral("frames/metadata.cbor"), QByteArray(3 * 1024 * 1024, 'x'), true},
+        {QStringLiteral("assets/ünïcødé snow ☃.png"), randomBytes(1000), false},
+        {QStringLiteral("thumbnail.jpg"), randomBytes(5000), false},
+    };
+}
+
+bool writeArchive(const QString& path, const QList<Entry>& entries)
+{
+    ZipArchive archive;
+    if (!archive.openForWriting(path))
+        return false;
+    for (const Entry& entry : entries) {
+        if (!archive.addEntry(entry.name, entry.data, entry.compress))
+            return false;
+    }
+    return archive.close();
+}
+
+void flipByteAt(const QString& path, qsizetype offset)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.seek(offset));
+    char byte = 0;
+    QVERIFY(file.getChar(&byte));
+    QVERIFY(file.seek(offset));
+    QVERIFY(file.putChar(char(byte ^ 0x5a)));
+}
+
+// minizip's UNZ_CRCERROR
+constexpr int kCrcErrorCode = -105;
+
+int loggedMessages = 0;
+
+// Counts every log line while it lives.
+struct MessageCounter
+{
+    MessageCounter()
+    {
+        loggedMessages = 0;
+        previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) { ++loggedMessages; });
+    }
+    ~MessageCounter() { qInstallMessageHandler(previous); }
+    QtMessageHandler previous;
+};
+
+qsizetype offsetOf(const QString& path, const QByteArray& needle)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    return file.readAll().indexOf(needle);
+}
+
+}
+
+class TestZipArchive : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        Logger::s_logLevel = Logger::Info;
+        QVERIFY(m_dir.isValid());
+        m_path = m_dir.filePath(QStringLiteral("%1.kescapture").arg(QTest::currentTestFunction()));
+    }
+
+    void writtenEntriesReadBackInOrder()
+    {
+        const QList<Entry> entries = sampleEntries();
+        QVERIFY(writeArchive(m_path, entries));
+
+        ZipArchive archive;
+        QVERIFY(archive.openForReading(m_path));
+        QStringList expectedNames;
+        for (const Entry& entry : entries) {
+            expectedNames.append(entry.name);
+            QCOMPARE(archive.readEntry(entry.name), entry.data);
+            QCOMPARE(archive.entryUncompressedSize(entry.name), qint64(entry.data.size()));
+        }
+        QCOMPARE(archive.entryNames(), expectedNames);
+        QVERIFY(archive.close());
+    }
+
+    void otherToolsAcceptTheArchive()
+    {
+        const QList<Entry> entries = sampleEntries();
+        QVERIFY(writeArchive(m_path, entries));
+
+        QProcess unzip;
+        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-tq"), m_path});
+        QVERIFY(unzip.waitForFinished(30000));
+        QVERIFY2(unzip.exitCode() == 0, unzip.readAllStandardOutput().constData());
+
+        // Method, the UTF-8 name flag and the stored size of every entry, as Python's zipfile sees them.
+        const QString script = QStringLiteral(
+            "import sys, zipfile\n"
+            "z = zipfile.ZipFile(sys.argv[1])\n"
+            "assert z.testzip() is None\n"
+            "for i in z.infolist():\n"
+            "    print(i.filename, i.compress_type, bool(i.flag_bits & 0x800), i.compress_size == i.file_size)\n");
+        QProcess python;
+        python.start(QStringLiteral("python3"), {QStringLiteral("-c"), script, m_path});
+        QVERIFY(python.waitForFinished(30000));
+        QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
+        const QStringList lines = QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), entries.size());
+        for (int i = 0; i < entries.size(); ++i) {
+            const QString method = entries[i].compress ? QStringLiteral("8") : QStringLiteral("0");
+            const QString storedWhole = entries[i].compress ? QString() : QStringLiteral(" True");
+            QVERIFY2(lines[i].startsWith(QStringLiteral("%1 %2 True").arg(entries[i].name, method) + storedWhole),
+                     qPrintable(lines[i]));
+        }
+    }
+
+    void emptyEntryReadsEmptyAndIsNotExtracted()
+    {
+        QVERIFY(writeArchive(m_path, {{QStringLiteral("empty"), QByteArray(), true}}));
+        ZipArchive archive;
+        QVERIFY(archive.openForReading(m_path));
+        QCOMPARE(archive.entryNames(), QStringList{QStringLiteral("empty")});
+        QCOMPARE(archive.entryUncompressedSize(QStringLiteral("empty")), 0);
+        QVERIFY(archive.readEntry(QStringLiteral("empty")).isEmpty());
+        const QString target = m_dir.filePath(QStringLiteral("out/empty"));
+        QVERIFY(!archive.extractEntry(QStringLiteral("empty"), target));
+        QVERIFY(!QFile::exists(target));
+    }
+
+    void extractCreatesFoldersAndReportsUnwritableTargets()
+    {
+        QVERIFY(writeArchive(m_path, sampleEntries()));
+        ZipArchive archive;
+        QVERIFY(archive.openForReading(m_path));
+        const QString target = m_dir.filePath(QStringLiteral("deep/er/0.webp"));
+        QVERIFY(archive.extractEntry(QStringLiteral("frames/0.webp"), target));
+        QFile extracted(target);
+        QVERIFY(extracted.open(QIODevice::ReadOnly));
+        QCOMPARE(extracted.readAll(), sampleEntries()[1].data);
+
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Failed to create file: ") + QRegularExpression::escape(m_dir.path())));
+        QVERIFY(!archive.extractEntry(QStringLiteral("frames/0.webp"), m_dir.path()));
+    }
+
+    void lookupsAreCaseSensitive()
+    {
+        QVERIFY(writeArchive(m_path, sampleEntries()));
+        ZipArchive archive;
+        QVERIFY(archive.openForReading(m_path));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("\\[WARN \\] \\[ZipArchive\\] Entry not found: Manifest.cbor$")));
+        QVERIFY(archive.readEntry(QStringLiteral("Manifest.cbor")).isEmpty());
+        QCOMPARE(archive.entryUncompressedSize(QStringLiteral("Manifest.cbor")), -1);
+    }
+
+    void wrongModeFailsWithoutALogLine()
+    {
+        const MessageCounter counter;
+        ZipArchive closed;
+        QVERIFY(closed.readEntry(QStringLiteral("a")).isEmpty());
+        QVERIFY(!closed.addEntry(QStringLiteral("a"), "data", false));
+        QCOMPARE(closed.entryUncompressedSize(QStringLiteral("a")), -1);
+        QVERIFY(closed.entryNames().isEmpty());
+        QVERIFY(closed.close());
+        QVERIFY(closed.close());
+
+        ZipArchive writer;
+        QVERIFY(writer.openForWriting(m_path));
+        QVERIFY(writer.addEntry(QStringLiteral("a"), "data", false));
+        QVERIFY(writer.readEntry(QStringLiteral("a")).isEmpty());
+        QVERIFY(writer.entryNames().isEmpty());
+        QVERIFY(writer.close());
+
+        ZipArchive reader;
+        QVERIFY(reader.openForReading(m_path));
+        QVERIFY(!reader.addEntry(QStringLiteral("b"), "data", false));
+        QCOMPARE(reader.entryNames(), QStringList{QStringLiteral("a")});
+        QCOMPARE(loggedMessages, 0);
+    }
+
+    void openingAgainFinishesTheFirstArchive()
+    {
+        const QString second = m_dir.filePath(QStringLiteral("second.kescapture"));
+        ZipArchive archive;
+        QVERIFY(archive.openForWriting(m_path));
+        QVERIFY(archive.addEntry(QStringLiteral("first"), "one", true));
+        QVERIFY(archive.openForWriting(second));
+        QVERIFY(archive.addEntry(QStringLiteral("second"), "two", true));
+        QVERIFY(archive.openForReading(m_path));
+        QCOMPARE(archive.readEntry(QStringLiteral("first")), QByteArray("one"));
+        QVERIFY(archive.openForReading(second));
+        QCOMPARE(archive.readEntry(QStringLiteral("second")), QByteArray("two"));
+    }
+
+    void openFailures_data()
+    {
+        QTest::addColumn<bool>("forWriting");
+        QTest::addColumn<QString>("relativePath");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing file") << false << "missing.kescapture" << QByteArray() << "Failed to open for reading";
+        QTest::newRow("not a zip") << false << "text.kescapture" << QByteArray("just some text") << "Failed to open for reading";
+        QTest::newRow("missing folder") << true << "no/such/folder/a.kescapture" << QByteArray() << "Failed to open for writing";
+    }
+
+    void openFailures()
+    {
+        QFETCH(bool, forWriting);
+        QFETCH(QString, relativePath);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        const QString path = m_dir.filePath(relativePath);
+        if (!content.isEmpty()) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("\\[ZipArchive\\] %1: %2 \\(err=-1\\)$")
+                                                                   .arg(message, QRegularExpression::escape(path))));
+        ZipArchive archive;
+        QVERIFY(forWriting ? !archive.openForWriting(path) : !archive.openForReading(path));
+        QVERIFY(archive.entryNames().isEmpty());
+        QVERIFY(archive.close());
+    }
+
+    void corruptStoredDataFailsTheIntegrityCheck()
+    {
+        const QByteArray payload = randomBytes(4096);
+        QVERIFY(writeArchive(m_path, {{QStringLiteral("data.bin"), payload, false}}));
+        const qsizetype offset = offsetOf(m_path, payload);
+        QVERIFY(offset > 0);
+        flipByteAt(m_path, offset + 100);
+
+        ZipArchive archive;
+        QVERIFY(archive.openForReading(m_path));
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Entry integrity check failed: data.bin \\(err=%1\\)$").arg(kCrcErrorCode)));
+        QVERIFY(archive.readEntry(QStringLiteral("data.bin")).isEmpty());
+        // A failed read leaves the archive open for the next one.
+        QCOMPARE(archive.entryNames(), QStringList{QStringLiteral("data.bin")});
+    }
+
+    void corruptDeflatedDataFailsTheRead()
+    {
+        const QByteArray payload = randomBytes(2048).toHex().repeated(8);
+        QVERIFY(writeArchive(m_path, {{QStringLiteral("data.txt"), payload, true}}));
+        const qsizetype offset = offsetOf(m_path, QByteArray("data.txt")) + 8;
+        for (int i = 0; i < 64; ++i)
+            flipByteAt(m_path, offset + 40 + i);
+
+        ZipArchive archive;
+        QVERIFY(archive.openForReading(m_path));
+        QTest::ignoreMessage(QtCriticalMsg,
+                             QRegularExpression(QStringLiteral("Failed to read complete entry: data.txt \\(read=\\d+ of %1, err=-?\\d+\\)$|"
+                                                               "Entry integrity check failed: data.txt")
+                                                    .arg(payload.size())));
+        QVERIFY(archive.readEntry(QStringLiteral("data.txt")).isEmpty());
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+};
+
+QTEST_GUILESS_MAIN(TestZipArchive)
+#include "tst_ziparchive.moc"
