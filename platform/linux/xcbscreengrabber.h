@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QImage>
+#include <QMutex>
+#include <QRect>
+
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
+
+class XcbConnection;
+
+// Grabs rectangles of the root window (X pixels, which are device pixels) as
+// QImage::Format_ARGB32_Premultiplied. Uses MIT-SHM when the server offers it, else plain GetImage.
+// Root grabs never contain the pointer; the cursor image is drawn in through XFixes on request.
+class XcbScreenGrabber
+{
+public:
+    explicit XcbScreenGrabber(XcbConnection* connection);
+    ~XcbScreenGrabber();
+
+    bool usesSharedMemory() const { return m_shmAvailable; }
+    QRect rootGeometry() const;
+
+    // Parts of the rectangle outside the root window stay transparent; a rectangle that misses the
+    // root window entirely gives a null image.
+    QImage grab(const QRect& rect, bool includeCursor);
+
+private:
+    Q_DISABLE_COPY_MOVE(XcbScreenGrabber)
+
+    QImage grabShared(const QRect& rect);
+    QImage grabPlain(const QRect& rect);
+    bool ensureSegment(size_t bytes);
+    void releaseSegment();
+    void drawCursor(QImage& image, const QRect& rect);
+
+    XcbConnection* m_connection;
+    QMutex m_mutex;
+    bool m_shmAvailable = false;
+    bool m_xfixesAvailable = false;
+    xcb_shm_seg_t m_segment = 0;
+    void* m_shmAddress = nullptr;
+    size_t m_shmSize = 0;
+};

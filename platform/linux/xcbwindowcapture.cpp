@@ -1,0 +1,70 @@
+#include "linux/xcbwindowcapture.h"
+
+#include "linux/xcbconnection.h"
+#include "linux/xcbimage.h"
+#include "logger.h"
+
+#include <xcb/composite.h>
+
+namespace {
+
+const QString kCategory = QStringLiteral("XcbWindowCapture");
+
+}
+
+XcbWindowCapture::XcbWindowCapture(XcbConnection* connection)
+    : m_connection(connection)
+{
+    if (!m_connection || !m_connection->isValid())
+        return;
+    xcb_connection_t* c = m_connection->get();
+    const XcbReply<xcb_composite_query_version_reply_t> version(
+        xcb_composite_query_version_reply(c, xcb_composite_query_version(c, 0, 2), nullptr));
+    if (!version) {
+        KLOG_WARN(kCategory, QStringLiteral("The X server has no Composite extension; window capture is unavailable"));
+        return;
+    }
+    xcb_generic_error_t* error =
+        xcb_request_check(c, xcb_composite_redirect_subwindows_checked(c, m_connection->root(), XCB_COMPOSITE_REDIRECT_AUTOMATIC));
+    if (error) {
+        KLOG_WARN(kCategory, QStringLiteral("Cannot redirect top-level windows (error %1)").arg(error->error_code));
+        std::free(error);
+        return;
+    }
+    m_available = true;
+}
+
+XcbWindowCapture::~XcbWindowCapture()
+{
+    if (!m_available)
+        return;
+    xcb_composite_unredirect_subwindows(m_connection->get(), m_connection->root(), XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+    xcb_flush(m_connection->get());
+}
+
+QImage XcbWindowCapture::capture(xcb_window_t frame)
+{
+    if (!m_available)
+        return {};
+    xcb_connection_t* c = m_connection->get();
+    const xcb_pixmap_t pixmap = xcb_generate_id(c);
+    xcb_generic_error_t* error = xcb_request_check(c, xcb_composite_name_window_pixmap_checked(c, frame, pixmap));
+    if (error) {
+        std::free(error);
+        return {};
+    }
+    QImage image;
+    const XcbReply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, pixmap), nullptr));
+    if (geometry && geometry->width > 0 && geometry->height > 0) {
+        const XcbReply<xcb_get_image_reply_t> reply(xcb_get_image_reply(
+            c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, 0, 0, geometry->width, geometry->height, ~0u), nullptr));
+        if (reply) {
+            const int bytesPerLine = xcb_get_image_data_length(reply.get()) / geometry->height;
+            image = XcbImage::fromZPixmap(xcb_get_image_data(reply.get()), geometry->width, geometry->height, bytesPerLine,
+                                          reply->depth == 32);
+        }
+    }
+    xcb_free_pixmap(c, pixmap);
+    xcb_flush(c);
+    return image;
+}

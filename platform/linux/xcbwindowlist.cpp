@@ -1,0 +1,137 @@
+#include "linux/xcbwindowlist.h"
+
+#include "linux/xcbconnection.h"
+
+#include <QFile>
+
+namespace {
+
+QList<xcb_window_t> windowsFromProperty(const QByteArray& bytes)
+{
+    QList<xcb_window_t> windows;
+    const auto* ids = reinterpret_cast<const xcb_window_t*>(bytes.constData());
+    for (qsizetype i = 0; i < bytes.size() / qsizetype(sizeof(xcb_window_t)); ++i)
+        windows.append(ids[i]);
+    return windows;
+}
+
+}
+
+XcbWindowList::XcbWindowList(XcbConnection* connection)
+    : m_connection(connection)
+{
+}
+
+QList<XcbWindow> XcbWindowList::windowsFrontToBack()
+{
+    QList<XcbWindow> windows;
+    if (!m_connection || !m_connection->isValid())
+        return windows;
+    const QList<xcb_window_t> stacking = stackingBottomToTop();
+    for (auto it = stacking.crbegin(); it != stacking.crend(); ++it) {
+        XcbWindow description;
+        if (describe(*it, &description))
+            windows.append(description);
+    }
+    return windows;
+}
+
+void XcbWindowList::setExcludedFromCapture(xcb_window_t window, bool excluded)
+{
+    xcb_connection_t* c = m_connection->get();
+    const xcb_atom_t atom = m_connection->atom(kExcludedAtomName);
+    if (excluded) {
+        const uint32_t one = 1;
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom, XCB_ATOM_CARDINAL, 32, 1, &one);
+    } else {
+        xcb_delete_property(c, window, atom);
+    }
+    xcb_flush(c);
+}
+
+QList<xcb_window_t> XcbWindowList::stackingBottomToTop()
+{
+    const QByteArray stacking =
+        m_connection->property(m_connection->root(), m_connection->atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW);
+    if (!stacking.isEmpty())
+        return windowsFromProperty(stacking);
+    // No EWMH window manager: the root's children are already bottom to top.
+    xcb_connection_t* c = m_connection->get();
+    const XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, m_connection->root()), nullptr));
+    QList<xcb_window_t> children;
+    if (!tree)
+        return children;
+    const xcb_window_t* ids = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i)
+        children.append(ids[i]);
+    return children;
+}
+
+bool XcbWindowList::describe(xcb_window_t window, XcbWindow* description)
+{
+    xcb_connection_t* c = m_connection->get();
+    const xcb_window_t frame = frameOf(window);
+    if (frame == XCB_WINDOW_NONE)
+        return false;
+    const XcbReply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, frame), nullptr));
+    if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE || attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY)
+        return false;
+    if (!isOrdinary(window))
+        return false;
+    const XcbReply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, frame), nullptr));
+    if (!geometry || geometry->width < 1 || geometry->height < 1)
+        return false;
+    description->window = window;
+    description->frame = frame;
+    description->bounds = QRect(geometry->x, geometry->y, geometry->width + 2 * geometry->border_width,
+                                geometry->height + 2 * geometry->border_width);
+    description->title = m_connection->textProperty(window, "_NET_WM_NAME");
+    if (description->title.isEmpty())
+        description->title = m_connection->textProperty(window, "WM_NAME");
+    description->appName = applicationName(window);
+    return true;
+}
+
+bool XcbWindowList::isOrdinary(xcb_window_t window)
+{
+    if (!m_connection->property(window, m_connection->atom(kExcludedAtomName), XCB_ATOM_CARDINAL).isEmpty())
+        return false;
+    const QList<xcb_window_t> types = windowsFromProperty(
+        m_connection->property(window, m_connection->atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM));
+    for (const char* skipped : {"_NET_WM_WINDOW_TYPE_DESKTOP", "_NET_WM_WINDOW_TYPE_DOCK"}) {
+        if (types.contains(m_connection->atom(skipped)))
+            return false;
+    }
+    return true;
+}
+
+xcb_window_t XcbWindowList::frameOf(xcb_window_t window)
+{
+    xcb_connection_t* c = m_connection->get();
+    xcb_window_t current = window;
+    for (int depth = 0; depth < 16; ++depth) {
+        const XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, current), nullptr));
+        if (!tree)
+            return XCB_WINDOW_NONE;
+        if (tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE)
+            return current;
+        current = tree->parent;
+    }
+    return XCB_WINDOW_NONE;
+}
+
+QString XcbWindowList::applicationName(xcb_window_t window)
+{
+    // WM_CLASS holds the instance and the class name, each terminated by a zero byte.
+    const QList<QByteArray> wmClass = m_connection->property(window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING).split('\0');
+    if (wmClass.size() >= 2 && !wmClass.at(1).isEmpty())
+        return QString::fromLocal8Bit(wmClass.at(1));
+    const QByteArray pid = m_connection->property(window, m_connection->atom("_NET_WM_PID"), XCB_ATOM_CARDINAL);
+    if (pid.size() != sizeof(uint32_t))
+        return {};
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(*reinterpret_cast<const uint32_t*>(pid.constData())));
+    if (!comm.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLocal8Bit(comm.readAll().trimmed());
+}

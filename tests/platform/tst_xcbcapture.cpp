@@ -1,0 +1,192 @@
+#include "linux/xcbconnection.h"
+#include "linux/xcbscreengrabber.h"
+#include "linux/xcbwindowcapture.h"
+#include "linux/xcbwindowlist.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QRasterWindow>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+class ColourWindow : public QRasterWindow
+{
+public:
+    ColourWindow(const QString& title, QColor colour, const QRect& geometry)
+        : m_colour(colour)
+    {
+        setTitle(title);
+        setGeometry(geometry);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(QRect(QPoint(), size()), m_colour);
+    }
+
+private:
+    QColor m_colour;
+};
+
+// Counts the pixels of an image that are within a small tolerance of a colour.
+int pixelsOfColour(const QImage& image, QColor colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (qAbs(pixel.red() - colour.red()) <= 2 && qAbs(pixel.green() - colour.green()) <= 2
+                && qAbs(pixel.blue() - colour.blue()) <= 2 && pixel.alpha() == 255)
+                ++count;
+        }
+    }
+    return count;
+}
+
+QRect clientRectOnRoot(QWindow* window)
+{
+    return QRect(window->mapToGlobal(QPoint(0, 0)) * window->devicePixelRatio(), window->size() * window->devicePixelRatio());
+}
+
+}
+
+class TestXcbCapture : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        m_connection = std::make_unique<XcbConnection>();
+        QVERIFY(m_connection->isValid());
+        m_windowCapture = std::make_unique<XcbWindowCapture>(m_connection.get());
+        QVERIFY(m_windowCapture->isAvailable());
+    }
+
+    void cleanup() { m_windows.clear(); }
+
+    void screenGrabHasTheWindowsPixels()
+    {
+        ColourWindow* red = show(QStringLiteral("Red window"), QColor(220, 30, 40), QRect(200, 150, 300, 200));
+        QVERIFY(red);
+        XcbScreenGrabber grabber(m_connection.get());
+        QVERIFY(grabber.usesSharedMemory());
+        const QRect rect = clientRectOnRoot(red);
+        QTRY_COMPARE(pixelsOfColour(grabber.grab(rect, false), QColor(220, 30, 40)), rect.width() * rect.height());
+    }
+
+    void cursorIsDrawnOnlyWhenAsked()
+    {
+        QCursor::setPos(QPoint(1500, 900));
+        XcbScreenGrabber grabber(m_connection.get());
+        const QRect aroundCursor(1480, 880, 60, 60);
+        QTRY_COMPARE(QCursor::pos(), QPoint(1500, 900));
+        const QImage plain = grabber.grab(aroundCursor, false);
+        QCOMPARE(plain.size(), aroundCursor.size());
+        QCOMPARE(grabber.grab(aroundCursor, false), plain);
+        QVERIFY(grabber.grab(aroundCursor, true) != plain);
+    }
+
+    void grabOutsideTheRootIsTransparent()
+    {
+        XcbScreenGrabber grabber(m_connection.get());
+        const QRect root = grabber.rootGeometry();
+        const QImage image = grabber.grab(QRect(root.right() - 9, 0, 20, 10), false);
+        QCOMPARE(image.size(), QSize(20, 10));
+        QCOMPARE(image.format(), QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(qAlpha(image.pixel(5, 5)), 255);
+        QCOMPARE(qAlpha(image.pixel(15, 5)), 0);
+        QVERIFY(grabber.grab(QRect(root.right() + 10, 0, 20, 10), false).isNull());
+    }
+
+    void windowListIsFrontToBackWithTitlesAndFrames()
+    {
+        ColourWindow* red = show(QStringLiteral("Red window"), Qt::red, QRect(100, 100, 400, 300));
+        QVERIFY(red);
+        ColourWindow* blue = show(QStringLiteral("Blue window ✓"), Qt::blue, QRect(300, 200, 400, 300));
+        QVERIFY(blue);
+        blue->raise();
+        XcbWindowList list(m_connection.get());
+        QList<XcbWindow> windows;
+        QTRY_VERIFY((windows = ours(list.windowsFrontToBack())).size() == 2 && windows.first().window == blue->winId());
+        QCOMPARE(windows[0].title, QStringLiteral("Blue window ✓"));
+        QCOMPARE(windows[1].window, red->winId());
+        QCOMPARE(windows[1].appName, QStringLiteral("tst_xcbcapture"));
+        for (const XcbWindow& window : windows) {
+            ColourWindow* qtWindow = window.window == red->winId() ? red : blue;
+            QVERIFY2(window.bounds.contains(clientRectOnRoot(qtWindow)), "the frame holds the client area");
+        }
+
+        red->raise();
+        red->requestActivate();
+        QTRY_VERIFY(ours(list.windowsFrontToBack()).first().window == red->winId());
+
+        list.setExcludedFromCapture(blue->winId(), true);
+        QTRY_COMPARE(ours(list.windowsFrontToBack()).size(), 1);
+        list.setExcludedFromCapture(blue->winId(), false);
+        QTRY_COMPARE(ours(list.windowsFrontToBack()).size(), 2);
+
+        blue->hide();
+        QTRY_COMPARE(ours(list.windowsFrontToBack()).size(), 1);
+    }
+
+    void coveredWindowIsCapturedWhole()
+    {
+        ColourWindow* green = show(QStringLiteral("Green window"), QColor(20, 200, 60), QRect(100, 100, 300, 200));
+        QVERIFY(green);
+        ColourWindow* cover = show(QStringLiteral("Cover"), Qt::black, QRect(150, 120, 300, 200));
+        QVERIFY(cover);
+        cover->raise();
+        XcbWindowList list(m_connection.get());
+        QTRY_VERIFY(!ours(list.windowsFrontToBack()).isEmpty() && ours(list.windowsFrontToBack()).first().window == cover->winId());
+        const XcbWindow greenInfo = ours(list.windowsFrontToBack()).last();
+        QCOMPARE(greenInfo.window, green->winId());
+
+        const QImage image = m_windowCapture->capture(greenInfo.frame);
+        QCOMPARE(image.size(), greenInfo.bounds.size());
+        const QRect client(clientRectOnRoot(green).topLeft() - greenInfo.bounds.topLeft(), clientRectOnRoot(green).size());
+        QCOMPARE(pixelsOfColour(image.copy(client), QColor(20, 200, 60)), client.width() * client.height());
+    }
+
+    void goneWindowGivesANullImage()
+    {
+        QVERIFY(m_windowCapture->capture(0x7ffffff).isNull());
+    }
+
+private:
+    ColourWindow* show(const QString& title, QColor colour, const QRect& geometry)
+    {
+        auto window = std::make_unique<ColourWindow>(title, colour, geometry);
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get(), 15000))
+            return nullptr;
+        QTest::qWait(100);
+        m_windows.push_back(std::move(window));
+        return m_windows.back().get();
+    }
+
+    QList<XcbWindow> ours(const QList<XcbWindow>& windows) const
+    {
+        QList<XcbWindow> result;
+        for (const XcbWindow& window : windows) {
+            for (const auto& own : m_windows) {
+                if (window.window == own->winId())
+                    result.append(window);
+            }
+        }
+        return result;
+    }
+
+    std::unique_ptr<XcbConnection> m_connection;
+    std::unique_ptr<XcbWindowCapture> m_windowCapture;
+    std::vector<std::unique_ptr<ColourWindow>> m_windows;
+};
+
+QTEST_MAIN(TestXcbCapture)
+#include "tst_xcbcapture.moc"
