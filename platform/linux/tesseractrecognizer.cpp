@@ -1,0 +1,93 @@
+#include "linux/tesseractrecognizer.h"
+
+#include <tesseract/baseapi.h>
+#include <tesseract/resultiterator.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr char kLanguage[] = "eng";
+// Screen text; Tesseract warns and guesses when it is given no resolution.
+constexpr int kScreenDotsPerInch = 96;
+
+struct Engine
+{
+    std::unique_ptr<tesseract::TessBaseAPI> api;
+    bool failed = false;
+};
+
+std::unique_ptr<tesseract::TessBaseAPI> createEngine(TesseractRecognizer::Mode mode)
+{
+    auto api = std::make_unique<tesseract::TessBaseAPI>();
+    std::vector<std::string> names = {"debug_file"};
+    std::vector<std::string> values = {"/dev/null"};
+    if (mode == TesseractRecognizer::Mode::Fast) {
+        names.insert(names.end(), {"load_system_dawg", "load_freq_dawg"});
+        values.insert(values.end(), {"0", "0"});
+    }
+    if (api->Init(nullptr, kLanguage, tesseract::OEM_LSTM_ONLY, nullptr, 0, &names, &values, false) != 0)
+        return nullptr;
+    api->SetPageSegMode(tesseract::PSM_AUTO);
+    return api;
+}
+
+// One engine per thread and mode: a TessBaseAPI must never be shared between threads.
+tesseract::TessBaseAPI* engineForThisThread(TesseractRecognizer::Mode mode)
+{
+    thread_local Engine engines[2];
+    Engine& engine = engines[mode == TesseractRecognizer::Mode::Fast ? 0 : 1];
+    if (!engine.api && !engine.failed) {
+        engine.api = createEngine(mode);
+        engine.failed = !engine.api;
+    }
+    return engine.api.get();
+}
+
+QString lineText(tesseract::ResultIterator* iterator)
+{
+    const std::unique_ptr<char[]> text(iterator->GetUTF8Text(tesseract::RIL_TEXTLINE));
+    return text ? QString::fromUtf8(text.get()).trimmed() : QString();
+}
+
+}
+
+bool TesseractRecognizer::isAvailable() const
+{
+    return engineForThisThread(Mode::Fast) != nullptr;
+}
+
+QList<TextLineRegion> TesseractRecognizer::recognizeLines(const QImage& image, Mode mode) const
+{
+    QList<TextLineRegion> lines;
+    tesseract::TessBaseAPI* api = engineForThisThread(mode);
+    if (image.isNull() || !api)
+        return lines;
+    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    api->SetImage(grey.constBits(), grey.width(), grey.height(), 1, int(grey.bytesPerLine()));
+    api->SetSourceResolution(kScreenDotsPerInch);
+    if (api->Recognize(nullptr) != 0) {
+        api->Clear();
+        return lines;
+    }
+    const std::unique_ptr<tesseract::ResultIterator> iterator(api->GetIterator());
+    if (iterator) {
+        do {
+            int left = 0, top = 0, right = 0, bottom = 0;
+            if (!iterator->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom))
+                continue;
+            TextLineRegion line;
+            line.text = lineText(iterator.get());
+            // Layout analysis also reports blocks of picture or noise as lines without text.
+            if (line.text.isEmpty())
+                continue;
+            line.rect = QRectF(left, top, right - left, bottom - top);
+            line.confidence = qBound(0.0, double(iterator->Confidence(tesseract::RIL_TEXTLINE)) / 100.0, 1.0);
+            lines.append(line);
+        } while (iterator->Next(tesseract::RIL_TEXTLINE));
+    }
+    api->Clear();
+    return lines;
+}

@@ -1,0 +1,30 @@
+#include "macos/macostextdetector.h"
+
+#include "logger.h"
+
+namespace {
+const QString kCategory = QStringLiteral("MacOSTextDetector");
+}
+
+bool MacOSTextDetector::isAvailable() const
+{
+    return m_recognizer.isAvailable();
+}
+
+QList<TextLineRegion> MacOSTextDetector::detectTextLines(const QImage& image, bool accurate)
+{
+    if (image.isNull())
+        return {};
+    if (!m_recognizer.isAvailable()) {
+        KLOG_ERROR(kCategory, QStringLiteral("Text detection failed: the English text model could not be loaded"));
+        return {};
+    }
+    const QList<TextLineRegion> lines = m_recognizer.recognizeLines(
+        image, accurate ? TesseractRecognizer::Mode::Accurate : TesseractRecognizer::Mode::Fast);
+    KLOG_DEBUG(kCategory, QStringLiteral("Detected %1 text regions in %2x%3 image (accurate=%4)")
+                              .arg(lines.size())
+                              .arg(image.width())
+                              .arg(image.height())
+                              .arg(accurate ? QStringLiteral("true") : QStringLiteral("false")));
+    return lines;
+}
