@@ -44,6 +44,8 @@ if [ "$window_manager" -eq 1 ]; then
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
         sleep 0.1
     done
+    # openbox announces itself before it has finished starting; give it a moment to settle.
+    sleep 0.5
 fi
 
 "$@"

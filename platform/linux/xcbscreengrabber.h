@@ -24,6 +24,8 @@ public:
     // Parts of the rectangle outside the root window stay transparent; a rectangle that misses the
     // root window entirely gives a null image.
     QImage grab(const QRect& rect, bool includeCursor);
+    // Draws the pointer, as it is now, into an image of the root rectangle.
+    void drawCursor(QImage& image, const QRect& rect);
 
 private:
     Q_DISABLE_COPY_MOVE(XcbScreenGrabber)
@@ -32,7 +34,6 @@ private:
     QImage grabPlain(const QRect& rect);
     bool ensureSegment(size_t bytes);
     void releaseSegment();
-    void drawCursor(QImage& image, const QRect& rect);
 
     XcbConnection* m_connection;
     QMutex m_mutex;

@@ -2,7 +2,10 @@
 
 #include "linux/xcbconnection.h"
 #include "linux/xcbimage.h"
+#include "linux/xcbwindowlist.h"
 #include "logger.h"
+
+#include <QPainter>
 
 #include <xcb/composite.h>
 
@@ -44,6 +47,11 @@ XcbWindowCapture::~XcbWindowCapture()
 
 QImage XcbWindowCapture::capture(xcb_window_t frame)
 {
+    return capturePart(frame, QRect());
+}
+
+QImage XcbWindowCapture::capturePart(xcb_window_t frame, const QRect& part)
+{
     if (!m_available)
         return {};
     xcb_connection_t* c = m_connection->get();
@@ -56,15 +64,57 @@ QImage XcbWindowCapture::capture(xcb_window_t frame)
     QImage image;
     const XcbReply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, pixmap), nullptr));
     if (geometry && geometry->width > 0 && geometry->height > 0) {
-        const XcbReply<xcb_get_image_reply_t> reply(xcb_get_image_reply(
-            c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, 0, 0, geometry->width, geometry->height, ~0u), nullptr));
-        if (reply) {
-            const int bytesPerLine = xcb_get_image_data_length(reply.get()) / geometry->height;
-            image = XcbImage::fromZPixmap(xcb_get_image_data(reply.get()), geometry->width, geometry->height, bytesPerLine,
-                                          reply->depth == 32);
-        }
+        const QRect whole(0, 0, geometry->width, geometry->height);
+        const QRect wanted = part.isNull() ? whole : part.intersected(whole);
+        if (!wanted.isEmpty())
+            image = pixmapImage(pixmap, wanted, geometry->depth == 32);
     }
     xcb_free_pixmap(c, pixmap);
     xcb_flush(c);
     return image;
+}
+
+QImage XcbWindowCapture::compose(const QRect& rect, const QList<XcbStackedFrame>& frames)
+{
+    QImage image(rect.size(), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return image;
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    const xcb_pixmap_t background = backgroundPixmap();
+    if (background != XCB_PIXMAP_NONE)
+        painter.drawImage(0, 0, pixmapImage(background, rect, false));
+    if (!m_available)
+        return image;
+    for (const XcbStackedFrame& frame : frames) {
+        const QRect visible = frame.bounds.intersected(rect);
+        if (visible.isEmpty())
+            continue;
+        painter.drawImage(visible.topLeft() - rect.topLeft(), capturePart(frame.frame, visible.translated(-frame.bounds.topLeft())));
+    }
+    return image;
+}
+
+bool XcbWindowCapture::hasBackground()
+{
+    return backgroundPixmap() != XCB_PIXMAP_NONE;
+}
+
+xcb_pixmap_t XcbWindowCapture::backgroundPixmap()
+{
+    const QByteArray id = m_connection->property(m_connection->root(), m_connection->atom("_XROOTPMAP_ID"), XCB_ATOM_PIXMAP);
+    return id.size() == sizeof(xcb_pixmap_t) ? *reinterpret_cast<const xcb_pixmap_t*>(id.constData()) : xcb_pixmap_t(XCB_PIXMAP_NONE);
+}
+
+QImage XcbWindowCapture::pixmapImage(xcb_drawable_t drawable, const QRect& rect, bool hasAlpha)
+{
+    xcb_connection_t* c = m_connection->get();
+    const XcbReply<xcb_get_image_reply_t> reply(xcb_get_image_reply(
+        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, int16_t(rect.x()), int16_t(rect.y()), uint16_t(rect.width()),
+                         uint16_t(rect.height()), ~0u),
+        nullptr));
+    if (!reply)
+        return {};
+    const int bytesPerLine = xcb_get_image_data_length(reply.get()) / rect.height();
+    return XcbImage::fromZPixmap(xcb_get_image_data(reply.get()), rect.width(), rect.height(), bytesPerLine, hasAlpha);
 }

@@ -95,15 +95,76 @@ bool XcbWindowList::describe(xcb_window_t window, XcbWindow* description)
 
 bool XcbWindowList::isOrdinary(xcb_window_t window)
 {
-    if (!m_connection->property(window, m_connection->atom(kExcludedAtomName), XCB_ATOM_CARDINAL).isEmpty())
-        return false;
+    return !isExcluded(window) && !isDesktopOrDock(window);
+}
+
+bool XcbWindowList::isExcluded(xcb_window_t window)
+{
+    return !m_connection->property(window, m_connection->atom(kExcludedAtomName), XCB_ATOM_CARDINAL).isEmpty();
+}
+
+bool XcbWindowList::isDesktopOrDock(xcb_window_t window)
+{
     const QList<xcb_window_t> types = windowsFromProperty(
         m_connection->property(window, m_connection->atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM));
-    for (const char* skipped : {"_NET_WM_WINDOW_TYPE_DESKTOP", "_NET_WM_WINDOW_TYPE_DOCK"}) {
-        if (types.contains(m_connection->atom(skipped)))
-            return false;
+    for (const char* type : {"_NET_WM_WINDOW_TYPE_DESKTOP", "_NET_WM_WINDOW_TYPE_DOCK"}) {
+        if (types.contains(m_connection->atom(type)))
+            return true;
     }
-    return true;
+    return false;
+}
+
+QList<XcbStackedFrame> XcbWindowList::framesBottomToTop()
+{
+    QList<XcbStackedFrame> frames;
+    if (!m_connection || !m_connection->isValid())
+        return frames;
+    xcb_connection_t* c = m_connection->get();
+    const XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, m_connection->root()), nullptr));
+    if (!tree)
+        return frames;
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+        const xcb_window_t frame = children[i];
+        const XcbReply<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, frame), nullptr));
+        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE || attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY)
+            continue;
+        const XcbReply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, frame), nullptr));
+        if (!geometry || geometry->width < 1 || geometry->height < 1)
+            continue;
+        const xcb_window_t client = clientOf(frame);
+        XcbStackedFrame stacked;
+        stacked.frame = frame;
+        stacked.bounds = QRect(geometry->x, geometry->y, geometry->width + 2 * geometry->border_width,
+                               geometry->height + 2 * geometry->border_width);
+        stacked.excludedFromCapture = isExcluded(frame) || isExcluded(client);
+        stacked.desktopOrDock = isDesktopOrDock(client);
+        frames.append(stacked);
+    }
+    return frames;
+}
+
+// The window inside a decoration frame that carries WM_STATE (ICCCM); the frame itself without one.
+xcb_window_t XcbWindowList::clientOf(xcb_window_t frame)
+{
+    const xcb_atom_t wmState = m_connection->atom("WM_STATE");
+    QList<xcb_window_t> level = {frame};
+    xcb_connection_t* c = m_connection->get();
+    for (int depth = 0; depth < 3 && !level.isEmpty(); ++depth) {
+        QList<xcb_window_t> next;
+        for (const xcb_window_t window : std::as_const(level)) {
+            if (!m_connection->property(window, wmState, wmState).isEmpty())
+                return window;
+            const XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
+            if (!tree)
+                continue;
+            const xcb_window_t* children = xcb_query_tree_children(tree.get());
+            next.append(QList<xcb_window_t>(children, children + xcb_query_tree_children_length(tree.get())));
+        }
+        level = next;
+    }
+    return frame;
 }
 
 xcb_window_t XcbWindowList::frameOf(xcb_window_t window)

@@ -1,0 +1,498 @@
+#include "macos/macoscaptureengine.h"
+
+#include "linux/linuxsession.h"
+#include "linux/nativescreenlayout.h"
+#include "linux/xcbconnection.h"
+#include "linux/xcbscreengrabber.h"
+#include "linux/xcbwindowcapture.h"
+#include "linux/xcbwindowlist.h"
+#include "logger.h"
+#include "settingsmanager.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QPainter>
+#include <QPointer>
+#include <QRegion>
+#include <QThread>
+#include <QWindow>
+
+#include <cmath>
+
+namespace {
+
+const QString kCategory = QStringLiteral("MacOSCaptureEngine");
+const QString kPermissionRequired = QStringLiteral("Screen recording permission required");
+
+QImage scaledToFit(const QImage& image, int maxDimension)
+{
+    const int longest = qMax(image.width(), image.height());
+    if (longest <= 0)
+        return {};
+    const double scale = double(maxDimension) / longest;
+    const QSize target(qMax(1, int(std::lround(image.width() * scale))), qMax(1, int(std::lround(image.height() * scale))));
+    return image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+}
+
+MacOSCaptureEngine::MacOSCaptureEngine(QObject* parent)
+    : PlatformCaptureEngine(parent)
+    , m_connection(std::make_unique<XcbConnection>())
+    , m_grabber(std::make_unique<XcbScreenGrabber>(m_connection.get()))
+    , m_windowCapture(std::make_unique<XcbWindowCapture>(m_connection.get()))
+    , m_windowList(std::make_unique<XcbWindowList>(m_connection.get()))
+    , m_screens(new NativeScreenLayout(this))
+{
+    // X11 asks no permission to read the screen; Wayland gives no client the whole screen.
+    m_permissionGranted = connectionAlive() && !LinuxSession::isWayland();
+}
+
+MacOSCaptureEngine::~MacOSCaptureEngine()
+{
+    stopStream();
+}
+
+bool MacOSCaptureEngine::connectionAlive() const
+{
+    return m_connection->isValid() && xcb_connection_has_error(m_connection->get()) == 0;
+}
+
+// ---- permission
+
+bool MacOSCaptureEngine::screenPermissionCurrentlyGranted()
+{
+    if (!connectionAlive())
+        m_permissionRevoked->store(true);
+    if (m_permissionRevoked->exchange(false)) {
+        KLOG_WARN(kCategory, QStringLiteral("Screen recording permission was revoked"));
+        if (m_permissionGranted.exchange(false))
+            emit screenRecordingPermissionRevoked();
+    }
+    return m_permissionGranted;
+}
+
+QImage MacOSCaptureEngine::refusedForPermission()
+{
+    emit captureError(kPermissionRequired);
+    return {};
+}
+
+void MacOSCaptureEngine::probeScreenRecordingPermission()
+{
+    if (m_probeInFlight.exchange(true))
+        return;
+    const bool granted = connectionAlive() && !LinuxSession::isWayland();
+    if (granted)
+        m_permissionRevoked->store(false);
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application)
+        return;
+    QPointer<MacOSCaptureEngine> engine(this);
+    QMetaObject::invokeMethod(application, [engine, granted] {
+        if (!engine)
+            return;
+        engine->m_probeInFlight = false;
+        if (granted && !engine->m_permissionGranted.exchange(true)) {
+            KLOG_INFO(kCategory, QStringLiteral("Screen recording permission restored"));
+            emit engine->screenRecordingPermissionRestored();
+        }
+    }, Qt::QueuedConnection);
+}
+
+// ---- configuration, grabs and the stream
+
+MacOSCaptureEngine::CaptureConfiguration MacOSCaptureEngine::configurationFor(int screenIndex) const
+{
+    CaptureConfiguration configuration;
+    configuration.screenIndex = screenIndex;
+    configuration.nativeRect = m_screens->screen(screenIndex).native;
+    configuration.includeCursor = showCursor;
+    configuration.excludeOwnUi = !SettingsManager::instance()->includeCaptureUi();
+    return configuration;
+}
+
+// A root grab, with the program's tagged overlays painted over by what lies below them: X11 cannot
+// leave a window out of a grab, so those parts are rebuilt from the other windows' Composite pixmaps.
+QImage MacOSCaptureEngine::grab(const QRect& nativeRect, bool includeCursor, bool excludeOwnUi)
+{
+    QImage image = m_grabber->grab(nativeRect, false);
+    if (image.isNull())
+        return image;
+    if (excludeOwnUi) {
+        QList<XcbStackedFrame> frames = m_windowList->framesBottomToTop();
+        QList<QRect> hidden;
+        for (const XcbStackedFrame& frame : std::as_const(frames)) {
+            if (frame.excludedFromCapture && frame.bounds.intersects(nativeRect))
+                hidden.append(frame.bounds.intersected(nativeRect));
+        }
+        if (!hidden.isEmpty()) {
+            frames.removeIf([](const XcbStackedFrame& frame) { return frame.excludedFromCapture; });
+            QPainter painter(&image);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            for (const QRect& rect : std::as_const(hidden))
+                painter.drawImage(rect.topLeft() - nativeRect.topLeft(), m_windowCapture->compose(rect, frames));
+        }
+    }
+    if (includeCursor)
+        m_grabber->drawCursor(image, nativeRect);
+    return image;
+}
+
+void MacOSCaptureEngine::prepareForScreen(int screenIndex)
+{
+    const CaptureConfiguration configuration = configurationFor(screenIndex);
+    if (configuration.nativeRect.isEmpty()) {
+        KLOG_ERROR(kCategory, QStringLiteral("prepareForScreen failed"));
+        return;
+    }
+    QMutexLocker locker(&m_streamMutex);
+    m_cachedConfiguration = std::make_unique<CaptureConfiguration>(configuration);
+    m_currentScreenIndex = screenIndex;
+    KLOG_INFO(kCategory, QStringLiteral("Prepared filter for screen %1 (%2x%3)")
+                             .arg(screenIndex)
+                             .arg(configuration.nativeRect.width())
+                             .arg(configuration.nativeRect.height()));
+}
+
+bool MacOSCaptureEngine::switchToScreen(int screenIndex)
+{
+    if (screenIndex == m_currentScreenIndex && m_streaming)
+        return true;
+    KLOG_DEBUG(kCategory, QStringLiteral("Switching to screen %1").arg(screenIndex));
+    stopStream();
+    prepareForScreen(screenIndex);
+    QMutexLocker locker(&m_streamMutex);
+    if (!m_cachedConfiguration) {
+        KLOG_ERROR(kCategory, QStringLiteral("prepareForScreen failed to cache filter/config"));
+        return false;
+    }
+    const CaptureConfiguration configuration = *m_cachedConfiguration;
+    // The first frame is taken before the call returns, so a stream that started always has one.
+    const QImage first = grab(configuration.nativeRect, configuration.includeCursor, configuration.excludeOwnUi);
+    if (first.isNull()) {
+        KLOG_ERROR(kCategory, QStringLiteral("Failed to start capture: no frame from screen %1").arg(screenIndex));
+        return false;
+    }
+    recordFrame(first);
+    const quint32 generation = ++m_streamGeneration;
+    m_streaming = true;
+    m_streamThread = std::thread(&MacOSCaptureEngine::runStream, this, generation, configuration);
+    KLOG_INFO(kCategory, QStringLiteral("Capture stream started for screen %1 (%2x%3)")
+                             .arg(screenIndex)
+                             .arg(configuration.nativeRect.width())
+                             .arg(configuration.nativeRect.height()));
+    return true;
+}
+
+void MacOSCaptureEngine::runStream(quint32 generation, CaptureConfiguration configuration)
+{
+    while (generation == m_streamGeneration) {
+        {
+            QMutexLocker wakeLocker(&m_streamWakeMutex);
+            if (generation != m_streamGeneration)
+                break;
+            m_streamWake.wait(&m_streamWakeMutex, kStreamIntervalMs);
+        }
+        if (generation != m_streamGeneration)
+            break;
+        const QImage frame = grab(configuration.nativeRect, configuration.includeCursor, configuration.excludeOwnUi);
+        if (frame.isNull() || generation != m_streamGeneration)
+            continue;
+        {
+            QMutexLocker locker(&m_frameMutex);
+            m_latestImage = frame;
+        }
+        deliverPreview(frame);
+    }
+}
+
+void MacOSCaptureEngine::deliverPreview(const QImage& frame)
+{
+    PreviewCallback callback;
+    float scale = 1.0f;
+    {
+        QMutexLocker locker(&m_previewMutex);
+        if (!m_previewCallback)
+            return;
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        if (now - m_lastPreviewMs < m_previewIntervalMs)
+            return;
+        m_lastPreviewMs = now;
+        callback = m_previewCallback;
+        scale = m_previewScale;
+    }
+    if (scale < 1.0f) {
+        const QSize size(int(std::lround(frame.width() * scale)), int(std::lround(frame.height() * scale)));
+        callback(frame.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    } else {
+        callback(frame.copy());
+    }
+}
+
+void MacOSCaptureEngine::recordFrame(const QImage& frame)
+{
+    QMutexLocker locker(&m_frameMutex);
+    m_latestImage = frame;
+}
+
+void MacOSCaptureEngine::stopStream()
+{
+    QMutexLocker locker(&m_streamMutex);
+    m_streaming = false;
+    {
+        QMutexLocker wakeLocker(&m_streamWakeMutex);
+        ++m_streamGeneration;
+        m_streamWake.wakeAll();
+    }
+    if (m_streamThread.joinable()) {
+        if (m_streamThread.get_id() == std::this_thread::get_id())
+            m_streamThread.detach();
+        else
+            m_streamThread.join();
+        KLOG_DEBUG(kCategory, QStringLiteral("Capture stream stopped"));
+    }
+    m_cachedConfiguration.reset();
+    QMutexLocker frameLocker(&m_frameMutex);
+    m_latestImage = QImage();
+    m_latestScreenshot = QImage();
+    KLOG_DEBUG(kCategory, QStringLiteral("Cleared cached frames"));
+}
+
+int MacOSCaptureEngine::currentScreen() const
+{
+    return m_currentScreenIndex;
+}
+
+void MacOSCaptureEngine::stopCapture()
+{
+    KLOG_DEBUG(kCategory, QStringLiteral("Stopping capture"));
+    stopStream();
+}
+
+void MacOSCaptureEngine::warmupStream()
+{
+    if (!screenPermissionCurrentlyGranted()) {
+        KLOG_WARN(kCategory, QStringLiteral("Cannot warmup stream without screen recording permission"));
+        return;
+    }
+    KLOG_INFO(kCategory, QStringLiteral("Priming capture stream"));
+    switchToScreen(0);
+    stopCapture();
+    KLOG_INFO(kCategory, QStringLiteral("Capture stream primed and released"));
+}
+
+void MacOSCaptureEngine::invalidateCachedFrame()
+{
+    // The next stream tick grabs the screen anew; a cached frame is never older than one tick.
+}
+
+QImage MacOSCaptureEngine::getLatestFrame()
+{
+    QMutexLocker locker(&m_frameMutex);
+    if (m_latestImage.isNull())
+        m_latestImage = m_latestScreenshot;
+    return m_latestImage;
+}
+
+QImage MacOSCaptureEngine::captureFrameImage()
+{
+    std::unique_ptr<CaptureConfiguration> configuration;
+    {
+        QMutexLocker locker(&m_streamMutex);
+        if (m_cachedConfiguration)
+            configuration = std::make_unique<CaptureConfiguration>(*m_cachedConfiguration);
+    }
+    if (!configuration)
+        return getLatestFrame();
+    const QImage image = grab(configuration->nativeRect, configuration->includeCursor, configuration->excludeOwnUi);
+    if (image.isNull())
+        return image;
+    QMutexLocker locker(&m_frameMutex);
+    m_latestScreenshot = image;
+    m_latestImage = image;
+    return image;
+}
+
+QImage MacOSCaptureEngine::latestFrameThumbnail(int maxDimension)
+{
+    if (maxDimension <= 0)
+        return {};
+    QImage screenshot;
+    {
+        QMutexLocker locker(&m_frameMutex);
+        screenshot = m_latestScreenshot;
+    }
+    return screenshot.isNull() ? QImage() : scaledToFit(screenshot, maxDimension);
+}
+
+void MacOSCaptureEngine::setPreviewCallback(PreviewCallback callback, int intervalMs, float scale)
+{
+    QMutexLocker locker(&m_previewMutex);
+    m_previewCallback = std::move(callback);
+    m_previewIntervalMs = intervalMs;
+    m_previewScale = scale;
+    m_lastPreviewMs = 0;
+}
+
+void MacOSCaptureEngine::clearPreviewCallback()
+{
+    QMutexLocker locker(&m_previewMutex);
+    m_previewCallback = nullptr;
+}
+
+// ---- one-shot captures
+
+QImage MacOSCaptureEngine::captureScreen(int screenIndex)
+{
+    if (!screenPermissionCurrentlyGranted())
+        return refusedForPermission();
+    if (!m_streaming || m_currentScreenIndex != screenIndex) {
+        switchToScreen(screenIndex);
+        QThread::msleep(50);
+    }
+    if (!screenPermissionCurrentlyGranted())
+        return refusedForPermission();
+    const QImage frame = getLatestFrame();
+    if (!frame.isNull())
+        return frame;
+    KLOG_WARN(kCategory, QStringLiteral("Capture stream not providing frames, falling back to a direct grab"));
+    const CaptureConfiguration configuration = configurationFor(screenIndex);
+    return grab(configuration.nativeRect, configuration.includeCursor, configuration.excludeOwnUi);
+}
+
+QImage MacOSCaptureEngine::captureDesktop(int screenIndex)
+{
+    if (!screenPermissionCurrentlyGranted())
+        return refusedForPermission();
+    QList<XcbStackedFrame> frames = m_windowList->framesBottomToTop();
+    frames.removeIf([](const XcbStackedFrame& frame) { return !frame.desktopOrDock || frame.excludedFromCapture; });
+    const bool hasDesktopWindow =
+        std::any_of(frames.cbegin(), frames.cend(), [](const XcbStackedFrame& frame) { return frame.desktopOrDock; });
+    QImage image;
+    if (hasDesktopWindow || m_windowCapture->hasBackground()) {
+        image = m_windowCapture->compose(m_screens->screen(screenIndex).native, frames);
+        if (!image.isNull() && showCursor)
+            m_grabber->drawCursor(image, m_screens->screen(screenIndex).native);
+    }
+    if (image.isNull()) {
+        KLOG_WARN(kCategory, QStringLiteral("Desktop-only capture not available, falling back to full screen capture"));
+        return captureScreen(screenIndex);
+    }
+    KLOG_INFO(kCategory, QStringLiteral("Desktop capture complete: %1x%2").arg(image.width()).arg(image.height()));
+    return image;
+}
+
+QImage MacOSCaptureEngine::captureArea(const QRect& rect, bool useWindowList, QWindow* belowWindow)
+{
+    if (!screenPermissionCurrentlyGranted())
+        return refusedForPermission();
+    if (rect.left() > rect.right() || rect.top() > rect.bottom())
+        return {};
+    const QRect nativeRect = m_screens->toNative(rect);
+    if (!useWindowList)
+        return grab(nativeRect, showCursor, !SettingsManager::instance()->includeCaptureUi());
+    const xcb_window_t below = belowWindow && belowWindow->handle() ? xcb_window_t(belowWindow->winId()) : 0;
+    if (below == 0)
+        return grab(nativeRect, showCursor, false);
+    // Only what lies below that window: the frames stacked under the one that holds it.
+    QList<XcbStackedFrame> frames = m_windowList->framesBottomToTop();
+    const XcbWindow* holder = nullptr;
+    const QList<XcbWindow> windows = m_windowList->windowsFrontToBack();
+    for (const XcbWindow& window : windows) {
+        if (window.window == below)
+            holder = &window;
+    }
+    const xcb_window_t belowFrame = holder ? holder->frame : below;
+    const auto cut = std::find_if(frames.begin(), frames.end(), [belowFrame](const XcbStackedFrame& frame) { return frame.frame == belowFrame; });
+    frames.erase(cut, frames.end());
+    QImage image = m_windowCapture->compose(nativeRect, frames);
+    if (image.isNull())
+        KLOG_WARN(kCategory, QStringLiteral("Composite rebuild of the area returned null"));
+    else if (showCursor)
+        m_grabber->drawCursor(image, nativeRect);
+    return image;
+}
+
+QImage MacOSCaptureEngine::captureWindow(qint64 windowId)
+{
+    if (!screenPermissionCurrentlyGranted())
+        return refusedForPermission();
+    const QList<XcbWindow> windows = m_windowList->windowsFrontToBack();
+    const auto it = std::find_if(windows.cbegin(), windows.cend(), [windowId](const XcbWindow& window) { return window.window == windowId; });
+    if (it == windows.cend()) {
+        KLOG_ERROR(kCategory, QStringLiteral("Window with ID %1 not found").arg(windowId));
+        return {};
+    }
+    return m_windowCapture->capture(it->frame);
+}
+
+// ---- window queries
+
+WindowInfo MacOSCaptureEngine::toWindowInfo(const XcbWindow& window) const
+{
+    WindowInfo info;
+    info.windowId = qint64(window.window);
+    info.title = window.title;
+    info.appName = window.appName;
+    info.bounds = m_screens->toLogical(window.bounds);
+    return info;
+}
+
+QList<WindowInfo> MacOSCaptureEngine::listWindows()
+{
+    QList<WindowInfo> result;
+    const QList<XcbWindow> windows = m_windowList->windowsFrontToBack();
+    for (const XcbWindow& window : windows) {
+        const WindowInfo info = toWindowInfo(window);
+        if (info.bounds.width() >= 1 && info.bounds.height() >= 1)
+            result.append(info);
+    }
+    return result;
+}
+
+WindowInfo MacOSCaptureEngine::getWindowAtPoint(const QPoint& point)
+{
+    const QList<WindowInfo> windows = listWindows();
+    for (const WindowInfo& window : windows) {
+        if (window.bounds.contains(point))
+            return window;
+    }
+    return {};
+}
+
+QList<QRect> MacOSCaptureEngine::getVisibleRegion(qint64 windowId)
+{
+    const QList<WindowInfo> windows = listWindows();
+    QList<QRect> occluders;
+    const WindowInfo* target = nullptr;
+    for (const WindowInfo& window : windows) {
+        if (window.windowId == windowId) {
+            target = &window;
+            break;
+        }
+        occluders.append(window.bounds);
+    }
+    if (!target)
+        return {};
+    QRegion region(target->bounds);
+    for (const QRect& occluder : std::as_const(occluders)) {
+        region -= occluder;
+        if (region.isEmpty())
+            break;
+    }
+    const QList<QRect> rects(region.begin(), region.end());
+    KLOG_DEBUG(kCategory, QStringLiteral("getVisibleRegion: windowId=%1, %2 visible rects").arg(windowId).arg(rects.size()));
+    return rects;
+}
+
+CaptureCapabilities MacOSCaptureEngine::getCapabilities() const
+{
+    CaptureCapabilities capabilities;
+    // Reading the screen needs no permission on X11; on Wayland it cannot be granted at all.
+    capabilities.requiresPermission = LinuxSession::isWayland();
+    capabilities.maxFrameRate = 1000 / kStreamIntervalMs;
+    for (const NativeScreen& screen : m_screens->screens())
+        capabilities.screenSizes.append(screen.logical.size());
+    return capabilities;
+}

@@ -1,0 +1,321 @@
+#include "linux/xcbconnection.h"
+#include "linux/xcbwindowlist.h"
+#include "macos/macoscaptureengine.h"
+#include "settingsmanager.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QRasterWindow>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+class ColourWindow : public QRasterWindow
+{
+public:
+    ColourWindow(const QString& title, QColor colour, const QRect& geometry, Qt::WindowFlags flags = {})
+        : m_colour(colour)
+    {
+        setFlags(flags);
+        setTitle(title);
+        setGeometry(geometry);
+    }
+
+    void setColour(QColor colour)
+    {
+        m_colour = colour;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(QRect(QPoint(), size()), m_colour);
+    }
+
+private:
+    QColor m_colour;
+};
+
+bool isColour(QRgb pixel, QColor colour)
+{
+    return qAbs(qRed(pixel) - colour.red()) <= 2 && qAbs(qGreen(pixel) - colour.green()) <= 2
+        && qAbs(qBlue(pixel) - colour.blue()) <= 2 && qAlpha(pixel) == 255;
+}
+
+// The share of an image's pixels that have the colour, in percent.
+int percentOfColour(const QImage& image, QColor colour)
+{
+    if (image.isNull())
+        return -1;
+    qint64 count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            count += isColour(image.pixel(x, y), colour);
+    }
+    return int(count * 100 / (qint64(image.width()) * image.height()));
+}
+
+const QColor kRed(220, 30, 40);
+const QColor kBlue(30, 60, 210);
+const QColor kOverlay(250, 200, 20);
+const QColor kWallpaper(90, 160, 90);
+
+// What wallpaper setters do: a pixmap of the root's size, named by _XROOTPMAP_ID on the root.
+void setWallpaper(XcbConnection* connection, QColor colour)
+{
+    xcb_connection_t* c = connection->get();
+    const xcb_screen_t* screen = connection->screen();
+    const xcb_pixmap_t pixmap = xcb_generate_id(c);
+    xcb_create_pixmap(c, screen->root_depth, pixmap, screen->root, screen->width_in_pixels, screen->height_in_pixels);
+    const xcb_gcontext_t gc = xcb_generate_id(c);
+    const uint32_t foreground = colour.rgb() & 0xffffff;
+    xcb_create_gc(c, gc, pixmap, XCB_GC_FOREGROUND, &foreground);
+    const xcb_rectangle_t all{0, 0, screen->width_in_pixels, screen->height_in_pixels};
+    xcb_poly_fill_rectangle(c, pixmap, gc, 1, &all);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, screen->root, connection->atom("_XROOTPMAP_ID"), XCB_ATOM_PIXMAP, 32, 1, &pixmap);
+    // The pixmap must outlive this connection, as a wallpaper setter's does.
+    xcb_set_close_down_mode(c, XCB_CLOSE_DOWN_RETAIN_PERMANENT);
+    xcb_free_gc(c, gc);
+    xcb_flush(c);
+}
+
+}
+
+class TestMacOSCaptureEngine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        m_ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
+        m_engine = std::make_unique<MacOSCaptureEngine>();
+        QVERIFY(m_engine->screenPermissionCurrentlyGranted());
+        QVERIFY(!m_engine->getCapabilities().requiresPermission);
+    }
+
+    void cleanup()
+    {
+        m_engine->clearPreviewCallback();
+        m_engine->stopCapture();
+        SettingsManager::instance()->setIncludeCaptureUi(false);
+        m_windows.clear();
+    }
+
+    void screenCaptureIsInDevicePixels()
+    {
+        ColourWindow* red = show(QStringLiteral("Red"), kRed, QRect(100, 100, 200, 150));
+        QVERIFY(red);
+        const QImage screen = m_engine->captureScreen(0);
+        QCOMPARE(screen.size(), QGuiApplication::primaryScreen()->geometry().size() * m_ratio);
+        QCOMPARE(screen.format(), QImage::Format_ARGB32_Premultiplied);
+        const QPoint inside = red->mapToGlobal(QPoint(100, 75)) * m_ratio;
+        QVERIFY(isColour(screen.pixel(inside), kRed));
+        QVERIFY(!isColour(screen.pixel(red->mapToGlobal(QPoint(-30, 75)) * m_ratio), kRed));
+    }
+
+    void areaCaptureTakesLogicalRectangles()
+    {
+        ColourWindow* red = show(QStringLiteral("Red"), kRed, QRect(300, 200, 240, 160));
+        QVERIFY(red);
+        const QRect client(red->mapToGlobal(QPoint(0, 0)), red->size());
+        const QImage area = m_engine->captureArea(client, false, nullptr);
+        QCOMPARE(area.size(), client.size() * m_ratio);
+        QCOMPARE(percentOfColour(area, kRed), 100);
+
+        QSignalSpy errors(m_engine.get(), &PlatformCaptureEngine::captureError);
+        QVERIFY(m_engine->captureArea(QRect(QPoint(10, 10), QPoint(9, 40)), false, nullptr).isNull());
+        QCOMPARE(errors.count(), 0);
+    }
+
+    void ownOverlaysAreLeftOutUnlessAsked()
+    {
+        ColourWindow* red = show(QStringLiteral("Red"), kRed, QRect(200, 200, 300, 200));
+        QVERIFY(red);
+        const QRect client(red->mapToGlobal(QPoint(0, 0)), red->size());
+        ColourWindow* overlay = show(QStringLiteral("Overlay"), kOverlay, client.adjusted(50, 50, -50, -50),
+                                     Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint);
+        QVERIFY(overlay);
+        XcbConnection connection;
+        XcbWindowList(&connection).setExcludedFromCapture(xcb_window_t(overlay->winId()), true);
+
+        QTRY_COMPARE(percentOfColour(m_engine->captureArea(client, false, nullptr), kRed), 100);
+        SettingsManager::instance()->setIncludeCaptureUi(true);
+        QTRY_VERIFY(percentOfColour(m_engine->captureArea(client, false, nullptr), kOverlay) > 20);
+
+        // The window-list path with a window of ours takes only what lies below it.
+        QCOMPARE(percentOfColour(m_engine->captureArea(client, true, overlay), kRed), 100);
+        QVERIFY(percentOfColour(m_engine->captureArea(client, true, nullptr), kOverlay) > 20);
+    }
+
+    void coveredWindowIsCapturedWhole()
+    {
+        ColourWindow* red = show(QStringLiteral("Covered"), kRed, QRect(100, 100, 300, 200));
+        ColourWindow* blue = show(QStringLiteral("Cover"), kBlue, QRect(150, 130, 300, 200));
+        QVERIFY(red && blue);
+        blue->raise();
+        WindowInfo covered;
+        QTRY_VERIFY((covered = find(red)).windowId != 0);
+        const QImage image = m_engine->captureWindow(covered.windowId);
+        // Logical bounds are truncated, so the pixel size may exceed them by less than one point.
+        QVERIFY(qAbs(image.width() - covered.bounds.width() * m_ratio) < m_ratio);
+        QVERIFY(qAbs(image.height() - covered.bounds.height() * m_ratio) < m_ratio);
+        // The client area less a point's margin for the truncation of the frame's origin.
+        const QRect client = QRect(red->mapToGlobal(QPoint(0, 0)) - covered.bounds.topLeft(), red->size()).adjusted(1, 1, -1, -1);
+        QCOMPARE(percentOfColour(image.copy(QRect(client.topLeft() * m_ratio, client.size() * m_ratio)), kRed), 100);
+        QVERIFY(m_engine->captureWindow(0x7fffff).isNull());
+    }
+
+    void windowListHitTestAndVisibleRegion()
+    {
+        ColourWindow* back = show(QStringLiteral("Back ✓"), kRed, QRect(100, 100, 400, 300));
+        ColourWindow* front = show(QStringLiteral("Front"), kBlue, QRect(350, 150, 400, 300));
+        QVERIFY(back && front);
+        front->raise();
+        QTRY_VERIFY(!ownWindows().isEmpty() && ownWindows().first().windowId == qint64(front->winId()));
+        const QList<WindowInfo> windows = ownWindows();
+        QCOMPARE(windows.size(), 2);
+        const WindowInfo backInfo = windows[1];
+        QCOMPARE(backInfo.title, QStringLiteral("Back ✓"));
+        QCOMPARE(backInfo.appName, QStringLiteral("tst_macoscaptureengine"));
+        QVERIFY(backInfo.bounds.contains(QRect(back->mapToGlobal(QPoint(0, 0)), back->size())));
+
+        const QPoint inBoth = front->mapToGlobal(QPoint(10, 10));
+        QCOMPARE(m_engine->getWindowAtPoint(inBoth).windowId, qint64(front->winId()));
+        const QPoint onlyBack = back->mapToGlobal(QPoint(20, 20));
+        QCOMPARE(m_engine->getWindowAtPoint(onlyBack).windowId, qint64(back->winId()));
+        const QPoint rightEdge(backInfo.bounds.x() + backInfo.bounds.width(), backInfo.bounds.y() + 5);
+        QVERIFY(m_engine->getWindowAtPoint(rightEdge).windowId != qint64(back->winId()));
+
+        QRegion expected(backInfo.bounds);
+        expected -= windows[0].bounds;
+        QRegion visible;
+        for (const QRect& rect : m_engine->getVisibleRegion(backInfo.windowId))
+            visible += rect;
+        QCOMPARE(visible, expected);
+        QCOMPARE(m_engine->getVisibleRegion(windows[0].windowId), QList<QRect>{windows[0].bounds});
+        QVERIFY(m_engine->getVisibleRegion(0x7fffff).isEmpty());
+    }
+
+    void streamKeepsTheLatestFrame()
+    {
+        ColourWindow* window = show(QStringLiteral("Changing"), kRed, QRect(200, 200, 200, 200));
+        QVERIFY(window);
+        QVERIFY(m_engine->switchToScreen(0));
+        QCOMPARE(m_engine->currentScreen(), 0);
+        QVERIFY(m_engine->switchToScreen(0));
+        const QPoint centre = window->mapToGlobal(QPoint(100, 100)) * m_ratio;
+        QTRY_VERIFY(isColour(m_engine->getLatestFrame().pixel(centre), kRed));
+        window->setColour(kBlue);
+        QTRY_VERIFY(isColour(m_engine->getLatestFrame().pixel(centre), kBlue));
+
+        m_engine->stopCapture();
+        QVERIFY(m_engine->getLatestFrame().isNull());
+        QVERIFY(m_engine->captureFrameImage().isNull());
+        QCOMPARE(m_engine->currentScreen(), 0);
+    }
+
+    void preparedGrabAndThumbnail()
+    {
+        QVERIFY(m_engine->latestFrameThumbnail(256).isNull());
+        m_engine->prepareForScreen(-1);
+        const QImage frame = m_engine->captureFrameImage();
+        QCOMPARE(frame.size(), QGuiApplication::primaryScreen()->geometry().size() * m_ratio);
+        QCOMPARE(m_engine->getLatestFrame(), frame);
+        const QImage thumbnail = m_engine->latestFrameThumbnail(256);
+        QCOMPARE(thumbnail.size(), QSize(256, std::lround(256.0 * frame.height() / frame.width())));
+        QVERIFY(m_engine->latestFrameThumbnail(0).isNull());
+    }
+
+    void previewsAreThrottledAndScaled()
+    {
+        std::atomic<int> deliveries{0};
+        std::atomic<int> width{0};
+        m_engine->setPreviewCallback([&](const QImage& image) {
+            ++deliveries;
+            width = image.width();
+        }, 200, 0.5f);
+        QVERIFY(m_engine->switchToScreen(0));
+        QTRY_VERIFY(deliveries >= 1);
+        QCOMPARE(width.load(), int(std::lround(QGuiApplication::primaryScreen()->geometry().width() * m_ratio * 0.5)));
+        QTest::qWait(600);
+        QVERIFY2(deliveries <= 5, qPrintable(QString::number(deliveries)));
+        m_engine->clearPreviewCallback();
+        const int afterClear = deliveries;
+        QTest::qWait(300);
+        QVERIFY(deliveries <= afterClear + 1);
+    }
+
+    void desktopCaptureShowsTheWallpaperOnly()
+    {
+        ColourWindow* red = show(QStringLiteral("Red"), kRed, QRect(100, 100, 300, 300));
+        QVERIFY(red);
+        const QPoint centre = red->mapToGlobal(QPoint(150, 150)) * m_ratio;
+        // Without a wallpaper or a desktop window there is nothing but the full screen to give.
+        QVERIFY(isColour(m_engine->captureDesktop(0).pixel(centre), kRed));
+
+        XcbConnection connection;
+        setWallpaper(&connection, kWallpaper);
+        const QImage desktop = m_engine->captureDesktop(0);
+        QCOMPARE(desktop.size(), QGuiApplication::primaryScreen()->geometry().size() * m_ratio);
+        QVERIFY(isColour(desktop.pixel(centre), kWallpaper));
+        QCOMPARE(percentOfColour(desktop, kWallpaper), 100);
+    }
+
+private:
+    ColourWindow* show(const QString& title, QColor colour, const QRect& geometry, Qt::WindowFlags flags = {})
+    {
+        auto window = std::make_unique<ColourWindow>(title, colour, geometry, flags);
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get(), 15000))
+            return nullptr;
+        QTest::qWait(150);
+        m_windows.push_back(std::move(window));
+        return m_windows.back().get();
+    }
+
+    QList<WindowInfo> ownWindows() const
+    {
+        QList<WindowInfo> result;
+        for (const WindowInfo& info : m_engine->listWindows()) {
+            for (const auto& window : m_windows) {
+                if (info.windowId == qint64(window->winId()))
+                    result.append(info);
+            }
+        }
+        return result;
+    }
+
+    WindowInfo find(QWindow* window) const
+    {
+        for (const WindowInfo& info : m_engine->listWindows()) {
+            if (info.windowId == qint64(window->winId()))
+                return info;
+        }
+        return {};
+    }
+
+    qreal m_ratio = 1.0;
+    std::unique_ptr<MacOSCaptureEngine> m_engine;
+    std::vector<std::unique_ptr<ColourWindow>> m_windows;
+};
+
+int main(int argc, char* argv[])
+{
+    QTemporaryDir configuration;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(configuration.path()));
+    QGuiApplication app(argc, argv);
+    TestMacOSCaptureEngine test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_macoscaptureengine.moc"
