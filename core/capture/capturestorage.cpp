@@ -1,0 +1,241 @@
+#include "capturestorage.h"
+
+#include <QColorSpace>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPromise>
+#include <QSaveFile>
+#include <QThread>
+#include <QThreadPool>
+
+#include <webp/encode.h>
+#include <webp/mux.h>
+
+#include <memory>
+
+namespace {
+
+QThreadPool* createWorkerPool()
+{
+    auto* pool = new QThreadPool;
+    pool->setMaxThreadCount(CaptureStorage::workerCount());
+    return pool;
+}
+
+QImage scaledToTarget(const QImage& image, const QSize& targetSize, bool keepOriginalResolution)
+{
+    if (keepOriginalResolution || targetSize.width() < 0 || targetSize.height() < 0)
+        return image;
+    const QSize bounded = image.size().boundedTo(targetSize);
+    if (bounded == image.size())
+        return image;
+    return image.scaled(bounded, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+bool writeAll(QSaveFile& file, const QByteArray& bytes)
+{
+    return file.write(bytes) == bytes.size();
+}
+
+// Owns the libwebp objects of one encode so that every exit frees them.
+struct WebPEncodeState
+{
+    WebPPicture picture;
+    WebPMemoryWriter writer;
+    bool pictureReady = false;
+
+    WebPEncodeState() { WebPMemoryWriterInit(&writer); }
+    ~WebPEncodeState()
+    {
+        if (pictureReady)
+            WebPPictureFree(&picture);
+        WebPMemoryWriterClear(&writer);
+    }
+};
+
+QByteArray withIccProfile(const uint8_t* bitstream, size_t size, const QByteArray& profile)
+{
+    WebPMux* mux = WebPMuxNew();
+    if (!mux)
+        return {};
+    const WebPData image{bitstream, size};
+    const WebPData icc{reinterpret_cast<const uint8_t*>(profile.constData()), size_t(profile.size())};
+    WebPData assembled;
+    WebPDataInit(&assembled);
+    QByteArray result;
+    if (WebPMuxSetImage(mux, &image, 0) == WEBP_MUX_OK && WebPMuxSetChunk(mux, "ICCP", &icc, 0) == WEBP_MUX_OK
+        && WebPMuxAssemble(mux, &assembled) == WEBP_MUX_OK) {
+        result = QByteArray(reinterpret_cast<const char*>(assembled.bytes), qsizetype(assembled.size));
+    }
+    WebPDataClear(&assembled);
+    WebPMuxDelete(mux);
+    return result;
+}
+
+}
+
+void CaptureStorage::applyImageAllocationLimit()
+{
+    QImageReader::setAllocationLimit(kImageAllocationLimitMb);
+}
+
+int CaptureStorage::workerCount()
+{
+    return qBound(1, QThread::idealThreadCount(), 4);
+}
+
+QThreadPool* CaptureStorage::workerPool()
+{
+    // Kept for the life of the process: writes may still be queued while other statics go away.
+    static QThreadPool* const pool = createWorkerPool();
+    return pool;
+}
+
+QFuture<CaptureStorage::Result> CaptureStorage::writeFrame(const QImage& image, const QString& basePath,
+                                                           const QSize& targetSize, const Options& options,
+                                                           const QFuture<void>& after)
+{
+    QElapsedTimer timer;
+    timer.start();
+    auto promise = std::make_shared<QPromise<Result>>();
+    promise->start();
+    QFuture<Result> future = promise->future();
+
+    auto task = [promise, image, basePath, targetSize, options, timer] {
+        const qint64 queueMs = timer.elapsed();
+        Result result = storeFrame(image, basePath, targetSize, options);
+        result.queueMs = queueMs;
+        promise->addResult(result);
+        promise->finish();
+    };
+    if (after.isFinished()) {
+        workerPool()->start(task);
+        return future;
+    }
+
+    // A cancelled or failed predecessor still lets this frame be written; it only delays it. A cancelled
+    // future skips plain continuations, so the cancel is first turned into an ordinary finish.
+    auto startTask = [task] { workerPool()->start(task); };
+    QFuture<void>(after).onCanceled([] {}).then(QtFuture::Launch::Sync, startTask).onFailed(startTask);
+    return future;
+}
+
+CaptureStorage::Result CaptureStorage::storeFrame(const QImage& image, const QString& basePath,
+                                                  const QSize& targetSize, const Options& options)
+{
+    QElapsedTimer timer;
+    timer.start();
+    Result result;
+    if (image.isNull()) {
+        result.error = QStringLiteral("Cannot store an empty capture frame");
+        return result;
+    }
+
+    const QImage stored = scaledToTarget(image, targetSize, options.keepOriginalResolution);
+    result.storedSize = stored.size();
+
+    const bool webpRequested = options.format == QLatin1String("webp");
+    const bool useWebP = webpRequested && stored.width() < kWebPMaxDimension && stored.height() < kWebPMaxDimension;
+    result.format = useWebP ? QStringLiteral("webp") : QStringLiteral("png");
+    result.fellBackToPng = webpRequested && !useWebP;
+    result.mode = useWebP && options.quality < 100 ? QStringLiteral("lossy") : QStringLiteral("lossless");
+    result.path = basePath + QLatin1Char('.') + result.format;
+
+    QSaveFile file(result.path);
+    bool written = false;
+    if (file.open(QIODevice::WriteOnly)) {
+        if (useWebP) {
+            const QByteArray bytes = encodeWebP(stored, options.quality >= 100, 100, qBound(1, options.quality, 100), 1);
+            if (bytes.isEmpty()) {
+                file.cancelWriting();
+                Result fallback = storeFrame(image, basePath, targetSize,
+                                             {QStringLiteral("png"), 100, options.keepOriginalResolution});
+                fallback.fellBackToPng = true;
+                fallback.encodeMs = timer.elapsed();
+                return fallback;
+            }
+            written = writeAll(file, bytes);
+        } else {
+            // The default compression level: Qt maps quality 90 and 100 to no compression at all.
+            QImageWriter writer(&file, "PNG");
+            written = writer.write(stored);
+        }
+        written = written && file.commit();
+    }
+    if (!written) {
+        result.error = QStringLiteral("Cannot store capture frame: %1").arg(result.path);
+        result.path.clear();
+    }
+
+    result.encodeMs = timer.elapsed();
+    result.fileBytes = result.path.isEmpty() ? 0 : QFileInfo(result.path).size();
+    return result;
+}
+
+CaptureStorage::Result CaptureStorage::storeFrame(const QString& sourcePath, const QString& basePath,
+                                                  const QSize& targetSize, const Options& options)
+{
+    const QImage image(sourcePath);
+    if (image.isNull()) {
+        Result result;
+        result.error = QStringLiteral("Cannot read capture frame: %1").arg(sourcePath);
+        return result;
+    }
+    return storeFrame(image, basePath, targetSize, options);
+}
+
+QByteArray CaptureStorage::encodeWebP(const QImage& image, bool lossless, int nearLossless, int quality,
+                                      int losslessLevel)
+{
+    if (image.isNull() || image.width() >= kWebPMaxDimension || image.height() >= kWebPMaxDimension)
+        return {};
+
+    WebPConfig config;
+    WebPEncodeState state;
+    if (!WebPConfigPreset(&config, WEBP_PRESET_DEFAULT, 75.0f) || !WebPPictureInit(&state.picture))
+        return {};
+    state.pictureReady = true;
+
+    config.lossless = lossless ? 1 : 0;
+    config.quality = float(qBound(0, quality, 100));
+    config.method = 3;
+    if (lossless && !WebPConfigLosslessPreset(&config, qBound(0, losslessLevel, 9)))
+        return {};
+    config.near_lossless = qBound(0, nearLossless, 100);
+    // Keep the colour under transparent pixels unless near-lossless may change it anyway.
+    config.exact = (!lossless || nearLossless >= 100) ? 1 : 0;
+    config.alpha_quality = 100;
+    config.thread_level = 1;
+    config.low_memory = 1;
+    config.use_sharp_yuv = 1;
+    if (!WebPValidateConfig(&config))
+        return {};
+
+    // Format_ARGB32 lies in memory as B, G, R, A on little-endian machines.
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    state.picture.use_argb = 1;
+    state.picture.width = argb.width();
+    state.picture.height = argb.height();
+    if (!WebPPictureImportBGRA(&state.picture, argb.constBits(), int(argb.bytesPerLine())))
+        return {};
+
+    state.picture.writer = WebPMemoryWrite;
+    state.picture.custom_ptr = &state.writer;
+    if (!WebPEncode(&config, &state.picture))
+        return {};
+
+    const QByteArray profile = image.colorSpace().iccProfile();
+    if (profile.isEmpty())
+        return QByteArray(reinterpret_cast<const char*>(state.writer.mem), qsizetype(state.writer.size));
+    return withIccProfile(state.writer.mem, state.writer.size, profile);
+}
+
+QImage CaptureStorage::readFrame(const QString& path, const QSize& size)
+{
+    const QImage image(path);
+    if (image.isNull() || size.width() < 0 || size.height() < 0 || size == image.size())
+        return image;
+    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+
+// One detected line of text.
+struct TextLineRegion
+{
+    QRect rect; // pixels of the searched image, top-left origin
+    double confidence = 0.0; // 0..1
+    QString text;
+};

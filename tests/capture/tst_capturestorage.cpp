@@ -1,0 +1,388 @@
+#include "capturestorage.h"
+
+#include <QColorSpace>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+#include <QProcess>
+#include <QPromise>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThreadPool>
+
+namespace {
+
+// Flat panels, a gradient and thin lines: the kind of content a screen grab holds.
+QImage screenLikeImage(const QSize& size, const QColorSpace& colorSpace = QColorSpace())
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(236, 238, 241));
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, size.width(), 0);
+    gradient.setColorAt(0, QColor(30, 90, 200));
+    gradient.setColorAt(1, QColor(200, 60, 90));
+    painter.fillRect(QRect(0, 0, size.width(), qMax(1, size.height() / 8)), gradient);
+    painter.fillRect(QRect(size.width() / 10, size.height() / 4, size.width() / 3, size.height() / 2), Qt::white);
+    painter.setPen(QColor(40, 40, 40));
+    for (int y = size.height() / 4; y < size.height() * 3 / 4; y += 6)
+        painter.drawLine(size.width() / 2, y, size.width() - 10, y);
+    painter.end();
+    if (colorSpace.isValid())
+        image.setColorSpace(colorSpace);
+    return image;
+}
+
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+CaptureStorage::Result writeAndWait(const QImage& image, const QString& basePath, const QSize& target,
+                                    const CaptureStorage::Options& options,
+                                    const QFuture<void>& after = QFuture<void>())
+{
+    QFuture<CaptureStorage::Result> future = CaptureStorage::writeFrame(image, basePath, target, options, after);
+    future.waitForFinished();
+    return future.result();
+}
+
+bool isLosslessWebP(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.readAll().contains("VP8L");
+}
+
+QString webpmuxInfo(const QString& path)
+{
+    QProcess process;
+    process.start(QStringLiteral("webpmux"), {QStringLiteral("-info"), path});
+    process.waitForFinished();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+}
+
+class TestCaptureStorage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { CaptureStorage::applyImageAllocationLimit(); }
+
+    void workerPoolHasOneToFourThreads()
+    {
+        const int count = CaptureStorage::workerCount();
+        QVERIFY(count >= 1 && count <= 4);
+        QCOMPARE(CaptureStorage::workerPool()->maxThreadCount(), count);
+        QCOMPARE(CaptureStorage::workerPool(), CaptureStorage::workerPool());
+    }
+
+    void writesFormatModeAndSize_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<int>("quality");
+        QTest::addColumn<bool>("keepOriginal");
+        QTest::addColumn<QSize>("imageSize");
+        QTest::addColumn<QSize>("target");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QSize>("storedSize");
+        QTest::addColumn<bool>("fellBack");
+
+        const QSize retina(3024, 1964);
+        const QSize logical(1512, 982);
+        const QSize small(302, 196);
+        QTest::newRow("webp lossy at full size") << "webp" << 85 << true << retina << logical << "webp" << "lossy" << retina << false;
+        QTest::newRow("webp 100 is lossless") << "webp" << 100 << true << small << logical << "webp" << "lossless" << small << false;
+        QTest::newRow("webp above 100 is lossless") << "webp" << 250 << true << small << logical << "webp" << "lossless" << small << false;
+        QTest::newRow("webp 0 is lossy") << "webp" << 0 << true << small << logical << "webp" << "lossy" << small << false;
+        QTest::newRow("png") << "png" << 85 << true << small << logical << "png" << "lossless" << small << false;
+        QTest::newRow("upper-case WEBP is png") << "WEBP" << 85 << true << small << logical << "png" << "lossless" << small << false;
+        QTest::newRow("jpeg is png") << "jpeg" << 85 << true << small << logical << "png" << "lossless" << small << false;
+        QTest::newRow("too wide for webp") << "webp" << 85 << true << QSize(16384, 100) << logical << "png" << "lossless" << QSize(16384, 100) << true;
+        QTest::newRow("too high for webp") << "webp" << 85 << true << QSize(60, 16384) << logical << "png" << "lossless" << QSize(60, 16384) << true;
+        QTest::newRow("widest webp") << "webp" << 85 << true << QSize(16383, 100) << logical << "webp" << "lossy" << QSize(16383, 100) << false;
+        QTest::newRow("downscaled to logical") << "webp" << 85 << false << retina << logical << "webp" << "lossy" << logical << false;
+        QTest::newRow("never enlarged") << "png" << 85 << false << QSize(1000, 500) << logical << "png" << "lossless" << QSize(1000, 500) << false;
+        QTest::newRow("bounded in one side") << "png" << 85 << false << QSize(2000, 500) << logical << "png" << "lossless" << QSize(1512, 500) << false;
+        QTest::newRow("no target") << "png" << 85 << false << small << QSize(-1, -1) << "png" << "lossless" << small << false;
+        QTest::newRow("oversized downscaled into webp") << "webp" << 85 << false << QSize(16384, 100) << QSize(8000, 100) << "webp" << "lossy" << QSize(8000, 100) << false;
+    }
+
+    void writesFormatModeAndSize()
+    {
+        QFETCH(QString, format);
+        QFETCH(int, quality);
+        QFETCH(bool, keepOriginal);
+        QFETCH(QSize, imageSize);
+        QFETCH(QSize, target);
+        QFETCH(QString, suffix);
+        QFETCH(QString, mode);
+        QFETCH(QSize, storedSize);
+        QFETCH(bool, fellBack);
+
+        QTemporaryDir folder;
+        const QString base = folder.filePath(QStringLiteral("7"));
+        const QImage image = screenLikeImage(imageSize);
+        const CaptureStorage::Result result = writeAndWait(image, base, target, {format, quality, keepOriginal});
+
+        QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
+        QCOMPARE(result.path, base + QLatin1Char('.') + suffix);
+        QCOMPARE(result.format, suffix);
+        QCOMPARE(result.mode, mode);
+        QCOMPARE(result.storedSize, storedSize);
+        QCOMPARE(result.fellBackToPng, fellBack);
+        QCOMPARE(result.fileBytes, QFileInfo(result.path).size());
+        QVERIFY(result.fileBytes > 0);
+        QVERIFY(result.queueMs >= 0);
+        // Only the finished file is left: the temporary file was renamed onto it.
+        QCOMPARE(filesIn(folder.path()), QStringList{QFileInfo(result.path).fileName()});
+
+        QImageReader reader(result.path);
+        QCOMPARE(QString::fromLatin1(reader.format()), suffix);
+        const QImage stored = reader.read();
+        QCOMPARE(stored.size(), storedSize);
+        if (suffix == QLatin1String("webp"))
+            QCOMPARE(isLosslessWebP(result.path), mode == QLatin1String("lossless"));
+    }
+
+    void losslessFramesKeepEveryPixel_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<int>("quality");
+        QTest::newRow("webp lossless") << "webp" << 100;
+        QTest::newRow("png") << "png" << 85;
+    }
+
+    void losslessFramesKeepEveryPixel()
+    {
+        QFETCH(QString, format);
+        QFETCH(int, quality);
+        QTemporaryDir folder;
+        QImage image = screenLikeImage(QSize(320, 200));
+        // A translucent corner: the colour under it must survive too.
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x)
+                image.setPixelColor(x, y, QColor(200, 100, 50, 128));
+        const CaptureStorage::Result result = writeAndWait(image, folder.filePath(QStringLiteral("0")), QSize(-1, -1),
+                                                           {format, quality, true});
+        QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
+        const QImage stored = QImage(result.path).convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(stored, image.convertToFormat(QImage::Format_ARGB32));
+    }
+
+    void lossyQualityIsApplied()
+    {
+        QTemporaryDir folder;
+        const QImage image = screenLikeImage(QSize(640, 400));
+        const auto low = writeAndWait(image, folder.filePath(QStringLiteral("low")), QSize(-1, -1), {QStringLiteral("webp"), 1, true});
+        const auto high = writeAndWait(image, folder.filePath(QStringLiteral("high")), QSize(-1, -1), {QStringLiteral("webp"), 95, true});
+        QVERIFY(low.fileBytes > 0);
+        QVERIFY(low.fileBytes < high.fileBytes);
+    }
+
+    void iccProfileBecomesAnIccpChunk_data()
+    {
+        QTest::addColumn<QColorSpace>("colorSpace");
+        QTest::addColumn<bool>("hasChunk");
+        QTest::newRow("sRGB") << QColorSpace(QColorSpace::SRgb) << true;
+        QTest::newRow("Display P3") << QColorSpace(QColorSpace::DisplayP3) << true;
+        QTest::newRow("no colour space") << QColorSpace() << false;
+    }
+
+    void iccProfileBecomesAnIccpChunk()
+    {
+        QFETCH(QColorSpace, colorSpace);
+        QFETCH(bool, hasChunk);
+        QTemporaryDir folder;
+        const QImage image = screenLikeImage(QSize(200, 120), colorSpace);
+        const auto result = writeAndWait(image, folder.filePath(QStringLiteral("1")), QSize(-1, -1), {});
+        QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
+
+        const QString info = webpmuxInfo(result.path);
+        QVERIFY2(!info.isEmpty(), "webpmux -info gave no output");
+        QCOMPARE(info.contains(QLatin1String("ICC profile")), hasChunk);
+        QFile file(result.path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QCOMPARE(bytes.contains("ICCP"), hasChunk);
+        QCOMPARE(bytes.mid(12, 4), hasChunk ? QByteArray("VP8X") : QByteArray("VP8 "));
+        const QImage stored(result.path);
+        QCOMPARE(stored.size(), image.size());
+        if (hasChunk)
+            QCOMPARE(stored.colorSpace(), colorSpace);
+    }
+
+    void failuresLeaveNoFile_data()
+    {
+        QTest::addColumn<bool>("nullImage");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("folderPart");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("resultFormat");
+        QTest::addColumn<QSize>("storedSize");
+
+        QTest::newRow("empty image") << true << "webp" << "" << "Cannot store an empty capture frame" << "" << QSize(-1, -1);
+        QTest::newRow("missing folder, webp") << false << "webp" << "/missing/sub" << "Cannot store capture frame: %1.webp" << "webp" << QSize(64, 48);
+        QTest::newRow("missing folder, png") << false << "png" << "/missing/sub" << "Cannot store capture frame: %1.png" << "png" << QSize(64, 48);
+    }
+
+    void failuresLeaveNoFile()
+    {
+        QFETCH(bool, nullImage);
+        QFETCH(QString, format);
+        QFETCH(QString, folderPart);
+        QFETCH(QString, error);
+        QFETCH(QString, resultFormat);
+        QFETCH(QSize, storedSize);
+
+        QTemporaryDir folder;
+        const QString base = folder.path() + folderPart + QStringLiteral("/3");
+        const QImage image = nullImage ? QImage() : screenLikeImage(QSize(64, 48));
+        const auto result = writeAndWait(image, base, QSize(-1, -1), {format, 85, true});
+        QCOMPARE(result.error, error.contains(QLatin1String("%1")) ? error.arg(base) : error);
+        QVERIFY(result.path.isEmpty());
+        QCOMPARE(result.fileBytes, 0);
+        QCOMPARE(result.format, resultFormat);
+        QCOMPARE(result.storedSize, storedSize);
+        QVERIFY(filesIn(folder.path()).isEmpty());
+    }
+
+    void unreadableSourceFile()
+    {
+        QTemporaryDir folder;
+        QFile junk(folder.filePath(QStringLiteral("junk.png")));
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write("not an image");
+        junk.close();
+        for (const QString& source : {junk.fileName(), folder.filePath(QStringLiteral("absent.png"))}) {
+            const auto result = CaptureStorage::storeFrame(source, folder.filePath(QStringLiteral("out")), QSize(-1, -1), {});
+            QCOMPARE(result.error, QStringLiteral("Cannot read capture frame: %1").arg(source));
+            QCOMPARE(result.storedSize, QSize(-1, -1));
+            QVERIFY(result.path.isEmpty());
+        }
+        QCOMPARE(filesIn(folder.path()), QStringList{QStringLiteral("junk.png")});
+    }
+
+    void storesFromASourceFile()
+    {
+        QTemporaryDir folder;
+        const QString source = folder.filePath(QStringLiteral("source.png"));
+        QVERIFY(screenLikeImage(QSize(3024, 1964)).save(source));
+        const auto result = CaptureStorage::storeFrame(source, folder.filePath(QStringLiteral("stored_4")),
+                                                       QSize(1512, 982), {QStringLiteral("webp"), 85, false});
+        QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
+        QCOMPARE(result.path, folder.filePath(QStringLiteral("stored_4.webp")));
+        QCOMPARE(result.storedSize, QSize(1512, 982));
+        QCOMPARE(result.queueMs, 0);
+    }
+
+    void replacesAnExistingFrameFile()
+    {
+        QTemporaryDir folder;
+        const QString base = folder.filePath(QStringLiteral("2"));
+        QVERIFY(writeAndWait(screenLikeImage(QSize(50, 40)), base, QSize(-1, -1), {QStringLiteral("png"), 85, true}).error.isEmpty());
+        const QImage second(QSize(80, 30), QImage::Format_ARGB32_Premultiplied);
+        QImage filled = second;
+        filled.fill(Qt::red);
+        const auto result = writeAndWait(filled, base, QSize(-1, -1), {QStringLiteral("png"), 85, true});
+        QVERIFY(result.error.isEmpty());
+        QCOMPARE(QImage(result.path).size(), QSize(80, 30));
+        QCOMPARE(filesIn(folder.path()), QStringList{QStringLiteral("2.png")});
+    }
+
+    // A predecessor only orders the write: whatever its outcome, the frame is written once it is done.
+    void chainedWriteWaitsForItsPredecessor_data()
+    {
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("finished") << "finished";
+        QTest::newRow("cancelled") << "cancelled";
+        QTest::newRow("failed") << "failed";
+    }
+
+    void chainedWriteWaitsForItsPredecessor()
+    {
+        QFETCH(QString, outcome);
+        QTemporaryDir folder;
+        QPromise<void> predecessor;
+        predecessor.start();
+        const QString base = folder.filePath(QStringLiteral("5"));
+        QFuture<CaptureStorage::Result> write =
+            CaptureStorage::writeFrame(screenLikeImage(QSize(64, 48)), base, QSize(-1, -1), {}, predecessor.future());
+
+        // The task is not even queued while the predecessor runs.
+        CaptureStorage::workerPool()->waitForDone();
+        QVERIFY(!write.isFinished());
+        QVERIFY(!QFile::exists(base + QStringLiteral(".webp")));
+
+        if (outcome == QLatin1String("cancelled"))
+            predecessor.future().cancel();
+        else if (outcome == QLatin1String("failed"))
+            predecessor.setException(std::make_exception_ptr(std::runtime_error("teardown failed")));
+        predecessor.finish();
+
+        write.waitForFinished();
+        QVERIFY(!write.isCanceled());
+        QCOMPARE(write.resultCount(), 1);
+        QCOMPARE(write.result().path, base + QStringLiteral(".webp"));
+        QVERIFY(QFile::exists(write.result().path));
+    }
+
+    void chainedWritesFinishInOrder()
+    {
+        QTemporaryDir folder;
+        // A slow first write and a quick second one: unchained, the second would finish first.
+        QList<int> finished;
+        QMutex mutex;
+        const auto record = [&](int which) {
+            return [&, which](const CaptureStorage::Result&) {
+                QMutexLocker locker(&mutex);
+                finished.append(which);
+            };
+        };
+        QFuture<CaptureStorage::Result> first = CaptureStorage::writeFrame(
+            screenLikeImage(QSize(1600, 1200)), folder.filePath(QStringLiteral("0")), QSize(-1, -1), {QStringLiteral("webp"), 100, true});
+        QFuture<void> firstDone = first.then(QtFuture::Launch::Sync, record(0));
+        QFuture<CaptureStorage::Result> second = CaptureStorage::writeFrame(
+            screenLikeImage(QSize(16, 16)), folder.filePath(QStringLiteral("1")), QSize(-1, -1), {QStringLiteral("png"), 85, true}, firstDone);
+        QFuture<void> secondDone = second.then(QtFuture::Launch::Sync, record(1));
+        secondDone.waitForFinished();
+        QCOMPARE(finished, (QList<int>{0, 1}));
+    }
+
+    void readFrameRescalesToTheRecordedSize_data()
+    {
+        QTest::addColumn<QSize>("requested");
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("unknown size") << QSize(-1, -1) << QSize(151, 98);
+        QTest::newRow("one side unknown") << QSize(302, -1) << QSize(151, 98);
+        QTest::newRow("same size") << QSize(151, 98) << QSize(151, 98);
+        QTest::newRow("captured size") << QSize(302, 196) << QSize(302, 196);
+        QTest::newRow("other aspect") << QSize(100, 100) << QSize(100, 100);
+    }
+
+    void readFrameRescalesToTheRecordedSize()
+    {
+        QFETCH(QSize, requested);
+        QFETCH(QSize, expected);
+        QTemporaryDir folder;
+        const auto result = CaptureStorage::storeFrame(screenLikeImage(QSize(151, 98)), folder.filePath(QStringLiteral("9")),
+                                                       QSize(-1, -1), {});
+        QCOMPARE(CaptureStorage::readFrame(result.path, requested).size(), expected);
+        QVERIFY(CaptureStorage::readFrame(folder.filePath(QStringLiteral("absent.webp")), requested).isNull());
+    }
+
+    void encodeWebPRefusesWhatItCannotHold()
+    {
+        QVERIFY(CaptureStorage::encodeWebP(QImage(), false, 100, 85, 1).isEmpty());
+        QVERIFY(CaptureStorage::encodeWebP(QImage(16384, 4, QImage::Format_ARGB32), false, 100, 85, 1).isEmpty());
+        const QByteArray bytes = CaptureStorage::encodeWebP(screenLikeImage(QSize(16, 16)), false, 100, 85, 1);
+        QVERIFY(bytes.startsWith("RIFF"));
+        QCOMPARE(bytes.mid(8, 4), QByteArray("WEBP"));
+    }
+};
+
+QTEST_MAIN(TestCaptureStorage)
+#include "tst_capturestorage.moc"
