@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QRect>
+#include <QRectF>
 #include <QString>
 
 // One detected line of text.
 struct TextLineRegion
 {
-    QRect rect; // pixels of the searched image, top-left origin
+    QRectF rect; // pixels of the searched image, top-left origin
     double confidence = 0.0; // 0..1
     QString text;
 };
