@@ -105,7 +105,8 @@ void TestAnnotationFactory::secondInitializeRegistersNothingNew()
 {
     const QStringList before = AnnotationFactory::instance()->registeredTypes();
     for (const QString& type : before)
-        QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("Annotation type \"%1\" is already registered").arg(type)));
+        QTest::ignoreMessage(QtWarningMsg,
+                             qPrintable(QStringLiteral("Annotation type \"%1\" is already registered").arg(type)));
     QTest::ignoreMessage(QtDebugMsg,
                          qPrintable(QStringLiteral("AnnotationFactory initialized with %1 types").arg(before.size())));
     AnnotationFactory::initialize();

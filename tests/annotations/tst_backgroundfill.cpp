@@ -48,7 +48,8 @@ void TestBackgroundFill::readsPartialMaps()
 
 void TestBackgroundFill::parsesGradientStops()
 {
-    const BackgroundFill fill = BackgroundFill::fromVariantMap({{"gradientColors", QVariantList{"#000000", "white", "??"}}});
+    const BackgroundFill fill =
+        BackgroundFill::fromVariantMap({{"gradientColors", QVariantList{"#000000", "white", "??"}}});
     QCOMPARE(fill.gradientColors.size(), 3);
     QCOMPARE(fill.gradientColors.at(0).metaType(), QMetaType::fromType<QColor>());
     QCOMPARE(fill.gradientColors.at(0).value<QColor>(), QColor(Qt::black));

@@ -1,4 +1,5 @@
 #include "annotationfactory.h"
+#include "annotationtesthelpers.h"
 #include "mediaannotation.h"
 #include "rectangleannotation.h"
 #include "spotlightannotation.h"
@@ -12,21 +13,14 @@
 
 namespace {
 
+using AnnotationTestHelpers::storedValues;
+
 std::unique_ptr<Annotation> makeBox(const QString& type, const QVariantMap& properties = {})
 {
     std::unique_ptr<Annotation> annotation(AnnotationFactory::instance()->createAnnotation(type));
     for (auto it = properties.cbegin(); it != properties.cend(); ++it)
         annotation->setProperty(it.key().toLatin1(), it.value());
     return annotation;
-}
-
-QVariantMap storedValues(const Annotation& annotation)
-{
-    QVariantMap values;
-    const QMetaObject* meta = annotation.metaObject();
-    for (int i = Annotation::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i)
-        values.insert(QString::fromLatin1(meta->property(i).name()), meta->property(i).read(&annotation));
-    return values;
 }
 
 QStringList formKeys(const QCborMap& form)
@@ -288,7 +282,8 @@ void TestBoxAnnotations::boundsResizeNormalises()
     QFETCH(QRectF, bounds);
     QFETCH(QPointF, start);
     QFETCH(QPointF, end);
-    const std::unique_ptr<Annotation> box = makeBox(type, {{"startPoint", QPointF(90, 90)}, {"endPoint", QPointF(0, 0)}});
+    const std::unique_ptr<Annotation> box =
+        makeBox(type, {{"startPoint", QPointF(90, 90)}, {"endPoint", QPointF(0, 0)}});
     SignalRecorder recorder(box.get());
 
     QVERIFY(box->updateFromBounds(bounds, EditorTypes::ResizeSource::NorthWest));
