@@ -7,6 +7,7 @@
 #include "texttoggleoptions.h"
 
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -214,6 +215,10 @@ double TextAnnotation::calculateLargestWordWidth() const
 void TextAnnotation::updateBoundsFromFontSize()
 {
     if (m_loadingFromCbor || m_fontName.isEmpty() || m_fontSize <= 0)
+        return;
+    // Fonts exist only in a GUI application; without one (command-line tools that read or write
+    // documents) the box keeps the bounds it has.
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return;
 
     const double currentWidth = std::abs(m_endPoint.x() - m_startPoint.x());
