@@ -164,6 +164,7 @@ private slots:
         QTest::addColumn<bool>("grows");
         QTest::newRow("short text keeps the base height") << "Hi" << false;
         QTest::newRow("longer text grows the card") << words(25) << true;
+        QTest::newRow("short words grow it at the largest growth size") << "Buy milk and eggs today" << true;
     }
 
     void cardGrowsWithTheText()
