@@ -1,5 +1,6 @@
 #include "annotationfactory.h"
 #include "annotationfonts.h"
+#include "annotationtesthelpers.h"
 #include "stickynoteannotation.h"
 
 #include <QCborArray>
@@ -405,9 +406,24 @@ private slots:
         loaded.fromCbor(stored);
         QCOMPARE(loaded.text(), QStringLiteral("Stored note"));
         QCOMPARE(loaded.endPoint(), QPointF(175, 333));
-        // Outside loading the same text would set the height it needs.
+        // Outside loading the text sets the height it needs.
         loaded.setText(QStringLiteral("Stored note!"));
         QCOMPARE(cardSize(loaded).height(), 200.0);
+    }
+
+    void storedFormRoundTrips()
+    {
+        const auto original = noteWithCard(QStringLiteral("Round trip"), QSizeF(200, 260));
+        ToggleOption right = original->textAlignment();
+        right.indices = {2};
+        original->setTextAlignment(right);
+        original->setTextFormatting(bold());
+        original->setColor(QColor(QStringLiteral("#80112233")));
+        original->setShadowEnabled(false);
+
+        StickyNoteAnnotation loaded;
+        loaded.fromCbor(original->toCbor());
+        QCOMPARE(AnnotationTestHelpers::storedValues(loaded), AnnotationTestHelpers::storedValues(*original));
     }
 
     void alignmentDefaultsToCentre_data()

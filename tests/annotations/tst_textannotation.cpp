@@ -1,5 +1,6 @@
 #include "annotationfactory.h"
 #include "annotationfonts.h"
+#include "annotationtesthelpers.h"
 #include "textannotation.h"
 
 #include <QCborMap>
@@ -497,6 +498,25 @@ private slots:
         QCOMPARE(loaded.text(), original.text());
         QCOMPARE(loaded.endPoint(), original.endPoint());
         QCOMPARE(loaded.widthCommitted(), widthCommitted);
+    }
+
+    void storedFormRoundTrips()
+    {
+        TextAnnotation original;
+        original.setText(QStringLiteral("Round trip"));
+        original.setFontSize(40);
+        original.setTextFormatting(formatting({0, 2}));
+        ToggleOption right = original.textAlignment();
+        right.indices = {2};
+        original.setTextAlignment(right);
+        original.setFontStyle(EditorTypes::FontStyle::Box);
+        original.setColor(QColor(QStringLiteral("#80112233")));
+        original.setShadowEnabled(false);
+        QVERIFY(original.updateFromBounds(QRectF(5, 6, 150, 1), EditorTypes::ResizeSource::West));
+
+        TextAnnotation loaded;
+        loaded.fromCbor(original.toCbor());
+        QCOMPARE(AnnotationTestHelpers::storedValues(loaded), AnnotationTestHelpers::storedValues(original));
     }
 
     void storedAndDesignableProperties()
