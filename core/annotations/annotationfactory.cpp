@@ -6,6 +6,8 @@
 #include "rectangleannotation.h"
 #include "redactannotation.h"
 #include "spotlightannotation.h"
+#include "stickynoteannotation.h"
+#include "textannotation.h"
 
 #include <QDebug>
 #include <QQmlEngine>
@@ -22,9 +24,11 @@ namespace {
 const std::initializer_list<void (*)()> kTypeRegistrations = {
     &RectangleAnnotation::registerType,
     &EllipseAnnotation::registerType,
+    &TextAnnotation::registerType,
     &SpotlightAnnotation::registerType,
     &RedactAnnotation::registerType,
     &MediaAnnotation::registerType,
+    &StickyNoteAnnotation::registerType,
 };
 
 } // namespace
