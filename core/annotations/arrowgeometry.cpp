@@ -151,6 +151,17 @@ double ArrowGeometry::endNeckT() const
     return tE + neckOffsetFraction() * (1.0 - tE);
 }
 
+double ArrowGeometry::bodyMidT() const
+{
+    return ((m_shape.doubleHead ? junctionT(false) : 0.0) + junctionT(true)) / 2.0;
+}
+
+double ArrowGeometry::bodyMidHalfWidth() const
+{
+    const double neck = neckHalfWidth();
+    return ((m_shape.doubleHead ? neck : tailHalfWidth()) + neck) / 2.0;
+}
+
 QList<QPointF> ArrowGeometry::outline() const
 {
     if (isDegenerate())

@@ -47,6 +47,10 @@ public:
     QPointF normalAt(double t) const;
     double junctionT(bool atEnd) const;
     double endNeckT() const;
+    // Halfway between the tail (or the start head's junction) and the end head's junction.
+    double bodyMidT() const;
+    // The body's half width halfway along its taper.
+    double bodyMidHalfWidth() const;
 
     QList<QPointF> outline() const;
 

@@ -1,0 +1,552 @@
+#include "arrowannotation.h"
+
+#include "annotationfactory.h"
+#include "pathhittest.h"
+
+#include <QLineF>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kStraightSnapDistance = 16.0;
+constexpr double kMinimumLength = 0.001;
+constexpr double kHitDistance = 5.0;
+constexpr double kLegacyRoundedRadius = 0.001;
+
+struct Range
+{
+    double minimum;
+    double maximum;
+};
+
+constexpr Range kStrokeWidthRange {2.0, 500.0};
+constexpr Range kTaperRange {0.0, 2.0};
+constexpr Range kHeadTaperRange {0.0, 1.0};
+// The drag of a head-taper handle obeys the same bound, so a saved arrow reopens unchanged.
+constexpr Range kHeadTaperOffsetRange {0.0, 0.8};
+constexpr Range kHeadWidthRange {0.5, 5.0};
+constexpr Range kHeadLengthRange {0.3, 3.0};
+
+struct StylePreset
+{
+    double headWidthRatio;
+    double headLengthRatio;
+    double headTaperRatio;
+    double headTaperOffset;
+    double taperRatio;
+};
+
+const StylePreset* presetFor(ArrowAnnotation::Style style)
+{
+    static constexpr StylePreset kNormal {1.0, 1.0, 1.0, 0.0, 1.0};
+    static constexpr StylePreset kPointy {1.3, 1.2, 0.6, 0.36, 1.5};
+    static constexpr StylePreset kFancy {1.0, 1.1, 0.7, 0.1, 0.25};
+    switch (style) {
+    case ArrowAnnotation::Style::Normal:
+        return &kNormal;
+    case ArrowAnnotation::Style::Pointy:
+        return &kPointy;
+    case ArrowAnnotation::Style::Fancy:
+        return &kFancy;
+    }
+    return nullptr;
+}
+
+// Above the maximum gives the maximum; anything else not at least the minimum (NaN too) the minimum.
+double clampToRange(double value, const Range& range)
+{
+    if (value > range.maximum)
+        return range.maximum;
+    if (!(value >= range.minimum))
+        return range.minimum;
+    return value;
+}
+
+double cross(const QPointF& a, const QPointF& b)
+{
+    return a.x() * b.y() - a.y() * b.x();
+}
+
+QPointF unitOrUnchanged(const QPointF& v)
+{
+    const double length = std::hypot(v.x(), v.y());
+    return length > kMinimumLength ? v / length : v;
+}
+
+ControlPoint handle(const char* id, const QPointF& position, EditorTypes::ControlPointType type,
+                    bool visible = true, const char* resetProperty = nullptr)
+{
+    ControlPoint point;
+    point.id = QString::fromLatin1(id);
+    point.position = position;
+    point.type = int(type);
+    point.visible = visible;
+    if (resetProperty) {
+        point.resetAction.property = QString::fromLatin1(resetProperty);
+        point.resetAction.value = 1.0;
+    }
+    return point;
+}
+
+}
+
+ArrowAnnotation::ArrowAnnotation(QObject* parent)
+    : Annotation(parent)
+{
+}
+
+void ArrowAnnotation::registerType()
+{
+    AnnotationFactory::instance()->registerAnnotationType(EditorTypes::arrowType(),
+                                                          []() -> Annotation* { return new ArrowAnnotation(); });
+}
+
+void ArrowAnnotation::setStyle(Style style)
+{
+    if (style == m_style)
+        return;
+    m_style = style;
+    emit styleChanged();
+    if (const StylePreset* preset = presetFor(style)) {
+        m_headWidthRatio = preset->headWidthRatio;
+        m_headLengthRatio = preset->headLengthRatio;
+        m_headTaperRatio = preset->headTaperRatio;
+        m_headTaperOffset = preset->headTaperOffset;
+        m_taperRatio = preset->taperRatio;
+    }
+    emit headWidthRatioChanged();
+    emit headLengthRatioChanged();
+    emit headTaperRatioChanged();
+    emit headTaperOffsetChanged();
+    emit taperRatioChanged();
+    emit geometryChanged();
+}
+
+void ArrowAnnotation::setStartPoint(const QPointF& point)
+{
+    moveEnd(m_startPoint, point, &ArrowAnnotation::startPointChanged);
+}
+
+void ArrowAnnotation::setEndPoint(const QPointF& point)
+{
+    moveEnd(m_endPoint, point, &ArrowAnnotation::endPointChanged);
+}
+
+void ArrowAnnotation::setControlPoint(const QPointF& point)
+{
+    if (assignIfChanged(m_controlPoint, point))
+        announceShapeChange(&ArrowAnnotation::controlPointChanged);
+}
+
+void ArrowAnnotation::setStrokeWidth(double width)
+{
+    if (assignIfChanged(m_strokeWidth, clampToRange(width, kStrokeWidthRange)))
+        announceShapeChange(&ArrowAnnotation::strokeWidthChanged);
+}
+
+void ArrowAnnotation::setTaperRatio(double ratio)
+{
+    if (assignIfChanged(m_taperRatio, clampToRange(ratio, kTaperRange)))
+        announceShapeChange(&ArrowAnnotation::taperRatioChanged);
+}
+
+void ArrowAnnotation::setHeadTaperRatio(double ratio)
+{
+    if (assignIfChanged(m_headTaperRatio, clampToRange(ratio, kHeadTaperRange)))
+        announceShapeChange(&ArrowAnnotation::headTaperRatioChanged);
+}
+
+void ArrowAnnotation::setHeadTaperOffset(double offset)
+{
+    if (assignIfChanged(m_headTaperOffset, clampToRange(offset, kHeadTaperOffsetRange)))
+        announceShapeChange(&ArrowAnnotation::headTaperOffsetChanged);
+}
+
+void ArrowAnnotation::setHeadWidthRatio(double ratio)
+{
+    if (assignIfChanged(m_headWidthRatio, clampToRange(ratio, kHeadWidthRange)))
+        announceShapeChange(&ArrowAnnotation::headWidthRatioChanged);
+}
+
+void ArrowAnnotation::setHeadLengthRatio(double ratio)
+{
+    if (assignIfChanged(m_headLengthRatio, clampToRange(ratio, kHeadLengthRange)))
+        announceShapeChange(&ArrowAnnotation::headLengthRatioChanged);
+}
+
+void ArrowAnnotation::setRounded(bool rounded)
+{
+    if (assignIfChanged(m_rounded, rounded))
+        announceShapeChange(&ArrowAnnotation::roundedChanged);
+}
+
+void ArrowAnnotation::setHasDoubleHead(bool doubleHead)
+{
+    if (assignIfChanged(m_hasDoubleHead, doubleHead))
+        announceShapeChange(&ArrowAnnotation::hasDoubleHeadChanged);
+}
+
+void ArrowAnnotation::setColor(const QColor& color)
+{
+    if (assignIfChanged(m_color, color))
+        emit colorChanged();
+}
+
+void ArrowAnnotation::setShadowEnabled(bool enabled)
+{
+    if (assignIfChanged(m_shadowEnabled, enabled))
+        emit shadowEnabledChanged();
+}
+
+QString ArrowAnnotation::type() const
+{
+    return EditorTypes::arrowType();
+}
+
+AnnotationSpec ArrowAnnotation::spec() const
+{
+    AnnotationSpec spec;
+    spec.tooltip = QStringLiteral("Draw Arrow");
+    spec.icon = QStringLiteral("icons/arrow.qml");
+    spec.cursor = Qt::CrossCursor;
+    spec.requiredPoints = 2;
+    spec.controlPointVisibility = int(EditorTypes::ControlPointVisibility::OnSelect);
+    spec.defaultsGroup = QStringLiteral("shape");
+    return spec;
+}
+
+QList<ControlPoint> ArrowAnnotation::getControlPoints() const
+{
+    using Type = EditorTypes::ControlPointType;
+    QList<ControlPoint> points {handle("start", m_startPoint, Type::Anchor), handle("end", m_endPoint, Type::Anchor)};
+    const ArrowGeometry g = geometry();
+    if (g.isDegenerate())
+        return points;
+
+    const double tE = g.junctionT(true);
+    const double tM = g.bodyMidT();
+    const double wM = g.bodyMidHalfWidth();
+    const double wn = g.neckHalfWidth();
+    const double tN = g.endNeckT();
+    const QPointF tailNormal = g.normalAt(0.0);
+    const QPointF bodyNormal = g.normalAt(tM);
+    const QPointF neckNormal = g.normalAt(tN);
+    const QPointF headNormal = g.normalAt(tE);
+    const double wt = g.tailHalfWidth();
+    const double hh = g.drawnHeadHalfWidth();
+    const bool hasTail = !m_hasDoubleHead;
+
+    points << handle("bend", g.pointAt(0.5), Type::Curve)
+           << handle("widthLeft", g.pointAt(tM) + wM * bodyNormal, Type::Curve)
+           << handle("widthRight", g.pointAt(tM) - wM * bodyNormal, Type::Curve)
+           << handle("taperLeft", m_startPoint + wt * tailNormal, Type::Curve, hasTail, "taperRatio")
+           << handle(TAPER_RIGHT_POINT_ID, m_startPoint - wt * tailNormal, Type::Curve, hasTail, "taperRatio")
+           << handle(HEAD_TAPER_LEFT_POINT_ID, g.pointAt(tN) + wn * neckNormal, Type::Curve, true, "headTaperRatio")
+           << handle(HEAD_TAPER_RIGHT_POINT_ID, g.pointAt(tN) - wn * neckNormal, Type::Curve, true, "headTaperRatio")
+           << handle(HEAD_WIDTH_LEFT_POINT_ID, g.pointAt(tE) + hh * headNormal, Type::Curve, true, "headWidthRatio")
+           << handle(HEAD_WIDTH_RIGHT_POINT_ID, g.pointAt(tE) - hh * headNormal, Type::Curve, true,
+                     "headWidthRatio");
+    return points;
+}
+
+bool ArrowAnnotation::updateControlPoint(const QString& id, const QPointF& position)
+{
+    if (id == QLatin1String("start"))
+        return dragEnd(m_startPoint, id, position, &ArrowAnnotation::startPointChanged);
+    if (id == QLatin1String("end"))
+        return dragEnd(m_endPoint, id, position, &ArrowAnnotation::endPointChanged);
+    if (id == QLatin1String("bend"))
+        return dragBend(id, position);
+    if (id == QLatin1String("widthLeft") || id == QLatin1String("widthRight"))
+        return dragBodyWidth(id, position);
+    if (id == QLatin1String("taperLeft") || id == QLatin1String(TAPER_RIGHT_POINT_ID))
+        return dragTailTaper(id, position);
+    if (id == QLatin1String(HEAD_TAPER_LEFT_POINT_ID) || id == QLatin1String(HEAD_TAPER_RIGHT_POINT_ID))
+        return dragHeadTaper(id, position);
+    if (id == QLatin1String(HEAD_WIDTH_LEFT_POINT_ID) || id == QLatin1String(HEAD_WIDTH_RIGHT_POINT_ID))
+        return dragHeadWidth(id, position);
+    return false;
+}
+
+void ArrowAnnotation::onControlPointChanged(const QString&)
+{
+}
+
+bool ArrowAnnotation::containsPoint(const QPointF& point, double toleranceScale) const
+{
+    const QList<QPointF> outline = computePolygonVerticesInternal();
+    if (outline.size() < 3)
+        return false;
+    if (PathHitTest::polygonContains(outline, point))
+        return true;
+    return PathHitTest::distanceToPath(outline, point, PathHitTest::Path::Closed)
+        <= getScaledTolerance(kHitDistance, toleranceScale);
+}
+
+bool ArrowAnnotation::intersectsRect(const QRectF& rect) const
+{
+    const QList<QPointF> outline = computePolygonVerticesInternal();
+    if (outline.size() < 3)
+        return false;
+    const QRectF r = rect.normalized();
+    for (const QPointF& corner : {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()}) {
+        if (PathHitTest::polygonContains(outline, corner))
+            return true;
+    }
+    return PathHitTest::pathIntersectsRect(outline, r, PathHitTest::Path::Closed);
+}
+
+QCborMap ArrowAnnotation::toCbor() const
+{
+    return Annotation::toCbor();
+}
+
+void ArrowAnnotation::fromCbor(const QCborMap& map)
+{
+    Annotation::fromCbor(map);
+    // Older documents stored a corner radius instead of the rounded flag; it wins when present.
+    const QString legacyKey = QStringLiteral("cornerRadius");
+    if (!map.contains(legacyKey))
+        return;
+    const QCborValue radius = map.value(legacyKey);
+    const double value = radius.isInteger() ? double(radius.toInteger()) : radius.isDouble() ? radius.toDouble() : 0.0;
+    m_rounded = value > kLegacyRoundedRadius;
+}
+
+QPointF ArrowAnnotation::effectiveControlPoint() const
+{
+    return geometry().effectiveControlPoint();
+}
+
+double ArrowAnnotation::computeBaseHeadLength() const
+{
+    return geometry().baseHeadLength();
+}
+
+double ArrowAnnotation::computeHeadLength() const
+{
+    return geometry().headLength();
+}
+
+double ArrowAnnotation::computeHeadHalfWidth() const
+{
+    return geometry().headHalfWidth();
+}
+
+QPointF ArrowAnnotation::curveNormalAt(double t) const
+{
+    return geometry().normalAt(t);
+}
+
+double ArrowAnnotation::computeJunctionT(bool atEnd) const
+{
+    return geometry().junctionT(atEnd);
+}
+
+QList<QPointF> ArrowAnnotation::computePolygonVerticesInternal() const
+{
+    return geometry().outline();
+}
+
+QVariantList ArrowAnnotation::computePolygonVertices() const
+{
+    QVariantList vertices;
+    for (const QPointF& vertex : computePolygonVerticesInternal())
+        vertices.append(QVariant::fromValue(vertex));
+    return vertices;
+}
+
+QPointF ArrowAnnotation::bezierPointAt(const QPointF& p0, const QPointF& p1, const QPointF& p2, double t)
+{
+    return ArrowGeometry::bezierPointAt(p0, p1, p2, t);
+}
+
+QPointF ArrowAnnotation::bezierTangentAt(const QPointF& p0, const QPointF& p1, const QPointF& p2, double t)
+{
+    return ArrowGeometry::bezierTangentAt(p0, p1, p2, t);
+}
+
+QList<QPointF> ArrowAnnotation::filletCorner(const QPointF& prev, const QPointF& corner, const QPointF& next,
+                                             double radius)
+{
+    return ArrowGeometry::filletCorner(prev, corner, next, radius);
+}
+
+bool ArrowAnnotation::segmentIntersectsRect(const QPointF& p1, const QPointF& p2, const QRectF& rect)
+{
+    return PathHitTest::segmentIntersectsRect(p1, p2, rect);
+}
+
+ArrowGeometry ArrowAnnotation::geometry() const
+{
+    ArrowGeometry::Shape shape;
+    shape.start = m_startPoint;
+    shape.end = m_endPoint;
+    shape.control = m_controlPoint;
+    shape.strokeWidth = m_strokeWidth;
+    shape.taperRatio = m_taperRatio;
+    shape.headTaperRatio = m_headTaperRatio;
+    shape.headTaperOffset = m_headTaperOffset;
+    shape.headWidthRatio = m_headWidthRatio;
+    shape.headLengthRatio = m_headLengthRatio;
+    shape.rounded = m_rounded;
+    shape.doubleHead = m_hasDoubleHead;
+    return ArrowGeometry(shape);
+}
+
+// A new arrow marks "no bend" with its control point on the start point.
+bool ArrowAnnotation::isStraightForEndMove() const
+{
+    const QPointF midpoint = (m_startPoint + m_endPoint) / 2.0;
+    return QLineF(m_controlPoint, midpoint).length() <= kStraightSnapDistance || m_controlPoint == m_startPoint;
+}
+
+void ArrowAnnotation::straightenToMidpoint()
+{
+    m_controlPoint = (m_startPoint + m_endPoint) / 2.0;
+    emit controlPointChanged();
+}
+
+void ArrowAnnotation::moveEnd(QPointF& field, const QPointF& point, void (ArrowAnnotation::*changed)())
+{
+    if (field == point)
+        return;
+    const bool straight = isStraightForEndMove();
+    field = point;
+    if (straight) {
+        straightenToMidpoint();
+        emit geometryChanged();
+    }
+    announceShapeChange(changed);
+}
+
+void ArrowAnnotation::announceShapeChange(void (ArrowAnnotation::*changed)())
+{
+    emit(this->*changed)();
+    emit geometryChanged();
+}
+
+bool ArrowAnnotation::dragEnd(QPointF& field, const QString& id, const QPointF& position,
+                              void (ArrowAnnotation::*changed)())
+{
+    const bool straight = isStraightForEndMove();
+    field = position;
+    if (straight)
+        straightenToMidpoint();
+    emit(this->*changed)();
+    return signalAndReturn(id, position);
+}
+
+bool ArrowAnnotation::dragBend(const QString& id, const QPointF& position)
+{
+    const QPointF midpoint = (m_startPoint + m_endPoint) / 2.0;
+    const QPointF chord = m_endPoint - m_startPoint;
+    const double chordLength = std::hypot(chord.x(), chord.y());
+    const bool bent = chordLength > kMinimumLength
+        && std::abs(cross(chord, position - m_startPoint)) / chordLength > kStraightSnapDistance;
+    // Placing the control point so that the curve's midpoint passes through the drag position.
+    m_controlPoint = bent ? 2.0 * position - midpoint : midpoint;
+    emit controlPointChanged();
+    return signalAndReturn(id, position);
+}
+
+bool ArrowAnnotation::dragBodyWidth(const QString& id, const QPointF& position)
+{
+    const ArrowGeometry g = geometry();
+    if (g.isDegenerate())
+        return reportOnly(id, position);
+    const double tM = g.bodyMidT();
+    const double wM = g.bodyMidHalfWidth();
+    if (wM <= kMinimumLength)
+        return reportOnly(id, position);
+    const double offset = std::abs(QPointF::dotProduct(position - g.pointAt(tM), g.normalAt(tM)));
+    if (!assignIfChanged(m_strokeWidth, clampToRange(offset / wM * m_strokeWidth, kStrokeWidthRange)))
+        return reportOnly(id, position);
+    emit strokeWidthChanged();
+    return signalAndReturn(id, position);
+}
+
+bool ArrowAnnotation::dragTailTaper(const QString& id, const QPointF& position)
+{
+    const ArrowGeometry g = geometry();
+    if (g.isDegenerate())
+        return reportOnly(id, position);
+    const double hw = g.halfWidth();
+    const double ratio = hw <= kMinimumLength
+        ? 1.0
+        : clampToRange(std::abs(QPointF::dotProduct(position - m_startPoint, g.normalAt(0.0))) / hw, kTaperRange);
+    if (!assignIfChanged(m_taperRatio, ratio))
+        return reportOnly(id, position);
+    emit taperRatioChanged();
+    return signalAndReturn(id, position);
+}
+
+bool ArrowAnnotation::dragHeadTaper(const QString& id, const QPointF& position)
+{
+    const ArrowGeometry g = geometry();
+    if (g.isDegenerate())
+        return reportOnly(id, position);
+    const double tN = g.endNeckT();
+    const QPointF d = position - g.pointAt(tN);
+    const QPointF along = unitOrUnchanged(g.tangentAt(tN));
+    const double hw = g.halfWidth();
+    const double h = g.headLength();
+
+    const double taper =
+        hw <= kMinimumLength ? 1.0 : clampToRange(std::abs(QPointF::dotProduct(d, g.normalAt(tN))) / hw, kHeadTaperRange);
+    double offset = 0.0;
+    if (h > kMinimumLength) {
+        // The neck can move no further toward the tip than the narrowing leaves room for.
+        const double limit = std::min(kHeadTaperOffsetRange.maximum, std::max(0.0, 1.0 - taper));
+        offset = std::max(std::min(QPointF::dotProduct(d, along) / h + m_headTaperOffset, limit), 0.0);
+    }
+
+    const bool taperChanged = assignIfChanged(m_headTaperRatio, taper);
+    if (taperChanged)
+        emit headTaperRatioChanged();
+    const bool offsetChanged = assignIfChanged(m_headTaperOffset, offset);
+    if (offsetChanged)
+        emit headTaperOffsetChanged();
+    return taperChanged || offsetChanged ? signalAndReturn(id, position) : reportOnly(id, position);
+}
+
+bool ArrowAnnotation::dragHeadWidth(const QString& id, const QPointF& position)
+{
+    const ArrowGeometry g = geometry();
+    if (g.isDegenerate())
+        return reportOnly(id, position);
+    const double tE = g.junctionT(true);
+    const QPointF d = position - g.pointAt(tE);
+    const QPointF along = unitOrUnchanged(g.tangentAt(tE));
+    const double hc = g.headHalfWidth();
+    const double b = g.baseHeadLength();
+    const double h = g.headLength();
+
+    const double width =
+        hc <= kMinimumLength ? 1.0 : clampToRange(std::abs(QPointF::dotProduct(d, g.normalAt(tE))) / hc, kHeadWidthRange);
+    // Toward the tip shortens the head, away from it lengthens it.
+    const double length =
+        b <= kMinimumLength ? 1.0 : clampToRange((h - QPointF::dotProduct(d, along)) / b, kHeadLengthRange);
+
+    const bool widthChanged = assignIfChanged(m_headWidthRatio, width);
+    if (widthChanged)
+        emit headWidthRatioChanged();
+    const bool lengthChanged = assignIfChanged(m_headLengthRatio, length);
+    if (lengthChanged)
+        emit headLengthRatioChanged();
+    return widthChanged || lengthChanged ? signalAndReturn(id, position) : reportOnly(id, position);
+}
+
+bool ArrowAnnotation::signalAndReturn(const QString& id, const QPointF& position)
+{
+    emit geometryChanged();
+    emit controlPointUpdated(id, position);
+    return true;
+}
+
+bool ArrowAnnotation::reportOnly(const QString& id, const QPointF& position)
+{
+    emit controlPointUpdated(id, position);
+    return true;
+}
