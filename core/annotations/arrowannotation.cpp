@@ -2,14 +2,12 @@
 
 #include "annotationfactory.h"
 #include "pathhittest.h"
-
-#include <QLineF>
+#include "quadraticbend.h"
 
 #include <cmath>
 
 namespace {
 
-constexpr double kStraightSnapDistance = 16.0;
 constexpr double kMinimumLength = 0.001;
 constexpr double kHitDistance = 5.0;
 constexpr double kLegacyRoundedRadius = 0.001;
@@ -61,17 +59,6 @@ double clampToRange(double value, const Range& range)
     if (!(value >= range.minimum))
         return range.minimum;
     return value;
-}
-
-double cross(const QPointF& a, const QPointF& b)
-{
-    return a.x() * b.y() - a.y() * b.x();
-}
-
-QPointF unitOrUnchanged(const QPointF& v)
-{
-    const double length = std::hypot(v.x(), v.y());
-    return length > kMinimumLength ? v / length : v;
 }
 
 ControlPoint handle(const char* id, const QPointF& position, EditorTypes::ControlPointType type,
@@ -395,13 +382,6 @@ ArrowGeometry ArrowAnnotation::geometry() const
     return ArrowGeometry(shape);
 }
 
-// A new arrow marks "no bend" with its control point on the start point.
-bool ArrowAnnotation::isStraightForEndMove() const
-{
-    const QPointF midpoint = (m_startPoint + m_endPoint) / 2.0;
-    return QLineF(m_controlPoint, midpoint).length() <= kStraightSnapDistance || m_controlPoint == m_startPoint;
-}
-
 void ArrowAnnotation::straightenToMidpoint()
 {
     m_controlPoint = (m_startPoint + m_endPoint) / 2.0;
@@ -412,7 +392,7 @@ void ArrowAnnotation::moveEnd(QPointF& field, const QPointF& point, void (ArrowA
 {
     if (field == point)
         return;
-    const bool straight = isStraightForEndMove();
+    const bool straight = QuadraticBend::isStraight(m_startPoint, m_endPoint, m_controlPoint);
     field = point;
     if (straight) {
         straightenToMidpoint();
@@ -430,7 +410,7 @@ void ArrowAnnotation::announceShapeChange(void (ArrowAnnotation::*changed)())
 bool ArrowAnnotation::dragEnd(QPointF& field, const QString& id, const QPointF& position,
                               void (ArrowAnnotation::*changed)())
 {
-    const bool straight = isStraightForEndMove();
+    const bool straight = QuadraticBend::isStraight(m_startPoint, m_endPoint, m_controlPoint);
     field = position;
     if (straight)
         straightenToMidpoint();
@@ -440,13 +420,7 @@ bool ArrowAnnotation::dragEnd(QPointF& field, const QString& id, const QPointF& 
 
 bool ArrowAnnotation::dragBend(const QString& id, const QPointF& position)
 {
-    const QPointF midpoint = (m_startPoint + m_endPoint) / 2.0;
-    const QPointF chord = m_endPoint - m_startPoint;
-    const double chordLength = std::hypot(chord.x(), chord.y());
-    const bool bent = chordLength > kMinimumLength
-        && std::abs(cross(chord, position - m_startPoint)) / chordLength > kStraightSnapDistance;
-    // Placing the control point so that the curve's midpoint passes through the drag position.
-    m_controlPoint = bent ? 2.0 * position - midpoint : midpoint;
+    m_controlPoint = QuadraticBend::controlForBendHandle(m_startPoint, m_endPoint, position);
     emit controlPointChanged();
     return signalAndReturn(id, position);
 }
@@ -473,9 +447,8 @@ bool ArrowAnnotation::dragTailTaper(const QString& id, const QPointF& position)
     if (g.isDegenerate())
         return reportOnly(id, position);
     const double hw = g.halfWidth();
-    const double ratio = hw <= kMinimumLength
-        ? 1.0
-        : clampToRange(std::abs(QPointF::dotProduct(position - m_startPoint, g.normalAt(0.0))) / hw, kTaperRange);
+    const double across = std::abs(QPointF::dotProduct(position - m_startPoint, g.normalAt(0.0)));
+    const double ratio = hw <= kMinimumLength ? 1.0 : clampToRange(across / hw, kTaperRange);
     if (!assignIfChanged(m_taperRatio, ratio))
         return reportOnly(id, position);
     emit taperRatioChanged();
@@ -489,12 +462,12 @@ bool ArrowAnnotation::dragHeadTaper(const QString& id, const QPointF& position)
         return reportOnly(id, position);
     const double tN = g.endNeckT();
     const QPointF d = position - g.pointAt(tN);
-    const QPointF along = unitOrUnchanged(g.tangentAt(tN));
+    const QPointF along = g.unitTangentAt(tN);
     const double hw = g.halfWidth();
     const double h = g.headLength();
 
-    const double taper =
-        hw <= kMinimumLength ? 1.0 : clampToRange(std::abs(QPointF::dotProduct(d, g.normalAt(tN))) / hw, kHeadTaperRange);
+    const double across = std::abs(QPointF::dotProduct(d, g.normalAt(tN)));
+    const double taper = hw <= kMinimumLength ? 1.0 : clampToRange(across / hw, kHeadTaperRange);
     double offset = 0.0;
     if (h > kMinimumLength) {
         // The neck can move no further toward the tip than the narrowing leaves room for.
@@ -518,13 +491,13 @@ bool ArrowAnnotation::dragHeadWidth(const QString& id, const QPointF& position)
         return reportOnly(id, position);
     const double tE = g.junctionT(true);
     const QPointF d = position - g.pointAt(tE);
-    const QPointF along = unitOrUnchanged(g.tangentAt(tE));
+    const QPointF along = g.unitTangentAt(tE);
     const double hc = g.headHalfWidth();
     const double b = g.baseHeadLength();
     const double h = g.headLength();
 
-    const double width =
-        hc <= kMinimumLength ? 1.0 : clampToRange(std::abs(QPointF::dotProduct(d, g.normalAt(tE))) / hc, kHeadWidthRange);
+    const double across = std::abs(QPointF::dotProduct(d, g.normalAt(tE)));
+    const double width = hc <= kMinimumLength ? 1.0 : clampToRange(across / hc, kHeadWidthRange);
     // Toward the tip shortens the head, away from it lengthens it.
     const double length =
         b <= kMinimumLength ? 1.0 : clampToRange((h - QPointF::dotProduct(d, along)) / b, kHeadLengthRange);

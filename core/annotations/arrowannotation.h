@@ -204,7 +204,6 @@ signals:
 
 private:
     ArrowGeometry geometry() const;
-    bool isStraightForEndMove() const;
     void straightenToMidpoint();
     void moveEnd(QPointF& field, const QPointF& point, void (ArrowAnnotation::*changed)());
     void announceShapeChange(void (ArrowAnnotation::*changed)());

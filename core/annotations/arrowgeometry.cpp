@@ -23,12 +23,6 @@ QPointF leftNormal(const QPointF& v)
     return QPointF(-v.y(), v.x()) / len;
 }
 
-QPointF unitOrUnchanged(const QPointF& v)
-{
-    const double len = length(v);
-    return len > kMinimumLength ? v / len : v;
-}
-
 double targetArcLength(double total, double head, bool atEnd)
 {
     if (atEnd)
@@ -104,6 +98,13 @@ QPointF ArrowGeometry::pointAt(double t) const
 QPointF ArrowGeometry::tangentAt(double t) const
 {
     return bezierTangentAt(m_shape.start, m_effectiveControl, m_shape.end, t);
+}
+
+QPointF ArrowGeometry::unitTangentAt(double t) const
+{
+    const QPointF tangent = tangentAt(t);
+    const double len = length(tangent);
+    return len > kMinimumLength ? tangent / len : tangent;
 }
 
 QPointF ArrowGeometry::normalAt(double t) const
@@ -261,7 +262,7 @@ ArrowGeometry::Vertices ArrowGeometry::curvedVertices() const
     }
 
     const auto headAt = [&](double tJunction, double tNeck) {
-        const QPointF u = unitOrUnchanged(tangentAt(tJunction));
+        const QPointF u = unitTangentAt(tJunction);
         const QPointF n(-u.y(), u.x());
         const QPointF junction = pointAt(tJunction);
         const QPointF neck = pointAt(tNeck);

@@ -44,6 +44,8 @@ public:
 
     QPointF pointAt(double t) const;
     QPointF tangentAt(double t) const;
+    // The tangent scaled to unit length, or left as it is when it is 0.001 or shorter.
+    QPointF unitTangentAt(double t) const;
     QPointF normalAt(double t) const;
     double junctionT(bool atEnd) const;
     double endNeckT() const;

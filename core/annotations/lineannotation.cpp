@@ -2,15 +2,10 @@
 
 #include "annotationfactory.h"
 #include "pathhittest.h"
-
-#include <QLineF>
-
-#include <cmath>
+#include "quadraticbend.h"
 
 namespace {
 
-constexpr double kStraightSnapDistance = 16.0;
-constexpr double kMinimumChord = 0.001;
 constexpr double kHitMargin = 5.0;
 // Far below any hit tolerance, so flattening the curve never decides a hit.
 constexpr double kPathFlatness = 0.05;
@@ -150,20 +145,11 @@ QList<QPointF> LineAnnotation::drawnPath() const
     return PathHitTest::flattenQuadratic(m_startPoint, m_controlPoint, m_endPoint, kPathFlatness);
 }
 
-double LineAnnotation::distanceFromChordLine(const QPointF& point) const
-{
-    const QPointF chord = m_endPoint - m_startPoint;
-    const QPointF offset = point - m_startPoint;
-    return std::abs(chord.x() * offset.y() - chord.y() * offset.x()) / std::hypot(chord.x(), chord.y());
-}
-
 void LineAnnotation::moveEnd(QPointF& field, const QPointF& point, void (LineAnnotation::*changed)())
 {
     if (field == point)
         return;
-    const QPointF midpoint = (m_startPoint + m_endPoint) / 2.0;
-    const bool straight =
-        QLineF(m_controlPoint, midpoint).length() <= kStraightSnapDistance || m_controlPoint == m_startPoint;
+    const bool straight = QuadraticBend::isStraight(m_startPoint, m_endPoint, m_controlPoint);
     field = point;
     if (straight) {
         m_controlPoint = (m_startPoint + m_endPoint) / 2.0;
@@ -178,8 +164,9 @@ void LineAnnotation::dragEnd(QPointF& field, const QString& id, const QPointF& p
                              void (LineAnnotation::*changed)())
 {
     const QPointF curveMidpoint = 0.25 * m_startPoint + 0.5 * m_controlPoint + 0.25 * m_endPoint;
-    const bool keepsBend = QLineF(m_startPoint, m_endPoint).length() > kMinimumChord
-        && distanceFromChordLine(curveMidpoint) > kStraightSnapDistance && m_controlPoint != m_startPoint;
+    const bool keepsBend =
+        QuadraticBend::distanceFromChordLine(m_startPoint, m_endPoint, curveMidpoint) > QuadraticBend::kSnapDistance
+        && m_controlPoint != m_startPoint;
     field = position;
     if (!keepsBend) {
         m_controlPoint = (m_startPoint + m_endPoint) / 2.0;
@@ -192,11 +179,7 @@ void LineAnnotation::dragEnd(QPointF& field, const QString& id, const QPointF& p
 
 void LineAnnotation::dragControl(const QString& id, const QPointF& position)
 {
-    const QPointF midpoint = (m_startPoint + m_endPoint) / 2.0;
-    const bool bent = QLineF(m_startPoint, m_endPoint).length() > kMinimumChord
-        && distanceFromChordLine(position) > kStraightSnapDistance;
-    // Placing the control point so that the curve's midpoint passes through the drag position.
-    m_controlPoint = bent ? 2.0 * position - midpoint : midpoint;
+    m_controlPoint = QuadraticBend::controlForBendHandle(m_startPoint, m_endPoint, position);
     emit controlPointChanged();
     emit controlPointUpdated(id, position);
     emit geometryChanged();

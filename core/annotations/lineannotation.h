@@ -105,7 +105,6 @@ signals:
 
 private:
     QList<QPointF> drawnPath() const;
-    double distanceFromChordLine(const QPointF& point) const;
     void moveEnd(QPointF& field, const QPointF& point, void (LineAnnotation::*changed)());
     void dragEnd(QPointF& field, const QString& id, const QPointF& position, void (LineAnnotation::*changed)());
     void dragControl(const QString& id, const QPointF& position);

@@ -173,7 +173,8 @@ private slots:
         for (int i = 0; i <= 1000; ++i) {
             const double t = i / 1000.0;
             const QPointF onCurve = (1 - t) * (1 - t) * p0 + 2 * (1 - t) * t * p1 + t * t * p2;
-            QVERIFY2(PathHitTest::distanceToPath(points, onCurve) <= maxDeviation + 1e-9, qPrintable(QString::number(t)));
+            QVERIFY2(PathHitTest::distanceToPath(points, onCurve) <= maxDeviation + 1e-9,
+                     qPrintable(QString::number(t)));
         }
     }
 
