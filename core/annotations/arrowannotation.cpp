@@ -1,6 +1,7 @@
 #include "arrowannotation.h"
 
 #include "annotationfactory.h"
+#include "cborserializationutils.h"
 #include "pathhittest.h"
 #include "quadraticbend.h"
 
@@ -293,12 +294,9 @@ void ArrowAnnotation::fromCbor(const QCborMap& map)
 {
     Annotation::fromCbor(map);
     // Older documents stored a corner radius instead of the rounded flag; it wins when present.
-    const QString legacyKey = QStringLiteral("cornerRadius");
-    if (!map.contains(legacyKey))
-        return;
-    const QCborValue radius = map.value(legacyKey);
-    const double value = radius.isInteger() ? double(radius.toInteger()) : radius.isDouble() ? radius.toDouble() : 0.0;
-    m_rounded = value > kLegacyRoundedRadius;
+    const QLatin1String legacyKey("cornerRadius");
+    if (map.contains(legacyKey))
+        m_rounded = CborSerializationUtils::readDouble(map.value(legacyKey)).value_or(0.0) > kLegacyRoundedRadius;
 }
 
 QPointF ArrowAnnotation::effectiveControlPoint() const

@@ -1,6 +1,7 @@
 #include "counterannotation.h"
 
 #include "annotationfactory.h"
+#include "cborserializationutils.h"
 #include "propertymetadatacollector.h"
 
 #include <algorithm>
@@ -150,6 +151,17 @@ bool CounterAnnotation::intersectsRect(const QRectF& rect) const
 {
     const QRectF box = BoxGeometry::normalizedBox(m_startPoint, m_endPoint);
     return BoxGeometry::isInside(rect, box.center()) || BoxGeometry::hasEllipseOutlinePointInside(box, rect);
+}
+
+void CounterAnnotation::fromCbor(const QCborMap& map)
+{
+    // Setting the size moves the box to the origin; done after the corners, it would undo them.
+    const QLatin1String sizeKey("size");
+    if (map.contains(sizeKey)) {
+        if (const std::optional<double> size = CborSerializationUtils::readDouble(map.value(sizeKey)))
+            setSize(*size);
+    }
+    Annotation::fromCbor(map);
 }
 
 // The limits live in the class information so that the inspector's slider and the resize agree.

@@ -86,6 +86,8 @@ public:
                           EditorTypes::ResizeSource source = EditorTypes::ResizeSource::None) override;
     bool containsPoint(const QPointF& point, double toleranceScale = 1.0) const override;
     bool intersectsRect(const QRectF& rect) const override;
+    // Restores the size before the corners, so a box away from the origin reopens where it was.
+    void fromCbor(const QCborMap& map) override;
 
 signals:
     void startPointChanged();

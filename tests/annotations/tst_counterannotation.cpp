@@ -207,6 +207,29 @@ private slots:
         QCOMPARE(copy.color(), QColor(9, 8, 7));
     }
 
+    void boxAwayFromTheOriginReopensInPlace_data()
+    {
+        QTest::addColumn<QRectF>("bounds");
+        QTest::addColumn<Source>("source");
+        QTest::newRow("resized by the north-east handle") << QRectF(30, 10, 50, 20) << Source::NorthEast;
+        QTest::newRow("resized by the north-west handle") << QRectF(30, 10, 40, 40) << Source::NorthWest;
+        QTest::newRow("default size, moved") << QRectF(30, 10, 60, 60) << Source::SouthEast;
+    }
+
+    void boxAwayFromTheOriginReopensInPlace()
+    {
+        QFETCH(QRectF, bounds);
+        QFETCH(Source, source);
+        CounterAnnotation counter;
+        counter.updateFromBounds(bounds, source);
+        QVERIFY(counter.startPoint() != QPointF(0, 0));
+        CounterAnnotation copy;
+        copy.fromCbor(counter.toCbor());
+        QCOMPARE(copy.size(), counter.size());
+        QCOMPARE(copy.startPoint(), counter.startPoint());
+        QCOMPARE(copy.endPoint(), counter.endPoint());
+    }
+
     void createdThroughTheFactory()
     {
         AnnotationFactory::initialize();
