@@ -97,11 +97,11 @@ void ArrowAnnotation::setStyle(Style style)
     m_style = style;
     emit styleChanged();
     if (const StylePreset* preset = presetFor(style)) {
-        m_headWidthRatio = preset->headWidthRatio;
-        m_headLengthRatio = preset->headLengthRatio;
-        m_headTaperRatio = preset->headTaperRatio;
-        m_headTaperOffset = preset->headTaperOffset;
-        m_taperRatio = preset->taperRatio;
+        m_shape.headWidthRatio = preset->headWidthRatio;
+        m_shape.headLengthRatio = preset->headLengthRatio;
+        m_shape.headTaperRatio = preset->headTaperRatio;
+        m_shape.headTaperOffset = preset->headTaperOffset;
+        m_shape.taperRatio = preset->taperRatio;
     }
     emit headWidthRatioChanged();
     emit headLengthRatioChanged();
@@ -113,65 +113,65 @@ void ArrowAnnotation::setStyle(Style style)
 
 void ArrowAnnotation::setStartPoint(const QPointF& point)
 {
-    moveEnd(m_startPoint, point, &ArrowAnnotation::startPointChanged);
+    moveEnd(m_shape.start, point, &ArrowAnnotation::startPointChanged);
 }
 
 void ArrowAnnotation::setEndPoint(const QPointF& point)
 {
-    moveEnd(m_endPoint, point, &ArrowAnnotation::endPointChanged);
+    moveEnd(m_shape.end, point, &ArrowAnnotation::endPointChanged);
 }
 
 void ArrowAnnotation::setControlPoint(const QPointF& point)
 {
-    if (assignIfChanged(m_controlPoint, point))
+    if (assignIfChanged(m_shape.control, point))
         announceShapeChange(&ArrowAnnotation::controlPointChanged);
 }
 
 void ArrowAnnotation::setStrokeWidth(double width)
 {
-    if (assignIfChanged(m_strokeWidth, clampToRange(width, kStrokeWidthRange)))
+    if (assignIfChanged(m_shape.strokeWidth, clampToRange(width, kStrokeWidthRange)))
         announceShapeChange(&ArrowAnnotation::strokeWidthChanged);
 }
 
 void ArrowAnnotation::setTaperRatio(double ratio)
 {
-    if (assignIfChanged(m_taperRatio, clampToRange(ratio, kTaperRange)))
+    if (assignIfChanged(m_shape.taperRatio, clampToRange(ratio, kTaperRange)))
         announceShapeChange(&ArrowAnnotation::taperRatioChanged);
 }
 
 void ArrowAnnotation::setHeadTaperRatio(double ratio)
 {
-    if (assignIfChanged(m_headTaperRatio, clampToRange(ratio, kHeadTaperRange)))
+    if (assignIfChanged(m_shape.headTaperRatio, clampToRange(ratio, kHeadTaperRange)))
         announceShapeChange(&ArrowAnnotation::headTaperRatioChanged);
 }
 
 void ArrowAnnotation::setHeadTaperOffset(double offset)
 {
-    if (assignIfChanged(m_headTaperOffset, clampToRange(offset, kHeadTaperOffsetRange)))
+    if (assignIfChanged(m_shape.headTaperOffset, clampToRange(offset, kHeadTaperOffsetRange)))
         announceShapeChange(&ArrowAnnotation::headTaperOffsetChanged);
 }
 
 void ArrowAnnotation::setHeadWidthRatio(double ratio)
 {
-    if (assignIfChanged(m_headWidthRatio, clampToRange(ratio, kHeadWidthRange)))
+    if (assignIfChanged(m_shape.headWidthRatio, clampToRange(ratio, kHeadWidthRange)))
         announceShapeChange(&ArrowAnnotation::headWidthRatioChanged);
 }
 
 void ArrowAnnotation::setHeadLengthRatio(double ratio)
 {
-    if (assignIfChanged(m_headLengthRatio, clampToRange(ratio, kHeadLengthRange)))
+    if (assignIfChanged(m_shape.headLengthRatio, clampToRange(ratio, kHeadLengthRange)))
         announceShapeChange(&ArrowAnnotation::headLengthRatioChanged);
 }
 
 void ArrowAnnotation::setRounded(bool rounded)
 {
-    if (assignIfChanged(m_rounded, rounded))
+    if (assignIfChanged(m_shape.rounded, rounded))
         announceShapeChange(&ArrowAnnotation::roundedChanged);
 }
 
 void ArrowAnnotation::setHasDoubleHead(bool doubleHead)
 {
-    if (assignIfChanged(m_hasDoubleHead, doubleHead))
+    if (assignIfChanged(m_shape.doubleHead, doubleHead))
         announceShapeChange(&ArrowAnnotation::hasDoubleHeadChanged);
 }
 
@@ -207,7 +207,7 @@ AnnotationSpec ArrowAnnotation::spec() const
 QList<ControlPoint> ArrowAnnotation::getControlPoints() const
 {
     using Type = EditorTypes::ControlPointType;
-    QList<ControlPoint> points {handle("start", m_startPoint, Type::Anchor), handle("end", m_endPoint, Type::Anchor)};
+    QList<ControlPoint> points {handle("start", m_shape.start, Type::Anchor), handle("end", m_shape.end, Type::Anchor)};
     const ArrowGeometry g = geometry();
     if (g.isDegenerate())
         return points;
@@ -223,13 +223,13 @@ QList<ControlPoint> ArrowAnnotation::getControlPoints() const
     const QPointF headNormal = g.normalAt(tE);
     const double wt = g.tailHalfWidth();
     const double hh = g.drawnHeadHalfWidth();
-    const bool hasTail = !m_hasDoubleHead;
+    const bool hasTail = !m_shape.doubleHead;
 
     points << handle("bend", g.pointAt(0.5), Type::Curve)
            << handle("widthLeft", g.pointAt(tM) + wM * bodyNormal, Type::Curve)
            << handle("widthRight", g.pointAt(tM) - wM * bodyNormal, Type::Curve)
-           << handle("taperLeft", m_startPoint + wt * tailNormal, Type::Curve, hasTail, "taperRatio")
-           << handle(TAPER_RIGHT_POINT_ID, m_startPoint - wt * tailNormal, Type::Curve, hasTail, "taperRatio")
+           << handle("taperLeft", m_shape.start + wt * tailNormal, Type::Curve, hasTail, "taperRatio")
+           << handle(TAPER_RIGHT_POINT_ID, m_shape.start - wt * tailNormal, Type::Curve, hasTail, "taperRatio")
            << handle(HEAD_TAPER_LEFT_POINT_ID, g.pointAt(tN) + wn * neckNormal, Type::Curve, true, "headTaperRatio")
            << handle(HEAD_TAPER_RIGHT_POINT_ID, g.pointAt(tN) - wn * neckNormal, Type::Curve, true, "headTaperRatio")
            << handle(HEAD_WIDTH_LEFT_POINT_ID, g.pointAt(tE) + hh * headNormal, Type::Curve, true, "headWidthRatio")
@@ -241,9 +241,9 @@ QList<ControlPoint> ArrowAnnotation::getControlPoints() const
 bool ArrowAnnotation::updateControlPoint(const QString& id, const QPointF& position)
 {
     if (id == QLatin1String("start"))
-        return dragEnd(m_startPoint, id, position, &ArrowAnnotation::startPointChanged);
+        return dragEnd(m_shape.start, id, position, &ArrowAnnotation::startPointChanged);
     if (id == QLatin1String("end"))
-        return dragEnd(m_endPoint, id, position, &ArrowAnnotation::endPointChanged);
+        return dragEnd(m_shape.end, id, position, &ArrowAnnotation::endPointChanged);
     if (id == QLatin1String("bend"))
         return dragBend(id, position);
     if (id == QLatin1String("widthLeft") || id == QLatin1String("widthRight"))
@@ -296,7 +296,7 @@ void ArrowAnnotation::fromCbor(const QCborMap& map)
     // Older documents stored a corner radius instead of the rounded flag; it wins when present.
     const QLatin1String legacyKey("cornerRadius");
     if (map.contains(legacyKey))
-        m_rounded = CborSerializationUtils::readDouble(map.value(legacyKey)).value_or(0.0) > kLegacyRoundedRadius;
+        m_shape.rounded = CborSerializationUtils::readDouble(map.value(legacyKey)).value_or(0.0) > kLegacyRoundedRadius;
 }
 
 QPointF ArrowAnnotation::effectiveControlPoint() const
@@ -363,26 +363,9 @@ bool ArrowAnnotation::segmentIntersectsRect(const QPointF& p1, const QPointF& p2
     return PathHitTest::segmentIntersectsRect(p1, p2, rect);
 }
 
-ArrowGeometry ArrowAnnotation::geometry() const
-{
-    ArrowGeometry::Shape shape;
-    shape.start = m_startPoint;
-    shape.end = m_endPoint;
-    shape.control = m_controlPoint;
-    shape.strokeWidth = m_strokeWidth;
-    shape.taperRatio = m_taperRatio;
-    shape.headTaperRatio = m_headTaperRatio;
-    shape.headTaperOffset = m_headTaperOffset;
-    shape.headWidthRatio = m_headWidthRatio;
-    shape.headLengthRatio = m_headLengthRatio;
-    shape.rounded = m_rounded;
-    shape.doubleHead = m_hasDoubleHead;
-    return ArrowGeometry(shape);
-}
-
 void ArrowAnnotation::straightenToMidpoint()
 {
-    m_controlPoint = (m_startPoint + m_endPoint) / 2.0;
+    m_shape.control = (m_shape.start + m_shape.end) / 2.0;
     emit controlPointChanged();
 }
 
@@ -390,7 +373,7 @@ void ArrowAnnotation::moveEnd(QPointF& field, const QPointF& point, void (ArrowA
 {
     if (field == point)
         return;
-    const bool straight = QuadraticBend::isStraight(m_startPoint, m_endPoint, m_controlPoint);
+    const bool straight = QuadraticBend::isStraight(m_shape.start, m_shape.end, m_shape.control);
     field = point;
     if (straight) {
         straightenToMidpoint();
@@ -408,7 +391,7 @@ void ArrowAnnotation::announceShapeChange(void (ArrowAnnotation::*changed)())
 bool ArrowAnnotation::dragEnd(QPointF& field, const QString& id, const QPointF& position,
                               void (ArrowAnnotation::*changed)())
 {
-    const bool straight = QuadraticBend::isStraight(m_startPoint, m_endPoint, m_controlPoint);
+    const bool straight = QuadraticBend::isStraight(m_shape.start, m_shape.end, m_shape.control);
     field = position;
     if (straight)
         straightenToMidpoint();
@@ -418,7 +401,7 @@ bool ArrowAnnotation::dragEnd(QPointF& field, const QString& id, const QPointF& 
 
 bool ArrowAnnotation::dragBend(const QString& id, const QPointF& position)
 {
-    m_controlPoint = QuadraticBend::controlForBendHandle(m_startPoint, m_endPoint, position);
+    m_shape.control = QuadraticBend::controlForBendHandle(m_shape.start, m_shape.end, position);
     emit controlPointChanged();
     return signalAndReturn(id, position);
 }
@@ -433,7 +416,7 @@ bool ArrowAnnotation::dragBodyWidth(const QString& id, const QPointF& position)
     if (wM <= kMinimumLength)
         return reportOnly(id, position);
     const double offset = std::abs(QPointF::dotProduct(position - g.pointAt(tM), g.normalAt(tM)));
-    if (!assignIfChanged(m_strokeWidth, clampToRange(offset / wM * m_strokeWidth, kStrokeWidthRange)))
+    if (!assignIfChanged(m_shape.strokeWidth, clampToRange(offset / wM * m_shape.strokeWidth, kStrokeWidthRange)))
         return reportOnly(id, position);
     emit strokeWidthChanged();
     return signalAndReturn(id, position);
@@ -445,9 +428,9 @@ bool ArrowAnnotation::dragTailTaper(const QString& id, const QPointF& position)
     if (g.isDegenerate())
         return reportOnly(id, position);
     const double hw = g.halfWidth();
-    const double across = std::abs(QPointF::dotProduct(position - m_startPoint, g.normalAt(0.0)));
+    const double across = std::abs(QPointF::dotProduct(position - m_shape.start, g.normalAt(0.0)));
     const double ratio = hw <= kMinimumLength ? 1.0 : clampToRange(across / hw, kTaperRange);
-    if (!assignIfChanged(m_taperRatio, ratio))
+    if (!assignIfChanged(m_shape.taperRatio, ratio))
         return reportOnly(id, position);
     emit taperRatioChanged();
     return signalAndReturn(id, position);
@@ -470,13 +453,13 @@ bool ArrowAnnotation::dragHeadTaper(const QString& id, const QPointF& position)
     if (h > kMinimumLength) {
         // The neck can move no further toward the tip than the narrowing leaves room for.
         const double limit = std::min(kHeadTaperOffsetRange.maximum, std::max(0.0, 1.0 - taper));
-        offset = std::max(std::min(QPointF::dotProduct(d, along) / h + m_headTaperOffset, limit), 0.0);
+        offset = std::max(std::min(QPointF::dotProduct(d, along) / h + m_shape.headTaperOffset, limit), 0.0);
     }
 
-    const bool taperChanged = assignIfChanged(m_headTaperRatio, taper);
+    const bool taperChanged = assignIfChanged(m_shape.headTaperRatio, taper);
     if (taperChanged)
         emit headTaperRatioChanged();
-    const bool offsetChanged = assignIfChanged(m_headTaperOffset, offset);
+    const bool offsetChanged = assignIfChanged(m_shape.headTaperOffset, offset);
     if (offsetChanged)
         emit headTaperOffsetChanged();
     return taperChanged || offsetChanged ? signalAndReturn(id, position) : reportOnly(id, position);
@@ -500,10 +483,10 @@ bool ArrowAnnotation::dragHeadWidth(const QString& id, const QPointF& position)
     const double length =
         b <= kMinimumLength ? 1.0 : clampToRange((h - QPointF::dotProduct(d, along)) / b, kHeadLengthRange);
 
-    const bool widthChanged = assignIfChanged(m_headWidthRatio, width);
+    const bool widthChanged = assignIfChanged(m_shape.headWidthRatio, width);
     if (widthChanged)
         emit headWidthRatioChanged();
-    const bool lengthChanged = assignIfChanged(m_headLengthRatio, length);
+    const bool lengthChanged = assignIfChanged(m_shape.headLengthRatio, length);
     if (lengthChanged)
         emit headLengthRatioChanged();
     return widthChanged || lengthChanged ? signalAndReturn(id, position) : reportOnly(id, position);

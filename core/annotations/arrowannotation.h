@@ -133,27 +133,27 @@ public:
 
     Style style() const { return m_style; }
     void setStyle(Style style);
-    QPointF startPoint() const { return m_startPoint; }
+    QPointF startPoint() const { return m_shape.start; }
     void setStartPoint(const QPointF& point);
-    QPointF endPoint() const { return m_endPoint; }
+    QPointF endPoint() const { return m_shape.end; }
     void setEndPoint(const QPointF& point);
-    QPointF controlPoint() const { return m_controlPoint; }
+    QPointF controlPoint() const { return m_shape.control; }
     void setControlPoint(const QPointF& point);
-    double strokeWidth() const { return m_strokeWidth; }
+    double strokeWidth() const { return m_shape.strokeWidth; }
     void setStrokeWidth(double width);
-    double taperRatio() const { return m_taperRatio; }
+    double taperRatio() const { return m_shape.taperRatio; }
     void setTaperRatio(double ratio);
-    double headTaperRatio() const { return m_headTaperRatio; }
+    double headTaperRatio() const { return m_shape.headTaperRatio; }
     void setHeadTaperRatio(double ratio);
-    double headTaperOffset() const { return m_headTaperOffset; }
+    double headTaperOffset() const { return m_shape.headTaperOffset; }
     void setHeadTaperOffset(double offset);
-    double headWidthRatio() const { return m_headWidthRatio; }
+    double headWidthRatio() const { return m_shape.headWidthRatio; }
     void setHeadWidthRatio(double ratio);
-    double headLengthRatio() const { return m_headLengthRatio; }
+    double headLengthRatio() const { return m_shape.headLengthRatio; }
     void setHeadLengthRatio(double ratio);
-    bool rounded() const { return m_rounded; }
+    bool rounded() const { return m_shape.rounded; }
     void setRounded(bool rounded);
-    bool hasDoubleHead() const { return m_hasDoubleHead; }
+    bool hasDoubleHead() const { return m_shape.doubleHead; }
     void setHasDoubleHead(bool doubleHead);
     QColor color() const { return m_color; }
     void setColor(const QColor& color);
@@ -203,7 +203,7 @@ signals:
     void shadowEnabledChanged();
 
 private:
-    ArrowGeometry geometry() const;
+    ArrowGeometry geometry() const { return ArrowGeometry(m_shape); }
     void straightenToMidpoint();
     void moveEnd(QPointF& field, const QPointF& point, void (ArrowAnnotation::*changed)());
     void announceShapeChange(void (ArrowAnnotation::*changed)());
@@ -218,17 +218,7 @@ private:
     bool reportOnly(const QString& id, const QPointF& position);
 
     Style m_style = Style::Normal;
-    QPointF m_startPoint;
-    QPointF m_endPoint {100.0, 0.0};
-    QPointF m_controlPoint;
-    double m_strokeWidth = 30.0;
-    double m_taperRatio = 1.0;
-    double m_headTaperRatio = 1.0;
-    double m_headTaperOffset = 0.0;
-    double m_headWidthRatio = 1.0;
-    double m_headLengthRatio = 1.0;
-    bool m_rounded = false;
-    bool m_hasDoubleHead = false;
+    ArrowGeometry::Shape m_shape;
     QColor m_color {0xA2, 0xEA, 0xEB};
     bool m_shadowEnabled = true;
 };

@@ -8,6 +8,7 @@
 class ArrowGeometry
 {
 public:
+    // The defaults are those of a new arrow.
     struct Shape
     {
         QPointF start;
