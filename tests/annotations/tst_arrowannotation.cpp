@@ -1,4 +1,5 @@
 #include "annotationfactory.h"
+#include "annotationtesthelpers.h"
 #include "arrowannotation.h"
 #include "signalrecorder.h"
 
@@ -447,12 +448,9 @@ private slots:
 
     void storedRatiosOutsideTheRangesComeBackClamped()
     {
-        QCborMap map;
-        map.insert(QStringLiteral("type"), QStringLiteral("arrow"));
-        map.insert(QStringLiteral("strokeWidth"), 9000.0);
-        map.insert(QStringLiteral("headTaperOffset"), 0.95);
         ArrowAnnotation arrow;
-        arrow.fromCbor(map);
+        arrow.fromCbor(AnnotationTestHelpers::cborMap(
+            {{"type", QStringLiteral("arrow")}, {"strokeWidth", 9000.0}, {"headTaperOffset", 0.95}}));
         QCOMPARE(arrow.strokeWidth(), 500.0);
         QCOMPARE(arrow.headTaperOffset(), 0.8);
     }
@@ -472,12 +470,9 @@ private slots:
     {
         QFETCH(QCborValue, radius);
         QFETCH(bool, rounded);
-        QCborMap map;
-        map.insert(QStringLiteral("type"), QStringLiteral("arrow"));
-        map.insert(QStringLiteral("rounded"), true);
-        map.insert(QStringLiteral("cornerRadius"), radius);
         ArrowAnnotation arrow;
-        arrow.fromCbor(map);
+        arrow.fromCbor(AnnotationTestHelpers::cborMap(
+            {{"type", QStringLiteral("arrow")}, {"rounded", true}, {"cornerRadius", radius}}));
         QCOMPARE(arrow.rounded(), rounded);
     }
 
