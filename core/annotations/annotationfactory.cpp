@@ -1,7 +1,10 @@
 #include "annotationfactory.h"
 
 #include "annotation.h"
+#include "arrowannotation.h"
+#include "counterannotation.h"
 #include "ellipseannotation.h"
+#include "lineannotation.h"
 #include "mediaannotation.h"
 #include "rectangleannotation.h"
 #include "redactannotation.h"
@@ -22,12 +25,15 @@ namespace {
 // Every annotation type of the program, in registration order. A new type adds its class's
 // registerType here.
 const std::initializer_list<void (*)()> kTypeRegistrations = {
+    &ArrowAnnotation::registerType,
+    &LineAnnotation::registerType,
     &RectangleAnnotation::registerType,
     &EllipseAnnotation::registerType,
     &TextAnnotation::registerType,
     &SpotlightAnnotation::registerType,
     &RedactAnnotation::registerType,
     &MediaAnnotation::registerType,
+    &CounterAnnotation::registerType,
     &StickyNoteAnnotation::registerType,
 };
 
