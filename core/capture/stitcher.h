@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -57,9 +58,11 @@ private:
 
     AppendResult finish(AppendResult result);
     AppendResult place(const QImage& frame);
-    bool verify(const QImage& tailGrey, const QImage& frameGrey, const Placement& placement, double* value) const;
-    void seed(const QImage& frame);
-    void appendRows(const QImage& frame, int firstRow, int rows);
+    bool chooseOffset(Placement* placement, const QList<int>& candidates);
+    bool verify(const Placement& placement, double* value) const;
+    bool seed(const QImage& frame);
+    bool appendRows(const QImage& frame, int firstRow, int rows);
+    bool makeRoom(int width, int rows);
 
     Config m_config;
     QImage m_stitched;

@@ -453,6 +453,8 @@ private slots:
                                                           << Results{s, a, a, a, l} << 1000;
         QTest::newRow("cap below the first frame") << 300 << QList<int>{0, 100} << Results{s, l} << kWindowHeight;
         QTest::newRow("no cap") << 0 << QList<int>{0, 300, 600, 900} << Results{s, a, a, a} << 1300;
+        QTest::newRow("cap too large to reserve") << std::numeric_limits<int>::max() << QList<int>{0, 300, 600, 900}
+                                                  << Results{s, a, a, a} << 1300;
     }
 
     void stopsAtHeightCap()
