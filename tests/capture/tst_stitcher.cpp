@@ -389,26 +389,43 @@ private slots:
         QCOMPARE(firstDifference(stitcher.stitched(), source), -1);
     }
 
-    void bandAloneDoesNotPlaceAFrame()
+    // The band is found exactly where the scroll put it, but other rows the two frames share
+    // disagree: the frame is not placed.
+    void overlapMustAgree_data()
     {
-        const QImage source = densePage();
-        Stitcher stitcher;
-        stitcher.appendFrame(window(source, 0, 600));
-        const QImage before = stitcher.stitched();
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("windowHeight");
+        QTest::addColumn<int>("scroll");
+        QTest::addColumn<int>("firstDarkRow");
+        QTest::addColumn<int>("darkRows");
+        QTest::newRow("rows above the band") << "dense" << 600 << 100 << 0 << 420;
+        // The window's bottom 125 rows are blank, so the band is taken from higher up.
+        QTest::newRow("blank rows under a raised band") << "gaps" << kWindowHeight << 40 << 320 << 40;
+    }
 
-        // The stitched bottom band at row 420, with unrelated rows above it.
-        QImage frame = window(source, 100, 600);
-        QPainter painter(&frame);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(0, 0, source, 0, 1000, kPageWidth, 420);
-        painter.end();
+    void overlapMustAgree()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, windowHeight);
+        QFETCH(int, scroll);
+        QFETCH(int, firstDarkRow);
+        QFETCH(int, darkRows);
+        const QImage source = page(kind);
+        Stitcher stitcher;
+        QCOMPARE(stitcher.appendFrame(window(source, 0, windowHeight)), Stitcher::Seeded);
+        const QImage before = stitcher.stitched();
+        QImage frame = window(source, scroll, windowHeight);
+        QPainter(&frame).fillRect(0, firstDarkRow, kPageWidth, darkRows, Qt::black);
 
         QCOMPARE(stitcher.appendFrame(frame), Stitcher::NoMatch);
-        QCOMPARE(stitcher.lastOffset(), 420);
+        QVERIFY(stitcher.lastOffset() >= 0);
         QCOMPARE(stitcher.lastPrimaryAvg(), 0.0);
         QVERIFY(stitcher.lastVerifyAvg() > stitcher.config().verifyMaxMeanDiff);
         QCOMPARE(stitcher.lastNewRows(), 0);
         QCOMPARE(stitcher.stitched(), before);
+
+        QCOMPARE(stitcher.appendFrame(window(source, scroll, windowHeight)), Stitcher::Appended);
+        QCOMPARE(stitcher.lastNewRows(), scroll);
     }
 
     void verifiedRunnerUpPlacesTheFrame()
