@@ -214,16 +214,15 @@ Stitcher::AppendResult Stitcher::place(const QImage& frame)
         return NoScroll;
     }
 
+    // Every offset above the still one puts at least one new row under the stitched image.
     QList<int> candidates;
-    for (int offset = start; offset <= stillOffset; offset += step)
+    for (int offset = start; offset < stillOffset; offset += step)
         candidates.append(offset);
     if (!chooseOffset(&placement, candidates))
         return NoMatch;
 
     const int firstNewRow = placement.offset + band + placement.lift;
     int newRows = frameHeight - firstNewRow;
-    if (newRows <= 0)
-        return NoScroll;
     if (m_config.maxStitchedHeight > 0) {
         if (stitchedHeight >= m_config.maxStitchedHeight)
             return SizeLimitReached;

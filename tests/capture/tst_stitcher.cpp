@@ -259,20 +259,23 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("step");
         QTest::addColumn<int>("minOffset");
-        QTest::newRow("dense by 40") << "dense" << 40 << 1;
-        QTest::newRow("dense by 100") << "dense" << 100 << 1;
-        QTest::newRow("dense by just under half") << "dense" << 199 << 1;
-        QTest::newRow("dense by just over half") << "dense" << 201 << 1;
-        QTest::newRow("dense by 260") << "dense" << 260 << 1;
-        QTest::newRow("dense by the most the offsets allow") << "dense" << kWindowHeight - kBand - 1 << 1;
-        QTest::newRow("dense with only the band in common") << "dense" << kWindowHeight - kBand << 0;
-        QTest::newRow("margins by 40") << "margins" << 40 << 1;
-        QTest::newRow("margins by 150") << "margins" << 150 << 1;
-        QTest::newRow("margins by 230") << "margins" << 230 << 1;
-        QTest::newRow("gaps by 40") << "gaps" << 40 << 1;
-        QTest::newRow("gaps by 130") << "gaps" << 130 << 1;
-        QTest::newRow("gaps by 230") << "gaps" << 230 << 1;
-        QTest::newRow("periodic by 100") << "periodic" << 100 << 1;
+        QTest::addColumn<int>("columnDivisor");
+        QTest::newRow("dense by 40") << "dense" << 40 << 1 << 200;
+        QTest::newRow("dense by 100") << "dense" << 100 << 1 << 200;
+        QTest::newRow("dense by just under half") << "dense" << 199 << 1 << 200;
+        QTest::newRow("dense by just over half") << "dense" << 201 << 1 << 200;
+        QTest::newRow("dense by 260") << "dense" << 260 << 1 << 200;
+        QTest::newRow("dense by the most the offsets allow") << "dense" << kWindowHeight - kBand - 1 << 1 << 200;
+        QTest::newRow("dense with only the band in common") << "dense" << kWindowHeight - kBand << 0 << 200;
+        QTest::newRow("margins by 40") << "margins" << 40 << 1 << 200;
+        QTest::newRow("margins by 150") << "margins" << 150 << 1 << 200;
+        QTest::newRow("margins by 230") << "margins" << 230 << 1 << 200;
+        QTest::newRow("gaps by 40") << "gaps" << 40 << 1 << 200;
+        QTest::newRow("gaps by 130") << "gaps" << 130 << 1 << 200;
+        QTest::newRow("gaps by 230") << "gaps" << 230 << 1 << 200;
+        QTest::newRow("periodic by 100") << "periodic" << 100 << 1 << 200;
+        QTest::newRow("dense sampling every 16th column") << "dense" << 230 << 1 << 20;
+        QTest::newRow("margins sampling every 7th column") << "margins" << 150 << 1 << 45;
     }
 
     void stitchesScrolledPage()
@@ -280,9 +283,11 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(int, step);
         QFETCH(int, minOffset);
+        QFETCH(int, columnDivisor);
         const QImage source = page(kind);
         Stitcher::Config config;
         config.minOffset = minOffset;
+        config.columnDivisor = columnDivisor;
         Stitcher stitcher(config);
         QCOMPARE(stitcher.appendFrame(window(source, 0)), Stitcher::Seeded);
         const int end = source.height() - kWindowHeight;
