@@ -96,14 +96,12 @@ int main(int argc, char* argv[])
     QList<Bucket> buckets(cap / bucketRows + 1);
     Bucket total;
     QImage previous;
-    for (int top = 0;; top += step) {
+    for (int top = 0; stitcher.stitched().height() < cap; top += step) {
         const QImage frame = page.copy(0, std::min(top, page.height() - kFrameHeight), kFrameWidth, kFrameHeight);
         QElapsedTimer timer;
         timer.start();
         const Stitcher::AppendResult result = stitcher.appendFrame(frame);
         const double ms = double(timer.nsecsElapsed()) / 1e6;
-        if (result == Stitcher::SizeLimitReached)
-            break;
         if (result != Stitcher::Seeded && result != Stitcher::Appended) {
             std::fprintf(stderr, "Unexpected %s at row %d\n", qPrintable(Stitcher::resultName(result)), top);
             return 1;
