@@ -7,8 +7,9 @@
 #include <memory>
 
 // Grows one tall image out of successive screenshots of the same scrolling region. Each frame is
-// placed by finding a band of the stitched image's bottom again in the frame; only the frame's
-// rows below what is already stitched are appended.
+// placed by finding a band of the stitched image's last rows again in the frame (the lowest band
+// with content: a blank one would match every blank stretch); only the frame's rows below what is
+// already stitched are appended.
 //
 // A plain value class for one thread; the candidate scoring runs on the global thread pool.
 class Stitcher
