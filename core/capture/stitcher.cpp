@@ -1,0 +1,384 @@
+#include "stitcher.h"
+
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <limits>
+#include <new>
+
+namespace {
+
+constexpr double kNoCandidateScore = std::numeric_limits<double>::max();
+constexpr int kFallbackVerifications = 5;
+constexpr int kBytesPerPixel = 4;
+
+// Grey copy of the sampled columns only (every `stride`-th, from the first), so that matching
+// compares contiguous bytes.
+QImage sampledGrey(const QImage& rgb, int firstRow, int rows, int stride)
+{
+    const int samples = (rgb.width() - 1) / stride + 1;
+    QImage grey(samples, rows, QImage::Format_Grayscale8);
+    for (int y = 0; y < rows; ++y) {
+        const auto* source = reinterpret_cast<const QRgb*>(rgb.constScanLine(firstRow + y));
+        uchar* target = grey.scanLine(y);
+        for (int i = 0; i < samples; ++i)
+            target[i] = uchar(qGray(source[i * stride]));
+    }
+    return grey;
+}
+
+// Kept free of strides so that the compiler turns it into vector instructions: the candidate
+// scoring spends nearly all its time here.
+qint64 rowDifference(const uchar* a, const uchar* b, int width)
+{
+    qint64 sum = 0;
+    for (int x = 0; x < width; ++x)
+        sum += std::abs(int(a[x]) - int(b[x]));
+    return sum;
+}
+
+// The median grey minimises the mean absolute difference to one flat grey, so this is how close
+// the best flat area could come to matching the sampled pixels.
+double deviationFromFlat(const std::array<int, 256>& histogram, int samples)
+{
+    int median = 0;
+    for (int seen = histogram[0]; 2 * seen < samples; seen += histogram[++median]) {
+    }
+    qint64 sum = 0;
+    for (int grey = 0; grey < 256; ++grey)
+        sum += qint64(std::abs(grey - median)) * histogram[grey];
+    return double(sum) / samples;
+}
+
+// A blank band is found again in every blank stretch of the next frame, so it cannot tell how far
+// the content moved. Returns how many rows above the bottom of `grey` the lowest band lies that no
+// flat area would match within `threshold`; 0 (the bottom band) when none does up to `maxLift`.
+int distinctBandLift(const QImage& grey, int band, int maxLift, double threshold)
+{
+    std::array<int, 256> histogram{};
+    const int width = grey.width();
+    const auto countRow = [&](int y, int delta) {
+        const uchar* line = grey.constScanLine(y);
+        for (int x = 0; x < width; ++x)
+            histogram[line[x]] += delta;
+    };
+    const int samples = band * width;
+    const int bottom = grey.height();
+    for (int y = bottom - band; y < bottom; ++y)
+        countRow(y, 1);
+    for (int lift = 0; lift <= maxLift; ++lift) {
+        if (deviationFromFlat(histogram, samples) > threshold)
+            return lift;
+        if (lift < maxLift) {
+            countRow(bottom - band - lift - 1, 1);
+            countRow(bottom - lift - 1, -1);
+        }
+    }
+    return 0;
+}
+
+}
+
+// Row storage of the stitched image with room to grow. Every image handed out is a read-only view
+// of its first rows that keeps the storage alive, so appending writes only the new rows and moves
+// the old ones only when the room runs out.
+class Stitcher::Canvas
+{
+public:
+    // Null when the memory cannot be had.
+    static std::shared_ptr<Canvas> create(int width, int capacity)
+    {
+        const std::size_t bytes = std::size_t(width) * kBytesPerPixel * std::size_t(capacity);
+        std::unique_ptr<uchar[]> rows(new (std::nothrow) uchar[bytes]);
+        if (!rows)
+            return nullptr;
+        return std::shared_ptr<Canvas>(new Canvas(width, capacity, std::move(rows)));
+    }
+
+    int capacity() const { return m_capacity; }
+    qsizetype bytesPerLine() const { return qsizetype(m_width) * kBytesPerPixel; }
+    uchar* row(int y) { return m_rows.get() + bytesPerLine() * y; }
+
+    // Built on const rows, so anyone drawing on a view gets a copy of their own.
+    static QImage view(const std::shared_ptr<Canvas>& canvas, int height)
+    {
+        const uchar* rows = canvas->row(0);
+        return QImage(rows, canvas->m_width, height, canvas->bytesPerLine(), QImage::Format_RGB32,
+                      releaseView, new std::shared_ptr<Canvas>(canvas));
+    }
+
+private:
+    Canvas(int width, int capacity, std::unique_ptr<uchar[]> rows)
+        : m_width(width)
+        , m_capacity(capacity)
+        , m_rows(std::move(rows))
+    {
+    }
+
+    static void releaseView(void* owner) { delete static_cast<std::shared_ptr<Canvas>*>(owner); }
+
+    int m_width;
+    int m_capacity;
+    std::unique_ptr<uchar[]> m_rows;
+};
+
+// Grey copies of the stitched tail (the rows the previous frame covered) and of the new frame, and
+// where the reference band of `band` rows sits: at `bandTop` in the tail, `lift` rows above its
+// bottom, and at row `offset` of the frame once chosen.
+struct Stitcher::Placement
+{
+    QImage tailGrey;
+    QImage frameGrey;
+    int band = 0;
+    int bandTop = 0;
+    int lift = 0;
+    int offset = -1;
+
+    double score(int frameRow) const { return meanAbsDiffGrayscale(tailGrey, bandTop, frameGrey, frameRow, band, 1); }
+};
+
+Stitcher::Stitcher()
+    : Stitcher(Config{})
+{
+}
+
+Stitcher::Stitcher(const Config& config)
+    : m_config(config)
+{
+}
+
+void Stitcher::clear()
+{
+    m_stitched = QImage();
+    m_canvas.reset();
+}
+
+Stitcher::AppendResult Stitcher::appendFrame(const QImage& frame)
+{
+    m_lastResult = NoMatch;
+    m_lastOffset = -1;
+    m_lastPrimaryAvg = -1.0;
+    m_lastVerifyAvg = -1.0;
+    m_lastNewRows = 0;
+
+    if (frame.isNull())
+        return finish(NoMatch);
+
+    QImage rgb = frame.format() == QImage::Format_RGB32 ? frame : frame.convertToFormat(QImage::Format_RGB32);
+    if (rgb.devicePixelRatio() != 1.0)
+        rgb.setDevicePixelRatio(1.0);
+
+    if (m_stitched.isNull())
+        return finish(seed(rgb) ? Seeded : NoMatch);
+    if (rgb.width() != m_stitched.width())
+        return finish(NoMatch);
+    return finish(place(rgb));
+}
+
+Stitcher::AppendResult Stitcher::finish(AppendResult result)
+{
+    m_lastResult = result;
+    return result;
+}
+
+Stitcher::AppendResult Stitcher::place(const QImage& frame)
+{
+    const int stitchedHeight = m_stitched.height();
+    const int frameHeight = frame.height();
+    const int band = std::min(stitchedHeight, m_config.bandHeight);
+    if (band < 1 || frameHeight <= band)
+        return NoMatch;
+
+    const int start = std::max(0, m_config.minOffset);
+    const int step = std::max(1, m_config.offsetStep);
+    const int stride = std::max(1, frame.width() / std::max(1, m_config.columnDivisor));
+
+    Placement placement;
+    const int tailRows = std::min(stitchedHeight, frameHeight);
+    placement.tailGrey = sampledGrey(m_stitched, stitchedHeight - tailRows, tailRows, stride);
+    placement.frameGrey = sampledGrey(frame, 0, frameHeight, stride);
+    placement.band = band;
+    const int maxLift = std::max(0, std::min(tailRows - band, frameHeight - band - start));
+    placement.lift = distinctBandLift(placement.tailGrey, band, maxLift, m_config.maxMeanDiff);
+    placement.bandTop = tailRows - band - placement.lift;
+
+    // The band where it was in the previous frame: the content did not move.
+    const int stillOffset = frameHeight - band - placement.lift;
+    const double stillScore = placement.score(stillOffset);
+    if (stillScore <= m_config.maxMeanDiff) {
+        m_lastPrimaryAvg = stillScore;
+        m_lastOffset = 0;
+        return NoScroll;
+    }
+
+    // Every offset above the still one puts at least one new row under the stitched image.
+    QList<int> candidates;
+    for (int offset = start; offset < stillOffset; offset += step)
+        candidates.append(offset);
+    if (!chooseOffset(&placement, candidates))
+        return NoMatch;
+
+    const int firstNewRow = placement.offset + band + placement.lift;
+    int newRows = frameHeight - firstNewRow;
+    if (m_config.maxStitchedHeight > 0) {
+        if (stitchedHeight >= m_config.maxStitchedHeight)
+            return SizeLimitReached;
+        newRows = std::min(newRows, m_config.maxStitchedHeight - stitchedHeight);
+    }
+    if (!appendRows(frame, firstNewRow, newRows))
+        return NoMatch;
+    m_lastNewRows = newRows;
+    return Appended;
+}
+
+// Scores every candidate offset and takes the best one whose surroundings agree too, or one of the
+// closest runners-up that does. Leaves the diagnostics of the choice, or of the best candidate
+// when none fits.
+bool Stitcher::chooseOffset(Placement* placement, const QList<int>& candidates)
+{
+    if (candidates.isEmpty()) {
+        m_lastPrimaryAvg = kNoCandidateScore;
+        return false;
+    }
+    const QList<double> scores = QtConcurrent::blockingMapped<QList<double>>(
+        QThreadPool::globalInstance(), candidates, [placement](int offset) { return placement->score(offset); });
+
+    // Among equal scores the later, larger offset wins: the smallest scroll that explains the frame.
+    int best = -1;
+    double bestScore = kNoCandidateScore;
+    for (int i = 0; i < candidates.size(); ++i) {
+        if (scores[i] <= bestScore) {
+            bestScore = scores[i];
+            best = i;
+        }
+    }
+    m_lastOffset = best < 0 ? -1 : candidates[best];
+    m_lastPrimaryAvg = bestScore;
+    if (best < 0 || bestScore > m_config.maxMeanDiff)
+        return false;
+
+    placement->offset = candidates[best];
+    double verifyValue = -1.0;
+    const bool bestVerified = verify(*placement, &verifyValue);
+    if (verifyValue >= 0.0)
+        m_lastVerifyAvg = verifyValue;
+    if (bestVerified)
+        return true;
+
+    QList<int> runnersUp;
+    for (int i = 0; i < candidates.size(); ++i) {
+        if (i != best && scores[i] <= m_config.maxMeanDiff)
+            runnersUp.append(i);
+    }
+    std::stable_sort(runnersUp.begin(), runnersUp.end(), [&](int a, int b) { return scores[a] < scores[b]; });
+    runnersUp.resize(std::min<qsizetype>(runnersUp.size(), kFallbackVerifications));
+    for (const int i : std::as_const(runnersUp)) {
+        placement->offset = candidates[i];
+        if (verify(*placement, &verifyValue)) {
+            m_lastOffset = candidates[i];
+            m_lastPrimaryAvg = scores[i];
+            m_lastVerifyAvg = verifyValue;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The rows of the frame that overlap the stitched tail, other than the band itself, must agree too:
+// those above the band and the (blank) ones between a lifted band and the tail's bottom.
+bool Stitcher::verify(const Placement& placement, double* value) const
+{
+    const int shift = placement.bandTop - placement.offset;
+    const int firstAbove = std::max(0, -shift);
+    const int rowsAbove = placement.offset - firstAbove;
+    const int rows = rowsAbove + placement.lift;
+    if (rows <= 0) {
+        *value = -1.0;
+        return true;
+    }
+    const int belowBand = placement.offset + placement.band;
+    const double above = meanAbsDiffGrayscale(placement.tailGrey, firstAbove + shift, placement.frameGrey, firstAbove,
+                                              rowsAbove, 1);
+    const double below = meanAbsDiffGrayscale(placement.tailGrey, belowBand + shift, placement.frameGrey, belowBand,
+                                              placement.lift, 1);
+    *value = (above * rowsAbove + below * placement.lift) / rows;
+    return *value <= m_config.verifyMaxMeanDiff;
+}
+
+bool Stitcher::seed(const QImage& frame)
+{
+    m_stitched = QImage();
+    m_canvas.reset();
+    return appendRows(frame, 0, frame.height());
+}
+
+bool Stitcher::appendRows(const QImage& frame, int firstRow, int rows)
+{
+    const int height = m_stitched.height();
+    if (!makeRoom(frame.width(), height + rows))
+        return false;
+    const std::size_t rowBytes = std::size_t(m_canvas->bytesPerLine());
+    for (int y = 0; y < rows; ++y)
+        std::memcpy(m_canvas->row(height + y), frame.constScanLine(firstRow + y), rowBytes);
+    m_stitched = Canvas::view(m_canvas, height + rows);
+    return true;
+}
+
+bool Stitcher::makeRoom(int width, int rows)
+{
+    if (m_canvas && rows <= m_canvas->capacity())
+        return true;
+    // Under a height cap all of it is asked for at once: rows never written are never touched, so
+    // they take no memory, and the image never moves. Otherwise doubling keeps the moved rows
+    // fewer than the final height.
+    const int cap = m_config.maxStitchedHeight;
+    std::shared_ptr<Canvas> canvas = cap > rows ? Canvas::create(width, cap) : nullptr;
+    if (!canvas) {
+        const qint64 doubled = 2 * qint64(m_canvas ? m_canvas->capacity() : rows);
+        const qint64 limit = cap > 0 ? cap : std::numeric_limits<int>::max();
+        canvas = Canvas::create(width, int(std::max<qint64>(rows, std::min(doubled, limit))));
+    }
+    if (!canvas)
+        return false;
+    if (m_canvas)
+        std::memcpy(canvas->row(0), m_canvas->row(0), std::size_t(m_canvas->bytesPerLine()) * m_stitched.height());
+    m_canvas = std::move(canvas);
+    return true;
+}
+
+double Stitcher::meanAbsDiffGrayscale(const QImage& a, int rowA, const QImage& b, int rowB, int rows,
+                                      int columnStride)
+{
+    const int step = columnStride < 2 ? 1 : columnStride;
+    const int width = a.width();
+    if (rows < 1 || width < 1)
+        return 0.0;
+    qint64 sum = 0;
+    for (int r = 0; r < rows; ++r) {
+        const uchar* lineA = a.constScanLine(rowA + r);
+        const uchar* lineB = b.constScanLine(rowB + r);
+        if (step == 1) {
+            sum += rowDifference(lineA, lineB, width);
+        } else {
+            for (int x = 0; x < width; x += step)
+                sum += std::abs(int(lineA[x]) - int(lineB[x]));
+        }
+    }
+    const qint64 samples = qint64(rows) * ((width - 1) / step + 1);
+    return double(sum) / double(samples);
+}
+
+QString Stitcher::resultName(int result)
+{
+    switch (result) {
+    case Seeded: return QStringLiteral("Seeded");
+    case Appended: return QStringLiteral("Appended");
+    case NoScroll: return QStringLiteral("NoScroll");
+    case NoMatch: return QStringLiteral("NoMatch");
+    case SizeLimitReached: return QStringLiteral("SizeLimitReached");
+    default: return QStringLiteral("?");
+    }
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+// Grows one tall image out of successive screenshots of the same scrolling region. Each frame is
+// placed by finding a band of the stitched image's last rows again in the frame (the lowest band
+// with content: a blank one would match every blank stretch); only the frame's rows below what is
+// already stitched are appended.
+//
+// A plain value class for one thread; the candidate scoring runs on the global thread pool.
+class Stitcher
+{
+public:
+    struct Config
+    {
+        int bandHeight = 80;
+        int minOffset = 1;
+        double maxMeanDiff = 8.0;
+        double verifyMaxMeanDiff = 12.0;
+        int offsetStep = 1;
+        int columnDivisor = 200;
+        int maxStitchedHeight = 0;
+    };
+
+    enum AppendResult { Seeded = 0, Appended = 1, NoScroll = 2, NoMatch = 3, SizeLimitReached = 4 };
+
+    Stitcher();
+    explicit Stitcher(const Config& config);
+
+    const Config& config() const { return m_config; }
+
+    // Read-only: rows already handed out never change, and writing to a copy detaches it.
+    QImage stitched() const { return m_stitched; }
+
+    AppendResult lastResult() const { return m_lastResult; }
+    int lastOffset() const { return m_lastOffset; }
+    double lastPrimaryAvg() const { return m_lastPrimaryAvg; }
+    double lastVerifyAvg() const { return m_lastVerifyAvg; }
+    int lastNewRows() const { return m_lastNewRows; }
+
+    void clear();
+    AppendResult appendFrame(const QImage& frame);
+
+    // Mean absolute difference of two 8-bit grey images over `rows` rows, sampling every
+    // `columnStride`-th column of the first image's width.
+    static double meanAbsDiffGrayscale(const QImage& a, int rowA, const QImage& b, int rowB, int rows,
+                                       int columnStride);
+
+    // The result's name as written in logs; "?" for a value outside the enumeration.
+    static QString resultName(int result);
+
+private:
+    class Canvas;
+    struct Placement;
+
+    AppendResult finish(AppendResult result);
+    AppendResult place(const QImage& frame);
+    bool chooseOffset(Placement* placement, const QList<int>& candidates);
+    bool verify(const Placement& placement, double* value) const;
+    bool seed(const QImage& frame);
+    bool appendRows(const QImage& frame, int firstRow, int rows);
+    bool makeRoom(int width, int rows);
+
+    Config m_config;
+    QImage m_stitched;
+    AppendResult m_lastResult = NoMatch;
+    int m_lastOffset = -1;
+    double m_lastPrimaryAvg = -1.0;
+    double m_lastVerifyAvg = -1.0;
+    int m_lastNewRows = 0;
+    std::shared_ptr<Canvas> m_canvas;
+};

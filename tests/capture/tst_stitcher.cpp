@@ -1,0 +1,543 @@
+#include "stitcher.h"
+
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <limits>
+
+using Results = QList<int>;
+
+namespace {
+
+constexpr int kPageWidth = 320;
+constexpr int kWindowHeight = 400;
+constexpr int kBand = 80;
+const QColor kBlank(240, 240, 236);
+
+// Random blocks, thin rules, circles and numbered lines, so that no two bands of rows look alike.
+void paintContent(QPainter& painter, const QRect& area, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    const auto colour = [&] {
+        return QColor(random.bounded(20, 231), random.bounded(20, 231), random.bounded(20, 231));
+    };
+    painter.save();
+    painter.setClipRect(area);
+    painter.fillRect(area, colour());
+    for (int i = 0; i < area.width() * area.height() / 300; ++i) {
+        const QRect block(area.left() + random.bounded(area.width()), area.top() + random.bounded(area.height()),
+                          random.bounded(4, 100), random.bounded(4, 40));
+        painter.fillRect(block, colour());
+    }
+    for (int y = area.top(); y < area.bottom(); y += random.bounded(3, 12))
+        painter.fillRect(QRect(area.left(), y, area.width(), 1), colour());
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (int i = 0; i < area.height() / 20; ++i) {
+        painter.setBrush(colour());
+        painter.drawEllipse(QPoint(area.left() + random.bounded(area.width()), area.top() + random.bounded(area.height())),
+                            random.bounded(5, 30), random.bounded(5, 30));
+    }
+    painter.setPen(Qt::black);
+    for (int y = area.top() + 14; y < area.bottom(); y += 29)
+        painter.drawText(area.left() + 8, y, QStringLiteral("Line %1 of the page").arg(y));
+    painter.restore();
+}
+
+QImage blankPage(int height)
+{
+    QImage page(kPageWidth, height, QImage::Format_ARGB32_Premultiplied);
+    page.fill(kBlank);
+    return page;
+}
+
+QImage densePage()
+{
+    QImage page = blankPage(1800);
+    QPainter painter(&page);
+    paintContent(painter, page.rect(), 1);
+    return page;
+}
+
+// Blank margins of more than a band on every side.
+QImage marginsPage()
+{
+    QImage page = blankPage(1800);
+    QPainter painter(&page);
+    paintContent(painter, page.rect().adjusted(24, 120, -24, -120), 2);
+    return page;
+}
+
+// Blocks between blank gaps of more than a band: some windows begin and end in blank rows.
+QImage gapsPage()
+{
+    constexpr int gap = 125;
+    constexpr int block = 150;
+    QImage page = blankPage(1800);
+    QPainter painter(&page);
+    for (int top = gap; top + block + gap <= page.height(); top += block + gap)
+        paintContent(painter, QRect(0, top, kPageWidth, block), quint32(top));
+    return page;
+}
+
+// One tile of 150 rows repeated: a band is found again every 150 rows.
+QImage periodicPage()
+{
+    constexpr int period = 150;
+    QImage tile = blankPage(period);
+    {
+        QPainter painter(&tile);
+        paintContent(painter, tile.rect(), 3);
+    }
+    QImage page = blankPage(1800);
+    QPainter painter(&page);
+    for (int top = 0; top < page.height(); top += period)
+        painter.drawImage(0, top, tile);
+    return page;
+}
+
+QImage page(const QString& kind)
+{
+    if (kind == QLatin1String("margins"))
+        return marginsPage();
+    if (kind == QLatin1String("gaps"))
+        return gapsPage();
+    if (kind == QLatin1String("periodic"))
+        return periodicPage();
+    return densePage();
+}
+
+QImage window(const QImage& page, int top, int height = kWindowHeight)
+{
+    return page.copy(0, top, page.width(), height);
+}
+
+// The first row where the stitched image differs from the page's top rows, or -1.
+int firstDifference(const QImage& stitched, const QImage& page)
+{
+    if (stitched.width() != page.width() || stitched.height() > page.height())
+        return 0;
+    const QImage expected = page.copy(0, 0, page.width(), stitched.height()).convertToFormat(QImage::Format_RGB32);
+    const QImage actual = stitched.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < actual.height(); ++y) {
+        for (int x = 0; x < actual.width(); ++x) {
+            if ((actual.pixel(x, y) & 0xffffff) != (expected.pixel(x, y) & 0xffffff))
+                return y;
+        }
+    }
+    return -1;
+}
+
+QImage flatGrey(int width, int grey)
+{
+    QImage image(width, 4, QImage::Format_Grayscale8);
+    image.fill(grey);
+    return image;
+}
+
+QString names(const Results& results)
+{
+    QStringList list;
+    for (const int result : results)
+        list.append(Stitcher::resultName(result));
+    return list.join(QLatin1Char(' '));
+}
+
+}
+
+class TestStitcher : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void meanAbsDiffGrayscale_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("stride");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QList<int>>("changedColumns");
+        QTest::addColumn<int>("delta");
+        QTest::addColumn<double>("expected");
+        const QList<int> all{0, 1, 2, 3, 4, 5, 6, 7};
+        QTest::newRow("no rows") << 8 << 1 << 0 << all << 50 << 0.0;
+        QTest::newRow("every column") << 8 << 1 << 3 << all << 50 << 50.0;
+        QTest::newRow("darker counts the same") << 8 << 1 << 3 << all << -60 << 60.0;
+        QTest::newRow("stride 0 samples every column") << 8 << 0 << 2 << QList<int>{1} << 80 << 10.0;
+        QTest::newRow("columns between samples are ignored") << 8 << 4 << 2 << QList<int>{1, 2, 3, 5, 6, 7} << 80
+                                                             << 0.0;
+        QTest::newRow("samples reach the last column") << 10 << 3 << 2 << QList<int>{9} << 40 << 10.0;
+    }
+
+    void meanAbsDiffGrayscale()
+    {
+        QFETCH(int, width);
+        QFETCH(int, stride);
+        QFETCH(int, rows);
+        QFETCH(QList<int>, changedColumns);
+        QFETCH(int, delta);
+        QFETCH(double, expected);
+        const QImage a = flatGrey(width, 100);
+        QImage b = flatGrey(width, 100);
+        for (int y = 0; y < b.height(); ++y) {
+            for (const int x : changedColumns)
+                b.scanLine(y)[x] = uchar(100 + delta);
+        }
+        QCOMPARE(Stitcher::meanAbsDiffGrayscale(a, 1, b, 0, rows, stride), expected);
+    }
+
+    void resultName_data()
+    {
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("seeded") << int(Stitcher::Seeded) << "Seeded";
+        QTest::newRow("appended") << int(Stitcher::Appended) << "Appended";
+        QTest::newRow("no scroll") << int(Stitcher::NoScroll) << "NoScroll";
+        QTest::newRow("no match") << int(Stitcher::NoMatch) << "NoMatch";
+        QTest::newRow("size limit") << int(Stitcher::SizeLimitReached) << "SizeLimitReached";
+        QTest::newRow("above") << 5 << "?";
+        QTest::newRow("negative") << -1 << "?";
+    }
+
+    void resultName()
+    {
+        QFETCH(int, result);
+        QFETCH(QString, name);
+        QCOMPARE(Stitcher::resultName(result), name);
+    }
+
+    void firstFrameSeedsAsOpaqueRgbAtRatioOne()
+    {
+        QImage frame = window(densePage(), 0);
+        frame.setDevicePixelRatio(2.0);
+        Stitcher stitcher;
+        QCOMPARE(stitcher.appendFrame(frame), Stitcher::Seeded);
+        QCOMPARE(stitcher.lastResult(), Stitcher::Seeded);
+        QCOMPARE(stitcher.stitched().format(), QImage::Format_RGB32);
+        QCOMPARE(stitcher.stitched().devicePixelRatio(), 1.0);
+        QCOMPARE(firstDifference(stitcher.stitched(), frame), -1);
+        QCOMPARE(stitcher.lastOffset(), -1);
+        QCOMPARE(stitcher.lastNewRows(), 0);
+    }
+
+    void unusableFramesLeaveTheImage_data()
+    {
+        const QImage dense = densePage();
+        QTest::addColumn<QImage>("frame");
+        QTest::addColumn<int>("minOffset");
+        QTest::addColumn<double>("primaryAvg");
+        QTest::newRow("null frame") << QImage() << 1 << -1.0;
+        QTest::newRow("other width") << dense.copy(0, 100, kPageWidth - 1, kWindowHeight) << 1 << -1.0;
+        QTest::newRow("no taller than the band") << dense.copy(0, 100, kPageWidth, kBand) << 1 << -1.0;
+        QTest::newRow("no candidate offsets") << window(dense, 100) << kWindowHeight << std::numeric_limits<double>::max();
+    }
+
+    void unusableFramesLeaveTheImage()
+    {
+        QFETCH(QImage, frame);
+        QFETCH(int, minOffset);
+        QFETCH(double, primaryAvg);
+        Stitcher::Config config;
+        config.minOffset = minOffset;
+        Stitcher stitcher(config);
+        const QImage page = densePage();
+        QCOMPARE(stitcher.appendFrame(window(page, 0)), Stitcher::Seeded);
+        const QImage before = stitcher.stitched();
+
+        QCOMPARE(stitcher.appendFrame(frame), Stitcher::NoMatch);
+        QCOMPARE(stitcher.lastResult(), Stitcher::NoMatch);
+        QCOMPARE(stitcher.lastOffset(), -1);
+        QCOMPARE(stitcher.lastPrimaryAvg(), primaryAvg);
+        QCOMPARE(stitcher.lastVerifyAvg(), -1.0);
+        QCOMPARE(stitcher.lastNewRows(), 0);
+        QCOMPARE(stitcher.stitched(), before);
+    }
+
+    // A window moved down the page by `step` rows at a time, up to the page's end, comes back as
+    // the page itself; a further look at the end adds nothing.
+    void stitchesScrolledPage_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("step");
+        QTest::addColumn<int>("minOffset");
+        QTest::addColumn<int>("columnDivisor");
+        QTest::newRow("dense by 40") << "dense" << 40 << 1 << 200;
+        QTest::newRow("dense by 100") << "dense" << 100 << 1 << 200;
+        QTest::newRow("dense by just under half") << "dense" << 199 << 1 << 200;
+        QTest::newRow("dense by just over half") << "dense" << 201 << 1 << 200;
+        QTest::newRow("dense by 260") << "dense" << 260 << 1 << 200;
+        QTest::newRow("dense by the most the offsets allow") << "dense" << kWindowHeight - kBand - 1 << 1 << 200;
+        QTest::newRow("dense with only the band in common") << "dense" << kWindowHeight - kBand << 0 << 200;
+        QTest::newRow("margins by 40") << "margins" << 40 << 1 << 200;
+        QTest::newRow("margins by 150") << "margins" << 150 << 1 << 200;
+        QTest::newRow("margins by 230") << "margins" << 230 << 1 << 200;
+        QTest::newRow("gaps by 40") << "gaps" << 40 << 1 << 200;
+        QTest::newRow("gaps by 130") << "gaps" << 130 << 1 << 200;
+        QTest::newRow("gaps by 230") << "gaps" << 230 << 1 << 200;
+        QTest::newRow("periodic by 100") << "periodic" << 100 << 1 << 200;
+        QTest::newRow("dense sampling every 16th column") << "dense" << 230 << 1 << 20;
+        QTest::newRow("margins sampling every 7th column") << "margins" << 150 << 1 << 45;
+    }
+
+    void stitchesScrolledPage()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, step);
+        QFETCH(int, minOffset);
+        QFETCH(int, columnDivisor);
+        const QImage source = page(kind);
+        Stitcher::Config config;
+        config.minOffset = minOffset;
+        config.columnDivisor = columnDivisor;
+        Stitcher stitcher(config);
+        QCOMPARE(stitcher.appendFrame(window(source, 0)), Stitcher::Seeded);
+        const int end = source.height() - kWindowHeight;
+        for (int top = 0; top < end;) {
+            const int next = std::min(top + step, end);
+            const Stitcher::AppendResult result = stitcher.appendFrame(window(source, next));
+            QVERIFY2(result == Stitcher::Appended,
+                     qPrintable(QStringLiteral("%1 at %2").arg(Stitcher::resultName(result)).arg(next)));
+            QCOMPARE(stitcher.lastNewRows(), next - top);
+            top = next;
+        }
+        QCOMPARE(stitcher.stitched().height(), source.height());
+        QCOMPARE(firstDifference(stitcher.stitched(), source), -1);
+
+        QCOMPARE(stitcher.appendFrame(window(source, end)), Stitcher::NoScroll);
+        QCOMPARE(stitcher.stitched().height(), source.height());
+    }
+
+    // Window positions in order and what each look must read as: no scroll (NoScroll, which the
+    // feedback turns into "no new content" and, repeated, "reached the end"), a scroll back
+    // (NoMatch, "too fast") and the page's end. The image must hold the page down to the
+    // furthest window, whatever came in between.
+    void readsScrollSequences_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("minOffset");
+        QTest::addColumn<QList<int>>("positions");
+        QTest::addColumn<Results>("results");
+        const int s = Stitcher::Seeded;
+        const int a = Stitcher::Appended;
+        const int n = Stitcher::NoScroll;
+        const int m = Stitcher::NoMatch;
+        const int end = 1800 - kWindowHeight;
+        for (const QString kind : {"dense", "margins", "gaps"}) {
+            const QByteArray prefix = kind.toLatin1() + ": ";
+            QTest::newRow(prefix + "still window") << kind << 1 << QList<int>{0, 100, 100, 100, 100}
+                                                   << Results{s, a, n, n, n};
+            QTest::newRow(prefix + "scroll back a little") << kind << 1 << QList<int>{0, 200, 160, 200, 300}
+                                                           << Results{s, a, m, n, a};
+            QTest::newRow(prefix + "scroll back past the window") << kind << 1 << QList<int>{0, 250, 500, 100, 500, 550}
+                                                                  << Results{s, a, a, m, n, a};
+            QTest::newRow(prefix + "end of the page") << kind << 1 << QList<int>{end - 300, end - 100, end, end, end}
+                                                      << Results{s, a, a, n, n};
+        }
+        // A window whose top band shows what the stitched bottom band showed has moved by all but
+        // the band: it is a scroll, not a still window.
+        QTest::newRow("top band repeats the bottom band") << "dense" << 0 << QList<int>{0, kWindowHeight - kBand}
+                                                          << Results{s, a};
+        QTest::newRow("blank top and bottom bands, moved") << "gaps" << 1 << QList<int>{0, 40, 80}
+                                                           << Results{s, a, a};
+        QTest::newRow("blank top and bottom bands, still") << "gaps" << 1 << QList<int>{0, 0}
+                                                           << Results{s, n};
+    }
+
+    void readsScrollSequences()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, minOffset);
+        QFETCH(QList<int>, positions);
+        QFETCH(Results, results);
+        const QImage source = page(kind);
+        Stitcher::Config config;
+        config.minOffset = minOffset;
+        Stitcher stitcher(config);
+        Results actual;
+        int reached = positions.first();
+        for (const int top : positions) {
+            const int heightBefore = stitcher.stitched().height();
+            actual.append(stitcher.appendFrame(window(source, top)));
+            if (actual.last() != Stitcher::Appended && actual.last() != Stitcher::Seeded) {
+                QCOMPARE(stitcher.stitched().height(), heightBefore);
+                QCOMPARE(stitcher.lastNewRows(), 0);
+            }
+            if (actual.last() == Stitcher::NoScroll)
+                QCOMPARE(stitcher.lastOffset(), 0);
+            reached = std::max(reached, top);
+        }
+        QCOMPARE(names(actual), names(results));
+        const QImage expected = source.copy(0, positions.first(), kPageWidth, reached - positions.first() + kWindowHeight);
+        QCOMPARE(stitcher.stitched().height(), expected.height());
+        QCOMPARE(firstDifference(stitcher.stitched(), expected), -1);
+    }
+
+    // Moving the content up by 100 rows of a 600-row window puts the band's rows at 600 - 80 - 100;
+    // on repeating content, where the band also matches higher up, the smallest scroll wins.
+    void placesScrollOffset_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("unique content") << "dense";
+        QTest::newRow("content repeating every 150 rows") << "periodic";
+    }
+
+    void placesScrollOffset()
+    {
+        QFETCH(QString, kind);
+        const QImage source = page(kind);
+        Stitcher stitcher;
+        QCOMPARE(stitcher.appendFrame(window(source, 0, 600)), Stitcher::Seeded);
+        QCOMPARE(stitcher.appendFrame(window(source, 100, 600)), Stitcher::Appended);
+        QCOMPARE(stitcher.lastOffset(), 420);
+        QCOMPARE(stitcher.lastNewRows(), 100);
+        QCOMPARE(stitcher.lastPrimaryAvg(), 0.0);
+        QCOMPARE(stitcher.lastVerifyAvg(), 0.0);
+        QCOMPARE(firstDifference(stitcher.stitched(), source), -1);
+    }
+
+    // The band is found exactly where the scroll put it, but other rows the two frames share
+    // disagree: the frame is not placed.
+    void overlapMustAgree_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("windowHeight");
+        QTest::addColumn<int>("scroll");
+        QTest::addColumn<int>("firstDarkRow");
+        QTest::addColumn<int>("darkRows");
+        QTest::newRow("rows above the band") << "dense" << 600 << 100 << 0 << 420;
+        // The window's bottom 125 rows are blank, so the band is taken from higher up.
+        QTest::newRow("blank rows under a raised band") << "gaps" << kWindowHeight << 40 << 320 << 40;
+    }
+
+    void overlapMustAgree()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, windowHeight);
+        QFETCH(int, scroll);
+        QFETCH(int, firstDarkRow);
+        QFETCH(int, darkRows);
+        const QImage source = page(kind);
+        Stitcher stitcher;
+        QCOMPARE(stitcher.appendFrame(window(source, 0, windowHeight)), Stitcher::Seeded);
+        const QImage before = stitcher.stitched();
+        QImage frame = window(source, scroll, windowHeight);
+        QPainter(&frame).fillRect(0, firstDarkRow, kPageWidth, darkRows, Qt::black);
+
+        QCOMPARE(stitcher.appendFrame(frame), Stitcher::NoMatch);
+        QVERIFY(stitcher.lastOffset() >= 0);
+        QCOMPARE(stitcher.lastPrimaryAvg(), 0.0);
+        QVERIFY(stitcher.lastVerifyAvg() > stitcher.config().verifyMaxMeanDiff);
+        QCOMPARE(stitcher.lastNewRows(), 0);
+        QCOMPARE(stitcher.stitched(), before);
+
+        QCOMPARE(stitcher.appendFrame(window(source, scroll, windowHeight)), Stitcher::Appended);
+        QCOMPARE(stitcher.lastNewRows(), scroll);
+    }
+
+    void verifiedRunnerUpPlacesTheFrame()
+    {
+        const QImage source = densePage();
+        Stitcher stitcher;
+        stitcher.appendFrame(window(source, 0, 600));
+
+        // Scrolled by 100 with the band's true place slightly lighter, and an exact copy of the
+        // band lower down where the rows above do not fit.
+        QImage frame = window(source, 100, 600).convertToFormat(QImage::Format_RGB32);
+        for (int y = 420; y < 500; ++y) {
+            auto* line = reinterpret_cast<QRgb*>(frame.scanLine(y));
+            for (int x = 0; x < frame.width(); ++x)
+                line[x] = qRgb(qRed(line[x]) + 3, qGreen(line[x]) + 3, qBlue(line[x]) + 3);
+        }
+        QPainter painter(&frame);
+        painter.drawImage(0, 500, source, 0, 520, kPageWidth, kBand);
+        painter.end();
+
+        QCOMPARE(stitcher.appendFrame(frame), Stitcher::Appended);
+        QCOMPARE(stitcher.lastOffset(), 420);
+        QVERIFY(stitcher.lastPrimaryAvg() > 0.0);
+        QVERIFY(stitcher.lastPrimaryAvg() <= stitcher.config().maxMeanDiff);
+        QCOMPARE(stitcher.lastVerifyAvg(), 0.0);
+        QCOMPARE(stitcher.lastNewRows(), 100);
+        QCOMPARE(firstDifference(stitcher.stitched().copy(0, 0, kPageWidth, 600), source), -1);
+        QCOMPARE(stitcher.stitched().copy(0, 600, kPageWidth, 100), frame.copy(0, 500, kPageWidth, 100));
+    }
+
+    void stopsAtHeightCap_data()
+    {
+        QTest::addColumn<int>("cap");
+        QTest::addColumn<QList<int>>("positions");
+        QTest::addColumn<Results>("results");
+        QTest::addColumn<int>("height");
+        const int s = Stitcher::Seeded;
+        const int a = Stitcher::Appended;
+        const int l = Stitcher::SizeLimitReached;
+        QTest::newRow("reaches the cap exactly") << 1000 << QList<int>{0, 300, 600, 700} << Results{s, a, a, l} << 1000;
+        QTest::newRow("the last rows are cut to the cap") << 1000 << QList<int>{0, 300, 590, 700, 800}
+                                                          << Results{s, a, a, a, l} << 1000;
+        QTest::newRow("cap below the first frame") << 300 << QList<int>{0, 100} << Results{s, l} << kWindowHeight;
+        QTest::newRow("no cap") << 0 << QList<int>{0, 300, 600, 900} << Results{s, a, a, a} << 1300;
+        QTest::newRow("cap too large to reserve") << std::numeric_limits<int>::max() << QList<int>{0, 300, 600, 900}
+                                                  << Results{s, a, a, a} << 1300;
+    }
+
+    void stopsAtHeightCap()
+    {
+        QFETCH(int, cap);
+        QFETCH(QList<int>, positions);
+        QFETCH(Results, results);
+        QFETCH(int, height);
+        const QImage source = densePage();
+        Stitcher::Config config;
+        config.maxStitchedHeight = cap;
+        Stitcher stitcher(config);
+        Results actual;
+        for (const int top : positions) {
+            actual.append(stitcher.appendFrame(window(source, top)));
+            if (actual.last() == Stitcher::SizeLimitReached)
+                QCOMPARE(stitcher.lastNewRows(), 0);
+        }
+        QCOMPARE(names(actual), names(results));
+        QCOMPARE(stitcher.stitched().height(), height);
+        QCOMPARE(firstDifference(stitcher.stitched(), source), -1);
+    }
+
+    // The image is handed to the preview while later frames are appended to it.
+    void handedOutImagesStayAsTheyWere()
+    {
+        const QImage source = densePage();
+        Stitcher stitcher;
+        QList<QImage> handedOut;
+        for (int top = 0; top <= 1400; top += 200) {
+            stitcher.appendFrame(window(source, top));
+            handedOut.append(stitcher.stitched());
+        }
+        // Drawing on an image handed out earlier must not reach the stitcher's rows.
+        handedOut.first().fill(Qt::red);
+        QCOMPARE(firstDifference(stitcher.stitched(), source), -1);
+        stitcher.clear();
+        QCOMPARE(stitcher.appendFrame(window(source, 900)), Stitcher::Seeded);
+        stitcher.appendFrame(window(source, 1000));
+
+        for (int i = 1; i < handedOut.size(); ++i) {
+            QCOMPARE(handedOut[i].height(), kWindowHeight + 200 * i);
+            QCOMPARE(firstDifference(handedOut[i], source), -1);
+        }
+        QCOMPARE(firstDifference(stitcher.stitched(), source.copy(0, 900, kPageWidth, 500)), -1);
+    }
+
+    void clearKeepsDiagnosticsAndSeedsAgain()
+    {
+        const QImage source = densePage();
+        Stitcher stitcher;
+        stitcher.appendFrame(window(source, 0));
+        stitcher.appendFrame(window(source, 100));
+        stitcher.clear();
+        QVERIFY(stitcher.stitched().isNull());
+        QCOMPARE(stitcher.lastResult(), Stitcher::Appended);
+        QCOMPARE(stitcher.lastNewRows(), 100);
+        QCOMPARE(stitcher.appendFrame(window(source, 500)), Stitcher::Seeded);
+        QCOMPARE(firstDifference(stitcher.stitched(), source.copy(0, 500, kPageWidth, kWindowHeight)), -1);
+    }
+};
+
+QTEST_MAIN(TestStitcher)
+#include "tst_stitcher.moc"
