@@ -1,0 +1,14 @@
+#pragma once
+
+#include <xcb/xcb.h>
+
+// The X11 connection of the running Qt application, shared with Qt's own xcb platform plugin.
+namespace X11Connection {
+
+// Null when the application does not run on the xcb platform (offscreen, Wayland, no display).
+xcb_connection_t* connection();
+
+// The root window of the first screen; XCB_WINDOW_NONE without a connection.
+xcb_window_t rootWindow();
+
+}
