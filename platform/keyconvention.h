@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <Qt>
+
+// Stored combinations name the Command key "Meta" and the Control key "Ctrl". Qt on macOS names
+// them the other way round; on Linux the Command key is Super, which Qt calls Meta, so the
+// conversion there is the identity. This is the one place that decides which naming applies.
+namespace KeyConvention {
+
+// Qt's modifier for the key stored as "Meta" (Command, or Super on Linux).
+Qt::KeyboardModifier commandModifier();
+
+// Qt's modifier for the key stored as "Ctrl".
+Qt::KeyboardModifier controlModifier();
+
+// Rewrites the modifier names of a stored combination into Qt's names on a platform whose
+// Command key is `qtCommandModifier` ("Cmd" is accepted for Command). Empty parts are dropped;
+// parts that are no recognised modifier stay exactly as they were.
+QString toQtNames(const QString& text, Qt::KeyboardModifier qtCommandModifier);
+
+}
