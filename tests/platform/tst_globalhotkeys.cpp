@@ -1,5 +1,6 @@
 #include "linux/x11hotkey.h"
 #include "linux/x11keygrabber.h"
+#include "macos/macoshotkeymanager.h"
 #include "x11testsupport.h"
 
 #include <QSignalSpy>
@@ -194,6 +195,71 @@ private slots:
         X11Hotkey hotkey(sequence, true);
         QVERIFY(!hotkey.isRegistered());
         QCOMPARE(hotkey.lastResult(), GrabResult::NoKeyForKeysym);
+    }
+
+    void managerRegistersAndFires()
+    {
+        MacOSHotkeyManager manager;
+        QSignalSpy activated(&manager, &PlatformHotkeyManager::hotkeyActivated);
+        QSignalSpy conflicts(&manager, &PlatformHotkeyManager::hotkeyConflict);
+        QVERIFY(manager.registerHotkey(QKeySequence(QStringLiteral("Meta+Shift+2"))));
+        QVERIFY(manager.isHotkeyRegistered());
+        QVERIFY(pressKeys(QStringLiteral("super+shift+2")));
+        QVERIFY(activated.wait(10000));
+        QCOMPARE(conflicts.count(), 0);
+
+        manager.unregisterHotkey();
+        QVERIFY(!manager.isHotkeyRegistered());
+        QVERIFY(pressKeys(QStringLiteral("super+shift+2")));
+        pressSentinel();
+        QCOMPARE(activated.count(), 1);
+    }
+
+    void managerKeepsOnlyTheLatestRegistration()
+    {
+        MacOSHotkeyManager manager;
+        QSignalSpy activated(&manager, &PlatformHotkeyManager::hotkeyActivated);
+        QVERIFY(manager.registerHotkey(QKeySequence(QStringLiteral("Ctrl+Shift+F9"))));
+        QVERIFY(manager.registerHotkey(QKeySequence(QStringLiteral("Ctrl+Shift+F8"))));
+        QVERIFY(pressKeys(QStringLiteral("ctrl+shift+F9")));
+        QVERIFY(pressKeys(QStringLiteral("ctrl+shift+F8")));
+        QVERIFY(activated.wait(10000));
+        pressSentinel();
+        QCOMPARE(activated.count(), 1);
+        auto client = startGrabbingClient(QStringLiteral("control,shift"), QStringLiteral("F9"));
+        QVERIFY(client != nullptr);
+        stopGrabbingClient(client);
+    }
+
+    void managerReportsACombinationHeldElsewhere()
+    {
+        auto holder = startGrabbingClient(QStringLiteral("mod4,shift"), QStringLiteral("2"));
+        QVERIFY(holder != nullptr);
+        MacOSHotkeyManager manager;
+        QSignalSpy conflicts(&manager, &PlatformHotkeyManager::hotkeyConflict);
+        const QKeySequence sequence(QStringLiteral("Meta+Shift+2"));
+        QVERIFY(manager.conflictsWithSystemShortcut(sequence));
+
+        QVERIFY(!manager.registerHotkey(sequence));
+        QVERIFY(!manager.isHotkeyRegistered());
+        QCOMPARE(conflicts.count(), 1);
+        const auto conflict = conflicts.first().first().value<HotkeyConflict>();
+        QCOMPARE(conflict.requested, sequence);
+        QCOMPARE(conflict.conflictingApp, QStringLiteral("another application"));
+        QCOMPARE(conflict.notSystemShortcut, 1);
+        QCOMPARE(conflict.suggestions, manager.suggestAlternatives(sequence));
+
+        // A failed registration leaves no grab of ours behind.
+        QSignalSpy activated(&manager, &PlatformHotkeyManager::hotkeyActivated);
+        QVERIFY(pressKeys(QStringLiteral("super+shift+2")));
+        pressSentinel();
+        QCOMPARE(activated.count(), 0);
+
+        stopGrabbingClient(holder);
+        QVERIFY(!manager.conflictsWithSystemShortcut(sequence));
+        QVERIFY(manager.registerHotkey(sequence));
+        QVERIFY(!manager.conflictsWithSystemShortcut(sequence));
+        QVERIFY(manager.isHotkeyRegistered());
     }
 
 private:
