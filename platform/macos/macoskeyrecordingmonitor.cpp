@@ -156,7 +156,11 @@ void macosRemoveKeyRecordingMonitor(void* handle)
         return;
     auto* monitor = static_cast<KeyRecordingMonitor*>(handle);
     QCoreApplication::instance()->removeNativeEventFilter(monitor);
-    if (QWindow* window = monitor->window())
+    if (QWindow* window = monitor->window()) {
         window->setKeyboardGrabEnabled(false);
+        // Qt sends the ungrab with its next flush; other clients get the keyboard back now.
+        if (xcb_connection_t* connection = X11Connection::connection())
+            xcb_flush(connection);
+    }
     delete monitor;
 }
