@@ -1,6 +1,6 @@
 #include "linux/x11keygrabber.h"
 
-#include "linux/x11connection.h"
+#include "linux/qtx11connection.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -30,10 +30,10 @@ X11KeyGrabber* X11KeyGrabber::instance()
 {
     static QPointer<X11KeyGrabber> grabber;
     if (grabber.isNull()) {
-        xcb_connection_t* connection = X11Connection::connection();
+        xcb_connection_t* connection = QtX11Connection::connection();
         if (connection == nullptr)
             return nullptr;
-        grabber = new X11KeyGrabber(connection, X11Connection::rootWindow());
+        grabber = new X11KeyGrabber(connection, QtX11Connection::rootWindow());
     }
     return grabber.data();
 }

@@ -1,6 +1,6 @@
 #include "macos/macoskeyrecordingmonitor.h"
 
-#include "linux/x11connection.h"
+#include "linux/qtx11connection.h"
 #include "linux/x11keyboardlayout.h"
 #include "linux/x11keycombination.h"
 
@@ -136,7 +136,7 @@ void* macosInstallKeyRecordingMonitor(KeyRecordingCallback callback)
     if (!callback)
         return nullptr;
     QWindow* window = QGuiApplication::focusWindow();
-    xcb_connection_t* connection = X11Connection::connection();
+    xcb_connection_t* connection = QtX11Connection::connection();
     if (window == nullptr || connection == nullptr)
         return nullptr;
     const X11KeyboardLayout layout(connection);
@@ -159,7 +159,7 @@ void macosRemoveKeyRecordingMonitor(void* handle)
     if (QWindow* window = monitor->window()) {
         window->setKeyboardGrabEnabled(false);
         // Qt sends the ungrab with its next flush; other clients get the keyboard back now.
-        if (xcb_connection_t* connection = X11Connection::connection())
+        if (xcb_connection_t* connection = QtX11Connection::connection())
             xcb_flush(connection);
     }
     delete monitor;

@@ -18,7 +18,7 @@ class TestGlobalHotkeys : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(X11Connection::connection() != nullptr);
+        QVERIFY(QtX11Connection::connection() != nullptr);
         // Every "did not fire" check presses this registered combination afterwards and waits for
         // it: the server delivers key events in order, so a missed event would have come first.
         m_sentinel = std::make_unique<X11Hotkey>(QKeySequence(QStringLiteral("Ctrl+Shift+F12")), true);
@@ -177,6 +177,18 @@ private slots:
         QVERIFY(hotkey.isRegistered());
         QSignalSpy activated(&hotkey, &X11Hotkey::activated);
         QVERIFY(pressKeys(QStringLiteral("ctrl+shift+F11")));
+        QVERIFY(activated.wait(10000));
+    }
+
+    void survivesAKeyboardMappingChange()
+    {
+        X11Hotkey hotkey(QKeySequence(QStringLiteral("Ctrl+Shift+F9")), true);
+        QSignalSpy activated(&hotkey, &X11Hotkey::activated);
+        // xdotool maps F35, which no key has, to a spare key for the press and then restores the map.
+        QVERIFY(pressKeys(QStringLiteral("F35")));
+        pressSentinel();
+        QVERIFY(hotkey.isRegistered());
+        QVERIFY(pressKeys(QStringLiteral("ctrl+shift+F9")));
         QVERIFY(activated.wait(10000));
     }
 

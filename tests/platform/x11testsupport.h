@@ -1,6 +1,6 @@
 #pragma once
 
-#include "linux/x11connection.h"
+#include "linux/qtx11connection.h"
 
 #include <QProcess>
 #include <QStringList>
@@ -52,8 +52,8 @@ inline bool pressKeys(const QString& combination)
 // The server's current modifier and lock state.
 inline quint16 modifierState()
 {
-    xcb_connection_t* connection = X11Connection::connection();
-    const xcb_query_pointer_cookie_t cookie = xcb_query_pointer(connection, X11Connection::rootWindow());
+    xcb_connection_t* connection = QtX11Connection::connection();
+    const xcb_query_pointer_cookie_t cookie = xcb_query_pointer(connection, QtX11Connection::rootWindow());
     xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(connection, cookie, nullptr);
     if (reply == nullptr)
         return 0;

@@ -2,8 +2,9 @@
 
 #include <xcb/xcb.h>
 
-// The X11 connection of the running Qt application, shared with Qt's own xcb platform plugin.
-namespace X11Connection {
+// The X11 connection of the running Qt application, the one Qt's xcb platform plugin reads its
+// events from; key grabs must be made on it so that their events reach the native event filters.
+namespace QtX11Connection {
 
 // Null when the application does not run on the xcb platform (offscreen, Wayland, no display).
 xcb_connection_t* connection();

@@ -1,8 +1,8 @@
-#include "linux/x11connection.h"
+#include "linux/qtx11connection.h"
 
 #include <QGuiApplication>
 
-namespace X11Connection {
+namespace QtX11Connection {
 
 xcb_connection_t* connection()
 {
