@@ -122,19 +122,32 @@ bool X11KeyGrabber::nativeEventFilter(const QByteArray& eventType, void* message
             regrabAfterMappingChange();
         return false;
     }
-    if (type != XCB_KEY_PRESS)
+    if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
         return false;
-    const auto* press = reinterpret_cast<const xcb_key_press_event_t*>(event);
-    // Our passive grabs report to the root window; a press on one of our own windows (as during an
-    // active keyboard grab) is an ordinary key press.
-    if (press->event != m_root)
+    return handleKey(reinterpret_cast<const xcb_key_press_event_t*>(event), type == XCB_KEY_PRESS);
+}
+
+bool X11KeyGrabber::handleKey(const xcb_key_press_event_t* key, bool press)
+{
+    // Our passive grabs report to the root window; a key on one of our own windows (as during an
+    // active keyboard grab) is an ordinary key event.
+    if (key->event != m_root)
         return false;
-    const quint16 modifiers = press->state & kCombinationModifiers;
+    const quint16 modifiers = key->state & kCombinationModifiers;
     for (const ActiveGrab& active : std::as_const(m_grabs)) {
-        if (active.combination.modifiers == modifiers && active.keycodes.contains(press->detail)) {
-            emit combinationPressed(active.combination);
+        if (!active.keycodes.contains(key->detail))
+            continue;
+        if (!press) {
+            m_lastReleasedKeycode = key->detail;
+            m_lastReleaseTime = key->time;
             return true;
         }
+        if (active.combination.modifiers != modifiers)
+            continue;
+        const bool repeat = key->detail == m_lastReleasedKeycode && key->time == m_lastReleaseTime;
+        if (!repeat)
+            emit combinationPressed(active.combination);
+        return true;
     }
     return false;
 }

@@ -56,6 +56,8 @@ private:
 
     X11KeyGrabber(xcb_connection_t* connection, xcb_window_t root);
 
+    bool handleKey(const xcb_key_press_event_t* key, bool press);
+
     QList<xcb_keycode_t> keycodesFor(xcb_keysym_t keysym) const;
     GrabResult grabKeycodes(const X11KeyCombination& combination, const QList<xcb_keycode_t>& keycodes);
     void ungrabKeycodes(const X11KeyCombination& combination, const QList<xcb_keycode_t>& keycodes);
@@ -65,4 +67,7 @@ private:
     xcb_window_t m_root;
     _XCBKeySymbols* m_keySymbols;
     QList<ActiveGrab> m_grabs;
+    // A held key repeats as a release and a press with the same time; a hotkey fires once per press.
+    xcb_keycode_t m_lastReleasedKeycode = 0;
+    xcb_timestamp_t m_lastReleaseTime = 0;
 };

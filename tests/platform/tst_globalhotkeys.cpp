@@ -3,11 +3,42 @@
 #include "macos/macoshotkeymanager.h"
 #include "x11testsupport.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace X11TestSupport;
 using GrabResult = X11KeyGrabber::GrabResult;
+
+namespace {
+
+// Counts the key presses reported to the root window; filters installed later see events first.
+class RootKeyPressCounter : public QAbstractNativeEventFilter
+{
+public:
+    explicit RootKeyPressCounter(xcb_window_t root)
+        : m_root(root)
+    {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~RootKeyPressCounter() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        const auto* event = static_cast<const xcb_key_press_event_t*>(message);
+        if (eventType == "xcb_generic_event_t" && (event->response_type & ~0x80) == XCB_KEY_PRESS
+            && event->event == m_root)
+            ++count;
+        return false;
+    }
+
+    int count = 0;
+
+private:
+    xcb_window_t m_root;
+};
+
+}
 
 // Global hotkeys against a real X server: key presses come from xdotool, and a second client of
 // the test's own grabs combinations first.
@@ -81,6 +112,21 @@ private slots:
         QVERIFY(pressKeys(pressed));
         pressSentinel();
         QCOMPARE(activated.count(), fires ? 1 : 0);
+    }
+
+    void firesOncePerPressWhileTheKeyRepeats()
+    {
+        X11Hotkey hotkey(QKeySequence(QStringLiteral("Ctrl+Shift+F9")), true);
+        QSignalSpy activated(&hotkey, &X11Hotkey::activated);
+        RootKeyPressCounter presses(QtX11Connection::rootWindow());
+        // Held past the server's auto-repeat delay, the key sends one press after another.
+        QVERIFY(xdotool({"keydown", "ctrl+shift+F9", "sleep", "1.5", "keyup", "F9", "keyup", "shift", "keyup", "ctrl"}));
+        pressSentinel();
+        QVERIFY2(presses.count > 2, "the key did not repeat");
+        QCOMPARE(activated.count(), 1);
+        QVERIFY(pressKeys(QStringLiteral("ctrl+shift+F9")));
+        QVERIFY(activated.wait(10000));
+        QCOMPARE(activated.count(), 2);
     }
 
     void stopsFiringOnceUnregistered()
