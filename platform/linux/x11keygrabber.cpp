@@ -47,12 +47,10 @@ X11KeyGrabber::X11KeyGrabber(xcb_connection_t* connection, xcb_window_t root)
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
+// The grabber lives as long as the application; the server drops its grabs with the connection,
+// and the filter base class removes itself from the application.
 X11KeyGrabber::~X11KeyGrabber()
 {
-    QCoreApplication::instance()->removeNativeEventFilter(this);
-    for (const ActiveGrab& active : std::as_const(m_grabs))
-        ungrabKeycodes(active.combination, active.keycodes);
-    xcb_flush(m_connection);
     xcb_key_symbols_free(m_keySymbols);
 }
 

@@ -155,12 +155,12 @@ void macosRemoveKeyRecordingMonitor(void* handle)
     if (handle == nullptr)
         return;
     auto* monitor = static_cast<KeyRecordingMonitor*>(handle);
-    QCoreApplication::instance()->removeNativeEventFilter(monitor);
     if (QWindow* window = monitor->window()) {
         window->setKeyboardGrabEnabled(false);
         // Qt sends the ungrab with its next flush; other clients get the keyboard back now.
         if (xcb_connection_t* connection = QtX11Connection::connection())
             xcb_flush(connection);
     }
+    // The filter base class takes the monitor off the application.
     delete monitor;
 }
