@@ -22,6 +22,8 @@ private slots:
         QCOMPARE(GPUInfo::instance(), engineSingleton);
 
         delete engineSingleton;
+        // A fresh record announces its safe size; a stale pointer would be handed out silently.
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("\\[GPUInfo\\] Safe annotation size set to: 3176 px$")));
         QPointer<GPUInfo> replacement = GPUInfo::instance();
         QVERIFY(replacement);
         QCOMPARE(replacement->parent(), nullptr);
