@@ -1,0 +1,133 @@
+#include "annotation.h"
+
+#include "propertymetadatacollector.h"
+#include "propertyserializer.h"
+
+#include <QDebug>
+#include <QMetaMethod>
+#include <QMetaProperty>
+
+#include <algorithm>
+
+Annotation::Annotation(QObject* parent)
+    : QObject(parent)
+{
+}
+
+void Annotation::setResizing(bool resizing)
+{
+    if (m_resizing == resizing)
+        return;
+    m_resizing = resizing;
+    emit resizingChanged();
+}
+
+void Annotation::finalizeCreation()
+{
+    connectAllPropertySignals();
+}
+
+QVariantMap Annotation::properties() const
+{
+    const AnnotationSpec toolSpec = spec();
+    return {
+        {QStringLiteral("tooltip"), toolSpec.tooltip},
+        {QStringLiteral("icon"), toolSpec.icon},
+        {QStringLiteral("cursor"), toolSpec.cursor},
+        {QStringLiteral("requiredPoints"), toolSpec.requiredPoints},
+        {QStringLiteral("controlPointVisibility"), toolSpec.controlPointVisibility},
+        {QStringLiteral("showBoundingBox"), toolSpec.showBoundingBox},
+        {QStringLiteral("editable"), toolSpec.editable},
+        {QStringLiteral("continuousDrawing"), toolSpec.continuousDrawing},
+        {QStringLiteral("defaultsGroup"), toolSpec.defaultsGroup},
+        {QStringLiteral("configurableProperties"),
+         PropertyMetadataCollector::collectDesignableProperties(this, &Annotation::staticMetaObject)},
+    };
+}
+
+bool Annotation::updateControlPoint(const QString& id, const QPointF& position)
+{
+    const QList<ControlPoint> points = getControlPoints();
+    const bool known = std::any_of(points.cbegin(), points.cend(),
+                                   [&id](const ControlPoint& point) { return point.id == id; });
+    if (!known)
+        return false;
+    onControlPointChanged(id);
+    emit controlPointUpdated(id, position);
+    return true;
+}
+
+bool Annotation::updateFromBounds(const QRectF&, EditorTypes::ResizeSource)
+{
+    return false;
+}
+
+QRectF Annotation::localBoundingRect() const
+{
+    const QList<ControlPoint> points = getControlPoints();
+    if (points.isEmpty())
+        return QRectF(0, 0, 0, 0);
+
+    QPointF topLeft = points.first().position;
+    QPointF bottomRight = topLeft;
+    for (const ControlPoint& point : points) {
+        topLeft.setX(std::min(topLeft.x(), point.position.x()));
+        topLeft.setY(std::min(topLeft.y(), point.position.y()));
+        bottomRight.setX(std::max(bottomRight.x(), point.position.x()));
+        bottomRight.setY(std::max(bottomRight.y(), point.position.y()));
+    }
+    return QRectF(topLeft, bottomRight);
+}
+
+QCborMap Annotation::toCbor() const
+{
+    QCborMap map;
+    map.insert(QStringLiteral("type"), type());
+    const QCborMap stored = PropertySerializer::serializeAnnotation(this);
+    for (auto it = stored.constBegin(); it != stored.constEnd(); ++it)
+        map.insert(it.key(), it.value());
+    return map;
+}
+
+void Annotation::fromCbor(const QCborMap& map)
+{
+    const QString storedType = map.value(QStringLiteral("type")).toString();
+    if (storedType != type())
+        qDebug() << "Type mismatch: expected" << type() << "got" << storedType;
+    PropertySerializer::deserializeAnnotation(this, map);
+}
+
+void Annotation::connectAllPropertySignals()
+{
+    const QMetaObject* meta = metaObject();
+    const int signalIndex = meta->indexOfSignal("anyPropertyChanged()");
+    if (signalIndex < 0)
+        return;
+    const QMetaMethod anyChanged = meta->method(signalIndex);
+    for (int i = 0; i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        if (property.hasNotifySignal())
+            connect(this, property.notifySignal(), this, anyChanged);
+    }
+}
+
+double Annotation::getScaledTolerance(double baseTolerance, double toleranceScale) const
+{
+    return baseTolerance * toleranceScale;
+}
+
+bool Annotation::assignIfChanged(double& field, double value)
+{
+    if (qFuzzyCompare(field, value))
+        return false;
+    field = value;
+    return true;
+}
+
+bool Annotation::assignIfChanged(QPointF& field, const QPointF& value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
