@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QStringList>
 
+#include <cstdlib>
 #include <memory>
 
 // What the X11 tests share: a second X client that holds a key grab, key presses through xdotool
@@ -58,7 +59,7 @@ inline quint16 modifierState()
     if (reply == nullptr)
         return 0;
     const quint16 mask = reply->mask;
-    free(reply);
+    std::free(reply);
     return mask;
 }
 
