@@ -2,7 +2,9 @@
 
 #include "annotation.h"
 #include "ellipseannotation.h"
+#include "highlighterannotation.h"
 #include "mediaannotation.h"
+#include "penannotation.h"
 #include "rectangleannotation.h"
 #include "redactannotation.h"
 #include "spotlightannotation.h"
@@ -25,6 +27,8 @@ const std::initializer_list<void (*)()> kTypeRegistrations = {
     &SpotlightAnnotation::registerType,
     &RedactAnnotation::registerType,
     &MediaAnnotation::registerType,
+    &PenAnnotation::registerType,
+    &HighlighterAnnotation::registerType,
 };
 
 } // namespace
