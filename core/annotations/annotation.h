@@ -21,10 +21,12 @@ class Annotation : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("Annotation is an abstract base class")
 
-    Q_PROPERTY(QString type READ type CONSTANT)
-    Q_PROPERTY(QVariantMap properties READ properties CONSTANT)
-    Q_PROPERTY(bool resizing READ resizing WRITE setResizing NOTIFY resizingChanged STORED false)
-    Q_PROPERTY(QList<ControlPoint> controlPoints READ getControlPoints NOTIFY geometryChanged STORED false)
+    // None of these is an inspector control: the options panel shows only the types' own properties.
+    Q_PROPERTY(QString type READ type CONSTANT DESIGNABLE false)
+    Q_PROPERTY(QVariantMap properties READ properties CONSTANT DESIGNABLE false)
+    Q_PROPERTY(bool resizing READ resizing WRITE setResizing NOTIFY resizingChanged STORED false DESIGNABLE false)
+    Q_PROPERTY(QList<ControlPoint> controlPoints READ getControlPoints NOTIFY geometryChanged STORED false
+                   DESIGNABLE false)
 
 public:
     explicit Annotation(QObject* parent = nullptr);
