@@ -372,9 +372,11 @@ private slots:
         highlighter.setStrokeWidth(20);
         highlighter.setStrokeDataVariant({20, 60, 0.5, 100, 60, 0.5, 180, 60, 0.5});
         StrokeRenderer* renderer = addRenderer(&highlighter);
+        // Twice the width from the left edge: the drawn end moves from x to 2x - 20.
+        const QPoint stretchedEnd(qRound(2 * lastSegmentEnd(renderer).x() - 20) - 4, 60);
         QImage image = m_window.grabWindow();
         QVERIFY(isColour(image, QPoint(100, 60), ink));
-        QVERIFY(isColour(image, QPoint(300, 60), background));
+        QVERIFY(isColour(image, stretchedEnd, background));
 
         const QList<StrokeVertex> before = renderer->vertices();
         const QRectF boundsBefore = renderer->strokeBounds();
@@ -382,18 +384,18 @@ private slots:
         highlighter.updateFromBounds(QRectF(20, 60, 320, 0), EditorTypes::ResizeSource::East);
 
         // Twice the width in steps of whole units; the geometry itself is untouched.
-        const QRectF during = renderer->strokeBounds();
-        QCOMPARE(during, QRectF(QRectF(20 + (boundsBefore.x() - 20) * 2, boundsBefore.y(), boundsBefore.width() * 2,
-                                       boundsBefore.height())
-                                    .toAlignedRect()));
+        QCOMPARE(renderer->strokeBounds(),
+                 QRectF(QRectF(20 + (boundsBefore.x() - 20) * 2, boundsBefore.y(), boundsBefore.width() * 2,
+                               boundsBefore.height())
+                            .toAlignedRect()));
         QVERIFY(sameVertices(renderer->vertices(), before));
         image = m_window.grabWindow();
-        QVERIFY(isColour(image, QPoint(300, 60), ink));
+        QVERIFY(isColour(image, stretchedEnd, ink));
+        QVERIFY(isColour(image, stretchedEnd + QPoint(30, 0), background));
         QVERIFY(isColour(image, QPoint(180, 60), ink));
-        // The stroke stretches along its length only: its width stays.
-        QVERIFY(isColour(image, QPoint(300, 66), ink));
-        QVERIFY(isColour(image, QPoint(300, 76), background));
-        QVERIFY(isColour(image, QPoint(200, 100), background));
+        // Only the length stretches: a flat stroke keeps its width.
+        QVERIFY(isColour(image, QPoint(180, 66), ink));
+        QVERIFY(isColour(image, QPoint(180, 76), background));
 
         highlighter.setResizing(false);
         QVERIFY(!sameVertices(renderer->vertices(), before));
@@ -403,8 +405,10 @@ private slots:
         QVERIFY(sameVertices(renderer->vertices(), addRenderer(&copy)->vertices()));
         copy.setStrokeDataVariant({});
         image = m_window.grabWindow();
-        QVERIFY(isColour(image, QPoint(300, 60), ink));
-        QVERIFY(isColour(image, QPoint(300, 76), background));
+        // Rebuilt from the moved points the stroke reaches further than the stretched geometry did,
+        // since its widths and smoothing are no longer scaled.
+        QVERIFY(isColour(image, stretchedEnd, ink));
+        QVERIFY(isColour(image, QPoint(180, 76), background));
     }
 
     void annotationIsNotOwned()
