@@ -68,6 +68,16 @@ bool isColour(const QImage& image, const QPoint& pixel, const QColor& expected)
            && qAbs(actual.blue() - expected.blue()) <= tolerance;
 }
 
+void verifyPixels(const QImage& image, const QList<QPoint>& inside, const QList<QPoint>& outside)
+{
+    for (const QPoint& pixel : inside)
+        QVERIFY2(isColour(image, pixel, ink),
+                 qPrintable(QStringLiteral("(%1, %2) is not stroke coloured").arg(pixel.x()).arg(pixel.y())));
+    for (const QPoint& pixel : outside)
+        QVERIFY2(isColour(image, pixel, background),
+                 qPrintable(QStringLiteral("(%1, %2) is not background").arg(pixel.x()).arg(pixel.y())));
+}
+
 bool sameVertices(const QList<StrokeVertex>& a, const QList<StrokeVertex>& b)
 {
     return a.size() == b.size() && std::memcmp(a.constData(), b.constData(), a.size() * sizeof(StrokeVertex)) == 0;
@@ -106,6 +116,36 @@ private slots:
     {
         qDeleteAll(m_window.contentItem()->childItems());
         Logger::s_logLevel = Logger::Info;
+    }
+
+    void materialsCompareByColour_data()
+    {
+        QTest::addColumn<QColor>("mine");
+        QTest::addColumn<QColor>("theirs");
+        QTest::addColumn<int>("order");
+
+        QTest::newRow("same colour") << QColor(10, 20, 30) << QColor(10, 20, 30) << 0;
+        QTest::newRow("smaller blue") << QColor(10, 20, 30) << QColor(10, 20, 31) << -1;
+        QTest::newRow("larger red") << QColor(11, 0, 0) << QColor(10, 255, 255) << 1;
+        // Alpha is the top byte: an opaque colour sorts above any translucent one, unsigned.
+        QTest::newRow("opaque above translucent") << QColor(0, 0, 0, 255) << QColor(255, 255, 255, 128) << 1;
+    }
+
+    void materialsCompareByColour()
+    {
+        QFETCH(QColor, mine);
+        QFETCH(QColor, theirs);
+        QFETCH(int, order);
+
+        StrokeMaterial a;
+        StrokeMaterial b;
+        a.setColor(mine);
+        b.setColor(theirs);
+        QCOMPARE(a.compare(&b), order);
+        QCOMPARE(b.compare(&a), -order);
+        QCOMPARE(a.type(), b.type());
+        QVERIFY(a.flags().testFlag(QSGMaterial::Blending));
+        QCOMPARE(StrokeMaterial().color(), QColor(Qt::black));
     }
 
     void segmentFillsTaperedCapsule_data()
@@ -148,14 +188,7 @@ private slots:
         QFETCH(QList<QPoint>, outside);
 
         new SegmentItem(p0, r0, p1, r1, m_window.contentItem());
-        const QImage image = m_window.grabWindow();
-        for (const QPoint& pixel : inside)
-            QVERIFY2(isColour(image, pixel, ink), qPrintable(QStringLiteral("(%1, %2) is not stroke coloured")
-                                                                 .arg(pixel.x())
-                                                                 .arg(pixel.y())));
-        for (const QPoint& pixel : outside)
-            QVERIFY2(isColour(image, pixel, background),
-                     qPrintable(QStringLiteral("(%1, %2) is not background").arg(pixel.x()).arg(pixel.y())));
+        verifyPixels(m_window.grabWindow(), inside, outside);
     }
 
     void penStrokeIsDrawn()
@@ -167,15 +200,11 @@ private slots:
         pen.setStrokeDataVariant({50, 100, 0, 350, 100, 0});
         StrokeRenderer* renderer = addRenderer(&pen);
 
-        const QImage image = m_window.grabWindow();
-        // Radius 15 away from the tapers, which take 90 units at each end.
-        for (const QPoint pixel : {QPoint(200, 100), QPoint(200, 112), QPoint(200, 88), QPoint(150, 100)})
-            QVERIFY2(isColour(image, pixel, ink), qPrintable(QString::number(pixel.x()) + "," + QString::number(pixel.y())));
-        for (const QPoint pixel : {QPoint(200, 118), QPoint(200, 82), QPoint(40, 100), QPoint(360, 100), QPoint(200, 40)})
-            QVERIFY2(isColour(image, pixel, background), qPrintable(QString::number(pixel.x()) + "," + QString::number(pixel.y())));
-        // Both ends taper to a point.
-        QVERIFY(isColour(image, QPoint(200, 100), ink));
-        QVERIFY(isColour(image, QPoint(55, 108), background));
+        // Radius 15 away from the tapers, which take 90 units at each end and narrow to a point.
+        verifyPixels(m_window.grabWindow(), {{200, 100}, {200, 112}, {200, 88}, {150, 100}, {60, 100}, {340, 100}},
+                     {{200, 118}, {200, 82}, {40, 100}, {360, 100}, {200, 40}, {55, 108}, {345, 92}});
+        if (QTest::currentTestFailed())
+            return;
 
         // The item covers the geometry, with room around it.
         QVERIFY(renderer->strokeBounds().contains(QRectF(50, 85, 300, 30)));
@@ -281,8 +310,10 @@ private slots:
         QVERIFY(fresh->vertices().size() > finished.size());
         QVERIFY(sameVertices(fresh->vertices(), drawing->vertices()));
 
+        // The appended segments reach the screen as well.
         const QImage image = m_window.grabWindow();
         QVERIFY(isColour(image, QPoint(qRound(data[30].toDouble()), qRound(data[31].toDouble())), ink));
+        QVERIFY(isColour(image, lastSegmentEnd(drawing).toPoint(), ink));
     }
 
     void replacedStrokeIsRebuilt_data()
@@ -405,8 +436,6 @@ private slots:
         QVERIFY(sameVertices(renderer->vertices(), addRenderer(&copy)->vertices()));
         copy.setStrokeDataVariant({});
         image = m_window.grabWindow();
-        // Rebuilt from the moved points the stroke reaches further than the stretched geometry did,
-        // since its widths and smoothing are no longer scaled.
         QVERIFY(isColour(image, stretchedEnd, ink));
         QVERIFY(isColour(image, QPoint(180, 76), background));
     }
