@@ -282,33 +282,6 @@ bool FreehandAnnotation::intersectsRect(const QRectF& rect) const
     return PolylineGeometry::polylineIntersectsRect(pathPositions(), rect);
 }
 
-PerfectFreehand::StrokeOptions FreehandAnnotation::strokeOptions(double size, double thinningPercent,
-                                                                 bool tapered)
-{
-    PerfectFreehand::StrokeOptions options;
-    options.size = size;
-    options.thinning = thinningPercent * 0.01;
-    options.smoothing = 0.5;
-    options.streamline = 0.5;
-    options.simulatePressure = true;
-    options.last = false;
-    options.start.cap = true;
-    options.end.cap = true;
-    if (tapered) {
-        options.start = {true, 3.0 * size, true, [](double t) { return t * (2.0 - t); }};
-        options.end = {true, 3.0 * size, true, [](double t) { return (t - 1.0) * (t - 1.0) * (t - 1.0) + 1.0; }};
-    }
-    return options;
-}
-
-bool FreehandAnnotation::assignOutlineInput(double& field, double value)
-{
-    if (!assignIfChanged(field, value))
-        return false;
-    invalidateOutline();
-    return true;
-}
-
 void FreehandAnnotation::emitStrokeReplaced()
 {
     ++m_strokeRevision;

@@ -69,13 +69,6 @@ signals:
     void strokeDataChanged();
     void constrainedChanged();
 
-protected:
-    // The outline options of a stroke of this size and thinning (a percentage), tapering both ends
-    // over three times the size when tapered.
-    static PerfectFreehand::StrokeOptions strokeOptions(double size, double thinningPercent, bool tapered);
-    // Stores an input of the outline when it changed; returns whether it did.
-    bool assignOutlineInput(double& field, double value);
-
 private:
     QRectF pointsBoundingRect() const;
     // Maps every point from the old box into the target; an axis thinner than 0.001 keeps its scale.
