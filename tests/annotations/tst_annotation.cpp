@@ -1,4 +1,5 @@
 #include "annotationfactory.h"
+#include "annotationtesthelpers.h"
 #include "rectangleannotation.h"
 
 #include <QCborArray>
@@ -10,6 +11,9 @@
 #include <memory>
 
 namespace {
+
+using AnnotationTestHelpers::cborMap;
+using AnnotationTestHelpers::storedValues;
 
 // An annotation with one control point that keeps the base behaviour of every optional operation.
 class PinAnnotation : public Annotation
@@ -34,14 +38,6 @@ public:
     QStringList changedIds;
 };
 
-QCborMap cborMap(std::initializer_list<std::pair<QString, QCborValue>> entries)
-{
-    QCborMap result;
-    for (const auto& [key, value] : entries)
-        result.insert(key, value);
-    return result;
-}
-
 RectangleAnnotation* customisedRectangle()
 {
     auto* rectangle = new RectangleAnnotation();
@@ -53,15 +49,6 @@ RectangleAnnotation* customisedRectangle()
     rectangle->setFillStyle(RectangleAnnotation::Filled);
     rectangle->setShadowEnabled(false);
     return rectangle;
-}
-
-QVariantMap storedValues(const Annotation& annotation)
-{
-    QVariantMap values;
-    const QMetaObject* meta = annotation.metaObject();
-    for (int i = Annotation::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i)
-        values.insert(QString::fromLatin1(meta->property(i).name()), meta->property(i).read(&annotation));
-    return values;
 }
 
 } // namespace
@@ -162,7 +149,8 @@ void TestAnnotation::readingFallsBackPerValue_data()
     QTest::addColumn<QCborValue>("stored");
     QTest::addColumn<QVariant>("expected");
 
-    QTest::newRow("empty colour text keeps the colour") << "color" << QCborValue("") << QVariant(QColor(10, 20, 30, 40));
+    QTest::newRow("empty colour text keeps the colour")
+        << "color" << QCborValue("") << QVariant(QColor(10, 20, 30, 40));
     QTest::newRow("eight-digit colour with alpha") << "color" << QCborValue("#80112233")
                                                    << QVariant(QColor(0x11, 0x22, 0x33, 0x80));
     QTest::newRow("one-element point") << "startPoint" << QCborValue(QCborArray{7.0}) << QVariant(QPointF(0, 0));

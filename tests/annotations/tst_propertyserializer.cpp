@@ -1,3 +1,4 @@
+#include "annotationtesthelpers.h"
 #include "artboardrect.h"
 #include "backgroundfill.h"
 #include "cborserializationutils.h"
@@ -83,15 +84,9 @@ private:
 
 namespace {
 
-const QStringList kNoExclusions;
+using AnnotationTestHelpers::cborMap;
 
-QCborMap map(std::initializer_list<std::pair<QString, QCborValue>> entries)
-{
-    QCborMap result;
-    for (const auto& [key, value] : entries)
-        result.insert(key, value);
-    return result;
-}
+const QStringList kNoExclusions;
 
 BackgroundFill gradientFill()
 {
@@ -117,7 +112,7 @@ QCborMap writeOne(Fixture& fixture, const QString& name)
 
 void readOne(Fixture& fixture, const QString& name, const QCborValue& value)
 {
-    PropertySerializer::deserializeStoredProperties(&fixture, map({{name, value}}), &QObject::staticMetaObject,
+    PropertySerializer::deserializeStoredProperties(&fixture, cborMap({{name, value}}), &QObject::staticMetaObject,
                                                     kNoExclusions);
 }
 
@@ -156,22 +151,22 @@ void TestPropertySerializer::writesEachKindInItsForm_data()
     QTest::newRow("colour with alpha") << "color" << QCborValue(QStringLiteral("#78123456"));
     QTest::newRow("toggle indices only") << "toggle" << QCborValue(QCborArray{0, 2});
     QTest::newRow("axes")
-        << "axes" << QCborValue(map({{"width", 110.0}, {"weight", 500.0}, {"opticalSize", 12.0}}));
+        << "axes" << QCborValue(cborMap({{"width", 110.0}, {"weight", 500.0}, {"opticalSize", 12.0}}));
     QTest::newRow("artboard") << "artboard"
-                              << QCborValue(map({{"x", 1},
+                              << QCborValue(cborMap({{"x", 1},
                                                  {"y", 2},
                                                  {"width", 300},
                                                  {"height", 200},
                                                  {"locked", true},
                                                  {"maxValue", 4096}}));
     QTest::newRow("shadow without alpha") << "shadow"
-                                          << QCborValue(map({{"opacity", 50},
+                                          << QCborValue(cborMap({{"opacity", 50},
                                                              {"angle", 45.0},
                                                              {"blur", 10.0},
                                                              {"distance", 3.0},
                                                              {"color", "#102030"}}));
     QTest::newRow("default fill") << "fill"
-                                  << QCborValue(map({{"type", -1},
+                                  << QCborValue(cborMap({{"type", -1},
                                                      {"solidColor", "#ffd6e5ed"},
                                                      {"gradientColors", QCborArray()},
                                                      {"noiseScale", 1.0},
@@ -182,10 +177,10 @@ void TestPropertySerializer::writesEachKindInItsForm_data()
                                                      {"imageMode", 0},
                                                      {"imageAssetId", ""}}));
     QTest::newRow("point") << "point" << QCborValue(QCborArray{1.5, -2.0});
-    QTest::newRow("size") << "size" << QCborValue(map({{"width", 3}, {"height", 4}}));
-    QTest::newRow("sizeF") << "sizeF" << QCborValue(map({{"width", 3.5}, {"height", 4.5}}));
-    QTest::newRow("rect") << "rect" << QCborValue(map({{"x", 10}, {"y", 20}, {"width", 30}, {"height", 40}}));
-    QTest::newRow("rectF") << "rectF" << QCborValue(map({{"x", 0.5}, {"y", 1.5}, {"width", 2.5}, {"height", 3.5}}));
+    QTest::newRow("size") << "size" << QCborValue(cborMap({{"width", 3}, {"height", 4}}));
+    QTest::newRow("sizeF") << "sizeF" << QCborValue(cborMap({{"width", 3.5}, {"height", 4.5}}));
+    QTest::newRow("rect") << "rect" << QCborValue(cborMap({{"x", 10}, {"y", 20}, {"width", 30}, {"height", 40}}));
+    QTest::newRow("rectF") << "rectF" << QCborValue(cborMap({{"x", 0.5}, {"y", 1.5}, {"width", 2.5}, {"height", 3.5}}));
     QTest::newRow("transform") << "transform"
                                << QCborValue(QCborArray{1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 5.0, 6.0, 1.0});
     QTest::newRow("double") << "number" << QCborValue(2.5);
@@ -243,7 +238,7 @@ void TestPropertySerializer::readsWrongKindsAsFallbacks_data()
     QTest::newRow("colour nonsense is invalid") << "color" << QCborValue("notacolour") << QVariant(QColor());
     QTest::newRow("point from one element") << "point" << QCborValue(QCborArray{4.0}) << QVariant(QPointF(0, 0));
     QTest::newRow("point from three elements") << "point" << QCborValue(QCborArray{1, 2, 3}) << QVariant(QPointF(0, 0));
-    QTest::newRow("point from map") << "point" << QCborValue(map({{"x", 1}, {"y", 2}})) << QVariant(QPointF(0, 0));
+    QTest::newRow("point from map") << "point" << QCborValue(cborMap({{"x", 1}, {"y", 2}})) << QVariant(QPointF(0, 0));
     QTest::newRow("point from integers") << "point" << QCborValue(QCborArray{1, 2}) << QVariant(QPointF(1, 2));
     QTest::newRow("point with text element") << "point" << QCborValue(QCborArray{"a", 2.5})
                                              << QVariant(QPointF(0, 2.5));
@@ -258,10 +253,10 @@ void TestPropertySerializer::readsWrongKindsAsFallbacks_data()
     QTest::newRow("int from text") << "count" << QCborValue("12") << QVariant(0);
     QTest::newRow("string from number") << "text" << QCborValue(3) << QVariant(QString());
     QTest::newRow("size from array") << "size" << QCborValue(QCborArray{1, 2}) << QVariant(QSize(-1, -1));
-    QTest::newRow("size missing height") << "size" << QCborValue(map({{"width", 5}})) << QVariant(QSize(5, 0));
+    QTest::newRow("size missing height") << "size" << QCborValue(cborMap({{"width", 5}})) << QVariant(QSize(5, 0));
     QTest::newRow("sizeF from number") << "sizeF" << QCborValue(1) << QVariant(QSizeF(-1, -1));
     QTest::newRow("rect from array") << "rect" << QCborValue(QCborArray{}) << QVariant(QRect());
-    QTest::newRow("rect missing keys") << "rect" << QCborValue(map({{"x", 3}, {"height", 2.7}}))
+    QTest::newRow("rect missing keys") << "rect" << QCborValue(cborMap({{"x", 3}, {"height", 2.7}}))
                                        << QVariant(QRect(3, 0, 0, 2));
     QTest::newRow("rectF from text") << "rectF" << QCborValue("x") << QVariant(QRectF(0, 0, 0, 0));
     QTest::newRow("transform of eight") << "transform" << QCborValue(QCborArray{1, 0, 0, 0, 1, 0, 0, 0})
@@ -280,23 +275,24 @@ void TestPropertySerializer::readsWrongKindsAsFallbacks_data()
                                               << QVariant::fromValue(picked);
 
     QTest::newRow("axes from number") << "axes" << QCborValue(1) << QVariant::fromValue(VariableAxes());
-    QTest::newRow("axes partial") << "axes" << QCborValue(map({{"weight", 700}, {"width", "wide"}}))
+    QTest::newRow("axes partial") << "axes" << QCborValue(cborMap({{"weight", 700}, {"width", "wide"}}))
                                   << QVariant::fromValue(VariableAxes{100.0, 700.0, 30.0});
-    QTest::newRow("artboard from array") << "artboard" << QCborValue(QCborArray{}) << QVariant::fromValue(ArtboardRect());
+    QTest::newRow("artboard from array")
+        << "artboard" << QCborValue(QCborArray{}) << QVariant::fromValue(ArtboardRect());
     QTest::newRow("artboard locked 1 and no maximum")
-        << "artboard" << QCborValue(map({{"width", 640}, {"locked", 1}}))
+        << "artboard" << QCborValue(cborMap({{"width", 640}, {"locked", 1}}))
         << QVariant::fromValue(ArtboardRect{0, 0, 640, 0, false, 8192});
     QTest::newRow("shadow from number") << "shadow" << QCborValue(4) << QVariant::fromValue(Shadow());
     QTest::newRow("shadow from empty map") << "shadow" << QCborValue(QCborMap())
                                            << QVariant::fromValue(Shadow{20, 90.0, 20.0, 4.0, Qt::black});
     QTest::newRow("shadow colour with alpha read")
-        << "shadow" << QCborValue(map({{"color", "#80ff0000"}, {"opacity", 60}}))
+        << "shadow" << QCborValue(cborMap({{"color", "#80ff0000"}, {"opacity", 60}}))
         << QVariant::fromValue(Shadow{60, 90.0, 20.0, 4.0, QColor(255, 0, 0, 128)});
     QTest::newRow("fill from number") << "fill" << QCborValue(0) << QVariant::fromValue(BackgroundFill());
     BackgroundFill solid;
     solid.type = 0;
     solid.solidColor = Qt::red;
-    QTest::newRow("fill partial") << "fill" << QCborValue(map({{"type", 0}, {"solidColor", "#ff0000"}}))
+    QTest::newRow("fill partial") << "fill" << QCborValue(cborMap({{"type", 0}, {"solidColor", "#ff0000"}}))
                                   << QVariant::fromValue(solid);
     QTest::newRow("list generic") << "samples" << QCborValue(QCborArray{3.0, 4})
                                   << QVariant(QVariantList{3.0, qlonglong(4)});
@@ -328,16 +324,16 @@ void TestPropertySerializer::keepsPropertyForUnusableNumbers_data()
     QTest::newRow("int from huge double") << "count" << QCborValue(1e20);
     QTest::newRow("int beyond int") << "count" << QCborValue(qint64(1) << 40);
     QTest::newRow("point with NaN") << "point" << QCborValue(QCborArray{kNaN, 1.0});
-    QTest::newRow("sizeF with infinity") << "sizeF" << QCborValue(map({{"width", kInfinity}}));
-    QTest::newRow("size beyond int") << "size" << QCborValue(map({{"width", 1e12}}));
-    QTest::newRow("rect beyond int") << "rect" << QCborValue(map({{"x", kNaN}}));
-    QTest::newRow("rectF with NaN") << "rectF" << QCborValue(map({{"height", kNaN}}));
+    QTest::newRow("sizeF with infinity") << "sizeF" << QCborValue(cborMap({{"width", kInfinity}}));
+    QTest::newRow("size beyond int") << "size" << QCborValue(cborMap({{"width", 1e12}}));
+    QTest::newRow("rect beyond int") << "rect" << QCborValue(cborMap({{"x", kNaN}}));
+    QTest::newRow("rectF with NaN") << "rectF" << QCborValue(cborMap({{"height", kNaN}}));
     QTest::newRow("transform with infinity")
         << "transform" << QCborValue(QCborArray{1, 0, 0, 0, 1, 0, kInfinity, 0, 1});
-    QTest::newRow("axes with NaN") << "axes" << QCborValue(map({{"weight", kNaN}}));
-    QTest::newRow("artboard beyond int") << "artboard" << QCborValue(map({{"maxValue", 1e30}}));
-    QTest::newRow("shadow with infinity") << "shadow" << QCborValue(map({{"blur", kInfinity}}));
-    QTest::newRow("fill with NaN") << "fill" << QCborValue(map({{"type", 1}, {"noiseScale", kNaN}}));
+    QTest::newRow("axes with NaN") << "axes" << QCborValue(cborMap({{"weight", kNaN}}));
+    QTest::newRow("artboard beyond int") << "artboard" << QCborValue(cborMap({{"maxValue", 1e30}}));
+    QTest::newRow("shadow with infinity") << "shadow" << QCborValue(cborMap({{"blur", kInfinity}}));
+    QTest::newRow("fill with NaN") << "fill" << QCborValue(cborMap({{"type", 1}, {"noiseScale", kNaN}}));
     QTest::newRow("toggle index beyond int") << "toggle" << QCborValue(QCborArray{0, 1e40});
     QTest::newRow("list with NaN") << "samples" << QCborValue(QCborArray{1.0, kNaN, 2.0});
 }
@@ -380,8 +376,8 @@ void TestPropertySerializer::roundTripsEveryKind()
                                                                            kNoExclusions);
     Fixture restored;
     restored.toggle.indices.clear();
-    PropertySerializer::deserializeStoredProperties(&restored, QCborValue::fromCbor(written.toCborValue().toCbor()).toMap(),
-                                                    &QObject::staticMetaObject, kNoExclusions);
+    const QCborMap reread = QCborValue::fromCbor(written.toCborValue().toCbor()).toMap();
+    PropertySerializer::deserializeStoredProperties(&restored, reread, &QObject::staticMetaObject, kNoExclusions);
 
     const QMetaObject* meta = source.metaObject();
     for (int i = QObject::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
@@ -396,13 +392,13 @@ void TestPropertySerializer::leavesMissingKeysAndIgnoresUnknownOnes()
 {
     Fixture fixture;
     fixture.count = 5;
-    PropertySerializer::deserializeStoredProperties(&fixture, map({{"text", "new"}, {"unknown", 1}, {"derived", 9}}),
-                                                    &QObject::staticMetaObject, kNoExclusions);
+    const QCborMap stored = cborMap({{"text", "new"}, {"unknown", 1}, {"derived", 9}});
+    PropertySerializer::deserializeStoredProperties(&fixture, stored, &QObject::staticMetaObject, kNoExclusions);
     QCOMPARE(fixture.text, QStringLiteral("new"));
     QCOMPARE(fixture.count, 5);
     QCOMPARE(fixture.derived(), 7);
 
-    PropertySerializer::deserializeStoredProperties(&fixture, map({{"text", "skipped"}, {"transient", 8}}),
+    PropertySerializer::deserializeStoredProperties(&fixture, cborMap({{"text", "skipped"}, {"transient", 8}}),
                                                     &QObject::staticMetaObject, {QStringLiteral("text")});
     QCOMPARE(fixture.text, QStringLiteral("new"));
     QCOMPARE(fixture.transient, 3);
@@ -411,7 +407,7 @@ void TestPropertySerializer::leavesMissingKeysAndIgnoresUnknownOnes()
 void TestPropertySerializer::nullObjectIsHarmless()
 {
     QVERIFY(PropertySerializer::serializeStoredProperties(nullptr, nullptr, kNoExclusions).isEmpty());
-    PropertySerializer::deserializeStoredProperties(nullptr, map({{"count", 1}}), nullptr, kNoExclusions);
+    PropertySerializer::deserializeStoredProperties(nullptr, cborMap({{"count", 1}}), nullptr, kNoExclusions);
     QVERIFY(PropertySerializer::serializeAnnotation(nullptr).isEmpty());
 }
 
@@ -443,9 +439,9 @@ void TestPropertySerializer::rectForm()
 {
     const QCborMap written = CborSerializationUtils::serializeRect(QRect(10, 20, 30, 40));
     QCOMPARE(written.toCborValue().toCbor(),
-             QCborValue(map({{"x", 10}, {"y", 20}, {"width", 30}, {"height", 40}})).toCbor());
+             QCborValue(cborMap({{"x", 10}, {"y", 20}, {"width", 30}, {"height", 40}})).toCbor());
     QCOMPARE(CborSerializationUtils::deserializeRect(written), QRect(10, 20, 30, 40));
-    QCOMPARE(CborSerializationUtils::deserializeRect(map({{"y", 2.9}, {"width", "w"}})), QRect(0, 2, 0, 0));
+    QCOMPARE(CborSerializationUtils::deserializeRect(cborMap({{"y", 2.9}, {"width", "w"}})), QRect(0, 2, 0, 0));
 }
 
 QTEST_GUILESS_MAIN(TestPropertySerializer)
