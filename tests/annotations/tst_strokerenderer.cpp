@@ -316,6 +316,26 @@ private slots:
         QVERIFY(isColour(image, lastSegmentEnd(drawing).toPoint(), ink));
     }
 
+    void highlighterKeepsItsWidthBetweenBounds()
+    {
+        HighlighterAnnotation highlighter;
+        highlighter.setStrokeDataVariant(wavyStroke(30));
+        StrokeRenderer* renderer = addRenderer(&highlighter);
+        const QList<StrokeVertex>& vertices = renderer->vertices();
+        QVERIFY(!vertices.isEmpty());
+
+        // Simulated pressure stays within 0 and 1, so with thinning 0.25 and no taper every stroke
+        // point's radius lies between 0.375 and 0.625 times the size; the spline between them may
+        // overshoot a little. Each stroke point starts every fifth segment.
+        const double size = highlighter.strokeWidth();
+        for (qsizetype segment = 0; segment < vertices.size() / 6; segment += 5) {
+            const float radius = vertices[segment * 6].radius0;
+            QVERIFY2(radius >= 0.375 * size - 1e-4 && radius <= 0.625 * size + 1e-4, qPrintable(QString::number(radius)));
+        }
+        for (const StrokeVertex& vertex : vertices)
+            QVERIFY(vertex.radius0 > 0.3 * size && vertex.radius0 < 0.7 * size);
+    }
+
     void replacedStrokeIsRebuilt_data()
     {
         QTest::addColumn<int>("edit");

@@ -141,19 +141,15 @@ void StrokeRenderer::onStrokeDataChanged()
 
     const int count = m_annotation->pointCount();
     const quint64 revision = m_annotation->strokeRevision();
-    // Only appended points may extend the geometry; a replaced stroke is rebuilt whatever its length.
-    const bool replaced = revision != m_builtRevision;
-    if (count <= m_lastProcessedCount || replaced) {
-        if (count <= m_lastProcessedCount)
-            KLOG_DEBUG(logCategory, QStringLiteral("undo/simplify detected: pointCount %1 <= lastProcessed %2")
-                                        .arg(count)
-                                        .arg(m_lastProcessedCount));
-        else
-            KLOG_DEBUG(logCategory, QStringLiteral("stroke replaced: pointCount %1 — forcing full rebuild").arg(count));
-        m_needsFullRebuild = true;
-        m_lastProcessedCount = 0;
-        resetLiveState();
-        m_uploadedVertexCount = 0;
+    if (count <= m_lastProcessedCount) {
+        KLOG_DEBUG(logCategory, QStringLiteral("undo/simplify detected: pointCount %1 <= lastProcessed %2")
+                                    .arg(count)
+                                    .arg(m_lastProcessedCount));
+        forceFullRebuild();
+    } else if (revision != m_builtRevision && !m_needsFullRebuild) {
+        // Only appended points may extend the geometry; a replaced stroke is rebuilt whatever its length.
+        KLOG_DEBUG(logCategory, QStringLiteral("stroke replaced: pointCount %1 — forcing full rebuild").arg(count));
+        forceFullRebuild();
     }
     m_builtRevision = revision;
 
@@ -170,6 +166,14 @@ void StrokeRenderer::onStrokeDataChanged()
         clearGeometry();
     }
     update();
+}
+
+void StrokeRenderer::forceFullRebuild()
+{
+    m_needsFullRebuild = true;
+    m_lastProcessedCount = 0;
+    resetLiveState();
+    m_uploadedVertexCount = 0;
 }
 
 void StrokeRenderer::clearGeometry()

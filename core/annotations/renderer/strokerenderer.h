@@ -73,6 +73,7 @@ private:
     std::optional<LiveStep> nextLiveStep(const StrokePoint& sample, const PerfectFreehand::StrokeOptions& options) const;
     void commitLiveStep(const LiveStep& step);
     void resetLiveState();
+    void forceFullRebuild();
     void clearGeometry();
     void updateItemSize();
 
