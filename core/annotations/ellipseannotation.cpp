@@ -99,8 +99,7 @@ bool EllipseAnnotation::containsPoint(const QPointF& point, double toleranceScal
     if (radii.width() < kMinimumRadius || radii.height() < kMinimumRadius)
         return false;
     // The tolerance is normalised by the horizontal radius on both axes.
-    const double tolerance =
-        getScaledTolerance(m_strokeWidth * 0.5 + 5.0, toleranceScale) / radii.width();
+    const double tolerance = getScaledTolerance(m_strokeWidth * 0.5 + 5.0, toleranceScale) / radii.width();
     const double distance = BoxGeometry::ellipseDistance(box, point);
     if (m_fillStyle == Filled)
         return distance <= 1.0 + tolerance;

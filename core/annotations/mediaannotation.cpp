@@ -117,7 +117,8 @@ QCborMap MediaAnnotation::toCbor() const
 void MediaAnnotation::fromCbor(const QCborMap& map)
 {
     Annotation::fromCbor(map);
-    // Assigned directly: a restored media annotation announces nothing.
+    // The asset fields are read once more, directly and without change signals: a form that
+    // lacks them leaves the annotation without an asset.
     m_assetId = map.value(QLatin1String("assetId")).toString();
     const auto storedSize = [&map](QLatin1String key) {
         return CborSerializationUtils::readInt(map.value(key)).value_or(0);

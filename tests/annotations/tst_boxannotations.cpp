@@ -18,8 +18,10 @@ using AnnotationTestHelpers::storedValues;
 std::unique_ptr<Annotation> makeBox(const QString& type, const QVariantMap& properties = {})
 {
     std::unique_ptr<Annotation> annotation(AnnotationFactory::instance()->createAnnotation(type));
-    for (auto it = properties.cbegin(); it != properties.cend(); ++it)
-        annotation->setProperty(it.key().toLatin1(), it.value());
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
+        if (!annotation->setProperty(it.key().toLatin1(), it.value()))
+            qFatal("%s has no writable property %s", qPrintable(type), qPrintable(it.key()));
+    }
     return annotation;
 }
 
@@ -54,7 +56,6 @@ public:
 public slots:
     void record() { names.append(QString::fromLatin1(sender()->metaObject()->method(senderSignalIndex()).name())); }
 };
-
 
 class TestBoxAnnotations : public QObject
 {
