@@ -42,9 +42,12 @@ Item {
         name: "StrokeRendererInQml"
         when: windowShown
 
-        function test_drawsTheBoundStroke() {
+        function initTestCase() {
             // The software scene graph would draw nothing and every pixel check would be void.
             compare(renderer.GraphicsInfo.api, GraphicsInfo.OpenGL)
+        }
+
+        function test_drawsTheBoundStroke() {
             verify(renderer.strokeBounds.width > 220)
             const image = grabImage(root)
             const inside = image.pixel(150, 100)
