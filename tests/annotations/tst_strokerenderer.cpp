@@ -4,7 +4,9 @@
 #include "strokematerial.h"
 #include "strokerenderer.h"
 
+#include <QFile>
 #include <QQuickWindow>
+#include <QtGui/private/qshader_p.h>
 #include <QSGGeometryNode>
 #include <QSignalSpy>
 #include <QTest>
@@ -116,6 +118,45 @@ private slots:
     {
         qDeleteAll(m_window.contentItem()->childItems());
         Logger::s_logLevel = Logger::Info;
+    }
+
+    void shaderPacksServeEveryBackEnd_data()
+    {
+        QTest::addColumn<QString>("pack");
+        QTest::addColumn<QShader::Stage>("stage");
+        QTest::addColumn<bool>("batchable");
+        QTest::newRow("vertex") << ":/shaders/ui/shaders/stroke.vert.qsb" << QShader::VertexStage << true;
+        QTest::newRow("fragment") << ":/shaders/ui/shaders/stroke.frag.qsb" << QShader::FragmentStage << false;
+    }
+
+    void shaderPacksServeEveryBackEnd()
+    {
+        QFETCH(QString, pack);
+        QFETCH(QShader::Stage, stage);
+        QFETCH(bool, batchable);
+
+        QFile file(pack);
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(pack));
+        const QShader shader = QShader::fromSerialized(file.readAll());
+        QVERIFY(shader.isValid());
+        QCOMPARE(shader.stage(), stage);
+
+        // SPIR-V for Vulkan, GLSL for desktop OpenGL and OpenGL ES, HLSL and Metal for the others.
+        const QList<QPair<QShader::Source, QShaderVersion>> required = {
+            {QShader::SpirvShader, QShaderVersion(100)},
+            {QShader::GlslShader, QShaderVersion(100, QShaderVersion::GlslEs)},
+            {QShader::GlslShader, QShaderVersion(120)},
+            {QShader::GlslShader, QShaderVersion(150)},
+            {QShader::HlslShader, QShaderVersion(50)},
+            {QShader::MslShader, QShaderVersion(12)},
+        };
+        for (const auto& [source, version] : required) {
+            QVERIFY(!shader.shader(QShaderKey(source, version)).shader().isEmpty());
+            // The scene graph asks for the batchable variant of a vertex shader whenever it can merge.
+            const bool hasBatchable =
+                !shader.shader(QShaderKey(source, version, QShader::BatchableVertexShader)).shader().isEmpty();
+            QCOMPARE(hasBatchable, batchable);
+        }
     }
 
     void materialsCompareByColour_data()
