@@ -4,8 +4,10 @@
 #include "arrowannotation.h"
 #include "counterannotation.h"
 #include "ellipseannotation.h"
+#include "highlighterannotation.h"
 #include "lineannotation.h"
 #include "mediaannotation.h"
+#include "penannotation.h"
 #include "rectangleannotation.h"
 #include "redactannotation.h"
 #include "spotlightannotation.h"
@@ -34,6 +36,8 @@ const std::initializer_list<void (*)()> kTypeRegistrations = {
     &RedactAnnotation::registerType,
     &MediaAnnotation::registerType,
     &CounterAnnotation::registerType,
+    &PenAnnotation::registerType,
+    &HighlighterAnnotation::registerType,
     &StickyNoteAnnotation::registerType,
 };
 

@@ -1,0 +1,290 @@
+#include "freehandannotation.h"
+
+#include "polylinegeometry.h"
+
+#include <QDebug>
+#include <QLineF>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double hitTolerance = 15.0;
+constexpr double degenerateExtent = 0.001;
+
+double scaleFor(double target, double old)
+{
+    return old < degenerateExtent ? 1.0 : target / old;
+}
+
+}
+
+FreehandAnnotation::FreehandAnnotation(QObject* parent)
+    : Annotation(parent)
+{
+}
+
+QVariantList FreehandAnnotation::strokeDataVariant() const
+{
+    QVariantList data;
+    data.reserve(m_points.size() * 3);
+    for (const StrokePoint& point : m_points)
+        data << point.x << point.y << point.pressure;
+    return data;
+}
+
+void FreehandAnnotation::setStrokeDataVariant(const QVariantList& data)
+{
+    if (data.size() % 3 != 0) {
+        qWarning() << "Refusing stroke data of" << data.size() << "numbers: not a whole number of points";
+        return;
+    }
+    m_points.clear();
+    m_points.reserve(data.size() / 3);
+    for (qsizetype i = 0; i + 2 < data.size(); i += 3)
+        m_points.append({data[i].toDouble(), data[i + 1].toDouble(), data[i + 2].toDouble()});
+    emitStrokeReplaced();
+    emit geometryChanged();
+}
+
+void FreehandAnnotation::addPoint(double x, double y, double pressure)
+{
+    m_points.append({x, y, pressure});
+    emit strokeDataChanged();
+    emit geometryChanged();
+}
+
+void FreehandAnnotation::setStrokeEndpoints(double x1, double y1, double x2, double y2)
+{
+    m_points = {{x1, y1, 0.0}, {x2, y2, 0.0}};
+    emitStrokeReplaced();
+    emit geometryChanged();
+}
+
+void FreehandAnnotation::setConstrained(bool constrained)
+{
+    if (m_constrained == constrained)
+        return;
+    m_constrained = constrained;
+    emit constrainedChanged();
+}
+
+void FreehandAnnotation::invalidateOutline()
+{
+    emitStrokeReplaced();
+}
+
+void FreehandAnnotation::simplifyPath(double tolerance)
+{
+    const qsizetype n = m_points.size();
+    if (n < 4)
+        return;
+    QList<bool> keep(n, false);
+    keep.first() = true;
+    keep.last() = true;
+    rdpSimplify(m_points, tolerance, 0, n - 1, keep);
+
+    QList<StrokePoint> kept;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (keep[i])
+            kept.append(m_points[i]);
+    }
+    m_points = kept;
+    emitStrokeReplaced();
+    emit geometryChanged();
+}
+
+void FreehandAnnotation::rdpSimplify(const QList<StrokePoint>& points, double tolerance, qsizetype start,
+                                     qsizetype end, QList<bool>& keep) const
+{
+    if (start >= end - 1)
+        return;
+
+    const PerfectFreehand::StrokeOptions options = getFreehandOptions();
+    const double pressureWeight = 2.0 * options.size * options.thinning;
+    const StrokePoint& a = points[start];
+    const StrokePoint& b = points[end];
+    const QPointF pa(a.x, a.y);
+    const QPointF ab = QPointF(b.x, b.y) - pa;
+    const double length = std::hypot(ab.x(), ab.y());
+
+    double largest = 0.0;
+    qsizetype largestIndex = start;
+    for (qsizetype i = start + 1; i < end; ++i) {
+        const QPointF p(points[i].x, points[i].y);
+        double d = 0.0;
+        if (length < 0.001) {
+            d = std::max(QLineF(p, pa).length(), std::abs(points[i].pressure - a.pressure) * pressureWeight);
+        } else {
+            const double t = std::clamp(QPointF::dotProduct(p - pa, ab) / (length * length), 0.0, 1.0);
+            const double spatial = QLineF(p, pa + ab * t).length();
+            const double interpolated = (1.0 - t) * a.pressure + t * b.pressure;
+            d = std::max(spatial, std::abs(points[i].pressure - interpolated) * pressureWeight);
+        }
+        if (d > largest) {
+            largest = d;
+            largestIndex = i;
+        }
+    }
+
+    if (largest > tolerance) {
+        keep[largestIndex] = true;
+        rdpSimplify(points, tolerance, start, largestIndex, keep);
+        rdpSimplify(points, tolerance, largestIndex, end, keep);
+    }
+}
+
+void FreehandAnnotation::finalizeCreation()
+{
+    const PerfectFreehand::StrokeOptions options = getFreehandOptions();
+    // A stroke whose width follows its speed needs every sample; simplifying would change its shape.
+    if (!options.simulatePressure || options.thinning == 0.0)
+        simplifyPath(1.0);
+    emitStrokeReplaced();
+    emit geometryChanged();
+    Annotation::finalizeCreation();
+}
+
+QList<ControlPoint> FreehandAnnotation::getControlPoints() const
+{
+    QList<ControlPoint> controlPoints;
+    controlPoints.reserve(m_points.size());
+    for (qsizetype i = 0; i < m_points.size(); ++i) {
+        ControlPoint controlPoint;
+        controlPoint.id = QString::number(i);
+        controlPoint.position = QPointF(m_points[i].x, m_points[i].y);
+        controlPoint.type = int(EditorTypes::ControlPointType::Anchor);
+        controlPoints.append(controlPoint);
+    }
+    return controlPoints;
+}
+
+bool FreehandAnnotation::updateControlPoint(const QString& id, const QPointF& position)
+{
+    bool isNumber = false;
+    const int index = id.toInt(&isNumber);
+    if (!isNumber || index < 0 || index >= m_points.size())
+        return false;
+    m_points[index].x = position.x();
+    m_points[index].y = position.y();
+    emitStrokeReplaced();
+    emit geometryChanged();
+    emit controlPointUpdated(id, position);
+    return true;
+}
+
+void FreehandAnnotation::onControlPointChanged(const QString&)
+{
+}
+
+QRectF FreehandAnnotation::computeBounds() const
+{
+    return m_hasPendingBounds ? m_pendingBounds : pointsBoundingRect();
+}
+
+QRectF FreehandAnnotation::localBoundingRect() const
+{
+    return computeBounds().normalized();
+}
+
+QRectF FreehandAnnotation::pointsBoundingRect() const
+{
+    if (m_points.isEmpty())
+        return QRectF(0, 0, 0, 0);
+    double left = m_points.first().x;
+    double top = m_points.first().y;
+    double right = left;
+    double bottom = top;
+    for (const StrokePoint& point : m_points) {
+        left = std::min(left, point.x);
+        top = std::min(top, point.y);
+        right = std::max(right, point.x);
+        bottom = std::max(bottom, point.y);
+    }
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+void FreehandAnnotation::mapPoints(const QRectF& from, const QRectF& to)
+{
+    const double sx = scaleFor(to.width(), from.width());
+    const double sy = scaleFor(to.height(), from.height());
+    for (StrokePoint& point : m_points) {
+        point.x = to.x() + (point.x - from.x()) * sx;
+        point.y = to.y() + (point.y - from.y()) * sy;
+    }
+}
+
+bool FreehandAnnotation::updateFromBounds(const QRectF& bounds, EditorTypes::ResizeSource)
+{
+    if (resizing()) {
+        // The points stay as they are until the resize ends; only the target is remembered.
+        m_pendingBounds = bounds;
+        m_hasPendingBounds = true;
+        emitStrokeReplaced();
+        return true;
+    }
+
+    if (m_points.isEmpty() && !m_hasPendingBounds)
+        return false;
+    const QRectF old = computeBounds();
+    if (old.width() < degenerateExtent && old.height() < degenerateExtent)
+        return false;
+    mapPoints(old, bounds);
+    emitStrokeReplaced();
+    emit geometryChanged();
+    return true;
+}
+
+void FreehandAnnotation::setResizing(bool resizing)
+{
+    if (resizing == this->resizing())
+        return;
+    const bool heldPendingBounds = m_hasPendingBounds;
+    if (!resizing && m_hasPendingBounds)
+        applyPendingBounds();
+    Annotation::setResizing(resizing);
+    if (!resizing && heldPendingBounds) {
+        emitStrokeReplaced();
+        emit geometryChanged();
+    }
+}
+
+void FreehandAnnotation::applyPendingBounds()
+{
+    m_hasPendingBounds = false;
+    if (m_points.isEmpty())
+        return;
+    const QRectF old = pointsBoundingRect();
+    if (old.width() < degenerateExtent && old.height() < degenerateExtent)
+        return;
+    mapPoints(old, m_pendingBounds);
+}
+
+QList<QPointF> FreehandAnnotation::pathPositions() const
+{
+    QList<QPointF> path;
+    path.reserve(m_points.size());
+    for (const StrokePoint& point : m_points)
+        path.append(QPointF(point.x, point.y));
+    return path;
+}
+
+bool FreehandAnnotation::containsPoint(const QPointF& point, double toleranceScale) const
+{
+    if (m_points.isEmpty())
+        return false;
+    return PolylineGeometry::distanceToPolyline(pathPositions(), point)
+           <= getScaledTolerance(hitTolerance, toleranceScale);
+}
+
+bool FreehandAnnotation::intersectsRect(const QRectF& rect) const
+{
+    return PolylineGeometry::polylineIntersectsRect(pathPositions(), rect);
+}
+
+void FreehandAnnotation::emitStrokeReplaced()
+{
+    ++m_strokeRevision;
+    emit strokeDataChanged();
+}
