@@ -1,6 +1,6 @@
 #include "freehandannotation.h"
 
-#include "polylinegeometry.h"
+#include "pathhittest.h"
 
 #include <QDebug>
 #include <QLineF>
@@ -274,13 +274,13 @@ bool FreehandAnnotation::containsPoint(const QPointF& point, double toleranceSca
 {
     if (m_points.isEmpty())
         return false;
-    return PolylineGeometry::distanceToPolyline(pathPositions(), point)
+    return PathHitTest::distanceToPath(pathPositions(), point)
            <= getScaledTolerance(hitTolerance, toleranceScale);
 }
 
 bool FreehandAnnotation::intersectsRect(const QRectF& rect) const
 {
-    return PolylineGeometry::polylineIntersectsRect(pathPositions(), rect);
+    return PathHitTest::pathIntersectsRect(pathPositions(), rect);
 }
 
 void FreehandAnnotation::emitStrokeReplaced()
