@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs a command on a private Xvfb server (and openbox with --window-manager), then stops what it started.
 # Xvfb picks a free display itself (-displayfd), so any number of these can run side by side.
+# KESTRELIO_XVFB_SCREEN sets the screen (default 1920x1080x24).
 set -u
 
 window_manager=0
@@ -18,7 +19,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset +extension GLX +extension Composite \
+Xvfb -displayfd 3 -screen 0 "${KESTRELIO_XVFB_SCREEN:-1920x1080x24}" -nolisten tcp -noreset +extension GLX +extension Composite \
     3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 

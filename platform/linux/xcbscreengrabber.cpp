@@ -74,10 +74,14 @@ QImage XcbScreenGrabber::grab(const QRect& rect, bool includeCursor)
     if (part.isNull())
         return part;
 
-    QImage image = part;
-    if (visible != rect) {
-        image = QImage(rect.size(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
+    if (visible == rect) {
+        if (includeCursor)
+            drawCursor(part, rect);
+        return part;
+    }
+    QImage image(rect.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
         QPainter painter(&image);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(visible.topLeft() - rect.topLeft(), part);

@@ -3,8 +3,13 @@
 #include "linux/xcbconnection.h"
 
 #include <QFile>
+#include <QMutex>
+#include <QSet>
 
 namespace {
+
+QMutex excludedMutex;
+QSet<xcb_window_t> excludedWindows;
 
 QList<xcb_window_t> windowsFromProperty(const QByteArray& bytes)
 {
@@ -40,6 +45,13 @@ void XcbWindowList::setExcludedFromCapture(xcb_window_t window, bool excluded)
 {
     xcb_connection_t* c = m_connection->get();
     const xcb_atom_t atom = m_connection->atom(kExcludedAtomName);
+    {
+        QMutexLocker locker(&excludedMutex);
+        if (excluded)
+            excludedWindows.insert(window);
+        else
+            excludedWindows.remove(window);
+    }
     if (excluded) {
         const uint32_t one = 1;
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom, XCB_ATOM_CARDINAL, 32, 1, &one);
@@ -47,6 +59,12 @@ void XcbWindowList::setExcludedFromCapture(xcb_window_t window, bool excluded)
         xcb_delete_property(c, window, atom);
     }
     xcb_flush(c);
+}
+
+bool XcbWindowList::hasExcludedWindows()
+{
+    QMutexLocker locker(&excludedMutex);
+    return !excludedWindows.isEmpty();
 }
 
 QList<xcb_window_t> XcbWindowList::stackingBottomToTop()

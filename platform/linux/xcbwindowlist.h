@@ -41,6 +41,8 @@ public:
 
     // Tags a window of ours (overlays, panels) so that window lists and area captures leave it out.
     void setExcludedFromCapture(xcb_window_t window, bool excluded);
+    // Whether this process tagged any window, so grabs that find none can skip the stacking walk.
+    static bool hasExcludedWindows();
     static constexpr const char* kExcludedAtomName = "_KESTRELIO_EXCLUDED_FROM_CAPTURE";
 
 private:

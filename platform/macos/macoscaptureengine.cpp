@@ -23,6 +23,9 @@ namespace {
 
 const QString kCategory = QStringLiteral("MacOSCaptureEngine");
 const QString kPermissionRequired = QStringLiteral("Screen recording permission required");
+const QString kWaylandUnavailable = QStringLiteral(
+    "Screen capture is not available in a Wayland session. Log in to an X11 session to capture the screen.");
+const QString kNoXServer = QStringLiteral("Screen capture is not available: cannot connect to the X server.");
 
 QImage scaledToFit(const QImage& image, int maxDimension)
 {
@@ -43,9 +46,12 @@ MacOSCaptureEngine::MacOSCaptureEngine(QObject* parent)
     , m_windowCapture(std::make_unique<XcbWindowCapture>(m_connection.get()))
     , m_windowList(std::make_unique<XcbWindowList>(m_connection.get()))
     , m_screens(new NativeScreenLayout(this))
+    , m_waylandSession(LinuxSession::isWayland())
 {
     // X11 asks no permission to read the screen; Wayland gives no client the whole screen.
-    m_permissionGranted = connectionAlive() && !LinuxSession::isWayland();
+    m_permissionGranted = connectionAlive() && !m_waylandSession;
+    if (!m_permissionGranted)
+        KLOG_WARN(kCategory, unavailableReason());
 }
 
 MacOSCaptureEngine::~MacOSCaptureEngine()
@@ -72,9 +78,18 @@ bool MacOSCaptureEngine::screenPermissionCurrentlyGranted()
     return m_permissionGranted;
 }
 
+QString MacOSCaptureEngine::unavailableReason() const
+{
+    if (m_waylandSession)
+        return kWaylandUnavailable;
+    if (!connectionAlive())
+        return kNoXServer;
+    return kPermissionRequired;
+}
+
 QImage MacOSCaptureEngine::refusedForPermission()
 {
-    emit captureError(kPermissionRequired);
+    emit captureError(unavailableReason());
     return {};
 }
 
@@ -82,7 +97,7 @@ void MacOSCaptureEngine::probeScreenRecordingPermission()
 {
     if (m_probeInFlight.exchange(true))
         return;
-    const bool granted = connectionAlive() && !LinuxSession::isWayland();
+    const bool granted = connectionAlive() && !m_waylandSession;
     if (granted)
         m_permissionRevoked->store(false);
     QCoreApplication* application = QCoreApplication::instance();
@@ -119,7 +134,7 @@ QImage MacOSCaptureEngine::grab(const QRect& nativeRect, bool includeCursor, boo
     QImage image = m_grabber->grab(nativeRect, false);
     if (image.isNull())
         return image;
-    if (excludeOwnUi) {
+    if (excludeOwnUi && XcbWindowList::hasExcludedWindows()) {
         QList<XcbStackedFrame> frames = m_windowList->framesBottomToTop();
         QList<QRect> hidden;
         for (const XcbStackedFrame& frame : std::as_const(frames)) {
@@ -490,7 +505,7 @@ CaptureCapabilities MacOSCaptureEngine::getCapabilities() const
 {
     CaptureCapabilities capabilities;
     // Reading the screen needs no permission on X11; on Wayland it cannot be granted at all.
-    capabilities.requiresPermission = LinuxSession::isWayland();
+    capabilities.requiresPermission = m_waylandSession;
     capabilities.maxFrameRate = 1000 / kStreamIntervalMs;
     for (const NativeScreen& screen : m_screens->screens())
         capabilities.screenSizes.append(screen.logical.size());

@@ -65,6 +65,8 @@ private:
 
     CaptureConfiguration configurationFor(int screenIndex) const;
     QImage grab(const QRect& nativeRect, bool includeCursor, bool excludeOwnUi);
+    // The complete message of a refused capture: Wayland, no X server, or a revoked permission.
+    QString unavailableReason() const;
     QImage refusedForPermission();
     bool connectionAlive() const;
     void recordFrame(const QImage& frame);
@@ -78,6 +80,7 @@ private:
     std::unique_ptr<XcbWindowCapture> m_windowCapture;
     std::unique_ptr<XcbWindowList> m_windowList;
     NativeScreenLayout* m_screens;
+    const bool m_waylandSession;
 
     std::atomic<quint32> m_streamGeneration{0};
     std::atomic<bool> m_permissionGranted{false};

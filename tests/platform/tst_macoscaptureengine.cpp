@@ -3,6 +3,7 @@
 #include "macos/macoscaptureengine.h"
 #include "settingsmanager.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QRasterWindow>
@@ -218,7 +219,10 @@ private slots:
         window->setColour(kBlue);
         QTRY_VERIFY(isColour(m_engine->getLatestFrame().pixel(centre), kBlue));
 
+        QElapsedTimer stopping;
+        stopping.start();
         m_engine->stopCapture();
+        QVERIFY2(stopping.elapsed() < 1000, "a stop waits at most a second for the stream");
         QVERIFY(m_engine->getLatestFrame().isNull());
         QVERIFY(m_engine->captureFrameImage().isNull());
         QCOMPARE(m_engine->currentScreen(), 0);
@@ -269,6 +273,23 @@ private slots:
         QCOMPARE(desktop.size(), QGuiApplication::primaryScreen()->geometry().size() * m_ratio);
         QVERIFY(isColour(desktop.pixel(centre), kWallpaper));
         QCOMPARE(percentOfColour(desktop, kWallpaper), 100);
+    }
+
+    void waylandSessionsAreRefusedWithAClearMessage()
+    {
+        qputenv("XDG_SESSION_TYPE", "wayland");
+        MacOSCaptureEngine engine;
+        qunsetenv("XDG_SESSION_TYPE");
+        QVERIFY(!engine.screenPermissionCurrentlyGranted());
+        QVERIFY(engine.getCapabilities().requiresPermission);
+        QSignalSpy errors(&engine, &PlatformCaptureEngine::captureError);
+        QVERIFY(engine.captureScreen(0).isNull());
+        QVERIFY(engine.captureArea(QRect(0, 0, 10, 10), false, nullptr).isNull());
+        QVERIFY(engine.captureWindow(1).isNull());
+        QVERIFY(engine.captureDesktop(0).isNull());
+        QCOMPARE(errors.count(), 4);
+        for (const QList<QVariant>& error : std::as_const(errors))
+            QVERIFY(error.first().toString().contains(QStringLiteral("Wayland session")));
     }
 
 private:
