@@ -2,6 +2,7 @@
 
 #include "cborserializationutils.h"
 #include "logger.h"
+#include "settingsmanager.h"
 
 #include <QCborArray>
 #include <QCoreApplication>
@@ -139,6 +140,9 @@ QString framesFolderTemplate()
 CaptureModel::CaptureModel(QObject* parent)
     : QObject(parent)
 {
+    const SettingsManager* settings = SettingsManager::instance();
+    m_storageOptions = {settings->captureStorageFormat(), settings->captureStorageQuality(),
+                        settings->captureOriginalResolution()};
 }
 
 CaptureModel::~CaptureModel() = default;
