@@ -78,16 +78,17 @@ Run runStore(const QList<QImage>& frames, const CaptureStorage::Options& options
     return {double(encodeMs) / double(frames.size()), 1000.0 * double(frames.size()) / wallMs, bytes / frames.size()};
 }
 
-// cwebp with the store's settings: method 3, sharp YUV, exact, alpha quality 100, threads, low memory.
+// cwebp with the store's settings: exact, alpha quality 100, threads, low memory; lossy at method 3 with
+// sharp YUV, lossless through preset level 1 alone (a later -m would override the preset's method).
 Run runCwebp(const QStringList& pngFiles, int quality, const QString& folder)
 {
-    QStringList settings{QStringLiteral("-m"), QStringLiteral("3"), QStringLiteral("-sharp_yuv"), QStringLiteral("-exact"),
-                         QStringLiteral("-alpha_q"), QStringLiteral("100"), QStringLiteral("-mt"), QStringLiteral("-low_memory"),
-                         QStringLiteral("-v")};
+    QStringList settings{QStringLiteral("-exact"), QStringLiteral("-alpha_q"), QStringLiteral("100"), QStringLiteral("-mt"),
+                         QStringLiteral("-low_memory"), QStringLiteral("-v")};
     if (quality >= 100)
         settings << QStringLiteral("-lossless") << QStringLiteral("-z") << QStringLiteral("1");
     else
-        settings << QStringLiteral("-q") << QString::number(quality);
+        settings << QStringLiteral("-q") << QString::number(quality) << QStringLiteral("-m") << QStringLiteral("3")
+                 << QStringLiteral("-sharp_yuv");
 
     double encodeSeconds = 0;
     qint64 bytes = 0;
