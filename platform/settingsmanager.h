@@ -92,7 +92,7 @@ public:
     static constexpr int MaxCaptureDelaySeconds = 30;
     static constexpr double MinRollingWindowDuration = 0.0;
     static constexpr double MaxRollingWindowDuration = 5.0;
-    // -1 lets export pick its own default; 0..100 is an encoder quality.
+    // -1 leaves the encoder its own default; 0..100 is an encoder quality.
     static constexpr int MinImageQuality = -1;
     static constexpr int MaxImageQuality = 100;
     // The range the settings window offers; a limit of 0 would mean an unbounded undo history.
