@@ -1,4 +1,6 @@
 #include "capturemodel.h"
+#include "cborserializationutils.h"
+#include "privateuserfolders.h"
 #include "logger.h"
 #include "screenlikeimage.h"
 #include "settingsmanager.h"
@@ -27,12 +29,6 @@ struct FrameSpec
     QSize size;
 };
 
-QCborMap rectMap(const QRect& rect)
-{
-    return QCborMap{{QStringLiteral("x"), rect.x()}, {QStringLiteral("y"), rect.y()},
-                    {QStringLiteral("width"), rect.width()}, {QStringLiteral("height"), rect.height()}};
-}
-
 // Installs frames through the metadata map, as a document load does: no write is known for any of them.
 void installFrames(CaptureModel& model, const QList<FrameSpec>& frames, const QRect& selection = QRect(),
                    double ratio = 1.0, const QRect& screen = QRect(0, 0, 1512, 982))
@@ -48,9 +44,9 @@ void installFrames(CaptureModel& model, const QList<FrameSpec>& frames, const QR
     }
     const QCborMap map{{QStringLiteral("id"), QStringLiteral("0d9b8a7c-6e5f-4a3b-9c2d-1e0f9a8b7c6d")},
                        {QStringLiteral("frameData"), frameData},
-                       {QStringLiteral("currentSelection"), rectMap(selection)},
+                       {QStringLiteral("currentSelection"), CborSerializationUtils::serializeRect(selection)},
                        {QStringLiteral("devicePixelRatio"), ratio},
-                       {QStringLiteral("capturedScreenGeometry"), rectMap(screen)}};
+                       {QStringLiteral("capturedScreenGeometry"), CborSerializationUtils::serializeRect(screen)}};
     QVERIFY(model.fromCbor(map));
 }
 
@@ -73,9 +69,7 @@ class TestCaptureFrameFolder : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_home.isValid());
-        qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
-        qputenv("XDG_CACHE_HOME", m_home.filePath(QStringLiteral("cache")).toUtf8());
+        QVERIFY(usePrivateUserFolders(m_home));
         CaptureStorage::applyImageAllocationLimit();
         Logger::s_logLevel = Logger::Debug;
     }

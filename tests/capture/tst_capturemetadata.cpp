@@ -1,4 +1,5 @@
 #include "capturemodel.h"
+#include "privateuserfolders.h"
 
 #include <QCborArray>
 #include <QRegularExpression>
@@ -108,9 +109,7 @@ class TestCaptureMetadata : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_home.isValid());
-        qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
-        qputenv("XDG_CACHE_HOME", m_home.filePath(QStringLiteral("cache")).toUtf8());
+        QVERIFY(usePrivateUserFolders(m_home));
     }
 
     void completeMapRoundTrips_data()
