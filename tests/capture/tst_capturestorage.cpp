@@ -1,5 +1,6 @@
 #include "capturestorage.h"
 #include "screenlikeimage.h"
+#include "storagepoolblocker.h"
 
 #include <QColorSpace>
 #include <QDir>
@@ -330,6 +331,24 @@ private slots:
         QFuture<void> secondDone = second.then(QtFuture::Launch::Sync, record(1));
         secondDone.waitForFinished();
         QCOMPARE(finished, (QList<int>{0, 1}));
+    }
+
+    void callerMayReuseItsImageAtOnce()
+    {
+        QTemporaryDir folder;
+        QImage image = screenLikeImage(QSize(120, 80));
+        const QImage original = image.copy();
+        QFuture<CaptureStorage::Result> write;
+        {
+            StoragePoolBlocker blocker;
+            write = CaptureStorage::writeFrame(image, folder.filePath(QStringLiteral("4")), QSize(-1, -1),
+                                               {QStringLiteral("png"), 85, true});
+            image.fill(Qt::black);
+        }
+        write.waitForFinished();
+        QVERIFY(write.result().queueMs >= 0);
+        QCOMPARE(QImage(write.result().path).convertToFormat(QImage::Format_ARGB32),
+                 original.convertToFormat(QImage::Format_ARGB32));
     }
 
     void readFrameRescalesToTheRecordedSize_data()
