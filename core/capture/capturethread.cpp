@@ -397,7 +397,7 @@ void CaptureThread::captureFrame()
         return;
 
     const FrameData frame = captureSingleFrame();
-    if (frame.size.width() < 0 || frame.size.height() < 0 || frame.diskIndex < 0) {
+    if (!frame.isValid()) {
         emit captureError(QStringLiteral("Failed to capture frame"));
         return;
     }
