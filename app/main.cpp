@@ -1,3 +1,4 @@
+#include "capturestorage.h"
 #include "macos/macospermissionmanager.h"
 
 #include <cstdio>
@@ -7,6 +8,9 @@ int main(int argc, char* argv[])
 {
     if (argc == 3 && std::strcmp(argv[1], kCheckPermissionFlag) == 0)
         return macosCheckPermissionInThisProcess(argv[2]);
+
+    // Once, before any image is read: big enough for the tallest stitched frame.
+    CaptureStorage::applyImageAllocationLimit();
 
     std::fputs("kestrelio: the application shell is not built yet; only --check-permission works\n", stderr);
     return 1;

@@ -2,6 +2,7 @@
 
 #include "cborserializationutils.h"
 #include "logger.h"
+#include "settingsmanager.h"
 
 #include <QCborArray>
 #include <QCoreApplication>
@@ -139,6 +140,9 @@ QString framesFolderTemplate()
 CaptureModel::CaptureModel(QObject* parent)
     : QObject(parent)
 {
+    const SettingsManager* settings = SettingsManager::instance();
+    m_storageOptions = {settings->captureStorageFormat(), settings->captureStorageQuality(),
+                        settings->captureOriginalResolution()};
 }
 
 CaptureModel::~CaptureModel() = default;
@@ -322,8 +326,10 @@ void CaptureModel::queueDeferredFrameWrite(const QImage& image, int diskIndex)
         failed.error = QStringLiteral("Cannot store capture frame %1: no frames folder").arg(diskIndex);
         write = QtFuture::makeReadyFuture(failed);
     } else {
-        write = CaptureStorage::writeFrame(image, folder + QLatin1Char('/') + QString::number(diskIndex),
-                                           m_captureScreenGeometry.size(), m_storageOptions, m_backgroundTail);
+        // Before any screen is known there is no logical size to scale to; an empty one would erase the frame.
+        const QSize targetSize = m_captureScreenGeometry.isEmpty() ? QSize(-1, -1) : m_captureScreenGeometry.size();
+        write = CaptureStorage::writeFrame(image, folder + QLatin1Char('/') + QString::number(diskIndex), targetSize,
+                                           m_storageOptions, m_backgroundTail);
     }
     m_deferredWrites.insert(diskIndex, write);
     m_backgroundTail = write.then(QtFuture::Launch::Sync, [folderHandle = m_tempFramesDir](const CaptureStorage::Result&) {});

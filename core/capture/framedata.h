@@ -21,5 +21,6 @@ struct FrameData
     // A default future (finished and cancelled) means no write is known.
     QFuture<CaptureStorage::Result> pendingWrite;
 
+    // A failed grab has a negative size and disk index.
     bool isValid() const { return size.width() >= 0 && size.height() >= 0 && diskIndex >= 0; }
 };

@@ -1,11 +1,12 @@
 #include "capturestorage.h"
+#include "screenlikeimage.h"
+#include "storagepoolblocker.h"
 
 #include <QColorSpace>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QPainter>
 #include <QProcess>
 #include <QPromise>
 #include <QTemporaryDir>
@@ -13,26 +14,6 @@
 #include <QThreadPool>
 
 namespace {
-
-// Flat panels, a gradient and thin lines: the kind of content a screen grab holds.
-QImage screenLikeImage(const QSize& size, const QColorSpace& colorSpace = QColorSpace())
-{
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(QColor(236, 238, 241));
-    QPainter painter(&image);
-    QLinearGradient gradient(0, 0, size.width(), 0);
-    gradient.setColorAt(0, QColor(30, 90, 200));
-    gradient.setColorAt(1, QColor(200, 60, 90));
-    painter.fillRect(QRect(0, 0, size.width(), qMax(1, size.height() / 8)), gradient);
-    painter.fillRect(QRect(size.width() / 10, size.height() / 4, size.width() / 3, size.height() / 2), Qt::white);
-    painter.setPen(QColor(40, 40, 40));
-    for (int y = size.height() / 4; y < size.height() * 3 / 4; y += 6)
-        painter.drawLine(size.width() / 2, y, size.width() - 10, y);
-    painter.end();
-    if (colorSpace.isValid())
-        image.setColorSpace(colorSpace);
-    return image;
-}
 
 QStringList filesIn(const QString& folder)
 {
@@ -350,6 +331,24 @@ private slots:
         QFuture<void> secondDone = second.then(QtFuture::Launch::Sync, record(1));
         secondDone.waitForFinished();
         QCOMPARE(finished, (QList<int>{0, 1}));
+    }
+
+    void callerMayReuseItsImageAtOnce()
+    {
+        QTemporaryDir folder;
+        QImage image = screenLikeImage(QSize(120, 80));
+        const QImage original = image.copy();
+        QFuture<CaptureStorage::Result> write;
+        {
+            StoragePoolBlocker blocker;
+            write = CaptureStorage::writeFrame(image, folder.filePath(QStringLiteral("4")), QSize(-1, -1),
+                                               {QStringLiteral("png"), 85, true});
+            image.fill(Qt::black);
+        }
+        write.waitForFinished();
+        QVERIFY(write.result().queueMs >= 0);
+        QCOMPARE(QImage(write.result().path).convertToFormat(QImage::Format_ARGB32),
+                 original.convertToFormat(QImage::Format_ARGB32));
     }
 
     void readFrameRescalesToTheRecordedSize_data()

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "capturestorage.h"
+#include "framedata.h"
+
+#include <QFuture>
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QMutex>
+#include <QSet>
+#include <QSize>
+#include <QString>
+#include <QThread>
+#include <QWaitCondition>
+
+#include <atomic>
+
+class CrossPlatformManager;
+class PlatformCaptureEngine;
+
+// The frame grabber of one live capture session: grabs the capture screen at an adaptive rate, keeps the
+// frames of the rolling window, writes each kept frame through the frame store and deletes the files of
+// frames that fall out of the window once their writes are done.
+class CaptureThread : public QThread
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kMinFps = 1;
+    static constexpr int kMaxFps = 60;
+    static constexpr int kThumbnailSize = 256;
+    static constexpr int kPreviewIntervalMs = 33;
+    static constexpr float kPreviewScale = 0.25f;
+    static constexpr int kGracefulStopMs = 3000;
+
+    explicit CaptureThread(CrossPlatformManager* platformManager, QObject* parent = nullptr);
+    ~CaptureThread() override;
+
+    void startCapturing(int fps, int screenIndex, bool livePreview, bool rollingBuffer);
+    void stopCapturing(bool stopPlatformCapture);
+    void requestStop();
+    void waitForPendingWrites();
+    void pauseCapturing();
+    void resumeCapturing();
+    QList<FrameData> getFrameBuffer();
+    void setFramesPath(const QString& path);
+    void setStorageOptions(const CaptureStorage::Options& options);
+    void setWindowDuration(int ms);
+    void switchToScreen(int index);
+    void registerPreviewCallback(PlatformCaptureEngine* engine);
+    int getCurrentMouseScreen() const;
+    bool isCapturing() const;
+
+    // The rate after a tick that took frameMs at the given rate.
+    static int adaptedFps(int fps, qint64 frameMs);
+    // Drops the frames older than the window before the newest one, then the oldest beyond the count cap;
+    // returns the disk indices of the dropped frames.
+    static QList<int> trimFrameBuffer(QList<FrameData>& buffer, int windowMs, int fps);
+
+signals:
+    void framesCaptured(int count);
+    void firstFrameReady();
+    void frameThumbnailReady(const QImage& thumbnail);
+    void previewFrameReady(const QImage& image);
+    void captureError(const QString& error);
+    void performanceWarning(int actualFPS);
+
+protected:
+    void run() override;
+
+private:
+    void runGrabLoop();
+    void waitFor(qint64 ms);
+    void captureFrame();
+    FrameData captureSingleFrame();
+    void adjustAdaptiveFPS(qint64 frameMs);
+    void sweepPendingDeletes();
+    QSize logicalSizeOfCaptureScreen() const;
+
+    CrossPlatformManager* m_platformManager = nullptr;
+    QMutex m_mutex;
+    QWaitCondition m_condition;
+    QHash<int, QFuture<CaptureStorage::Result>> m_pendingWrites;
+    CaptureStorage::Options m_storageOptions;
+    QList<QSize> m_screenSizes;
+    QList<FrameData> m_frameBuffer;
+    std::atomic<bool> m_capturing{false};
+    std::atomic<bool> m_stopRequested{false};
+    std::atomic<bool> m_paused{false};
+    std::atomic<bool> m_firstFrameSignalled{false};
+    std::atomic<int> m_fps{10};
+    std::atomic<int> m_screenIndex{0};
+    std::atomic<int> m_activeScreenIndex{0};
+    bool m_livePreview = false;
+    bool m_rollingBuffer = true;
+    bool m_previewCallbackRegistered = false;
+    std::atomic<quint64> m_generation{0};
+    qint64 m_lastPreviewMs = 0;
+    std::atomic<int> m_windowDurationMs{1000};
+    int m_droppedFrames = 0;
+    QString m_framesPath;
+    std::atomic<int> m_nextDiskIndex{0};
+    QSet<int> m_pendingDeletes;
+};
