@@ -87,3 +87,22 @@ bool CborSerializationUtils::containsNonFinite(const QCborArray& array)
     }
     return false;
 }
+
+qint64 CborSerializationUtils::readInteger(const QCborValue& value, qint64 fallback)
+{
+    if (value.isInteger())
+        return value.toInteger();
+    if (value.isDouble()) {
+        const double number = std::trunc(value.toDouble());
+        // NaN and values beyond the integer range have no integer to give.
+        if (std::isnan(number) || number < -9.2e18 || number > 9.2e18)
+            return fallback;
+        return qint64(number);
+    }
+    return fallback;
+}
+
+QString CborSerializationUtils::readText(const QCborValue& value, const QString& fallback)
+{
+    return value.isString() ? value.toString() : fallback;
+}

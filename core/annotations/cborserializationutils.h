@@ -27,6 +27,10 @@ public:
     // A double as is, an integer converted, any other kind the fallback; nothing for a non-finite
     // double.
     static std::optional<double> readDouble(const QCborValue& value, double fallback = 0.0);
+    // A 64-bit integer as is, a double truncated toward zero, any other kind (or a double without an
+    // integer: NaN, out of range) the fallback.
+    static qint64 readInteger(const QCborValue& value, qint64 fallback);
+    static QString readText(const QCborValue& value, const QString& fallback = QString());
     // Whether the array holds a non-finite double.
     static bool containsNonFinite(const QCborArray& array);
 };

@@ -14,8 +14,6 @@
 
 #include <cmath>
 
-using CborSerializationUtils::readInteger;
-using CborSerializationUtils::readText;
 
 namespace {
 
@@ -38,13 +36,13 @@ QCborMap inputEventToCbor(const FrameInputEvent& event)
 FrameInputEvent inputEventFromCbor(const QCborMap& map)
 {
     FrameInputEvent event;
-    event.mousePosition = QPoint(int(readInteger(map.value(QStringLiteral("mouseX")), 0)),
-                                 int(readInteger(map.value(QStringLiteral("mouseY")), 0)));
-    event.buttons = int(readInteger(map.value(QStringLiteral("buttons")), 0));
-    event.modifiers = int(readInteger(map.value(QStringLiteral("modifiers")), 0));
+    event.mousePosition = QPoint(int(CborSerializationUtils::readInteger(map.value(QStringLiteral("mouseX")), 0)),
+                                 int(CborSerializationUtils::readInteger(map.value(QStringLiteral("mouseY")), 0)));
+    event.buttons = int(CborSerializationUtils::readInteger(map.value(QStringLiteral("buttons")), 0));
+    event.modifiers = int(CborSerializationUtils::readInteger(map.value(QStringLiteral("modifiers")), 0));
     const QCborArray keys = map.value(QStringLiteral("keysDown")).toArray();
     for (const QCborValue& key : keys)
-        event.keysDown.append(int(readInteger(key, 0)));
+        event.keysDown.append(int(CborSerializationUtils::readInteger(key, 0)));
     return event;
 }
 
@@ -69,18 +67,18 @@ QCborMap frameToCbor(const FrameData& frame)
 FrameData frameFromCbor(const QCborMap& map, int position)
 {
     const auto integer = [&map](const char* key, qint64 fallback) {
-        return readInteger(map.value(QLatin1String(key)), fallback);
+        return CborSerializationUtils::readInteger(map.value(QLatin1String(key)), fallback);
     };
     FrameData frame;
     frame.diskIndex = int(integer("diskIndex", position));
     frame.timestamp = integer("timestamp", 0);
     if (map.contains(QStringLiteral("width")) && map.contains(QStringLiteral("height")))
         frame.size = QSize(int(integer("width", 0)), int(integer("height", 0)));
-    frame.storageFileName = readText(map.value(QStringLiteral("storageFileName")));
+    frame.storageFileName = CborSerializationUtils::readText(map.value(QStringLiteral("storageFileName")));
     if (!frame.storageFileName.isEmpty()) {
         frame.storedSize = QSize(int(integer("storedWidth", 0)), int(integer("storedHeight", 0)));
-        frame.storageFormat = readText(map.value(QStringLiteral("storageFormat")));
-        frame.storageQuality = readText(map.value(QStringLiteral("storageQuality")));
+        frame.storageFormat = CborSerializationUtils::readText(map.value(QStringLiteral("storageFormat")));
+        frame.storageQuality = CborSerializationUtils::readText(map.value(QStringLiteral("storageQuality")));
     }
     if (map.contains(QStringLiteral("inputEvent")))
         frame.inputEvent = inputEventFromCbor(map.value(QStringLiteral("inputEvent")).toMap());
@@ -179,7 +177,7 @@ QCborMap CaptureModel::toCbor() const
 
 bool CaptureModel::fromCbor(const QCborMap& map)
 {
-    const qint64 version = readInteger(map.value(QStringLiteral("version")), 1);
+    const qint64 version = CborSerializationUtils::readInteger(map.value(QStringLiteral("version")), 1);
     if (version >= 3) {
         const QString message =
             QStringLiteral("Loading newer capture format version %1, some features may not be supported").arg(version);
@@ -193,11 +191,11 @@ bool CaptureModel::fromCbor(const QCborMap& map)
         return false;
     }
 
-    const QString id = readText(map.value(QStringLiteral("id")));
+    const QString id = CborSerializationUtils::readText(map.value(QStringLiteral("id")));
     m_captureId = id.isEmpty() ? QUuid::createUuid() : QUuid::fromString(id);
-    m_currentFrameIndex = int(readInteger(map.value(QStringLiteral("currentFrameIndex")), 0));
-    m_timestamp = readInteger(map.value(QStringLiteral("timestamp")), 0);
-    m_capturedScreenIndex = int(readInteger(map.value(QStringLiteral("capturedScreenIndex")), 0));
+    m_currentFrameIndex = int(CborSerializationUtils::readInteger(map.value(QStringLiteral("currentFrameIndex")), 0));
+    m_timestamp = CborSerializationUtils::readInteger(map.value(QStringLiteral("timestamp")), 0);
+    m_capturedScreenIndex = int(CborSerializationUtils::readInteger(map.value(QStringLiteral("capturedScreenIndex")), 0));
 
     if (map.contains(QStringLiteral("frameData")) && !readFrameList(map.value(QStringLiteral("frameData"))))
         return false;
