@@ -36,16 +36,15 @@ public:
     bool isValid() const { return m_connection.isValid(); }
     xcb_connection_t* connection() const { return m_connection.get(); }
 
-    // Presses received since the last call.
-    int takePresses()
+    // All presses received so far.
+    int presses()
     {
-        int presses = 0;
         while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection.get())) {
             if ((event->response_type & 0x7f) == XCB_BUTTON_PRESS)
-                ++presses;
+                ++m_presses;
             std::free(event);
         }
-        return presses;
+        return m_presses;
     }
 
     int grabPointer()
@@ -68,6 +67,7 @@ public:
 private:
     XcbConnection m_connection;
     xcb_window_t m_window = XCB_WINDOW_NONE;
+    int m_presses = 0;
 };
 
 // Drives the pointer through the X test extension, in root pixels.
