@@ -25,6 +25,15 @@ QPixmap blankCursor(int size, double devicePixelRatio)
     return pixmap;
 }
 
+// Qt's X11 cursors hand the hot spot to the X server unscaled, next to the image's device pixels, so
+// there it must be given in those pixels for the click point to stay at the drawing's centre.
+QPoint platformHotSpot(double logical, double devicePixelRatio)
+{
+    const bool inImagePixels = QGuiApplication::platformName() == QLatin1String("xcb");
+    const int spot = int(std::lround(inImagePixels ? logical * devicePixelRatio : logical));
+    return QPoint(spot, spot);
+}
+
 QPen outlinePen(const QColor& colour, double width, Qt::PenCapStyle cap, Qt::PenJoinStyle join)
 {
     QPen pen(colour, width);
@@ -50,14 +59,16 @@ CaptureUtility* CaptureUtility::create(QQmlEngine*, QJSEngine*)
 
 void CaptureUtility::setCrosshairCursor(double devicePixelRatio, QWindow* window)
 {
-    installCursor(QCursor(generateCrosshairCursor(devicePixelRatio), 10, 10), window);
+    const QPoint hotSpot = platformHotSpot(10, devicePixelRatio);
+    installCursor(QCursor(generateCrosshairCursor(devicePixelRatio), hotSpot.x(), hotSpot.y()), window);
     qCDebug(lcCaptureUtility).nospace() << "Crosshair cursor set (dpr: " << devicePixelRatio << ")";
 }
 
 void CaptureUtility::setCameraCursor(double devicePixelRatio, QWindow* window)
 {
-    const int hotSpot = int(std::lround(std::lround(12 * devicePixelRatio) / devicePixelRatio));
-    installCursor(QCursor(generateCameraCursor(devicePixelRatio), hotSpot, hotSpot), window);
+    const double centre = double(std::lround(double(std::lround(12 * devicePixelRatio)) / devicePixelRatio));
+    const QPoint hotSpot = platformHotSpot(centre, devicePixelRatio);
+    installCursor(QCursor(generateCameraCursor(devicePixelRatio), hotSpot.x(), hotSpot.y()), window);
     qCDebug(lcCaptureUtility).nospace() << "Camera cursor set (dpr: " << devicePixelRatio << ")";
 }
 
