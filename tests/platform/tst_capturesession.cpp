@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QRasterWindow>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
 
 #include <memory>
@@ -45,8 +46,14 @@ public:
     QList<int> screensOffered;
     bool followsScreens = true;
     int enters = 0;
+    int escapes = 0;
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+            ++escapes;
+    }
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(QRect(QPoint(), size()), Qt::darkCyan); }
     void mousePressEvent(QMouseEvent* event) override { record(event); }
     void mouseReleaseEvent(QMouseEvent* event) override { record(event); }
@@ -287,6 +294,35 @@ private slots:
         QCOMPARE(m_window->screensOffered, QList<int>(offers, 0));
         // Hovering starts with an enter, though the pointer never crossed into the window.
         QCOMPARE(m_window->enters, entersBefore + 1);
+    }
+
+    void screenChangeCancelsTheCapture_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("geometry changed") << QStringLiteral("geometry");
+        QTest::newRow("screen added") << QStringLiteral("added");
+        QTest::newRow("screen removed") << QStringLiteral("removed");
+    }
+
+    void screenChangeCancelsTheCapture()
+    {
+        QFETCH(QString, change);
+        macosStartCaptureCursorTracking(m_window.get());
+        QTRY_VERIFY(m_window->inputActive());
+
+        QScreen* screen = QGuiApplication::primaryScreen();
+        if (change == QLatin1String("geometry"))
+            emit screen->geometryChanged(screen->geometry());
+        else if (change == QLatin1String("added"))
+            emit qApp->screenAdded(screen);
+        else
+            emit qApp->screenRemoved(screen);
+
+        QCOMPARE(m_window->escapes, 1);
+        QVERIFY(!CaptureSession::active());
+        QVERIFY(!m_window->inputActive());
+        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+        QTRY_COMPARE(m_other->presses(), 1);
     }
 
     void keyboardFocusReturnsOnlyToAWindowThatCanTakeIt_data()
