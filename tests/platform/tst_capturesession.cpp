@@ -170,20 +170,32 @@ private slots:
         QCOMPARE(m_other->presses(), 0);
     }
 
+    void leaseHeldByAnotherClientIsRefusedSilently()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        QCOMPARE(m_other->grabPointer(), int(XCB_GRAB_STATUS_SUCCESS));
+        MacosCaptureMouse lease(macosCaptureMouseApi());
+        QVERIFY(!lease.acquire(quint32(m_window->winId())));
+        QVERIFY(!lease.isOwned());
+        QVERIFY(!lease.isHealthy());
+
+        m_other->ungrabPointer();
+        QVERIFY(lease.acquire(quint32(m_window->winId())));
+        QVERIFY(lease.isOwned());
+        QCOMPARE(m_other->grabPointer(), int(XCB_GRAB_STATUS_ALREADY_GRABBED));
+        QVERIFY(lease.release());
+        QCOMPARE(m_other->grabPointer(), int(XCB_GRAB_STATUS_SUCCESS));
+        m_other->ungrabPointer();
+    }
+
     void leaseHeldByAnotherClientIsRefusedUntilItLetsGo()
     {
         QCOMPARE(m_other->grabPointer(), int(XCB_GRAB_STATUS_SUCCESS));
-        {
-            QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
-            MacosCaptureMouse lease(macosCaptureMouseApi());
-            QVERIFY(!lease.acquire(quint32(m_window->winId())));
-            QVERIFY(!lease.isOwned());
-        }
-
         qputenv("KESTRELIO_CAPTURE_CURSOR_TRACE", "1");
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral(
             "\\[macOS\\] capture-session acquire-failed generation=\\d+ inputWindow=%1 owned=0 ").arg(m_window->winId())));
         macosStartCaptureCursorTracking(m_window.get());
+        // Long enough for a few ownership checks, none of which may take the pointer.
         QTest::qWait(300);
         QVERIFY(!m_window->inputActive());
         QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
