@@ -1,0 +1,43 @@
+#include "linux/xcbinput.h"
+
+#include "linux/xcbconnection.h"
+
+#include <QGuiApplication>
+
+namespace XcbInput {
+
+xcb_connection_t* qtConnection()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+int grabPointer(xcb_connection_t* connection, xcb_window_t window)
+{
+    constexpr uint16_t mask = XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE
+        | XCB_EVENT_MASK_POINTER_MOTION;
+    // No grab cursor: X then shows the grab window's own cursor everywhere, which is the
+    // application's override cursor.
+    const xcb_grab_pointer_cookie_t cookie = xcb_grab_pointer(connection, 0, window, mask, XCB_GRAB_MODE_ASYNC,
+                                                              XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE,
+                                                              XCB_CURRENT_TIME);
+    const XcbReply<xcb_grab_pointer_reply_t> reply(xcb_grab_pointer_reply(connection, cookie, nullptr));
+    return reply ? reply->status : -1;
+}
+
+int ungrabPointer(xcb_connection_t* connection)
+{
+    const XcbReply<xcb_generic_error_t> error(
+        xcb_request_check(connection, xcb_ungrab_pointer_checked(connection, XCB_CURRENT_TIME)));
+    return error ? error->error_code : 0;
+}
+
+bool focusWindow(xcb_connection_t* connection, xcb_window_t window)
+{
+    xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
+    const XcbReply<xcb_get_input_focus_reply_t> reply(
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    return reply && reply->focus == window;
+}
+
+}

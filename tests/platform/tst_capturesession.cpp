@@ -1,0 +1,370 @@
+#include "macos/capturesession.h"
+#include "macos/macoscapturetracking.h"
+#include "otherclientwindow.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRasterWindow>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+struct MouseRecord
+{
+    QEvent::Type type;
+    Qt::MouseButton button;
+    Qt::MouseButtons buttons;
+    QPoint globalPosition;
+};
+
+// The capture window: records the mouse events that reach it and the screens it is told about.
+class CaptureWindow : public QRasterWindow
+{
+    Q_OBJECT
+
+public:
+    explicit CaptureWindow(const QRect& geometry)
+    {
+        setFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        setGeometry(geometry);
+    }
+
+    Q_INVOKABLE bool nativeCaptureScreenChanged(const QVariant& screenIndex)
+    {
+        screensOffered.append(screenIndex.toInt());
+        return followsScreens;
+    }
+
+    bool inputActive() const { return property("nativeCaptureInputActive").toBool(); }
+
+    QList<MouseRecord> records;
+    QList<int> screensOffered;
+    bool followsScreens = true;
+    int enters = 0;
+    int escapes = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+            ++escapes;
+    }
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(QRect(QPoint(), size()), Qt::darkCyan); }
+    void mousePressEvent(QMouseEvent* event) override { record(event); }
+    void mouseReleaseEvent(QMouseEvent* event) override { record(event); }
+    void mouseMoveEvent(QMouseEvent* event) override { record(event); }
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::Enter)
+            ++enters;
+        return QRasterWindow::event(event);
+    }
+
+private:
+    void record(QMouseEvent* event)
+    {
+        records.append({event->type(), event->button(), event->buttons(), event->globalPosition().toPoint()});
+    }
+};
+
+QList<MouseRecord> ofType(const QList<MouseRecord>& records, QEvent::Type type)
+{
+    QList<MouseRecord> result;
+    for (const MouseRecord& record : records) {
+        if (record.type == type)
+            result.append(record);
+    }
+    return result;
+}
+
+// The other client's window lies away from the capture window, so a click there can reach the
+// capture window only through the lease.
+const QRect kCaptureGeometry(50, 50, 400, 300);
+const QRect kOtherGeometry(900, 500, 400, 300);
+const QStringList kOverOther = {QStringLiteral("1000"), QStringLiteral("600")};
+
+}
+
+class TestCaptureSession : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb")); }
+
+    void init()
+    {
+        m_other = std::make_unique<OtherClientWindow>(kOtherGeometry);
+        QVERIFY(m_other->isValid());
+        m_window = std::make_unique<CaptureWindow>(kCaptureGeometry);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QVERIFY(xdotool({QStringLiteral("mousemove"), kOverOther[0], kOverOther[1]}));
+    }
+
+    void cleanup()
+    {
+        macosStopCaptureCursorTracking();
+        qunsetenv("KESTRELIO_CAPTURE_CURSOR_DISABLE_MOUSE_CAPTURE");
+        qunsetenv("KESTRELIO_CAPTURE_CURSOR_TRACE");
+        m_window.reset();
+        m_other.reset();
+    }
+
+    void clicksOverAnotherClientReachTheCaptureWindow_data()
+    {
+        QTest::addColumn<QString>("xButton");
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::newRow("left") << QStringLiteral("1") << Qt::LeftButton;
+        QTest::newRow("middle") << QStringLiteral("2") << Qt::MiddleButton;
+        QTest::newRow("right") << QStringLiteral("3") << Qt::RightButton;
+    }
+
+    void clicksOverAnotherClientReachTheCaptureWindow()
+    {
+        QFETCH(QString, xButton);
+        QFETCH(Qt::MouseButton, button);
+
+        macosStartCaptureCursorTracking(m_window.get());
+        QTRY_VERIFY(m_window->inputActive());
+        QVERIFY(xdotool({QStringLiteral("click"), xButton}));
+        QTRY_COMPARE(ofType(m_window->records, QEvent::MouseButtonRelease).size(), 1);
+        const QList<MouseRecord> presses = ofType(m_window->records, QEvent::MouseButtonPress);
+        QCOMPARE(presses.size(), 1);
+        QCOMPARE(presses[0].button, button);
+        QCOMPARE(presses[0].buttons, Qt::MouseButtons(button));
+        QCOMPARE(presses[0].globalPosition, QPoint(1000, 600));
+        QCOMPARE(m_other->presses(), 0);
+
+        // Once the lease ends, the click belongs to the window under the pointer again.
+        macosStopCaptureCursorTracking();
+        QVERIFY(!m_window->inputActive());
+        m_window->records.clear();
+        QVERIFY(xdotool({QStringLiteral("click"), xButton}));
+        QTRY_COMPARE(m_other->presses(), 1);
+        QVERIFY(ofType(m_window->records, QEvent::MouseButtonPress).isEmpty());
+    }
+
+    void dragOverAnotherClientArrivesAsPressMovesAndRelease()
+    {
+        macosStartCaptureCursorTracking(m_window.get());
+        QTRY_VERIFY(m_window->inputActive());
+        QVERIFY(xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}));
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("1100"), QStringLiteral("700")}));
+        QVERIFY(xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
+        QTRY_COMPARE(ofType(m_window->records, QEvent::MouseButtonRelease).size(), 1);
+
+        const QList<MouseRecord> moves = ofType(m_window->records, QEvent::MouseMove);
+        QVERIFY(!moves.isEmpty());
+        QCOMPARE(moves.last().globalPosition, QPoint(1100, 700));
+        QCOMPARE(moves.last().button, Qt::NoButton);
+        QCOMPARE(moves.last().buttons, Qt::MouseButtons(Qt::LeftButton));
+        const MouseRecord release = ofType(m_window->records, QEvent::MouseButtonRelease).first();
+        QCOMPARE(release.button, Qt::LeftButton);
+        QCOMPARE(release.buttons, Qt::MouseButtons(Qt::NoButton));
+        QCOMPARE(m_other->presses(), 0);
+    }
+
+    void leaseHeldByAnotherClientIsRefusedSilently()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        QCOMPARE(m_other->grabPointer(), int(XCB_GRAB_STATUS_SUCCESS));
+        MacosCaptureMouse lease(macosCaptureMouseApi());
+        QVERIFY(!lease.acquire(quint32(m_window->winId())));
+        QVERIFY(!lease.isOwned());
+        QVERIFY(!lease.isHealthy());
+
+        m_other->ungrabPointer();
+        QVERIFY(lease.acquire(quint32(m_window->winId())));
+        QVERIFY(lease.isOwned());
+        QCOMPARE(m_other->grabPointer(), int(XCB_GRAB_STATUS_ALREADY_GRABBED));
+        QVERIFY(lease.release());
+        QCOMPARE(m_other->grabPointer(), int(XCB_GRAB_STATUS_SUCCESS));
+        m_other->ungrabPointer();
+    }
+
+    void leaseHeldByAnotherClientIsRefusedUntilItLetsGo()
+    {
+        QCOMPARE(m_other->grabPointer(), int(XCB_GRAB_STATUS_SUCCESS));
+        qputenv("KESTRELIO_CAPTURE_CURSOR_TRACE", "1");
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral(
+            "\\[macOS\\] capture-session acquire-failed generation=\\d+ inputWindow=%1 owned=0 ").arg(m_window->winId())));
+        macosStartCaptureCursorTracking(m_window.get());
+        // Long enough for a few ownership checks, none of which may take the pointer.
+        QTest::qWait(300);
+        QVERIFY(!m_window->inputActive());
+        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+        QTRY_COMPARE(m_other->presses(), 1);
+
+        // The session keeps trying and takes the pointer once the other client lets go.
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("capture-session acquired .* owned=1 ")));
+        m_other->ungrabPointer();
+        QTRY_VERIFY(m_window->inputActive());
+        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+        QTRY_COMPARE(ofType(m_window->records, QEvent::MouseButtonPress).size(), 1);
+        QCOMPARE(m_other->presses(), 1);
+    }
+
+    void leaseFollowsTheWindowsInteractivity_data()
+    {
+        QTest::addColumn<bool>("clickThrough");
+        QTest::newRow("hidden") << false;
+        QTest::newRow("click-through") << true;
+    }
+
+    void leaseFollowsTheWindowsInteractivity()
+    {
+        QFETCH(bool, clickThrough);
+        macosStartCaptureCursorTracking(m_window.get());
+        QTRY_VERIFY(m_window->inputActive());
+
+        const auto setInteractive = [&](bool interactive) {
+            if (clickThrough) {
+                m_window->setFlag(Qt::WindowTransparentForInput, !interactive);
+                macosRefreshCaptureCursorTracking(m_window.get());
+            } else {
+                m_window->setVisible(interactive);
+            }
+        };
+        setInteractive(false);
+        QTRY_VERIFY(!m_window->inputActive());
+        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+        QTRY_COMPARE(m_other->presses(), 1);
+
+        setInteractive(true);
+        QTRY_VERIFY(m_window->inputActive());
+        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+        QTRY_COMPARE(ofType(m_window->records, QEvent::MouseButtonPress).size(), 1);
+        QCOMPARE(m_other->presses(), 1);
+    }
+
+    void disabledLeaseLeavesTheMouseAlone()
+    {
+        qputenv("KESTRELIO_CAPTURE_CURSOR_DISABLE_MOUSE_CAPTURE", "1");
+        const MacosCaptureMouseApi api = macosCaptureMouseApi();
+        QVERIFY(!api.mainConnection && !api.grabPointer && !api.ungrabPointer);
+        QCOMPARE(api.leaseMs, 0);
+
+        macosStartCaptureCursorTracking(m_window.get());
+        QVERIFY(!CaptureSession::active());
+        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+        QTRY_COMPARE(m_other->presses(), 1);
+        QVERIFY(!m_window->inputActive());
+    }
+
+    void startingAgainRefreshesOrReplacesTheSession()
+    {
+        macosStartCaptureCursorTracking(m_window.get());
+        QTRY_VERIFY(m_window->inputActive());
+        const quint64 generation = CaptureSession::active()->generation();
+
+        macosStartCaptureCursorTracking(m_window.get());
+        QCOMPARE(CaptureSession::active()->generation(), generation);
+
+        CaptureWindow second(QRect(500, 50, 300, 200));
+        second.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&second));
+        macosStartCaptureCursorTracking(&second);
+        QVERIFY(CaptureSession::active()->generation() > generation);
+        QVERIFY(!m_window->inputActive());
+        QTRY_VERIFY(second.inputActive());
+        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+        QTRY_COMPARE(ofType(second.records, QEvent::MouseButtonPress).size(), 1);
+        QVERIFY(ofType(m_window->records, QEvent::MouseButtonPress).isEmpty());
+
+        macosStartCaptureCursorTracking(nullptr);
+        QVERIFY(!CaptureSession::active());
+        QVERIFY(!second.inputActive());
+    }
+
+    void windowIsToldItsScreenUntilItFollows_data()
+    {
+        QTest::addColumn<bool>("follows");
+        QTest::addColumn<int>("offers");
+        QTest::newRow("follows") << true << 1;
+        QTest::newRow("refuses") << false << 2;
+    }
+
+    void windowIsToldItsScreenUntilItFollows()
+    {
+        QFETCH(bool, follows);
+        QFETCH(int, offers);
+        m_window->followsScreens = follows;
+        macosStartCaptureCursorTracking(m_window.get());
+        QTRY_VERIFY(m_window->inputActive());
+        const int entersBefore = m_window->enters;
+
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("1010"), QStringLiteral("610")}));
+        QTRY_VERIFY(!ofType(m_window->records, QEvent::MouseMove).isEmpty());
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("1020"), QStringLiteral("620")}));
+        QTRY_COMPARE(ofType(m_window->records, QEvent::MouseMove).size(), 2);
+        QCOMPARE(m_window->screensOffered, QList<int>(offers, 0));
+        // Hovering starts with an enter, though the pointer never crossed into the window.
+        QCOMPARE(m_window->enters, entersBefore + 1);
+    }
+
+    void screenChangeCancelsTheCapture_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("geometry changed") << QStringLiteral("geometry");
+        QTest::newRow("screen added") << QStringLiteral("added");
+        QTest::newRow("screen removed") << QStringLiteral("removed");
+    }
+
+    void screenChangeCancelsTheCapture()
+    {
+        QFETCH(QString, change);
+        macosStartCaptureCursorTracking(m_window.get());
+        QTRY_VERIFY(m_window->inputActive());
+
+        QScreen* screen = QGuiApplication::primaryScreen();
+        if (change == QLatin1String("geometry"))
+            emit screen->geometryChanged(screen->geometry());
+        else if (change == QLatin1String("added"))
+            emit qApp->screenAdded(screen);
+        else
+            emit qApp->screenRemoved(screen);
+
+        QCOMPARE(m_window->escapes, 1);
+        QVERIFY(!CaptureSession::active());
+        QVERIFY(!m_window->inputActive());
+        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+        QTRY_COMPARE(m_other->presses(), 1);
+    }
+
+    void keyboardFocusReturnsOnlyToAWindowThatCanTakeIt_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<bool>("focused");
+        QTest::newRow("interactive") << QStringLiteral("interactive") << true;
+        QTest::newRow("hidden") << QStringLiteral("hidden") << false;
+        QTest::newRow("click-through") << QStringLiteral("click-through") << false;
+        QTest::newRow("no window") << QStringLiteral("none") << false;
+    }
+
+    void keyboardFocusReturnsOnlyToAWindowThatCanTakeIt()
+    {
+        QFETCH(QString, state);
+        QFETCH(bool, focused);
+        if (state == QLatin1String("hidden"))
+            m_window->hide();
+        else if (state == QLatin1String("click-through"))
+            m_window->setFlag(Qt::WindowTransparentForInput, true);
+        QWindow* window = state == QLatin1String("none") ? nullptr : m_window.get();
+        QCOMPARE(macosRestoreCaptureKeyboardFocus(window), focused);
+        if (focused)
+            QTRY_COMPARE(QGuiApplication::focusWindow(), m_window.get());
+    }
+
+private:
+    std::unique_ptr<OtherClientWindow> m_other;
+    std::unique_ptr<CaptureWindow> m_window;
+};
+
+QTEST_MAIN(TestCaptureSession)
+#include "tst_capturesession.moc"
