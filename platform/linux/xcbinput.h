@@ -4,11 +4,9 @@
 
 // Pointer grabs and input focus on Qt's own X connection. A grab belongs to the client that made it,
 // and X reports the grabbed events to that client only: so the grab must be made on the connection
-// that owns the Qt window for the events to reach it as ordinary Qt mouse events.
+// that owns the Qt window (QtX11Connection::connection()) for the events to reach it as ordinary Qt mouse
+// events.
 namespace XcbInput {
-
-// The connection of the running Qt application, or null when it does not run on X11.
-xcb_connection_t* qtConnection();
 
 // Reports every press, release and motion of the pointer to the window, over any client's window.
 // Returns the grab status (XCB_GRAB_STATUS_SUCCESS, XCB_GRAB_STATUS_ALREADY_GRABBED when another

@@ -1,5 +1,6 @@
 #include "macos/macoscapturemouse.h"
 
+#include "linux/qtx11connection.h"
 #include "linux/xcbinput.h"
 #include "logger.h"
 
@@ -21,9 +22,9 @@ MacosCaptureMouseApi macosCaptureMouseApi()
 {
     MacosCaptureMouseApi api;
     if (qEnvironmentVariableIntValue("KESTRELIO_CAPTURE_CURSOR_DISABLE_MOUSE_CAPTURE") != 0
-        || !XcbInput::qtConnection())
+        || !QtX11Connection::connection())
         return api;
-    api.mainConnection = &XcbInput::qtConnection;
+    api.mainConnection = &QtX11Connection::connection;
     api.grabPointer = [](xcb_connection_t* connection, quint32 window) {
         return XcbInput::grabPointer(connection, window);
     };

@@ -1,5 +1,6 @@
 #include "macos/macoscapturetracking.h"
 
+#include "linux/qtx11connection.h"
 #include "linux/xcbinput.h"
 #include "macos/capturesession.h"
 
@@ -48,6 +49,6 @@ bool macosRestoreCaptureKeyboardFocus(QWindow* window)
     if (!window || !window->isVisible() || !window->handle() || !window->isExposed()
         || window->flags().testFlag(Qt::WindowTransparentForInput))
         return false;
-    xcb_connection_t* connection = XcbInput::qtConnection();
+    xcb_connection_t* connection = QtX11Connection::connection();
     return connection && XcbInput::focusWindow(connection, xcb_window_t(window->winId()));
 }

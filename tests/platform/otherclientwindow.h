@@ -1,5 +1,7 @@
 #pragma once
 
+#include "xdotool.h"
+
 #include "linux/xcbconnection.h"
 
 #include <QProcess>
@@ -70,8 +72,3 @@ private:
     int m_presses = 0;
 };
 
-// Drives the pointer through the X test extension, in root pixels.
-inline bool xdotool(const QStringList& arguments)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
-}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "linux/qtx11connection.h"
+#include "xdotool.h"
 
 #include <QProcess>
 #include <QStringList>
@@ -39,11 +40,6 @@ inline void stopGrabbingClient(std::unique_ptr<QProcess>& client)
     client.reset();
 }
 
-// Runs xdotool with the arguments and waits until it has sent everything.
-inline bool xdotool(const QStringList& arguments)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
-}
 
 inline bool pressKeys(const QString& combination)
 {
