@@ -3,6 +3,7 @@
 #include "settingsmanager.h"
 
 #include <QSignalSpy>
+#include <QTimer>
 
 using namespace HistoryTest;
 
@@ -217,9 +218,17 @@ void tst_CaptureHistoryModel::burstOfChangesRescansOnce()
     QSignalSpy generation(&model, &CaptureHistoryModel::scanGenerationChanged);
     LogCapture log;
 
-    for (int i = 0; i < 100; ++i)
-        QVERIFY(writeFile(QDir(folderPath()).filePath(documentName(i)), "x"));
-    QTRY_COMPARE(model.count(), 100);
+    // One change every few milliseconds, each seen by the watcher on its own.
+    int written = 0;
+    QTimer writer;
+    writer.setInterval(3);
+    connect(&writer, &QTimer::timeout, this, [&] {
+        writeFile(QDir(folderPath()).filePath(documentName(written)), "x");
+        if (++written == 100)
+            writer.stop();
+    });
+    writer.start();
+    QTRY_COMPARE_WITH_TIMEOUT(model.count(), 100, 10000);
     // Let any further rescan that the burst might have queued run; none may.
     QTest::qWait(400);
     QCOMPARE(generation.size(), 1);
