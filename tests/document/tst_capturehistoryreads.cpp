@@ -87,6 +87,8 @@ private slots:
 private:
     QString documentPath(const QString& name) const { return m_saves.filePath(name); }
     QModelIndex rowOf(const CaptureHistoryModel& model, const QString& path) const;
+    // A valid document last changed a while ago, so that saving it again gives it a new time.
+    QString writeOlderDocument() const;
 
     std::unique_ptr<QTemporaryDir> m_root;
     QDir m_saves;
@@ -115,6 +117,14 @@ QModelIndex tst_CaptureHistoryReads::rowOf(const CaptureHistoryModel& model, con
             return model.index(row);
     }
     return {};
+}
+
+QString tst_CaptureHistoryReads::writeOlderDocument() const
+{
+    const QString path = documentPath(QStringLiteral("doc.kescapture"));
+    if (!writeFixture(path, Fixture::Valid) || !setModified(path, QDateTime::currentDateTime().addSecs(-100)))
+        return {};
+    return path;
 }
 
 void tst_CaptureHistoryReads::frameCount_data()
@@ -222,9 +232,8 @@ void tst_CaptureHistoryReads::oneReadPerPathAtATime()
 
 void tst_CaptureHistoryReads::changedDocumentIsReadAgain()
 {
-    const QString path = documentPath(QStringLiteral("doc.kescapture"));
-    QVERIFY(writeFixture(path, Fixture::Valid));
-    QVERIFY(setModified(path, QDateTime::currentDateTime().addSecs(-100)));
+    const QString path = writeOlderDocument();
+    QVERIFY(!path.isEmpty());
     CaptureHistoryModel model(m_settings.get());
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     model.index(0).data(CaptureHistoryModel::ThumbnailRole);
@@ -246,9 +255,8 @@ void tst_CaptureHistoryReads::changedDocumentIsReadAgain()
 
 void tst_CaptureHistoryReads::readOfAReplacedVersionIsDiscarded()
 {
-    const QString path = documentPath(QStringLiteral("doc.kescapture"));
-    QVERIFY(writeFixture(path, Fixture::Valid));
-    QVERIFY(setModified(path, QDateTime::currentDateTime().addSecs(-100)));
+    const QString path = writeOlderDocument();
+    QVERIFY(!path.isEmpty());
     CaptureHistoryModel model(m_settings.get());
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     model.index(0).data(CaptureHistoryModel::ThumbnailRole);
