@@ -6,8 +6,6 @@
 
 using namespace HistoryTest;
 
-Q_DECLARE_METATYPE(CaptureHistoryModel::Disposition)
-
 namespace {
 
 const QString kDeleteFailed = QStringLiteral("Could not delete the file. It may be open or read-only.");
