@@ -1,0 +1,818 @@
+#include "capturehistorymodel.h"
+
+#include "filebrowserreveal.h"
+#include "filetrash.h"
+#include "kescaptureformat.h"
+#include "logger.h"
+#include "normalizedabsolutepath.h"
+#include "settingsmanager.h"
+#include "ziparchive.h"
+
+#include <QBuffer>
+#include <QCborArray>
+#include <QCborValue>
+#include <QColorSpace>
+#include <QCryptographicHash>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QFutureWatcher>
+#include <QImage>
+#include <QImageReader>
+#include <QLocale>
+#include <QPromise>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+
+namespace {
+
+const QString kCategory = QStringLiteral("CaptureHistory");
+constexpr int kRescanDelayMs = 75;
+constexpr int kMenuIconSide = 64;
+constexpr int kJpegQuality = 85;
+
+const QList<int> kArtefactRoles = {CaptureHistoryModel::ThumbnailRole, CaptureHistoryModel::ReadableRole,
+                                   CaptureHistoryModel::LoadErrorRole};
+const QList<int> kChangingRoles = {CaptureHistoryModel::MtimeRole,     CaptureHistoryModel::FileSizeRole,
+                                   CaptureHistoryModel::FrameCountRole, CaptureHistoryModel::ThumbnailRole,
+                                   CaptureHistoryModel::ReadableRole,   CaptureHistoryModel::LoadErrorRole};
+
+bool sameListing(const CaptureHistoryModel::Entry& a, const CaptureHistoryModel::Entry& b)
+{
+    return a.path == b.path && a.mtime == b.mtime && a.fileSize == b.fileSize;
+}
+
+void convertToSRgb(QImage* image)
+{
+    const QColorSpace colorSpace = image->colorSpace();
+    if (colorSpace.isValid() && colorSpace != QColorSpace(QColorSpace::SRgb))
+        image->convertToColorSpace(QColorSpace(QColorSpace::SRgb));
+}
+
+int readFrameCount(const QString& archivePath)
+{
+    ZipArchive archive;
+    if (!archive.openForReading(archivePath))
+        return 0;
+    const QByteArray metadata = archive.readEntry(KescaptureFormat::FrameMetadataEntry);
+    archive.close();
+    if (metadata.isEmpty())
+        return 0;
+    return int(QCborValue::fromCbor(metadata).toMap().value(QLatin1StringView("frameData")).toArray().size());
+}
+
+CaptureHistoryModel::MenuIcon readMenuIcon(const QString& archivePath, const QString& iconFile, const QDateTime& mtime)
+{
+    CaptureHistoryModel::MenuIcon icon;
+    icon.mtime = mtime;
+    if (CaptureHistoryModel::extractMenuIcon(archivePath, iconFile, &icon.loadError))
+        icon.iconPath = iconFile;
+    icon.readable = icon.loadError.isEmpty();
+    return icon;
+}
+
+// Runs on a worker: sees only its own copies. Each chunk's outcome goes back as one result, which the
+// model's watcher delivers on the GUI thread.
+void deleteInChunks(QPromise<CaptureHistoryModel::DeleteChunk>& promise, const QStringList& paths,
+                    CaptureHistoryModel::Disposition disposition, const std::shared_ptr<std::atomic_int>& cancelFlag)
+{
+    for (qsizetype start = 0; start < paths.size(); start += CaptureHistoryModel::DeleteChunkSize) {
+        if (cancelFlag->load() != 0)
+            return;
+        const QStringList chunk = paths.mid(start, CaptureHistoryModel::DeleteChunkSize);
+        CaptureHistoryModel::DeleteChunk result;
+        if (disposition == CaptureHistoryModel::DeletePermanently) {
+            for (const QString& path : chunk) {
+                if (QFile::remove(path)) {
+                    result.deletedPaths.append(path);
+                    continue;
+                }
+                result.failedPaths.append(path);
+                if (result.error.isEmpty())
+                    result.error = CaptureHistoryModel::tr("Could not delete the file. It may be open or read-only.");
+            }
+        } else {
+            result.failedPaths = moveFilesToTrash(chunk, &result.error);
+            for (const QString& path : chunk) {
+                if (!result.failedPaths.contains(path))
+                    result.deletedPaths.append(path);
+            }
+        }
+        promise.addResult(result);
+    }
+}
+
+}
+
+CaptureHistoryModel::CaptureHistoryModel(SettingsManager* settings, QObject* parent)
+    : QAbstractListModel(parent)
+    , m_settings(settings)
+    , m_watcher(new QFileSystemWatcher(this))
+    , m_rescanTimer(new QTimer(this))
+{
+    if (m_settings)
+        connect(m_settings, &SettingsManager::saveDirectoryChanged, this, &CaptureHistoryModel::onSaveDirectoryChanged);
+
+    m_rescanTimer->setSingleShot(true);
+    m_rescanTimer->setInterval(kRescanDelayMs);
+    connect(m_rescanTimer, &QTimer::timeout, this, &CaptureHistoryModel::refresh);
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, m_rescanTimer, qOverload<>(&QTimer::start));
+
+    rewatchSaveDirectory();
+    refresh();
+}
+
+CaptureHistoryModel::~CaptureHistoryModel()
+{
+    // Reads and deletions write into the temporary folder and the save folder: let them end before the
+    // folder and the watchers that would take their answers go.
+    m_pool.waitForDone();
+}
+
+int CaptureHistoryModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_entries.size());
+}
+
+QVariant CaptureHistoryModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() < 0 || index.row() >= m_entries.size())
+        return {};
+    const Entry& entry = m_entries.at(index.row());
+    switch (role) {
+    case PathRole:
+        return entry.path;
+    case DisplayNameRole:
+        return entry.displayName;
+    case MtimeRole:
+        return entry.mtime;
+    case FileSizeRole:
+        return QVariant::fromValue<qint64>(entry.fileSize);
+    case FrameCountRole:
+        return frameCountForRow(index.row());
+    case ThumbnailRole:
+        return thumbnailUrlForRow(index.row());
+    case ReadableRole:
+        return readableForRow(index.row());
+    case LoadErrorRole:
+        return loadErrorForRow(index.row());
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> CaptureHistoryModel::roleNames() const
+{
+    return {
+        {PathRole, "path"},
+        {DisplayNameRole, "displayName"},
+        {MtimeRole, "mtime"},
+        {FileSizeRole, "fileSize"},
+        {FrameCountRole, "frameCount"},
+        {ThumbnailRole, "thumbnailUrl"},
+        {ReadableRole, "readable"},
+        {LoadErrorRole, "loadError"},
+    };
+}
+
+QString CaptureHistoryModel::totalSizeText() const
+{
+    return QLocale::system().formattedDataSize(m_totalBytes, 1, QLocale::DataSizeIecFormat);
+}
+
+QString CaptureHistoryModel::saveDirectory() const
+{
+    return m_settings ? m_settings->saveDirectory() : QString();
+}
+
+void CaptureHistoryModel::noteSourceMissing(const QString& path)
+{
+    Q_UNUSED(path)
+    m_rescanTimer->start();
+}
+
+void CaptureHistoryModel::revealInFinder(int row)
+{
+    if (row >= 0 && row < m_entries.size())
+        revealInFileBrowser(m_entries.at(row).path, this);
+}
+
+void CaptureHistoryModel::openSaveDirectory()
+{
+    const QString folder = saveDirectory();
+    if (!folder.isEmpty())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+void CaptureHistoryModel::onSaveDirectoryChanged()
+{
+    m_menuIcons.clear();
+    m_extractedThumbnails.clear();
+    rewatchSaveDirectory();
+    refresh();
+    emit saveDirectoryChanged();
+}
+
+void CaptureHistoryModel::rewatchSaveDirectory()
+{
+    const QStringList watched = m_watcher->directories();
+    if (!watched.isEmpty())
+        m_watcher->removePaths(watched);
+
+    const QString folder = saveDirectory();
+    if (folder.isEmpty())
+        return;
+    // The parent tells when a save folder that does not exist yet is created.
+    const QString parentFolder = QFileInfo(folder).absolutePath();
+    if (parentFolder != folder && QFileInfo(parentFolder).isDir())
+        m_watcher->addPath(parentFolder);
+    if (QFileInfo(folder).isDir())
+        m_watcher->addPath(folder);
+}
+
+int CaptureHistoryModel::rowOf(const QString& path) const
+{
+    for (int row = 0; row < m_entries.size(); ++row) {
+        if (m_entries.at(row).path == path)
+            return row;
+    }
+    return -1;
+}
+
+QList<CaptureHistoryModel::Entry> CaptureHistoryModel::listSaveFolder(const QString& folder, qint64* total) const
+{
+    *total = 0;
+    QList<Entry> listed;
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return listed;
+    const QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("*") + KescaptureFormat::extension()},
+                                                           QDir::Files | QDir::NoSymLinks, QDir::NoSort);
+    listed.reserve(files.size());
+    for (const QFileInfo& file : files) {
+        listed.append({normalizedAbsolutePath(file.absoluteFilePath()), file.completeBaseName(), file.lastModified(),
+                       file.size()});
+        *total += file.size();
+    }
+    return listed;
+}
+
+void CaptureHistoryModel::refresh()
+{
+    const QString folder = saveDirectory();
+    if (!folder.isEmpty() && QFileInfo(folder).isDir() && !m_watcher->directories().contains(folder))
+        rewatchSaveDirectory();
+
+    const bool dirChanged = folder != m_lastScanFolder;
+    qint64 total = 0;
+    QList<Entry> scanned = listSaveFolder(folder, &total);
+
+    QSet<QString> adopted;
+    if (!m_pendingPaths.isEmpty()) {
+        QSet<QString> scannedPaths;
+        for (const Entry& entry : std::as_const(scanned))
+            scannedPaths.insert(entry.path);
+        const QSet<QString> pending = m_pendingPaths;
+        for (const QString& path : pending) {
+            const int row = rowOf(path);
+            if (scannedPaths.contains(path)) {
+                m_pendingPaths.remove(path);
+                adopted.insert(path);
+            } else if (row >= 0) {
+                scanned.append(m_entries.at(row));
+            } else {
+                m_pendingPaths.remove(path);
+            }
+        }
+    }
+
+    std::stable_sort(scanned.begin(), scanned.end(), [](const Entry& a, const Entry& b) { return a.mtime > b.mtime; });
+
+    if (!dirChanged && scanned.size() == m_entries.size()
+        && std::equal(scanned.cbegin(), scanned.cend(), m_entries.cbegin(), sameListing)) {
+        KLOG_DEBUG(kCategory, QStringLiteral("scan: unchanged, no-op"));
+        return;
+    }
+    if (!dirChanged && !adopted.isEmpty() && adoptInPlace(scanned, adopted, total))
+        return;
+    resetRows(folder, std::move(scanned), total, dirChanged);
+}
+
+bool CaptureHistoryModel::adoptInPlace(const QList<Entry>& scanned, const QSet<QString>& adopted, qint64 total)
+{
+    if (scanned.size() != m_entries.size())
+        return false;
+    for (int row = 0; row < scanned.size(); ++row) {
+        const Entry& now = scanned.at(row);
+        if (now.path != m_entries.at(row).path || (!sameListing(now, m_entries.at(row)) && !adopted.contains(now.path)))
+            return false;
+    }
+
+    KLOG_INFO(kCategory, QStringLiteral("scan: adopted %1 pending entr%2 in place (no reset)")
+                             .arg(adopted.size())
+                             .arg(adopted.size() == 1 ? QStringLiteral("y") : QStringLiteral("ies")));
+    for (int row = 0; row < scanned.size(); ++row) {
+        if (sameListing(scanned.at(row), m_entries.at(row)))
+            continue;
+        m_entries[row] = scanned.at(row);
+        emit dataChanged(index(row), index(row), kChangingRoles);
+    }
+    m_totalBytes = total;
+    emit totalBytesChanged();
+    return true;
+}
+
+void CaptureHistoryModel::resetRows(const QString& folder, QList<Entry> scanned, qint64 total, bool dirChanged)
+{
+    m_lastScanFolder = folder;
+    ++m_scanGeneration;
+    emit scanGenerationChanged();
+    KLOG_INFO(kCategory, QStringLiteral("scan: RESET %1 -> %2 entries (gen %3, dirChanged=%4)")
+                             .arg(m_entries.size())
+                             .arg(scanned.size())
+                             .arg(m_scanGeneration)
+                             .arg(dirChanged ? QStringLiteral("yes") : QStringLiteral("no")));
+    beginResetModel();
+    m_entries = std::move(scanned);
+    m_totalBytes = total;
+    endResetModel();
+    emit countChanged();
+    emit totalBytesChanged();
+}
+
+void CaptureHistoryModel::addPendingEntry(const QString& path)
+{
+    const QString normalized = normalizedAbsolutePath(path);
+    if (normalized.isEmpty() || rowOf(normalized) >= 0)
+        return;
+    m_pendingPaths.insert(normalized);
+    beginInsertRows(QModelIndex(), 0, 0);
+    m_entries.prepend({normalized, QFileInfo(normalized).completeBaseName(), QDateTime::currentDateTime(), 0});
+    endInsertRows();
+    emit countChanged();
+}
+
+void CaptureHistoryModel::removePendingEntry(const QString& path)
+{
+    const QString normalized = normalizedAbsolutePath(path);
+    if (!m_pendingPaths.remove(normalized))
+        return;
+    const int row = rowOf(normalized);
+    if (row < 0)
+        return;
+    beginRemoveRows(QModelIndex(), row, row);
+    m_entries.removeAt(row);
+    endRemoveRows();
+    emit countChanged();
+}
+
+// Artefact reads
+
+int CaptureHistoryModel::frameCountForRow(int row) const
+{
+    if (row < 0 || row >= m_entries.size())
+        return 0;
+    const Entry& entry = m_entries.at(row);
+    if (m_pendingPaths.contains(entry.path))
+        return 0;
+    const auto cached = m_frameCounts.constFind(entry.path);
+    if (cached != m_frameCounts.cend() && cached->mtime == entry.mtime)
+        return cached->frameCount;
+    scheduleFrameCountRead(entry.path, entry.mtime);
+    return 0;
+}
+
+const CaptureHistoryModel::MenuIcon* CaptureHistoryModel::currentMenuIcon(int row) const
+{
+    const Entry& entry = m_entries.at(row);
+    const auto cached = m_menuIcons.constFind(entry.path);
+    if (cached != m_menuIcons.cend() && cached->mtime == entry.mtime)
+        return &*cached;
+    return nullptr;
+}
+
+QUrl CaptureHistoryModel::thumbnailUrlForRow(int row) const
+{
+    if (row < 0 || row >= m_entries.size())
+        return {};
+    const Entry& entry = m_entries.at(row);
+    if (m_pendingPaths.contains(entry.path))
+        return {};
+    if (const MenuIcon* icon = currentMenuIcon(row)) {
+        if (icon->iconPath.isEmpty())
+            return {};
+        if (QFileInfo::exists(icon->iconPath))
+            return QUrl::fromLocalFile(icon->iconPath);
+    }
+    scheduleThumbnailRead(entry.path, entry.mtime);
+    return {};
+}
+
+bool CaptureHistoryModel::readableForRow(int row) const
+{
+    const Entry& entry = m_entries.at(row);
+    if (m_pendingPaths.contains(entry.path))
+        return false;
+    if (const MenuIcon* icon = currentMenuIcon(row))
+        return icon->readable;
+    scheduleThumbnailRead(entry.path, entry.mtime);
+    return false;
+}
+
+QString CaptureHistoryModel::loadErrorForRow(int row) const
+{
+    const Entry& entry = m_entries.at(row);
+    if (m_pendingPaths.contains(entry.path))
+        return {};
+    if (const MenuIcon* icon = currentMenuIcon(row))
+        return icon->loadError;
+    scheduleThumbnailRead(entry.path, entry.mtime);
+    return {};
+}
+
+void CaptureHistoryModel::scheduleFrameCountRead(const QString& path, const QDateTime& mtime) const
+{
+    if (m_frameCountReads.contains(path))
+        return;
+    m_frameCountReads.insert(path);
+    CaptureHistoryModel* self = mutableSelf();
+    auto* watcher = new QFutureWatcher<int>(self);
+    connect(watcher, &QFutureWatcherBase::finished, self,
+            [self, watcher, path, mtime] { self->finishFrameCountRead(watcher, path, mtime); });
+    watcher->setFuture(QtConcurrent::run(&self->m_pool, readFrameCount, path));
+}
+
+void CaptureHistoryModel::finishFrameCountRead(QFutureWatcher<int>* watcher, const QString& path, const QDateTime& mtime)
+{
+    watcher->deleteLater();
+    m_frameCountReads.remove(path);
+    m_frameCounts.insert(path, {watcher->result(), mtime});
+    const int row = rowOf(path);
+    if (row >= 0)
+        emit dataChanged(index(row), index(row), {FrameCountRole});
+}
+
+void CaptureHistoryModel::scheduleThumbnailRead(const QString& path, const QDateTime& mtime) const
+{
+    if (m_menuIconReads.contains(path))
+        return;
+    const QString file = thumbnailTempPathFor(path, mtime);
+    if (file.isEmpty())
+        return;
+    const QString iconFile = file.chopped(4) + QStringLiteral("-menu.jpg");
+
+    m_menuIconReads.insert(path);
+    CaptureHistoryModel* self = mutableSelf();
+    auto* watcher = new QFutureWatcher<MenuIcon>(self);
+    connect(watcher, &QFutureWatcherBase::finished, self,
+            [self, watcher, path, iconFile, mtime] { self->finishThumbnailRead(watcher, path, iconFile, mtime); });
+    watcher->setFuture(QtConcurrent::run(&self->m_pool, readMenuIcon, path, iconFile, mtime));
+}
+
+void CaptureHistoryModel::finishThumbnailRead(QFutureWatcher<MenuIcon>* watcher, const QString& path,
+                                              const QString& iconFile, const QDateTime& mtime)
+{
+    const MenuIcon icon = watcher->result();
+    watcher->deleteLater();
+    m_menuIconReads.remove(path);
+    if (icon.iconPath.isEmpty())
+        QFile::remove(iconFile);
+
+    const int row = rowOf(path);
+    if (row < 0) {
+        QFile::remove(iconFile);
+        return;
+    }
+    if (m_entries.at(row).mtime != mtime) {
+        QFile::remove(iconFile);
+        emit dataChanged(index(row), index(row), kArtefactRoles);
+        return;
+    }
+    const auto previous = m_menuIcons.constFind(path);
+    if (previous != m_menuIcons.cend() && !previous->iconPath.isEmpty() && previous->iconPath != iconFile)
+        QFile::remove(previous->iconPath);
+    m_menuIcons.insert(path, icon);
+    emit dataChanged(index(row), index(row), kArtefactRoles);
+}
+
+QString CaptureHistoryModel::thumbnailTempPathFor(const QString& path, const QDateTime& mtime) const
+{
+    if (!m_tempFolder) {
+        auto folder = std::make_unique<QTemporaryDir>();
+        if (!folder->isValid())
+            return {};
+        m_tempFolder = std::move(folder);
+    }
+    const QByteArray digest = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    return m_tempFolder->filePath(QStringLiteral("%1-%2-%3.jpg")
+                                      .arg(QFileInfo(path).completeBaseName(), QString::fromLatin1(digest),
+                                           QString::number(mtime.toMSecsSinceEpoch())));
+}
+
+bool CaptureHistoryModel::extractThumbnailFile(const QString& archivePath, const QString& outPath)
+{
+    ZipArchive archive;
+    if (!archive.openForReading(archivePath))
+        return false;
+    const bool extracted = archive.extractEntry(KescaptureFormat::ThumbnailEntry, outPath);
+    archive.close();
+    if (!extracted)
+        return false;
+
+    QImage image(outPath);
+    const QColorSpace colorSpace = image.colorSpace();
+    if (!image.isNull() && colorSpace.isValid() && colorSpace != QColorSpace(QColorSpace::SRgb)) {
+        convertToSRgb(&image);
+        image.save(outPath, "JPEG", kJpegQuality);
+    }
+    return true;
+}
+
+bool CaptureHistoryModel::extractMenuIcon(const QString& archivePath, const QString& outPath, QString* error)
+{
+    error->clear();
+    ZipArchive archive;
+    if (!archive.openForReading(archivePath)) {
+        *error = tr("This capture's archive could not be read. The file may be damaged or inaccessible. "
+                    "Your capture has not been changed.");
+        return false;
+    }
+    QCborParserError parseError;
+    const QCborValue manifest = QCborValue::fromCbor(archive.readEntry(KescaptureFormat::ManifestEntry), &parseError);
+    if (parseError.error != QCborError::NoError || !manifest.isMap()) {
+        *error = tr("This capture's manifest is missing or damaged. Your capture has not been changed.");
+        return false;
+    }
+    *error = manifestCompatibilityError(manifest.toMap());
+    if (!error->isEmpty())
+        return false;
+
+    QByteArray thumbnail = archive.readEntry(KescaptureFormat::ThumbnailEntry);
+    archive.close();
+    QBuffer buffer(&thumbnail);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return false;
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!size.isValid())
+        return false;
+    if (size.width() > kMenuIconSide || size.height() > kMenuIconSide)
+        reader.setScaledSize(size.scaled(kMenuIconSide, kMenuIconSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    QImage image = reader.read();
+    if (image.isNull())
+        return false;
+    convertToSRgb(&image);
+    return image.save(outPath, "JPEG", kJpegQuality);
+}
+
+void CaptureHistoryModel::rememberExtractedThumb(const QString& path, const QString& file, const QDateTime& mtime) const
+{
+    const auto previous = m_extractedThumbnails.constFind(path);
+    if (previous != m_extractedThumbnails.cend() && previous->file != file)
+        QFile::remove(previous->file);
+    m_extractedThumbnails.insert(path, {file, mtime});
+}
+
+QString CaptureHistoryModel::cachedExtraction(const QString& path, const QDateTime& mtime) const
+{
+    const auto cached = m_extractedThumbnails.constFind(path);
+    if (cached != m_extractedThumbnails.cend() && cached->mtime == mtime && QFileInfo::exists(cached->file))
+        return cached->file;
+    return {};
+}
+
+QString CaptureHistoryModel::extractThumbnailToTemp(int row)
+{
+    if (row < 0 || row >= m_entries.size())
+        return {};
+    const QString path = m_entries.at(row).path;
+    const QFileInfo document(path);
+    if (!document.exists()) {
+        m_rescanTimer->start();
+        return {};
+    }
+    const QDateTime mtime = document.lastModified();
+    const QString cached = cachedExtraction(path, mtime);
+    if (!cached.isEmpty())
+        return cached;
+    const QString file = thumbnailTempPathFor(path, mtime);
+    if (file.isEmpty())
+        return {};
+
+    // A background extraction may be writing this very file: take its outcome instead of writing too.
+    bool extracted = false;
+    const auto running = m_runningExtractions.constFind(file);
+    if (running != m_runningExtractions.cend()) {
+        running->watcher->waitForFinished();
+        extracted = running->watcher->result();
+    } else {
+        extracted = extractThumbnailFile(path, file);
+    }
+    if (!extracted)
+        return {};
+    rememberExtractedThumb(path, file, mtime);
+    return file;
+}
+
+void CaptureHistoryModel::extractThumbnailToTempAsync(int row, const QVariantMap& context)
+{
+    if (row < 0 || row >= m_entries.size()) {
+        emit thumbnailExtracted(row, context, QString());
+        return;
+    }
+    const QString path = m_entries.at(row).path;
+    const QFileInfo document(path);
+    if (!document.exists()) {
+        m_rescanTimer->start();
+        emit thumbnailExtracted(row, context, QString());
+        return;
+    }
+    const QDateTime mtime = document.lastModified();
+    const QString cached = cachedExtraction(path, mtime);
+    if (!cached.isEmpty()) {
+        emit thumbnailExtracted(row, context, cached);
+        return;
+    }
+    const QString file = thumbnailTempPathFor(path, mtime);
+    if (file.isEmpty()) {
+        emit thumbnailExtracted(row, context, QString());
+        return;
+    }
+
+    // Requests for the same file while one extraction runs share it, so the file has one writer.
+    const auto running = m_runningExtractions.find(file);
+    if (running != m_runningExtractions.end()) {
+        running->contexts.append(context);
+        return;
+    }
+    auto* watcher = new QFutureWatcher<bool>(this);
+    m_runningExtractions.insert(file, {watcher, path, mtime, {context}});
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, file] { finishExtraction(file); });
+    watcher->setFuture(QtConcurrent::run(&m_pool, &CaptureHistoryModel::extractThumbnailFile, path, file));
+}
+
+void CaptureHistoryModel::finishExtraction(const QString& file)
+{
+    const RunningExtraction extraction = m_runningExtractions.take(file);
+    extraction.watcher->deleteLater();
+    const bool extracted = extraction.watcher->result();
+
+    const int row = rowOf(extraction.path);
+    if (row < 0) {
+        QFile::remove(file);
+        for (const QVariantMap& context : extraction.contexts)
+            emit thumbnailExtracted(-1, context, QString());
+        return;
+    }
+    if (extracted)
+        rememberExtractedThumb(extraction.path, file, extraction.mtime);
+    for (const QVariantMap& context : extraction.contexts)
+        emit thumbnailExtracted(row, context, extracted ? file : QString());
+}
+
+void CaptureHistoryModel::forgetCachedArtefacts(const QString& path)
+{
+    m_frameCounts.remove(path);
+    m_frameCountReads.remove(path);
+    const ExtractedThumbnail thumbnail = m_extractedThumbnails.take(path);
+    if (!thumbnail.file.isEmpty())
+        QFile::remove(thumbnail.file);
+    const MenuIcon icon = m_menuIcons.take(path);
+    if (!icon.iconPath.isEmpty())
+        QFile::remove(icon.iconPath);
+}
+
+// Deletion
+
+void CaptureHistoryModel::deleteCapture(const QString& path, Disposition disposition)
+{
+    const QString normalized = normalizedAbsolutePath(path);
+    if (rowOf(normalized) < 0) {
+        KLOG_DEBUG(kCategory, QStringLiteral("deleteCapture: not listed: %1").arg(normalized));
+        return;
+    }
+    beginDelete({normalized}, disposition);
+}
+
+void CaptureHistoryModel::deleteAllCaptures(Disposition disposition)
+{
+    QList<QString> paths;
+    paths.reserve(m_entries.size());
+    for (const Entry& entry : std::as_const(m_entries))
+        paths.append(entry.path);
+    beginDelete(paths, disposition);
+}
+
+void CaptureHistoryModel::cancelDelete()
+{
+    if (!m_deleteInFlight || !m_cancelFlag)
+        return;
+    m_cancelFlag->store(1);
+    KLOG_INFO(kCategory, QStringLiteral("Delete cancellation requested"));
+}
+
+void CaptureHistoryModel::beginDelete(const QList<QString>& paths, Disposition disposition)
+{
+    if (paths.isEmpty())
+        return;
+    if (m_deleteInFlight) {
+        KLOG_WARN(kCategory, QStringLiteral("Delete already in flight, ignoring request"));
+        return;
+    }
+    QList<QString> pendingList;
+    QStringList diskList;
+    for (const QString& path : paths)
+        (m_pendingPaths.contains(path) ? pendingList : diskList).append(path);
+
+    m_deleteInFlight = true;
+    m_cancelFlag = std::make_shared<std::atomic_int>(0);
+    emit deleteStarted(int(paths.size()));
+    retireDeletedRows(pendingList);
+    if (diskList.isEmpty()) {
+        finishDelete(int(pendingList.size()), {}, {}, disposition, false);
+        return;
+    }
+
+    auto* watcher = new QFutureWatcher<DeleteChunk>(this);
+    m_deleteBatch = {watcher, int(pendingList.size()), int(diskList.size()), disposition};
+    connect(watcher, &QFutureWatcherBase::resultReadyAt, this,
+            [this, watcher](int chunk) { retireDeletedRows(watcher->resultAt(chunk).deletedPaths); });
+    connect(watcher, &QFutureWatcherBase::finished, this, &CaptureHistoryModel::finishDeleteBatch);
+    watcher->setFuture(QtConcurrent::run(&m_pool, deleteInChunks, diskList, disposition, m_cancelFlag));
+}
+
+void CaptureHistoryModel::finishDeleteBatch()
+{
+    const DeleteBatch batch = std::exchange(m_deleteBatch, {});
+    batch.watcher->deleteLater();
+    int deleted = 0;
+    int attempted = 0;
+    QList<QString> failedPaths;
+    QString firstError;
+    for (const DeleteChunk& chunk : batch.watcher->future().results()) {
+        deleted += int(chunk.deletedPaths.size());
+        attempted += int(chunk.deletedPaths.size() + chunk.failedPaths.size());
+        failedPaths.append(chunk.failedPaths);
+        if (firstError.isEmpty())
+            firstError = chunk.error;
+    }
+    // The worker runs every chunk unless it finds the cancel flag set first.
+    const bool cancelled = attempted < batch.diskPaths;
+    finishDelete(batch.pendingDeleted + deleted, failedPaths, firstError, batch.disposition, cancelled);
+}
+
+void CaptureHistoryModel::retireDeletedRows(const QList<QString>& paths)
+{
+    if (paths.isEmpty())
+        return;
+    const QSet<QString> retired(paths.cbegin(), paths.cend());
+    QList<int> rows;
+    for (int row = 0; row < m_entries.size(); ++row) {
+        if (retired.contains(m_entries.at(row).path))
+            rows.append(row);
+    }
+    // Back to front, one removal per run of consecutive rows, so the indexes still to go stay valid.
+    qsizetype end = rows.size();
+    while (end > 0) {
+        qsizetype start = end - 1;
+        while (start > 0 && rows.at(start - 1) == rows.at(start) - 1)
+            --start;
+        beginRemoveRows(QModelIndex(), rows.at(start), rows.at(end - 1));
+        m_entries.remove(rows.at(start), end - start);
+        endRemoveRows();
+        end = start;
+    }
+    for (const QString& path : paths) {
+        m_pendingPaths.remove(path);
+        forgetCachedArtefacts(path);
+    }
+    m_totalBytes = 0;
+    for (const Entry& entry : std::as_const(m_entries))
+        m_totalBytes += entry.fileSize;
+    emit countChanged();
+    emit totalBytesChanged();
+    for (const QString& path : paths)
+        emit captureDeleted(path);
+}
+
+void CaptureHistoryModel::finishDelete(int deleted, const QList<QString>& failedPaths, const QString& firstError,
+                                       Disposition disposition, bool cancelled)
+{
+    m_deleteInFlight = false;
+    m_cancelFlag.reset();
+    const int failed = int(failedPaths.size());
+    if (failed > 0) {
+        KLOG_WARN(kCategory, QStringLiteral("delete: %1 of %2 failed").arg(failed).arg(deleted + failed));
+        emit captureDeleteFailed(failedPaths.first(), firstError);
+    }
+    KLOG_INFO(kCategory, QStringLiteral("Deleted %1 captures (%2), %3 failed%4")
+                             .arg(deleted)
+                             .arg(disposition == MoveToTrash ? QStringLiteral("trash") : QStringLiteral("permanent"))
+                             .arg(failed)
+                             .arg(cancelled ? QStringLiteral(", cancelled") : QString()));
+    emit deleteFinished(deleted, failed, cancelled);
+}

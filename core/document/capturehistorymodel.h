@@ -1,0 +1,215 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QDateTime>
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+#include <QThreadPool>
+#include <QUrl>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <atomic>
+#include <memory>
+
+class QFileSystemWatcher;
+class QTemporaryDir;
+class QTimer;
+template<typename T>
+class QFutureWatcher;
+class SettingsManager;
+
+// The saved documents of the save folder, newest first. The folder is watched and rescanned after each
+// burst of changes; a capture whose document is still being written is listed as a pending row. What
+// needs a document's contents (frame count, menu icon, readability) is read lazily on the model's own
+// worker pool and cached by path and modification time. Documents are deleted in batches off the GUI
+// thread. Lives on the GUI thread; its workers only ever see copies of paths and times.
+class CaptureHistoryModel : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("CaptureHistoryModel is exposed as a context property")
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    Q_PROPERTY(qint64 totalBytes READ totalBytes NOTIFY totalBytesChanged)
+    Q_PROPERTY(QString totalSizeText READ totalSizeText NOTIFY totalBytesChanged)
+    Q_PROPERTY(QString saveDirectory READ saveDirectory NOTIFY saveDirectoryChanged)
+    Q_PROPERTY(int scanGeneration READ scanGeneration NOTIFY scanGenerationChanged)
+
+public:
+    enum Roles {
+        PathRole = Qt::UserRole + 1,
+        DisplayNameRole,
+        MtimeRole,
+        FileSizeRole,
+        FrameCountRole,
+        ThumbnailRole,
+        ReadableRole,
+        LoadErrorRole,
+    };
+    Q_ENUM(Roles)
+
+    enum Disposition { MoveToTrash = 0, DeletePermanently = 1 };
+    Q_ENUM(Disposition)
+
+    struct Entry
+    {
+        QString path;
+        QString displayName;
+        QDateTime mtime;
+        qint64 fileSize = 0;
+    };
+
+    struct MenuIcon
+    {
+        QString iconPath;
+        QDateTime mtime;
+        bool readable = false;
+        QString loadError;
+    };
+
+    // What one chunk of a deletion batch did; the worker hands back one per chunk it ran.
+    struct DeleteChunk
+    {
+        QStringList deletedPaths;
+        QStringList failedPaths;
+        QString error;
+    };
+
+    static constexpr int DeleteChunkSize = 25;
+
+    explicit CaptureHistoryModel(SettingsManager* settings, QObject* parent = nullptr);
+    ~CaptureHistoryModel() override;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    int count() const { return int(m_entries.size()); }
+    qint64 totalBytes() const { return m_totalBytes; }
+    QString totalSizeText() const;
+    QString saveDirectory() const;
+    int scanGeneration() const { return m_scanGeneration; }
+
+    // Lists a capture whose document is not written yet at the top; no-op for a listed path.
+    void addPendingEntry(const QString& path);
+    // Removes a row only while it is still pending.
+    void removePendingEntry(const QString& path);
+
+    // Copies the stored thumbnail to outPath, converted to sRGB when it carries another colour space.
+    static bool extractThumbnailFile(const QString& archivePath, const QString& outPath);
+    // Checks the document's manifest (a failure sets *error) and writes its thumbnail, at most 64 by 64.
+    static bool extractMenuIcon(const QString& archivePath, const QString& outPath, QString* error);
+
+    Q_INVOKABLE QString extractThumbnailToTemp(int row);
+    Q_INVOKABLE void extractThumbnailToTempAsync(int row, const QVariantMap& context = {});
+
+    Q_INVOKABLE void deleteCapture(const QString& path, CaptureHistoryModel::Disposition disposition);
+    Q_INVOKABLE void deleteAllCaptures(CaptureHistoryModel::Disposition disposition);
+    Q_INVOKABLE void cancelDelete();
+
+signals:
+    void captureDeleted(const QString& path);
+    void captureDeleteFailed(const QString& path, const QString& reason);
+    void deleteStarted(int count);
+    void deleteFinished(int deleted, int failed, bool cancelled);
+    void countChanged();
+    void totalBytesChanged();
+    void saveDirectoryChanged();
+    void scanGenerationChanged();
+    void thumbnailExtracted(int row, const QVariantMap& context, const QString& tempPath);
+
+public slots:
+    void refresh();
+    void noteSourceMissing(const QString& path);
+    void revealInFinder(int row);
+    void openSaveDirectory();
+
+private slots:
+    void onSaveDirectoryChanged();
+
+private:
+    struct FrameCount
+    {
+        int frameCount = 0;
+        QDateTime mtime;
+    };
+
+    struct ExtractedThumbnail
+    {
+        QString file;
+        QDateTime mtime;
+    };
+
+    // One extraction of a thumbnail file and everyone waiting for it.
+    struct RunningExtraction
+    {
+        QFutureWatcher<bool>* watcher = nullptr;
+        QString path;
+        QDateTime mtime;
+        QList<QVariantMap> contexts;
+    };
+
+    struct DeleteBatch
+    {
+        QFutureWatcher<DeleteChunk>* watcher = nullptr;
+        int pendingDeleted = 0;
+        int diskPaths = 0;
+        Disposition disposition = MoveToTrash;
+    };
+
+    void rewatchSaveDirectory();
+    int rowOf(const QString& path) const;
+    QList<Entry> listSaveFolder(const QString& folder, qint64* total) const;
+    bool adoptInPlace(const QList<Entry>& scanned, const QSet<QString>& adopted, qint64 total);
+    void resetRows(const QString& folder, QList<Entry> scanned, qint64 total, bool dirChanged);
+
+    int frameCountForRow(int row) const;
+    QUrl thumbnailUrlForRow(int row) const;
+    bool readableForRow(int row) const;
+    QString loadErrorForRow(int row) const;
+    const MenuIcon* currentMenuIcon(int row) const;
+    void scheduleFrameCountRead(const QString& path, const QDateTime& mtime) const;
+    void scheduleThumbnailRead(const QString& path, const QDateTime& mtime) const;
+    void finishFrameCountRead(QFutureWatcher<int>* watcher, const QString& path, const QDateTime& mtime);
+    void finishThumbnailRead(QFutureWatcher<MenuIcon>* watcher, const QString& path, const QString& iconFile,
+                             const QDateTime& mtime);
+    QString thumbnailTempPathFor(const QString& path, const QDateTime& mtime) const;
+    void rememberExtractedThumb(const QString& path, const QString& file, const QDateTime& mtime) const;
+    QString cachedExtraction(const QString& path, const QDateTime& mtime) const;
+    void finishExtraction(const QString& file);
+    void forgetCachedArtefacts(const QString& path);
+
+    void beginDelete(const QList<QString>& paths, Disposition disposition);
+    void retireDeletedRows(const QList<QString>& paths);
+    void finishDeleteBatch();
+    void finishDelete(int deleted, const QList<QString>& failedPaths, const QString& firstError, Disposition disposition,
+                      bool cancelled);
+
+    CaptureHistoryModel* mutableSelf() const { return const_cast<CaptureHistoryModel*>(this); }
+
+    QPointer<SettingsManager> m_settings;
+    QList<Entry> m_entries;
+    qint64 m_totalBytes = 0;
+    QSet<QString> m_pendingPaths;
+    QString m_lastScanFolder;
+    int m_scanGeneration = 0;
+    QFileSystemWatcher* m_watcher = nullptr;
+    QTimer* m_rescanTimer = nullptr;
+
+    mutable QHash<QString, FrameCount> m_frameCounts;
+    mutable QSet<QString> m_frameCountReads;
+    mutable QHash<QString, MenuIcon> m_menuIcons;
+    mutable QSet<QString> m_menuIconReads;
+    mutable QHash<QString, ExtractedThumbnail> m_extractedThumbnails;
+    QHash<QString, RunningExtraction> m_runningExtractions;
+    mutable std::unique_ptr<QTemporaryDir> m_tempFolder;
+
+    bool m_deleteInFlight = false;
+    std::shared_ptr<std::atomic_int> m_cancelFlag;
+    DeleteBatch m_deleteBatch;
+
+    // Declared last so that it is destroyed first; the destructor also waits for it explicitly
+    // before the temporary folder goes.
+    QThreadPool m_pool;
+};

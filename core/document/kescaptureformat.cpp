@@ -1,0 +1,49 @@
+#include "kescaptureformat.h"
+
+#include <QCborValue>
+
+namespace {
+
+// A floating-point value is truncated; a missing key or any other type counts as 0.
+int lenientVersionPart(const QCborMap& version, QLatin1StringView key)
+{
+    const QCborValue value = version.value(key);
+    if (value.isInteger())
+        return int(value.toInteger());
+    if (value.isDouble())
+        return int(qint64(value.toDouble()));
+    return 0;
+}
+
+}
+
+QString manifestCompatibilityError(const QCborMap& manifest)
+{
+    const QCborMap format = manifest.value(QLatin1StringView("formatVersion")).toMap();
+    const QCborValue formatMajor = format.value(QLatin1StringView("major"));
+    const QCborValue formatMinor = format.value(QLatin1StringView("minor"));
+    if (!formatMajor.isInteger() || !formatMinor.isInteger())
+        return QStringLiteral("This capture has an invalid file manifest. Your capture has not been changed.");
+
+    const QCborMap reader = manifest.value(QLatin1StringView("minReaderVersion")).toMap();
+    const int readerMajor = lenientVersionPart(reader, QLatin1StringView("major"));
+    const int readerMinor = lenientVersionPart(reader, QLatin1StringView("minor"));
+    if (readerMajor > KescaptureFormat::SupportedMajor
+        || (readerMajor == KescaptureFormat::SupportedMajor && readerMinor > KescaptureFormat::SupportedMinor)) {
+        return QStringLiteral("Update Kestrelio to open this capture. It was saved in a newer file format (%1.%2; "
+                              "this version supports %3.%4). Your capture has not been changed.")
+            .arg(readerMajor)
+            .arg(readerMinor)
+            .arg(KescaptureFormat::SupportedMajor)
+            .arg(KescaptureFormat::SupportedMinor);
+    }
+
+    const int major = int(formatMajor.toInteger());
+    if (major > KescaptureFormat::SupportedMajor) {
+        return QStringLiteral("Update Kestrelio to open this capture. It was saved in a newer file format (%1; "
+                              "this version supports %2). Your capture has not been changed.")
+            .arg(major)
+            .arg(KescaptureFormat::SupportedMajor);
+    }
+    return {};
+}

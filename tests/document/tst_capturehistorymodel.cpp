@@ -1,0 +1,399 @@
+#include "capturehistorymodel.h"
+#include "historytestsupport.h"
+#include "settingsmanager.h"
+
+#include <QSignalSpy>
+#include <QTimer>
+
+using namespace HistoryTest;
+
+namespace {
+
+QString documentName(int index)
+{
+    return QStringLiteral("capture-%1.kescapture").arg(index, 3, 10, QLatin1Char('0'));
+}
+
+QStringList column(const CaptureHistoryModel& model, int role)
+{
+    QStringList values;
+    for (int row = 0; row < model.rowCount(); ++row)
+        values.append(model.index(row).data(role).toString());
+    return values;
+}
+
+}
+
+class tst_CaptureHistoryModel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void emptyHistory_data();
+    void emptyHistory();
+    void listsDocumentsNewestFirst();
+    void rolesAndRowBounds();
+    void scanNeverOpensADocument();
+    void unchangedScanIsANoOp();
+    void externalChangesReset_data();
+    void externalChangesReset();
+    void burstOfChangesRescansOnce();
+    void createdSaveFolderIsPickedUp();
+    void saveFolderChangeAlwaysResets();
+    void pendingRowStaysUntilItsFileAppears();
+    void pendingRowIsAdoptedInPlace();
+    void pendingRowWithAnotherNewDocumentResets();
+    void pendingRowCalls();
+    void pendingRowSurvivesSaveFolderChange();
+    void totalSizeText_data();
+    void totalSizeText();
+
+private:
+    QString folderPath(const QString& name = QString()) const { return m_root->filePath(name.isEmpty() ? QStringLiteral("saves") : name); }
+    QString addDocument(const QString& name, const QDateTime& modified);
+
+    std::unique_ptr<QTemporaryDir> m_root;
+    std::unique_ptr<SettingsManager> m_settings;
+};
+
+void tst_CaptureHistoryModel::init()
+{
+    m_root = std::make_unique<QTemporaryDir>();
+    QVERIFY(QDir().mkpath(folderPath()));
+    m_settings = std::make_unique<SettingsManager>();
+    m_settings->setSaveDirectory(folderPath());
+}
+
+void tst_CaptureHistoryModel::cleanup()
+{
+    m_settings.reset();
+    m_root.reset();
+}
+
+QString tst_CaptureHistoryModel::addDocument(const QString& name, const QDateTime& modified)
+{
+    const QString path = QDir(folderPath()).filePath(name);
+    if (!writeFile(path, QByteArray(100, 'd')) || !setModified(path, modified))
+        return {};
+    return path;
+}
+
+void tst_CaptureHistoryModel::emptyHistory_data()
+{
+    QTest::addColumn<bool>("withSettings");
+    QTest::addColumn<bool>("folderExists");
+    QTest::newRow("empty folder") << true << true;
+    QTest::newRow("missing folder") << true << false;
+    QTest::newRow("no settings object") << false << true;
+}
+
+void tst_CaptureHistoryModel::emptyHistory()
+{
+    QFETCH(bool, withSettings);
+    QFETCH(bool, folderExists);
+    if (!folderExists)
+        QVERIFY(QDir(folderPath()).removeRecursively());
+
+    CaptureHistoryModel model(withSettings ? m_settings.get() : nullptr);
+    QCOMPARE(model.count(), 0);
+    QCOMPARE(model.totalBytes(), 0);
+    QCOMPARE(model.totalSizeText(), QStringLiteral("0 bytes"));
+    QCOMPARE(model.saveDirectory().isEmpty(), !withSettings);
+    // Only a folder that is set counts as a change from "never scanned".
+    QCOMPARE(model.scanGeneration(), withSettings ? 1 : 0);
+}
+
+void tst_CaptureHistoryModel::listsDocumentsNewestFirst()
+{
+    const QDateTime base = QDateTime::currentDateTime().addDays(-1);
+    addDocument(QStringLiteral("oldest.kescapture"), base);
+    addDocument(QStringLiteral("newest.kescapture"), base.addSecs(300));
+    addDocument(QStringLiteral("Capitals.KESCAPTURE"), base.addSecs(200));
+    addDocument(QStringLiteral(".hidden.kescapture"), base.addSecs(400));
+    addDocument(QStringLiteral("picture.png"), base.addSecs(500));
+    QVERIFY(QDir(folderPath()).mkdir(QStringLiteral("folder.kescapture")));
+    QVERIFY(QFile::link(folderPath() + QStringLiteral("/oldest.kescapture"), folderPath() + QStringLiteral("/link.kescapture")));
+    // The scan never opens a file, so a foreign file with the right name is listed too.
+    QVERIFY(writeFile(folderPath() + QStringLiteral("/notazip.kescapture"), "plain text"));
+    QVERIFY(setModified(folderPath() + QStringLiteral("/notazip.kescapture"), base.addSecs(100)));
+
+    CaptureHistoryModel model(m_settings.get());
+    QCOMPARE(column(model, CaptureHistoryModel::DisplayNameRole),
+             (QStringList{QStringLiteral("newest"), QStringLiteral("Capitals"), QStringLiteral("notazip"), QStringLiteral("oldest")}));
+    QCOMPARE(column(model, CaptureHistoryModel::PathRole).first(), folderPath() + QStringLiteral("/newest.kescapture"));
+    QCOMPARE(model.count(), 4);
+    QCOMPARE(model.totalBytes(), 3 * 100 + 10);
+}
+
+void tst_CaptureHistoryModel::rolesAndRowBounds()
+{
+    const QDateTime modified = QDateTime::currentDateTime().addSecs(-60);
+    const QString path = addDocument(QStringLiteral("one.kescapture"), modified);
+    CaptureHistoryModel model(m_settings.get());
+
+    const QHash<int, QByteArray> names = model.roleNames();
+    QCOMPARE(names.size(), 8);
+    QCOMPARE(names.value(257), QByteArray("path"));
+    QCOMPARE(names.value(262), QByteArray("thumbnailUrl"));
+    QCOMPARE(names.value(264), QByteArray("loadError"));
+
+    const QModelIndex row = model.index(0);
+    QCOMPARE(row.data(CaptureHistoryModel::PathRole).toString(), path);
+    QCOMPARE(row.data(CaptureHistoryModel::MtimeRole).toDateTime(), modified);
+    QCOMPARE(row.data(CaptureHistoryModel::FileSizeRole).metaType(), QMetaType::fromType<qint64>());
+    QCOMPARE(row.data(CaptureHistoryModel::FileSizeRole).toLongLong(), 100);
+    QVERIFY(!row.data(256).isValid());
+    QVERIFY(!row.data(265).isValid());
+    QVERIFY(!model.index(1).data(CaptureHistoryModel::PathRole).isValid());
+    QCOMPARE(model.rowCount(row), 0);
+}
+
+void tst_CaptureHistoryModel::scanNeverOpensADocument()
+{
+    for (int i = 0; i < 20; ++i)
+        QVERIFY(writeDocument(QDir(folderPath()).filePath(documentName(i))));
+    FileEventRecorder events(folderPath());
+    QVERIFY(events.isValid());
+
+    CaptureHistoryModel model(m_settings.get());
+    model.refresh();
+    QCOMPARE(model.count(), 20);
+    QCOMPARE(events.opened(), QStringList());
+}
+
+void tst_CaptureHistoryModel::unchangedScanIsANoOp()
+{
+    addDocument(QStringLiteral("a.kescapture"), QDateTime::currentDateTime().addSecs(-5));
+    CaptureHistoryModel model(m_settings.get());
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy total(&model, &CaptureHistoryModel::totalBytesChanged);
+    QSignalSpy generation(&model, &CaptureHistoryModel::scanGenerationChanged);
+    LogCapture log;
+
+    model.refresh();
+    QCOMPARE(log.matching(QStringLiteral("scan: unchanged, no-op")).size(), 1);
+    QCOMPARE(reset.size() + changed.size() + total.size() + generation.size(), 0);
+}
+
+void tst_CaptureHistoryModel::externalChangesReset_data()
+{
+    QTest::addColumn<bool>("resaveExisting");
+    QTest::addColumn<QString>("resetLine");
+    QTest::newRow("document added") << false << QStringLiteral("scan: RESET 3 -> 4 entries (gen 2, dirChanged=no)");
+    QTest::newRow("document saved again") << true << QStringLiteral("scan: RESET 3 -> 3 entries (gen 2, dirChanged=no)");
+}
+
+void tst_CaptureHistoryModel::externalChangesReset()
+{
+    QFETCH(bool, resaveExisting);
+    QFETCH(QString, resetLine);
+    const QDateTime base = QDateTime::currentDateTime().addSecs(-600);
+    for (int i = 0; i < 3; ++i)
+        addDocument(documentName(i), base.addSecs(i));
+    CaptureHistoryModel model(m_settings.get());
+    QCOMPARE(model.scanGeneration(), 1);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    LogCapture log;
+
+    addDocument(resaveExisting ? documentName(0) : documentName(3), base.addSecs(100));
+    model.refresh();
+    QCOMPARE(reset.size(), 1);
+    QCOMPARE(changed.size(), 0);
+    QCOMPARE(model.scanGeneration(), 2);
+    const QStringList resets = log.matching(QStringLiteral("scan: RESET"));
+    QCOMPARE(resets.size(), 1);
+    QVERIFY2(resets.first().endsWith(QStringLiteral("[INFO ] [CaptureHistory] ") + resetLine), qPrintable(resets.first()));
+    QCOMPARE(model.index(0).data(CaptureHistoryModel::DisplayNameRole).toString(),
+             QFileInfo(resaveExisting ? documentName(0) : documentName(3)).completeBaseName());
+}
+
+void tst_CaptureHistoryModel::burstOfChangesRescansOnce()
+{
+    CaptureHistoryModel model(m_settings.get());
+    QSignalSpy generation(&model, &CaptureHistoryModel::scanGenerationChanged);
+    LogCapture log;
+
+    // One change every few milliseconds, each seen by the watcher on its own.
+    int written = 0;
+    QTimer writer;
+    writer.setInterval(3);
+    connect(&writer, &QTimer::timeout, this, [&] {
+        writeFile(QDir(folderPath()).filePath(documentName(written)), "x");
+        if (++written == 100)
+            writer.stop();
+    });
+    writer.start();
+    QTRY_COMPARE_WITH_TIMEOUT(model.count(), 100, 10000);
+    // Let any further rescan that the burst might have queued run; none may.
+    QTest::qWait(400);
+    QCOMPARE(generation.size(), 1);
+    QCOMPARE(log.matching(QStringLiteral("scan: RESET")).size(), 1);
+    QCOMPARE(log.matching(QStringLiteral("scan: unchanged")).size(), 0);
+}
+
+void tst_CaptureHistoryModel::createdSaveFolderIsPickedUp()
+{
+    const QString later = folderPath(QStringLiteral("later"));
+    m_settings->setSaveDirectory(later);
+    CaptureHistoryModel model(m_settings.get());
+    QCOMPARE(model.count(), 0);
+
+    QVERIFY(QDir().mkpath(later));
+    QTRY_VERIFY(model.scanGeneration() >= 1);
+    // The folder itself is watched from now on: a document written into it is listed.
+    QTest::qWait(150);
+    QVERIFY(writeFile(later + QStringLiteral("/new.kescapture"), "x"));
+    QTRY_COMPARE(model.count(), 1);
+}
+
+void tst_CaptureHistoryModel::saveFolderChangeAlwaysResets()
+{
+    CaptureHistoryModel model(m_settings.get());
+    const QString other = folderPath(QStringLiteral("other"));
+    QVERIFY(QDir().mkpath(other));
+    QStringList order;
+    connect(&model, &QAbstractItemModel::modelReset, this, [&order] { order << QStringLiteral("reset"); });
+    connect(&model, &CaptureHistoryModel::saveDirectoryChanged, this, [&order] { order << QStringLiteral("saveDirectoryChanged"); });
+    LogCapture log;
+
+    m_settings->setSaveDirectory(other);
+    QCOMPARE(order, (QStringList{QStringLiteral("reset"), QStringLiteral("saveDirectoryChanged")}));
+    QCOMPARE(model.scanGeneration(), 2);
+    QCOMPARE(model.saveDirectory(), other);
+    QVERIFY(log.matching(QStringLiteral("scan: RESET 0 -> 0 entries (gen 2, dirChanged=yes)")).size() == 1);
+}
+
+void tst_CaptureHistoryModel::pendingRowStaysUntilItsFileAppears()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    addDocument(QStringLiteral("older.kescapture"), now.addSecs(-600));
+    addDocument(QStringLiteral("future.kescapture"), now.addSecs(600));
+    CaptureHistoryModel model(m_settings.get());
+    const QString pending = folderPath() + QStringLiteral("/pending.kescapture");
+    QSignalSpy count(&model, &CaptureHistoryModel::countChanged);
+
+    model.addPendingEntry(pending);
+    QCOMPARE(count.size(), 1);
+    QCOMPARE(model.index(0).data(CaptureHistoryModel::PathRole).toString(), pending);
+    QCOMPARE(model.index(0).data(CaptureHistoryModel::FileSizeRole).toLongLong(), 0);
+    QCOMPARE(model.index(0).data(CaptureHistoryModel::FrameCountRole).toInt(), 0);
+    QVERIFY(model.index(0).data(CaptureHistoryModel::ThumbnailRole).toUrl().isEmpty());
+    QCOMPARE(model.index(0).data(CaptureHistoryModel::ReadableRole).toBool(), false);
+    QCOMPARE(model.index(0).data(CaptureHistoryModel::LoadErrorRole).toString(), QString());
+
+    model.refresh();
+    QCOMPARE(column(model, CaptureHistoryModel::DisplayNameRole),
+             (QStringList{QStringLiteral("future"), QStringLiteral("pending"), QStringLiteral("older")}));
+    QCOMPARE(model.totalBytes(), 200);
+}
+
+void tst_CaptureHistoryModel::pendingRowIsAdoptedInPlace()
+{
+    addDocument(QStringLiteral("older.kescapture"), QDateTime::currentDateTime().addSecs(-600));
+    CaptureHistoryModel model(m_settings.get());
+    const QString pending = folderPath() + QStringLiteral("/new.kescapture");
+    model.addPendingEntry(pending);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy total(&model, &CaptureHistoryModel::totalBytesChanged);
+    LogCapture log;
+
+    QVERIFY(writeDocument(pending));
+    model.refresh();
+    QCOMPARE(reset.size(), 0);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.first().at(0).toModelIndex().row(), 0);
+    QCOMPARE(changed.first().at(1).toModelIndex().row(), 0);
+    QCOMPARE(changed.first().at(2).value<QList<int>>(), (QList<int>{259, 260, 261, 262, 263, 264}));
+    QCOMPARE(total.size(), 1);
+    QCOMPARE(model.count(), 2);
+    QCOMPARE(model.scanGeneration(), 1);
+    QCOMPARE(model.index(0).data(CaptureHistoryModel::FileSizeRole).toLongLong(), QFileInfo(pending).size());
+    QCOMPARE(model.totalBytes(), 100 + QFileInfo(pending).size());
+    QCOMPARE(log.matching(QStringLiteral("scan: adopted 1 pending entry in place (no reset)")).size(), 1);
+
+    // Adopted, the row is an ordinary document: removePendingEntry leaves it alone.
+    model.removePendingEntry(pending);
+    QCOMPARE(model.count(), 2);
+}
+
+void tst_CaptureHistoryModel::pendingRowWithAnotherNewDocumentResets()
+{
+    CaptureHistoryModel model(m_settings.get());
+    const QString pending = folderPath() + QStringLiteral("/pending.kescapture");
+    model.addPendingEntry(pending);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+
+    QVERIFY(writeDocument(pending));
+    addDocument(QStringLiteral("other.kescapture"), QDateTime::currentDateTime());
+    model.refresh();
+    QCOMPARE(reset.size(), 1);
+    QCOMPARE(model.count(), 2);
+    QCOMPARE(model.scanGeneration(), 2);
+}
+
+void tst_CaptureHistoryModel::pendingRowCalls()
+{
+    const QString listed = addDocument(QStringLiteral("listed.kescapture"), QDateTime::currentDateTime().addSecs(-60));
+    CaptureHistoryModel model(m_settings.get());
+    QSignalSpy count(&model, &CaptureHistoryModel::countChanged);
+
+    model.addPendingEntry(folderPath() + QStringLiteral("/./sub/../listed.kescapture"));
+    model.addPendingEntry(QString());
+    QCOMPARE(model.count(), 1);
+    QCOMPARE(count.size(), 0);
+
+    model.removePendingEntry(listed);
+    QCOMPARE(model.count(), 1);
+
+    const QString pending = folderPath() + QStringLiteral("/pending.kescapture");
+    model.addPendingEntry(pending);
+    QCOMPARE(model.count(), 2);
+    model.removePendingEntry(folderPath() + QStringLiteral("//pending.kescapture"));
+    QCOMPARE(model.count(), 1);
+    QCOMPARE(count.size(), 2);
+    QCOMPARE(model.index(0).data(CaptureHistoryModel::PathRole).toString(), listed);
+}
+
+void tst_CaptureHistoryModel::pendingRowSurvivesSaveFolderChange()
+{
+    CaptureHistoryModel model(m_settings.get());
+    const QString pending = folderPath() + QStringLiteral("/pending.kescapture");
+    model.addPendingEntry(pending);
+    const QString other = folderPath(QStringLiteral("other"));
+    QVERIFY(QDir().mkpath(other));
+
+    m_settings->setSaveDirectory(other);
+    QCOMPARE(column(model, CaptureHistoryModel::PathRole), QStringList{pending});
+    model.refresh();
+    QCOMPARE(column(model, CaptureHistoryModel::PathRole), QStringList{pending});
+    model.removePendingEntry(pending);
+    QCOMPARE(model.count(), 0);
+}
+
+void tst_CaptureHistoryModel::totalSizeText_data()
+{
+    QTest::addColumn<QList<int>>("sizes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("bytes") << QList<int>{512} << QStringLiteral("512 bytes");
+    QTest::newRow("one and a half KiB over two files") << QList<int>{1000, 536} << QStringLiteral("1.5 KiB");
+    QTest::newRow("whole MiB keeps one decimal") << QList<int>{2 * 1024 * 1024} << QStringLiteral("2.0 MiB");
+}
+
+void tst_CaptureHistoryModel::totalSizeText()
+{
+    QFETCH(QList<int>, sizes);
+    QFETCH(QString, text);
+    for (int i = 0; i < sizes.size(); ++i)
+        QVERIFY(writeFile(QDir(folderPath()).filePath(documentName(i)), QByteArray(sizes.at(i), 'x')));
+    CaptureHistoryModel model(m_settings.get());
+    QCOMPARE(model.totalSizeText(), text);
+}
+
+HISTORY_TEST_MAIN(tst_CaptureHistoryModel)
+#include "tst_capturehistorymodel.moc"
