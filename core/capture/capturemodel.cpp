@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 
 
@@ -253,6 +254,59 @@ QRect CaptureModel::getNativeSelectionMask() const
     return QRect(int(std::trunc(m_currentSelection.x() * ratio)), int(std::trunc(m_currentSelection.y() * ratio)),
                  int(std::trunc(m_currentSelection.width() * ratio)),
                  int(std::trunc(m_currentSelection.height() * ratio)));
+}
+
+bool CaptureModel::hasScreenshot() const
+{
+    return !m_frames.isEmpty();
+}
+
+QRect CaptureModel::currentSelection() const
+{
+    return m_currentSelection;
+}
+
+void CaptureModel::updateCurrentSelection(int x, int y, int width, int height)
+{
+    const QRect selection(x, y, width, height);
+    if (m_frames.isEmpty() || selection == m_currentSelection)
+        return;
+    m_currentSelection = selection;
+    emit currentSelectionChanged();
+}
+
+double CaptureModel::captureScaleFactor() const
+{
+    return m_devicePixelRatio > 0.0 ? m_devicePixelRatio : 1.0;
+}
+
+int CaptureModel::currentFrameIndex() const
+{
+    return m_currentFrameIndex;
+}
+
+void CaptureModel::setCurrentFrame(int index)
+{
+    if (index < 0 || index >= m_frames.size() || index == m_currentFrameIndex)
+        return;
+    m_currentFrameIndex = index;
+    emit currentFrameChanged();
+}
+
+int CaptureModel::mediaWidth() const
+{
+    int width = 0;
+    for (const FrameData& frame : m_frames)
+        width = std::max(width, frame.size.width());
+    return width;
+}
+
+int CaptureModel::mediaHeight() const
+{
+    int height = 0;
+    for (const FrameData& frame : m_frames)
+        height = std::max(height, frame.size.height());
+    return height;
 }
 
 QString CaptureModel::ensureTempFramesDir() const

@@ -15,6 +15,7 @@
 
 #include <memory>
 
+class Document;
 class QTemporaryDir;
 
 // One document's capture: its frames, their files in a private temporary folder, and the metadata map that
@@ -22,6 +23,11 @@ class QTemporaryDir;
 class CaptureModel : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(QRect currentSelection READ currentSelection NOTIFY currentSelectionChanged)
+    Q_PROPERTY(int currentFrameIndex READ currentFrameIndex NOTIFY currentFrameChanged)
+    Q_PROPERTY(bool hasScreenshot READ hasScreenshot NOTIFY screenshotChanged)
+    Q_PROPERTY(bool captureFinalizationPending READ captureFinalizationPending
+                   NOTIFY captureFinalizationPendingChanged)
 
 public:
     explicit CaptureModel(QObject* parent = nullptr);
@@ -32,6 +38,28 @@ public:
 
     int frameCount() const;
     QRect getNativeSelectionMask() const;
+    bool hasScreenshot() const;
+
+    // The selection in logical pixels; the artboard's crop.
+    QRect currentSelection() const;
+    // Ignored while there are no frames, and when the selection is unchanged.
+    void updateCurrentSelection(int x, int y, int width, int height);
+    // Native pixels per logical pixel: the stored device pixel ratio when positive, else 1.
+    double captureScaleFactor() const;
+
+    int currentFrameIndex() const;
+    // Ignored for an index outside the frame list and for the current frame.
+    void setCurrentFrame(int index);
+    // The largest frame width and height; 0 without frames.
+    int mediaWidth() const;
+    int mediaHeight() const;
+
+    // True from the end of a capture until the frame store has finalised its frames.
+    bool captureFinalizationPending() const { return m_captureFinalizationPending; }
+
+    // The document built around this capture; not owned (the document owns the capture).
+    void setDocument(Document* document) { m_document = document; }
+    Document* document() const { return m_document; }
 
     QString ensureTempFramesDir() const;
     QString resolveFramePath(int index) const;
@@ -44,6 +72,11 @@ signals:
     void versionWarning(const QString& message);
     void importError(const QString& message);
     void selectionMaskChanged();
+    void currentSelectionChanged();
+    void currentFrameChanged();
+    void screenshotChanged();
+    void captureFinalizationPendingChanged();
+    void captureFramesFinalized();
 
 private:
     void resetCaptureRecord();
@@ -65,4 +98,6 @@ private:
     CaptureStorage::Options m_storageOptions;
     QHash<int, QFuture<CaptureStorage::Result>> m_deferredWrites;
     QImage m_confirmImage;
+    bool m_captureFinalizationPending = false;
+    Document* m_document = nullptr;
 };
