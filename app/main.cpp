@@ -1,4 +1,4 @@
-#include "macos/macospermissioncheck.h"
+#include "macos/macospermissionmanager.h"
 
 #include <cstdio>
 #include <cstring>

@@ -14,7 +14,7 @@ packages=(
   qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qtquick-layouts
   qml6-module-qtquick-shapes qml6-module-qtquick-dialogs qml6-module-qt-labs-platform
   qml6-module-qt5compat-graphicaleffects qml6-module-qtquick-timeline qml6-module-quick3d
-  qml6-module-quick3d-helpers qml6-module-qttest
+  qml6-module-quick3d-helpers qml6-module-qttest qml6-module-qtqml-models
   # libraries
   libzxing-dev libwebp-dev nlohmann-json3-dev libtesseract-dev libleptonica-dev tesseract-ocr-eng
   zlib1g-dev libminizip-dev

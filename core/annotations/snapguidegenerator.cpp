@@ -131,8 +131,9 @@ FrameGuides SnapGuideGenerator::computeGuides(const QImage& image, const Paramet
     return {extractLines(edges, true, parameters), extractLines(edges, false, parameters)};
 }
 
-QList<int> SnapGuideGenerator::extractLines(const QImage& edges, bool vertical, const Parameters& parameters)
+QList<int> SnapGuideGenerator::extractLines(const QImage& edgeImage, bool vertical, const Parameters& parameters)
 {
+    const QImage edges = EdgeDetection::toGrayscale(edgeImage);
     const int lineCount = vertical ? edges.width() : edges.height();
     const int lineLength = vertical ? edges.height() : edges.width();
     QList<const uchar*> rows(edges.height());

@@ -31,6 +31,22 @@ private slots:
         QCOMPARE(run(arguments, environment), exitCode);
     }
 
+    void withoutADisplay_data()
+    {
+        QTest::addColumn<QString>("permission");
+        QTest::newRow("accessibility") << "accessibility";
+        QTest::newRow("screen recording") << "screen-recording";
+    }
+
+    void withoutADisplay()
+    {
+        QFETCH(QString, permission);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"})
+            environment.remove(QString::fromLatin1(name));
+        QCOMPARE(run({QStringLiteral("--check-permission"), permission}, environment), 0);
+    }
+
     void otherCommandLinesAreNotTheCheckMode_data()
     {
         QTest::addColumn<QStringList>("arguments");

@@ -1,0 +1,341 @@
+#include "linux/x11hotkey.h"
+#include "linux/x11keygrabber.h"
+#include "macos/macoshotkeymanager.h"
+#include "x11testsupport.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace X11TestSupport;
+using GrabResult = X11KeyGrabber::GrabResult;
+
+namespace {
+
+// Counts the key presses reported to the root window; filters installed later see events first.
+class RootKeyPressCounter : public QAbstractNativeEventFilter
+{
+public:
+    explicit RootKeyPressCounter(xcb_window_t root)
+        : m_root(root)
+    {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~RootKeyPressCounter() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        const auto* event = static_cast<const xcb_key_press_event_t*>(message);
+        if (eventType == "xcb_generic_event_t" && (event->response_type & ~0x80) == XCB_KEY_PRESS
+            && event->event == m_root)
+            ++count;
+        return false;
+    }
+
+    int count = 0;
+
+private:
+    xcb_window_t m_root;
+};
+
+}
+
+// Global hotkeys against a real X server: key presses come from xdotool, and a second client of
+// the test's own grabs combinations first.
+class TestGlobalHotkeys : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(QtX11Connection::connection() != nullptr);
+        // Every "did not fire" check presses this registered combination afterwards and waits for
+        // it: the server delivers key events in order, so a missed event would have come first.
+        m_sentinel = std::make_unique<X11Hotkey>(QKeySequence(QStringLiteral("Ctrl+Shift+F12")), true);
+        QVERIFY(m_sentinel->isRegistered());
+    }
+
+    void cleanupTestCase() { m_sentinel.reset(); }
+
+    void firesWithEveryLockState_data()
+    {
+        QTest::addColumn<QStringList>("locks");
+        QTest::addColumn<quint16>("lockMask");
+        QTest::newRow("no lock") << QStringList{} << quint16(0);
+        QTest::newRow("caps lock") << QStringList{"Caps_Lock"} << quint16(XCB_MOD_MASK_LOCK);
+        QTest::newRow("num lock") << QStringList{"Num_Lock"} << quint16(XCB_MOD_MASK_2);
+        QTest::newRow("caps and num lock") << QStringList{"Caps_Lock", "Num_Lock"}
+                                           << quint16(XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2);
+    }
+
+    void firesWithEveryLockState()
+    {
+        QFETCH(QStringList, locks);
+        QFETCH(quint16, lockMask);
+        X11Hotkey hotkey(QKeySequence(QStringLiteral("Ctrl+Shift+F9")), true);
+        QVERIFY(hotkey.isRegistered());
+        QSignalSpy activated(&hotkey, &X11Hotkey::activated);
+
+        toggleLocks(locks);
+        const quint16 locksOn = modifierState() & (XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2);
+        QVERIFY(pressKeys(QStringLiteral("ctrl+shift+F9")));
+        const bool fired = activated.wait(10000);
+        toggleLocks(locks);
+        QCOMPARE(locksOn, lockMask);
+        QVERIFY(fired);
+        QCOMPARE(activated.count(), 1);
+    }
+
+    void firesForTheExactCombinationOnly_data()
+    {
+        QTest::addColumn<QString>("registered");
+        QTest::addColumn<QString>("pressed");
+        QTest::addColumn<bool>("fires");
+        QTest::newRow("same combination") << "Ctrl+Shift+F9" << "ctrl+shift+F9" << true;
+        QTest::newRow("a modifier missing") << "Ctrl+Shift+F9" << "ctrl+F9" << false;
+        QTest::newRow("an extra modifier") << "Ctrl+Shift+F9" << "ctrl+shift+alt+F9" << false;
+        QTest::newRow("another key") << "Ctrl+Shift+F9" << "ctrl+shift+F8" << false;
+        QTest::newRow("meta is super") << "Meta+Shift+J" << "super+shift+j" << true;
+        QTest::newRow("ctrl is not super") << "Ctrl+Shift+J" << "super+shift+j" << false;
+        QTest::newRow("letter without modifiers") << "K" << "k" << true;
+    }
+
+    void firesForTheExactCombinationOnly()
+    {
+        QFETCH(QString, registered);
+        QFETCH(QString, pressed);
+        QFETCH(bool, fires);
+        X11Hotkey hotkey(QKeySequence(registered), true);
+        QVERIFY(hotkey.isRegistered());
+        QSignalSpy activated(&hotkey, &X11Hotkey::activated);
+        QVERIFY(pressKeys(pressed));
+        pressSentinel();
+        QCOMPARE(activated.count(), fires ? 1 : 0);
+    }
+
+    void firesOncePerPressWhileTheKeyRepeats()
+    {
+        X11Hotkey hotkey(QKeySequence(QStringLiteral("Ctrl+Shift+F9")), true);
+        QSignalSpy activated(&hotkey, &X11Hotkey::activated);
+        RootKeyPressCounter presses(QtX11Connection::rootWindow());
+        // Held past the server's auto-repeat delay, the key sends one press after another.
+        QVERIFY(xdotool({"keydown", "ctrl+shift+F9", "sleep", "1.5", "keyup", "F9", "keyup", "shift", "keyup", "ctrl"}));
+        pressSentinel();
+        QVERIFY2(presses.count > 2, "the key did not repeat");
+        QCOMPARE(activated.count(), 1);
+        QVERIFY(pressKeys(QStringLiteral("ctrl+shift+F9")));
+        QVERIFY(activated.wait(10000));
+        QCOMPARE(activated.count(), 2);
+    }
+
+    void stopsFiringOnceUnregistered()
+    {
+        X11Hotkey hotkey(QKeySequence(QStringLiteral("Ctrl+Shift+F9")), true);
+        QSignalSpy activated(&hotkey, &X11Hotkey::activated);
+        QVERIFY(hotkey.setRegistered(false));
+        QVERIFY(!hotkey.isRegistered());
+        QVERIFY(pressKeys(QStringLiteral("ctrl+shift+F9")));
+        pressSentinel();
+        QCOMPARE(activated.count(), 0);
+
+        // The grab is really gone: another client can take the combination now.
+        auto client = startGrabbingClient(QStringLiteral("control,shift"), QStringLiteral("F9"));
+        QVERIFY(client != nullptr);
+        stopGrabbingClient(client);
+    }
+
+    void destroyingReleasesTheGrab()
+    {
+        {
+            X11Hotkey hotkey(QKeySequence(QStringLiteral("Ctrl+Shift+F9")), true);
+            QVERIFY(hotkey.isRegistered());
+        }
+        auto client = startGrabbingClient(QStringLiteral("control,shift"), QStringLiteral("F9"));
+        QVERIFY(client != nullptr);
+        stopGrabbingClient(client);
+    }
+
+    void sharedCombinationStaysUntilItsLastUser()
+    {
+        X11Hotkey first(QKeySequence(QStringLiteral("Ctrl+Shift+F9")), true);
+        X11Hotkey second(QKeySequence(QStringLiteral("Ctrl+Shift+F9")), true);
+        QVERIFY(first.isRegistered());
+        QVERIFY(second.isRegistered());
+        QSignalSpy activated(&second, &X11Hotkey::activated);
+        first.setRegistered(false);
+        QVERIFY(pressKeys(QStringLiteral("ctrl+shift+F9")));
+        QVERIFY(activated.wait(10000));
+    }
+
+    void combinationHeldElsewhereIsAConflict_data()
+    {
+        QTest::addColumn<QString>("heldState");
+        QTest::addColumn<QStringList>("ourOtherStates");
+        QTest::newRow("plain") << "control,shift" << QStringList{"control,shift,lock", "control,shift,mod2",
+                                                                 "control,shift,lock,mod2"};
+        QTest::newRow("only with caps lock") << "control,shift,lock"
+                                             << QStringList{"control,shift", "control,shift,mod2",
+                                                            "control,shift,lock,mod2"};
+        QTest::newRow("only with both locks") << "control,shift,lock,mod2"
+                                              << QStringList{"control,shift", "control,shift,lock",
+                                                             "control,shift,mod2"};
+    }
+
+    void combinationHeldElsewhereIsAConflict()
+    {
+        QFETCH(QString, heldState);
+        QFETCH(QStringList, ourOtherStates);
+        auto holder = startGrabbingClient(heldState, QStringLiteral("F10"));
+        QVERIFY(holder != nullptr);
+
+        X11Hotkey hotkey(QKeySequence(QStringLiteral("Ctrl+Shift+F10")), true);
+        QVERIFY(!hotkey.isRegistered());
+        QCOMPARE(hotkey.lastResult(), GrabResult::HeldByAnotherClient);
+        QVERIFY(X11KeyGrabber::instance()->isHeldByAnotherClient(X11KeyCombination::fromKeySequence(hotkey.shortcut())));
+
+        // The grabs that had succeeded were given back: other clients can take those states.
+        for (const QString& state : std::as_const(ourOtherStates)) {
+            auto other = startGrabbingClient(state, QStringLiteral("F10"));
+            QVERIFY2(other != nullptr, qPrintable(state));
+            stopGrabbingClient(other);
+        }
+        stopGrabbingClient(holder);
+        QVERIFY(hotkey.setRegistered(true));
+    }
+
+    void probingLeavesNoGrabBehind()
+    {
+        const auto combination = X11KeyCombination::fromKeySequence(QKeySequence(QStringLiteral("Ctrl+Shift+F11")));
+        QVERIFY(!X11KeyGrabber::instance()->isHeldByAnotherClient(combination));
+        QVERIFY(!X11KeyGrabber::instance()->holds(combination));
+        auto client = startGrabbingClient(QStringLiteral("control,shift"), QStringLiteral("F11"));
+        QVERIFY(client != nullptr);
+        stopGrabbingClient(client);
+    }
+
+    void ownCombinationIsNoConflict()
+    {
+        X11Hotkey hotkey(QKeySequence(QStringLiteral("Ctrl+Shift+F11")), true);
+        QVERIFY(hotkey.isRegistered());
+        QVERIFY(!X11KeyGrabber::instance()->isHeldByAnotherClient(X11KeyCombination::fromKeySequence(hotkey.shortcut())));
+        // Asking did not cost us the grab.
+        QVERIFY(hotkey.isRegistered());
+        QSignalSpy activated(&hotkey, &X11Hotkey::activated);
+        QVERIFY(pressKeys(QStringLiteral("ctrl+shift+F11")));
+        QVERIFY(activated.wait(10000));
+    }
+
+    void survivesAKeyboardMappingChange()
+    {
+        X11Hotkey hotkey(QKeySequence(QStringLiteral("Ctrl+Shift+F9")), true);
+        QSignalSpy activated(&hotkey, &X11Hotkey::activated);
+        // xdotool maps F35, which no key has, to a spare key for the press and then restores the map.
+        QVERIFY(pressKeys(QStringLiteral("F35")));
+        pressSentinel();
+        QVERIFY(hotkey.isRegistered());
+        QVERIFY(pressKeys(QStringLiteral("ctrl+shift+F9")));
+        QVERIFY(activated.wait(10000));
+    }
+
+    void combinationsWithoutAKeyAreRefused_data()
+    {
+        QTest::addColumn<QKeySequence>("sequence");
+        QTest::newRow("empty") << QKeySequence();
+        QTest::newRow("modifiers alone") << QKeySequence(Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::newRow("key without keysym") << QKeySequence(Qt::ControlModifier | Qt::Key_LaunchMail);
+        QTest::newRow("keysym on no key") << QKeySequence(Qt::ControlModifier | Qt::Key_F35);
+    }
+
+    void combinationsWithoutAKeyAreRefused()
+    {
+        QFETCH(QKeySequence, sequence);
+        X11Hotkey hotkey(sequence, true);
+        QVERIFY(!hotkey.isRegistered());
+        QCOMPARE(hotkey.lastResult(), GrabResult::NoKeyForKeysym);
+    }
+
+    void managerRegistersAndFires()
+    {
+        MacOSHotkeyManager manager;
+        QSignalSpy activated(&manager, &PlatformHotkeyManager::hotkeyActivated);
+        QSignalSpy conflicts(&manager, &PlatformHotkeyManager::hotkeyConflict);
+        QVERIFY(manager.registerHotkey(QKeySequence(QStringLiteral("Meta+Shift+2"))));
+        QVERIFY(manager.isHotkeyRegistered());
+        QVERIFY(pressKeys(QStringLiteral("super+shift+2")));
+        QVERIFY(activated.wait(10000));
+        QCOMPARE(conflicts.count(), 0);
+
+        manager.unregisterHotkey();
+        QVERIFY(!manager.isHotkeyRegistered());
+        QVERIFY(pressKeys(QStringLiteral("super+shift+2")));
+        pressSentinel();
+        QCOMPARE(activated.count(), 1);
+    }
+
+    void managerKeepsOnlyTheLatestRegistration()
+    {
+        MacOSHotkeyManager manager;
+        QSignalSpy activated(&manager, &PlatformHotkeyManager::hotkeyActivated);
+        QVERIFY(manager.registerHotkey(QKeySequence(QStringLiteral("Ctrl+Shift+F9"))));
+        QVERIFY(manager.registerHotkey(QKeySequence(QStringLiteral("Ctrl+Shift+F8"))));
+        QVERIFY(pressKeys(QStringLiteral("ctrl+shift+F9")));
+        QVERIFY(pressKeys(QStringLiteral("ctrl+shift+F8")));
+        QVERIFY(activated.wait(10000));
+        pressSentinel();
+        QCOMPARE(activated.count(), 1);
+        auto client = startGrabbingClient(QStringLiteral("control,shift"), QStringLiteral("F9"));
+        QVERIFY(client != nullptr);
+        stopGrabbingClient(client);
+    }
+
+    void managerReportsACombinationHeldElsewhere()
+    {
+        auto holder = startGrabbingClient(QStringLiteral("mod4,shift"), QStringLiteral("2"));
+        QVERIFY(holder != nullptr);
+        MacOSHotkeyManager manager;
+        QSignalSpy conflicts(&manager, &PlatformHotkeyManager::hotkeyConflict);
+        const QKeySequence sequence(QStringLiteral("Meta+Shift+2"));
+        QVERIFY(manager.conflictsWithSystemShortcut(sequence));
+
+        QVERIFY(!manager.registerHotkey(sequence));
+        QVERIFY(!manager.isHotkeyRegistered());
+        QCOMPARE(conflicts.count(), 1);
+        const auto conflict = conflicts.first().first().value<HotkeyConflict>();
+        QCOMPARE(conflict.requested, sequence);
+        QCOMPARE(conflict.conflictingApp, QStringLiteral("another application"));
+        QCOMPARE(conflict.notSystemShortcut, 1);
+        QCOMPARE(conflict.suggestions, manager.suggestAlternatives(sequence));
+
+        // A failed registration leaves no grab of ours behind.
+        QSignalSpy activated(&manager, &PlatformHotkeyManager::hotkeyActivated);
+        QVERIFY(pressKeys(QStringLiteral("super+shift+2")));
+        pressSentinel();
+        QCOMPARE(activated.count(), 0);
+
+        stopGrabbingClient(holder);
+        QVERIFY(!manager.conflictsWithSystemShortcut(sequence));
+        QVERIFY(manager.registerHotkey(sequence));
+        QVERIFY(!manager.conflictsWithSystemShortcut(sequence));
+        QVERIFY(manager.isHotkeyRegistered());
+    }
+
+private:
+    static void toggleLocks(const QStringList& locks)
+    {
+        for (const QString& lock : locks)
+            QVERIFY(pressKeys(lock));
+    }
+
+    void pressSentinel()
+    {
+        QSignalSpy sentinel(m_sentinel.get(), &X11Hotkey::activated);
+        QVERIFY(pressKeys(QStringLiteral("ctrl+shift+F12")));
+        QVERIFY(sentinel.wait(10000));
+    }
+
+    std::unique_ptr<X11Hotkey> m_sentinel;
+};
+
+QTEST_MAIN(TestGlobalHotkeys)
+#include "tst_globalhotkeys.moc"
