@@ -42,8 +42,9 @@ bool selectRawButtonPresses(XcbConnection* x11, uint8_t* opcode)
     const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &xcb_input_id);
     if (extension == nullptr || !extension->present)
         return false;
+    // From 2.1 on, raw events reach us even while another client holds a grab.
     const XcbReply<xcb_input_xi_query_version_reply_t> version(
-        xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 0), nullptr));
+        xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 2), nullptr));
     if (!version || version->major_version < 2)
         return false;
     struct
