@@ -4,7 +4,6 @@
 #include "logger.h"
 #include "macos/macosactivespace.h"
 #include "macos/macosapplicationhelpers.h"
-#include "macos/macoskeyrecordingmonitor.h"
 #include "macos/macosloginitem.h"
 #include "macos/macosmousemonitors.h"
 #include "macos/macospermissioncard.h"
@@ -175,7 +174,8 @@ CrossPlatformManager::~CrossPlatformManager()
 
 void CrossPlatformManager::watchScreen(QScreen* screen)
 {
-    connect(screen, &QScreen::availableGeometryChanged, screen, [this] { bumpScreenGeometryGeneration(); });
+    // The facade is the context, so that the connection ends with whichever of the two goes first.
+    connect(screen, &QScreen::availableGeometryChanged, this, &CrossPlatformManager::bumpScreenGeometryGeneration);
 }
 
 void CrossPlatformManager::bumpScreenGeometryGeneration()
@@ -242,12 +242,18 @@ void CrossPlatformManager::startKeyRecording()
     m_keyRecordingActive = true;
     if (QCoreApplication* application = QCoreApplication::instance())
         application->installEventFilter(this);
-    const quint64 generation = ++m_keyRecordingGeneration;
+    ++m_keyRecordingGeneration;
+    m_keyRecordingMonitor = macosInstallKeyRecordingMonitor(nativeKeyRecordingCallback());
+}
+
+KeyRecordingCallback CrossPlatformManager::nativeKeyRecordingCallback()
+{
+    const quint64 generation = m_keyRecordingGeneration;
     const QPointer<CrossPlatformManager> self(this);
-    m_keyRecordingMonitor = macosInstallKeyRecordingMonitor([self, generation](int qtKey, int qtModifiers) {
+    return [self, generation](int qtKey, int qtModifiers) {
         if (self && self->m_keyRecordingActive && self->m_keyRecordingGeneration == generation)
             self->onNativeKeyRecorded(qtKey, qtModifiers);
-    });
+    };
 }
 
 void CrossPlatformManager::stopKeyRecording()

@@ -2,6 +2,7 @@
 
 #include "globalmousetrackingrequests.h"
 #include "hotkeyconflict.h"
+#include "macos/macoskeyrecordingmonitor.h"
 #include "permissionstatus.h"
 #include "textlineregion.h"
 #include "windowinfo.h"
@@ -209,7 +210,12 @@ private:
     void updateGlobalMousePressTracking(bool active);
     void applyStartupEnabled(bool enabled);
     QString buildRecordedHotkey(QKeyEvent* event) const;
+    // The native monitor's callback for the recording now starting; a late call from an earlier
+    // recording, or after the facade is gone, does nothing.
+    KeyRecordingCallback nativeKeyRecordingCallback();
     void onNativeKeyRecorded(int qtKey, int qtModifiers);
+
+    friend class TestCrossPlatformManager;
 
     std::unique_ptr<PlatformHotkeyManager> m_hotkeyManager;
     int m_screenGeometryGeneration = 0;
