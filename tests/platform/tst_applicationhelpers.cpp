@@ -1,3 +1,4 @@
+#include "crossplatformmanager.h"
 #include "macos/holdtoquitgesture.h"
 #include "macos/macosapplicationhelpers.h"
 #include "macos/macosmousemonitors.h"
@@ -161,6 +162,36 @@ private slots:
         QTest::qWait(100);
         QCOMPARE(presses.size(), 2);
         macosRemoveGlobalMousePressMonitor(nullptr);
+    }
+
+    // The facade's signals follow its requesters: one shared monitor of each kind while anyone asks.
+    void facadeReportsGlobalMouseEvents()
+    {
+        CrossPlatformManager facade(static_cast<PlatformCaptureEngine*>(nullptr));
+        QSignalSpy moves(&facade, &CrossPlatformManager::globalMouseMoved);
+        QSignalSpy presses(&facade, &CrossPlatformManager::globalMousePressed);
+        QObject overlay;
+        auto folder = std::make_unique<QObject>();
+        facade.setGlobalMouseTrackingEnabled(&overlay, true);
+        facade.setGlobalMouseTrackingEnabled(folder.get(), true);
+        facade.setGlobalMousePressTrackingEnabled(folder.get(), true);
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("333"), QStringLiteral("222"), QStringLiteral("click"),
+                         QStringLiteral("1")}));
+        QTRY_VERIFY(!moves.isEmpty() && moves.last().at(0).toPointF() == QPointF(333, 222));
+        QTRY_COMPARE(presses.count(), 1);
+        QCOMPARE(presses.at(0).at(0).toPointF(), QPointF(333, 222));
+        // The press requester goes away with its object; moves are still wanted by the overlay.
+        folder.reset();
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("30"), QStringLiteral("40"), QStringLiteral("click"),
+                         QStringLiteral("1")}));
+        QTRY_COMPARE(moves.last().at(0).toPointF(), QPointF(30, 40));
+        QTest::qWait(100);
+        QCOMPARE(presses.count(), 1);
+        facade.setGlobalMouseTrackingEnabled(&overlay, false);
+        const qsizetype seen = moves.count();
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("90"), QStringLiteral("90")}));
+        QTest::qWait(100);
+        QCOMPARE(moves.count(), seen);
     }
 
     void eyedropperCursorIsPushedOnce()
