@@ -1,3 +1,4 @@
+#include "colourwindow.h"
 #include "crossplatformmanager.h"
 #include "macos/holdtoquitgesture.h"
 #include "macos/macosapplicationhelpers.h"
@@ -6,34 +7,13 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QProcess>
-#include <QRasterWindow>
 #include <QSignalSpy>
 #include <QTest>
 
 namespace {
 
-class ColourWindow : public QRasterWindow
-{
-public:
-    ColourWindow(const QRect& geometry, QColor colour)
-        : m_colour(colour)
-    {
-        setFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-        setGeometry(geometry);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.fillRect(QRect(QPoint(), size()), m_colour);
-    }
-
-private:
-    QColor m_colour;
-};
+const Qt::WindowFlags kOnTop = Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
 
 // Receives the gesture steps by name, as the facade does.
 class GestureTarget : public QObject
@@ -92,7 +72,7 @@ private slots:
     void screenColoursOverAKnownWindow()
     {
         QFETCH(int, radius);
-        ColourWindow window(QRect(300, 300, 120, 80), QColor(0x12, 0x9a, 0xe4));
+        ColourWindow window(QRect(300, 300, 120, 80), QColor(0x12, 0x9a, 0xe4), kOnTop);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QPoint centre = window.geometry().center();
@@ -105,7 +85,7 @@ private slots:
     // At the screen's corner the grid stays centred on the point: what lies off the screen reads black.
     void screenColoursAtTheEdge()
     {
-        ColourWindow window(QRect(0, 0, 60, 60), QColor(0xf0, 0x40, 0x10));
+        ColourWindow window(QRect(0, 0, 60, 60), QColor(0xf0, 0x40, 0x10), kOnTop);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QString colour = QStringLiteral("#f04010");
@@ -146,7 +126,7 @@ private slots:
         QList<QPointF> presses;
         void* monitor = macosInstallGlobalMousePressMonitor([&presses](QPointF position) { presses << position; });
         QVERIFY(monitor != nullptr);
-        ColourWindow window(QRect(500, 100, 100, 100), Qt::gray);
+        ColourWindow window(QRect(500, 100, 100, 100), Qt::gray, kOnTop);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("120"), QStringLiteral("700"), QStringLiteral("click"),

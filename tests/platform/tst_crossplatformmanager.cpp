@@ -6,6 +6,7 @@
 #include "platformhotkeymanager.h"
 #include "platformpermissionmanager.h"
 #include "platformtextdetector.h"
+#include "tempconfigmain.h"
 
 #include <QDir>
 #include <QFile>
@@ -725,14 +726,5 @@ private slots:
     }
 };
 
-int main(int argc, char* argv[])
-{
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-    QGuiApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("orvendale"));
-    QCoreApplication::setApplicationName(QStringLiteral("kestrelio"));
-    TestCrossPlatformManager test;
-    return QTest::qExec(&test, argc, argv);
-}
+KESTRELIO_TEMP_CONFIG_GUI_MAIN(TestCrossPlatformManager)
 #include "tst_crossplatformmanager.moc"

@@ -1,42 +1,17 @@
+#include "colourwindow.h"
 #include "crossplatformmanager.h"
 #include "macos/macoswindowhelpers.h"
 #include "settingsmanager.h"
+#include "tempconfigmain.h"
 
 #include <QGuiApplication>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QProcess>
-#include <QRasterWindow>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
-
-class ColourWindow : public QRasterWindow
-{
-public:
-    explicit ColourWindow(const QRect& geometry, Qt::WindowFlags flags = {}, QColor colour = Qt::darkCyan)
-        : m_colour(colour)
-    {
-        setFlags(flags);
-        setGeometry(geometry);
-    }
-
-    int presses = 0;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.fillRect(QRect(QPoint(), size()), m_colour);
-    }
-    void mousePressEvent(QMouseEvent*) override { ++presses; }
-
-private:
-    QColor m_colour;
-};
 
 QString run(const QString& program, const QStringList& arguments)
 {
@@ -297,7 +272,7 @@ private slots:
     void clickThroughLetsClicksReachTheWindowBelow()
     {
         ColourWindow below(QRect(200, 200, 300, 300));
-        ColourWindow above(QRect(250, 250, 200, 200), {}, Qt::magenta);
+        ColourWindow above(QRect(250, 250, 200, 200), Qt::magenta);
         QVERIFY(showAndWait(&below));
         QVERIFY(showAndWait(&above));
         QTRY_COMPARE(stackingFrontToBack().value(0), quint32(above.winId()));
@@ -333,7 +308,7 @@ private slots:
         QVERIFY(!ordinary.flags().testFlag(Qt::WindowDoesNotAcceptFocus));
         QCOMPARE(describedField(&ordinary, QStringLiteral("styleMask")), QStringLiteral("0x0"));
 
-        ColourWindow panel(QRect(100, 100, 200, 120), Qt::Tool);
+        ColourWindow panel(QRect(100, 100, 200, 120), Qt::darkCyan, Qt::Tool);
         macosSetWindowNonActivating(&panel, true);
         QVERIFY(panel.flags().testFlag(Qt::WindowDoesNotAcceptFocus));
         QCOMPARE(describedField(&panel, QStringLiteral("styleMask")), QStringLiteral("0x80"));
@@ -393,14 +368,5 @@ private slots:
     }
 };
 
-int main(int argc, char* argv[])
-{
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-    QGuiApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("orvendale"));
-    QCoreApplication::setApplicationName(QStringLiteral("kestrelio"));
-    TestWindowHelpers test;
-    return QTest::qExec(&test, argc, argv);
-}
+KESTRELIO_TEMP_CONFIG_GUI_MAIN(TestWindowHelpers)
 #include "tst_windowhelpers.moc"
