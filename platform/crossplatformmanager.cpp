@@ -78,6 +78,18 @@ bool isModifierOnlyKey(int key)
     }
 }
 
+// Installs the native monitor when tracking becomes active and removes it when it ends.
+void toggleMouseMonitor(bool active, void*& handle, void* (*install)(GlobalMouseCallback), void (*remove)(void*),
+                        GlobalMouseCallback callback)
+{
+    if (active && handle == nullptr) {
+        handle = install(std::move(callback));
+    } else if (!active && handle != nullptr) {
+        remove(handle);
+        handle = nullptr;
+    }
+}
+
 // Joins modifier names and the key text in the stored order: Ctrl, Meta, Alt, Shift, key.
 QString joinHotkey(bool ctrl, bool meta, bool alt, bool shift, const QString& keyText)
 {
@@ -855,22 +867,14 @@ void CrossPlatformManager::setGlobalMousePressTrackingEnabled(QObject* owner, bo
 
 void CrossPlatformManager::updateGlobalMouseTracking(bool active)
 {
-    if (active && !m_mouseMovedMonitor) {
-        m_mouseMovedMonitor = macosInstallGlobalMouseMovedMonitor([this](QPointF pos) { emit globalMouseMoved(pos); });
-    } else if (!active && m_mouseMovedMonitor) {
-        macosRemoveGlobalMouseMovedMonitor(m_mouseMovedMonitor);
-        m_mouseMovedMonitor = nullptr;
-    }
+    toggleMouseMonitor(active, m_mouseMovedMonitor, &macosInstallGlobalMouseMovedMonitor, &macosRemoveGlobalMouseMovedMonitor,
+                       [this](QPointF pos) { emit globalMouseMoved(pos); });
 }
 
 void CrossPlatformManager::updateGlobalMousePressTracking(bool active)
 {
-    if (active && !m_mousePressMonitor) {
-        m_mousePressMonitor = macosInstallGlobalMousePressMonitor([this](QPointF pos) { emit globalMousePressed(pos); });
-    } else if (!active && m_mousePressMonitor) {
-        macosRemoveGlobalMousePressMonitor(m_mousePressMonitor);
-        m_mousePressMonitor = nullptr;
-    }
+    toggleMouseMonitor(active, m_mousePressMonitor, &macosInstallGlobalMousePressMonitor, &macosRemoveGlobalMousePressMonitor,
+                       [this](QPointF pos) { emit globalMousePressed(pos); });
 }
 
 QVariantList CrossPlatformManager::sampleScreenColors(int x, int y, int radius)

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -331,6 +332,37 @@ private slots:
         window.setFlag(Qt::WindowStaysOnTopHint, false);
         macosSetWindowLevelAboveOverlay(&window);
         QCOMPARE(xprop(&window, QStringLiteral("_MOTIF_WM_HINTS")), fixed);
+    }
+
+    // Another application in front hides the window; the program coming back shows it again.
+    void hidesWhileAnotherApplicationIsActive()
+    {
+        ColourWindow main(QRect(100, 100, 300, 200));
+        ColourWindow panel(QRect(500, 100, 200, 120), Qt::magenta);
+        QVERIFY(showAndWait(&main));
+        QVERIFY(showAndWait(&panel));
+        macosSetWindowHidesOnDeactivate(&panel, true);
+        QCOMPARE(describedField(&panel, QStringLiteral("hidesOnDeactivate")), QStringLiteral("1"));
+        main.requestActivate();
+        QTRY_COMPARE(QGuiApplication::applicationState(), Qt::ApplicationActive);
+
+        QProcess other;
+        other.start(QStringLiteral("xmessage"), {QStringLiteral("-geometry"), QStringLiteral("200x80+800+500"),
+                                                 QStringLiteral("-name"), QStringLiteral("otherapp"), QStringLiteral("other")});
+        QVERIFY(other.waitForStarted());
+        const auto stopOther = qScopeGuard([&other] {
+            other.kill();
+            other.waitForFinished();
+        });
+        QVERIFY(QTest::qWaitFor([] { return run(QStringLiteral("wmctrl"), {QStringLiteral("-l")}).contains(QLatin1String("otherapp")); }));
+        QVERIFY(wmctrl({QStringLiteral("-a"), QStringLiteral("otherapp")}));
+        QTRY_COMPARE(QGuiApplication::applicationState(), Qt::ApplicationInactive);
+        QTRY_VERIFY(!panel.isVisible());
+        QVERIFY(main.isVisible());
+
+        QVERIFY(wmctrl({QStringLiteral("-i"), QStringLiteral("-a"), QString::number(main.winId())}));
+        QTRY_COMPARE(QGuiApplication::applicationState(), Qt::ApplicationActive);
+        QTRY_VERIFY(panel.isVisible());
     }
 
     void recreateHiddenWindow()
