@@ -131,6 +131,7 @@ CrossPlatformManager::CrossPlatformManager(PlatformObjects objects, QObject* par
     , m_mousePressRequests(
           std::make_unique<GlobalMouseTrackingRequests>([this](bool active) { updateGlobalMousePressTracking(active); }))
 {
+    // The facade alone owns the engine; a Qt parent would delete it a second time.
     if (m_captureEngine)
         m_captureEngine->setParent(nullptr);
     if (m_hotkeyManager) {
@@ -452,14 +453,10 @@ bool CrossPlatformManager::needsPermissions() const
 CrossPlatformManager::PermissionFlags CrossPlatformManager::currentPermissionFlags()
 {
     PermissionFlags flags;
-    if (m_screenRecordingRevoked) {
-        // The probe answers later, through the engine's restored signal.
-        if (m_captureEngine)
-            m_captureEngine->probeScreenRecordingPermission();
-        flags.screenRecording = !m_screenRecordingRevoked && m_captureEngine != nullptr;
-    } else {
-        flags.screenRecording = countsAsGranted(checkScreenRecording());
-    }
+    // The probe answers later, through the engine's restored signal; until then the loss stands.
+    if (m_screenRecordingRevoked && m_captureEngine)
+        m_captureEngine->probeScreenRecordingPermission();
+    flags.screenRecording = !m_screenRecordingRevoked && countsAsGranted(checkScreenRecording());
     flags.accessibility = countsAsGranted(checkAccessibility());
     return flags;
 }
