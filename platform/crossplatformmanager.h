@@ -216,6 +216,7 @@ private:
     void onNativeKeyRecorded(int qtKey, int qtModifiers);
 
     friend class TestCrossPlatformManager;
+    friend class TestApplicationHelpers;
 
     std::unique_ptr<PlatformHotkeyManager> m_hotkeyManager;
     int m_screenGeometryGeneration = 0;

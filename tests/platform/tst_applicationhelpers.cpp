@@ -56,6 +56,7 @@ QStringList names(const QVariantList& colours)
 
 }
 
+// A friend of the facade, to see its native handles.
 class TestApplicationHelpers : public QObject
 {
     Q_OBJECT
@@ -172,6 +173,26 @@ private slots:
         QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("90"), QStringLiteral("90")}));
         QTest::qWait(100);
         QCOMPARE(moves.count(), seen);
+    }
+
+    // With a focused window the native monitor holds the keyboard, so combinations that the window
+    // manager would take still reach the hotkey editor.
+    void facadeRecordsThroughTheKeyboardGrab()
+    {
+        CrossPlatformManager facade;
+        QSignalSpy recorded(&facade, &CrossPlatformManager::keyRecorded);
+        ColourWindow window(QRect(200, 200, 200, 100), Qt::gray);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        facade.startKeyRecording();
+        QVERIFY(facade.m_keyRecordingMonitor != nullptr);
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+4")}));
+        QTRY_COMPARE(recorded.count(), 1);
+        QCOMPARE(recorded.at(0).at(0).toString(), QStringLiteral("Meta+Shift+4"));
+        QVERIFY(!facade.isKeyRecording());
+        QVERIFY(facade.m_keyRecordingMonitor == nullptr);
     }
 
     void eyedropperCursorIsPushedOnce()
