@@ -1,29 +1,539 @@
 #include "crossplatformmanager.h"
 
+#include "keyconvention.h"
 #include "logger.h"
+#include "macos/macosactivespace.h"
+#include "macos/macosapplicationhelpers.h"
+#include "macos/macosloginitem.h"
+#include "macos/macosmousemonitors.h"
+#include "macos/macospermissioncard.h"
+#include "macos/macospermissionmanager.h"
+#include "macos/macosscreencolors.h"
+#include "macos/macoswindowhelpers.h"
 #include "platformcaptureengine.h"
+#include "platformfactory.h"
+#include "platformhotkeymanager.h"
+#include "platformpermissionmanager.h"
+#include "platformtextdetector.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QRegion>
+#include <QScreen>
+#include <QThreadPool>
+#include <QTimer>
+#include <QWindow>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QtGui/private/qkeymapper_p.h>
 
 namespace {
+
 const QString kCategory = QStringLiteral("CrossPlatformManager");
+
+constexpr int kPermissionPollMs = 1000;
+constexpr int kEyedropperReapplyMs = 33;
+
+bool countsAsGranted(PermissionStatus status)
+{
+    return status == Granted || status == NotRequired;
+}
+
+QVariantMap windowMap(const WindowInfo& info)
+{
+    return {
+        {QStringLiteral("windowId"), info.windowId},
+        {QStringLiteral("title"), info.title},
+        {QStringLiteral("appName"), info.appName},
+        {QStringLiteral("x"), info.bounds.left()},
+        {QStringLiteral("y"), info.bounds.top()},
+        {QStringLiteral("width"), info.bounds.width()},
+        {QStringLiteral("height"), info.bounds.height()},
+    };
+}
+
+QVariantMap rectMap(const QRect& rect)
+{
+    return {
+        {QStringLiteral("x"), rect.x()},
+        {QStringLiteral("y"), rect.y()},
+        {QStringLiteral("width"), rect.width()},
+        {QStringLiteral("height"), rect.height()},
+    };
+}
+
+bool isModifierOnlyKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_unknown:
+    case Qt::Key_AltGr:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Installs the native monitor when tracking becomes active and removes it when it ends.
+void toggleMouseMonitor(bool active, void*& handle, void* (*install)(GlobalMouseCallback), void (*remove)(void*),
+                        GlobalMouseCallback callback)
+{
+    if (active && handle == nullptr) {
+        handle = install(std::move(callback));
+    } else if (!active && handle != nullptr) {
+        remove(handle);
+        handle = nullptr;
+    }
+}
+
+// Joins modifier names and the key text in the stored order: Ctrl, Meta, Alt, Shift, key.
+QString joinHotkey(bool ctrl, bool meta, bool alt, bool shift, const QString& keyText)
+{
+    QStringList parts;
+    if (ctrl)
+        parts << QStringLiteral("Ctrl");
+    if (meta)
+        parts << QStringLiteral("Meta");
+    if (alt)
+        parts << QStringLiteral("Alt");
+    if (shift)
+        parts << QStringLiteral("Shift");
+    parts << keyText;
+    return parts.join(QLatin1Char('+'));
+}
+
+}
+
+CrossPlatformManager::CrossPlatformManager(QObject* parent)
+    : CrossPlatformManager(PlatformObjects{PlatformFactory::createHotkeyManager(), PlatformFactory::createPermissionManager(),
+                                           PlatformFactory::createCaptureEngine(), PlatformFactory::createTextDetector()},
+                           parent)
+{
 }
 
 CrossPlatformManager::CrossPlatformManager(PlatformCaptureEngine* captureEngine, QObject* parent)
+    : CrossPlatformManager(PlatformObjects{nullptr, nullptr, std::unique_ptr<PlatformCaptureEngine>(captureEngine), nullptr},
+                           parent)
+{
+}
+
+CrossPlatformManager::CrossPlatformManager(PlatformObjects objects, QObject* parent)
     : QObject(parent)
-    , m_captureEngine(captureEngine)
+    , m_hotkeyManager(std::move(objects.hotkeyManager))
+    , m_permissionManager(std::move(objects.permissionManager))
+    , m_captureEngine(std::move(objects.captureEngine))
+    , m_textDetector(std::move(objects.textDetector))
+    , m_mouseMoveRequests(std::make_unique<GlobalMouseTrackingRequests>([this](bool active) { updateGlobalMouseTracking(active); }))
+    , m_mousePressRequests(
+          std::make_unique<GlobalMouseTrackingRequests>([this](bool active) { updateGlobalMousePressTracking(active); }))
 {
-    if (!m_captureEngine)
+    // The facade alone owns the engine; a Qt parent would delete it a second time.
+    if (m_captureEngine)
+        m_captureEngine->setParent(nullptr);
+    if (m_hotkeyManager) {
+        connect(m_hotkeyManager.get(), &PlatformHotkeyManager::hotkeyActivated, this, &CrossPlatformManager::onHotkeyActivated);
+        connect(m_hotkeyManager.get(), &PlatformHotkeyManager::hotkeyConflict, this, &CrossPlatformManager::onHotkeyConflict);
+    }
+    if (m_permissionManager) {
+        connect(m_permissionManager.get(), &PlatformPermissionManager::permissionStatusChanged, this,
+                &CrossPlatformManager::onPermissionStatusChanged);
+        connect(m_permissionManager.get(), &PlatformPermissionManager::permissionGranted, this,
+                &CrossPlatformManager::onPermissionGranted);
+        connect(m_permissionManager.get(), &PlatformPermissionManager::permissionRevoked, this,
+                &CrossPlatformManager::onPermissionRevoked);
+    }
+    if (qGuiApp != nullptr) {
+        for (QScreen* screen : QGuiApplication::screens())
+            watchScreen(screen);
+        connect(qGuiApp, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
+            if (screen != nullptr)
+                watchScreen(screen);
+            bumpScreenGeometryGeneration();
+        });
+    }
+    if (m_captureEngine) {
+        connect(m_captureEngine.get(), &PlatformCaptureEngine::captureCompleted, this, &CrossPlatformManager::onCaptureCompleted);
+        connect(m_captureEngine.get(), &PlatformCaptureEngine::captureError, this, &CrossPlatformManager::onCaptureError);
+        connect(m_captureEngine.get(), &PlatformCaptureEngine::screenRecordingPermissionRevoked, this,
+                &CrossPlatformManager::onScreenRecordingLost, Qt::QueuedConnection);
+        connect(m_captureEngine.get(), &PlatformCaptureEngine::screenRecordingPermissionRestored, this,
+                &CrossPlatformManager::onScreenRecordingRestored, Qt::QueuedConnection);
+    }
+    KLOG_INFO(kCategory, QStringLiteral("Initialized for platform: %1").arg(getPlatformName()));
+    macosBeginLatencyCriticalActivity();
+    m_activeSpaceObserver = macosObserveActiveSpace(this);
+}
+
+CrossPlatformManager::~CrossPlatformManager()
+{
+    macosRemoveActiveSpaceObserver(m_activeSpaceObserver);
+    stopKeyRecording();
+    macosRemoveGlobalMouseMovedMonitor(m_mouseMovedMonitor);
+    m_mouseMovedMonitor = nullptr;
+    macosRemoveGlobalMousePressMonitor(m_mousePressMonitor);
+    m_mousePressMonitor = nullptr;
+    m_pendingRecreateWindows.clear();
+    m_mousePressRequests.reset();
+    m_mouseMoveRequests.reset();
+    m_textDetector.reset();
+    m_captureEngine.reset();
+    m_permissionManager.reset();
+    m_hotkeyManager.reset();
+}
+
+void CrossPlatformManager::watchScreen(QScreen* screen)
+{
+    // The facade is the context, so that the connection ends with whichever of the two goes first.
+    connect(screen, &QScreen::availableGeometryChanged, this, &CrossPlatformManager::bumpScreenGeometryGeneration);
+}
+
+void CrossPlatformManager::bumpScreenGeometryGeneration()
+{
+    ++m_screenGeometryGeneration;
+    emit screenGeometryGenerationChanged();
+}
+
+int CrossPlatformManager::screenGeometryGeneration() const
+{
+    return m_screenGeometryGeneration;
+}
+
+QString CrossPlatformManager::getPlatformName() const
+{
+    return QStringLiteral("Linux");
+}
+
+// Hotkeys
+
+bool CrossPlatformManager::registerHotkey(const QKeySequence& sequence)
+{
+    if (!m_hotkeyManager) {
+        KLOG_ERROR(kCategory, QStringLiteral("No hotkey manager available"));
+        return false;
+    }
+    return m_hotkeyManager->registerHotkey(sequence);
+}
+
+void CrossPlatformManager::unregisterHotkey()
+{
+    if (m_hotkeyManager)
+        m_hotkeyManager->unregisterHotkey();
+}
+
+bool CrossPlatformManager::conflictsWithSystemShortcut(const QString& sequence)
+{
+    return m_hotkeyManager && m_hotkeyManager->conflictsWithSystemShortcut(QKeySequence(sequence, QKeySequence::NativeText));
+}
+
+int CrossPlatformManager::normalizeCaptureModifier(int qtKey)
+{
+    return m_hotkeyManager ? m_hotkeyManager->normalizeModifierKey(qtKey) : qtKey;
+}
+
+void CrossPlatformManager::onHotkeyActivated()
+{
+    KLOG_DEBUG(kCategory, QStringLiteral("Hotkey activated"));
+    emit hotkeyActivated();
+}
+
+void CrossPlatformManager::onHotkeyConflict(const HotkeyConflict& conflict)
+{
+    KLOG_WARN(kCategory, QStringLiteral("Hotkey conflict: %1").arg(conflict.requested.toString(QKeySequence::PortableText)));
+    emit hotkeyConflict(conflict);
+}
+
+// Key recording
+
+void CrossPlatformManager::startKeyRecording()
+{
+    if (m_keyRecordingActive)
         return;
-    m_captureEngine->setParent(this);
-    connect(m_captureEngine, &PlatformCaptureEngine::captureCompleted, this, &CrossPlatformManager::captureCompleted);
-    connect(m_captureEngine, &PlatformCaptureEngine::captureError, this, &CrossPlatformManager::captureError);
+    m_keyRecordingActive = true;
+    if (QCoreApplication* application = QCoreApplication::instance())
+        application->installEventFilter(this);
+    ++m_keyRecordingGeneration;
+    m_keyRecordingMonitor = macosInstallKeyRecordingMonitor(nativeKeyRecordingCallback());
 }
 
-CrossPlatformManager::~CrossPlatformManager() = default;
-
-PlatformCaptureEngine* CrossPlatformManager::getCaptureEngine() const
+KeyRecordingCallback CrossPlatformManager::nativeKeyRecordingCallback()
 {
-    return m_captureEngine;
+    const quint64 generation = m_keyRecordingGeneration;
+    const QPointer<CrossPlatformManager> self(this);
+    return [self, generation](int qtKey, int qtModifiers) {
+        if (self && self->m_keyRecordingActive && self->m_keyRecordingGeneration == generation)
+            self->onNativeKeyRecorded(qtKey, qtModifiers);
+    };
 }
+
+void CrossPlatformManager::stopKeyRecording()
+{
+    if (!m_keyRecordingActive)
+        return;
+    m_keyRecordingActive = false;
+    if (QCoreApplication* application = QCoreApplication::instance())
+        application->removeEventFilter(this);
+    if (m_keyRecordingMonitor) {
+        macosRemoveKeyRecordingMonitor(m_keyRecordingMonitor);
+        m_keyRecordingMonitor = nullptr;
+    }
+}
+
+bool CrossPlatformManager::isKeyRecording() const
+{
+    return m_keyRecordingActive;
+}
+
+bool CrossPlatformManager::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!m_keyRecordingActive || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
+        return QObject::eventFilter(watched, event);
+    auto* keyEvent = static_cast<QKeyEvent*>(event);
+    const int key = keyEvent->key();
+    if (event->type() == QEvent::KeyRelease) {
+        // The Print key often reaches applications only as a release.
+        if (key != Qt::Key_Print)
+            return QObject::eventFilter(watched, event);
+        const QString text = buildRecordedHotkey(keyEvent);
+        if (!text.isEmpty()) {
+            stopKeyRecording();
+            emit keyRecorded(text);
+        }
+        return true;
+    }
+    if (key == 0 || isModifierOnlyKey(key))
+        return QObject::eventFilter(watched, event);
+    if (key == Qt::Key_Escape) {
+        stopKeyRecording();
+        emit keyRecordingCanceled();
+        return true;
+    }
+    const QString text = buildRecordedHotkey(keyEvent);
+    if (!text.isEmpty()) {
+        stopKeyRecording();
+        emit keyRecorded(text);
+    }
+    return true;
+}
+
+QString CrossPlatformManager::buildRecordedHotkey(QKeyEvent* event) const
+{
+    if (!m_hotkeyManager)
+        return {};
+    int key = event->key();
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    if (mods & (Qt::ShiftModifier | Qt::AltModifier)) {
+        // With Shift or Alt held the event names the character typed; a hotkey names the key.
+        const QList<int> candidates = QKeyMapper::possibleKeys(event);
+        for (const int candidate : candidates) {
+            const int candidateKey = candidate & ~int(Qt::KeyboardModifierMask);
+            if (!m_hotkeyManager->keyToDisplayText(candidateKey, 0, Qt::NoModifier).isEmpty()) {
+                key = candidateKey;
+                break;
+            }
+        }
+    }
+    const QString keyText = m_hotkeyManager->keyToDisplayText(key, event->nativeScanCode(), mods);
+    if (keyText.isEmpty())
+        return {};
+    // Qt's names of the two keys differ per platform; the stored text always names the physical keys.
+    return joinHotkey(mods & KeyConvention::controlModifier(), mods & KeyConvention::commandModifier(),
+                      mods & Qt::AltModifier, mods & Qt::ShiftModifier, keyText);
+}
+
+void CrossPlatformManager::onNativeKeyRecorded(int qtKey, int qtModifiers)
+{
+    if (qtKey == Qt::Key_Escape) {
+        stopKeyRecording();
+        emit keyRecordingCanceled();
+        return;
+    }
+    if (!m_hotkeyManager)
+        return;
+    const Qt::KeyboardModifiers mods(qtModifiers);
+    const QString keyText = m_hotkeyManager->keyToDisplayText(qtKey, 0, mods);
+    if (keyText.isEmpty())
+        return;
+    const QString text = joinHotkey(mods & Qt::ControlModifier, mods & Qt::MetaModifier, mods & Qt::AltModifier,
+                                    mods & Qt::ShiftModifier, keyText);
+    if (!m_keyRecordingActive)
+        return;
+    stopKeyRecording();
+    emit keyRecorded(text);
+}
+
+// Permissions
+
+PermissionStatus CrossPlatformManager::checkScreenRecording()
+{
+    return m_permissionManager ? m_permissionManager->checkScreenRecording() : NotRequired;
+}
+
+PermissionStatus CrossPlatformManager::checkAccessibility()
+{
+    return m_permissionManager ? m_permissionManager->checkAccessibility() : NotRequired;
+}
+
+void CrossPlatformManager::requestPermissions()
+{
+    if (m_permissionManager)
+        m_permissionManager->requestPermissions();
+}
+
+QString CrossPlatformManager::getPermissionInstructions()
+{
+    return m_permissionManager ? m_permissionManager->getPermissionInstructions()
+                               : QStringLiteral("No permissions required on this platform.");
+}
+
+void CrossPlatformManager::openSystemPreferences()
+{
+    if (m_permissionManager)
+        m_permissionManager->openSystemPreferences();
+}
+
+bool CrossPlatformManager::hasScreenRecordingPermission()
+{
+    return !m_screenRecordingRevoked && countsAsGranted(checkScreenRecording());
+}
+
+bool CrossPlatformManager::hasAccessibilityPermission()
+{
+    return countsAsGranted(checkAccessibility());
+}
+
+void CrossPlatformManager::requestScreenRecording()
+{
+    if (m_permissionManager)
+        m_permissionManager->requestScreenRecording();
+}
+
+void CrossPlatformManager::requestAccessibility()
+{
+    if (m_permissionManager)
+        m_permissionManager->requestAccessibility();
+}
+
+void CrossPlatformManager::openAccessibilitySettings()
+{
+    if (m_permissionManager)
+        m_permissionManager->openAccessibilitySettings();
+}
+
+void CrossPlatformManager::openPermissionPane(const QString& permission, const QRectF& sourceRect)
+{
+    macosShowPermissionCard(permission, sourceRect);
+}
+
+void CrossPlatformManager::openExtensionsSettings()
+{
+    if (m_permissionManager)
+        m_permissionManager->openExtensionsSettings();
+}
+
+void CrossPlatformManager::openKeyboardShortcutsSettings()
+{
+    if (m_permissionManager)
+        m_permissionManager->openKeyboardShortcutsSettings();
+}
+
+QString CrossPlatformManager::accessibilityPermissionName() const
+{
+    return macosAccessibilityPermissionName();
+}
+
+bool CrossPlatformManager::needsPermissions() const
+{
+    return m_captureEngine && m_captureEngine->getCapabilities().requiresPermission;
+}
+
+CrossPlatformManager::PermissionFlags CrossPlatformManager::currentPermissionFlags()
+{
+    PermissionFlags flags;
+    // The probe answers later, through the engine's restored signal; until then the loss stands.
+    if (m_screenRecordingRevoked && m_captureEngine)
+        m_captureEngine->probeScreenRecordingPermission();
+    flags.screenRecording = !m_screenRecordingRevoked && countsAsGranted(checkScreenRecording());
+    flags.accessibility = countsAsGranted(checkAccessibility());
+    return flags;
+}
+
+void CrossPlatformManager::storeAndPublish(const PermissionFlags& flags)
+{
+    m_lastScreenRecordingGranted = flags.screenRecording;
+    m_lastAccessibilityGranted = flags.accessibility;
+    emit permissionsChanged();
+}
+
+void CrossPlatformManager::startPermissionPolling()
+{
+    if (!m_permissionPollTimer) {
+        m_permissionPollTimer = new QTimer(this);
+        m_permissionPollTimer->setInterval(kPermissionPollMs);
+        connect(m_permissionPollTimer, &QTimer::timeout, this, &CrossPlatformManager::pollPermissions);
+    }
+    m_lastScreenRecordingGranted = !m_screenRecordingRevoked && countsAsGranted(checkScreenRecording());
+    m_lastAccessibilityGranted = countsAsGranted(checkAccessibility());
+    emit permissionsChanged();
+    m_permissionPollTimer->start();
+}
+
+void CrossPlatformManager::stopPermissionPolling()
+{
+    if (m_permissionPollTimer)
+        m_permissionPollTimer->stop();
+}
+
+void CrossPlatformManager::pollPermissions()
+{
+    const PermissionFlags flags = currentPermissionFlags();
+    if (flags.screenRecording == m_lastScreenRecordingGranted && flags.accessibility == m_lastAccessibilityGranted)
+        return;
+    storeAndPublish(flags);
+}
+
+void CrossPlatformManager::refreshPermissions()
+{
+    storeAndPublish(currentPermissionFlags());
+}
+
+void CrossPlatformManager::onScreenRecordingLost()
+{
+    m_screenRecordingRevoked = true;
+    refreshPermissions();
+}
+
+void CrossPlatformManager::onScreenRecordingRestored()
+{
+    m_screenRecordingRevoked = false;
+    PermissionFlags flags;
+    flags.screenRecording = countsAsGranted(checkScreenRecording());
+    flags.accessibility = countsAsGranted(checkAccessibility());
+    storeAndPublish(flags);
+}
+
+void CrossPlatformManager::onPermissionStatusChanged(PermissionStatus status)
+{
+    KLOG_DEBUG(kCategory, QStringLiteral("Permission status changed: %1").arg(int(status)));
+    emit permissionStatusChanged(status);
+}
+
+void CrossPlatformManager::onPermissionGranted()
+{
+    KLOG_INFO(kCategory, QStringLiteral("Permission granted"));
+    emit permissionGranted();
+}
+
+void CrossPlatformManager::onPermissionRevoked()
+{
+    KLOG_WARN(kCategory, QStringLiteral("Permission revoked"));
+    emit permissionRevoked();
+}
+
+// Capture
 
 bool CrossPlatformManager::hasEngine() const
 {
@@ -33,14 +543,29 @@ bool CrossPlatformManager::hasEngine() const
     return false;
 }
 
+PlatformCaptureEngine* CrossPlatformManager::getCaptureEngine() const
+{
+    return m_captureEngine.get();
+}
+
 QImage CrossPlatformManager::captureScreen(int screenIndex)
 {
     return hasEngine() ? m_captureEngine->captureScreen(screenIndex) : QImage();
 }
 
-QImage CrossPlatformManager::captureFrameImage()
+QImage CrossPlatformManager::captureDesktop(int screenIndex)
 {
-    return m_captureEngine ? m_captureEngine->captureFrameImage() : QImage();
+    return hasEngine() ? m_captureEngine->captureDesktop(screenIndex) : QImage();
+}
+
+QImage CrossPlatformManager::captureWindow(qint64 windowId)
+{
+    return hasEngine() ? m_captureEngine->captureWindow(windowId) : QImage();
+}
+
+QImage CrossPlatformManager::captureArea(const QRect& rect, bool useWindowList, QWindow* belowWindow)
+{
+    return hasEngine() ? m_captureEngine->captureArea(rect, useWindowList, belowWindow) : QImage();
 }
 
 void CrossPlatformManager::prepareCaptureForScreen(int screenIndex)
@@ -54,4 +579,359 @@ void CrossPlatformManager::stopCapture()
     KLOG_DEBUG(kCategory, QStringLiteral("Stopping capture stream"));
     if (hasEngine())
         m_captureEngine->stopCapture();
+}
+
+void CrossPlatformManager::warmupCaptureStream()
+{
+    KLOG_DEBUG(kCategory, QStringLiteral("Pre-warming capture stream"));
+    if (hasEngine())
+        m_captureEngine->warmupStream();
+}
+
+void CrossPlatformManager::invalidateCachedFrame()
+{
+    if (m_captureEngine)
+        m_captureEngine->invalidateCachedFrame();
+}
+
+QImage CrossPlatformManager::latestFrameImage()
+{
+    return m_captureEngine ? m_captureEngine->getLatestFrame() : QImage();
+}
+
+QImage CrossPlatformManager::captureFrameImage()
+{
+    return m_captureEngine ? m_captureEngine->captureFrameImage() : QImage();
+}
+
+QList<WindowInfo> CrossPlatformManager::listWindows()
+{
+    return m_captureEngine ? m_captureEngine->listWindows() : QList<WindowInfo>();
+}
+
+bool CrossPlatformManager::isTextDetectionAvailable() const
+{
+    return m_textDetector && m_textDetector->isAvailable();
+}
+
+QList<TextLineRegion> CrossPlatformManager::detectTextLines(const QImage& image, bool accurate)
+{
+    return isTextDetectionAvailable() ? m_textDetector->detectTextLines(image, accurate) : QList<TextLineRegion>();
+}
+
+void CrossPlatformManager::setShowCursor(bool show)
+{
+    if (m_captureEngine)
+        m_captureEngine->showCursor.exchange(show);
+}
+
+bool CrossPlatformManager::showCursor() const
+{
+    return m_captureEngine && m_captureEngine->showCursor;
+}
+
+void CrossPlatformManager::onCaptureCompleted(const QImage& screenshot)
+{
+    KLOG_DEBUG(kCategory, QStringLiteral("Capture completed, size: %1x%2").arg(screenshot.width()).arg(screenshot.height()));
+    emit captureCompleted(screenshot);
+}
+
+void CrossPlatformManager::onCaptureError(const QString& error)
+{
+    KLOG_ERROR(kCategory, QStringLiteral("Capture error: %1").arg(error));
+    emit captureError(error);
+}
+
+QVariantList CrossPlatformManager::getWindowList()
+{
+    QVariantList windows;
+    if (!m_captureEngine)
+        return windows;
+    const QList<WindowInfo> infos = m_captureEngine->listWindows();
+    for (const WindowInfo& info : infos)
+        windows.append(windowMap(info));
+    KLOG_DEBUG(kCategory, QStringLiteral("Listed %1 windows").arg(windows.size()));
+    return windows;
+}
+
+QVariantMap CrossPlatformManager::getWindowAtPoint(int x, int y)
+{
+    if (!m_captureEngine)
+        return {};
+    const QPoint point(x, y);
+    const WindowInfo hit = m_captureEngine->getWindowAtPoint(point);
+    if (hit.windowId != 0)
+        return windowMap(hit);
+    KLOG_DEBUG(kCategory, QStringLiteral("Primary lookup failed, trying fallback iteration"));
+    const QList<WindowInfo> infos = m_captureEngine->listWindows();
+    for (const WindowInfo& info : infos) {
+        if (info.bounds.contains(point))
+            return windowMap(info);
+    }
+    KLOG_DEBUG(kCategory, QStringLiteral("No window found at point"));
+    return {};
+}
+
+QVariantList CrossPlatformManager::getVisibleWindowRegion(qlonglong windowId)
+{
+    QVariantList rects;
+    if (!m_captureEngine)
+        return rects;
+    const QList<QRect> region = m_captureEngine->getVisibleRegion(windowId);
+    for (const QRect& rect : region)
+        rects.append(rectMap(rect));
+    return rects;
+}
+
+// Windows
+
+void CrossPlatformManager::excludeWindowFromCapture(QWindow* window)
+{
+    if (window == nullptr) {
+        KLOG_WARN(kCategory, QStringLiteral("Cannot exclude null window from capture"));
+        return;
+    }
+    macosExcludeWindowFromCapture(window);
+}
+
+void CrossPlatformManager::setWindowClickThrough(QWindow* window, bool passThrough)
+{
+    if (window == nullptr) {
+        KLOG_WARN(kCategory, QStringLiteral("Cannot toggle click-through on null window"));
+        return;
+    }
+    macosSetWindowClickThrough(window, passThrough);
+}
+
+QRect CrossPlatformManager::screenAvailableGeometry(QWindow* window) const
+{
+    if (window == nullptr)
+        return {};
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+void CrossPlatformManager::setWindowZOrder(QWindow* window, WindowZOrder level, QWindow* relativeTo)
+{
+    if (window == nullptr || window->handle() == nullptr)
+        return;
+    switch (level) {
+    case Normal:
+        macosDemoteWindowBelow(window, relativeTo);
+        break;
+    case BelowPopupMenu:
+        macosSetWindowLevelBelowPopupMenu(window);
+        break;
+    case AboveOverlay:
+        macosSetWindowLevelAboveOverlay(window);
+        break;
+    }
+}
+
+void CrossPlatformManager::fitWindowToItsMonitorNative(QWindow* window)
+{
+    // The window manager keeps windows on their monitor on this desktop.
+    Q_UNUSED(window)
+}
+
+void CrossPlatformManager::setWindowHidesOnDeactivate(QWindow* window, bool hides)
+{
+    if (window)
+        macosSetWindowHidesOnDeactivate(window, hides);
+}
+
+void CrossPlatformManager::setWindowJoinsAllSpaces(QWindow* window, bool joinAll)
+{
+    if (window)
+        macosSetWindowJoinsAllSpaces(window, joinAll);
+}
+
+void CrossPlatformManager::setWindowNonActivating(QWindow* window, bool nonActivating)
+{
+    if (window)
+        macosSetWindowNonActivating(window, nonActivating);
+}
+
+void CrossPlatformManager::setWindowMovable(QWindow* window, bool movable)
+{
+    if (window)
+        macosSetWindowMovable(window, movable);
+}
+
+void CrossPlatformManager::setWindowHasShadow(QWindow* window, bool hasShadow)
+{
+    if (window)
+        macosSetWindowHasShadow(window, hasShadow);
+}
+
+void CrossPlatformManager::moveWindowToCurrentDesktop(QWindow* window)
+{
+    if (window)
+        macosSetWindowMovesToActiveSpace(window, true);
+}
+
+void CrossPlatformManager::setWindowAcceptsMouseMoved(QWindow* window, bool accepts)
+{
+    if (window)
+        macosSetWindowAcceptsMouseMoved(window, accepts);
+}
+
+void CrossPlatformManager::setWindowIgnoresMouseEvents(QWindow* window, bool ignores)
+{
+    if (window)
+        macosSetWindowIgnoresMouseEvents(window, ignores);
+}
+
+QString CrossPlatformManager::describeWindowPlacement(QWindow* window) const
+{
+    return window ? macosDescribeWindowPlacement(window) : QStringLiteral("window=null");
+}
+
+void CrossPlatformManager::setTrayAutosaveName(const QString& name)
+{
+    macosConfigureTrayAutosaveName(name);
+}
+
+void CrossPlatformManager::setTrayIconTemplate(bool isTemplate)
+{
+    macosSetStatusItemTemplate(isTemplate);
+}
+
+void CrossPlatformManager::installHoldToQuit()
+{
+    macosInstallHoldToQuit(this);
+}
+
+void CrossPlatformManager::installAppReopenHandler()
+{
+    macosInstallAppReopenHandler(this);
+}
+
+void CrossPlatformManager::setWindowMask(QWindow* window, double x, double y, double w, double h)
+{
+    if (window == nullptr)
+        return;
+    if (w > 0 && h > 0)
+        window->setMask(QRegion(int(x), int(y), int(w), int(h)));
+    else
+        window->setMask(QRegion());
+}
+
+void CrossPlatformManager::clearWindowMask(QWindow* window)
+{
+    if (window)
+        window->setMask(QRegion());
+}
+
+void CrossPlatformManager::recreateNativeWindowAfterHide(QWindow* window)
+{
+    if (window == nullptr || m_pendingRecreateWindows.contains(window))
+        return;
+    m_pendingRecreateWindows.insert(window);
+    connect(window, &QObject::destroyed, this, [this, window] { m_pendingRecreateWindows.remove(window); });
+    connect(window, &QWindow::visibleChanged, this, [this, window](bool visible) {
+        if (visible)
+            return;
+        const QPointer<QWindow> guarded(window);
+        QTimer::singleShot(0, this, [this, guarded] {
+            if (!guarded || guarded->isVisible())
+                return;
+            KLOG_DEBUG(kCategory, QStringLiteral("Native window recreate (before): %1").arg(macosDescribeWindowPlacement(guarded)));
+            if (!macosRecreateHiddenWindow(guarded))
+                return;
+            KLOG_DEBUG(kCategory, QStringLiteral("Native window recreate (after): %1").arg(macosDescribeWindowPlacement(guarded)));
+            emit nativeWindowRecreated(guarded);
+        });
+    });
+}
+
+QPointF CrossPlatformManager::cursorPosition() const
+{
+    return QPointF(QCursor::pos());
+}
+
+// Mouse tracking and the eyedropper
+
+void CrossPlatformManager::setGlobalMouseTrackingEnabled(QObject* owner, bool enabled)
+{
+    m_mouseMoveRequests->setEnabled(owner, enabled);
+}
+
+void CrossPlatformManager::setGlobalMousePressTrackingEnabled(QObject* owner, bool enabled)
+{
+    m_mousePressRequests->setEnabled(owner, enabled);
+}
+
+void CrossPlatformManager::updateGlobalMouseTracking(bool active)
+{
+    toggleMouseMonitor(active, m_mouseMovedMonitor, &macosInstallGlobalMouseMovedMonitor, &macosRemoveGlobalMouseMovedMonitor,
+                       [this](QPointF pos) { emit globalMouseMoved(pos); });
+}
+
+void CrossPlatformManager::updateGlobalMousePressTracking(bool active)
+{
+    toggleMouseMonitor(active, m_mousePressMonitor, &macosInstallGlobalMousePressMonitor, &macosRemoveGlobalMousePressMonitor,
+                       [this](QPointF pos) { emit globalMousePressed(pos); });
+}
+
+QVariantList CrossPlatformManager::sampleScreenColors(int x, int y, int radius)
+{
+    return macosSampleScreenColors(x, y, radius);
+}
+
+void CrossPlatformManager::setEyedropperCursor(QWindow* window, bool active)
+{
+    macosSetEyedropperCursor(window, active);
+    if (active) {
+        if (!m_eyedropperTimer) {
+            m_eyedropperTimer = new QTimer(this);
+            m_eyedropperTimer->setInterval(kEyedropperReapplyMs);
+            m_eyedropperTimer->setTimerType(Qt::CoarseTimer);
+            connect(m_eyedropperTimer, &QTimer::timeout, this, [] { macosReapplyEyedropperCursor(); });
+        }
+        m_eyedropperTimer->start();
+    } else if (m_eyedropperTimer) {
+        m_eyedropperTimer->stop();
+    }
+}
+
+// Login item
+
+void CrossPlatformManager::setStartupEnabled(bool enabled)
+{
+    macosSetStartupEnabled(enabled);
+    // What was just asked for outranks any read still under way.
+    m_startupAppliedGeneration = ++m_startupRequestGeneration;
+    applyStartupEnabled(enabled);
+    refreshStartupEnabled();
+}
+
+bool CrossPlatformManager::isStartupEnabled() const
+{
+    return macosIsStartupEnabled();
+}
+
+bool CrossPlatformManager::startupEnabled() const
+{
+    return m_startupEnabledValue;
+}
+
+void CrossPlatformManager::refreshStartupEnabled()
+{
+    const quint64 generation = ++m_startupRequestGeneration;
+    QtConcurrent::run(QThreadPool::globalInstance(), &macosIsStartupEnabled).then(this, [this, generation](bool enabled) {
+        if (generation <= m_startupAppliedGeneration)
+            return;
+        m_startupAppliedGeneration = generation;
+        applyStartupEnabled(enabled);
+    });
+}
+
+void CrossPlatformManager::applyStartupEnabled(bool enabled)
+{
+    if (m_startupEnabledKnown && m_startupEnabledValue == enabled)
+        return;
+    m_startupEnabledKnown = true;
+    m_startupEnabledValue = enabled;
+    emit startupEnabledChanged();
 }

@@ -1,33 +1,245 @@
 #pragma once
 
+#include "globalmousetrackingrequests.h"
+#include "hotkeyconflict.h"
+#include "macos/macoskeyrecordingmonitor.h"
+#include "permissionstatus.h"
+#include "textlineregion.h"
+#include "windowinfo.h"
+
 #include <QImage>
+#include <QKeySequence>
+#include <QList>
 #include <QObject>
+#include <QPointF>
+#include <QRect>
+#include <QRectF>
+#include <QSet>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QWindow>
+#include <QtQml/qqml.h>
+
+#include <memory>
 
 class PlatformCaptureEngine;
+class PlatformHotkeyManager;
+class PlatformPermissionManager;
+class PlatformTextDetector;
+class QKeyEvent;
+class QScreen;
+class QTimer;
 
-// The platform facade: owns the process's capture engine and is the way the rest of the program reaches it.
+
+// The platform facade: the one object through which the program and its user interface reach the
+// desktop's services (hotkeys, permissions, capture, window behaviour, the login item, global mouse
+// tracking). It owns one object of each platform interface; any of them may be missing, and every
+// operation then gives a neutral answer.
 class CrossPlatformManager : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(bool screenRecordingGranted READ hasScreenRecordingPermission NOTIFY permissionsChanged)
+    Q_PROPERTY(bool accessibilityGranted READ hasAccessibilityPermission NOTIFY permissionsChanged)
+    Q_PROPERTY(QString accessibilityPermissionName READ accessibilityPermissionName CONSTANT)
+    Q_PROPERTY(int screenGeometryGeneration READ screenGeometryGeneration NOTIFY screenGeometryGenerationChanged)
+    Q_PROPERTY(bool startupEnabled READ startupEnabled NOTIFY startupEnabledChanged)
+    QML_NAMED_ELEMENT(CrossPlatformManager)
+    QML_UNCREATABLE("CrossPlatformManager is exposed to QML as `platformManager`")
 
 public:
-    // Takes ownership of the engine, which may be null (then every capture fails with a logged error).
+    enum WindowZOrder { Normal = 0, BelowPopupMenu = 1, AboveOverlay = 2 };
+    Q_ENUM(WindowZOrder)
+
+    // The platform objects a facade is built from; each may be null.
+    struct PlatformObjects
+    {
+        std::unique_ptr<PlatformHotkeyManager> hotkeyManager;
+        std::unique_ptr<PlatformPermissionManager> permissionManager;
+        std::unique_ptr<PlatformCaptureEngine> captureEngine;
+        std::unique_ptr<PlatformTextDetector> textDetector;
+    };
+
+    // Creates the platform objects through the platform factory.
+    explicit CrossPlatformManager(QObject* parent = nullptr);
+    explicit CrossPlatformManager(PlatformObjects objects, QObject* parent = nullptr);
+    // A facade around a capture engine alone (taken over; may be null), as the capture code uses it.
     explicit CrossPlatformManager(PlatformCaptureEngine* captureEngine, QObject* parent = nullptr);
     ~CrossPlatformManager() override;
 
-    PlatformCaptureEngine* getCaptureEngine() const;
+    // Hotkeys
+    bool registerHotkey(const QKeySequence& sequence);
+    void unregisterHotkey();
+    Q_INVOKABLE bool conflictsWithSystemShortcut(const QString& sequence);
+    Q_INVOKABLE int normalizeCaptureModifier(int qtKey);
 
+    // Permissions
+    PermissionStatus checkScreenRecording();
+    PermissionStatus checkAccessibility();
+    void requestPermissions();
+    QString getPermissionInstructions();
+    Q_INVOKABLE bool hasScreenRecordingPermission();
+    Q_INVOKABLE bool hasAccessibilityPermission();
+    Q_INVOKABLE void openSystemPreferences();
+    Q_INVOKABLE void requestScreenRecording();
+    Q_INVOKABLE void requestAccessibility();
+    Q_INVOKABLE void openAccessibilitySettings();
+    Q_INVOKABLE void openPermissionPane(const QString& permission, const QRectF& sourceRect = QRectF());
+    Q_INVOKABLE void openExtensionsSettings();
+    Q_INVOKABLE void openKeyboardShortcutsSettings();
+    Q_INVOKABLE void startPermissionPolling();
+    Q_INVOKABLE void stopPermissionPolling();
+    Q_INVOKABLE void refreshPermissions();
+    QString accessibilityPermissionName() const;
+
+    // Capture
+    PlatformCaptureEngine* getCaptureEngine() const;
     QImage captureScreen(int screenIndex);
-    QImage captureFrameImage();
+    QImage captureDesktop(int screenIndex);
+    QImage captureWindow(qint64 windowId);
+    QImage captureArea(const QRect& rect, bool useWindowList, QWindow* belowWindow);
     void prepareCaptureForScreen(int screenIndex);
     void stopCapture();
+    void warmupCaptureStream();
+    void invalidateCachedFrame();
+    QImage latestFrameImage();
+    QImage captureFrameImage();
+    QList<WindowInfo> listWindows();
+    bool isTextDetectionAvailable() const;
+    QList<TextLineRegion> detectTextLines(const QImage& image, bool accurate);
+    Q_INVOKABLE void setShowCursor(bool show);
+    Q_INVOKABLE bool showCursor() const;
+    Q_INVOKABLE QVariantList getWindowList();
+    Q_INVOKABLE QVariantMap getWindowAtPoint(int x, int y);
+    Q_INVOKABLE QVariantList getVisibleWindowRegion(qlonglong windowId);
+    Q_INVOKABLE bool needsPermissions() const;
+
+    // Windows
+    Q_INVOKABLE void excludeWindowFromCapture(QWindow* window);
+    Q_INVOKABLE void setWindowClickThrough(QWindow* window, bool passThrough);
+    Q_INVOKABLE QRect screenAvailableGeometry(QWindow* window) const;
+    Q_INVOKABLE void setWindowZOrder(QWindow* window, WindowZOrder level, QWindow* relativeTo = nullptr);
+    Q_INVOKABLE void fitWindowToItsMonitorNative(QWindow* window);
+    Q_INVOKABLE void setWindowHidesOnDeactivate(QWindow* window, bool hides);
+    Q_INVOKABLE void setWindowJoinsAllSpaces(QWindow* window, bool joinAll);
+    Q_INVOKABLE void setWindowNonActivating(QWindow* window, bool nonActivating);
+    Q_INVOKABLE void setWindowMovable(QWindow* window, bool movable);
+    Q_INVOKABLE void recreateNativeWindowAfterHide(QWindow* window);
+    Q_INVOKABLE void setWindowHasShadow(QWindow* window, bool hasShadow);
+    Q_INVOKABLE void moveWindowToCurrentDesktop(QWindow* window);
+    Q_INVOKABLE void setTrayAutosaveName(const QString& name);
+    Q_INVOKABLE void setTrayIconTemplate(bool isTemplate);
+    Q_INVOKABLE QPointF cursorPosition() const;
+    Q_INVOKABLE QString describeWindowPlacement(QWindow* window) const;
+    Q_INVOKABLE void installHoldToQuit();
+    Q_INVOKABLE void installAppReopenHandler();
+    Q_INVOKABLE void setWindowAcceptsMouseMoved(QWindow* window, bool accepts);
+    Q_INVOKABLE void setWindowIgnoresMouseEvents(QWindow* window, bool ignores);
+    Q_INVOKABLE void setWindowMask(QWindow* window, double x, double y, double w, double h);
+    Q_INVOKABLE void clearWindowMask(QWindow* window);
+    QString getPlatformName() const;
+
+    // Mouse, colour and geometry
+    Q_INVOKABLE void setGlobalMouseTrackingEnabled(QObject* owner, bool enabled);
+    Q_INVOKABLE void setGlobalMousePressTrackingEnabled(QObject* owner, bool enabled);
+    Q_INVOKABLE QVariantList sampleScreenColors(int x, int y, int radius);
+    Q_INVOKABLE void setEyedropperCursor(QWindow* window, bool active);
+
+    // Login item
+    void setStartupEnabled(bool enabled);
+    Q_INVOKABLE bool isStartupEnabled() const;
+    Q_INVOKABLE void refreshStartupEnabled();
+    bool startupEnabled() const;
+
+    // Key recording for the hotkey editor
+    Q_INVOKABLE void startKeyRecording();
+    Q_INVOKABLE void stopKeyRecording();
+    bool isKeyRecording() const;
+
+    int screenGeometryGeneration() const;
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
-    void captureCompleted(const QImage& screenshot);
-    void captureError(const QString& error);
+    void activeSpaceChanged();
+    void startupEnabledChanged();
+    void nativeWindowRecreated(QWindow* window);
+    void hotkeyActivated();
+    void hotkeyConflict(HotkeyConflict conflict);
+    void keyRecorded(QString hotkey);
+    void keyRecordingCanceled();
+    void permissionStatusChanged(PermissionStatus status);
+    void permissionGranted();
+    void permissionRevoked();
+    void permissionsChanged();
+    void captureCompleted(QImage screenshot);
+    void captureError(QString error);
+    void globalMouseMoved(QPointF pos);
+    void globalMousePressed(QPointF pos);
+    void quitGestureStarted();
+    void quitGestureArmed();
+    void quitGestureCanceled();
+    void quitGestureConfirmed();
+    void appIconActivated();
+    void screenGeometryGenerationChanged();
+
+private slots:
+    void onHotkeyActivated();
+    void onHotkeyConflict(const HotkeyConflict& conflict);
+    void onPermissionStatusChanged(PermissionStatus status);
+    void onPermissionGranted();
+    void onPermissionRevoked();
+    void onCaptureCompleted(const QImage& screenshot);
+    void onCaptureError(const QString& error);
 
 private:
-    bool hasEngine() const;
+    struct PermissionFlags
+    {
+        bool screenRecording = true;
+        bool accessibility = true;
+    };
 
-    PlatformCaptureEngine* m_captureEngine = nullptr;
+    bool hasEngine() const;
+    void watchScreen(QScreen* screen);
+    void bumpScreenGeometryGeneration();
+    PermissionFlags currentPermissionFlags();
+    void storeAndPublish(const PermissionFlags& flags);
+    void pollPermissions();
+    void onScreenRecordingLost();
+    void onScreenRecordingRestored();
+    void updateGlobalMouseTracking(bool active);
+    void updateGlobalMousePressTracking(bool active);
+    void applyStartupEnabled(bool enabled);
+    QString buildRecordedHotkey(QKeyEvent* event) const;
+    // The native monitor's callback for the recording now starting; a late call from an earlier
+    // recording, or after the facade is gone, does nothing.
+    KeyRecordingCallback nativeKeyRecordingCallback();
+    void onNativeKeyRecorded(int qtKey, int qtModifiers);
+
+    friend class TestCrossPlatformManager;
+    friend class TestApplicationHelpers;
+
+    std::unique_ptr<PlatformHotkeyManager> m_hotkeyManager;
+    int m_screenGeometryGeneration = 0;
+    void* m_activeSpaceObserver = nullptr;
+    std::unique_ptr<PlatformPermissionManager> m_permissionManager;
+    std::unique_ptr<PlatformCaptureEngine> m_captureEngine;
+    std::unique_ptr<PlatformTextDetector> m_textDetector;
+    std::unique_ptr<GlobalMouseTrackingRequests> m_mouseMoveRequests;
+    std::unique_ptr<GlobalMouseTrackingRequests> m_mousePressRequests;
+    void* m_mouseMovedMonitor = nullptr;
+    void* m_mousePressMonitor = nullptr;
+    QTimer* m_eyedropperTimer = nullptr;
+    QSet<QWindow*> m_pendingRecreateWindows;
+    bool m_keyRecordingActive = false;
+    bool m_startupEnabledValue = false;
+    bool m_startupEnabledKnown = false;
+    // Login-item reads may overlap; only an answer to a newer question than the last one applied wins.
+    quint64 m_startupRequestGeneration = 0;
+    quint64 m_startupAppliedGeneration = 0;
+    void* m_keyRecordingMonitor = nullptr;
+    quint64 m_keyRecordingGeneration = 0;
+    QTimer* m_permissionPollTimer = nullptr;
+    bool m_lastScreenRecordingGranted = false;
+    bool m_lastAccessibilityGranted = false;
+    bool m_screenRecordingRevoked = false;
 };

@@ -31,15 +31,19 @@ inline bool prepare(const QTemporaryDir& root)
 
 }
 
-#define KESTRELIO_TEMP_CONFIG_MAIN(TestClass)                                     \
+#define KESTRELIO_TEMP_CONFIG_MAIN_WITH(ApplicationClass, TestClass)             \
     int main(int argc, char* argv[])                                              \
     {                                                                             \
         QTemporaryDir root;                                                       \
         if (!TempConfig::prepare(root))                                           \
             qFatal("Cannot prepare a temporary configuration folder");            \
-        QCoreApplication app(argc, argv);                                         \
+        ApplicationClass app(argc, argv);                                         \
         QCoreApplication::setOrganizationName(QStringLiteral("orvendale"));       \
         QCoreApplication::setApplicationName(QStringLiteral("kestrelio"));        \
         TestClass test;                                                           \
         return QTest::qExec(&test, argc, argv);                                   \
     }
+
+#define KESTRELIO_TEMP_CONFIG_MAIN(TestClass) KESTRELIO_TEMP_CONFIG_MAIN_WITH(QCoreApplication, TestClass)
+// For tests that need windows or screens.
+#define KESTRELIO_TEMP_CONFIG_GUI_MAIN(TestClass) KESTRELIO_TEMP_CONFIG_MAIN_WITH(QGuiApplication, TestClass)

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QList>
+
+#include <xcb/xcb.h>
+
+class QWindow;
+class XcbConnection;
+
+// Window-manager hints on the program's own windows (EWMH and Motif), sent from a private connection
+// of the GUI thread. Every function first makes sure the X server has seen Qt's own requests for the
+// window, so that a window Qt has only just created or mapped is already known to the server.
+namespace X11WindowHints {
+
+inline constexpr quint32 kAllDesktops = 0xFFFFFFFF;
+
+// The process's GUI-thread connection; null when the program does not run on X11.
+XcbConnection* connection();
+
+// The X window of a Qt window, created when needed; XCB_WINDOW_NONE without X11 or for a null window.
+xcb_window_t nativeWindow(QWindow* window);
+
+bool isMapped(xcb_window_t window);
+
+// Adds or removes one _NET_WM_STATE atom: through the window manager while the window is mapped,
+// in the property (read when the window maps) otherwise.
+void setNetWmState(xcb_window_t window, const char* state, bool on);
+bool hasNetWmState(xcb_window_t window, const char* state);
+
+quint32 currentDesktop();
+// The desktop the window is on; kAllDesktops for a sticky one, or when it is not known.
+quint32 windowDesktop(xcb_window_t window);
+void setWindowDesktop(xcb_window_t window, quint32 desktop);
+
+// Restacks through the window manager: directly below `sibling`, or to the bottom of its layer
+// without one.
+void restackBelow(xcb_window_t window, xcb_window_t sibling);
+// Managed windows front to back (_NET_CLIENT_LIST_STACKING reversed).
+QList<xcb_window_t> clientsFrontToBack();
+
+// Whether the window manager offers the move function on the window's frame (Motif hints).
+void setMovable(xcb_window_t window, bool movable);
+void setCardinal(xcb_window_t window, const char* property, quint32 value);
+
+}

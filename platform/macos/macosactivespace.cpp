@@ -1,0 +1,54 @@
+#include "macos/macosactivespace.h"
+
+#include "crossplatformmanager.h"
+#include "linux/qtx11connection.h"
+#include "linux/xcbeventwatcher.h"
+
+#include <QPointer>
+
+#include <memory>
+
+namespace {
+
+// A desktop switch is a change of _NET_CURRENT_DESKTOP on the root window.
+struct ActiveSpaceObserver
+{
+    QPointer<CrossPlatformManager> manager;
+    xcb_atom_t currentDesktop = XCB_ATOM_NONE;
+    std::unique_ptr<XcbEventWatcher> watcher;
+
+    void handle(const xcb_generic_event_t* event)
+    {
+        if ((event->response_type & ~0x80) != XCB_PROPERTY_NOTIFY)
+            return;
+        const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        if (notify->window == watcher->connection()->root() && notify->atom == currentDesktop && manager)
+            emit manager->activeSpaceChanged();
+    }
+};
+
+}
+
+void* macosObserveActiveSpace(CrossPlatformManager* manager)
+{
+    if (manager == nullptr || QtX11Connection::connection() == nullptr)
+        return nullptr;
+    auto observer = std::make_unique<ActiveSpaceObserver>();
+    observer->manager = manager;
+    ActiveSpaceObserver* raw = observer.get();
+    observer->watcher = std::make_unique<XcbEventWatcher>([raw](const xcb_generic_event_t* event) { raw->handle(event); });
+    if (!observer->watcher->isValid())
+        return nullptr;
+    XcbConnection* x11 = observer->watcher->connection();
+    observer->currentDesktop = x11->atom("_NET_CURRENT_DESKTOP");
+    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(x11->get(), x11->root(), XCB_CW_EVENT_MASK, &mask);
+    std::free(xcb_get_input_focus_reply(x11->get(), xcb_get_input_focus(x11->get()), nullptr));
+    observer->watcher->drain();
+    return observer.release();
+}
+
+void macosRemoveActiveSpaceObserver(void* handle)
+{
+    delete static_cast<ActiveSpaceObserver*>(handle);
+}

@@ -1,0 +1,124 @@
+#include "macos/macosapplicationhelpers.h"
+
+#include "logger.h"
+#include "macos/holdtoquitgesture.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QPointer>
+
+#include <optional>
+
+namespace {
+
+const QString kCategory = QStringLiteral("macOS");
+
+const QString kEyedropperImage = QStringLiteral(":/qt/qml/com/orvendale/components/assets/eyedropper_cursor.png");
+
+QPointer<QObject>& reopenReceiver()
+{
+    static QPointer<QObject> receiver;
+    return receiver;
+}
+
+struct EyedropperCursor
+{
+    std::optional<QCursor> cursor;
+    bool pushed = false;
+};
+
+EyedropperCursor& eyedropper()
+{
+    static EyedropperCursor state;
+    return state;
+}
+
+// The image is drawn at two pixels per point; the hot spot is its bottom-left pixel.
+std::optional<QCursor> loadEyedropperCursor()
+{
+    QImage image(kEyedropperImage);
+    if (image.isNull())
+        return std::nullopt;
+    image.setDevicePixelRatio(2.0);
+    const QPixmap pixmap = QPixmap::fromImage(image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    return QCursor(pixmap, 0, int(image.height() / 2.0) - 1);
+}
+
+}
+
+void macosConfigureTrayAutosaveName(const QString& name)
+{
+    if (name.isEmpty())
+        return;
+    KLOG_DEBUG(kCategory, QStringLiteral("Tray icons keep no autosave name on this desktop; \"%1\" not applied").arg(name));
+}
+
+void macosSetStatusItemTemplate(bool isTemplate)
+{
+    KLOG_DEBUG(kCategory, QStringLiteral("Tray icons have no template rendering on this desktop (requested %1)")
+                              .arg(isTemplate ? QStringLiteral("on") : QStringLiteral("off")));
+}
+
+void macosKeepMenuItemImagesVisible()
+{
+}
+
+void macosBeginLatencyCriticalActivity()
+{
+    static bool reported = false;
+    if (reported)
+        return;
+    reported = true;
+    KLOG_INFO(QStringLiteral("MacOS"), QStringLiteral("No app suspension on this desktop; no activity assertion needed"));
+}
+
+void macosInstallAppReopenHandler(QObject* receiver)
+{
+    reopenReceiver() = receiver;
+}
+
+void macosHandleAppReopen(bool hasVisibleWindows)
+{
+    KLOG_DEBUG(kCategory, QStringLiteral("App icon reopen (hasVisibleWindows=%1)")
+                              .arg(hasVisibleWindows ? QStringLiteral("true") : QStringLiteral("false")));
+    if (QObject* receiver = reopenReceiver())
+        QMetaObject::invokeMethod(receiver, "appIconActivated", Qt::QueuedConnection);
+}
+
+void macosInstallHoldToQuit(QObject* target)
+{
+    static QPointer<HoldToQuitGesture> gesture;
+    if (gesture == nullptr && qGuiApp != nullptr) {
+        gesture = new HoldToQuitGesture(qGuiApp);
+        qGuiApp->installEventFilter(gesture);
+        KLOG_INFO(kCategory, QStringLiteral("Installed hold-to-quit gesture (Cmd-Q)"));
+    }
+    if (gesture)
+        gesture->setTarget(target);
+}
+
+void macosSetEyedropperCursor(QWindow* window, bool on)
+{
+    Q_UNUSED(window)
+    EyedropperCursor& state = eyedropper();
+    if (on) {
+        if (!state.cursor)
+            state.cursor = loadEyedropperCursor();
+        if (state.cursor && !state.pushed) {
+            QGuiApplication::setOverrideCursor(*state.cursor);
+            state.pushed = true;
+        }
+    } else if (state.pushed) {
+        QGuiApplication::restoreOverrideCursor();
+        state.pushed = false;
+    }
+}
+
+void macosReapplyEyedropperCursor()
+{
+    const EyedropperCursor& state = eyedropper();
+    if (state.cursor && state.pushed)
+        QGuiApplication::changeOverrideCursor(*state.cursor);
+}

@@ -1,0 +1,313 @@
+#include "colourwindow.h"
+#include "crossplatformmanager.h"
+#include "macos/holdtoquitgesture.h"
+#include "macos/macosapplicationhelpers.h"
+#include "macos/macosmousemonitors.h"
+#include "macos/macosscreencolors.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+const Qt::WindowFlags kOnTop = Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+
+// Receives the gesture steps by name, as the facade does.
+class GestureTarget : public QObject
+{
+    Q_OBJECT
+
+public:
+    QStringList steps;
+
+public slots:
+    void quitGestureStarted() { steps << QStringLiteral("started"); }
+    void quitGestureArmed() { steps << QStringLiteral("armed"); }
+    void quitGestureCanceled() { steps << QStringLiteral("canceled"); }
+    void quitGestureConfirmed() { steps << QStringLiteral("confirmed"); }
+};
+
+class ReopenReceiver : public QObject
+{
+    Q_OBJECT
+
+public:
+    int activations = 0;
+
+public slots:
+    void appIconActivated() { ++activations; }
+};
+
+bool xdotool(const QStringList& arguments)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+QStringList names(const QVariantList& colours)
+{
+    QStringList result;
+    for (const QVariant& colour : colours)
+        result << colour.toString();
+    return result;
+}
+
+}
+
+// A friend of the facade, to see its native handles.
+class TestApplicationHelpers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void screenColoursOverAKnownWindow_data()
+    {
+        QTest::addColumn<int>("radius");
+        QTest::newRow("one pixel") << 0;
+        QTest::newRow("radius 2") << 2;
+        QTest::newRow("radius 7") << 7;
+    }
+
+    void screenColoursOverAKnownWindow()
+    {
+        QFETCH(int, radius);
+        ColourWindow window(QRect(300, 300, 120, 80), QColor(0x12, 0x9a, 0xe4), kOnTop);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QPoint centre = window.geometry().center();
+        QStringList expected;
+        for (int i = 0; i < (2 * radius + 1) * (2 * radius + 1); ++i)
+            expected << QStringLiteral("#129ae4");
+        QTRY_COMPARE(names(macosSampleScreenColors(centre.x(), centre.y(), radius)), expected);
+    }
+
+    // At the screen's corner the grid stays centred on the point: what lies off the screen reads black.
+    void screenColoursAtTheEdge()
+    {
+        ColourWindow window(QRect(0, 0, 60, 60), QColor(0xf0, 0x40, 0x10), kOnTop);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QString colour = QStringLiteral("#f04010");
+        const QString off = QStringLiteral("#000000");
+        const QStringList expected = {off, off, off, off, off,  off, off, off, off, off,
+                                      off, off, colour, colour, colour, off, off, colour, colour, colour,
+                                      off, off, colour, colour, colour};
+        QTRY_COMPARE(names(macosSampleScreenColors(0, 0, 2)), expected);
+    }
+
+    void negativeRadius()
+    {
+        QVERIFY(macosSampleScreenColors(10, 10, -1).isEmpty());
+    }
+
+    void mouseMovesAreReported()
+    {
+        QVERIFY(macosInstallGlobalMouseMovedMonitor({}) == nullptr);
+        QList<QPointF> positions;
+        void* monitor = macosInstallGlobalMouseMovedMonitor([&positions](QPointF position) { positions << position; });
+        QVERIFY(monitor != nullptr);
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("421"), QStringLiteral("233")}));
+        QTRY_VERIFY(!positions.isEmpty() && positions.last() == QPointF(421, 233));
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("50"), QStringLiteral("60")}));
+        QTRY_COMPARE(positions.last(), QPointF(50, 60));
+        macosRemoveGlobalMouseMovedMonitor(monitor);
+        const qsizetype seen = positions.size();
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("70"), QStringLiteral("80")}));
+        QTest::qWait(100);
+        QCOMPARE(positions.size(), seen);
+        macosRemoveGlobalMouseMovedMonitor(nullptr);
+    }
+
+    // Presses over the desktop and over the program's own window both count; other buttons do not.
+    void leftPressesAreReported()
+    {
+        QVERIFY(macosInstallGlobalMousePressMonitor({}) == nullptr);
+        QList<QPointF> presses;
+        void* monitor = macosInstallGlobalMousePressMonitor([&presses](QPointF position) { presses << position; });
+        QVERIFY(monitor != nullptr);
+        ColourWindow window(QRect(500, 100, 100, 100), Qt::gray, kOnTop);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("120"), QStringLiteral("700"), QStringLiteral("click"),
+                         QStringLiteral("1")}));
+        QTRY_COMPARE(presses, QList<QPointF>{QPointF(120, 700)});
+        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("3")}));
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("550"), QStringLiteral("150"), QStringLiteral("click"),
+                         QStringLiteral("1")}));
+        QTRY_COMPARE(presses.size(), 2);
+        QCOMPARE(presses.last(), QPointF(550, 150));
+        macosRemoveGlobalMousePressMonitor(monitor);
+        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+        QTest::qWait(100);
+        QCOMPARE(presses.size(), 2);
+        macosRemoveGlobalMousePressMonitor(nullptr);
+    }
+
+    // The facade's signals follow its requesters: one shared monitor of each kind while anyone asks.
+    void facadeReportsGlobalMouseEvents()
+    {
+        CrossPlatformManager facade(static_cast<PlatformCaptureEngine*>(nullptr));
+        QSignalSpy moves(&facade, &CrossPlatformManager::globalMouseMoved);
+        QSignalSpy presses(&facade, &CrossPlatformManager::globalMousePressed);
+        QObject overlay;
+        auto folder = std::make_unique<QObject>();
+        facade.setGlobalMouseTrackingEnabled(&overlay, true);
+        facade.setGlobalMouseTrackingEnabled(folder.get(), true);
+        facade.setGlobalMousePressTrackingEnabled(folder.get(), true);
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("333"), QStringLiteral("222"), QStringLiteral("click"),
+                         QStringLiteral("1")}));
+        QTRY_VERIFY(!moves.isEmpty() && moves.last().at(0).toPointF() == QPointF(333, 222));
+        QTRY_COMPARE(presses.count(), 1);
+        QCOMPARE(presses.at(0).at(0).toPointF(), QPointF(333, 222));
+        // The press requester goes away with its object; moves are still wanted by the overlay.
+        folder.reset();
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("30"), QStringLiteral("40"), QStringLiteral("click"),
+                         QStringLiteral("1")}));
+        QTRY_COMPARE(moves.last().at(0).toPointF(), QPointF(30, 40));
+        QTest::qWait(100);
+        QCOMPARE(presses.count(), 1);
+        facade.setGlobalMouseTrackingEnabled(&overlay, false);
+        const qsizetype seen = moves.count();
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("90"), QStringLiteral("90")}));
+        QTest::qWait(100);
+        QCOMPARE(moves.count(), seen);
+    }
+
+    // With a focused window the native monitor holds the keyboard, so combinations that the window
+    // manager would take still reach the hotkey editor.
+    void facadeRecordsThroughTheKeyboardGrab()
+    {
+        CrossPlatformManager facade;
+        QSignalSpy recorded(&facade, &CrossPlatformManager::keyRecorded);
+        ColourWindow window(QRect(200, 200, 200, 100), Qt::gray);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        facade.startKeyRecording();
+        QVERIFY(facade.m_keyRecordingMonitor != nullptr);
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+4")}));
+        QTRY_COMPARE(recorded.count(), 1);
+        QCOMPARE(recorded.at(0).at(0).toString(), QStringLiteral("Meta+Shift+4"));
+        QVERIFY(!facade.isKeyRecording());
+        QVERIFY(facade.m_keyRecordingMonitor == nullptr);
+    }
+
+    void eyedropperCursorIsPushedOnce()
+    {
+        QWindow window;
+        QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+        macosSetEyedropperCursor(&window, true);
+        macosSetEyedropperCursor(&window, true);
+        QVERIFY(QGuiApplication::overrideCursor() != nullptr);
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::BitmapCursor);
+        QCOMPARE(QGuiApplication::overrideCursor()->hotSpot(), QPoint(0, 15));
+        QGuiApplication::changeOverrideCursor(QCursor(Qt::ArrowCursor));
+        macosReapplyEyedropperCursor();
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::BitmapCursor);
+        macosSetEyedropperCursor(&window, false);
+        QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+        macosSetEyedropperCursor(&window, false);
+        macosReapplyEyedropperCursor();
+        QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+    }
+
+    void holdToQuit_data()
+    {
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<bool>("commandFirst");
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("held, then Q released") << true << false << QStringList{"started", "armed", "confirmed"};
+        QTest::newRow("held, then Super released") << true << true << QStringList{"started", "armed", "confirmed"};
+        QTest::newRow("released early") << false << false << QStringList{"started", "canceled"};
+        QTest::newRow("Super released early") << false << true << QStringList{"started", "canceled"};
+    }
+
+    void holdToQuit()
+    {
+        QFETCH(bool, held);
+        QFETCH(bool, commandFirst);
+        QFETCH(QStringList, steps);
+        HoldToQuitGesture gesture;
+        GestureTarget target;
+        gesture.setTarget(&target);
+        QWindow window;
+        const auto key = [&](QEvent::Type type, int code, Qt::KeyboardModifiers modifiers, bool repeat = false) {
+            QKeyEvent event(type, code, modifiers, QString(), repeat);
+            return gesture.eventFilter(&window, &event);
+        };
+        QVERIFY(key(QEvent::KeyPress, Qt::Key_Q, Qt::MetaModifier));
+        // Auto-repeat while held: swallowed, nothing new.
+        QVERIFY(key(QEvent::KeyRelease, Qt::Key_Q, Qt::MetaModifier, true));
+        QVERIFY(key(QEvent::KeyPress, Qt::Key_Q, Qt::MetaModifier, true));
+        QCOMPARE(gesture.state(), HoldToQuitGesture::State::Pending);
+        if (held)
+            QTRY_COMPARE_WITH_TIMEOUT(gesture.state(), HoldToQuitGesture::State::Armed, HoldToQuitGesture::kHoldMs * 3);
+        if (commandFirst)
+            QVERIFY(!key(QEvent::KeyRelease, Qt::Key_Super_L, Qt::MetaModifier));
+        else
+            QVERIFY(key(QEvent::KeyRelease, Qt::Key_Q, Qt::MetaModifier));
+        QCOMPARE(gesture.state(), HoldToQuitGesture::State::Idle);
+        QTRY_COMPARE(target.steps, steps);
+        // Once over, a late release of the other key goes on to the window.
+        QVERIFY(!key(QEvent::KeyRelease, commandFirst ? Qt::Key_Q : Qt::Key_Super_L, Qt::NoModifier));
+        QTest::qWait(20);
+        QCOMPARE(target.steps, steps);
+    }
+
+    void otherKeysPassUntouched_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Super+Shift+Q") << int(Qt::Key_Q) << int(Qt::MetaModifier | Qt::ShiftModifier);
+        QTest::newRow("Ctrl+Q") << int(Qt::Key_Q) << int(Qt::ControlModifier);
+        QTest::newRow("plain Q") << int(Qt::Key_Q) << int(Qt::NoModifier);
+        QTest::newRow("Super+W") << int(Qt::Key_W) << int(Qt::MetaModifier);
+    }
+
+    void otherKeysPassUntouched()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        HoldToQuitGesture gesture;
+        GestureTarget target;
+        gesture.setTarget(&target);
+        QWindow window;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers));
+        QVERIFY(!gesture.eventFilter(&window, &press));
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::KeyboardModifiers(modifiers));
+        QVERIFY(!gesture.eventFilter(&window, &release));
+        QCOMPARE(gesture.state(), HoldToQuitGesture::State::Idle);
+        QTest::qWait(20);
+        QVERIFY(target.steps.isEmpty());
+    }
+
+    void aDestroyedTargetIsSkipped()
+    {
+        HoldToQuitGesture gesture;
+        auto target = std::make_unique<GestureTarget>();
+        gesture.setTarget(target.get());
+        target.reset();
+        QWindow window;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Q, Qt::MetaModifier);
+        QVERIFY(gesture.eventFilter(&window, &press));
+        QCOMPARE(gesture.state(), HoldToQuitGesture::State::Pending);
+    }
+
+    void reopenReachesTheReceiver()
+    {
+        auto receiver = std::make_unique<ReopenReceiver>();
+        macosInstallAppReopenHandler(receiver.get());
+        macosHandleAppReopen(false);
+        QTRY_COMPARE(receiver->activations, 1);
+        macosHandleAppReopen(true);
+        QTRY_COMPARE(receiver->activations, 2);
+        receiver.reset();
+        macosHandleAppReopen(true);
+    }
+};
+
+QTEST_MAIN(TestApplicationHelpers)
+#include "tst_applicationhelpers.moc"

@@ -1,0 +1,69 @@
+#include "crossplatformmanager.h"
+#include "fakecaptureengine.h"
+#include "logger.h"
+
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+
+class TestCrossPlatformManagerCapture : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { Logger::s_logLevel = Logger::Info; }
+
+    void withoutAnEngineCapturesFailWithAnError()
+    {
+        CrossPlatformManager facade(nullptr);
+        QCOMPARE(facade.getCaptureEngine(), nullptr);
+        const QRegularExpression noEngine(QStringLiteral("\\[CrossPlatformManager\\] No capture engine available$"));
+        QTest::ignoreMessage(QtCriticalMsg, noEngine);
+        QVERIFY(facade.captureScreen(0).isNull());
+        QTest::ignoreMessage(QtCriticalMsg, noEngine);
+        facade.prepareCaptureForScreen(1);
+        QTest::ignoreMessage(QtCriticalMsg, noEngine);
+        facade.stopCapture();
+        // The capture thread calls this on every tick: a missing engine is not logged each time.
+        QVERIFY(facade.captureFrameImage().isNull());
+    }
+
+    void forwardsToItsEngine()
+    {
+        auto* engine = new FakeCaptureEngine;
+        CrossPlatformManager facade(engine);
+        QCOMPARE(facade.getCaptureEngine(), engine);
+        const QImage frame(32, 16, QImage::Format_ARGB32_Premultiplied);
+        engine->setFrameImage(frame);
+        engine->setScreenImage(QImage(8, 8, QImage::Format_ARGB32_Premultiplied));
+
+        QCOMPARE(facade.captureFrameImage().size(), QSize(32, 16));
+        QCOMPARE(facade.captureScreen(2).size(), QSize(8, 8));
+        facade.prepareCaptureForScreen(2);
+        facade.stopCapture();
+        QCOMPARE(engine->preparedScreens(), QList<int>{2});
+        QCOMPARE(engine->stopCount(), 1);
+        QCOMPARE(engine->frameGrabs(), 1);
+        QCOMPARE(engine->screenGrabs(), 1);
+    }
+
+    void relaysEngineSignalsAndOwnsTheEngine()
+    {
+        QPointer<FakeCaptureEngine> engine = new FakeCaptureEngine;
+        {
+            CrossPlatformManager facade(engine);
+            QSignalSpy errors(&facade, &CrossPlatformManager::captureError);
+            QSignalSpy completed(&facade, &CrossPlatformManager::captureCompleted);
+            emit engine->captureError(QStringLiteral("Window capture timed out"));
+            emit engine->captureCompleted(QImage(4, 4, QImage::Format_ARGB32_Premultiplied));
+            QCOMPARE(errors.count(), 1);
+            QCOMPARE(errors.at(0).at(0).toString(), QStringLiteral("Window capture timed out"));
+            QCOMPARE(completed.count(), 1);
+        }
+        QVERIFY(engine.isNull());
+    }
+};
+
+QTEST_MAIN(TestCrossPlatformManagerCapture)
+#include "tst_crossplatformmanagercapture.moc"

@@ -1,0 +1,404 @@
+#include "colourwindow.h"
+#include "crossplatformmanager.h"
+#include "macos/macoswindowhelpers.h"
+#include "settingsmanager.h"
+#include "tempconfigmain.h"
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QString run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(10000) || process.exitCode() != 0)
+        return QStringLiteral("<failed>");
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// What xprop says about one property of a window ("not found" when it is missing).
+QString xprop(QWindow* window, const QString& property)
+{
+    return run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window->winId()), property});
+}
+
+QString xpropRoot(const QString& property)
+{
+    return run(QStringLiteral("xprop"), {QStringLiteral("-root"), property});
+}
+
+bool wmctrl(const QStringList& arguments)
+{
+    return QProcess::execute(QStringLiteral("wmctrl"), arguments) == 0;
+}
+
+QString describedField(QWindow* window, const QString& field)
+{
+    const QRegularExpressionMatch match =
+        QRegularExpression(field + QStringLiteral("=(\\S+)")).match(macosDescribeWindowPlacement(window));
+    return match.captured(1);
+}
+
+// Managed windows front to back, as the window manager stacks them.
+QList<quint32> stackingFrontToBack()
+{
+    const QString line = xpropRoot(QStringLiteral("_NET_CLIENT_LIST_STACKING"));
+    QList<quint32> windows;
+    const QRegularExpression id(QStringLiteral("0x[0-9a-f]+"));
+    for (auto it = id.globalMatch(line); it.hasNext();)
+        windows.prepend(it.next().captured(0).toUInt(nullptr, 16));
+    return windows;
+}
+
+// openbox keeps a window on all desktops through _NET_WM_DESKTOP alone and has no sticky state.
+bool stickyStateSupported()
+{
+    return xpropRoot(QStringLiteral("_NET_SUPPORTED")).contains(QLatin1String("_NET_WM_STATE_STICKY"));
+}
+
+bool isSticky(QWindow* window)
+{
+    const bool onAll = xprop(window, QStringLiteral("_NET_WM_DESKTOP")).endsWith(QLatin1String("= 4294967295"));
+    if (!stickyStateSupported())
+        return onAll;
+    return onAll && xprop(window, QStringLiteral("_NET_WM_STATE")).contains(QLatin1String("_NET_WM_STATE_STICKY"));
+}
+
+bool showAndWait(QWindow* window)
+{
+    window->show();
+    return QTest::qWaitForWindowExposed(window) && QTest::qWaitFor([window] {
+               return !xprop(window, QStringLiteral("_NET_WM_DESKTOP")).contains(QStringLiteral("not found"));
+           });
+}
+
+}
+
+// The window helpers under a real window manager, checked with xprop, wmctrl and xdotool.
+class TestWindowHelpers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(wmctrl({QStringLiteral("-n"), QStringLiteral("2")}));
+        QVERIFY(QTest::qWaitFor([] { return xpropRoot(QStringLiteral("_NET_NUMBER_OF_DESKTOPS")).endsWith(QLatin1String("= 2")); }));
+    }
+
+    void cleanup()
+    {
+        wmctrl({QStringLiteral("-s"), QStringLiteral("0")});
+        SettingsManager::instance()->setIncludeCaptureUi(false);
+    }
+
+    void nullWindowsAreIgnored()
+    {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Cannot exclude null window from capture")));
+        macosExcludeWindowFromCapture(nullptr);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Cannot toggle click-through on null window")));
+        macosSetWindowClickThrough(nullptr, true);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        macosSetWindowLevelAboveOverlay(nullptr);
+        macosDemoteWindowBelow(nullptr, nullptr);
+        macosSetWindowJoinsAllSpaces(nullptr, true);
+        macosSetWindowMovesToActiveSpace(nullptr, true);
+        macosSetWindowNonActivating(nullptr, true);
+        macosSetWindowMovable(nullptr, false);
+        macosSetWindowHasShadow(nullptr, false);
+        macosSetWindowIgnoresMouseEvents(nullptr, true);
+        macosSaveWindowZOrder(nullptr);
+        macosRestoreWindowZOrder(nullptr);
+        QVERIFY(!macosRecreateHiddenWindow(nullptr));
+        QCOMPARE(macosDescribeWindowPlacement(nullptr), QStringLiteral("window=null"));
+    }
+
+    void neverShownWindowsKeepNoNativeWindow()
+    {
+        QWindow window;
+        macosDemoteWindowBelow(&window, nullptr);
+        macosApplySRGBColorSpace(&window);
+        QVERIFY(window.handle() == nullptr);
+        macosSetWindowHasShadow(&window, false);
+        QVERIFY(window.handle() != nullptr);
+    }
+
+    void collectionBehaviour_data()
+    {
+        QTest::addColumn<bool>("firstJoins");
+        QTest::addColumn<bool>("secondJoins");
+        QTest::addColumn<QString>("behavior");
+        QTest::addColumn<bool>("sticky");
+        QTest::newRow("moves, then joins all") << false << true << "111" << true;
+        QTest::newRow("joins all, then moves") << true << false << "102" << false;
+    }
+
+    // Joining all desktops makes the window sticky on every desktop; moving to the active desktop
+    // undoes it. The bit arithmetic is that of the collection behaviour.
+    void collectionBehaviour()
+    {
+        QFETCH(bool, firstJoins);
+        QFETCH(bool, secondJoins);
+        QFETCH(QString, behavior);
+        QFETCH(bool, sticky);
+        ColourWindow window(QRect(100, 100, 200, 120));
+        QVERIFY(showAndWait(&window));
+        const auto apply = [&window](bool joins) {
+            if (joins)
+                macosSetWindowJoinsAllSpaces(&window, true);
+            else
+                macosSetWindowMovesToActiveSpace(&window, true);
+        };
+        apply(firstJoins);
+        apply(secondJoins);
+        QCOMPARE(describedField(&window, QStringLiteral("behavior")), QStringLiteral("0x") + behavior);
+        QTRY_COMPARE(isSticky(&window), sticky);
+        QVERIFY(wmctrl({QStringLiteral("-s"), QStringLiteral("1")}));
+        QTRY_COMPARE(describedField(&window, QStringLiteral("onActiveSpace")), sticky ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+
+    void joiningAllSpacesBeforeTheWindowMaps()
+    {
+        ColourWindow window(QRect(100, 100, 200, 120));
+        macosSetWindowJoinsAllSpaces(&window, true);
+        QVERIFY(showAndWait(&window));
+        QTRY_VERIFY(isSticky(&window));
+        macosSetWindowJoinsAllSpaces(&window, false);
+        QTRY_VERIFY(!isSticky(&window));
+        QTRY_VERIFY(xprop(&window, QStringLiteral("_NET_WM_DESKTOP")).endsWith(QLatin1String("= 0")));
+    }
+
+    void movesToTheCurrentDesktop()
+    {
+        ColourWindow window(QRect(100, 100, 200, 120));
+        QVERIFY(showAndWait(&window));
+        QVERIFY(wmctrl({QStringLiteral("-s"), QStringLiteral("1")}));
+        QTRY_VERIFY(xpropRoot(QStringLiteral("_NET_CURRENT_DESKTOP")).endsWith(QLatin1String("= 1")));
+        CrossPlatformManager facade(static_cast<PlatformCaptureEngine*>(nullptr));
+        facade.moveWindowToCurrentDesktop(&window);
+        QTRY_VERIFY(xprop(&window, QStringLiteral("_NET_WM_DESKTOP")).endsWith(QLatin1String("= 1")));
+    }
+
+    void spaceChangesReachTheFacade()
+    {
+        CrossPlatformManager facade(static_cast<PlatformCaptureEngine*>(nullptr));
+        QSignalSpy changes(&facade, &CrossPlatformManager::activeSpaceChanged);
+        QVERIFY(wmctrl({QStringLiteral("-s"), QStringLiteral("1")}));
+        QTRY_VERIFY(changes.count() >= 1);
+        const int afterFirst = changes.count();
+        QVERIFY(wmctrl({QStringLiteral("-s"), QStringLiteral("0")}));
+        QTRY_VERIFY(changes.count() > afterFirst);
+    }
+
+    void captureExclusion_data()
+    {
+        QTest::addColumn<bool>("includeCaptureUi");
+        QTest::newRow("left out of captures") << false;
+        QTest::newRow("captured on request") << true;
+    }
+
+    void captureExclusion()
+    {
+        QFETCH(bool, includeCaptureUi);
+        SettingsManager::instance()->setIncludeCaptureUi(includeCaptureUi);
+        ColourWindow window(QRect(100, 100, 200, 120));
+        QVERIFY(showAndWait(&window));
+        macosExcludeWindowFromCapture(&window);
+        QCOMPARE(xprop(&window, QStringLiteral("_KESTRELIO_EXCLUDED_FROM_CAPTURE")).contains(QLatin1String("not found")),
+                 includeCaptureUi);
+        QCOMPARE(describedField(&window, QStringLiteral("sharing")), includeCaptureUi ? QStringLiteral("1") : QStringLiteral("0"));
+        QCOMPARE(describedField(&window, QStringLiteral("level")), QStringLiteral("102"));
+        QVERIFY(xprop(&window, QStringLiteral("_COMPTON_SHADOW")).endsWith(QLatin1String("= 0")));
+        QTRY_VERIFY(xprop(&window, QStringLiteral("_NET_WM_STATE")).contains(QLatin1String("_NET_WM_STATE_ABOVE")));
+    }
+
+    void levels()
+    {
+        ColourWindow window(QRect(100, 100, 200, 120));
+        QVERIFY(showAndWait(&window));
+        macosSetWindowLevelAboveOverlay(&window);
+        QTRY_VERIFY(xprop(&window, QStringLiteral("_NET_WM_STATE")).contains(QLatin1String("_NET_WM_STATE_ABOVE")));
+        QCOMPARE(describedField(&window, QStringLiteral("level")), QStringLiteral("103"));
+        macosDemoteWindowBelow(&window, nullptr);
+        QTRY_VERIFY(!xprop(&window, QStringLiteral("_NET_WM_STATE")).contains(QLatin1String("_NET_WM_STATE_ABOVE")));
+        QCOMPARE(describedField(&window, QStringLiteral("level")), QStringLiteral("0"));
+    }
+
+    void demoteBelowAReference()
+    {
+        ColourWindow editor(QRect(100, 100, 300, 200));
+        ColourWindow folder(QRect(150, 150, 300, 200));
+        QVERIFY(showAndWait(&editor));
+        QVERIFY(showAndWait(&folder));
+        QTRY_COMPARE(stackingFrontToBack().value(0), quint32(folder.winId()));
+        macosDemoteWindowBelow(&folder, &editor);
+        QTRY_COMPARE(stackingFrontToBack().indexOf(quint32(folder.winId())),
+                     stackingFrontToBack().indexOf(quint32(editor.winId())) + 1);
+    }
+
+    // Each window remembers its own place: saving a second window does not overwrite the first.
+    void zOrderIsSavedPerWindow()
+    {
+        ColourWindow back(QRect(100, 100, 300, 200));
+        ColourWindow middle(QRect(130, 130, 300, 200));
+        ColourWindow front(QRect(160, 160, 300, 200));
+        for (ColourWindow* window : {&back, &middle, &front}) {
+            QVERIFY(showAndWait(window));
+            QTRY_COMPARE(stackingFrontToBack().value(0), quint32(window->winId()));
+        }
+        macosSaveWindowZOrder(&back);
+        macosSaveWindowZOrder(&middle);
+        macosSaveWindowZOrder(&front);
+        back.raise();
+        QTRY_COMPARE(stackingFrontToBack().value(0), quint32(back.winId()));
+        middle.raise();
+        QTRY_COMPARE(stackingFrontToBack().value(0), quint32(middle.winId()));
+        // Restored front to back, as a window manager restores a saved stack.
+        macosRestoreWindowZOrder(&middle);
+        macosRestoreWindowZOrder(&back);
+        const QList<quint32> expected = {quint32(front.winId()), quint32(middle.winId()), quint32(back.winId())};
+        QTRY_COMPARE(stackingFrontToBack().mid(0, 3), expected);
+        // The front window had nothing in front of it: restoring sends it to the back.
+        macosRestoreWindowZOrder(&front);
+        QTRY_COMPARE(stackingFrontToBack().value(2), quint32(front.winId()));
+    }
+
+    void clickThroughLetsClicksReachTheWindowBelow()
+    {
+        ColourWindow below(QRect(200, 200, 300, 300));
+        ColourWindow above(QRect(250, 250, 200, 200), Qt::magenta);
+        QVERIFY(showAndWait(&below));
+        QVERIFY(showAndWait(&above));
+        QTRY_COMPARE(stackingFrontToBack().value(0), quint32(above.winId()));
+        const QPoint inside = above.geometry().center();
+        const auto click = [inside] {
+            return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(inside.x()),
+                                                                 QString::number(inside.y()), QStringLiteral("click"),
+                                                                 QStringLiteral("1")})
+                == 0;
+        };
+        QVERIFY(click());
+        QTRY_COMPARE(above.presses, 1);
+        QCOMPARE(below.presses, 0);
+        macosSetWindowClickThrough(&above, true);
+        QCOMPARE(describedField(&above, QStringLiteral("ignoresMouse")), QStringLiteral("1"));
+        QVERIFY(click());
+        QTRY_COMPARE(below.presses, 1);
+        QCOMPARE(above.presses, 1);
+        macosSetWindowClickThrough(&above, false);
+        // The click raised the window below; bring the other one back over it.
+        above.raise();
+        QTRY_COMPARE(stackingFrontToBack().value(0), quint32(above.winId()));
+        QVERIFY(click());
+        QTRY_COMPARE(above.presses, 2);
+        QCOMPARE(below.presses, 1);
+    }
+
+    void nonActivatingNeedsAPanel()
+    {
+        ColourWindow ordinary(QRect(100, 100, 200, 120));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not a panel")));
+        macosSetWindowNonActivating(&ordinary, true);
+        QVERIFY(!ordinary.flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+        QCOMPARE(describedField(&ordinary, QStringLiteral("styleMask")), QStringLiteral("0x0"));
+
+        ColourWindow panel(QRect(100, 100, 200, 120), Qt::darkCyan, Qt::Tool);
+        macosSetWindowNonActivating(&panel, true);
+        QVERIFY(panel.flags().testFlag(Qt::WindowDoesNotAcceptFocus));
+        QCOMPARE(describedField(&panel, QStringLiteral("styleMask")), QStringLiteral("0x80"));
+        QVERIFY(showAndWait(&panel));
+        QVERIFY(xprop(&panel, QStringLiteral("WM_HINTS")).contains(QLatin1String("False")));
+    }
+
+    // The Motif hints keep Qt's own function hints and only add or remove moving.
+    void movable()
+    {
+        ColourWindow window(QRect(100, 100, 200, 120));
+        QVERIFY(showAndWait(&window));
+        macosSetWindowMovable(&window, false);
+        const QString fixed = xprop(&window, QStringLiteral("_MOTIF_WM_HINTS"));
+        macosSetWindowMovable(&window, true);
+        const QString movable = xprop(&window, QStringLiteral("_MOTIF_WM_HINTS"));
+        QVERIFY2(fixed != movable, qPrintable(fixed));
+        macosSetWindowMovable(&window, false);
+        QCOMPARE(xprop(&window, QStringLiteral("_MOTIF_WM_HINTS")), fixed);
+        window.setFlag(Qt::WindowStaysOnTopHint, false);
+        macosSetWindowLevelAboveOverlay(&window);
+        QCOMPARE(xprop(&window, QStringLiteral("_MOTIF_WM_HINTS")), fixed);
+    }
+
+    // Another application in front hides the window; the program coming back shows it again.
+    void hidesWhileAnotherApplicationIsActive()
+    {
+        ColourWindow main(QRect(100, 100, 300, 200));
+        ColourWindow panel(QRect(500, 100, 200, 120), Qt::magenta);
+        QVERIFY(showAndWait(&main));
+        QVERIFY(showAndWait(&panel));
+        macosSetWindowHidesOnDeactivate(&panel, true);
+        QCOMPARE(describedField(&panel, QStringLiteral("hidesOnDeactivate")), QStringLiteral("1"));
+        main.requestActivate();
+        QTRY_COMPARE(QGuiApplication::applicationState(), Qt::ApplicationActive);
+
+        QProcess other;
+        other.start(QStringLiteral("xmessage"), {QStringLiteral("-geometry"), QStringLiteral("200x80+800+500"),
+                                                 QStringLiteral("-name"), QStringLiteral("otherapp"), QStringLiteral("other")});
+        QVERIFY(other.waitForStarted());
+        const auto stopOther = qScopeGuard([&other] {
+            other.kill();
+            other.waitForFinished();
+        });
+        QVERIFY(QTest::qWaitFor([] { return run(QStringLiteral("wmctrl"), {QStringLiteral("-l")}).contains(QLatin1String("otherapp")); }));
+        QVERIFY(wmctrl({QStringLiteral("-a"), QStringLiteral("otherapp")}));
+        QTRY_COMPARE(QGuiApplication::applicationState(), Qt::ApplicationInactive);
+        QTRY_VERIFY(!panel.isVisible());
+        QVERIFY(main.isVisible());
+
+        QVERIFY(wmctrl({QStringLiteral("-i"), QStringLiteral("-a"), QString::number(main.winId())}));
+        QTRY_COMPARE(QGuiApplication::applicationState(), Qt::ApplicationActive);
+        QTRY_VERIFY(panel.isVisible());
+    }
+
+    void recreateHiddenWindow()
+    {
+        ColourWindow window(QRect(120, 140, 200, 120));
+        QVERIFY(showAndWait(&window));
+        const WId shownId = window.winId();
+        QVERIFY(!macosRecreateHiddenWindow(&window));
+        QCOMPARE(window.winId(), shownId);
+        window.hide();
+        QVERIFY(macosRecreateHiddenWindow(&window));
+        QVERIFY(window.winId() != shownId);
+        QCOMPARE(window.geometry(), QRect(120, 140, 200, 120));
+        QVERIFY(showAndWait(&window));
+    }
+
+    void facadeRecreatesOncePerHide()
+    {
+        CrossPlatformManager facade(static_cast<PlatformCaptureEngine*>(nullptr));
+        QSignalSpy recreated(&facade, &CrossPlatformManager::nativeWindowRecreated);
+        ColourWindow window(QRect(120, 140, 200, 120));
+        QVERIFY(showAndWait(&window));
+        facade.recreateNativeWindowAfterHide(&window);
+        facade.recreateNativeWindowAfterHide(&window);
+        const WId firstId = window.winId();
+        window.hide();
+        QTRY_COMPARE(recreated.count(), 1);
+        QVERIFY(window.winId() != firstId);
+        // Shown again before the event loop ran: left alone.
+        QVERIFY(showAndWait(&window));
+        window.hide();
+        window.show();
+        QTest::qWait(50);
+        QCOMPARE(recreated.count(), 1);
+    }
+};
+
+KESTRELIO_TEMP_CONFIG_GUI_MAIN(TestWindowHelpers)
+#include "tst_windowhelpers.moc"
