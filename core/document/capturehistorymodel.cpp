@@ -1,7 +1,7 @@
 #include "capturehistorymodel.h"
 
 #include "filebrowserreveal.h"
-#include "filetrash.h"
+#include "filedisposal.h"
 #include "kescaptureformat.h"
 #include "logger.h"
 #include "normalizedabsolutepath.h"
@@ -97,7 +97,7 @@ void deleteInChunks(QPromise<CaptureHistoryModel::DeleteChunk>& promise, const Q
                     result.error = CaptureHistoryModel::tr("Could not delete the file. It may be open or read-only.");
             }
         } else {
-            result.failedPaths = moveFilesToTrash(chunk, &result.error);
+            result.failedPaths = FileDisposal::moveToTrash(chunk, &result.error);
             for (const QString& path : chunk) {
                 if (!result.failedPaths.contains(path))
                     result.deletedPaths.append(path);

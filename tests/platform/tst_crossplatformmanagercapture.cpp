@@ -16,7 +16,7 @@ private slots:
 
     void withoutAnEngineCapturesFailWithAnError()
     {
-        CrossPlatformManager facade(nullptr);
+        CrossPlatformManager facade(static_cast<PlatformCaptureEngine*>(nullptr));
         QCOMPARE(facade.getCaptureEngine(), nullptr);
         const QRegularExpression noEngine(QStringLiteral("\\[CrossPlatformManager\\] No capture engine available$"));
         QTest::ignoreMessage(QtCriticalMsg, noEngine);
