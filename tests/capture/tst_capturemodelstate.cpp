@@ -1,33 +1,10 @@
+#include "capturemetadatamap.h"
 #include "capturemodel.h"
-#include "cborserializationutils.h"
 #include "privateuserfolders.h"
 
-#include <QCborArray>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-
-QCborMap metadata(const QList<QSize>& frames, const QCborValue& ratio)
-{
-    QCborArray frameData;
-    for (qsizetype i = 0; i < frames.size(); ++i) {
-        QCborMap frame;
-        frame.insert(QStringLiteral("diskIndex"), i);
-        frame.insert(QStringLiteral("width"), frames.at(i).width());
-        frame.insert(QStringLiteral("height"), frames.at(i).height());
-        frameData.append(frame);
-    }
-    QCborMap map;
-    map.insert(QStringLiteral("id"), QStringLiteral("6c0b1f8e-2f57-4cf4-9d0e-0d5e1e4b7a10"));
-    map.insert(QStringLiteral("frameData"), frameData);
-    map.insert(QStringLiteral("currentSelection"), CborSerializationUtils::serializeRect(QRect(10, 10, 100, 50)));
-    map.insert(QStringLiteral("devicePixelRatio"), ratio);
-    return map;
-}
-
-}
 
 // The capture state that the document reads: media size, scale factor, selection and current frame.
 class TestCaptureModelState : public QObject
@@ -59,7 +36,7 @@ private slots:
         QFETCH(double, scale);
 
         CaptureModel capture;
-        QVERIFY(capture.fromCbor(metadata(frames, ratio)));
+        QVERIFY(capture.fromCbor(captureMetadataMap(frames, QRect(10, 10, 100, 50), ratio)));
         QCOMPARE(QSize(capture.mediaWidth(), capture.mediaHeight()), media);
         QCOMPARE(capture.captureScaleFactor(), scale);
         QCOMPARE(capture.hasScreenshot(), !frames.isEmpty());
@@ -74,7 +51,7 @@ private slots:
         QCOMPARE(empty.currentSelection(), QRect());
 
         CaptureModel capture;
-        capture.fromCbor(metadata({{200, 200}}, 1.0));
+        capture.fromCbor(captureMetadataMap({{200, 200}}, QRect(10, 10, 100, 50), 1.0));
         QSignalSpy changed(&capture, &CaptureModel::currentSelectionChanged);
         capture.updateCurrentSelection(10, 10, 100, 50);
         QVERIFY(changed.isEmpty());
@@ -86,7 +63,7 @@ private slots:
     void currentFrameStaysInTheList()
     {
         CaptureModel capture;
-        capture.fromCbor(metadata({{10, 10}, {10, 10}}, 1.0));
+        capture.fromCbor(captureMetadataMap({{10, 10}, {10, 10}}, QRect(10, 10, 100, 50), 1.0));
         QSignalSpy changed(&capture, &CaptureModel::currentFrameChanged);
         capture.setCurrentFrame(2);
         capture.setCurrentFrame(-1);

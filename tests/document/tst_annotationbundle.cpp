@@ -2,6 +2,7 @@
 #include "annotationcomposition.h"
 #include "annotationfactory.h"
 #include "compositionmodel.h"
+#include "documenttestsupport.h"
 #include "privateuserfolders.h"
 
 #include <QCborArray>
@@ -217,7 +218,7 @@ private slots:
         QCOMPARE(model.rowCount(), 0);
         QCOMPARE(reset.size(), 1);
         QVERIFY(removed.isEmpty());
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        DocumentTestSupport::flushDeletes();
         QVERIFY(!old);
     }
 

@@ -12,19 +12,8 @@
 
 #include <memory>
 
-namespace {
-
-std::unique_ptr<Document> makeDocument()
-{
-    return std::make_unique<Document>(DocumentTestSupport::makeCapture({{800, 600}}, QRect(0, 0, 800, 600)));
-}
-
-void flushDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-}
+using DocumentTestSupport::flushDeletes;
+using DocumentTestSupport::makeDocument;
 
 class TestStateSerializer : public QObject
 {
