@@ -41,6 +41,7 @@ signals:
     void annotationAdded(const QString& annotationId);
     void annotationRemoved(const QString& annotationId);
     void annotationGeometryChanged(const QString& annotationId);
+    // An asset that a destroyed add or paste command carried; the document drops it when unused.
     void assetReleased(const QString& assetId);
 
 public slots:
