@@ -1,7 +1,5 @@
-#include "capturestorage.h"
+#include "capturetestsetup.h"
 #include "livesession.h"
-#include "logger.h"
-#include "privateuserfolders.h"
 #include "screenlikeimage.h"
 #include "settingsmanager.h"
 
@@ -44,9 +42,7 @@ class TestCaptureFreeze : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(usePrivateUserFolders(m_home));
-        CaptureStorage::applyImageAllocationLimit();
-        Logger::s_logLevel = Logger::Debug;
+        QVERIFY(prepareCaptureTests(m_home));
     }
 
     void init()

@@ -1,10 +1,9 @@
 #include "captureimageprovider.h"
 #include "capturemodel.h"
 #include "capturestorage.h"
+#include "capturetestsetup.h"
 #include "crossplatformmanager.h"
 #include "fakecaptureengine.h"
-#include "logger.h"
-#include "privateuserfolders.h"
 #include "screenlikeimage.h"
 
 #include <QCursor>
@@ -55,9 +54,7 @@ class TestCaptureSelection : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(usePrivateUserFolders(m_home));
-        CaptureStorage::applyImageAllocationLimit();
-        Logger::s_logLevel = Logger::Debug;
+        QVERIFY(prepareCaptureTests(m_home));
         QCOMPARE(QGuiApplication::screens().size(), 2);
         QCOMPARE(QGuiApplication::screens().at(0)->geometry(), kBuiltIn);
         QCOMPARE(QGuiApplication::screens().at(0)->devicePixelRatio(), 2.0);

@@ -1,7 +1,5 @@
-#include "capturestorage.h"
+#include "capturetestsetup.h"
 #include "livesession.h"
-#include "logger.h"
-#include "privateuserfolders.h"
 #include "screenlikeimage.h"
 
 #include <QCursor>
@@ -24,9 +22,7 @@ class TestCaptureSession : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(usePrivateUserFolders(m_home));
-        CaptureStorage::applyImageAllocationLimit();
-        Logger::s_logLevel = Logger::Debug;
+        QVERIFY(prepareCaptureTests(m_home));
     }
 
     void init() { QCursor::setPos(2000, 500); }
