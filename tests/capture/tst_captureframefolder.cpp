@@ -1,6 +1,6 @@
 #include "capturemodel.h"
-#include "cborserializationutils.h"
 #include "capturetestsetup.h"
+#include "cborserializationutils.h"
 #include "screenlikeimage.h"
 #include "settingsmanager.h"
 #include "storagepoolblocker.h"
