@@ -242,11 +242,6 @@ bool CaptureModel::hasScreenshot() const
     return !m_frames.isEmpty();
 }
 
-QList<FrameData> CaptureModel::frames() const
-{
-    return m_frames;
-}
-
 QString CaptureModel::ensureTempFramesDir() const
 {
     if (!m_tempFramesDir) {

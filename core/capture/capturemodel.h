@@ -78,7 +78,6 @@ public:
     QRect selectionMask() const;
     QRect currentSelection() const;
     QRect getNativeSelectionMask() const;
-    QList<FrameData> frames() const;
 
     QString ensureTempFramesDir() const;
     QString resolveFramePath(int index) const;
