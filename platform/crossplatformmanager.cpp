@@ -935,3 +935,13 @@ void CrossPlatformManager::applyStartupEnabled(bool enabled)
     m_startupEnabledValue = enabled;
     emit startupEnabledChanged();
 }
+
+QFuture<void> CrossPlatformManager::engineStopFuture() const
+{
+    return m_engineStopFuture;
+}
+
+void CrossPlatformManager::setEngineStopFuture(const QFuture<void>& future)
+{
+    m_engineStopFuture = future;
+}

@@ -7,6 +7,7 @@
 #include "textlineregion.h"
 #include "windowinfo.h"
 
+#include <QFuture>
 #include <QImage>
 #include <QKeySequence>
 #include <QList>
@@ -101,6 +102,11 @@ public:
     void stopCapture();
     void warmupCaptureStream();
     void invalidateCachedFrame();
+
+    // The newest engine stop of a retired capture session; finished when none is running. Each retirement
+    // waits for the previous one before it stops the stream, and a restarted session waits for it too.
+    QFuture<void> engineStopFuture() const;
+    void setEngineStopFuture(const QFuture<void>& future);
     QImage latestFrameImage();
     QImage captureFrameImage();
     QList<WindowInfo> listWindows();
@@ -224,6 +230,7 @@ private:
     std::unique_ptr<PlatformPermissionManager> m_permissionManager;
     std::unique_ptr<PlatformCaptureEngine> m_captureEngine;
     std::unique_ptr<PlatformTextDetector> m_textDetector;
+    QFuture<void> m_engineStopFuture = QtFuture::makeReadyFuture();
     std::unique_ptr<GlobalMouseTrackingRequests> m_mouseMoveRequests;
     std::unique_ptr<GlobalMouseTrackingRequests> m_mousePressRequests;
     void* m_mouseMovedMonitor = nullptr;

@@ -2,7 +2,6 @@
 
 #include "cborserializationutils.h"
 #include "logger.h"
-#include "settingsmanager.h"
 
 #include <QCborArray>
 #include <QCoreApplication>
@@ -136,15 +135,6 @@ QString framesFolderTemplate()
 
 }
 
-CaptureModel::CaptureModel(QObject* parent)
-    : QObject(parent)
-{
-    const SettingsManager* settings = SettingsManager::instance();
-    m_storageOptions = {settings->captureStorageFormat(), settings->captureStorageQuality(),
-                        settings->captureOriginalResolution()};
-}
-
-CaptureModel::~CaptureModel() = default;
 
 QCborMap CaptureModel::toCbor() const
 {
@@ -244,45 +234,14 @@ int CaptureModel::frameCount() const
     return int(m_frames.size());
 }
 
-QRect CaptureModel::getNativeSelectionMask() const
+int CaptureModel::currentFrameIndex() const
 {
-    if (!m_currentSelection.isValid() || m_devicePixelRatio == 0.0)
-        return m_currentSelection;
-    if (!m_frames.isEmpty() && m_currentSelection == m_capturedScreenGeometry)
-        return QRect(QPoint(0, 0), m_frames.first().size);
-    const double ratio = m_devicePixelRatio;
-    return QRect(int(std::trunc(m_currentSelection.x() * ratio)), int(std::trunc(m_currentSelection.y() * ratio)),
-                 int(std::trunc(m_currentSelection.width() * ratio)),
-                 int(std::trunc(m_currentSelection.height() * ratio)));
+    return m_frames.isEmpty() ? 0 : m_currentFrameIndex;
 }
 
 bool CaptureModel::hasScreenshot() const
 {
     return !m_frames.isEmpty();
-}
-
-QRect CaptureModel::currentSelection() const
-{
-    return m_currentSelection;
-}
-
-void CaptureModel::updateCurrentSelection(int x, int y, int width, int height)
-{
-    const QRect selection(x, y, width, height);
-    if (m_frames.isEmpty() || selection == m_currentSelection)
-        return;
-    m_currentSelection = selection;
-    emit currentSelectionChanged();
-}
-
-double CaptureModel::captureScaleFactor() const
-{
-    return m_devicePixelRatio > 0.0 ? m_devicePixelRatio : 1.0;
-}
-
-int CaptureModel::currentFrameIndex() const
-{
-    return m_currentFrameIndex;
 }
 
 void CaptureModel::setCurrentFrame(int index)

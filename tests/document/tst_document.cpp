@@ -452,7 +452,7 @@ private slots:
     {
         auto document = std::make_unique<Document>(makeCapture({{800, 600}}, QRect(0, 0, 800, 600)));
         QPointer<CaptureModel> capture = document->captureModel();
-        QCOMPARE(capture->document(), document.get());
+        QCOMPARE(capture->document(), static_cast<QObject*>(document.get()));
         QSignalSpy closed(document.get(), &Document::documentClosed);
         document.reset();
         QCOMPARE(closed.size(), 1);
