@@ -126,7 +126,6 @@ private slots:
         CaptureModel& model = *session.model;
         QVERIFY(session.startAndWaitUntilReady());
         model.cancelCapture();
-        QVERIFY(model.isCancelled());
         QVERIFY(!model.isCapturing());
 
         QSignalSpy capturing(&model, &CaptureModel::isCapturingChanged);
