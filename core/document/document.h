@@ -196,6 +196,8 @@ class Document : public QObject
     Q_PROPERTY(int cornerRadius READ cornerRadius WRITE setCornerRadius NOTIFY cornerRadiusChanged DESIGNABLE false)
     Q_PROPERTY(int backgroundCornerRadius READ backgroundCornerRadius WRITE setBackgroundCornerRadius
                    NOTIFY backgroundCornerRadiusChanged DESIGNABLE false)
+    // Read by the capture model through the property system: the capture library cannot see this class.
+    Q_PROPERTY(bool isOcrCapture READ isOcrCapture WRITE setIsOcrCapture STORED false DESIGNABLE false)
 
 public:
     explicit Document(CaptureModel* captureModel, QObject* parent = nullptr);

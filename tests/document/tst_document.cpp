@@ -5,6 +5,7 @@
 #include "gpuinfo.h"
 #include "privateuserfolders.h"
 #include "propertymetadatacollector.h"
+#include "propertyserializer.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -446,6 +447,15 @@ private slots:
         document.setFilePath(QStringLiteral("/tmp/a.kescapture"));
         QVERIFY(!document.isImportedImage());
         QCOMPARE(changed.size(), 2);
+    }
+
+    void captureSeesTheOcrFlagButTheFileDoesNot()
+    {
+        Document document(makeCapture({{800, 600}}, QRect(0, 0, 800, 600)));
+        document.setIsOcrCapture(true);
+        QCOMPARE(document.captureModel()->document()->property("isOcrCapture"), QVariant(true));
+        QVERIFY(!PropertySerializer::serializeStoredProperties(&document, &QObject::staticMetaObject, {})
+                     .contains(QStringLiteral("isOcrCapture")));
     }
 
     void destructionTakesTheCaptureAlong()

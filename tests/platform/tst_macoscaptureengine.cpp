@@ -85,7 +85,8 @@ void setWallpaper(XcbConnection* connection, QColor colour)
     // The pixmap must outlive this connection, as a wallpaper setter's does.
     xcb_set_close_down_mode(c, XCB_CLOSE_DOWN_RETAIN_PERMANENT);
     xcb_free_gc(c, gc);
-    xcb_flush(c);
+    // A round trip: the server has applied all of the above before another client looks.
+    XcbReply<xcb_get_input_focus_reply_t>(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }
 
 }
