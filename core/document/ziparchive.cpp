@@ -23,6 +23,8 @@ constexpr int kOpenFailedCode = Z_ERRNO;
 constexpr unsigned long kUtf8NameFlag = 0x0800;
 constexpr qint64 kMaxBufferedSize = std::numeric_limits<qint32>::max();
 constexpr int kChunkSize = 65536;
+// The fastest level: CBOR entries of long strokes run to megabytes, and a save must stay well under a second.
+constexpr int kDeflateLevel = Z_BEST_SPEED;
 
 zip_fileinfo fileInfoForNow()
 {
@@ -209,7 +211,7 @@ bool ZipArchive::addEntry(const QString& name, const QByteArray& data, bool comp
     const QByteArray encodedName = name.toUtf8();
     const zip_fileinfo info = fileInfoForNow();
     int result = zipOpenNewFileInZip4_64(m_handle, encodedName.constData(), &info, nullptr, 0, nullptr, 0, nullptr,
-                                         compress ? Z_DEFLATED : 0, Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS,
+                                         compress ? Z_DEFLATED : 0, kDeflateLevel, 0, -MAX_WBITS,
                                          DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, 0, kUtf8NameFlag, 0);
     if (result == ZIP_OK && !data.isEmpty())
         result = zipWriteInFileInZip(m_handle, data.constData(), unsigned(data.size()));
