@@ -2,17 +2,28 @@
 
 #include "annotation.h"
 #include "annotationfactory.h"
+#include "documentserializer.h"
 #include "exportcache.h"
 #include "gpuinfo.h"
+#include "kescaptureformat.h"
 #include "logger.h"
 #include "propertymetadatacollector.h"
 #include "transformhelper.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QFutureWatcher>
 #include <QJSEngine>
 #include <QJSValue>
 #include <QJSValueIterator>
 #include <QMetaProperty>
+#include <QQuickItem>
+#include <QQuickItemGrabResult>
+#include <QQuickWindow>
+#include <QThread>
+#include <QThreadPool>
 #include <QUndoStack>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
@@ -24,11 +35,6 @@ const QString kCategory = QStringLiteral("Document");
 QString number(double value)
 {
     return QString::number(value, 'g', 6);
-}
-
-QString captureBaseName(const QDateTime& time)
-{
-    return QStringLiteral("kestrelio %1").arg(time.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss")));
 }
 
 ToggleOption defaultWindowChrome()
@@ -77,7 +83,7 @@ Document::Document(CaptureModel* captureModel, QObject* parent)
         initializeArtboardFromCapture();
     }
 
-    m_title = captureBaseName(m_createdAt);
+    m_title = DocumentSerializer::generateCaptureBaseName(m_createdAt);
     connectCommandStack();
     connect(m_compositionModel, &CompositionModel::annotationAdded, this,
             [this](const QString& annotationId, Annotation* annotation) {
@@ -98,7 +104,9 @@ Document::~Document()
 void Document::connectCaptureModel()
 {
     connect(m_captureModel, &CaptureModel::screenshotChanged, this, &Document::isDirtyChanged);
-    connect(m_captureModel, &CaptureModel::captureFinalizationPendingChanged, this, &Document::isSavingChanged);
+    connect(m_captureModel, &CaptureModel::captureFramesFinalized, this, &Document::onCaptureFramesFinalized);
+    connect(m_captureModel, &CaptureModel::captureFinalizationPendingChanged, this,
+            &Document::onCaptureFinalizationPendingChanged);
     connect(m_captureModel, &CaptureModel::currentSelectionChanged, this, [this] {
         updateDimensionsFromCapture();
         recomputeArtboardFromPadding();
@@ -375,6 +383,237 @@ void Document::markAsClean()
     m_commandStack->setClean();
     emit isSavedChanged();
     emit isDirtyChanged();
+    KLOG_DEBUG(kCategory, QStringLiteral("Document marked as clean: %1").arg(m_title));
+}
+
+void Document::restoreTimestamps(const QDateTime& createdAt, const QDateTime& modifiedAt)
+{
+    if (createdAt.isValid())
+        m_createdAt = createdAt;
+    if (modifiedAt.isValid() && modifiedAt != m_modifiedAt) {
+        m_modifiedAt = modifiedAt;
+        emit modifiedAtChanged();
+    }
+}
+
+QString Document::prepareSavePath(const QString& requested) const
+{
+    QString path = requested.isEmpty() ? m_filePath : requested;
+    if (path.isEmpty()) {
+        const QString folder = DocumentSerializer::getDefaultCapturesDirectory();
+        const QString name = DocumentSerializer::generateCaptureFilename(m_createdAt);
+        path = folder.isEmpty() ? name : folder + QLatin1Char('/') + name;
+    }
+    if (path.endsWith(KescaptureFormat::extension()))
+        return path;
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot > path.lastIndexOf(QLatin1Char('/')))
+        path.truncate(dot);
+    return path + KescaptureFormat::extension();
+}
+
+bool Document::hasThumbnail() const
+{
+    return !m_filePath.isEmpty() && QFileInfo::exists(m_filePath) && m_isSaved;
+}
+
+bool Document::canContinueInitialSaveInBackground() const
+{
+    if (m_isSaved || m_isImportedImage || m_isOcrCapture)
+        return false;
+    const bool finalizing = m_captureModel && m_captureModel->captureFinalizationPending();
+    if ((!m_isWritingFile && !finalizing) || m_isCapturingThumbnail)
+        return false;
+    if (m_commandStack->isDirty())
+        return false;
+    if (!m_isWritingFile)
+        return true;
+    return m_commandStack->contentVersion() == m_savedContentVersion
+           && m_commandStack->isContentEquivalent(m_savedUndoIndex);
+}
+
+void Document::saveAsync(const QUrl& url)
+{
+    saveAsync(url.toLocalFile());
+}
+
+void Document::saveAsync(const QString& path)
+{
+    if (path.isEmpty() && m_filePath.isEmpty() && m_isImportedImage) {
+        emit saveAsNeeded();
+        return;
+    }
+    if (m_isWritingFile) {
+        KLOG_WARN(kCategory, QStringLiteral("Save already in progress, ignoring duplicate request"));
+        emit saveAlreadyInProgress();
+        return;
+    }
+    if (m_captureModel && m_captureModel->captureFinalizationPending()) {
+        if (!m_hasPendingSave) {
+            m_hasPendingSave = true;
+            m_pendingSavePath = path;
+        } else if (!path.isEmpty()) {
+            m_pendingSavePath = path;
+        }
+        // The capture model's post-capture gate is asked to go on here once the model has one.
+        return;
+    }
+    startWrite(path);
+}
+
+void Document::startWrite(const QString& requested)
+{
+    m_isWritingFile = true;
+    emit isWritingFileChanged();
+    emit isSavingChanged();
+    const QString target = prepareSavePath(requested);
+    emit documentSaveStarted(target);
+
+    const DocumentSaveSnapshot snapshot = DocumentSerializer().createSaveSnapshot(this, m_thumbnailImage);
+    if (!snapshot.isValid) {
+        m_isWritingFile = false;
+        emit isWritingFileChanged();
+        emit isSavingChanged();
+        emit documentSaveError(snapshot.errorMessage, QStringLiteral("save snapshot"));
+        emit documentSaveCompleted(target);
+        return;
+    }
+    const int savedContentVersion = m_commandStack->contentVersion();
+    const int savedUndoIndex = m_commandStack->undoStack()->index();
+    m_savedContentVersion = savedContentVersion;
+    m_savedUndoIndex = savedUndoIndex;
+    const int delayMs = qEnvironmentVariableIntValue("KESTRELIO_DEBUG_POSTCAPTURE_DELAY_MS");
+
+    auto* watcher = new QFutureWatcher<bool>(this);
+    connect(watcher, &QFutureWatcher<bool>::finished, this,
+            [this, watcher, target, savedContentVersion, savedUndoIndex] {
+                finishWrite(watcher->result(), target, savedContentVersion, savedUndoIndex);
+                watcher->deleteLater();
+            });
+    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [snapshot, target, delayMs] {
+        if (delayMs > 0)
+            QThread::msleep(ulong(delayMs));
+        DocumentSerializer serializer;
+        QObject::connect(&serializer, &DocumentSerializer::error, [](const QString& message, const QString& source) {
+            KLOG_ERROR(QStringLiteral("DocumentSerializer"), QStringLiteral("%1 (%2)").arg(message, source));
+        });
+        return serializer.saveDocument(snapshot, target);
+    }));
+}
+
+void Document::finishWrite(bool saved, const QString& target, int savedContentVersion, int savedUndoIndex)
+{
+    if (saved) {
+        KLOG_INFO(kCategory, QStringLiteral("Document saved successfully to: %1").arg(target));
+        setFilePath(target);
+        if (m_commandStack->contentVersion() == savedContentVersion
+            && m_commandStack->isContentEquivalent(savedUndoIndex)) {
+            markAsClean();
+        } else {
+            m_commandStack->setSavedState(savedContentVersion, savedUndoIndex);
+            if (!m_isSaved) {
+                m_isSaved = true;
+                emit isSavedChanged();
+                emit isDirtyChanged();
+            }
+        }
+    } else {
+        KLOG_ERROR(kCategory, QStringLiteral("Failed to save document asynchronously"));
+    }
+    m_isWritingFile = false;
+    m_thumbnailImage = QImage();
+    emit isWritingFileChanged();
+    emit isSavingChanged();
+    if (saved)
+        emit documentSaved(target);
+    else
+        emit documentSaveError(QStringLiteral("Failed to save document"), QStringLiteral("async save"));
+    emit documentSaveCompleted(target);
+}
+
+void Document::onCaptureFramesFinalized()
+{
+    if (!m_hasPendingSave)
+        return;
+    const QString path = m_pendingSavePath;
+    m_hasPendingSave = false;
+    m_pendingSavePath.clear();
+    saveAsync(path);
+}
+
+void Document::onCaptureFinalizationPendingChanged()
+{
+    if (!m_captureModel->captureFinalizationPending() && m_hasPendingSave) {
+        m_hasPendingSave = false;
+        m_pendingSavePath.clear();
+    }
+    emit isSavingChanged();
+}
+
+void Document::saveWithThumbnailAsync(QQuickItem* item, const QUrl& url)
+{
+    saveWithThumbnailAsync(item, url.toLocalFile());
+}
+
+void Document::saveWithThumbnailAsync(QQuickItem* item, const QString& path)
+{
+    if (m_isWritingFile || m_isCapturingThumbnail
+        || (m_captureModel && m_captureModel->captureFinalizationPending())) {
+        emit saveAlreadyInProgress();
+        return;
+    }
+    if (path.isEmpty() && m_filePath.isEmpty() && m_isImportedImage) {
+        emit saveAsNeeded();
+        return;
+    }
+    if (!item || item->width() <= 0 || item->height() <= 0) {
+        KLOG_INFO(kCategory, QStringLiteral("No exportable content available, using raw frame for thumbnail"));
+        takeCurrentFrameAsThumbnail();
+        saveAsync(path);
+        return;
+    }
+    m_isCapturingThumbnail = true;
+    emit isCapturingThumbnailChanged();
+    QCoreApplication::processEvents();
+
+    const double ratio = item->window() ? item->window()->devicePixelRatio() : 1.0;
+    const double scale = qMin(1.0, 2048.0 / (qMax(item->width(), item->height()) * ratio));
+    const QSize targetSize(int(item->width() * scale), int(item->height() * scale));
+    const QSharedPointer<QQuickItemGrabResult> grab = item->grabToImage(targetSize);
+    if (!grab) {
+        KLOG_WARN(kCategory, QStringLiteral("grabToImage returned null, falling back to raw frame"));
+        m_isCapturingThumbnail = false;
+        emit isCapturingThumbnailChanged();
+        takeCurrentFrameAsThumbnail();
+        saveAsync(path);
+        return;
+    }
+    connect(
+        grab.data(), &QQuickItemGrabResult::ready, this,
+        [this, grab, path] {
+            m_thumbnailImage = grab->image();
+            m_isCapturingThumbnail = false;
+            emit isCapturingThumbnailChanged();
+            saveAsync(path);
+        },
+        Qt::SingleShotConnection);
+}
+
+void Document::takeCurrentFrameAsThumbnail()
+{
+    if (m_captureModel)
+        m_thumbnailImage = m_captureModel->loadFrameImage(m_captureModel->currentFrameIndex());
+}
+
+bool Document::exportTo(const QString& path, const QString& format)
+{
+    if (path.isEmpty() || format.isEmpty()) {
+        KLOG_ERROR(kCategory, QStringLiteral("Export failed: Invalid file path or format"));
+        return false;
+    }
+    KLOG_INFO(kCategory, QStringLiteral("Exporting document to: %1 (format: %2)").arg(path, format));
+    emit documentExported(path, format);
+    return true;
 }
 
 void Document::undo()

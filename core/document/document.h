@@ -11,13 +11,16 @@
 
 #include <QCborMap>
 #include <QColor>
+#include <QImage>
 #include <QDateTime>
 #include <QMap>
 #include <QObject>
+#include <QQuickItem>
 #include <QRect>
 #include <QSet>
 #include <QSize>
 #include <QString>
+#include <QUrl>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
@@ -284,6 +287,18 @@ public:
     void setSuppressArtboardSync(bool suppress) { m_suppressArtboardSync = suppress; }
     bool suppressArtboardSync() const { return m_suppressArtboardSync; }
     void markAsClean();
+    // The times a loaded file recorded; an invalid time keeps the current one.
+    void restoreTimestamps(const QDateTime& createdAt, const QDateTime& modifiedAt);
+
+    // Saving: the target path, the thumbnail the next save writes, and whether a closing editor may
+    // let the first save finish without it.
+    QString prepareSavePath(const QString& requested) const;
+    void setThumbnailImage(const QImage& image) { m_thumbnailImage = image; }
+    QImage thumbnailImage() const { return m_thumbnailImage; }
+    Q_INVOKABLE bool hasThumbnail() const;
+    bool canContinueInitialSaveInBackground() const;
+    Q_INVOKABLE void saveWithThumbnailAsync(QQuickItem* item, const QString& path = QString());
+    Q_INVOKABLE void saveWithThumbnailAsync(QQuickItem* item, const QUrl& url);
 
     void updateDimensionsFromCapture();
     void updateCanvasSizeFromCapture();
@@ -365,8 +380,18 @@ signals:
     void redoTextChanged();
     void isImportedImageChanged();
     void documentClosed();
+    void documentSaveStarted(const QString& path);
+    void documentSaveError(const QString& message, const QString& context);
+    void documentSaved(const QString& path);
+    void documentSaveCompleted(const QString& path);
+    void saveAlreadyInProgress();
+    void saveAsNeeded();
+    void documentExported(const QString& path, const QString& format);
 
 public slots:
+    void saveAsync(const QString& path = QString());
+    void saveAsync(const QUrl& url);
+    bool exportTo(const QString& path, const QString& format);
     void undo();
     void redo();
     void clearHistory();
@@ -377,6 +402,11 @@ private:
     void setPadding(int& field, int value, void (Document::*changed)());
     void applyArtboardGeometry(const QRect& rect);
     void touch();
+    void startWrite(const QString& requested);
+    void finishWrite(bool saved, const QString& target, int savedContentVersion, int savedUndoIndex);
+    void onCaptureFramesFinalized();
+    void onCaptureFinalizationPendingChanged();
+    void takeCurrentFrameAsThumbnail();
 
     QString m_title = QStringLiteral("Untitled");
     QSize m_dimensions{1920, 1080};
@@ -410,6 +440,11 @@ private:
     bool m_suppressArtboardSync = false;
     bool m_isOcrCapture = false;
     QString m_filePath;
+    QImage m_thumbnailImage;
+    bool m_hasPendingSave = false;
+    QString m_pendingSavePath;
+    int m_savedContentVersion = 0;
+    int m_savedUndoIndex = 0;
     CaptureModel* m_captureModel = nullptr;
     CompositionModel* m_compositionModel = nullptr;
     DocumentCommandStack* m_commandStack = nullptr;

@@ -156,6 +156,17 @@ void DocumentCommandStack::clear()
     KLOG_DEBUG(kCategory, QStringLiteral("Command history cleared"));
 }
 
+bool DocumentCommandStack::isContentEquivalent(int undoIndex) const
+{
+    return undoIndex == m_undoStack->index();
+}
+
+void DocumentCommandStack::setSavedState(int contentVersion, int undoIndex)
+{
+    m_savedIndex = contentVersion == m_contentVersion ? undoIndex : -1;
+    recomputeDirty();
+}
+
 void DocumentCommandStack::setClean()
 {
     m_savedIndex = m_undoStack->index();

@@ -22,6 +22,11 @@ public:
     bool isDirty() const { return m_isDirty; }
     // Counts pushed content changes; undo and redo leave it alone.
     int contentVersion() const { return m_contentVersion; }
+    // Whether the content at undoIndex is the current content.
+    bool isContentEquivalent(int undoIndex) const;
+    // What a save wrote while the stack moved on: the saved index counts as clean only while no
+    // command was pushed since the save's snapshot.
+    void setSavedState(int contentVersion, int undoIndex);
 
     // Takes ownership and runs the command's first redo.
     void pushCommand(QUndoCommand* command);

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIODevice>
 
 #include <unzip.h>
 #include <zip.h>
@@ -22,6 +23,8 @@ constexpr int kOpenFailedCode = Z_ERRNO;
 constexpr unsigned long kUtf8NameFlag = 0x0800;
 constexpr qint64 kMaxBufferedSize = std::numeric_limits<qint32>::max();
 constexpr int kChunkSize = 65536;
+// The fastest level: CBOR entries of long strokes run to megabytes, and a save must stay well under a second.
+constexpr int kDeflateLevel = Z_BEST_SPEED;
 
 zip_fileinfo fileInfoForNow()
 {
@@ -36,6 +39,72 @@ zip_fileinfo fileInfoForNow()
     info.tmz_date.tm_mon = uInt(date.month() - 1);
     info.tmz_date.tm_year = uInt(date.year());
     return info;
+}
+
+// minizip's file functions over an open QIODevice; the "path" minizip hands to open is the device.
+voidpf ZCALLBACK deviceOpen(voidpf, const void* device, int)
+{
+    return const_cast<void*>(device);
+}
+
+uLong ZCALLBACK deviceRead(voidpf, voidpf stream, void* buffer, uLong size)
+{
+    const qint64 read = static_cast<QIODevice*>(stream)->read(static_cast<char*>(buffer), qint64(size));
+    return read < 0 ? 0 : uLong(read);
+}
+
+uLong ZCALLBACK deviceWrite(voidpf, voidpf stream, const void* buffer, uLong size)
+{
+    const qint64 written = static_cast<QIODevice*>(stream)->write(static_cast<const char*>(buffer), qint64(size));
+    return written < 0 ? 0 : uLong(written);
+}
+
+ZPOS64_T ZCALLBACK deviceTell(voidpf, voidpf stream)
+{
+    return ZPOS64_T(static_cast<QIODevice*>(stream)->pos());
+}
+
+long ZCALLBACK deviceSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
+{
+    auto* device = static_cast<QIODevice*>(stream);
+    qint64 target = qint64(offset);
+    if (origin == ZLIB_FILEFUNC_SEEK_CUR)
+        target += device->pos();
+    else if (origin == ZLIB_FILEFUNC_SEEK_END)
+        target += device->size();
+    return device->seek(target) ? 0 : -1;
+}
+
+// The device stays open for its owner; buffered bytes must reach the file for the close to succeed.
+int ZCALLBACK deviceClose(voidpf, voidpf stream)
+{
+    auto* file = qobject_cast<QFileDevice*>(static_cast<QIODevice*>(stream));
+    return file && !file->flush() ? -1 : 0;
+}
+
+int ZCALLBACK deviceError(voidpf, voidpf stream)
+{
+    auto* file = qobject_cast<QFileDevice*>(static_cast<QIODevice*>(stream));
+    return file && file->error() != QFileDevice::NoError ? -1 : 0;
+}
+
+zlib_filefunc64_def deviceFunctions()
+{
+    zlib_filefunc64_def functions{};
+    functions.zopen64_file = deviceOpen;
+    functions.zread_file = deviceRead;
+    functions.zwrite_file = deviceWrite;
+    functions.ztell64_file = deviceTell;
+    functions.zseek64_file = deviceSeek;
+    functions.zclose_file = deviceClose;
+    functions.zerror_file = deviceError;
+    return functions;
+}
+
+QString deviceName(QIODevice* device)
+{
+    auto* file = qobject_cast<QFileDevice*>(device);
+    return file ? file->fileName() : QStringLiteral("(device)");
 }
 
 }
@@ -71,6 +140,46 @@ bool ZipArchive::openForReading(const QString& path)
     return true;
 }
 
+bool ZipArchive::openForWriting(QIODevice* device)
+{
+    close();
+    if (device == nullptr || !device->isWritable() || !device->seek(0)) {
+        KLOG_ERROR(kCategory, QStringLiteral("Failed to open for writing: %1 (err=%2)")
+                                  .arg(device ? deviceName(device) : QStringLiteral("(no device)"))
+                                  .arg(kOpenFailedCode));
+        return false;
+    }
+    zlib_filefunc64_def functions = deviceFunctions();
+    m_handle = zipOpen2_64(device, APPEND_STATUS_CREATE, nullptr, &functions);
+    if (m_handle == nullptr) {
+        KLOG_ERROR(kCategory,
+                   QStringLiteral("Failed to open for writing: %1 (err=%2)").arg(deviceName(device)).arg(kOpenFailedCode));
+        return false;
+    }
+    m_writing = true;
+    return true;
+}
+
+bool ZipArchive::openForReading(QIODevice* device)
+{
+    close();
+    if (device == nullptr || !device->isReadable() || !device->seek(0)) {
+        KLOG_ERROR(kCategory, QStringLiteral("Failed to open for reading: %1 (err=%2)")
+                                  .arg(device ? deviceName(device) : QStringLiteral("(no device)"))
+                                  .arg(kOpenFailedCode));
+        return false;
+    }
+    zlib_filefunc64_def functions = deviceFunctions();
+    m_handle = unzOpen2_64(device, &functions);
+    if (m_handle == nullptr) {
+        KLOG_ERROR(kCategory,
+                   QStringLiteral("Failed to open for reading: %1 (err=%2)").arg(deviceName(device)).arg(kOpenFailedCode));
+        return false;
+    }
+    m_writing = false;
+    return true;
+}
+
 bool ZipArchive::close()
 {
     if (m_handle == nullptr)
@@ -78,6 +187,7 @@ bool ZipArchive::close()
     const int result = m_writing ? zipClose(m_handle, nullptr) : unzClose(m_handle);
     m_handle = nullptr;
     m_writing = false;
+    m_totalRead = 0;
     if (result != ZIP_OK) {
         KLOG_ERROR(kCategory, QStringLiteral("Failed to finalize archive (err=%1)").arg(result));
         return false;
@@ -89,6 +199,10 @@ bool ZipArchive::addEntry(const QString& name, const QByteArray& data, bool comp
 {
     if (m_handle == nullptr || !m_writing)
         return false;
+    if (!isSafeEntryName(name)) {
+        KLOG_ERROR(kCategory, QStringLiteral("Refusing unsafe entry name: %1").arg(name));
+        return false;
+    }
     // The reader buffers an entry whole and refuses anything larger, so such an entry is never written.
     if (data.size() > kMaxBufferedSize) {
         KLOG_ERROR(kCategory, QStringLiteral("Entry is too large to add: %1").arg(name));
@@ -97,7 +211,7 @@ bool ZipArchive::addEntry(const QString& name, const QByteArray& data, bool comp
     const QByteArray encodedName = name.toUtf8();
     const zip_fileinfo info = fileInfoForNow();
     int result = zipOpenNewFileInZip4_64(m_handle, encodedName.constData(), &info, nullptr, 0, nullptr, 0, nullptr,
-                                         compress ? Z_DEFLATED : 0, Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS,
+                                         compress ? Z_DEFLATED : 0, kDeflateLevel, 0, -MAX_WBITS,
                                          DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, 0, kUtf8NameFlag, 0);
     if (result == ZIP_OK && !data.isEmpty())
         result = zipWriteInFileInZip(m_handle, data.constData(), unsigned(data.size()));
@@ -133,12 +247,14 @@ QByteArray ZipArchive::readEntry(const QString& name)
     unz_file_info64 info{};
     const bool hasInfo = unzGetCurrentFileInfo64(m_handle, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK;
     const qint64 declaredSize = hasInfo ? qint64(info.uncompressed_size) : 0;
-    if (declaredSize > kMaxBufferedSize) {
+    // A declared size is only a claim: the read itself stops at the same cap.
+    const qint64 allowedSize = qMin(qMin(m_maxEntrySize, kMaxBufferedSize), m_maxTotalSize - m_totalRead);
+    if (declaredSize > allowedSize) {
         KLOG_ERROR(kCategory, QStringLiteral("Entry is too large to buffer: %1").arg(name));
         unzCloseCurrentFile(m_handle);
         return {};
     }
-    const QByteArray data = readCurrentEntry(name, declaredSize);
+    const QByteArray data = readCurrentEntry(name, declaredSize, allowedSize);
     // Closing checks the CRC once the whole entry has been consumed.
     const int closeResult = unzCloseCurrentFile(m_handle);
     if (data.isNull())
@@ -147,11 +263,12 @@ QByteArray ZipArchive::readEntry(const QString& name)
         KLOG_ERROR(kCategory, QStringLiteral("Entry integrity check failed: %1 (err=%2)").arg(name).arg(closeResult));
         return {};
     }
+    m_totalRead += data.size();
     return data;
 }
 
 // Reads the open entry whole; a null array means the read failed (and was logged).
-QByteArray ZipArchive::readCurrentEntry(const QString& name, qint64 declaredSize)
+QByteArray ZipArchive::readCurrentEntry(const QString& name, qint64 declaredSize, qint64 allowedSize)
 {
     if (declaredSize > 0) {
         QByteArray data(declaredSize, Qt::Uninitialized);
@@ -180,12 +297,22 @@ QByteArray ZipArchive::readCurrentEntry(const QString& name, qint64 declaredSize
             KLOG_ERROR(kCategory, QStringLiteral("Failed to read entry: %1 (err=%2)").arg(name).arg(result));
             return QByteArray();
         }
+        if (data.size() + result > allowedSize) {
+            KLOG_ERROR(kCategory, QStringLiteral("Entry is too large to buffer: %1").arg(name));
+            return QByteArray();
+        }
         data.append(chunk, result);
     }
 }
 
 bool ZipArchive::extractEntry(const QString& name, const QString& targetPath)
 {
+    if (!isReading())
+        return false;
+    if (!isSafeEntryName(name)) {
+        KLOG_ERROR(kCategory, QStringLiteral("Refusing unsafe entry name: %1").arg(name));
+        return false;
+    }
     const QByteArray data = readEntry(name);
     if (data.isEmpty())
         return false;
@@ -225,4 +352,22 @@ QStringList ZipArchive::entryNames()
         names.append(QString::fromUtf8(name));
     }
     return names;
+}
+
+bool ZipArchive::isSafeEntryName(const QString& name)
+{
+    if (name.isEmpty() || name.contains(QLatin1Char('\\')) || name.contains(QChar(0)))
+        return false;
+    const QStringList parts = name.split(QLatin1Char('/'));
+    for (const QString& part : parts) {
+        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String(".."))
+            return false;
+    }
+    return true;
+}
+
+void ZipArchive::setReadLimits(qint64 maxEntrySize, qint64 maxTotalSize)
+{
+    m_maxEntrySize = maxEntrySize;
+    m_maxTotalSize = maxTotalSize;
 }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+class QIODevice;
+
 // Whole-entry access to a zip file: the only code of the program that touches the zip container of
 // documents. Failures are logged under "ZipArchive" and reported as false, empty, -1 or an empty list;
 // nothing throws. One instance belongs to one thread at a time.
@@ -15,6 +17,10 @@ public:
 
     bool openForWriting(const QString& path);
     bool openForReading(const QString& path);
+    // Through a device the caller opened and keeps open: the archive never opens the file by name.
+    // A writer's device must be empty; closing the archive flushes the device but leaves it open.
+    bool openForWriting(QIODevice* device);
+    bool openForReading(QIODevice* device);
     // For a writer this writes the central directory: the file is complete only after it succeeds.
     bool close();
 
@@ -26,13 +32,24 @@ public:
     qint64 entryUncompressedSize(const QString& name);
     QStringList entryNames();
 
+    // A relative name of non-empty parts, none of them "." or "..": it cannot leave a target folder.
+    static bool isSafeEntryName(const QString& name);
+
+    // Caps on what one reader buffers: a single entry, and all entries read or extracted together.
+    void setReadLimits(qint64 maxEntrySize, qint64 maxTotalSize);
+    static constexpr qint64 DefaultMaxEntrySize = qint64(1) << 30;
+    static constexpr qint64 DefaultMaxTotalSize = qint64(8) << 30;
+
 private:
     Q_DISABLE_COPY_MOVE(ZipArchive)
 
     bool isReading() const { return m_handle != nullptr && !m_writing; }
     bool locate(const QString& name);
-    QByteArray readCurrentEntry(const QString& name, qint64 declaredSize);
+    QByteArray readCurrentEntry(const QString& name, qint64 declaredSize, qint64 allowedSize);
 
     void* m_handle = nullptr;
     bool m_writing = false;
+    qint64 m_maxEntrySize = DefaultMaxEntrySize;
+    qint64 m_maxTotalSize = DefaultMaxTotalSize;
+    qint64 m_totalRead = 0;
 };

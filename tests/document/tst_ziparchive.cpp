@@ -289,6 +289,76 @@ private slots:
         QVERIFY(archive.readEntry(QStringLiteral("data.txt")).isEmpty());
     }
 
+    void entryNameSafety_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("safe");
+        QTest::newRow("nested") << "frames/0.webp" << true;
+        QTest::newRow("bare") << "manifest.cbor" << true;
+        QTest::newRow("dots inside a name") << "frames/a..b.png" << true;
+        QTest::newRow("parent folder") << "frames/../x" << false;
+        QTest::newRow("only parent") << ".." << false;
+        QTest::newRow("leading slash") << "/etc/passwd" << false;
+        QTest::newRow("empty part") << "frames//0.png" << false;
+        QTest::newRow("trailing slash") << "frames/" << false;
+        QTest::newRow("current folder") << "./x" << false;
+        QTest::newRow("backslash") << "frames\\..\\x" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+
+    void entryNameSafety()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, safe);
+        QCOMPARE(ZipArchive::isSafeEntryName(name), safe);
+        ZipArchive writer;
+        QVERIFY(writer.openForWriting(m_path));
+        if (!safe)
+            QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Refusing unsafe entry name")));
+        QCOMPARE(writer.addEntry(name, QByteArray("data"), false), safe);
+    }
+
+    // What a crafted archive may claim or hold is capped per entry and in total for one reader.
+    void readsAreCapped()
+    {
+        QVERIFY(writeArchive(m_path, {{QStringLiteral("a"), QByteArray(600, 'a'), true},
+                                      {QStringLiteral("b"), QByteArray(600, 'b'), true},
+                                      {QStringLiteral("big"), QByteArray(2000, 'c'), true}}));
+        ZipArchive reader;
+        QVERIFY(reader.openForReading(m_path));
+        reader.setReadLimits(1000, 1500);
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Entry is too large to buffer: big")));
+        QVERIFY(reader.readEntry(QStringLiteral("big")).isEmpty());
+        QCOMPARE(reader.readEntry(QStringLiteral("a")).size(), 600);
+        QCOMPARE(reader.readEntry(QStringLiteral("b")).size(), 600);
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Entry is too large to buffer: a")));
+        QVERIFY(!reader.extractEntry(QStringLiteral("a"), m_dir.filePath(QStringLiteral("a.out"))));
+        QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("a.out"))));
+    }
+
+    // Written and read back through one open file, the way a save checks its temporary file.
+    void deviceBackedArchiveRoundTrips()
+    {
+        QFile file(m_path);
+        QVERIFY(file.open(QIODevice::ReadWrite | QIODevice::Truncate));
+        const QList<Entry> entries = sampleEntries();
+        {
+            ZipArchive writer;
+            QVERIFY(writer.openForWriting(&file));
+            for (const Entry& entry : entries)
+                QVERIFY(writer.addEntry(entry.name, entry.data, entry.compress));
+            QVERIFY(writer.close());
+        }
+        QVERIFY(file.isOpen());
+        ZipArchive reader;
+        QVERIFY(reader.openForReading(&file));
+        for (const Entry& entry : entries)
+            QCOMPARE(reader.readEntry(entry.name), entry.data);
+        QVERIFY(reader.close());
+        file.close();
+        QCOMPARE(QProcess::execute(QStringLiteral("unzip"), {QStringLiteral("-tq"), m_path}), 0);
+    }
+
 private:
     QTemporaryDir m_dir;
     QString m_path;

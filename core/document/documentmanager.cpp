@@ -1,0 +1,326 @@
+#include "documentmanager.h"
+
+#include "capturemodel.h"
+#include "cborserializationutils.h"
+#include "document.h"
+#include "documentserializer.h"
+#include "exportmanager.h"
+#include "logger.h"
+
+#include <QCborArray>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QUuid>
+
+namespace {
+
+const QString kCategory = QStringLiteral("DocumentManager");
+
+// Until the capture model takes image files itself: the image becomes the capture's only frame, "0.png"
+// in its frame folder, described by the metadata a one-frame capture has.
+bool takeImageAsOnlyFrame(CaptureModel* capture, const QString& path)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    if (image.isNull())
+        return false;
+    const QString folder = capture->ensureTempFramesDir();
+    if (folder.isEmpty() || !image.save(folder + QStringLiteral("/0.png"), "PNG"))
+        return false;
+    QCborMap frame;
+    frame.insert(QStringLiteral("diskIndex"), 0);
+    frame.insert(QStringLiteral("width"), image.width());
+    frame.insert(QStringLiteral("height"), image.height());
+    const QRect bounds(QPoint(0, 0), image.size());
+    QCborMap metadata;
+    metadata.insert(QStringLiteral("id"), QUuid::createUuid().toString(QUuid::WithoutBraces));
+    metadata.insert(QStringLiteral("frameData"), QCborArray{frame});
+    metadata.insert(QStringLiteral("selectionMask"), CborSerializationUtils::serializeRect(bounds));
+    metadata.insert(QStringLiteral("currentSelection"), CborSerializationUtils::serializeRect(bounds));
+    metadata.insert(QStringLiteral("devicePixelRatio"), 1.0);
+    return capture->fromCbor(metadata);
+}
+
+}
+
+DocumentManager::DocumentManager(CrossPlatformManager* platform, QObject* parent)
+    : QObject(parent)
+    , m_platform(platform)
+{
+    KLOG_INFO(kCategory, QStringLiteral("DocumentManager initialized"));
+}
+
+DocumentManager::~DocumentManager()
+{
+    setCurrentDocument(nullptr);
+    closeAllDocuments();
+    KLOG_INFO(kCategory, QStringLiteral("DocumentManager destroyed"));
+}
+
+// The capture model is made without a parent; the document takes it over. The platform facade joins
+// it once the capture model takes one.
+Document* DocumentManager::newDocument()
+{
+    return new Document(new CaptureModel, this);
+}
+
+Document* DocumentManager::createDocument()
+{
+    Document* document = newDocument();
+    adopt(document);
+    KLOG_INFO(kCategory, QStringLiteral("Created new document: %1").arg(document->title()));
+    emit documentCreated(document);
+    return document;
+}
+
+Document* DocumentManager::loadDocument(const QString& path)
+{
+    KLOG_INFO(kCategory, QStringLiteral("Loading document from: %1").arg(path));
+    Document* document = newDocument();
+    QString lastError;
+    bool loaded = false;
+    {
+        DocumentSerializer serializer;
+        connect(&serializer, &DocumentSerializer::warning, this, &DocumentManager::documentLoadWarning);
+        connect(&serializer, &DocumentSerializer::error, this,
+                [this, &lastError](const QString& message, const QString& source) {
+                    lastError = message;
+                    emit documentLoadError(message, source);
+                });
+        loaded = serializer.loadDocument(document, path);
+    }
+    if (!loaded) {
+        if (lastError.isEmpty()) {
+            lastError = QStringLiteral("Unknown error loading document");
+            emit documentLoadError(lastError, QStringLiteral("DocumentSerializer"));
+        }
+        KLOG_ERROR(kCategory, QStringLiteral("Failed to load document: %1").arg(lastError));
+        delete document;
+        return nullptr;
+    }
+    adopt(document);
+    document->markAsClean();
+    KLOG_INFO(kCategory, QStringLiteral("Loaded document successfully: %1").arg(document->title()));
+    emit documentLoaded(document);
+    return document;
+}
+
+Document* DocumentManager::createDocumentFromImage(const QString& path)
+{
+    KLOG_INFO(kCategory, QStringLiteral("Creating document from image: %1").arg(path));
+    auto* capture = new CaptureModel;
+    if (!takeImageAsOnlyFrame(capture, path)) {
+        KLOG_ERROR(kCategory, QStringLiteral("Failed to load image: %1").arg(path));
+        delete capture;
+        return nullptr;
+    }
+    auto* document = new Document(capture, this);
+    document->setIsImportedImage(true);
+    document->setTitle(QFileInfo(path).completeBaseName());
+    adopt(document);
+    KLOG_INFO(kCategory, QStringLiteral("Created document from image: %1").arg(document->title()));
+    emit documentLoaded(document);
+    return document;
+}
+
+void DocumentManager::adopt(Document* document)
+{
+    connect(document, &Document::documentClosed, this, &DocumentManager::onDocumentClosed);
+    connect(document, &Document::isDirtyChanged, this, &DocumentManager::emitStateChanged);
+    connect(document, &Document::isCapturingThumbnailChanged, this, &DocumentManager::emitStateChanged);
+    connect(document, &Document::isSavingChanged, this, &DocumentManager::emitStateChanged);
+    connect(document, &Document::documentSaveStarted, this, [this, document] {
+        m_saveErrors.remove(document);
+        emitStateChanged();
+    });
+    connect(document, &Document::documentSaveError, this, [this, document](const QString& message) {
+        m_saveErrors.insert(document, message);
+        emitStateChanged();
+    });
+    m_documents.append(document);
+    emitStateChanged();
+    setCurrentDocument(document);
+}
+
+void DocumentManager::onDocumentClosed()
+{
+}
+
+void DocumentManager::emitStateChanged()
+{
+    emit isBusyChanged();
+    emit busyReasonChanged();
+    emit documentStateChanged();
+}
+
+void DocumentManager::setCurrentDocument(Document* document)
+{
+    if (document == m_currentDocument)
+        return;
+    if (document && !m_documents.contains(document)) {
+        KLOG_WARN(kCategory, QStringLiteral("Attempting to set current document that is not managed"));
+        return;
+    }
+    m_currentDocument = document;
+    KLOG_INFO(kCategory, QStringLiteral("Current document changed to: %1")
+                             .arg(document ? document->title() : QStringLiteral("none")));
+    if (m_exportManager)
+        m_exportManager->setActiveDocument(document);
+    emit currentDocumentChanged(document);
+}
+
+bool DocumentManager::closeDocument(Document* document)
+{
+    if (!document || !m_documents.contains(document)) {
+        KLOG_WARN(kCategory, QStringLiteral("Attempting to close invalid or unmanaged document"));
+        return false;
+    }
+    if (document->isSaving() || document->isCapturingThumbnail()) {
+        KLOG_WARN(kCategory, QStringLiteral("Refusing to close a document while capture finalization or saving is active"));
+        return false;
+    }
+    if (document == m_currentDocument)
+        setCurrentDocument(nullptr);
+    remove(document);
+    KLOG_INFO(kCategory, QStringLiteral("Closed document: %1").arg(document->title()));
+    emit documentClosed(document);
+    document->deleteLater();
+    return true;
+}
+
+void DocumentManager::remove(Document* document)
+{
+    m_documents.removeOne(document);
+    m_saveErrors.remove(document);
+    emitStateChanged();
+    if (m_documents.isEmpty())
+        emit allDocumentsClosed();
+}
+
+bool DocumentManager::closeCurrentDocument()
+{
+    if (!m_currentDocument) {
+        KLOG_WARN(kCategory, QStringLiteral("No current document to close"));
+        return false;
+    }
+    return closeDocument(m_currentDocument);
+}
+
+bool DocumentManager::closeAllDocuments()
+{
+    KLOG_INFO(kCategory, QStringLiteral("Closing all documents"));
+    bool allClosed = true;
+    const QList<Document*> documents = m_documents;
+    for (Document* document : documents)
+        allClosed = closeDocument(document) && allClosed;
+    if (allClosed)
+        emit allDocumentsClosed();
+    return allClosed;
+}
+
+bool DocumentManager::isEligibleForAutoClose(Document* document) const
+{
+    return document && m_documents.contains(document) && document->isSaved() && !document->isDirty()
+           && !document->isSaving() && !document->isCapturingThumbnail();
+}
+
+void DocumentManager::detachEditorDocument(Document* document)
+{
+    if (!document || !m_documents.contains(document))
+        return;
+    if (document == m_currentDocument)
+        setCurrentDocument(nullptr);
+    if (m_documents.contains(document) && isEligibleForAutoClose(document))
+        closeDocument(document);
+}
+
+Document* DocumentManager::getFirstDirtyDocument() const
+{
+    for (Document* document : m_documents) {
+        if (document->isDirty())
+            return document;
+    }
+    return nullptr;
+}
+
+bool DocumentManager::isExportRunning() const
+{
+    return m_exportManager && m_exportManager->isExporting();
+}
+
+// A running capture joins these checks once the capture model reports one.
+bool DocumentManager::isBusy() const
+{
+    for (Document* document : m_documents) {
+        if (document->isSaving() || document->isCapturingThumbnail())
+            return true;
+    }
+    return isExportRunning();
+}
+
+QString DocumentManager::busyReason() const
+{
+    for (Document* document : m_documents) {
+        CaptureModel* capture = document->captureModel();
+        if (capture && capture->captureFinalizationPending())
+            return tr("Finishing capture...");
+        if (document->isSaving() || document->isCapturingThumbnail())
+            return tr("Saving document...");
+    }
+    if (isExportRunning())
+        return tr("Exporting image...");
+    return {};
+}
+
+QVariantMap DocumentManager::closeStatus(Document* document) const
+{
+    bool busy = false;
+    QString reason;
+    int dirtyCount = 0;
+    QString error;
+    bool canCloseInBackground = false;
+
+    QList<Document*> considered;
+    if (!document)
+        considered = m_documents;
+    else if (m_documents.contains(document))
+        considered = {document};
+    if (document && m_documents.contains(document))
+        canCloseInBackground = document->canContinueInitialSaveInBackground() && document->captureModel();
+
+    for (Document* candidate : std::as_const(considered)) {
+        if (candidate->isDirty())
+            ++dirtyCount;
+        if (error.isEmpty() && m_saveErrors.contains(candidate))
+            error = candidate->title() + QStringLiteral(": ") + m_saveErrors.value(candidate);
+        if (candidate->isSaving() || candidate->isCapturingThumbnail()) {
+            busy = true;
+            if (reason.isEmpty()) {
+                CaptureModel* capture = candidate->captureModel();
+                reason = capture && capture->captureFinalizationPending() ? tr("Finishing capture\u2026")
+                                                                          : tr("Saving your changes\u2026");
+            }
+        }
+    }
+    if (isExportRunning() && (!document || document == m_currentDocument)) {
+        busy = true;
+        if (reason.isEmpty())
+            reason = tr("Exporting image\u2026");
+        canCloseInBackground = false;
+    }
+    return {{QStringLiteral("busy"), busy},
+            {QStringLiteral("busyReason"), reason},
+            {QStringLiteral("dirtyCount"), dirtyCount},
+            {QStringLiteral("error"), error},
+            {QStringLiteral("canCloseInBackground"), canCloseInBackground}};
+}
+
+void DocumentManager::setExportManager(ExportManager* exportManager)
+{
+    m_exportManager = exportManager;
+    if (!exportManager)
+        return;
+    connect(exportManager, &ExportManager::isExportingChanged, this, &DocumentManager::emitStateChanged);
+    exportManager->setActiveDocument(m_currentDocument);
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantMap>
+
+class CrossPlatformManager;
+class Document;
+class ExportManager;
+
+// Owns every open document: creates, opens and imports them, keeps the current one, closes them
+// unless a save, capture finalisation or thumbnail grab still runs, and answers the close and quit
+// prompts from the documents' state at the moment it is asked.
+class DocumentManager : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool isBusy READ isBusy NOTIFY isBusyChanged)
+    Q_PROPERTY(QString busyReason READ busyReason NOTIFY busyReasonChanged)
+
+public:
+    DocumentManager(CrossPlatformManager* platform, QObject* parent = nullptr);
+    ~DocumentManager() override;
+
+    Q_INVOKABLE Document* currentDocument() const { return m_currentDocument; }
+    Q_INVOKABLE Document* getFirstDirtyDocument() const;
+    Q_INVOKABLE QVariantMap closeStatus(Document* document = nullptr) const;
+    Q_INVOKABLE void detachEditorDocument(Document* document);
+    QList<Document*> documents() const { return m_documents; }
+    bool isBusy() const;
+    QString busyReason() const;
+    void setExportManager(ExportManager* exportManager);
+
+signals:
+    void isBusyChanged();
+    void busyReasonChanged();
+    void documentStateChanged();
+    void documentCreated(Document* document);
+    void documentLoaded(Document* document);
+    void documentClosed(Document* document);
+    void currentDocumentChanged(Document* document);
+    void allDocumentsClosed();
+    void documentLoadWarning(const QString& message, const QString& source);
+    void documentLoadError(const QString& message, const QString& source);
+
+public slots:
+    Document* createDocument();
+    void setCurrentDocument(Document* document);
+    bool closeDocument(Document* document);
+    bool closeCurrentDocument();
+    bool isEligibleForAutoClose(Document* document) const;
+    bool closeAllDocuments();
+    Document* loadDocument(const QString& path);
+    Document* createDocumentFromImage(const QString& path);
+    void onDocumentClosed();
+
+private:
+    Document* newDocument();
+    void adopt(Document* document);
+    void remove(Document* document);
+    void emitStateChanged();
+    bool isExportRunning() const;
+
+    CrossPlatformManager* m_platform = nullptr;
+    QList<Document*> m_documents;
+    Document* m_currentDocument = nullptr;
+    QHash<Document*, QString> m_saveErrors;
+    QPointer<ExportManager> m_exportManager;
+};

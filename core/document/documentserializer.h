@@ -1,0 +1,59 @@
+#pragma once
+
+#include "documentsavesnapshot.h"
+
+#include <QCborMap>
+#include <QDateTime>
+#include <QImage>
+#include <QObject>
+#include <QString>
+
+class CaptureModel;
+class CompositionModel;
+class Document;
+class QFile;
+class ZipArchive;
+
+// Writes a document as a .kescapture archive and reads one back. Saving is split in two: the snapshot
+// is taken on the document's thread, the archive is written from it on any thread. Failures are
+// reported through error(), skipped content through warning(), never by throwing.
+class DocumentSerializer : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit DocumentSerializer(QObject* parent = nullptr);
+
+    QCborMap createManifest(Document* document) const;
+    // May recalculate the live document's dimensions when they are invalid.
+    QCborMap serializeDocumentMetadata(Document* document) const;
+    bool validateManifest(const QCborMap& manifest);
+    bool loadDocumentMetadata(Document* document, const QCborMap& section);
+
+    DocumentSaveSnapshot createSaveSnapshot(Document* document, const QImage& thumbnail) const;
+    bool saveDocument(const DocumentSaveSnapshot& snapshot, const QString& filePath);
+    bool loadDocument(Document* document, const QString& filePath);
+
+    static QString getDefaultCapturesDirectory();
+    static QString generateCaptureBaseName(const QDateTime& time);
+    static QString generateCaptureFilename(const QDateTime& time);
+    // The path saveDocument writes for filePath: the extension is appended unless it is already there.
+    static QString archivePath(const QString& filePath);
+    static QByteArray encodeThumbnail(const QImage& image);
+
+signals:
+    void warning(const QString& message, const QString& source);
+    void error(const QString& message, const QString& source);
+
+private:
+    bool fail(const QString& message);
+    bool writeEntries(ZipArchive& archive, const DocumentSaveSnapshot& snapshot, QStringList& requiredEntries);
+    bool writeFrames(ZipArchive& archive, const DocumentSaveSnapshot& snapshot, QStringList& requiredEntries);
+    bool writeAssets(ZipArchive& archive, const DocumentSaveSnapshot& snapshot, QStringList& requiredEntries);
+    bool validateWrittenArchive(QFile& file, const QStringList& requiredEntries);
+
+    void extractFrameFiles(ZipArchive& archive, CaptureModel* captureModel);
+    bool loadCaptureData(CaptureModel* captureModel, const QCborMap& frameMetadata);
+    bool loadFrameImages(CaptureModel* captureModel);
+    bool loadCompositionData(CompositionModel* compositionModel, const QCborMap& annotations);
+};

@@ -1,0 +1,207 @@
+#include "annotationfactory.h"
+#include "document.h"
+#include "documentmanager.h"
+#include "documenttestsupport.h"
+#include "exportmanager.h"
+#include "logger.h"
+
+#include <QFile>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// A one-frame document saved to path, then reopened through the manager.
+QString savedDocument(const QTemporaryDir& dir, const QString& name)
+{
+    const QString imagePath = dir.filePath(name + QStringLiteral(".png"));
+    QImage image(32, 24, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    image.save(imagePath);
+    DocumentManager manager(nullptr);
+    Document* document = manager.createDocumentFromImage(imagePath);
+    const QString path = dir.filePath(name + QStringLiteral(".kescapture"));
+    QSignalSpy completed(document, &Document::documentSaveCompleted);
+    document->saveAsync(path);
+    completed.wait(10000);
+    return path;
+}
+
+}
+
+class TestDocumentManager : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        Logger::s_logLevel = Logger::Warn;
+        AnnotationFactory::initialize();
+        QVERIFY(m_dir.isValid());
+    }
+
+    void createOpenImportAndMakeCurrent()
+    {
+        DocumentManager manager(nullptr);
+        QSignalSpy created(&manager, &DocumentManager::documentCreated);
+        QSignalSpy loaded(&manager, &DocumentManager::documentLoaded);
+        QSignalSpy current(&manager, &DocumentManager::currentDocumentChanged);
+
+        Document* fresh = manager.createDocument();
+        QCOMPARE(created.count(), 1);
+        QCOMPARE(manager.currentDocument(), fresh);
+
+        Document* opened = manager.loadDocument(savedDocument(m_dir, QStringLiteral("opened")));
+        QVERIFY(opened);
+        QVERIFY(opened->isSaved());
+        QVERIFY(!opened->isDirty());
+        QCOMPARE(opened->captureModel()->frameCount(), 1);
+
+        const QString imagePath = m_dir.filePath(QStringLiteral("imported.png"));
+        QImage(8, 8, QImage::Format_RGB32).save(imagePath);
+        Document* imported = manager.createDocumentFromImage(imagePath);
+        QVERIFY(imported);
+        QVERIFY(imported->isImportedImage());
+        QCOMPARE(imported->title(), QStringLiteral("imported"));
+        QCOMPARE(created.count(), 1);
+        QCOMPARE(loaded.count(), 2);
+        QCOMPARE(manager.currentDocument(), imported);
+
+        current.clear();
+        manager.setCurrentDocument(imported);
+        QCOMPARE(current.count(), 0);
+        Document stranger(nullptr);
+        manager.setCurrentDocument(&stranger);
+        QCOMPARE(manager.currentDocument(), imported);
+        manager.setCurrentDocument(nullptr);
+        QCOMPARE(current.count(), 1);
+        QCOMPARE(current.first().first().value<Document*>(), nullptr);
+        QCOMPARE(manager.createDocumentFromImage(m_dir.filePath(QStringLiteral("none.png"))), nullptr);
+    }
+
+    void failedLoadReportsItsErrors_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("errors");
+        QTest::newRow("not a zip") << QByteArray("text") << QStringList{"Failed to open ZIP archive"};
+        QTest::newRow("missing file") << QByteArray() << QStringList{"Failed to open ZIP archive"};
+    }
+
+    void failedLoadReportsItsErrors()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, errors);
+        const QString path = m_dir.filePath(QStringLiteral("%1.kescapture").arg(QTest::currentDataTag()));
+        if (!content.isEmpty()) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        DocumentManager manager(nullptr);
+        QSignalSpy loadErrors(&manager, &DocumentManager::documentLoadError);
+        QCOMPARE(manager.loadDocument(path), nullptr);
+        QStringList messages;
+        for (const QList<QVariant>& arguments : loadErrors)
+            messages.append(arguments.first().toString());
+        QCOMPARE(messages, errors);
+        QVERIFY(manager.documents().isEmpty());
+    }
+
+    // A background save: the document is busy until it completes; an edit made meanwhile keeps it dirty.
+    void savingDocumentRefusesToCloseAndStaysDirtyAfterAnEdit()
+    {
+        DocumentManager manager(nullptr);
+        ExportManager exports;
+        manager.setExportManager(&exports);
+        Document* document = manager.createDocument();
+        Document* other = manager.createDocument();
+        document->applyTitle(QStringLiteral("T"));
+        qputenv("KESTRELIO_DEBUG_POSTCAPTURE_DELAY_MS", "300");
+        QSignalSpy completed(document, &Document::documentSaveCompleted);
+        document->saveAsync(m_dir.filePath(QStringLiteral("busy.kescapture")));
+        qunsetenv("KESTRELIO_DEBUG_POSTCAPTURE_DELAY_MS");
+
+        QVERIFY(manager.isBusy());
+        QCOMPARE(manager.busyReason(), QStringLiteral("Saving document..."));
+        const QVariantMap status = manager.closeStatus(document);
+        QCOMPARE(status.value("busy").toBool(), true);
+        QCOMPARE(status.value("busyReason").toString(), QStringLiteral("Saving your changes\u2026"));
+        QVERIFY(!manager.closeDocument(document));
+        QSignalSpy allClosed(&manager, &DocumentManager::allDocumentsClosed);
+        QVERIFY(!manager.closeAllDocuments());
+        QCOMPARE(manager.documents(), QList<Document*>{document});
+        QCOMPARE(allClosed.count(), 0);
+        Q_UNUSED(other);
+
+        document->setTitle(QStringLiteral("edited while saving"));
+        QVERIFY(completed.wait(10000));
+        QVERIFY(document->isSaved());
+        QVERIFY(document->isDirty());
+        QCOMPARE(manager.closeStatus().value("dirtyCount").toInt(), 1);
+        document->undo();
+        QVERIFY(document->isDirty());
+        QVERIFY(!manager.isBusy());
+
+        exports.setExporting(true);
+        QCOMPARE(manager.busyReason(), QStringLiteral("Exporting image..."));
+        QCOMPARE(manager.closeStatus(document).value("canCloseInBackground").toBool(), false);
+        exports.setExporting(false);
+        QVERIFY(manager.closeDocument(document));
+        QCOMPARE(allClosed.count(), 1);
+    }
+
+    void failedSaveIsReportedUntilTheNextSave()
+    {
+        DocumentManager manager(nullptr);
+        Document* document = manager.createDocument();
+        document->applyTitle(QStringLiteral("T"));
+        QFile blocker(m_dir.filePath(QStringLiteral("blocker")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QSignalSpy completed(document, &Document::documentSaveCompleted);
+        QSignalSpy saveErrors(document, &Document::documentSaveError);
+        document->saveAsync(m_dir.filePath(QStringLiteral("blocker/inside.kescapture")));
+        QVERIFY(completed.wait(10000));
+        QCOMPARE(saveErrors.count(), 1);
+        QCOMPARE(saveErrors.first().at(1).toString(), QStringLiteral("async save"));
+        QCOMPARE(manager.closeStatus().value("error").toString(), QStringLiteral("T: Failed to save document"));
+        QVERIFY(!document->isSaved());
+
+        document->saveAsync(m_dir.filePath(QStringLiteral("fine.kescapture")));
+        QCOMPARE(manager.closeStatus().value("error").toString(), QString());
+        QVERIFY(completed.wait(10000));
+        QVERIFY(document->isSaved());
+        QVERIFY(!document->isDirty());
+        QVERIFY(manager.isEligibleForAutoClose(document));
+    }
+
+    void closeRefusalsAndEmptyStatus()
+    {
+        DocumentManager manager(nullptr);
+        QVERIFY(!manager.closeCurrentDocument());
+        QVERIFY(!manager.closeDocument(nullptr));
+        QSignalSpy allClosed(&manager, &DocumentManager::allDocumentsClosed);
+        QVERIFY(manager.closeAllDocuments());
+        QCOMPARE(allClosed.count(), 1);
+        const QVariantMap status = manager.closeStatus();
+        QCOMPARE(status.value("busy").toBool(), false);
+        QCOMPARE(status.value("dirtyCount").toInt(), 0);
+        QCOMPARE(status.value("busyReason").toString(), QString());
+
+        Document* unsaved = manager.createDocument();
+        QVERIFY(!manager.isEligibleForAutoClose(unsaved));
+        QSignalSpy closed(&manager, &DocumentManager::documentClosed);
+        QVERIFY(manager.closeCurrentDocument());
+        QCOMPARE(manager.currentDocument(), nullptr);
+        QCOMPARE(closed.count(), 1);
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QTEST_MAIN(TestDocumentManager)
+#include "tst_documentmanager.moc"

@@ -1,0 +1,469 @@
+#include "annotationfactory.h"
+#include "document.h"
+#include "documentserializer.h"
+#include "documenttestsupport.h"
+#include "logger.h"
+#include "ziparchive.h"
+
+#include <QCborArray>
+#include <QCborValue>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+using Errors = QList<QPair<QString, QString>>;
+
+// Records every error and warning of one serializer.
+struct Reports
+{
+    explicit Reports(DocumentSerializer& serializer)
+    {
+        QObject::connect(&serializer, &DocumentSerializer::error,
+                         [this](const QString& message, const QString& source) { errors.append({message, source}); });
+        QObject::connect(&serializer, &DocumentSerializer::warning, [this](const QString& message, const QString& source) {
+            warnings.append({message, source});
+        });
+    }
+    Errors errors;
+    Errors warnings;
+};
+
+// A document with two frames on disk, a title, a changed padding and two annotations.
+std::unique_ptr<Document> makeDocument()
+{
+    CaptureModel* capture = DocumentTestSupport::makeCapture({QSize(64, 48), QSize(64, 48)}, QRect(4, 4, 40, 30));
+    const QString folder = capture->ensureTempFramesDir();
+    for (int index = 0; index < 2; ++index) {
+        QImage frame(64, 48, QImage::Format_ARGB32);
+        frame.fill(index == 0 ? Qt::red : Qt::blue);
+        frame.save(QStringLiteral("%1/%2.png").arg(folder).arg(index));
+    }
+    auto document = std::make_unique<Document>(capture);
+    document->applyTitle(QStringLiteral("Round trip"));
+    document->setPaddingLeft(12);
+    document->addAnnotation(QStringLiteral("rectangle"), {});
+    document->addAnnotation(QStringLiteral("counter"), {});
+    return document;
+}
+
+bool save(Document* document, const QString& path, const QImage& thumbnail = QImage(), Errors* errors = nullptr)
+{
+    DocumentSerializer serializer;
+    Reports reports(serializer);
+    const bool saved = serializer.saveDocument(serializer.createSaveSnapshot(document, thumbnail), path);
+    if (errors)
+        *errors = reports.errors;
+    return saved;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList leftovers(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.tmp.*")}, QDir::Files | QDir::Hidden);
+}
+
+QCborMap readManifest(const QString& path)
+{
+    ZipArchive archive;
+    if (!archive.openForReading(path))
+        return {};
+    return QCborValue::fromCbor(archive.readEntry(QStringLiteral("manifest.cbor"))).toMap();
+}
+
+bool writeArchive(const QString& path, const QList<QPair<QString, QByteArray>>& entries)
+{
+    ZipArchive archive;
+    if (!archive.openForWriting(path))
+        return false;
+    for (const auto& [name, data] : entries) {
+        if (!archive.addEntry(name, data, true))
+            return false;
+    }
+    return archive.close();
+}
+
+QByteArray cbor(const QCborMap& map)
+{
+    return QCborValue(map).toCbor();
+}
+
+QCborMap manifestWith(int readerMajor, int readerMinor)
+{
+    QCborMap version;
+    version.insert(QStringLiteral("major"), 1);
+    version.insert(QStringLiteral("minor"), 1);
+    QCborMap reader;
+    reader.insert(QStringLiteral("major"), readerMajor);
+    reader.insert(QStringLiteral("minor"), readerMinor);
+    QCborMap manifest;
+    manifest.insert(QStringLiteral("formatVersion"), version);
+    manifest.insert(QStringLiteral("minReaderVersion"), reader);
+    return manifest;
+}
+
+}
+
+class TestDocumentSerializer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { AnnotationFactory::initialize(); }
+
+    void init()
+    {
+        Logger::s_logLevel = Logger::Info;
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+    }
+
+    void savedArchiveIsReadByOtherToolsInTheFormatsOrder()
+    {
+        auto document = makeDocument();
+        const QString path = m_dir->filePath(QStringLiteral("doc"));
+        QImage thumbnail(4000, 1000, QImage::Format_RGB32);
+        thumbnail.fill(Qt::green);
+        QVERIFY(save(document.get(), path, thumbnail));
+        const QString archive = path + QStringLiteral(".kescapture");
+
+        ZipArchive reader;
+        QVERIFY(reader.openForReading(archive));
+        QCOMPARE(reader.entryNames(), QStringList({"manifest.cbor", "frames/0.png", "frames/1.png",
+                                                   "frames/metadata.cbor", "annotations.cbor", "thumbnail.jpg"}));
+        QImage storedThumbnail;
+        QVERIFY(storedThumbnail.loadFromData(reader.readEntry(QStringLiteral("thumbnail.jpg")), "JPEG"));
+        QCOMPARE(storedThumbnail.size(), QSize(2048, 512));
+
+        const QCborMap manifest = readManifest(archive);
+        QCOMPARE(manifest.keys(), QList<QCborValue>({QStringLiteral("formatVersion"), QStringLiteral("minReaderVersion"),
+                                                     QStringLiteral("appVersion"), QStringLiteral("createdDate"),
+                                                     QStringLiteral("document")}));
+        const QCborMap section = manifest.value(QStringLiteral("document")).toMap();
+        QCOMPARE(section.keys().first().toString(), QStringLiteral("createdAt"));
+        QCOMPARE(section.keys().at(1).toString(), QStringLiteral("modifiedAt"));
+        for (const char* excluded : {"isDirty", "captureModel", "currentFrame", "isImportedImage", "undoText"})
+            QVERIFY2(!section.contains(QString::fromLatin1(excluded)), excluded);
+        QVERIFY(section.contains(QStringLiteral("backgroundEnabled")));
+
+        if (!QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty())
+            QCOMPARE(QProcess::execute(QStringLiteral("unzip"), {QStringLiteral("-tq"), archive}), 0);
+        if (!QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty()) {
+            const QString script = QStringLiteral("import sys, zipfile\n"
+                                                  "z = zipfile.ZipFile(sys.argv[1])\n"
+                                                  "sys.exit(1 if z.testzip() else 0)\n");
+            QCOMPARE(QProcess::execute(QStringLiteral("python3"), {QStringLiteral("-c"), script, archive}), 0);
+        }
+    }
+
+    void savedDocumentOpensWithItsContent()
+    {
+        auto original = makeDocument();
+        const QString path = m_dir->filePath(QStringLiteral("content.kescapture"));
+        QVERIFY(save(original.get(), path));
+
+        Document loaded(new CaptureModel);
+        DocumentSerializer serializer;
+        Reports reports(serializer);
+        QVERIFY(serializer.loadDocument(&loaded, path));
+        QVERIFY(reports.errors.isEmpty());
+        QCOMPARE(loaded.title(), QStringLiteral("Round trip"));
+        QCOMPARE(loaded.paddingLeft(), 12);
+        QCOMPARE(loaded.filePath(), path);
+        QCOMPARE(loaded.getAllAnnotationIds(), original->getAllAnnotationIds());
+        QCOMPARE(loaded.captureModel()->frameCount(), 2);
+        QCOMPARE(loaded.captureModel()->loadFrameImage(1).pixelColor(0, 0), QColor(Qt::blue));
+        QCOMPARE(loaded.createdAt().toString(Qt::ISODate), original->createdAt().toString(Qt::ISODate));
+        QCOMPARE(loaded.modifiedAt().toString(Qt::ISODate), original->modifiedAt().toString(Qt::ISODate));
+        QVERIFY(!loaded.suppressArtboardSync());
+    }
+
+    void targetPathGetsTheExtension_data()
+    {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("no extension") << "a/b/doc" << "a/b/doc.kescapture";
+        QTest::newRow("upper case") << "doc.KESCAPTURE" << "doc.KESCAPTURE.kescapture";
+        QTest::newRow("already there") << "doc.kescapture" << "doc.kescapture";
+    }
+
+    void targetPathGetsTheExtension()
+    {
+        QFETCH(QString, given);
+        QFETCH(QString, written);
+        Document document(nullptr);
+        QVERIFY(save(&document, m_dir->filePath(given)));
+        QVERIFY(QFile::exists(m_dir->filePath(written)));
+        ZipArchive reader;
+        QVERIFY(reader.openForReading(m_dir->filePath(written)));
+        QCOMPARE(reader.entryNames(), QStringList({"manifest.cbor", "annotations.cbor"}));
+    }
+
+    // Every failing step leaves the previous file as it was and no temporary file beside it.
+    void failedSaveKeepsTheOldFile_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("frame file missing") << "missing frame" << "Missing frame files: 1 of 2 frames could be written";
+        QTest::newRow("frame file empty") << "empty frame" << "Missing frame files: 1 of 2 frames could be written";
+        QTest::newRow("unwritable folder") << "read-only folder" << "Failed to create temporary archive";
+        QTest::newRow("invalid snapshot") << "invalid snapshot" << "Invalid save snapshot";
+    }
+
+    void failedSaveKeepsTheOldFile()
+    {
+        QFETCH(QString, failure);
+        QFETCH(QString, message);
+        auto document = makeDocument();
+        const QString folder = m_dir->filePath(QStringLiteral("saves"));
+        const QString path = folder + QStringLiteral("/doc.kescapture");
+        QVERIFY(save(document.get(), path));
+        const QByteArray before = fileBytes(path);
+
+        const QString secondFrame = document->captureModel()->resolveFramePath(1);
+        DocumentSerializer serializer;
+        DocumentSaveSnapshot snapshot = serializer.createSaveSnapshot(document.get(), QImage());
+        if (failure == QLatin1String("missing frame")) {
+            QVERIFY(QFile::remove(secondFrame));
+        } else if (failure == QLatin1String("empty frame")) {
+            QFile file(secondFrame);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        } else if (failure == QLatin1String("read-only folder")) {
+            if (::geteuid() == 0)
+                QSKIP("root writes into read-only folders");
+            QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        } else {
+            snapshot = DocumentSaveSnapshot();
+        }
+        Reports reports(serializer);
+        QVERIFY(!serializer.saveDocument(snapshot, path));
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QCOMPARE(reports.errors, Errors({{message, QStringLiteral("saveDocument")}}));
+        QCOMPARE(fileBytes(path), before);
+        QCOMPARE(leftovers(folder), QStringList());
+    }
+
+    void fullDiskKeepsTheOldFile()
+    {
+        if (::geteuid() != 0)
+            QSKIP("mounting a small tmpfs for the full-disk case needs root");
+        const QString folder = m_dir->filePath(QStringLiteral("small"));
+        QVERIFY(QDir().mkpath(folder));
+        if (QProcess::execute(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=256k", "tmpfs", folder}) != 0)
+            QSKIP("tmpfs could not be mounted");
+        const auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {folder}); });
+        Document small(nullptr);
+        const QString path = folder + QStringLiteral("/doc.kescapture");
+        QVERIFY(save(&small, path));
+        const QByteArray before = fileBytes(path);
+
+        auto large = makeDocument();
+        QImage noise(1500, 1500, QImage::Format_RGB32);
+        for (int y = 0; y < noise.height(); ++y)
+            for (int x = 0; x < noise.width(); ++x)
+                noise.setPixel(x, y, qRgb((x * 7919 + y * 104729) % 256, (x * y) % 256, (x ^ y) % 256));
+        noise.save(large->captureModel()->resolveFramePath(0));
+        Errors errors;
+        QVERIFY(!save(large.get(), path, QImage(), &errors));
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(fileBytes(path), before);
+        QCOMPARE(leftovers(folder), QStringList());
+    }
+
+    void snapshotRefusals()
+    {
+        DocumentSerializer serializer;
+        QCOMPARE(serializer.createSaveSnapshot(nullptr, QImage()).errorMessage, QStringLiteral("Cannot save null document"));
+        auto document = makeDocument();
+        DocumentSaveSnapshot fromWorker;
+        std::unique_ptr<QThread> worker(QThread::create(
+            [&] { fromWorker = serializer.createSaveSnapshot(document.get(), QImage()); }));
+        worker->start();
+        worker->wait();
+        QVERIFY(!fromWorker.isValid);
+        DocumentSerializer writer;
+        Reports reports(writer);
+        QVERIFY(!writer.saveDocument(fromWorker, m_dir->filePath(QStringLiteral("x"))));
+        QCOMPARE(reports.errors,
+                 Errors({{QStringLiteral("Document snapshot must be created on its owning thread"), "saveDocument"}}));
+    }
+
+    void loadRefusals_data()
+    {
+        QTest::addColumn<QByteArray>("fileContent");
+        QTest::addColumn<QByteArray>("manifest");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("logLine");
+        const QString invalid =
+            QStringLiteral("This capture has an invalid file manifest. Your capture has not been changed.");
+        QTest::newRow("not a zip") << QByteArray("plain text") << QByteArray() << "Failed to open ZIP archive"
+                                   << "loadDocument"
+                                   << "CRIT:\\[ZipArchive\\] Failed to open for reading: .* \\(err=-1\\)";
+        QTest::newRow("no manifest") << QByteArray() << QByteArray() << "Failed to read manifest from archive"
+                                     << "loadDocument" << "WARN:\\[ZipArchive\\] Entry not found: manifest.cbor";
+        QTest::newRow("manifest not CBOR") << QByteArray() << QByteArray("\xff\xfe garbage") << invalid
+                                           << "validateManifest" << "";
+        QTest::newRow("newer reader") << QByteArray() << cbor(manifestWith(1, 2))
+                                      << "Update Kestrelio to open this capture. It was saved in a newer file format "
+                                         "(1.2; this version supports 1.1). Your capture has not been changed."
+                                      << "validateManifest" << "";
+    }
+
+    void loadRefusals()
+    {
+        QFETCH(QByteArray, fileContent);
+        QFETCH(QByteArray, manifest);
+        QFETCH(QString, message);
+        QFETCH(QString, source);
+        QFETCH(QString, logLine);
+        const QString path = m_dir->filePath(QStringLiteral("refused.kescapture"));
+        if (!fileContent.isEmpty()) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(fileContent);
+        } else {
+            QList<QPair<QString, QByteArray>> entries{{QStringLiteral("annotations.cbor"), cbor(QCborMap())}};
+            if (!manifest.isEmpty())
+                entries.prepend({QStringLiteral("manifest.cbor"), manifest});
+            QVERIFY(writeArchive(path, entries));
+        }
+        if (!logLine.isEmpty())
+            QTest::ignoreMessage(logLine.startsWith(QLatin1String("CRIT")) ? QtCriticalMsg : QtWarningMsg,
+                                 QRegularExpression(logLine.mid(5)));
+        Document document(new CaptureModel);
+        DocumentSerializer serializer;
+        Reports reports(serializer);
+        QVERIFY(!serializer.loadDocument(&document, path));
+        QCOMPARE(reports.errors, Errors({{message, source}}));
+        QVERIFY(!document.suppressArtboardSync());
+    }
+
+    // Damaged copies of a good file fail with the wrapper's log line and an error, never a crash.
+    void corruptAndTruncatedFilesFailCleanly_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("truncated to half") << "half";
+        QTest::newRow("truncated to the header") << "header";
+        QTest::newRow("central directory damaged") << "directory";
+        QTest::newRow("manifest bytes damaged") << "manifest";
+    }
+
+    void corruptAndTruncatedFilesFailCleanly()
+    {
+        QFETCH(QString, damage);
+        auto document = makeDocument();
+        const QString path = m_dir->filePath(QStringLiteral("damaged.kescapture"));
+        QVERIFY(save(document.get(), path));
+        QByteArray bytes = fileBytes(path);
+        if (damage == QLatin1String("half"))
+            bytes.truncate(bytes.size() / 2);
+        else if (damage == QLatin1String("header"))
+            bytes.truncate(30);
+        else if (damage == QLatin1String("directory"))
+            bytes[bytes.indexOf("PK\x01\x02") + 10] = 'Z';
+        else
+            bytes[bytes.indexOf("manifest.cbor") + 20] ^= 0x55;
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("\\[ZipArchive\\].*err=-")));
+        Document loaded(new CaptureModel);
+        DocumentSerializer serializer;
+        Reports reports(serializer);
+        const bool opened = serializer.loadDocument(&loaded, path);
+        QVERIFY(!opened);
+        QCOMPARE(reports.errors.size(), 1);
+    }
+
+    // A crafted archive cannot place files outside the capture's folder.
+    void unsafeFrameNamesAreNeverExtracted_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("parent folder") << "frames/../../escaped.png";
+        QTest::newRow("empty part") << "frames//0.png";
+    }
+
+    void unsafeFrameNamesAreNeverExtracted()
+    {
+        QFETCH(QString, name);
+        // Our own writer refuses such names, so the fixture comes from Python's zipfile.
+        if (QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty())
+            QSKIP("python3 is needed to write the crafted archive");
+        const QString path = m_dir->filePath(QStringLiteral("crafted.kescapture"));
+        const QString manifestPath = m_dir->filePath(QStringLiteral("manifest.cbor"));
+        QFile manifestFile(manifestPath);
+        QVERIFY(manifestFile.open(QIODevice::WriteOnly));
+        manifestFile.write(cbor(manifestWith(1, 0)));
+        manifestFile.close();
+        const QString script = QStringLiteral("import sys, zipfile\n"
+                                              "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                                              "    z.write(sys.argv[2], 'manifest.cbor')\n"
+                                              "    z.writestr(sys.argv[3], b'not really a picture')\n");
+        QCOMPARE(QProcess::execute(QStringLiteral("python3"), {QStringLiteral("-c"), script, path, manifestPath, name}),
+                 0);
+        Document document(new CaptureModel);
+        DocumentSerializer serializer;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Skipping unsafe frame entry")));
+        QVERIFY(serializer.loadDocument(&document, path));
+        const QString folder = document.captureModel()->ensureTempFramesDir();
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList());
+        QVERIFY(!QFile::exists(QDir(folder).absoluteFilePath(QStringLiteral("../escaped.png"))));
+    }
+
+    void toleratedGaps()
+    {
+        const QString path = m_dir->filePath(QStringLiteral("bare.kescapture"));
+        QVERIFY(writeArchive(path, {{QStringLiteral("manifest.cbor"), cbor(manifestWith(1, 0))}}));
+        Document document(new CaptureModel);
+        DocumentSerializer serializer;
+        Reports reports(serializer);
+        QVERIFY(serializer.loadDocument(&document, path));
+        QVERIFY(reports.errors.isEmpty());
+        QVERIFY(reports.warnings.isEmpty());
+        QCOMPARE(document.captureModel()->frameCount(), 0);
+        QVERIFY(document.getAllAnnotationIds().isEmpty());
+    }
+
+    void laterFrameMissingFailsTheLoad()
+    {
+        auto original = makeDocument();
+        const QString path = m_dir->filePath(QStringLiteral("gap.kescapture"));
+        QVERIFY(save(original.get(), path));
+        ZipArchive reader;
+        QVERIFY(reader.openForReading(path));
+        const QString rewritten = m_dir->filePath(QStringLiteral("gap2.kescapture"));
+        QVERIFY(writeArchive(rewritten, {{QStringLiteral("manifest.cbor"), reader.readEntry("manifest.cbor")},
+                                         {QStringLiteral("frames/0.png"), reader.readEntry("frames/0.png")},
+                                         {QStringLiteral("frames/metadata.cbor"), reader.readEntry("frames/metadata.cbor")}}));
+        Document document(new CaptureModel);
+        DocumentSerializer serializer;
+        Reports reports(serializer);
+        QVERIFY(!serializer.loadDocument(&document, rewritten));
+        QCOMPARE(reports.errors,
+                 Errors({{QStringLiteral("Frame count mismatch: 1 images but 2 frame metadata entries"),
+                          QStringLiteral("CaptureModel::importFrames")}}));
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+QTEST_MAIN(TestDocumentSerializer)
+#include "tst_documentserializer.moc"
