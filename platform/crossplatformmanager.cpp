@@ -38,6 +38,16 @@ QImage CrossPlatformManager::captureScreen(int screenIndex)
     return hasEngine() ? m_captureEngine->captureScreen(screenIndex) : QImage();
 }
 
+QImage CrossPlatformManager::captureDesktop(int screenIndex)
+{
+    return hasEngine() ? m_captureEngine->captureDesktop(screenIndex) : QImage();
+}
+
+QImage CrossPlatformManager::captureWindow(qint64 windowId)
+{
+    return hasEngine() ? m_captureEngine->captureWindow(windowId) : QImage();
+}
+
 QImage CrossPlatformManager::captureArea(const QRect& rect, bool useWindowList, QWindow* belowWindow)
 {
     return hasEngine() ? m_captureEngine->captureArea(rect, useWindowList, belowWindow) : QImage();
@@ -65,6 +75,11 @@ void CrossPlatformManager::invalidateCachedFrame()
 {
     if (m_captureEngine)
         m_captureEngine->invalidateCachedFrame();
+}
+
+QList<WindowInfo> CrossPlatformManager::listWindows()
+{
+    return m_captureEngine ? m_captureEngine->listWindows() : QList<WindowInfo>();
 }
 
 QFuture<void> CrossPlatformManager::engineStopFuture() const

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "windowinfo.h"
+
 #include <QFuture>
 #include <QImage>
+#include <QList>
 #include <QObject>
 #include <QRect>
 
@@ -21,11 +24,15 @@ public:
     PlatformCaptureEngine* getCaptureEngine() const;
 
     QImage captureScreen(int screenIndex);
+    QImage captureDesktop(int screenIndex);
+    QImage captureWindow(qint64 windowId);
     QImage captureArea(const QRect& rect, bool useWindowList, QWindow* belowWindow);
     QImage captureFrameImage();
     void prepareCaptureForScreen(int screenIndex);
     void stopCapture();
     void invalidateCachedFrame();
+    // Front to back; empty without an engine.
+    QList<WindowInfo> listWindows();
 
     // The newest engine stop of a retired capture session; finished when none is running. Each retirement
     // waits for the previous one before it stops the stream, and a restarted session waits for it too.

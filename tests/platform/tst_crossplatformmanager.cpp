@@ -25,6 +25,11 @@ private slots:
         facade.prepareCaptureForScreen(1);
         QTest::ignoreMessage(QtCriticalMsg, noEngine);
         facade.stopCapture();
+        QTest::ignoreMessage(QtCriticalMsg, noEngine);
+        QVERIFY(facade.captureDesktop(0).isNull());
+        QTest::ignoreMessage(QtCriticalMsg, noEngine);
+        QVERIFY(facade.captureWindow(7).isNull());
+        QVERIFY(facade.listWindows().isEmpty());
         // The capture thread calls this on every tick: a missing engine is not logged each time.
         QVERIFY(facade.captureFrameImage().isNull());
     }
@@ -46,6 +51,15 @@ private slots:
         QCOMPARE(engine->stopCount(), 1);
         QCOMPARE(engine->frameGrabs(), 1);
         QCOMPARE(engine->screenGrabs(), 1);
+
+        engine->setDesktopImage(QImage(6, 6, QImage::Format_ARGB32_Premultiplied));
+        engine->setWindows({{11, QStringLiteral("Notes"), QStringLiteral("Notes"), QRect(1, 2, 3, 4)}});
+        engine->setWindowImage(11, QImage(3, 4, QImage::Format_ARGB32_Premultiplied));
+        QCOMPARE(facade.captureDesktop(0).size(), QSize(6, 6));
+        QCOMPARE(facade.listWindows().size(), 1);
+        QCOMPARE(facade.captureWindow(11).size(), QSize(3, 4));
+        QVERIFY(facade.captureWindow(12).isNull());
+        QCOMPARE(engine->windowGrabs(), QList<qint64>({11, 12}));
     }
 
     void relaysEngineSignalsAndOwnsTheEngine()
