@@ -11,6 +11,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 
 
 namespace {
@@ -245,6 +247,30 @@ bool CaptureModel::hasScreenshot() const
 QList<FrameData> CaptureModel::frames() const
 {
     return m_frames;
+}
+
+void CaptureModel::setCurrentFrame(int index)
+{
+    if (index < 0 || index >= m_frames.size() || index == m_currentFrameIndex)
+        return;
+    m_currentFrameIndex = index;
+    emit currentFrameChanged();
+}
+
+int CaptureModel::mediaWidth() const
+{
+    int width = 0;
+    for (const FrameData& frame : m_frames)
+        width = std::max(width, frame.size.width());
+    return width;
+}
+
+int CaptureModel::mediaHeight() const
+{
+    int height = 0;
+    for (const FrameData& frame : m_frames)
+        height = std::max(height, frame.size.height());
+    return height;
 }
 
 QString CaptureModel::ensureTempFramesDir() const

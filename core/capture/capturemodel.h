@@ -80,6 +80,11 @@ public:
     QRect currentSelection() const;
     QRect getNativeSelectionMask() const;
     QList<FrameData> frames() const;
+    // Ignored for an index outside the frame list and for the current frame.
+    void setCurrentFrame(int index);
+    // The largest frame width and height; 0 without frames.
+    int mediaWidth() const;
+    int mediaHeight() const;
 
     QString ensureTempFramesDir() const;
     QString resolveFramePath(int index) const;
@@ -90,6 +95,7 @@ public:
 
     // The document that owns the capture; its "isOcrCapture" property keeps OCR captures from finalising.
     void setDocument(QObject* document);
+    QObject* document() const;
     void setImageProvider(CaptureImageProvider* provider);
 
     bool isCapturing() const;

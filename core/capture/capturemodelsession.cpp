@@ -90,6 +90,11 @@ void CaptureModel::setDocument(QObject* document)
                               .arg(document ? QStringLiteral("valid") : QStringLiteral("null")));
 }
 
+QObject* CaptureModel::document() const
+{
+    return m_document;
+}
+
 void CaptureModel::setImageProvider(CaptureImageProvider* provider)
 {
     m_imageProvider = provider;

@@ -1,0 +1,597 @@
+#include "compositionmodel.h"
+
+#include "annotation.h"
+#include "annotationbundleentry.h"
+#include "annotationfactory.h"
+#include "capturemodel.h"
+#include "cborserializationutils.h"
+#include "gpuinfo.h"
+#include "logger.h"
+#include "transformhelper.h"
+
+#include <QCborArray>
+#include <QUuid>
+
+#include <cmath>
+
+namespace {
+
+const QString kCategory = QStringLiteral("CompositionModel");
+
+QString number(double value)
+{
+    return QString::number(value, 'g', 6);
+}
+
+QRectF controlPointBox(const Annotation* annotation)
+{
+    const QList<ControlPoint> points = annotation->getControlPoints();
+    if (points.isEmpty())
+        return QRectF();
+    double left = points.first().position.x();
+    double right = left;
+    double top = points.first().position.y();
+    double bottom = top;
+    for (const ControlPoint& point : points) {
+        left = std::min(left, point.position.x());
+        right = std::max(right, point.position.x());
+        top = std::min(top, point.position.y());
+        bottom = std::max(bottom, point.position.y());
+    }
+    return QRectF(left, top, right - left, bottom - top);
+}
+
+QVariantMap transformMap(const QTransform& t)
+{
+    return {{QStringLiteral("m11"), t.m11()}, {QStringLiteral("m12"), t.m12()}, {QStringLiteral("m13"), t.m13()},
+            {QStringLiteral("m21"), t.m21()}, {QStringLiteral("m22"), t.m22()}, {QStringLiteral("m23"), t.m23()},
+            {QStringLiteral("m31"), t.m31()}, {QStringLiteral("m32"), t.m32()}, {QStringLiteral("m33"), t.m33()}};
+}
+
+void appendOnce(QVariantList& list, int value)
+{
+    if (!list.contains(QVariant(value)))
+        list.append(value);
+}
+
+}
+
+CompositionModel::CompositionModel(CaptureModel* captureModel, QObject* parent)
+    : QAbstractListModel(parent)
+    , m_captureModel(captureModel)
+{
+    KLOG_INFO(kCategory, QStringLiteral("Created new CompositionModel"));
+    if (captureModel)
+        connect(captureModel, &CaptureModel::currentFrameChanged, this, &CompositionModel::onCurrentFrameChanged);
+}
+
+CompositionModel::~CompositionModel()
+{
+    clear();
+}
+
+int CompositionModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_annotationOrder.size());
+}
+
+QVariant CompositionModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() < 0 || index.column() < 0 || index.row() >= rowCount())
+        return QVariant();
+    const QString& id = m_annotationOrder.at(index.row());
+    const AnnotationRecord* record = findRecord(id);
+    if (!record)
+        return QVariant();
+
+    const AnnotationComposition& composition = record->composition;
+    switch (role) {
+    case AnnotationRole:
+        return QVariant::fromValue<QObject*>(record->annotation.data());
+    case AnnotationIdRole:
+        return id;
+    case VisibleOnFrameRole:
+        return composition.isVisibleOnFrame(currentFrame());
+    case OpacityRole:
+        return composition.opacity;
+    case LayerRole:
+        return composition.layer;
+    case TransformRole:
+        KLOG_DEBUG(kCategory, QStringLiteral("Returning transform map for %1 - x: %2, y: %3")
+                                  .arg(id, number(composition.transform.m31()), number(composition.transform.m32())));
+        return transformMap(composition.transform);
+    case FlipXRole:
+        return composition.flipX;
+    case FlipYRole:
+        return composition.flipY;
+    default:
+        return QVariant();
+    }
+}
+
+QHash<int, QByteArray> CompositionModel::roleNames() const
+{
+    return {{AnnotationRole, "annotation"},         {AnnotationIdRole, "annotationId"},
+            {VisibleOnFrameRole, "visibleOnFrame"}, {OpacityRole, "annotationOpacity"},
+            {LayerRole, "annotationLayer"},         {TransformRole, "annotationTransform"},
+            {FlipXRole, "flipX"},                   {FlipYRole, "flipY"}};
+}
+
+bool CompositionModel::hasAnnotation(const QString& annotationId) const
+{
+    return findRecord(annotationId) != nullptr;
+}
+
+bool CompositionModel::getFlipX(const QString& annotationId) const
+{
+    const AnnotationRecord* record = findRecord(annotationId);
+    return record && record->composition.flipX;
+}
+
+bool CompositionModel::getFlipY(const QString& annotationId) const
+{
+    const AnnotationRecord* record = findRecord(annotationId);
+    return record && record->composition.flipY;
+}
+
+QRectF CompositionModel::getLocalBounds(const QString& annotationId) const
+{
+    const AnnotationRecord* record = findRecord(annotationId);
+    if (!record || !record->annotation)
+        return QRectF();
+    return record->annotation->localBoundingRect();
+}
+
+QRectF CompositionModel::getGlobalBounds(const QString& annotationId) const
+{
+    const AnnotationRecord* record = findRecord(annotationId);
+    if (!record)
+        return QRectF();
+    const QRectF bounds = getLocalBounds(annotationId);
+    if (bounds.width() == 0.0 && bounds.height() == 0.0)
+        return QRectF();
+    return record->composition.transform.mapRect(bounds);
+}
+
+QPointF CompositionModel::toCanvasCoordinates(const QString& annotationId, const QPointF& localPoint) const
+{
+    const AnnotationRecord* record = findRecord(annotationId);
+    if (!record) {
+        KLOG_WARN(kCategory, QStringLiteral("Annotation %1 not found for coordinate transformation").arg(annotationId));
+        return localPoint;
+    }
+    return record->composition.transform.map(localPoint);
+}
+
+QPointF CompositionModel::toLocalCoordinates(const QString& annotationId, const QPointF& canvasPoint) const
+{
+    const AnnotationRecord* record = findRecord(annotationId);
+    if (!record) {
+        KLOG_WARN(kCategory, QStringLiteral("Annotation %1 not found for coordinate transformation").arg(annotationId));
+        return canvasPoint;
+    }
+    return record->composition.transform.inverted().map(canvasPoint);
+}
+
+QStringList CompositionModel::getAnnotationIdsForFrame(int frameIndex) const
+{
+    QStringList ids;
+    for (const auto& [id, record] : m_records) {
+        if (record.composition.isVisibleOnFrame(frameIndex))
+            ids.append(id);
+    }
+    return ids;
+}
+
+QObject* CompositionModel::getAnnotationObject(const QString& annotationId) const
+{
+    return getAnnotation(annotationId);
+}
+
+QVariantMap CompositionModel::getAnnotationEdges(int frameIndex) const
+{
+    QVariantList vertical;
+    QVariantList horizontal;
+    for (const auto& [id, record] : m_records) {
+        if (!record.composition.isVisibleOnFrame(frameIndex))
+            continue;
+        const QRectF bounds = getGlobalBounds(id);
+        if (bounds.width() <= 0.0 || bounds.height() <= 0.0)
+            continue;
+        appendOnce(vertical, int(std::lround(bounds.x())));
+        appendOnce(vertical, int(std::lround(bounds.x() + bounds.width())));
+        appendOnce(horizontal, int(std::lround(bounds.y())));
+        appendOnce(horizontal, int(std::lround(bounds.y() + bounds.height())));
+    }
+    return {{QStringLiteral("vertical"), vertical}, {QStringLiteral("horizontal"), horizontal}};
+}
+
+int CompositionModel::getCounterDisplayNumber(const QString& annotationId) const
+{
+    int count = 0;
+    for (const QString& id : m_annotationOrder) {
+        const AnnotationRecord* record = findRecord(id);
+        if (!record || !record->annotation || record->annotation->type() != QLatin1String("counter"))
+            continue;
+        ++count;
+        if (id == annotationId)
+            return count;
+    }
+    return 0;
+}
+
+QString CompositionModel::addAnnotation(Annotation* annotation, const AnnotationComposition& composition)
+{
+    if (!annotation) {
+        KLOG_WARN(kCategory, QStringLiteral("Attempted to add null annotation"));
+        return QString();
+    }
+    annotation->setParent(this);
+    const QString id = createUniqueId();
+
+    const int row = rowCount();
+    beginInsertRows(QModelIndex(), row, row);
+    m_records[id] = AnnotationRecord{annotation, composition, QCborMap()};
+    m_annotationOrder.append(id);
+    connectAnnotation(id, annotation);
+    endInsertRows();
+
+    KLOG_DEBUG(kCategory, QStringLiteral("Added annotation: %1 (type: %2)").arg(id, annotation->type()));
+    emit annotationAdded(id, annotation);
+    emit annotationsChanged();
+    return id;
+}
+
+bool CompositionModel::addAnnotationWithId(const QString& annotationId, Annotation* annotation,
+                                           const AnnotationComposition& composition)
+{
+    KLOG_DEBUG(kCategory, QStringLiteral("RESTORE: Adding annotation with ID: %1").arg(annotationId));
+    if (!annotation || annotationId.isEmpty()) {
+        KLOG_WARN(kCategory, QStringLiteral("Cannot add annotation with invalid ID or null annotation"));
+        return false;
+    }
+    if (findRecord(annotationId)) {
+        KLOG_WARN(kCategory, QStringLiteral("Annotation with ID %1 already exists").arg(annotationId));
+        return false;
+    }
+
+    scaleToSafeSize(annotationId, annotation, composition.transform);
+
+    annotation->setParent(this);
+    const int row = rowCount();
+    KLOG_DEBUG(kCategory, QStringLiteral("RESTORE: Calling beginInsertRows at row %1, current count=%2").arg(row).arg(row));
+    beginInsertRows(QModelIndex(), row, row);
+    m_records[annotationId] = AnnotationRecord{annotation, composition, QCborMap()};
+    m_annotationOrder.append(annotationId);
+    KLOG_DEBUG(kCategory,
+               QStringLiteral("RESTORE: Stored annotation data, m_annotationOrder.size()=%1").arg(m_annotationOrder.size()));
+    connectAnnotation(annotationId, annotation);
+    KLOG_DEBUG(kCategory, QStringLiteral("RESTORE: Calling endInsertRows, new count=%1").arg(m_annotationOrder.size()));
+    endInsertRows();
+
+    KLOG_DEBUG(kCategory, QStringLiteral("RESTORE: Emitting annotationAdded signal for %1 (type: %2)")
+                              .arg(annotationId, annotation->type()));
+    emit annotationAdded(annotationId, annotation);
+    emit annotationsChanged();
+    KLOG_DEBUG(kCategory, QStringLiteral("RESTORE: Completed adding annotation %1").arg(annotationId));
+    return true;
+}
+
+void CompositionModel::removeAnnotation(const QString& annotationId)
+{
+    const auto found = m_records.find(annotationId);
+    if (found == m_records.end()) {
+        KLOG_WARN(kCategory, QStringLiteral("Annotation with ID %1 not found").arg(annotationId));
+        return;
+    }
+    const qsizetype row = m_annotationOrder.indexOf(annotationId);
+    if (row < 0) {
+        KLOG_WARN(kCategory, QStringLiteral("Annotation %1 not found in order list").arg(annotationId));
+        return;
+    }
+
+    if (Annotation* annotation = found->second.annotation) {
+        annotation->disconnect(this);
+        annotation->deleteLater();
+    }
+    beginRemoveRows(QModelIndex(), int(row), int(row));
+    m_records.erase(found);
+    m_annotationOrder.removeAt(row);
+    endRemoveRows();
+
+    KLOG_DEBUG(kCategory, QStringLiteral("Removed annotation: %1").arg(annotationId));
+    emit annotationRemoved(annotationId);
+    emit annotationsChanged();
+}
+
+Annotation* CompositionModel::getAnnotation(const QString& annotationId) const
+{
+    const AnnotationRecord* record = findRecord(annotationId);
+    return record ? record->annotation.data() : nullptr;
+}
+
+AnnotationComposition* CompositionModel::getComposition(const QString& annotationId)
+{
+    AnnotationRecord* record = findRecord(annotationId);
+    return record ? &record->composition : nullptr;
+}
+
+void CompositionModel::setAnnotationLayer(const QString& annotationId, int layer)
+{
+    AnnotationRecord* record = findRecord(annotationId);
+    if (!record) {
+        KLOG_WARN(kCategory, QStringLiteral("Annotation %1 not found").arg(annotationId));
+        return;
+    }
+    if (record->composition.layer == layer)
+        return;
+    record->composition.layer = layer;
+    emitRowChanged(annotationId, {LayerRole});
+    emit annotationCompositionChanged(annotationId);
+    emit annotationsChanged();
+}
+
+void CompositionModel::setAnnotationTransform(const QString& annotationId, const QTransform& transform)
+{
+    AnnotationRecord* record = findRecord(annotationId);
+    if (!record) {
+        KLOG_WARN(kCategory, QStringLiteral("Annotation %1 not found").arg(annotationId));
+        return;
+    }
+    if (record->composition.transform == transform)
+        return;
+    record->composition.transform = transform;
+    emitRowChanged(annotationId, {TransformRole});
+    emit annotationCompositionChanged(annotationId);
+}
+
+void CompositionModel::setAnnotationFlip(const QString& annotationId, bool flipX, bool flipY)
+{
+    AnnotationRecord* record = findRecord(annotationId);
+    if (!record) {
+        KLOG_WARN(kCategory, QStringLiteral("Annotation %1 not found").arg(annotationId));
+        return;
+    }
+    if (record->composition.flipX == flipX && record->composition.flipY == flipY)
+        return;
+    record->composition.flipX = flipX;
+    record->composition.flipY = flipY;
+    emitRowChanged(annotationId, {FlipXRole, FlipYRole});
+    emit annotationCompositionChanged(annotationId);
+}
+
+void CompositionModel::moveAnnotation(const QString& annotationId, const QPointF& delta)
+{
+    const QTransform candidate = TransformHelper::applyTranslation(getAnnotationTransform(annotationId), delta);
+    const QRectF box = candidate.mapRect(getLocalBounds(annotationId));
+    if (!GPUInfo::instance()->isSafeSize(box.width(), box.height())) {
+        KLOG_WARN(kCategory, QStringLiteral("moveAnnotation: Move would create oversized bounds (%1x%2) for annotation "
+                                            "%3 - clamping movement")
+                                 .arg(number(box.width()), number(box.height()), annotationId));
+        return;
+    }
+    setAnnotationTransform(annotationId, candidate);
+}
+
+void CompositionModel::rotateAnnotation(const QString& annotationId, double degrees)
+{
+    const QTransform transform = getAnnotationTransform(annotationId);
+    const QRectF bounds = getLocalBounds(annotationId);
+    const QPointF centre(bounds.x() + bounds.width() * 0.5, bounds.y() + bounds.height() * 0.5);
+    setAnnotationTransform(annotationId, TransformHelper::applyRotation(transform, degrees, centre));
+}
+
+QTransform CompositionModel::getAnnotationTransform(const QString& annotationId) const
+{
+    const AnnotationRecord* record = findRecord(annotationId);
+    if (!record) {
+        KLOG_WARN(kCategory, QStringLiteral("Annotation %1 not found, returning identity transform").arg(annotationId));
+        return QTransform();
+    }
+    return record->composition.transform;
+}
+
+bool CompositionModel::isAnnotationVisibleOnFrame(const QString& annotationId, int frameIndex) const
+{
+    const AnnotationRecord* record = findRecord(annotationId);
+    return record && record->composition.isVisibleOnFrame(frameIndex);
+}
+
+QStringList CompositionModel::getAllAnnotationIds() const
+{
+    QStringList ids;
+    ids.reserve(qsizetype(m_records.size()));
+    for (const auto& entry : m_records)
+        ids.append(entry.first);
+    return ids;
+}
+
+void CompositionModel::setAnnotationOrder(const QStringList& order)
+{
+    QStringList rows;
+    for (const QString& id : order) {
+        if (findRecord(id))
+            rows.append(id);
+    }
+    if (rows == m_annotationOrder)
+        return;
+    beginResetModel();
+    m_annotationOrder = rows;
+    endResetModel();
+}
+
+void CompositionModel::clear()
+{
+    if (m_annotationOrder.isEmpty())
+        return;
+    beginResetModel();
+    releaseAnnotations();
+    m_records.clear();
+    m_annotationOrder.clear();
+    endResetModel();
+    KLOG_DEBUG(kCategory, QStringLiteral("Cleared all annotations"));
+    emit annotationsChanged();
+}
+
+QCborMap CompositionModel::toCbor() const
+{
+    QList<AnnotationBundleEntry> entries;
+    for (const QString& id : m_annotationOrder) {
+        const AnnotationRecord* record = findRecord(id);
+        if (!record)
+            continue;
+        const QCborMap annotation = record->annotation ? record->annotation->toCbor() : record->storedAnnotation;
+        entries.append({id, annotation, record->composition});
+    }
+    return serializeAnnotationBundle(entries);
+}
+
+bool CompositionModel::fromCbor(const QCborMap& map)
+{
+    const qint64 version = CborSerializationUtils::readInteger(map.value(QStringLiteral("version")), 1);
+    if (version >= 2) {
+        const QString message =
+            QStringLiteral("Loading newer composition format version %1, some features may not be supported").arg(version);
+        KLOG_WARN(kCategory, message);
+        emit versionWarning(message);
+    }
+
+    RecordMap records;
+    const QCborArray annotations = map.value(QStringLiteral("annotations")).toArray();
+    for (const QCborValue& element : annotations) {
+        const QCborMap entry = element.toMap();
+        const QString id = CborSerializationUtils::readText(entry.value(QStringLiteral("id")));
+        if (id.isEmpty()) {
+            KLOG_WARN(kCategory, QStringLiteral("Skipping annotation with missing ID"));
+            continue;
+        }
+
+        AnnotationRecord record;
+        record.composition.fromCbor(entry.value(QStringLiteral("composition")).toMap());
+        const QCborMap annotationMap = entry.value(QStringLiteral("annotation")).toMap();
+        const QString type = CborSerializationUtils::readText(annotationMap.value(QStringLiteral("type")));
+        Annotation* annotation = type.isEmpty() ? nullptr : AnnotationFactory::instance()->createAnnotation(type);
+        if (annotation) {
+            annotation->fromCbor(annotationMap);
+            annotation->setParent(this);
+            annotation->finalizeCreation();
+            record.annotation = annotation;
+        } else {
+            if (!type.isEmpty())
+                KLOG_WARN(kCategory, QStringLiteral("Unknown annotation type: %1").arg(type));
+            record.storedAnnotation = annotationMap;
+        }
+
+        const auto previous = records.find(id);
+        if (previous != records.end() && previous->second.annotation)
+            previous->second.annotation->deleteLater();
+        records[id] = record;
+        KLOG_DEBUG(kCategory, QStringLiteral("Loaded composition for annotation %1").arg(id));
+    }
+
+    QStringList order;
+    const QCborArray orderArray = map.value(QStringLiteral("annotationOrder")).toArray();
+    for (const QCborValue& element : orderArray) {
+        const QString id = CborSerializationUtils::readText(element);
+        if (records.count(id) > 0)
+            order.append(id);
+    }
+
+    beginResetModel();
+    releaseAnnotations();
+    m_records = std::move(records);
+    m_annotationOrder = order;
+    for (const auto& [id, record] : m_records) {
+        if (record.annotation)
+            connectAnnotation(id, record.annotation);
+    }
+    endResetModel();
+    emit annotationsChanged();
+    return true;
+}
+
+const CompositionModel::AnnotationRecord* CompositionModel::findRecord(const QString& annotationId) const
+{
+    const auto found = m_records.find(annotationId);
+    return found == m_records.end() ? nullptr : &found->second;
+}
+
+CompositionModel::AnnotationRecord* CompositionModel::findRecord(const QString& annotationId)
+{
+    const auto found = m_records.find(annotationId);
+    return found == m_records.end() ? nullptr : &found->second;
+}
+
+void CompositionModel::connectAnnotation(const QString& annotationId, Annotation* annotation)
+{
+    connect(annotation, &Annotation::controlPointUpdated, this,
+            [this, annotationId] { emitRowChanged(annotationId, {AnnotationRole}); });
+    connect(annotation, &Annotation::geometryChanged, this,
+            [this, annotationId] { emitRowChanged(annotationId, {AnnotationRole}); });
+    connect(annotation, &Annotation::scaleRequested, this, [this, annotationId](double sx, double sy) {
+        AnnotationRecord* record = findRecord(annotationId);
+        if (!record)
+            return;
+        // Scaling first makes it act in the annotation's local coordinates.
+        record->composition.transform = QTransform::fromScale(sx, sy) * record->composition.transform;
+        emit annotationCompositionChanged(annotationId);
+    });
+}
+
+void CompositionModel::emitRowChanged(const QString& annotationId, const QList<int>& roles)
+{
+    const qsizetype row = m_annotationOrder.indexOf(annotationId);
+    if (row < 0)
+        return;
+    const QModelIndex changed = index(int(row));
+    emit dataChanged(changed, changed, roles);
+}
+
+void CompositionModel::onCurrentFrameChanged()
+{
+    if (m_annotationOrder.isEmpty())
+        return;
+    emit dataChanged(index(0), index(rowCount() - 1), {VisibleOnFrameRole});
+}
+
+void CompositionModel::scaleToSafeSize(const QString& annotationId, Annotation* annotation,
+                                       const QTransform& transform)
+{
+    const GPUInfo* gpu = GPUInfo::instance();
+    const QRectF mapped = transform.mapRect(controlPointBox(annotation));
+    if (gpu->isSafeSize(mapped.width(), mapped.height()))
+        return;
+    KLOG_WARN(kCategory, QStringLiteral("addAnnotationWithId: Loaded annotation %1 exceeds safe size (%2x%3) - "
+                                        "clamping to safe size")
+                             .arg(annotationId, number(mapped.width()), number(mapped.height())));
+    const QRectF clamped = gpu->clampToSafeSize(mapped);
+    const double factor =
+        mapped.width() >= mapped.height() ? clamped.width() / mapped.width() : clamped.height() / mapped.height();
+    const QList<ControlPoint> points = annotation->getControlPoints();
+    for (const ControlPoint& point : points)
+        annotation->updateControlPoint(point.id, point.position * factor);
+}
+
+int CompositionModel::currentFrame() const
+{
+    return m_captureModel ? m_captureModel->currentFrameIndex() : 0;
+}
+
+QString CompositionModel::createUniqueId() const
+{
+    QString id;
+    do {
+        id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    } while (findRecord(id));
+    return id;
+}
+
+void CompositionModel::releaseAnnotations()
+{
+    for (const auto& entry : m_records) {
+        if (Annotation* annotation = entry.second.annotation) {
+            annotation->disconnect(this);
+            annotation->deleteLater();
+        }
+    }
+}

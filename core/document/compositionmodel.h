@@ -1,0 +1,136 @@
+#pragma once
+
+#include "annotationcomposition.h"
+
+#include <QAbstractListModel>
+#include <QCborMap>
+#include <QHash>
+#include <QPointer>
+#include <QPointF>
+#include <QRectF>
+#include <QStringList>
+#include <QTransform>
+#include <QtQml/qqmlregistration.h>
+
+#include <unordered_map>
+
+class Annotation;
+class CaptureModel;
+
+// The annotations of one document, one row each, with how each is composed onto the capture.
+// Owns the annotation objects. Row order is the order of addition; stacking follows the layer.
+class CompositionModel : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("CompositionModel is created and managed by Document")
+    Q_MOC_INCLUDE("annotation.h")
+
+public:
+    enum CompositionRoles {
+        AnnotationRole = Qt::UserRole + 1,
+        AnnotationIdRole,
+        VisibleOnFrameRole,
+        OpacityRole,
+        LayerRole,
+        TransformRole,
+        FlipXRole,
+        FlipYRole,
+    };
+    Q_ENUM(CompositionRoles)
+
+    explicit CompositionModel(CaptureModel* captureModel, QObject* parent = nullptr);
+    ~CompositionModel() override;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    Q_INVOKABLE bool hasAnnotation(const QString& annotationId) const;
+    Q_INVOKABLE bool getFlipX(const QString& annotationId) const;
+    Q_INVOKABLE bool getFlipY(const QString& annotationId) const;
+    Q_INVOKABLE QRectF getLocalBounds(const QString& annotationId) const;
+    Q_INVOKABLE QRectF getGlobalBounds(const QString& annotationId) const;
+    Q_INVOKABLE QPointF toCanvasCoordinates(const QString& annotationId, const QPointF& localPoint) const;
+    Q_INVOKABLE QPointF toLocalCoordinates(const QString& annotationId, const QPointF& canvasPoint) const;
+    Q_INVOKABLE QStringList getAnnotationIdsForFrame(int frameIndex) const;
+    Q_INVOKABLE QObject* getAnnotationObject(const QString& annotationId) const;
+    // {"vertical": [x...], "horizontal": [y...]}: the rounded edges of the annotations shown on the frame.
+    Q_INVOKABLE QVariantMap getAnnotationEdges(int frameIndex) const;
+    // 1, 2, 3... for the counters in row order; 0 for anything else.
+    Q_INVOKABLE int getCounterDisplayNumber(const QString& annotationId) const;
+
+    // Takes ownership; an empty id (null annotation) means nothing was added.
+    QString addAnnotation(Annotation* annotation, const AnnotationComposition& composition);
+    // The restore path: false, with the caller still owning the object, for an empty or taken id.
+    // An annotation too large for the GPU is scaled down about its local origin first.
+    bool addAnnotationWithId(const QString& annotationId, Annotation* annotation,
+                             const AnnotationComposition& composition);
+    void removeAnnotation(const QString& annotationId);
+
+    Annotation* getAnnotation(const QString& annotationId) const;
+    // Every id the model holds, rows or not: the layer of an annotation added on top.
+    int annotationCount() const { return int(m_records.size()); }
+    // Points into the record: stays valid while the record exists, through later adds of other
+    // annotations, and ends with the record's removal, a load or a clear.
+    AnnotationComposition* getComposition(const QString& annotationId);
+
+    void setAnnotationLayer(const QString& annotationId, int layer);
+    void setAnnotationTransform(const QString& annotationId, const QTransform& transform);
+    void setAnnotationFlip(const QString& annotationId, bool flipX, bool flipY);
+    // Refused when the moved annotation would exceed the GPU safe size.
+    void moveAnnotation(const QString& annotationId, const QPointF& delta);
+    // To an absolute angle about the centre of the local bounds.
+    void rotateAnnotation(const QString& annotationId, double degrees);
+    QTransform getAnnotationTransform(const QString& annotationId) const;
+
+    bool isAnnotationVisibleOnFrame(const QString& annotationId, int frameIndex) const;
+    QStringList getAllAnnotationIds() const;
+    QStringList getAnnotationOrder() const { return m_annotationOrder; }
+    // Ids without a record are dropped; records left out stop being rows but stay known.
+    void setAnnotationOrder(const QStringList& order);
+    void clear();
+
+    // The annotation bundle of the rows.
+    QCborMap toCbor() const;
+    // Replaces the whole content with a bundle's; always true.
+    bool fromCbor(const QCborMap& map);
+
+signals:
+    void annotationAdded(const QString& annotationId, Annotation* annotation);
+    void annotationRemoved(const QString& annotationId);
+    void annotationCompositionChanged(const QString& annotationId);
+    void annotationsChanged();
+    void versionWarning(const QString& message);
+    void annotationsForFrameChanged();
+
+private:
+    struct AnnotationRecord
+    {
+        QPointer<Annotation> annotation;
+        AnnotationComposition composition;
+        // The annotation's map as read from a bundle, written back while no object stands for it:
+        // an annotation of a type this version does not know survives a load and a save unchanged.
+        QCborMap storedAnnotation;
+    };
+    struct IdHash
+    {
+        size_t operator()(const QString& id) const { return qHash(id); }
+    };
+    // Node-based, so a record's address holds while other records come and go.
+    using RecordMap = std::unordered_map<QString, AnnotationRecord, IdHash>;
+
+    const AnnotationRecord* findRecord(const QString& annotationId) const;
+    AnnotationRecord* findRecord(const QString& annotationId);
+    void connectAnnotation(const QString& annotationId, Annotation* annotation);
+    void emitRowChanged(const QString& annotationId, const QList<int>& roles);
+    void onCurrentFrameChanged();
+    void scaleToSafeSize(const QString& annotationId, Annotation* annotation, const QTransform& transform);
+    int currentFrame() const;
+    QString createUniqueId() const;
+    void releaseAnnotations();
+
+    QPointer<CaptureModel> m_captureModel;
+    RecordMap m_records;
+    QStringList m_annotationOrder;
+};

@@ -1,0 +1,468 @@
+#include "annotation.h"
+#include "annotationfactory.h"
+#include "compositionmodel.h"
+#include "documenttestsupport.h"
+#include "gpuinfo.h"
+#include "privateuserfolders.h"
+
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+Annotation* makeAnnotation(const QString& type, const QPointF& start = QPointF(0, 0), const QPointF& end = QPointF(0, 0))
+{
+    Annotation* annotation = AnnotationFactory::instance()->createAnnotation(type);
+    annotation->setProperty("startPoint", start);
+    annotation->setProperty("endPoint", end);
+    return annotation;
+}
+
+AnnotationComposition placedAt(double x, double y)
+{
+    AnnotationComposition composition;
+    composition.transform.translate(x, y);
+    return composition;
+}
+
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The names of the model's own signals and of the list-model notifications, in emission order.
+class ModelLog : public QObject
+{
+public:
+    explicit ModelLog(CompositionModel* model)
+    {
+        const auto note = [this](const char* name) { return [this, name] { entries << QLatin1String(name); }; };
+        connect(model, &CompositionModel::annotationAdded, this, note("added"));
+        connect(model, &CompositionModel::annotationRemoved, this, note("removed"));
+        connect(model, &CompositionModel::annotationCompositionChanged, this, note("compositionChanged"));
+        connect(model, &CompositionModel::annotationsChanged, this, note("annotationsChanged"));
+        connect(model, &CompositionModel::modelReset, this, note("reset"));
+        connect(model, &CompositionModel::rowsInserted, this, note("rowsInserted"));
+        connect(model, &CompositionModel::rowsRemoved, this, note("rowsRemoved"));
+        connect(model, &CompositionModel::dataChanged, this,
+                [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+                    QStringList names;
+                    for (int role : roles)
+                        names << QString::number(role);
+                    entries << QStringLiteral("dataChanged(%1)").arg(names.join(','));
+                });
+    }
+
+    QStringList entries;
+};
+
+}
+
+class TestCompositionModel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(usePrivateUserFolders(m_folders));
+        AnnotationFactory::initialize();
+    }
+
+    void addingGivesNewRowsUnderFreshIds()
+    {
+        CompositionModel model(nullptr);
+        ModelLog log(&model);
+
+        QVERIFY(model.addAnnotation(nullptr, {}).isEmpty());
+        QCOMPARE(model.rowCount(), 0);
+        QVERIFY(log.entries.isEmpty());
+
+        QPointer<Annotation> first = makeAnnotation(QStringLiteral("rectangle"));
+        const QString a = model.addAnnotation(first, {});
+        const QString b = model.addAnnotation(makeAnnotation(QStringLiteral("ellipse")), {});
+        const QRegularExpression uuid(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"));
+        QVERIFY(uuid.match(a).hasMatch());
+        QVERIFY(a != b);
+        QCOMPARE(model.getAnnotationOrder(), QStringList({a, b}));
+        QCOMPARE(model.data(model.index(1), CompositionModel::AnnotationIdRole).toString(), b);
+        QCOMPARE(first->parent(), &model);
+        QCOMPARE(log.entries, QStringList({"rowsInserted", "added", "annotationsChanged", "rowsInserted", "added",
+                                           "annotationsChanged"}));
+    }
+
+    void removing()
+    {
+        CompositionModel model(nullptr);
+        QPointer<Annotation> annotation = makeAnnotation(QStringLiteral("rectangle"));
+        const QString id = model.addAnnotation(annotation, {});
+        const QString hidden = model.addAnnotation(makeAnnotation(QStringLiteral("rectangle")), {});
+        model.setAnnotationOrder({id});
+        ModelLog log(&model);
+
+        model.removeAnnotation(QStringLiteral("absent"));
+        model.removeAnnotation(hidden);
+        QVERIFY(log.entries.isEmpty());
+        QVERIFY(model.hasAnnotation(hidden));
+
+        model.removeAnnotation(id);
+        QCOMPARE(log.entries, QStringList({"rowsRemoved", "removed", "annotationsChanged"}));
+        QVERIFY(!model.hasAnnotation(id));
+        QVERIFY(annotation); // deleted through the event loop, so an undo can still read it
+        flushDeletes();
+        QVERIFY(!annotation);
+    }
+
+    void rolesAndData()
+    {
+        CompositionModel model(nullptr);
+        AnnotationComposition composition = placedAt(12.5, -4);
+        composition.opacity = 0.5;
+        composition.layer = 3;
+        composition.flipY = true;
+        Annotation* annotation = makeAnnotation(QStringLiteral("rectangle"));
+        const QString id = model.addAnnotation(annotation, composition);
+        const QModelIndex row = model.index(0);
+
+        const QHash<int, QByteArray> names = model.roleNames();
+        QCOMPARE(names.size(), 8);
+        QCOMPARE(names.value(257), QByteArray("annotation"));
+        QCOMPARE(names.value(264), QByteArray("flipY"));
+        QCOMPARE(int(CompositionModel::VisibleOnFrameRole), 259);
+
+        QCOMPARE(model.data(row, CompositionModel::AnnotationRole).value<QObject*>(), annotation);
+        QCOMPARE(model.data(row, CompositionModel::AnnotationIdRole).toString(), id);
+        QCOMPARE(model.data(row, CompositionModel::VisibleOnFrameRole).toBool(), true);
+        QCOMPARE(model.data(row, CompositionModel::OpacityRole).toDouble(), 0.5);
+        QCOMPARE(model.data(row, CompositionModel::LayerRole).toInt(), 3);
+        const QVariantMap transform = model.data(row, CompositionModel::TransformRole).toMap();
+        QCOMPARE(transform.size(), 9);
+        QCOMPARE(transform.value(QStringLiteral("m31")).toDouble(), 12.5);
+        QCOMPARE(transform.value(QStringLiteral("m32")).toDouble(), -4.0);
+        QCOMPARE(transform.value(QStringLiteral("m11")).toDouble(), 1.0);
+        QCOMPARE(model.data(row, CompositionModel::FlipXRole).toBool(), false);
+        QCOMPARE(model.data(row, CompositionModel::FlipYRole).toBool(), true);
+
+        QVERIFY(!model.data(row, Qt::DisplayRole).isValid());
+        QVERIFY(!model.data(model.index(1), CompositionModel::AnnotationIdRole).isValid());
+        QVERIFY(!model.data(QModelIndex(), CompositionModel::AnnotationIdRole).isValid());
+    }
+
+    void visibilityRule_data()
+    {
+        QTest::addColumn<bool>("visible");
+        QTest::addColumn<QList<FrameRange>>("ranges");
+        QTest::addColumn<QList<int>>("shownOn");
+
+        QTest::newRow("no ranges") << true << QList<FrameRange>{} << QList<int>{0, 1, 2, 3, 4, 5, 6};
+        QTest::newRow("hidden") << false << QList<FrameRange>{} << QList<int>{};
+        QTest::newRow("hidden whatever the ranges") << false << QList<FrameRange>{{0, -1}} << QList<int>{};
+        QTest::newRow("closed range") << true << QList<FrameRange>{{2, 4}} << QList<int>{2, 3, 4};
+        QTest::newRow("open range") << true << QList<FrameRange>{{5, -1}} << QList<int>{5, 6};
+        QTest::newRow("single frames") << true << QList<FrameRange>{{0, 0}, {3, 3}} << QList<int>{0, 3};
+        QTest::newRow("overlapping") << true << QList<FrameRange>{{1, 3}, {2, 4}} << QList<int>{1, 2, 3, 4};
+    }
+
+    void visibilityRule()
+    {
+        QFETCH(bool, visible);
+        QFETCH(QList<FrameRange>, ranges);
+        QFETCH(QList<int>, shownOn);
+
+        CompositionModel model(nullptr);
+        AnnotationComposition composition;
+        composition.visible = visible;
+        composition.frameRanges = ranges;
+        const QString id = model.addAnnotation(makeAnnotation(QStringLiteral("rectangle")), composition);
+
+        QList<int> shown;
+        for (int frame = 0; frame <= 6; ++frame) {
+            QCOMPARE(model.isAnnotationVisibleOnFrame(id, frame), model.getAnnotationIdsForFrame(frame).contains(id));
+            if (model.isAnnotationVisibleOnFrame(id, frame))
+                shown << frame;
+        }
+        QCOMPARE(shown, shownOn);
+        QVERIFY(!model.isAnnotationVisibleOnFrame(QStringLiteral("absent"), 0));
+    }
+
+    void visibleRoleFollowsTheCurrentFrame()
+    {
+        std::unique_ptr<CaptureModel> capture(
+            DocumentTestSupport::makeCapture({{100, 100}, {100, 100}, {100, 100}}, QRect(0, 0, 100, 100)));
+        CompositionModel model(capture.get());
+        QSignalSpy changed(&model, &CompositionModel::dataChanged);
+
+        capture->setCurrentFrame(1);
+        QVERIFY(changed.isEmpty());
+
+        AnnotationComposition composition;
+        composition.frameRanges = {{2, 2}};
+        model.addAnnotation(makeAnnotation(QStringLiteral("rectangle")), composition);
+        model.addAnnotation(makeAnnotation(QStringLiteral("rectangle")), {});
+        QVERIFY(!model.data(model.index(0), CompositionModel::VisibleOnFrameRole).toBool());
+
+        capture->setCurrentFrame(2);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.first().at(0).toModelIndex().row(), 0);
+        QCOMPARE(changed.first().at(1).toModelIndex().row(), 1);
+        QCOMPARE(changed.first().at(2).value<QList<int>>(), QList<int>{CompositionModel::VisibleOnFrameRole});
+        QVERIFY(model.data(model.index(0), CompositionModel::VisibleOnFrameRole).toBool());
+    }
+
+    void settersSignalOnlyOnChange_data()
+    {
+        QTest::addColumn<QString>("setter");
+        QTest::addColumn<QStringList>("emitted");
+
+        QTest::newRow("same layer") << "sameLayer" << QStringList{};
+        QTest::newRow("new layer") << "layer"
+                                   << QStringList{"dataChanged(261)", "compositionChanged", "annotationsChanged"};
+        QTest::newRow("same transform") << "sameTransform" << QStringList{};
+        QTest::newRow("new transform") << "transform" << QStringList{"dataChanged(262)", "compositionChanged"};
+        QTest::newRow("same flips") << "sameFlip" << QStringList{};
+        QTest::newRow("new flips") << "flip" << QStringList{"dataChanged(263,264)", "compositionChanged"};
+        QTest::newRow("absent id") << "absent" << QStringList{};
+    }
+
+    void settersSignalOnlyOnChange()
+    {
+        QFETCH(QString, setter);
+        QFETCH(QStringList, emitted);
+
+        CompositionModel model(nullptr);
+        const QString id = model.addAnnotation(makeAnnotation(QStringLiteral("rectangle")), placedAt(5, 5));
+        ModelLog log(&model);
+
+        if (setter == QLatin1String("sameLayer"))
+            model.setAnnotationLayer(id, 0);
+        else if (setter == QLatin1String("layer"))
+            model.setAnnotationLayer(id, 4);
+        else if (setter == QLatin1String("sameTransform"))
+            model.setAnnotationTransform(id, QTransform::fromTranslate(5, 5));
+        else if (setter == QLatin1String("transform"))
+            model.setAnnotationTransform(id, QTransform::fromTranslate(6, 5));
+        else if (setter == QLatin1String("sameFlip"))
+            model.setAnnotationFlip(id, false, false);
+        else if (setter == QLatin1String("flip"))
+            model.setAnnotationFlip(id, true, false);
+        else
+            model.setAnnotationLayer(QStringLiteral("absent"), 4);
+        QCOMPARE(log.entries, emitted);
+    }
+
+    void counterNumbersFollowRowOrder()
+    {
+        CompositionModel model(nullptr);
+        AnnotationComposition onTop;
+        onTop.layer = 9;
+        const QString a = model.addAnnotation(makeAnnotation(QStringLiteral("counter")), onTop);
+        const QString r = model.addAnnotation(makeAnnotation(QStringLiteral("rectangle")), {});
+        AnnotationComposition hidden;
+        hidden.visible = false;
+        const QString b = model.addAnnotation(makeAnnotation(QStringLiteral("counter")), hidden);
+
+        QCOMPARE(model.getCounterDisplayNumber(a), 1);
+        QCOMPARE(model.getCounterDisplayNumber(b), 2);
+        QCOMPARE(model.getCounterDisplayNumber(r), 0);
+        QCOMPARE(model.getCounterDisplayNumber(QStringLiteral("absent")), 0);
+        model.removeAnnotation(a);
+        QCOMPARE(model.getCounterDisplayNumber(b), 1);
+    }
+
+    void snapEdges()
+    {
+        CompositionModel model(nullptr);
+        model.addAnnotation(makeAnnotation(QStringLiteral("rectangle"), {0, 0}, {20, 10}), placedAt(10.5, 0));
+        model.addAnnotation(makeAnnotation(QStringLiteral("rectangle"), {0, 0}, {5, 5}), placedAt(10.6, 100));
+        model.addAnnotation(makeAnnotation(QStringLiteral("rectangle"), {0, 0}, {9.5, 9.5}), placedAt(-20, -10.5));
+        model.addAnnotation(makeAnnotation(QStringLiteral("line"), {0, 0}, {300, 0}), placedAt(500, 500));
+        AnnotationComposition hidden = placedAt(700, 700);
+        hidden.visible = false;
+        model.addAnnotation(makeAnnotation(QStringLiteral("rectangle"), {0, 0}, {10, 10}), hidden);
+
+        const QVariantMap edges = model.getAnnotationEdges(0);
+        QList<int> vertical;
+        for (const QVariant& value : edges.value(QStringLiteral("vertical")).toList())
+            vertical << value.toInt();
+        QList<int> horizontal;
+        for (const QVariant& value : edges.value(QStringLiteral("horizontal")).toList())
+            horizontal << value.toInt();
+        std::sort(vertical.begin(), vertical.end());
+        std::sort(horizontal.begin(), horizontal.end());
+        QCOMPARE(vertical, QList<int>({-20, -11, 11, 16, 31}));
+        QCOMPARE(horizontal, QList<int>({-11, -1, 0, 10, 100, 105}));
+    }
+
+    void boundsAndCoordinates()
+    {
+        CompositionModel model(nullptr);
+        QTransform transform;
+        transform.translate(100, 50);
+        transform.rotate(30);
+        AnnotationComposition composition;
+        composition.transform = transform;
+        const QString id = model.addAnnotation(makeAnnotation(QStringLiteral("rectangle"), {0, 0}, {40, 20}), composition);
+        const QString point = model.addAnnotation(makeAnnotation(QStringLiteral("rectangle"), {7, 7}, {7, 7}), placedAt(3, 3));
+
+        QCOMPARE(model.getLocalBounds(id), QRectF(0, 0, 40, 20));
+        QCOMPARE(model.getGlobalBounds(id), transform.mapRect(QRectF(0, 0, 40, 20)));
+        QCOMPARE(model.getGlobalBounds(point), QRectF());
+        QCOMPARE(model.getGlobalBounds(QStringLiteral("absent")), QRectF());
+
+        const QPointF local(13, -2);
+        const QPointF back = model.toLocalCoordinates(id, model.toCanvasCoordinates(id, local));
+        QVERIFY(std::abs(back.x() - local.x()) < 1e-9 && std::abs(back.y() - local.y()) < 1e-9);
+        QCOMPARE(model.toCanvasCoordinates(QStringLiteral("absent"), local), local);
+        QCOMPARE(model.toLocalCoordinates(QStringLiteral("absent"), local), local);
+        QCOMPARE(model.getAnnotationTransform(QStringLiteral("absent")), QTransform());
+    }
+
+    void rotationIsAbsoluteAboutTheLocalCentre()
+    {
+        CompositionModel model(nullptr);
+        const QString id = model.addAnnotation(makeAnnotation(QStringLiteral("rectangle"), {0, 0}, {40, 20}), placedAt(100, 50));
+        const QPointF centre = model.toCanvasCoordinates(id, QPointF(20, 10));
+
+        model.rotateAnnotation(id, 90);
+        model.rotateAnnotation(id, 90);
+        const QTransform t = model.getAnnotationTransform(id);
+        QCOMPARE(qRound(std::atan2(t.m12(), t.m11()) * 180 / M_PI), 90);
+        const QPointF after = model.toCanvasCoordinates(id, QPointF(20, 10));
+        QVERIFY(std::abs(after.x() - centre.x()) < 1e-9 && std::abs(after.y() - centre.y()) < 1e-9);
+    }
+
+    void movingStaysWithinTheSafeSize_data()
+    {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<QPointF>("expectedPosition");
+        QTest::newRow("small") << 100.0 << QPointF(15, 27);
+        QTest::newRow("already oversized") << 4000.0 << QPointF(5, 7);
+    }
+
+    void movingStaysWithinTheSafeSize()
+    {
+        QFETCH(double, width);
+        QFETCH(QPointF, expectedPosition);
+
+        CompositionModel model(nullptr);
+        const QString id = model.addAnnotation(makeAnnotation(QStringLiteral("rectangle"), {0, 0}, {width, 10}), placedAt(5, 7));
+        model.moveAnnotation(id, QPointF(10, 20));
+        const QTransform t = model.getAnnotationTransform(id);
+        QCOMPARE(QPointF(t.m31(), t.m32()), expectedPosition);
+    }
+
+    void restoringUnderAnId()
+    {
+        CompositionModel model(nullptr);
+        const QString taken = model.addAnnotation(makeAnnotation(QStringLiteral("rectangle")), {});
+        ModelLog log(&model);
+
+        std::unique_ptr<Annotation> refused(makeAnnotation(QStringLiteral("rectangle")));
+        QVERIFY(!model.addAnnotationWithId(taken, refused.get(), {}));
+        QVERIFY(!model.addAnnotationWithId(QString(), refused.get(), {}));
+        QVERIFY(!model.addAnnotationWithId(QStringLiteral("x"), nullptr, {}));
+        QCOMPARE(refused->parent(), nullptr);
+        QVERIFY(log.entries.isEmpty());
+
+        QVERIFY(model.addAnnotationWithId(QStringLiteral("restored"), refused.get(), placedAt(1, 2)));
+        Annotation* owned = refused.release();
+        QCOMPARE(owned->parent(), &model);
+        QCOMPARE(model.getAnnotationOrder().last(), QStringLiteral("restored"));
+        QCOMPARE(log.entries, QStringList({"rowsInserted", "added", "annotationsChanged"}));
+    }
+
+    void restoringShrinksAnOversizedAnnotation()
+    {
+        const int safe = GPUInfo::instance()->safeAnnotationSize();
+        CompositionModel model(nullptr);
+        QTransform transform = QTransform::fromTranslate(30, 40);
+        AnnotationComposition composition;
+        composition.transform = transform;
+        Annotation* annotation = makeAnnotation(QStringLiteral("rectangle"), {10, 20}, {10 + 2.0 * safe, 120});
+
+        QVERIFY(model.addAnnotationWithId(QStringLiteral("big"), annotation, composition));
+        QCOMPARE(annotation->property("startPoint").toPointF(), QPointF(5, 10));
+        QCOMPARE(annotation->property("endPoint").toPointF(), QPointF(5 + safe, 60));
+        QCOMPARE(model.getAnnotationTransform(QStringLiteral("big")), transform);
+    }
+
+    // A composition handed out stays the record's own while other annotations come and go.
+    void handedOutCompositionSurvivesLaterInserts()
+    {
+        CompositionModel model(nullptr);
+        const QString id = model.addAnnotation(makeAnnotation(QStringLiteral("rectangle")), placedAt(1, 1));
+        AnnotationComposition* composition = model.getComposition(id);
+        QVERIFY(composition);
+
+        for (int i = 0; i < 300; ++i)
+            model.addAnnotationWithId(QStringLiteral("later-%1").arg(i), makeAnnotation(QStringLiteral("rectangle")), {});
+        model.removeAnnotation(QStringLiteral("later-7"));
+
+        QCOMPARE(composition->transform, QTransform::fromTranslate(1, 1));
+        composition->layer = 42;
+        QCOMPARE(model.data(model.index(0), CompositionModel::LayerRole).toInt(), 42);
+        QCOMPARE(model.getComposition(id), composition);
+        QVERIFY(!model.getComposition(QStringLiteral("absent")));
+    }
+
+    void annotationNotifications()
+    {
+        CompositionModel model(nullptr);
+        Annotation* annotation = makeAnnotation(QStringLiteral("rectangle"), {0, 0}, {10, 10});
+        const QString id = model.addAnnotation(annotation, placedAt(100, 0));
+        ModelLog log(&model);
+
+        emit annotation->geometryChanged();
+        emit annotation->scaleRequested(2.0, 3.0);
+        QCOMPARE(log.entries, QStringList({"dataChanged(257)", "compositionChanged"}));
+        QCOMPARE(model.toCanvasCoordinates(id, QPointF(1, 1)), QPointF(102, 3));
+    }
+
+    void ordering()
+    {
+        CompositionModel model(nullptr);
+        const QString a = model.addAnnotation(makeAnnotation(QStringLiteral("rectangle")), {});
+        const QString b = model.addAnnotation(makeAnnotation(QStringLiteral("rectangle")), {});
+        ModelLog log(&model);
+
+        model.setAnnotationOrder({a, b});
+        QVERIFY(log.entries.isEmpty());
+
+        model.setAnnotationOrder({b, QStringLiteral("absent")});
+        QCOMPARE(log.entries, QStringList({"reset"}));
+        QCOMPARE(model.getAnnotationOrder(), QStringList({b}));
+        QVERIFY(model.getAnnotation(a));
+        QVERIFY(model.getAllAnnotationIds().contains(a));
+        QCOMPARE(model.toCbor().value(QStringLiteral("annotationOrder")).toArray().size(), 1);
+        QCOMPARE(model.annotationCount(), 2);
+    }
+
+    void clearing()
+    {
+        CompositionModel model(nullptr);
+        ModelLog log(&model);
+        model.clear();
+        QVERIFY(log.entries.isEmpty());
+
+        QPointer<Annotation> annotation = makeAnnotation(QStringLiteral("rectangle"));
+        model.addAnnotation(annotation, {});
+        log.entries.clear();
+        model.clear();
+        QCOMPARE(log.entries, QStringList({"reset", "annotationsChanged"}));
+        QCOMPARE(model.rowCount(), 0);
+        flushDeletes();
+        QVERIFY(!annotation);
+    }
+
+private:
+    QTemporaryDir m_folders;
+};
+
+QTEST_MAIN(TestCompositionModel)
+#include "tst_compositionmodel.moc"
