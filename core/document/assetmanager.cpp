@@ -1,6 +1,7 @@
 #include "assetmanager.h"
 
 #include "cborserializationutils.h"
+#include "document.h"
 #include "logger.h"
 
 #include <QBuffer>
@@ -96,6 +97,20 @@ AssetManager::~AssetManager()
     clear();
 }
 
+void AssetManager::setDocument(Document* document)
+{
+    if (m_document == document)
+        return;
+    m_document = document;
+    emit documentPathChanged();
+    KLOG_INFO(kCategory, QStringLiteral("Document reference set"));
+}
+
+QString AssetManager::documentPath() const
+{
+    return m_document ? m_document->filePath() : QString();
+}
+
 void AssetManager::initSupportedFormats()
 {
     if (!s_supportedImageFormats.isEmpty())
@@ -126,19 +141,37 @@ QString AssetManager::importAssetFromPath(const QString& sourcePath)
                           QStringLiteral("File does not exist: %1").arg(sourcePath));
     }
     const QString suffix = lowerSuffix(sourcePath);
-    if (!s_supportedImageFormats.contains(suffix.toUpper())) {
-        return failImport({}, QStringLiteral("Cannot import asset: unsupported format: %1").arg(suffix.toUpper()),
-                          QStringLiteral("Unsupported format: %1").arg(suffix.toUpper()));
-    }
+    if (!isWritableSuffix(suffix, QStringLiteral("asset")))
+        return {};
 
     const QString assetId = newAssetId();
     emit importStarted(assetId);
 
     QString error;
     const QByteArray bytes = readWholeFile(sourcePath, &error);
-    const QImage decoded = error.isEmpty() ? decodeImage(bytes, &error) : QImage();
+    if (!error.isEmpty()) {
+        return failImport(assetId, QStringLiteral("Failed to load image: %1 - %2").arg(sourcePath, error), error);
+    }
+    return importBytes(assetId, bytes, suffix, sourcePath);
+}
+
+QString AssetManager::importFileData(const QString& fileName, const QByteArray& data)
+{
+    const QString suffix = lowerSuffix(fileName);
+    if (!isWritableSuffix(suffix, QStringLiteral("asset")))
+        return {};
+    const QString assetId = newAssetId();
+    emit importStarted(assetId);
+    return importBytes(assetId, data, suffix, fileName);
+}
+
+QString AssetManager::importBytes(const QString& assetId, const QByteArray& bytes, const QString& suffix,
+                                  const QString& source)
+{
+    QString error;
+    const QImage decoded = decodeImage(bytes, &error);
     if (decoded.isNull()) {
-        return failImport(assetId, QStringLiteral("Failed to load image: %1 - %2").arg(sourcePath, error),
+        return failImport(assetId, QStringLiteral("Failed to load image: %1 - %2").arg(source, error),
                           error.isEmpty() ? QStringLiteral("Failed to load image") : error);
     }
 
@@ -162,10 +195,8 @@ QString AssetManager::importPixmap(const QPixmap& pixmap, const QString& format)
         return failImport({}, QStringLiteral("Cannot import pixmap: pixmap is null"), QStringLiteral("Pixmap is null"));
     const QString suffix = format.isEmpty() ? QStringLiteral("png") : format.toLower();
     // The image is written in this format when the document is saved, so it must be writable.
-    if (!s_supportedImageFormats.contains(suffix.toUpper())) {
-        return failImport({}, QStringLiteral("Cannot import pixmap: unsupported format: %1").arg(suffix.toUpper()),
-                          QStringLiteral("Unsupported format: %1").arg(suffix.toUpper()));
-    }
+    if (!isWritableSuffix(suffix, QStringLiteral("pixmap")))
+        return {};
 
     const QString assetId = newAssetId();
     emit importStarted(assetId);
@@ -207,6 +238,16 @@ QString AssetManager::importFromClipboard()
     }
     KLOG_INFO(kCategory, QStringLiteral("Importing image from clipboard: %1x%2").arg(image.width()).arg(image.height()));
     return importPixmap(QPixmap::fromImage(image), QStringLiteral("PNG"));
+}
+
+bool AssetManager::isWritableSuffix(const QString& suffix, const QString& subject)
+{
+    const QString format = suffix.toUpper();
+    if (s_supportedImageFormats.contains(format))
+        return true;
+    failImport({}, QStringLiteral("Cannot import %1: unsupported format: %2").arg(subject, format),
+               QStringLiteral("Unsupported format: %1").arg(format));
+    return false;
 }
 
 QString AssetManager::failImport(const QString& assetId, const QString& logLine, const QString& error)

@@ -10,12 +10,14 @@
 #include <QMap>
 #include <QObject>
 #include <QPixmap>
+#include <QPointer>
 #include <QReadWriteLock>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 
 // The store of the images a document brings in from outside its capture. It keeps every image
 // decoded in memory together with the bytes of its file, and writes nothing to disk itself: a save
@@ -24,9 +26,14 @@
 // The media image provider reads from the store on the UI engine's image-loading thread, so every
 // access to the assets goes through one read-write lock. The lock is never held while a signal is
 // emitted or while another locking member runs.
+class Document;
+
 class AssetManager : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("AssetManager is created on the native side and handed over as a context property")
+    Q_PROPERTY(QString documentPath READ documentPath NOTIFY documentPathChanged)
     Q_PROPERTY(int assetCount READ assetCount NOTIFY assetCountChanged)
     Q_PROPERTY(bool hasAssets READ hasAssets NOTIFY assetCountChanged)
 
@@ -39,8 +46,15 @@ public:
     explicit AssetManager(QObject* parent = nullptr);
     ~AssetManager() override;
 
+    void setDocument(Document* document);
+    // The document's file path; follows the document, but the notify signal fires only when the
+    // document reference changes.
+    QString documentPath() const;
+
     Q_INVOKABLE QString importAsset(const QUrl& sourceUrl);
     Q_INVOKABLE QString importAssetFromPath(const QString& sourcePath);
+    // An asset from the bytes of another document's asset file; the name gives the suffix.
+    QString importFileData(const QString& fileName, const QByteArray& data);
     Q_INVOKABLE QString importPixmap(const QPixmap& pixmap, const QString& format = QStringLiteral("PNG"));
     Q_INVOKABLE bool hasClipboardImage() const;
     Q_INVOKABLE QString importFromClipboard();
@@ -77,6 +91,7 @@ public:
     static bool isBareFileName(const QString& name);
 
 signals:
+    void documentPathChanged();
     void assetCountChanged();
     void importStarted(const QString& assetId);
     void importCompleted(const QString& assetId);
@@ -90,12 +105,15 @@ signals:
 private:
     static void initSupportedFormats();
     static QString newAssetId();
+    QString importBytes(const QString& assetId, const QByteArray& bytes, const QString& suffix, const QString& source);
+    bool isWritableSuffix(const QString& suffix, const QString& subject);
     QString failImport(const QString& assetId, const QString& logLine, const QString& error);
     QImage fitToImportCap(const QString& assetId, const QImage& image, const QString& noun);
     void storeImported(const AssetInfo& info);
 
     static QStringList s_supportedImageFormats;
 
+    QPointer<Document> m_document;
     QHash<QString, AssetInfo> m_assets;
     mutable QReadWriteLock m_lock;
 };

@@ -2,6 +2,7 @@
 
 #include "annotation.h"
 #include "annotationfactory.h"
+#include "assetmanager.h"
 #include "exportcache.h"
 #include "gpuinfo.h"
 #include "logger.h"
@@ -66,6 +67,8 @@ Document::Document(CaptureModel* captureModel, QObject* parent)
     m_compositionModel = new CompositionModel(captureModel, this);
     m_commandStack = new DocumentCommandStack(this, this);
     m_exportCache = new ExportCache(m_commandStack, this);
+    m_assetManager = new AssetManager(this);
+    m_assetManager->setDocument(this);
 
     m_dimensions = QSize(0, 0);
     if (m_captureModel) {
@@ -118,6 +121,15 @@ void Document::connectCommandStack()
     connect(m_commandStack, &DocumentCommandStack::undoTextChanged, this, &Document::undoTextChanged);
     connect(m_commandStack, &DocumentCommandStack::redoTextChanged, this, &Document::redoTextChanged);
     connect(m_commandStack, &DocumentCommandStack::currentFrameChanged, this, &Document::currentFrameChanged);
+    connect(m_commandStack, &DocumentCommandStack::assetReleased, this, &Document::releaseAssetIfUnused);
+}
+
+// A discarded undo step no longer holds its asset; the image goes once no annotation shows it.
+void Document::releaseAssetIfUnused(const QString& assetId)
+{
+    if (getReferencedAssetIds().contains(assetId) || !m_assetManager->hasAsset(assetId))
+        return;
+    m_assetManager->removeAsset(assetId);
 }
 
 int Document::currentFrame() const
@@ -361,6 +373,12 @@ void Document::setFilePath(const QString& path)
         m_isImportedImage = false;
         emit isImportedImageChanged();
     }
+}
+
+void Document::setIsOcrCapture(bool ocr)
+{
+    if (assign(m_isOcrCapture, ocr))
+        emit isOcrCaptureChanged();
 }
 
 void Document::setIsImportedImage(bool imported)

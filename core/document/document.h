@@ -22,6 +22,7 @@
 #include <QtQml/qqmlregistration.h>
 
 class Annotation;
+class AssetManager;
 class ExportCache;
 
 // The editable document built around one capture: its settings (title, canvas, artboard, padding,
@@ -160,6 +161,8 @@ class Document : public QObject
     Q_PROPERTY(int currentFrame READ currentFrame WRITE setCurrentFrame NOTIFY currentFrameChanged)
     Q_PROPERTY(CompositionModel* compositionModel READ compositionModel CONSTANT)
     Q_PROPERTY(DocumentCommandStack* commandStack READ commandStack CONSTANT)
+    Q_PROPERTY(AssetManager* assetManager READ assetManager CONSTANT)
+    Q_PROPERTY(bool isOcrCapture READ isOcrCapture WRITE setIsOcrCapture NOTIFY isOcrCaptureChanged STORED false)
     Q_PROPERTY(bool backgroundEnabled READ backgroundEnabled NOTIFY backgroundFillChanged)
     Q_PROPERTY(bool isDirty READ isDirty NOTIFY isDirtyChanged)
     Q_PROPERTY(bool isSaved READ isSaved NOTIFY isSavedChanged)
@@ -212,6 +215,7 @@ public:
     CompositionModel* compositionModel() const { return m_compositionModel; }
     DocumentCommandStack* commandStack() const { return m_commandStack; }
     ExportCache* exportCache() const { return m_exportCache; }
+    AssetManager* assetManager() const { return m_assetManager; }
     Q_INVOKABLE bool backgroundEnabled() const { return m_backgroundFill.type >= 0; }
     bool isDirty() const;
     bool isSaved() const { return m_isSaved; }
@@ -276,7 +280,7 @@ public:
 
     void setFilePath(const QString& path);
     void setIsImportedImage(bool imported);
-    void setIsOcrCapture(bool ocr) { m_isOcrCapture = ocr; }
+    void setIsOcrCapture(bool ocr);
     bool isOcrCapture() const { return m_isOcrCapture; }
     // While set, the artboard neither follows the padding nor moves the selection or padding.
     void setSuppressArtboardSync(bool suppress) { m_suppressArtboardSync = suppress; }
@@ -362,6 +366,7 @@ signals:
     void undoTextChanged();
     void redoTextChanged();
     void isImportedImageChanged();
+    void isOcrCaptureChanged();
     void documentClosed();
 
 public slots:
@@ -372,6 +377,7 @@ public slots:
 private:
     void connectCaptureModel();
     void connectCommandStack();
+    void releaseAssetIfUnused(const QString& assetId);
     void setPadding(int& field, int value, void (Document::*changed)());
     void applyArtboardGeometry(const QRect& rect);
     void touch();
@@ -412,4 +418,5 @@ private:
     CompositionModel* m_compositionModel = nullptr;
     DocumentCommandStack* m_commandStack = nullptr;
     ExportCache* m_exportCache = nullptr;
+    AssetManager* m_assetManager = nullptr;
 };
