@@ -1,6 +1,7 @@
 #include "document.h"
 
 #include "annotation.h"
+#include "annotationclipboardmanager.h"
 #include "annotationfactory.h"
 #include "assetmanager.h"
 #include "exportcache.h"
@@ -69,6 +70,7 @@ Document::Document(CaptureModel* captureModel, QObject* parent)
     m_exportCache = new ExportCache(m_commandStack, this);
     m_assetManager = new AssetManager(this);
     m_assetManager->setDocument(this);
+    m_clipboardManager = new AnnotationClipboardManager(this, this);
 
     m_dimensions = QSize(0, 0);
     if (m_captureModel) {

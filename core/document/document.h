@@ -22,6 +22,7 @@
 #include <QtQml/qqmlregistration.h>
 
 class Annotation;
+class AnnotationClipboardManager;
 class AssetManager;
 class ExportCache;
 
@@ -162,6 +163,7 @@ class Document : public QObject
     Q_PROPERTY(CompositionModel* compositionModel READ compositionModel CONSTANT)
     Q_PROPERTY(DocumentCommandStack* commandStack READ commandStack CONSTANT)
     Q_PROPERTY(AssetManager* assetManager READ assetManager CONSTANT)
+    Q_PROPERTY(AnnotationClipboardManager* clipboardManager READ clipboardManager CONSTANT)
     Q_PROPERTY(bool isOcrCapture READ isOcrCapture WRITE setIsOcrCapture NOTIFY isOcrCaptureChanged STORED false)
     Q_PROPERTY(bool backgroundEnabled READ backgroundEnabled NOTIFY backgroundFillChanged)
     Q_PROPERTY(bool isDirty READ isDirty NOTIFY isDirtyChanged)
@@ -216,6 +218,7 @@ public:
     DocumentCommandStack* commandStack() const { return m_commandStack; }
     ExportCache* exportCache() const { return m_exportCache; }
     AssetManager* assetManager() const { return m_assetManager; }
+    AnnotationClipboardManager* clipboardManager() const { return m_clipboardManager; }
     Q_INVOKABLE bool backgroundEnabled() const { return m_backgroundFill.type >= 0; }
     bool isDirty() const;
     bool isSaved() const { return m_isSaved; }
@@ -419,4 +422,5 @@ private:
     DocumentCommandStack* m_commandStack = nullptr;
     ExportCache* m_exportCache = nullptr;
     AssetManager* m_assetManager = nullptr;
+    AnnotationClipboardManager* m_clipboardManager = nullptr;
 };

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QCborMap>
+#include <QList>
 #include <QObject>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 class Document;
 class QUndoCommand;
@@ -30,6 +33,11 @@ public:
     void setDimensions(const QSize& dimensions);
     void setCurrentFrame(int frame);
 
+    // Pastes the entries as one undo step that also selects them; undo restores previousSelection.
+    // Returns the identifiers of the pasted annotations.
+    QStringList addAnnotationsFromCbor(const QList<QString>& types, const QList<QCborMap>& annotations,
+                                       const QList<QCborMap>& compositions, const QList<QString>& previousSelection);
+
 signals:
     void dirtyChanged(bool dirty);
     void canUndoChanged(bool canUndo);
@@ -42,6 +50,7 @@ signals:
     void annotationRemoved(const QString& annotationId);
     void annotationGeometryChanged(const QString& annotationId);
     void assetReleased(const QString& assetId);
+    void selectionChangeRequested(const QStringList& annotationIds);
 
 public slots:
     void undo();
@@ -54,6 +63,8 @@ private:
     enum class Direction { Undo, Redo };
 
     void step(Direction direction);
+    // A push from this undo index has discarded the redo side, which may have held the saved state.
+    void forgetDiscardedSavedState(int indexBefore);
     void onIndexChanged(int index);
     void recomputeDirty();
     void setDirty(bool dirty);
