@@ -109,6 +109,7 @@ void Document::connectCaptureModel()
         recomputeArtboardFromPadding();
         touch();
     });
+    connect(m_captureModel, &CaptureModel::compositeCaptureReady, this, &Document::setupCompositeAnnotations);
     connect(m_captureModel, &CaptureModel::currentFrameChanged, this, [this] {
         touch();
         updateCanvasSizeFromCapture();

@@ -8,6 +8,7 @@
 #include "editortypes.h"
 #include "shadow.h"
 #include "toggleoption.h"
+#include "windowinfo.h"
 
 #include <QCborMap>
 #include <QColor>
@@ -306,6 +307,16 @@ public:
     void restoreAnnotation(const QString& annotationId, const QString& type, const QCborMap& annotationData,
                            const QCborMap& compositionData);
     void updateModifiedTime();
+
+    // A composite capture's desktop and windows (front to back, each with its image) become media
+    // annotations: the desktop at the back, each window with rounded corners and a baked shadow where
+    // it sat on the screen. The result is the document's clean starting state.
+    void setupCompositeAnnotations(QImage desktop, QList<WindowInfo> windows, QList<QImage> windowImages,
+                                   const QRect& screenGeometry, double devicePixelRatio);
+    // The image with rounded corners inside a 90 pixel margin that holds its soft drop shadow.
+    static QImage bakeShadow(const QImage& source);
+    // Three of these make the shadow's blur: a box of 31 samples along rows, then along columns.
+    static void boxBlurAlpha(QImage& image);
 
     Annotation* getAnnotation(const QString& annotationId) const;
     QString getAnnotationType(const QString& annotationId) const;
