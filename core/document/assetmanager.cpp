@@ -176,15 +176,9 @@ QString AssetManager::importBytes(const QString& assetId, const QByteArray& byte
     }
 
     const QImage image = fitToImportCap(assetId, decoded, QStringLiteral("image"));
-    AssetInfo info;
-    info.assetId = assetId;
-    info.type = kImageType;
-    info.filePath = assetId + u'.' + suffix;
-    info.size = image.size();
-    info.image = image;
     // The file's own bytes stay the asset's file unless the image had to shrink.
-    info.fileData = image.size() == decoded.size() ? QtFuture::makeReadyFuture(bytes) : encodeInBackground(image, suffix);
-    storeImported(info);
+    storeImported(assetId, suffix, image,
+                  image.size() == decoded.size() ? QtFuture::makeReadyFuture(bytes) : encodeInBackground(image, suffix));
     KLOG_INFO(kCategory, QStringLiteral("Imported asset: %1 (%2x%3)").arg(assetId).arg(image.width()).arg(image.height()));
     return assetId;
 }
@@ -202,14 +196,7 @@ QString AssetManager::importPixmap(const QPixmap& pixmap, const QString& format)
     emit importStarted(assetId);
 
     const QImage image = fitToImportCap(assetId, pixmap.toImage(), QStringLiteral("pixmap"));
-    AssetInfo info;
-    info.assetId = assetId;
-    info.type = kImageType;
-    info.filePath = assetId + u'.' + suffix;
-    info.size = image.size();
-    info.image = image;
-    info.fileData = encodeInBackground(image, suffix);
-    storeImported(info);
+    storeImported(assetId, suffix, image, encodeInBackground(image, suffix));
     KLOG_INFO(kCategory,
               QStringLiteral("Imported pixmap as asset: %1 (%2x%3)").arg(assetId).arg(image.width()).arg(image.height()));
     return assetId;
@@ -273,8 +260,16 @@ QImage AssetManager::fitToImportCap(const QString& assetId, const QImage& image,
     return scaled;
 }
 
-void AssetManager::storeImported(const AssetInfo& info)
+void AssetManager::storeImported(const QString& assetId, const QString& suffix, const QImage& image,
+                                 const QFuture<QByteArray>& fileData)
 {
+    AssetInfo info;
+    info.assetId = assetId;
+    info.type = kImageType;
+    info.filePath = assetId + u'.' + suffix;
+    info.size = image.size();
+    info.image = image;
+    info.fileData = fileData;
     {
         QWriteLocker locker(&m_lock);
         m_assets.insert(info.assetId, info);

@@ -109,7 +109,8 @@ private:
     bool isWritableSuffix(const QString& suffix, const QString& subject);
     QString failImport(const QString& assetId, const QString& logLine, const QString& error);
     QImage fitToImportCap(const QString& assetId, const QImage& image, const QString& noun);
-    void storeImported(const AssetInfo& info);
+    void storeImported(const QString& assetId, const QString& suffix, const QImage& image,
+                       const QFuture<QByteArray>& fileData);
 
     static QStringList s_supportedImageFormats;
 

@@ -1,8 +1,13 @@
 #include "assetmanager.h"
 #include "mediaimageprovider.h"
 
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -76,6 +81,32 @@ private slots:
         provider.setAssetManager(nullptr);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("No AssetManager set"));
         QVERIFY(provider.requestImage(elsewhere, nullptr, QSize()).isNull());
+    }
+
+    void servesImagesToQml_data()
+    {
+        QTest::addColumn<bool>("asynchronous");
+        QTest::newRow("on the GUI thread") << false;
+        QTest::newRow("on the image-loading thread") << true;
+    }
+
+    void servesImagesToQml()
+    {
+        QFETCH(bool, asynchronous);
+        AssetManager assets;
+        const QString id = assets.importPixmap(pixmapOfSize(QSize(64, 24)));
+        QQmlEngine engine;
+        // The engine owns the provider from here on.
+        engine.addImageProvider(QStringLiteral("media"), new MediaImageProvider(&assets));
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nImage { sourceSize.width: 32 }", QUrl());
+        std::unique_ptr<QObject> image(component.createWithInitialProperties(
+            {{QStringLiteral("asynchronous"), asynchronous}, {QStringLiteral("source"), QUrl("image://media/" + id)}}));
+        QVERIFY2(image, qPrintable(component.errorString()));
+        // Image.Ready is 1.
+        QTRY_COMPARE(image->property("status").toInt(), 1);
+        QCOMPARE(image->property("implicitWidth").toDouble(), 32.0);
+        QCOMPARE(image->property("implicitHeight").toDouble(), 12.0);
     }
 };
 
