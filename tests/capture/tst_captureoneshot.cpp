@@ -104,7 +104,8 @@ private slots:
         QCOMPARE(QGuiApplication::screens().size(), 2);
     }
 
-    void cleanupTestCase() { QVERIFY(CaptureModel::waitForBackgroundWork()); }
+    // Background work logs; a line written while the test logger moves between functions can crash it.
+    void cleanup() { QVERIFY(CaptureModel::waitForBackgroundWork()); }
 
     void fullScreen_data()
     {
@@ -304,7 +305,6 @@ private slots:
         QCOMPARE(handed.count(), 0);
         QCOMPARE(editor.count(), 1);
         QCOMPARE(model.frameCount(), 1);
-        QVERIFY(CaptureModel::waitForBackgroundWork());
     }
 
     void stitchedImage_data()
@@ -372,7 +372,6 @@ private slots:
         rig.model.setCompletedCapture(filled(QSize(40, 40)), 0);
         QCOMPARE(editor.count(), 1);
         QVERIFY(!rig.model.captureFinalizationPending());
-        QVERIFY(CaptureModel::waitForBackgroundWork());
     }
 
     void imageFile()
