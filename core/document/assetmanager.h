@@ -19,6 +19,8 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+class Document;
+
 // The store of the images a document brings in from outside its capture. It keeps every image
 // decoded in memory together with the bytes of its file, and writes nothing to disk itself: a save
 // takes the metadata map and the file snapshot, a load hands both back.
@@ -26,8 +28,6 @@
 // The media image provider reads from the store on the UI engine's image-loading thread, so every
 // access to the assets goes through one read-write lock. The lock is never held while a signal is
 // emitted or while another locking member runs.
-class Document;
-
 class AssetManager : public QObject
 {
     Q_OBJECT
