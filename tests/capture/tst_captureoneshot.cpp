@@ -3,15 +3,14 @@
 #include "crossplatformmanager.h"
 #include "fakecaptureengine.h"
 #include "logger.h"
+#include "orientationfixture.h"
 #include "privateuserfolders.h"
 #include "settingsmanager.h"
 
-#include <QBuffer>
 #include <QCursor>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QImageWriter>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
@@ -73,20 +72,6 @@ void checkCommonEnding(CaptureModel& model, const QSignalSpy& editor, const QSiz
     QVERIFY(CaptureModel::waitForBackgroundWork());
     QVERIFY(!model.resolveFramePath(0).isEmpty());
     QCOMPARE(model.loadFrameImage(0).size(), frameSize);
-}
-
-// A JPEG whose EXIF block says "rotate 90 degrees clockwise to display".
-QByteArray jpegRotatedByExif(const QImage& image)
-{
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter(&buffer, "jpeg").write(image);
-    const QByteArray payload = QByteArray("Exif\0\0", 6)
-        + QByteArray::fromHex("4d4d002a00000008" "0001" "011200030000000100060000" "00000000");
-    QByteArray segment = QByteArray::fromHex("ffe1");
-    segment.append(char((payload.size() + 2) >> 8)).append(char((payload.size() + 2) & 0xff)).append(payload);
-    return jpeg.insert(2, segment);
 }
 
 }
@@ -380,12 +365,7 @@ private slots:
         const QString photo = dir.filePath("photo.jpg");
         QFile file(photo);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        QImage halves(40, 20, QImage::Format_RGB32);
-        halves.fill(Qt::red);
-        for (int y = 0; y < 20; ++y)
-            for (int x = 20; x < 40; ++x)
-                halves.setPixelColor(x, y, Qt::blue);
-        file.write(jpegRotatedByExif(halves));
+        file.write(jpegRotatedByExif(leftRedRightBlue(QSize(40, 20))));
         file.close();
         const QString notAnImage = dir.filePath("notes.png");
         QFile text(notAnImage);

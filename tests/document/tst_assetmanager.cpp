@@ -1,4 +1,5 @@
 #include "assetmanager.h"
+#include "orientationfixture.h"
 #include "signalrecorder.h"
 
 #include <QBuffer>
@@ -32,32 +33,6 @@ QImage solidImage(const QSize& size, const QColor& color = Qt::darkCyan)
     QImage image(size, QImage::Format_RGB32);
     image.fill(color);
     return image;
-}
-
-// Left half red, right half blue: which way it ends up shows any rotation.
-QImage halvesImage(const QSize& size)
-{
-    QImage image = solidImage(size, Qt::red);
-    for (int y = 0; y < size.height(); ++y) {
-        for (int x = size.width() / 2; x < size.width(); ++x)
-            image.setPixelColor(x, y, Qt::blue);
-    }
-    return image;
-}
-
-// A JPEG whose EXIF block says "rotate 90 degrees clockwise to display".
-QByteArray jpegRotatedByExif(const QImage& image)
-{
-    const QByteArray tiff = QByteArray::fromHex("4d4d002a00000008"   // big-endian TIFF header, IFD at 8
-                                                "0001"               // one entry
-                                                "011200030000000100060000" // Orientation, SHORT, 1, value 6
-                                                "00000000");         // no next IFD
-    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
-    QByteArray segment = QByteArray::fromHex("ffe1");
-    const int length = int(payload.size()) + 2;
-    segment.append(char(length >> 8)).append(char(length & 0xff)).append(payload);
-    QByteArray jpeg = encode(image, "jpeg");
-    return jpeg.insert(2, segment);
 }
 
 bool isReddish(const QColor& color)
@@ -241,7 +216,7 @@ private slots:
 
     void importsHonourTheExifOrientation()
     {
-        const QByteArray jpeg = jpegRotatedByExif(halvesImage(QSize(40, 20)));
+        const QByteArray jpeg = jpegRotatedByExif(leftRedRightBlue(QSize(40, 20)));
         const QString path = writeFile(m_dir, "rotated.jpg", jpeg);
         AssetManager imported;
         const QString id = imported.importAssetFromPath(path);
@@ -283,7 +258,7 @@ private slots:
     void savesNeverReencode()
     {
         QFETCH(QString, source);
-        const QImage image = halvesImage(QSize(64, 32));
+        const QImage image = leftRedRightBlue(QSize(64, 32));
         AssetManager manager;
         QString id;
         if (source == "pixmap") {
