@@ -269,27 +269,36 @@ private slots:
     void mediaWithoutItsAssetIsLeftOut_data()
     {
         QTest::addColumn<bool>("withOthers");
+        QTest::addColumn<QByteArray>("assetData");
         QTest::addColumn<QStringList>("reasons");
-        QTest::newRow("alone") << false
+        QTest::newRow("alone") << false << QByteArray()
                                << QStringList{"Could not paste media annotation - asset not found",
                                               "No valid annotations in clipboard"};
-        QTest::newRow("with others") << true << QStringList{"Could not paste media annotation - asset not found"};
+        QTest::newRow("with others") << true << QByteArray()
+                                     << QStringList{"Could not paste media annotation - asset not found"};
+        QTest::newRow("file that is no image") << true << QByteArray("not an image at all")
+                                               << QStringList{"Could not paste media annotation - asset not found"};
     }
 
     void mediaWithoutItsAssetIsLeftOut()
     {
         QFETCH(bool, withOthers);
+        QFETCH(QByteArray, assetData);
         QFETCH(QStringList, reasons);
         auto source = makeDocument();
         const QString assetId = source->assetManager()->importPixmap(QPixmap::fromImage(gradientImage()));
         const QString media = addMedia(*source, assetId, QPointF(10, 10));
         const QString rectangle = addRectangle(*source, QPointF(0, 0));
         source->clipboardManager()->copyAnnotations(withOthers ? QList<QString>{media, rectangle} : QList<QString>{media});
-        // Content that names an asset but carries no file of it, as another program could write.
+        // Content that names an asset but carries no usable file of it, as another program could write.
         QCborMap content = clipboardContent();
         QCborArray entries = content.value(QStringLiteral("annotations")).toArray();
         QCborMap mediaEntry = entries.at(0).toMap();
         mediaEntry.remove(QStringLiteral("assetData"));
+        if (!assetData.isEmpty()) {
+            mediaEntry.insert(QStringLiteral("assetData"), assetData);
+            QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("Failed to load image"));
+        }
         entries[0] = mediaEntry;
         content.insert(QStringLiteral("annotations"), entries);
         putOnClipboard(content.toCborValue().toCbor());
