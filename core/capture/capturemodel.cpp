@@ -244,6 +244,11 @@ bool CaptureModel::hasScreenshot() const
     return !m_frames.isEmpty();
 }
 
+QList<FrameData> CaptureModel::frames() const
+{
+    return m_frames;
+}
+
 void CaptureModel::setCurrentFrame(int index)
 {
     if (index < 0 || index >= m_frames.size() || index == m_currentFrameIndex)

@@ -2,6 +2,7 @@
 
 #include "capturestorage.h"
 #include "framedata.h"
+#include "windowinfo.h"
 
 #include <QCborMap>
 #include <QElapsedTimer>
@@ -80,6 +81,7 @@ public:
     bool hasScreenshot() const;
 
     int currentFrameIndex() const;
+    QList<FrameData> frames() const;
     // Ignored for an index outside the frame list and for the current frame.
     void setCurrentFrame(int index);
     // The largest frame width and height; 0 without frames.
@@ -150,6 +152,14 @@ public slots:
     bool freezeOnOpen(bool persistToDisk = true);
     void setMultiFrameCapture(QList<FrameData> frames);
 
+    // One-shot captures: a single image becomes a finished one-frame capture without the capture thread.
+    void captureFullScreen();
+    void captureWindowById(qlonglong windowId, int x, int y, int w, int h);
+    void captureCompositeScreen();
+    void setCompletedCapture(const QImage& image, int screenIndex, double devicePixelRatio = 1.0,
+                             const QRect& captureSourceGlobal = QRect());
+    bool setImageFile(const QString& imagePath);
+
 signals:
     void errorOccurred(const QString& error);
     void fullCaptureChanged();
@@ -169,6 +179,13 @@ signals:
     void screenSizeChanged();
     void screenGeometryChanged();
     void showEditor(const QRect& captureSource);
+    // A composite capture hands its pieces to the document it belongs to: first the thumbnail, then
+    // the desktop and the captured windows (front to back, each with its image) that become its media
+    // annotations.
+    void compositeThumbnailReady(const QImage& thumbnail);
+    void compositeCaptureReady(const QImage& desktop, const QList<WindowInfo>& windows,
+                               const QList<QImage>& windowImages, const QRect& screenGeometry,
+                               double devicePixelRatio);
     void versionWarning(const QString& message);
     void importError(const QString& message);
     void captureFramesFinalized();
@@ -190,6 +207,11 @@ private:
     void captureDevicePixelRatio();
     QScreen* getScreenAtMouse() const;
     void aimAtScreenUnderMouse();
+    bool hasCaptureFacade();
+    bool prepareOneShotFolder(const QString& noPathMessage);
+    void markFinalizationPending();
+    void finishOneShotCapture(const QImage& image, const QString& noPathMessage, const QString& completionLine,
+                              const QRect& editorRect);
 
     QUuid m_captureId;
     QList<FrameData> m_frames;

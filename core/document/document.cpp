@@ -1,7 +1,9 @@
 #include "document.h"
 
 #include "annotation.h"
+#include "annotationclipboardmanager.h"
 #include "annotationfactory.h"
+#include "assetmanager.h"
 #include "documentserializer.h"
 #include "exportcache.h"
 #include "gpuinfo.h"
@@ -72,6 +74,9 @@ Document::Document(CaptureModel* captureModel, QObject* parent)
     m_compositionModel = new CompositionModel(captureModel, this);
     m_commandStack = new DocumentCommandStack(this, this);
     m_exportCache = new ExportCache(m_commandStack, this);
+    m_assetManager = new AssetManager(this);
+    m_assetManager->setDocument(this);
+    m_clipboardManager = new AnnotationClipboardManager(this, this);
 
     m_dimensions = QSize(0, 0);
     if (m_captureModel) {
@@ -112,6 +117,7 @@ void Document::connectCaptureModel()
         recomputeArtboardFromPadding();
         touch();
     });
+    connect(m_captureModel, &CaptureModel::compositeCaptureReady, this, &Document::setupCompositeAnnotations);
     connect(m_captureModel, &CaptureModel::currentFrameChanged, this, [this] {
         touch();
         updateCanvasSizeFromCapture();
@@ -126,6 +132,15 @@ void Document::connectCommandStack()
     connect(m_commandStack, &DocumentCommandStack::undoTextChanged, this, &Document::undoTextChanged);
     connect(m_commandStack, &DocumentCommandStack::redoTextChanged, this, &Document::redoTextChanged);
     connect(m_commandStack, &DocumentCommandStack::currentFrameChanged, this, &Document::currentFrameChanged);
+    connect(m_commandStack, &DocumentCommandStack::assetReleased, this, &Document::releaseAssetIfUnused);
+}
+
+// A discarded undo step no longer holds its asset; the image goes once no annotation shows it.
+void Document::releaseAssetIfUnused(const QString& assetId)
+{
+    if (getReferencedAssetIds().contains(assetId) || !m_assetManager->hasAsset(assetId))
+        return;
+    m_assetManager->removeAsset(assetId);
 }
 
 int Document::currentFrame() const
@@ -369,6 +384,12 @@ void Document::setFilePath(const QString& path)
         m_isImportedImage = false;
         emit isImportedImageChanged();
     }
+}
+
+void Document::setIsOcrCapture(bool ocr)
+{
+    if (assign(m_isOcrCapture, ocr))
+        emit isOcrCaptureChanged();
 }
 
 void Document::setIsImportedImage(bool imported)

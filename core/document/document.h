@@ -8,6 +8,7 @@
 #include "editortypes.h"
 #include "shadow.h"
 #include "toggleoption.h"
+#include "windowinfo.h"
 
 #include <QCborMap>
 #include <QColor>
@@ -25,6 +26,8 @@
 #include <QtQml/qqmlregistration.h>
 
 class Annotation;
+class AnnotationClipboardManager;
+class AssetManager;
 class ExportCache;
 
 // The editable document built around one capture: its settings (title, canvas, artboard, padding,
@@ -163,6 +166,9 @@ class Document : public QObject
     Q_PROPERTY(int currentFrame READ currentFrame WRITE setCurrentFrame NOTIFY currentFrameChanged)
     Q_PROPERTY(CompositionModel* compositionModel READ compositionModel CONSTANT)
     Q_PROPERTY(DocumentCommandStack* commandStack READ commandStack CONSTANT)
+    Q_PROPERTY(AssetManager* assetManager READ assetManager CONSTANT)
+    Q_PROPERTY(AnnotationClipboardManager* clipboardManager READ clipboardManager CONSTANT)
+    Q_PROPERTY(bool isOcrCapture READ isOcrCapture WRITE setIsOcrCapture NOTIFY isOcrCaptureChanged STORED false)
     Q_PROPERTY(bool backgroundEnabled READ backgroundEnabled NOTIFY backgroundFillChanged)
     Q_PROPERTY(bool isDirty READ isDirty NOTIFY isDirtyChanged)
     Q_PROPERTY(bool isSaved READ isSaved NOTIFY isSavedChanged)
@@ -217,6 +223,8 @@ public:
     CompositionModel* compositionModel() const { return m_compositionModel; }
     DocumentCommandStack* commandStack() const { return m_commandStack; }
     ExportCache* exportCache() const { return m_exportCache; }
+    AssetManager* assetManager() const { return m_assetManager; }
+    AnnotationClipboardManager* clipboardManager() const { return m_clipboardManager; }
     Q_INVOKABLE bool backgroundEnabled() const { return m_backgroundFill.type >= 0; }
     bool isDirty() const;
     bool isSaved() const { return m_isSaved; }
@@ -281,7 +289,7 @@ public:
 
     void setFilePath(const QString& path);
     void setIsImportedImage(bool imported);
-    void setIsOcrCapture(bool ocr) { m_isOcrCapture = ocr; }
+    void setIsOcrCapture(bool ocr);
     bool isOcrCapture() const { return m_isOcrCapture; }
     // While set, the artboard neither follows the padding nor moves the selection or padding.
     void setSuppressArtboardSync(bool suppress) { m_suppressArtboardSync = suppress; }
@@ -316,6 +324,16 @@ public:
     void restoreAnnotation(const QString& annotationId, const QString& type, const QCborMap& annotationData,
                            const QCborMap& compositionData);
     void updateModifiedTime();
+
+    // A composite capture's desktop and windows (front to back, each with its image) become media
+    // annotations: the desktop at the back, each window with rounded corners and a baked shadow where
+    // it sat on the screen. The result is the document's clean starting state.
+    void setupCompositeAnnotations(QImage desktop, QList<WindowInfo> windows, QList<QImage> windowImages,
+                                   const QRect& screenGeometry, double devicePixelRatio);
+    // The image with rounded corners inside a 90 pixel margin that holds its soft drop shadow.
+    static QImage bakeShadow(const QImage& source);
+    // Three of these make the shadow's blur: a box of 31 samples along rows, then along columns.
+    static void boxBlurAlpha(QImage& image);
 
     Annotation* getAnnotation(const QString& annotationId) const;
     QString getAnnotationType(const QString& annotationId) const;
@@ -379,6 +397,7 @@ signals:
     void undoTextChanged();
     void redoTextChanged();
     void isImportedImageChanged();
+    void isOcrCaptureChanged();
     void documentClosed();
     void documentSaveStarted(const QString& path);
     void documentSaveError(const QString& message, const QString& context);
@@ -399,6 +418,7 @@ public slots:
 private:
     void connectCaptureModel();
     void connectCommandStack();
+    void releaseAssetIfUnused(const QString& assetId);
     void setPadding(int& field, int value, void (Document::*changed)());
     void applyArtboardGeometry(const QRect& rect);
     void touch();
@@ -449,4 +469,6 @@ private:
     CompositionModel* m_compositionModel = nullptr;
     DocumentCommandStack* m_commandStack = nullptr;
     ExportCache* m_exportCache = nullptr;
+    AssetManager* m_assetManager = nullptr;
+    AnnotationClipboardManager* m_clipboardManager = nullptr;
 };

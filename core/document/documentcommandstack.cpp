@@ -3,6 +3,8 @@
 #include "capturemodel.h"
 #include "document.h"
 #include "logger.h"
+#include "pasteannotationscommand.h"
+#include "selectioncommand.h"
 #include "settingsmanager.h"
 
 #include <QUndoStack>
@@ -85,16 +87,40 @@ void DocumentCommandStack::pushCommand(QUndoCommand* command)
 
     const int before = m_undoStack->index();
     m_undoStack->push(command);
-    const int after = m_undoStack->index();
     ++m_contentVersion;
-
-    if (after > before && m_savedIndex > before) {
-        // The saved state was on the redo side that this push discarded.
-        m_savedIndex = -1;
-        recomputeDirty();
-    }
+    if (m_undoStack->index() > before)
+        forgetDiscardedSavedState(before);
     if (m_document)
         m_document->updateModifiedTime();
+}
+
+void DocumentCommandStack::forgetDiscardedSavedState(int indexBefore)
+{
+    if (m_savedIndex <= indexBefore)
+        return;
+    m_savedIndex = -1;
+    recomputeDirty();
+}
+
+QStringList DocumentCommandStack::addAnnotationsFromCbor(const QList<QString>& types,
+                                                         const QList<QCborMap>& annotations,
+                                                         const QList<QCborMap>& compositions,
+                                                         const QList<QString>& previousSelection)
+{
+    if (types.isEmpty() || types.size() != annotations.size() || types.size() != compositions.size()) {
+        KLOG_WARN(kCategory, QStringLiteral("addAnnotationsFromCbor: mismatched input sizes or empty data"));
+        return {};
+    }
+    const int before = m_undoStack->index();
+    m_undoStack->beginMacro(QStringLiteral("Paste %1 Annotation(s)").arg(types.size()));
+    auto* paste = new PasteAnnotationsCommand(m_document, types, annotations, compositions);
+    pushCommand(paste);
+    const QStringList pasted = paste->pastedIds();
+    pushCommand(new SelectionCommand(this, previousSelection, pasted));
+    m_undoStack->endMacro();
+    forgetDiscardedSavedState(before);
+    KLOG_DEBUG(kCategory, QStringLiteral("Pasted %1 annotations via addAnnotationsFromCbor").arg(pasted.size()));
+    return pasted;
 }
 
 void DocumentCommandStack::setTitle(const QString& title)

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QCborMap>
+#include <QList>
 #include <QObject>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 class Document;
 class QUndoCommand;
@@ -35,6 +38,11 @@ public:
     void setDimensions(const QSize& dimensions);
     void setCurrentFrame(int frame);
 
+    // Pastes the entries as one undo step that also selects them; undo restores previousSelection.
+    // Returns the identifiers of the pasted annotations.
+    QStringList addAnnotationsFromCbor(const QList<QString>& types, const QList<QCborMap>& annotations,
+                                       const QList<QCborMap>& compositions, const QList<QString>& previousSelection);
+
 signals:
     void dirtyChanged(bool dirty);
     void canUndoChanged(bool canUndo);
@@ -48,6 +56,7 @@ signals:
     void annotationGeometryChanged(const QString& annotationId);
     // An asset that a destroyed add or paste command carried; the document drops it when unused.
     void assetReleased(const QString& assetId);
+    void selectionChangeRequested(const QStringList& annotationIds);
 
 public slots:
     void undo();
@@ -60,6 +69,8 @@ private:
     enum class Direction { Undo, Redo };
 
     void step(Direction direction);
+    // A push from this undo index has discarded the redo side, which may have held the saved state.
+    void forgetDiscardedSavedState(int indexBefore);
     void onIndexChanged(int index);
     void recomputeDirty();
     void setDirty(bool dirty);

@@ -25,6 +25,24 @@ void FakeCaptureEngine::setAreaImage(const QImage& image)
     m_areaImage = image;
 }
 
+void FakeCaptureEngine::setDesktopImage(const QImage& image)
+{
+    QMutexLocker locker(&m_mutex);
+    m_desktopImage = image;
+}
+
+void FakeCaptureEngine::setWindows(const QList<WindowInfo>& windows)
+{
+    QMutexLocker locker(&m_mutex);
+    m_windows = windows;
+}
+
+void FakeCaptureEngine::setWindowImage(qint64 windowId, const QImage& image)
+{
+    QMutexLocker locker(&m_mutex);
+    m_windowImages.insert(windowId, image);
+}
+
 void FakeCaptureEngine::setFailingGrabs(int count)
 {
     QMutexLocker locker(&m_mutex);
@@ -61,6 +79,12 @@ void FakeCaptureEngine::waitWhileHeld()
     }
     if (hold)
         m_grabGate.acquire();
+}
+
+QList<qint64> FakeCaptureEngine::windowGrabs() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_windowGrabs;
 }
 
 QList<int> FakeCaptureEngine::preparedScreens() const
@@ -100,9 +124,11 @@ QImage FakeCaptureEngine::captureScreen(int)
     return m_screenImage;
 }
 
-QImage FakeCaptureEngine::captureWindow(qint64)
+QImage FakeCaptureEngine::captureWindow(qint64 windowId)
 {
-    return QImage();
+    QMutexLocker locker(&m_mutex);
+    m_windowGrabs.append(windowId);
+    return m_windowImages.value(windowId);
 }
 
 QImage FakeCaptureEngine::captureArea(const QRect&, bool, QWindow*)
@@ -120,12 +146,15 @@ CaptureCapabilities FakeCaptureEngine::getCapabilities() const
 
 QImage FakeCaptureEngine::captureDesktop(int)
 {
-    return QImage();
+    ++m_desktopGrabs;
+    QMutexLocker locker(&m_mutex);
+    return m_desktopImage;
 }
 
 QList<WindowInfo> FakeCaptureEngine::listWindows()
 {
-    return {};
+    QMutexLocker locker(&m_mutex);
+    return m_windows;
 }
 
 WindowInfo FakeCaptureEngine::getWindowAtPoint(const QPoint&)

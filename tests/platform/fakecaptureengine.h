@@ -2,6 +2,7 @@
 
 #include "platformcaptureengine.h"
 
+#include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QSemaphore>
@@ -23,6 +24,10 @@ public:
     void setScreenImage(const QImage& image);
     // What area grabs return (null by default); held grabs hold these too.
     void setAreaImage(const QImage& image);
+    void setDesktopImage(const QImage& image);
+    // The window list, front to back, and what grabbing each window returns (null for any other id).
+    void setWindows(const QList<WindowInfo>& windows);
+    void setWindowImage(qint64 windowId, const QImage& image);
     void setFailingGrabs(int count);
     void setGrabDelayMs(int ms);
     // While held, every grab waits until allowGrabs() lets it through.
@@ -33,6 +38,8 @@ public:
     int frameGrabs() const { return m_frameGrabs; }
     int screenGrabs() const { return m_screenGrabs; }
     int areaGrabs() const { return m_areaGrabs; }
+    int desktopGrabs() const { return m_desktopGrabs; }
+    QList<qint64> windowGrabs() const;
     int cacheInvalidations() const { return m_invalidations; }
     QList<int> preparedScreens() const;
     QList<int> switchedScreens() const;
@@ -69,6 +76,10 @@ private:
     QImage m_frameImage;
     QImage m_screenImage;
     QImage m_areaImage;
+    QImage m_desktopImage;
+    QList<WindowInfo> m_windows;
+    QHash<qint64, QImage> m_windowImages;
+    QList<qint64> m_windowGrabs;
     QImage m_latestFrame;
     int m_failingGrabs = 0;
     int m_grabDelayMs = 0;
@@ -77,6 +88,7 @@ private:
     std::atomic<int> m_frameGrabs{0};
     std::atomic<int> m_screenGrabs{0};
     std::atomic<int> m_areaGrabs{0};
+    std::atomic<int> m_desktopGrabs{0};
     std::atomic<int> m_invalidations{0};
     std::atomic<int> m_stops{0};
     std::atomic<int> m_clearedCallbacks{0};

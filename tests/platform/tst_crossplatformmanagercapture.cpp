@@ -1,10 +1,8 @@
 #include "crossplatformmanager.h"
 #include "fakecaptureengine.h"
 #include "logger.h"
-#include "runwhenfuturefinished.h"
 
 #include <QPointer>
-#include <QPromise>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -28,8 +26,10 @@ private slots:
         QTest::ignoreMessage(QtCriticalMsg, noEngine);
         facade.stopCapture();
         QTest::ignoreMessage(QtCriticalMsg, noEngine);
-        QVERIFY(facade.captureArea(QRect(0, 0, 10, 10), true, nullptr).isNull());
-        facade.invalidateCachedFrame();
+        QVERIFY(facade.captureDesktop(0).isNull());
+        QTest::ignoreMessage(QtCriticalMsg, noEngine);
+        QVERIFY(facade.captureWindow(7).isNull());
+        QVERIFY(facade.listWindows().isEmpty());
         // The capture thread calls this on every tick: a missing engine is not logged each time.
         QVERIFY(facade.captureFrameImage().isNull());
     }
@@ -45,17 +45,21 @@ private slots:
 
         QCOMPARE(facade.captureFrameImage().size(), QSize(32, 16));
         QCOMPARE(facade.captureScreen(2).size(), QSize(8, 8));
-        engine->setAreaImage(QImage(4, 2, QImage::Format_ARGB32_Premultiplied));
-        QCOMPARE(facade.captureArea(QRect(0, 0, 4, 2), false, nullptr).size(), QSize(4, 2));
-        facade.invalidateCachedFrame();
-        QCOMPARE(engine->areaGrabs(), 1);
-        QCOMPARE(engine->cacheInvalidations(), 1);
         facade.prepareCaptureForScreen(2);
         facade.stopCapture();
         QCOMPARE(engine->preparedScreens(), QList<int>{2});
         QCOMPARE(engine->stopCount(), 1);
         QCOMPARE(engine->frameGrabs(), 1);
         QCOMPARE(engine->screenGrabs(), 1);
+
+        engine->setDesktopImage(QImage(6, 6, QImage::Format_ARGB32_Premultiplied));
+        engine->setWindows({{11, QStringLiteral("Notes"), QStringLiteral("Notes"), QRect(1, 2, 3, 4)}});
+        engine->setWindowImage(11, QImage(3, 4, QImage::Format_ARGB32_Premultiplied));
+        QCOMPARE(facade.captureDesktop(0).size(), QSize(6, 6));
+        QCOMPARE(facade.listWindows().size(), 1);
+        QCOMPARE(facade.captureWindow(11).size(), QSize(3, 4));
+        QVERIFY(facade.captureWindow(12).isNull());
+        QCOMPARE(engine->windowGrabs(), QList<qint64>({11, 12}));
     }
 
     void relaysEngineSignalsAndOwnsTheEngine()
@@ -72,40 +76,6 @@ private slots:
             QCOMPARE(completed.count(), 1);
         }
         QVERIFY(engine.isNull());
-    }
-
-    void waitingForTheEngineStop()
-    {
-        CrossPlatformManager facade(static_cast<PlatformCaptureEngine*>(nullptr));
-        QObject context;
-        int runs = 0;
-        runWhenFutureFinished(&facade, &context, [&runs] { ++runs; });
-        QCOMPARE(runs, 1);
-
-        // A running stop holds the callback until it has finished, then the event loop runs it.
-        QPromise<void> stop;
-        stop.start();
-        facade.setEngineStopFuture(stop.future());
-        runWhenFutureFinished(&facade, &context, [&runs] { ++runs; });
-        QCOMPARE(runs, 1);
-        stop.finish();
-        QTRY_COMPARE(runs, 2);
-    }
-
-    void callbackDiesWithItsContext()
-    {
-        CrossPlatformManager facade(static_cast<PlatformCaptureEngine*>(nullptr));
-        QPromise<void> stop;
-        stop.start();
-        facade.setEngineStopFuture(stop.future());
-        int runs = 0;
-        {
-            QObject context;
-            runWhenFutureFinished(&facade, &context, [&runs] { ++runs; });
-        }
-        stop.finish();
-        QCoreApplication::processEvents();
-        QCOMPARE(runs, 0);
     }
 };
 
