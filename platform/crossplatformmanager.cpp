@@ -38,6 +38,11 @@ QImage CrossPlatformManager::captureScreen(int screenIndex)
     return hasEngine() ? m_captureEngine->captureScreen(screenIndex) : QImage();
 }
 
+QImage CrossPlatformManager::captureArea(const QRect& rect, bool useWindowList, QWindow* belowWindow)
+{
+    return hasEngine() ? m_captureEngine->captureArea(rect, useWindowList, belowWindow) : QImage();
+}
+
 QImage CrossPlatformManager::captureFrameImage()
 {
     return m_captureEngine ? m_captureEngine->captureFrameImage() : QImage();
@@ -54,4 +59,20 @@ void CrossPlatformManager::stopCapture()
     KLOG_DEBUG(kCategory, QStringLiteral("Stopping capture stream"));
     if (hasEngine())
         m_captureEngine->stopCapture();
+}
+
+void CrossPlatformManager::invalidateCachedFrame()
+{
+    if (m_captureEngine)
+        m_captureEngine->invalidateCachedFrame();
+}
+
+QFuture<void> CrossPlatformManager::engineStopFuture() const
+{
+    return m_engineStopFuture;
+}
+
+void CrossPlatformManager::setEngineStopFuture(const QFuture<void>& future)
+{
+    m_engineStopFuture = future;
 }

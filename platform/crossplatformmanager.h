@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QFuture>
 #include <QImage>
 #include <QObject>
+#include <QRect>
 
 class PlatformCaptureEngine;
+class QWindow;
 
 // The platform facade: owns the process's capture engine and is the way the rest of the program reaches it.
 class CrossPlatformManager : public QObject
@@ -18,9 +21,16 @@ public:
     PlatformCaptureEngine* getCaptureEngine() const;
 
     QImage captureScreen(int screenIndex);
+    QImage captureArea(const QRect& rect, bool useWindowList, QWindow* belowWindow);
     QImage captureFrameImage();
     void prepareCaptureForScreen(int screenIndex);
     void stopCapture();
+    void invalidateCachedFrame();
+
+    // The newest engine stop of a retired capture session; finished when none is running. Each retirement
+    // waits for the previous one before it stops the stream, and a restarted session waits for it too.
+    QFuture<void> engineStopFuture() const;
+    void setEngineStopFuture(const QFuture<void>& future);
 
 signals:
     void captureCompleted(const QImage& screenshot);
@@ -30,4 +40,5 @@ private:
     bool hasEngine() const;
 
     PlatformCaptureEngine* m_captureEngine = nullptr;
+    QFuture<void> m_engineStopFuture = QtFuture::makeReadyFuture();
 };

@@ -2,7 +2,6 @@
 
 #include "cborserializationutils.h"
 #include "logger.h"
-#include "settingsmanager.h"
 
 #include <QCborArray>
 #include <QCoreApplication>
@@ -12,7 +11,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include <cmath>
 
 
 namespace {
@@ -135,15 +133,6 @@ QString framesFolderTemplate()
 
 }
 
-CaptureModel::CaptureModel(QObject* parent)
-    : QObject(parent)
-{
-    const SettingsManager* settings = SettingsManager::instance();
-    m_storageOptions = {settings->captureStorageFormat(), settings->captureStorageQuality(),
-                        settings->captureOriginalResolution()};
-}
-
-CaptureModel::~CaptureModel() = default;
 
 QCborMap CaptureModel::toCbor() const
 {
@@ -243,16 +232,19 @@ int CaptureModel::frameCount() const
     return int(m_frames.size());
 }
 
-QRect CaptureModel::getNativeSelectionMask() const
+int CaptureModel::currentFrameIndex() const
 {
-    if (!m_currentSelection.isValid() || m_devicePixelRatio == 0.0)
-        return m_currentSelection;
-    if (!m_frames.isEmpty() && m_currentSelection == m_capturedScreenGeometry)
-        return QRect(QPoint(0, 0), m_frames.first().size);
-    const double ratio = m_devicePixelRatio;
-    return QRect(int(std::trunc(m_currentSelection.x() * ratio)), int(std::trunc(m_currentSelection.y() * ratio)),
-                 int(std::trunc(m_currentSelection.width() * ratio)),
-                 int(std::trunc(m_currentSelection.height() * ratio)));
+    return m_frames.isEmpty() ? 0 : m_currentFrameIndex;
+}
+
+bool CaptureModel::hasScreenshot() const
+{
+    return !m_frames.isEmpty();
+}
+
+QList<FrameData> CaptureModel::frames() const
+{
+    return m_frames;
 }
 
 QString CaptureModel::ensureTempFramesDir() const

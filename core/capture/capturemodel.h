@@ -4,34 +4,81 @@
 #include "framedata.h"
 
 #include <QCborMap>
+#include <QElapsedTimer>
 #include <QFuture>
 #include <QHash>
 #include <QImage>
 #include <QList>
 #include <QObject>
 #include <QPixmap>
+#include <QPointF>
+#include <QPointer>
 #include <QRect>
+#include <QRectF>
 #include <QUuid>
+#include <QVariantList>
+#include <QWindow>
+#include <QtQml/qqml.h>
 
+#include <atomic>
 #include <memory>
 
+class CaptureImageProvider;
+class CaptureThread;
+class CrossPlatformManager;
+class QScreen;
 class QTemporaryDir;
+class QThreadPool;
 
-// One document's capture: its frames, their files in a private temporary folder, and the metadata map that
-// describes them in a document file.
+// One document's capture: the live session that grabs it (selection, screen, freeze, Space changes), its
+// frames, their files in a private temporary folder, and the metadata map that describes them in a
+// document file.
 class CaptureModel : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(QRect selectionMask READ selectionMask NOTIFY selectionMaskChanged)
+    Q_PROPERTY(QRect currentSelection READ currentSelection NOTIFY currentSelectionChanged)
+    Q_PROPERTY(QRect nativeSelectionMask READ getNativeSelectionMask NOTIFY currentSelectionChanged)
+    Q_PROPERTY(bool isCapturing READ isCapturing NOTIFY isCapturingChanged)
+    Q_PROPERTY(bool captureFinalizationPending READ captureFinalizationPending NOTIFY captureFinalizationPendingChanged)
+    Q_PROPERTY(int frameCount READ frameCount NOTIFY frameCountChanged)
+    Q_PROPERTY(int currentFrameIndex READ currentFrameIndex NOTIFY currentFrameChanged)
+    Q_PROPERTY(bool hasScreenshot READ hasScreenshot NOTIFY screenshotChanged)
+    Q_PROPERTY(bool framesReady READ framesReady NOTIFY framesReadyChanged)
+    Q_PROPERTY(bool spaceRefreshPending READ spaceRefreshPending NOTIFY framesReadyChanged)
+    Q_PROPERTY(int liveThumbnailVersion READ liveThumbnailVersion NOTIFY liveThumbnailVersionChanged)
+    Q_PROPERTY(int livePreviewVersion READ livePreviewVersion NOTIFY livePreviewVersionChanged)
+    Q_PROPERTY(bool frozen READ frozen NOTIFY frozenChanged)
+    Q_PROPERTY(QString frozenFrameUrl READ frozenFrameUrl NOTIFY frozenChanged)
+    Q_PROPERTY(bool freezePending READ freezePending NOTIFY freezePendingChanged)
+    Q_PROPERTY(QPoint mousePosition READ getMousePosition)
+    Q_PROPERTY(QSize screenSize READ getScreenSize NOTIFY screenSizeChanged)
+    Q_PROPERTY(QRect screenGeometry READ getScreenGeometry NOTIFY screenGeometryChanged)
+    QML_ELEMENT
+    QML_UNCREATABLE("CaptureModel is created in C++ and passed as context property")
 
 public:
+    // Disk indices of frozen snapshots start here, far above the capture thread's frame numbers.
+    static constexpr int kFrozenDiskIndexBase = 1000000001;
+    // A session that has grabbed no frame by then ends with an error instead of keeping the overlay waiting.
+    static constexpr int kFirstFrameTimeoutMs = 5000;
+    // A session restarted after a Space change must be ready again within this time.
+    static constexpr int kSpaceRefreshTimeoutMs = 5000;
+
     explicit CaptureModel(QObject* parent = nullptr);
+    CaptureModel(CrossPlatformManager* platformManager, QObject* parent);
     ~CaptureModel() override;
 
     Q_INVOKABLE QCborMap toCbor() const;
     Q_INVOKABLE bool fromCbor(const QCborMap& map);
 
     int frameCount() const;
+    int currentFrameIndex() const;
+    bool hasScreenshot() const;
+    QRect selectionMask() const;
+    QRect currentSelection() const;
     QRect getNativeSelectionMask() const;
+    QList<FrameData> frames() const;
 
     QString ensureTempFramesDir() const;
     QString resolveFramePath(int index) const;
@@ -40,14 +87,101 @@ public:
     QImage loadSelectionImage() const;
     void queueDeferredFrameWrite(const QImage& image, int diskIndex);
 
+    // The document that owns the capture; its "isOcrCapture" property keeps OCR captures from finalising.
+    void setDocument(QObject* document);
+    void setImageProvider(CaptureImageProvider* provider);
+
+    bool isCapturing() const;
+    bool captureFinalizationPending() const;
+    bool framesReady() const;
+    bool spaceRefreshPending() const;
+    int liveThumbnailVersion() const;
+    int livePreviewVersion() const;
+    bool isCancelled() const;
+
+    bool frozen() const;
+    bool freezePending() const;
+    QString frozenFrameUrl() const;
+    QPoint getMousePosition() const;
+    void applyFrozenSnapshot(const QImage& image, const QPoint& cursorPosition, int diskIndex);
+    void clearFrozenSnapshot();
+
+    QSize getScreenSize() const;
+    QRect getScreenGeometry() const;
+
+    void finalizeCaptureAndShowEditor(const QList<FrameData>& frames);
+    void releaseLivePreview();
+
+    Q_INVOKABLE int getScreenIndexAtCursor() const;
+    Q_INVOKABLE QRect getScreenGeometryForIndex(int screenIndex) const;
+    Q_INVOKABLE QRect getVirtualDesktopGeometry() const;
+    Q_INVOKABLE QVariantList getAllScreenGeometries() const;
+    Q_INVOKABLE void switchCaptureToScreen(int screenIndex);
+    Q_INVOKABLE void setCaptureOverlayWindow(QWindow* window);
+    Q_INVOKABLE double captureScaleFactor() const;
+    Q_INVOKABLE double cursorScreenScaleFactor() const;
+    Q_INVOKABLE QRectF toLogicalPixels(const QRectF& nativeRect) const;
+    Q_INVOKABLE QPointF toLogicalPixels(const QPointF& nativePoint) const;
+    Q_INVOKABLE double toLogicalPixels(double nativeValue) const;
+    Q_INVOKABLE QRectF toNativePixels(const QRectF& logicalRect) const;
+    Q_INVOKABLE QPointF toNativePixels(const QPointF& logicalPoint) const;
+    Q_INVOKABLE double toNativePixels(double logicalValue) const;
+
+    // Waits until the capture-teardown pool and the frame store's pool are idle (at quit).
+    static bool waitForBackgroundWork();
+
+public slots:
+    void setSelection(int x, int y, int width, int height);
+    void updateCurrentSelection(int x, int y, int width, int height);
+    void startCapture();
+    void cancelCapture();
+    void discardCaptureBuffer();
+    void refreshForActiveSpace(bool needsLivePreview = false, bool needsRollingBuffer = true);
+    void startAsyncCapture(bool needsLivePreview = false, bool needsRollingBuffer = true);
+    void freeze();
+    void unfreeze();
+    bool freezeOnOpen(bool persistToDisk = true);
+    void setMultiFrameCapture(QList<FrameData> frames);
+
 signals:
+    void errorOccurred(const QString& error);
+    void fullCaptureChanged();
+    void screenshotChanged();
+    void selectionMaskChanged();
+    void currentSelectionChanged();
+    void isCapturingChanged();
+    void frameCountChanged();
+    void currentFrameChanged();
+    void imageProviderUrlChanged();
+    void framesReadyChanged();
+    void liveThumbnailVersionChanged();
+    void livePreviewVersionChanged();
+    void frozenChanged();
+    void freezePendingChanged();
+    void captureFinalizationPendingChanged();
+    void screenSizeChanged();
+    void screenGeometryChanged();
+    void showEditor(const QRect& captureSource);
     void versionWarning(const QString& message);
     void importError(const QString& message);
-    void selectionMaskChanged();
+
+private slots:
+    void onCaptureError(const QString& error);
 
 private:
     void resetCaptureRecord();
     bool readFrameList(const QCborValue& frameData);
+    void connectCaptureThreadSignals();
+    void retireCaptureThread(const QList<FrameData>& frames, bool discard);
+    void resetPostCaptureState();
+    void clearFinalizationPending();
+    void startFirstFrameWatchdog(bool needsRollingBuffer);
+    void startSpaceRefreshWatchdog();
+    void restartAfterSpaceChange(bool needsLivePreview, bool needsRollingBuffer, bool refreeze);
+    void onFreezeGrabFinished(QImage image, quint64 generation, const QPoint& cursorPosition, int diskIndex);
+    void captureDevicePixelRatio();
+    QScreen* getScreenAtMouse() const;
+    void aimAtScreenUnderMouse();
 
     QUuid m_captureId;
     QList<FrameData> m_frames;
@@ -58,11 +192,49 @@ private:
     qint64 m_timestamp = 0;
     int m_capturedScreenIndex = 0;
     QRect m_capturedScreenGeometry;
+    CaptureImageProvider* m_imageProvider = nullptr;
+    CrossPlatformManager* m_platformManager = nullptr;
+    CaptureThread* m_captureThread = nullptr;
+    bool m_framesReadyFlag = false;
+    // A grab of this session succeeded; framesReady alone does not tell, a session without previews is
+    // ready before its first grab.
+    bool m_frameGrabbed = false;
+    int m_liveThumbnailVersion = 0;
+    int m_livePreviewVersion = 0;
+    bool m_frozen = false;
+    FrameData m_frozenFrame;
+    QImage m_frozenImage;
+    int m_frozenVersion = 0;
+    bool m_cancelled = false;
+    bool m_spaceRefreshPending = false;
+    quint64 m_threadGeneration = 0;
+    int m_freezeSequence = 0;
+    QFuture<QImage> m_freezeGrabFuture;
+    QFuture<void> m_teardownFuture;
+    QFuture<void> m_pendingWritesFuture;
+    QFuture<QList<FrameData>> m_bufferFuture;
+    bool m_freezePending = false;
+    quint64 m_freezeGeneration = 0;
+    std::shared_ptr<std::atomic<bool>> m_freezeCancel;
     QFuture<void> m_backgroundTail;
-    // Created on first use; deferred writes hold copies so the folder outlives them.
+    bool m_keepFrozenOnStart = false;
+    QPointer<QObject> m_document;
+    QPointer<QWindow> m_captureOverlayWindow;
+    // Created on first use; deferred writes and retirement tasks hold copies so the folder outlives them.
     mutable std::shared_ptr<QTemporaryDir> m_tempFramesDir;
+    QRect m_selectionGlobal;
+    int m_captureScreenIndex = 0;
     QRect m_captureScreenGeometry;
+    QString m_imageProviderId;
+    quint64 m_finishGeneration = 0;
+    bool m_confirmFinalizePending = false;
+    bool m_captureFinalizationPending = false;
+    bool m_postCaptureWorkStarted = false;
     CaptureStorage::Options m_storageOptions;
     QHash<int, QFuture<CaptureStorage::Result>> m_deferredWrites;
+    int m_storageState = 0;
+    QElapsedTimer m_finalizationTimer;
+    bool m_postCaptureWorkHeld = false;
+    QImage m_confirmFrameCache;
     QImage m_confirmImage;
 };

@@ -94,7 +94,8 @@ private slots:
             folder = model.ensureTempFramesDir();
             touch(folder, QStringLiteral("0.png"));
         }
-        QVERIFY(!QDir(folder).exists());
+        // The teardown removes it in the background once the model's session has stopped.
+        QTRY_VERIFY(!QDir(folder).exists());
     }
 
     void folderOutlivesTheModelUntilItsWritesAreDone()

@@ -19,6 +19,12 @@ void FakeCaptureEngine::setScreenImage(const QImage& image)
     m_screenImage = image;
 }
 
+void FakeCaptureEngine::setAreaImage(const QImage& image)
+{
+    QMutexLocker locker(&m_mutex);
+    m_areaImage = image;
+}
+
 void FakeCaptureEngine::setFailingGrabs(int count)
 {
     QMutexLocker locker(&m_mutex);
@@ -44,6 +50,17 @@ void FakeCaptureEngine::allowGrabs()
         m_holdGrabs = false;
     }
     m_grabGate.release(1000000);
+}
+
+void FakeCaptureEngine::waitWhileHeld()
+{
+    bool hold = false;
+    {
+        QMutexLocker locker(&m_mutex);
+        hold = m_holdGrabs;
+    }
+    if (hold)
+        m_grabGate.acquire();
 }
 
 QList<int> FakeCaptureEngine::preparedScreens() const
@@ -90,7 +107,10 @@ QImage FakeCaptureEngine::captureWindow(qint64)
 
 QImage FakeCaptureEngine::captureArea(const QRect&, bool, QWindow*)
 {
-    return QImage();
+    ++m_areaGrabs;
+    waitWhileHeld();
+    QMutexLocker locker(&m_mutex);
+    return m_areaImage;
 }
 
 CaptureCapabilities FakeCaptureEngine::getCapabilities() const
@@ -150,6 +170,7 @@ void FakeCaptureEngine::warmupStream()
 
 void FakeCaptureEngine::invalidateCachedFrame()
 {
+    ++m_invalidations;
 }
 
 QImage FakeCaptureEngine::getLatestFrame()
@@ -161,15 +182,12 @@ QImage FakeCaptureEngine::getLatestFrame()
 QImage FakeCaptureEngine::captureFrameImage()
 {
     ++m_frameGrabs;
+    waitWhileHeld();
     int delayMs = 0;
-    bool hold = false;
     {
         QMutexLocker locker(&m_mutex);
         delayMs = m_grabDelayMs;
-        hold = m_holdGrabs;
     }
-    if (hold)
-        m_grabGate.acquire();
     if (delayMs > 0)
         QThread::msleep(delayMs);
 

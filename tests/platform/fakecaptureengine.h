@@ -21,6 +21,8 @@ public:
     // Script.
     void setFrameImage(const QImage& image);
     void setScreenImage(const QImage& image);
+    // What area grabs return (null by default); held grabs hold these too.
+    void setAreaImage(const QImage& image);
     void setFailingGrabs(int count);
     void setGrabDelayMs(int ms);
     // While held, every grab waits until allowGrabs() lets it through.
@@ -30,6 +32,8 @@ public:
     // Record.
     int frameGrabs() const { return m_frameGrabs; }
     int screenGrabs() const { return m_screenGrabs; }
+    int areaGrabs() const { return m_areaGrabs; }
+    int cacheInvalidations() const { return m_invalidations; }
     QList<int> preparedScreens() const;
     QList<int> switchedScreens() const;
     int stopCount() const { return m_stops; }
@@ -59,9 +63,12 @@ public:
     void probeScreenRecordingPermission() override;
 
 private:
+    void waitWhileHeld();
+
     mutable QMutex m_mutex;
     QImage m_frameImage;
     QImage m_screenImage;
+    QImage m_areaImage;
     QImage m_latestFrame;
     int m_failingGrabs = 0;
     int m_grabDelayMs = 0;
@@ -69,6 +76,8 @@ private:
     QSemaphore m_grabGate;
     std::atomic<int> m_frameGrabs{0};
     std::atomic<int> m_screenGrabs{0};
+    std::atomic<int> m_areaGrabs{0};
+    std::atomic<int> m_invalidations{0};
     std::atomic<int> m_stops{0};
     std::atomic<int> m_clearedCallbacks{0};
     QList<int> m_preparedScreens;
