@@ -31,9 +31,6 @@ public:
     bool complete(QObject* owner);
     bool cancelIfAbandoned(bool overlayVisible, bool captureBusy);
 
-    static bool isActivePhase(Phase phase);
-    static bool isAllowedMove(Phase from, Phase to);
-
 public slots:
     void cancel();
     void activeSpaceChanged();
@@ -44,6 +41,8 @@ signals:
     void cancellationRequested(QObject* document);
 
 private:
+    static bool isActivePhase(Phase phase);
+    static bool isAllowedMove(Phase from, Phase to);
     static QString phaseName(Phase phase);
 
     QPointer<QObject> m_owner;
