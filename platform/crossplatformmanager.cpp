@@ -48,6 +48,11 @@ QImage CrossPlatformManager::captureFrameImage()
     return m_captureEngine ? m_captureEngine->captureFrameImage() : QImage();
 }
 
+QImage CrossPlatformManager::latestFrameImage()
+{
+    return m_captureEngine ? m_captureEngine->getLatestFrame() : QImage();
+}
+
 void CrossPlatformManager::prepareCaptureForScreen(int screenIndex)
 {
     if (hasEngine())

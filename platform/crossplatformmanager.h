@@ -23,6 +23,8 @@ public:
     QImage captureScreen(int screenIndex);
     QImage captureArea(const QRect& rect, bool useWindowList, QWindow* belowWindow);
     QImage captureFrameImage();
+    // The engine's cached stream frame, null when it has none.
+    QImage latestFrameImage();
     void prepareCaptureForScreen(int screenIndex);
     void stopCapture();
     void invalidateCachedFrame();

@@ -99,18 +99,6 @@ double readRatio(const QCborValue& value)
     return 1.0;
 }
 
-QString expectedFramePath(const FrameData& frame, const QString& folder)
-{
-    if (frame.pendingWrite.isCanceled()) {
-        const QString name = frame.storageFileName.isEmpty() ? QStringLiteral("%1.png").arg(frame.diskIndex)
-                                                             : frame.storageFileName;
-        return folder + QLatin1Char('/') + name;
-    }
-    if (frame.pendingWrite.isFinished() && frame.pendingWrite.resultCount() > 0)
-        return frame.pendingWrite.result().path;
-    return QString();
-}
-
 QString firstExisting(const QStringList& candidates)
 {
     for (const QString& path : candidates) {
@@ -133,6 +121,17 @@ QString framesFolderTemplate()
 
 }
 
+QString CaptureModel::expectedFramePath(const FrameData& frame, const QString& folder)
+{
+    if (frame.pendingWrite.isCanceled()) {
+        const QString name = frame.storageFileName.isEmpty() ? QStringLiteral("%1.png").arg(frame.diskIndex)
+                                                             : frame.storageFileName;
+        return folder + QLatin1Char('/') + name;
+    }
+    if (frame.pendingWrite.isFinished() && frame.pendingWrite.resultCount() > 0)
+        return frame.pendingWrite.result().path;
+    return QString();
+}
 
 QCborMap CaptureModel::toCbor() const
 {

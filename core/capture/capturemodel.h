@@ -2,10 +2,12 @@
 
 #include "capturestorage.h"
 #include "framedata.h"
+#include "storagepreparation.h"
 
 #include <QCborMap>
 #include <QElapsedTimer>
 #include <QFuture>
+#include <QFutureWatcher>
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -21,12 +23,14 @@
 #include <QtQml/qqml.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class CaptureImageProvider;
 class CaptureThread;
 class CrossPlatformManager;
 class QScreen;
+class SnapGuideGenerator;
 class QTemporaryDir;
 class QThreadPool;
 
@@ -54,6 +58,15 @@ class CaptureModel : public QObject
     Q_PROPERTY(QPoint mousePosition READ getMousePosition)
     Q_PROPERTY(QSize screenSize READ getScreenSize NOTIFY screenSizeChanged)
     Q_PROPERTY(QRect screenGeometry READ getScreenGeometry NOTIFY screenGeometryChanged)
+    Q_PROPERTY(QString imageProviderUrl READ imageProviderUrl NOTIFY imageProviderUrlChanged)
+    Q_PROPERTY(QString blurImageProviderUrl READ blurImageProviderUrl NOTIFY imageProviderUrlChanged)
+    Q_PROPERTY(bool hasMultipleFrames READ hasMultipleFrames NOTIFY frameCountChanged)
+    Q_PROPERTY(int mediaWidth READ mediaWidth NOTIFY currentFrameChanged)
+    Q_PROPERTY(int mediaHeight READ mediaHeight NOTIFY currentFrameChanged)
+    Q_PROPERTY(bool hasMouseData READ hasMouseData NOTIFY hasMouseDataChanged)
+    Q_PROPERTY(QVariantList harmonizedPalette READ harmonizedPalette NOTIFY harmonizedPaletteChanged)
+    Q_PROPERTY(QVariantList verticalSnapGuides READ verticalSnapGuides NOTIFY snapGuidesChanged)
+    Q_PROPERTY(QVariantList horizontalSnapGuides READ horizontalSnapGuides NOTIFY snapGuidesChanged)
     QML_ELEMENT
     QML_UNCREATABLE("CaptureModel is created in C++ and passed as context property")
 
@@ -82,6 +95,8 @@ public:
 
     QString ensureTempFramesDir() const;
     QString resolveFramePath(int index) const;
+    // Where the frame's file is once its write has finished; empty while the write runs.
+    static QString expectedFramePath(const FrameData& frame, const QString& folder);
     QPixmap loadFrame(int index) const;
     QImage loadFrameImage(int index) const;
     QImage loadSelectionImage() const;
@@ -130,6 +145,36 @@ public:
     // Waits until the capture-teardown pool and the frame store's pool are idle (at quit).
     static bool waitForBackgroundWork();
 
+    using StoredFrames = StoragePreparation::StoredFrames;
+
+    // Confirming: the frames reach the editor at once; collapse and storage wait for the post-capture gate.
+    Q_INVOKABLE void stopAsyncCapture();
+    void finishAsyncCapture(const QList<FrameData>& frames, const QImage& engineImage, bool usedFrozenSnapshot);
+    Q_INVOKABLE void beginPostCaptureWork();
+
+    QRect selectionCropPx(const QSize& imageSize) const;
+    QList<FrameData> dropDuplicateFrames(const QList<FrameData>& frames, const QList<QImage>& signatures) const;
+    void applyFrameCollapse(const QList<FrameData>& frames, const QList<QImage>& signatures);
+    void prepareCaptureStorage();
+
+    QString imageProviderUrl() const;
+    QString blurImageProviderUrl() const;
+    bool hasMultipleFrames() const;
+    int mediaWidth() const;
+    int mediaHeight() const;
+    bool hasMouseData() const;
+    Q_INVOKABLE QImage getCurrentFrameImage() const;
+    Q_INVOKABLE QString frameFileUrl(int frameIndex) const;
+
+    Q_INVOKABLE bool importFrames(const QList<QByteArray>& frameData);
+    Q_INVOKABLE QList<QByteArray> exportFrames(const QString& format = QStringLiteral("JPEG"), int quality = 90) const;
+
+    Q_INVOKABLE QVariantList harmonizedPalette() const;
+    QVariantList verticalSnapGuides() const;
+    QVariantList horizontalSnapGuides() const;
+    Q_INVOKABLE bool hasSnapGuides() const;
+    Q_INVOKABLE void regenerateSnapGuides();
+
 public slots:
     void setSelection(int x, int y, int width, int height);
     void updateCurrentSelection(int x, int y, int width, int height);
@@ -142,6 +187,10 @@ public slots:
     void unfreeze();
     bool freezeOnOpen(bool persistToDisk = true);
     void setMultiFrameCapture(QList<FrameData> frames);
+    void setCurrentFrame(int frameIndex);
+    void nextFrame();
+    void previousFrame();
+    void clear();
 
 signals:
     void errorOccurred(const QString& error);
@@ -164,9 +213,16 @@ signals:
     void showEditor(const QRect& captureSource);
     void versionWarning(const QString& message);
     void importError(const QString& message);
+    void exportError(const QString& message);
+    void captureStorageCompleted(const QVariantMap& properties);
+    void captureFramesFinalized();
+    void hasMouseDataChanged();
+    void harmonizedPaletteChanged();
+    void snapGuidesChanged();
 
 private slots:
     void onCaptureError(const QString& error);
+    void onFramesCaptured(int count);
 
 private:
     void resetCaptureRecord();
@@ -182,6 +238,18 @@ private:
     void captureDevicePixelRatio();
     QScreen* getScreenAtMouse() const;
     void aimAtScreenUnderMouse();
+    void runSignatureJob(const QRect& crop, const QString& folder, quint64 generation);
+    void finishConfirm();
+    void deleteDroppedFrameFiles(const QList<FrameData>& frames, const QList<FrameData>& kept) const;
+    void onStoragePrepared(QFutureWatcher<StoredFrames>* watcher, quint64 generation, const QElapsedTimer& timer,
+                           const CaptureStorage::Options& options);
+    void continueFinalization();
+    QString frameId(int index) const;
+    void publishHeldFrame(const QString& id);
+    void triggerAsyncLoad();
+    void setUpFrameServices();
+    void schedulePaletteExtraction();
+    void onPaletteExtracted();
 
     QUuid m_captureId;
     QList<FrameData> m_frames;
@@ -237,4 +305,18 @@ private:
     bool m_postCaptureWorkHeld = false;
     QImage m_confirmFrameCache;
     QImage m_confirmImage;
+    // The signature job the post-capture gate runs once; empty when none is left.
+    std::function<void()> m_postCaptureWork;
+    QThreadPool* m_signaturePool = nullptr;
+    QFuture<StoredFrames> m_storagePreparationFuture;
+    int m_imageVersion = 0;
+    // Shared with the frame-load jobs, which read it to drop stale work early.
+    std::shared_ptr<std::atomic<int>> m_frameLoadGeneration = std::make_shared<std::atomic<int>>(0);
+    bool m_frameLoadPending = false;
+    QVariantList m_palette;
+    bool m_paletteValid = false;
+    int m_paletteFrameIndex = -1;
+    int m_paletteRequestedFrame = -1;
+    QFutureWatcher<QVariantList>* m_paletteWatcher = nullptr;
+    SnapGuideGenerator* m_snapGuideGenerator = nullptr;
 };
