@@ -1,7 +1,6 @@
 #include "capturemodel.h"
+#include "capturetestsetup.h"
 #include "cborserializationutils.h"
-#include "privateuserfolders.h"
-#include "logger.h"
 #include "screenlikeimage.h"
 #include "settingsmanager.h"
 #include "storagepoolblocker.h"
@@ -69,9 +68,7 @@ class TestCaptureFrameFolder : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(usePrivateUserFolders(m_home));
-        CaptureStorage::applyImageAllocationLimit();
-        Logger::s_logLevel = Logger::Debug;
+        QVERIFY(prepareCaptureTests(m_home));
     }
 
     void folderIsMadeOnceInTheCache()

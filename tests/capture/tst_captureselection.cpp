@@ -1,17 +1,19 @@
 #include "captureimageprovider.h"
 #include "capturemodel.h"
 #include "capturestorage.h"
+#include "capturetestsetup.h"
 #include "crossplatformmanager.h"
 #include "fakecaptureengine.h"
-#include "logger.h"
-#include "privateuserfolders.h"
 #include "screenlikeimage.h"
+#include "storagepoolblocker.h"
 
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <memory>
 
 // Runs on two offscreen screens side by side: "built-in" at (0, 0) 1512x982 with pixel ratio 2 and
 // "external" at (1512, 0) 1920x1080 with pixel ratio 1.
@@ -55,9 +57,7 @@ class TestCaptureSelection : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(usePrivateUserFolders(m_home));
-        CaptureStorage::applyImageAllocationLimit();
-        Logger::s_logLevel = Logger::Debug;
+        QVERIFY(prepareCaptureTests(m_home));
         QCOMPARE(QGuiApplication::screens().size(), 2);
         QCOMPARE(QGuiApplication::screens().at(0)->geometry(), kBuiltIn);
         QCOMPARE(QGuiApplication::screens().at(0)->devicePixelRatio(), 2.0);
@@ -252,10 +252,11 @@ private slots:
         selectOnScreen(model, 1, QRect(1600, 100, 200, 150));
 
         const QImage newest = screenLikeImage(QSize(1920, 1080));
-        model.queueDeferredFrameWrite(newest, 7);
         const QList<FrameData> frames = framesOfSize(QSize(1920, 1080), 3, 5);
         QSignalSpy frameCount(&model, &CaptureModel::frameCountChanged);
         QSignalSpy screenshot(&model, &CaptureModel::screenshotChanged);
+        auto blocker = std::make_unique<StoragePoolBlocker>();
+        model.queueDeferredFrameWrite(newest, 7);
 
         model.setMultiFrameCapture(frames);
         const QString firstId = captureIdOf(model);
@@ -264,14 +265,16 @@ private slots:
         QVERIFY(model.hasScreenshot());
         QCOMPARE(frameCount.count(), 1);
         QCOMPARE(screenshot.count(), 1);
-        const QList<FrameData> installed = model.frames();
-        QVERIFY(installed.at(2).pendingWrite.isValid());
-        QVERIFY(!installed.at(2).pendingWrite.isCanceled());
-        QVERIFY(installed.at(0).pendingWrite.isCanceled());
+        QVERIFY(provider.hasScreenshot(firstId + QStringLiteral("_2")));
 
-        // The newest frame's file is in place once its write is done; a second install publishes it.
-        QFuture<CaptureStorage::Result> write = installed.at(2).pendingWrite;
-        write.waitForFinished();
+        // The newest frame carries the write still queued for its disk index: its file is found once
+        // that write is done (a ".webp" no name-guessing would find). The others have no file.
+        QCOMPARE(model.resolveFramePath(2), QString());
+        blocker.reset();
+        QTRY_VERIFY(model.resolveFramePath(2).endsWith(QStringLiteral("/7.webp")));
+        QCOMPARE(model.resolveFramePath(0), QString());
+
+        // A second install is a new capture and publishes the newest frame's pixels.
         model.setMultiFrameCapture(frames);
         const QString secondId = captureIdOf(model);
         QVERIFY(secondId != firstId);

@@ -1,8 +1,10 @@
 #include "crossplatformmanager.h"
 #include "fakecaptureengine.h"
 #include "logger.h"
+#include "runwhenfuturefinished.h"
 
 #include <QPointer>
+#include <QPromise>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -25,6 +27,9 @@ private slots:
         facade.prepareCaptureForScreen(1);
         QTest::ignoreMessage(QtCriticalMsg, noEngine);
         facade.stopCapture();
+        QTest::ignoreMessage(QtCriticalMsg, noEngine);
+        QVERIFY(facade.captureArea(QRect(0, 0, 10, 10), true, nullptr).isNull());
+        facade.invalidateCachedFrame();
         // The capture thread calls this on every tick: a missing engine is not logged each time.
         QVERIFY(facade.captureFrameImage().isNull());
     }
@@ -40,6 +45,11 @@ private slots:
 
         QCOMPARE(facade.captureFrameImage().size(), QSize(32, 16));
         QCOMPARE(facade.captureScreen(2).size(), QSize(8, 8));
+        engine->setAreaImage(QImage(4, 2, QImage::Format_ARGB32_Premultiplied));
+        QCOMPARE(facade.captureArea(QRect(0, 0, 4, 2), false, nullptr).size(), QSize(4, 2));
+        facade.invalidateCachedFrame();
+        QCOMPARE(engine->areaGrabs(), 1);
+        QCOMPARE(engine->cacheInvalidations(), 1);
         facade.prepareCaptureForScreen(2);
         facade.stopCapture();
         QCOMPARE(engine->preparedScreens(), QList<int>{2});
@@ -62,6 +72,40 @@ private slots:
             QCOMPARE(completed.count(), 1);
         }
         QVERIFY(engine.isNull());
+    }
+
+    void waitingForTheEngineStop()
+    {
+        CrossPlatformManager facade(nullptr);
+        QObject context;
+        int runs = 0;
+        runWhenFutureFinished(&facade, &context, [&runs] { ++runs; });
+        QCOMPARE(runs, 1);
+
+        // A running stop holds the callback until it has finished, then the event loop runs it.
+        QPromise<void> stop;
+        stop.start();
+        facade.setEngineStopFuture(stop.future());
+        runWhenFutureFinished(&facade, &context, [&runs] { ++runs; });
+        QCOMPARE(runs, 1);
+        stop.finish();
+        QTRY_COMPARE(runs, 2);
+    }
+
+    void callbackDiesWithItsContext()
+    {
+        CrossPlatformManager facade(nullptr);
+        QPromise<void> stop;
+        stop.start();
+        facade.setEngineStopFuture(stop.future());
+        int runs = 0;
+        {
+            QObject context;
+            runWhenFutureFinished(&facade, &context, [&runs] { ++runs; });
+        }
+        stop.finish();
+        QCoreApplication::processEvents();
+        QCOMPARE(runs, 0);
     }
 };
 
