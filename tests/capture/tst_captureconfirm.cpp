@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 
 // Runs on two offscreen screens: "built-in" at (0, 0) 1512x982 and "external" at (1512, 0) 1920x1080,
 // with the mouse on the external one.
@@ -154,7 +155,7 @@ private slots:
         model.discardCaptureBuffer();
         engine.allowGrabs();
         QVERIFY(CaptureModel::waitForBackgroundWork());
-        QTest::qWait(0);
+        QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::processEvents();
         QCOMPARE(editor.count(), 0);
     }

@@ -147,8 +147,8 @@ private slots:
         QCOMPARE(shownColour(fixture.provider, fixture.model), QColor(Qt::yellow).rgb());
         for (int index : {1, 2, 4})
             QVERIFY(!fixture.provider.hasScreenshot(fixture.frameId(index)));
-        QVERIFY(CaptureModel::waitForBackgroundWork());
-        QTest::qWait(0);
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
         QCOMPARE(url.count(), 1);
     }
 
@@ -176,8 +176,8 @@ private slots:
         fixture.model.setCurrentFrame(1);
         QTRY_VERIFY(fixture.provider.hasScreenshot(fixture.frameId(1)));
         fixture.model.setCurrentFrame(0);
-        QVERIFY(CaptureModel::waitForBackgroundWork());
-        QTest::qWait(10);
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
         QVERIFY(fixture.provider.hasScreenshot(fixture.frameId(1)));
         QVERIFY(!fixture.provider.hasScreenshot(fixture.frameId(0)));
     }
