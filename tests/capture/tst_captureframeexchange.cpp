@@ -60,6 +60,9 @@ class TestCaptureFrameExchange : public QObject
 private slots:
     void initTestCase() { QVERIFY(prepareCaptureTests(m_home)); }
 
+    // Retirement tasks log from pool threads: let them end inside the test that started them.
+    void cleanup() { QVERIFY(CaptureModel::waitForBackgroundWork()); }
+
     void cleanupTestCase() { QVERIFY(CaptureModel::waitForBackgroundWork()); }
 
     void exportEncodesEveryFrame_data()

@@ -61,6 +61,9 @@ private slots:
         CaptureStorage::applyImageAllocationLimit();
     }
 
+    // Retirement tasks log from pool threads: let them end inside the test that started them.
+    void cleanup() { QVERIFY(CaptureModel::waitForBackgroundWork()); }
+
     void cleanupTestCase() { QVERIFY(CaptureModel::waitForBackgroundWork()); }
 
     void nearDuplicates_data()
