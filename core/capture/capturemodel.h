@@ -239,6 +239,7 @@ private:
     QScreen* getScreenAtMouse() const;
     void aimAtScreenUnderMouse();
     void runSignatureJob(const QRect& crop, const QString& folder, quint64 generation);
+    void markFinalizationPending();
     void finishConfirm();
     void deleteDroppedFrameFiles(const QList<FrameData>& frames, const QList<FrameData>& kept) const;
     void onStoragePrepared(QFutureWatcher<StoredFrames>* watcher, quint64 generation, const QElapsedTimer& timer,

@@ -49,15 +49,7 @@ void CaptureModel::stopAsyncCapture()
             engineImage = shadowed;
     }
 
-    const bool ocrCapture = m_document && m_document->property("isOcrCapture").toBool();
-    if (!ocrCapture && !m_captureFinalizationPending) {
-        m_captureFinalizationPending = true;
-        m_finalizationTimer.start();
-        m_postCaptureWorkStarted = false;
-        emit captureFinalizationPendingChanged();
-        emit frameCountChanged();
-    }
-
+    markFinalizationPending();
     m_confirmFinalizePending = true;
     ++m_threadGeneration;
 
@@ -80,6 +72,19 @@ void CaptureModel::stopAsyncCapture()
             finishAsyncCapture(watcher->result(), engineImage, usedFrozenSnapshot);
     });
     watcher->setFuture(m_bufferFuture);
+}
+
+void CaptureModel::markFinalizationPending()
+{
+    // An OCR capture is read, not stored: it never finalises.
+    const bool ocrCapture = m_document && m_document->property("isOcrCapture").toBool();
+    if (ocrCapture || m_captureFinalizationPending)
+        return;
+    m_captureFinalizationPending = true;
+    m_finalizationTimer.start();
+    m_postCaptureWorkStarted = false;
+    emit captureFinalizationPendingChanged();
+    emit frameCountChanged();
 }
 
 void CaptureModel::finishConfirm()

@@ -269,14 +269,7 @@ void CaptureModel::finalizeCaptureAndShowEditor(const QList<FrameData>& frames)
     if (m_cancelled)
         return;
     setMultiFrameCapture(frames);
-    const bool ocrCapture = m_document && m_document->property("isOcrCapture").toBool();
-    if (!ocrCapture && !m_captureFinalizationPending) {
-        m_captureFinalizationPending = true;
-        m_finalizationTimer.start();
-        m_postCaptureWorkStarted = false;
-        emit captureFinalizationPendingChanged();
-        emit frameCountChanged();
-    }
+    markFinalizationPending();
     emit showEditor(m_selectionGlobal.translated(-m_captureScreenGeometry.topLeft()));
     KLOG_DEBUG(kCategory, QStringLiteral("Stopped async capture with %1 frames on disk").arg(frames.size()));
 }

@@ -13,6 +13,25 @@ namespace {
 
 enum class Road { EngineFrame, FastLane, Frozen };
 
+// Once a grab that began after the hold has been counted, the capture thread waits inside it.
+bool holdThreadInsideGrab(FakeCaptureEngine& engine)
+{
+    engine.holdGrabs();
+    const int grabs = engine.frameGrabs();
+    return QTest::qWaitFor([&engine, grabs] { return engine.frameGrabs() > grabs; });
+}
+
+// A session with a few frames whose thread is held in a grab and whose engine has no cached frame.
+bool startFastLaneSession(LiveSession& session)
+{
+    if (!session.startAndWaitUntilReady())
+        return false;
+    if (!QTest::qWaitFor([&session] { return session.engine->frameGrabs() >= 3; }) || !holdThreadInsideGrab(*session.engine))
+        return false;
+    session.engine->invalidateCachedFrame();
+    return true;
+}
+
 }
 
 Q_DECLARE_METATYPE(Road)
@@ -68,10 +87,7 @@ private slots:
             model.freeze();
             QTRY_VERIFY(model.frozen());
         } else {
-            // Once a grab that began after the hold has been counted, the thread waits inside it.
-            engine.holdGrabs();
-            const int grabs = engine.frameGrabs();
-            QTRY_VERIFY(engine.frameGrabs() > grabs);
+            QVERIFY(holdThreadInsideGrab(engine));
             if (road == Road::FastLane)
                 engine.invalidateCachedFrame();
         }
@@ -119,12 +135,7 @@ private slots:
         LiveSession session;
         CaptureModel& model = *session.model;
         FakeCaptureEngine& engine = *session.engine;
-        QVERIFY(session.startAndWaitUntilReady());
-        QTRY_VERIFY(engine.frameGrabs() >= 3);
-        engine.holdGrabs();
-        const int grabs = engine.frameGrabs();
-        QTRY_VERIFY(engine.frameGrabs() > grabs);
-        engine.invalidateCachedFrame();
+        QVERIFY(startFastLaneSession(session));
 
         QSignalSpy editor(&model, &CaptureModel::showEditor);
         QSignalSpy finalized(&model, &CaptureModel::captureFramesFinalized);
@@ -146,12 +157,7 @@ private slots:
         LiveSession session;
         CaptureModel& model = *session.model;
         FakeCaptureEngine& engine = *session.engine;
-        QVERIFY(session.startAndWaitUntilReady());
-        QTRY_VERIFY(engine.frameGrabs() >= 3);
-        engine.holdGrabs();
-        const int grabs = engine.frameGrabs();
-        QTRY_VERIFY(engine.frameGrabs() > grabs);
-        engine.invalidateCachedFrame();
+        QVERIFY(startFastLaneSession(session));
 
         QSignalSpy editor(&model, &CaptureModel::showEditor);
         model.setSelection(1600, 100, 400, 300);

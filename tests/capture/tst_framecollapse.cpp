@@ -1,9 +1,9 @@
 #include "captureimageprovider.h"
 #include "capturemodel.h"
+#include "capturetestsetup.h"
 #include "capturestorage.h"
 #include "framededup.h"
 #include "framefiles.h"
-#include "privateuserfolders.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -57,8 +57,7 @@ class TestFrameCollapse : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(usePrivateUserFolders(m_home));
-        CaptureStorage::applyImageAllocationLimit();
+        QVERIFY(prepareCaptureTests(m_home));
     }
 
     // Retirement tasks log from pool threads: let them end inside the test that started them.

@@ -1,8 +1,8 @@
 #include "analyticsevents.h"
 #include "capturemodel.h"
+#include "capturetestsetup.h"
 #include "capturestorage.h"
 #include "framefiles.h"
-#include "privateuserfolders.h"
 #include "screenlikeimage.h"
 #include "settingsmanager.h"
 #include "storagepoolblocker.h"
@@ -53,8 +53,7 @@ class TestStoragePreparation : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(usePrivateUserFolders(m_home));
-        CaptureStorage::applyImageAllocationLimit();
+        QVERIFY(prepareCaptureTests(m_home));
     }
 
     // Retirement tasks log from pool threads: let them end inside the test that started them.
