@@ -112,7 +112,6 @@ public:
     bool spaceRefreshPending() const;
     int liveThumbnailVersion() const;
     int livePreviewVersion() const;
-    bool isCancelled() const;
 
     bool frozen() const;
     bool freezePending() const;

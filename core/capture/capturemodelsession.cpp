@@ -123,11 +123,6 @@ int CaptureModel::livePreviewVersion() const
     return m_livePreviewVersion;
 }
 
-bool CaptureModel::isCancelled() const
-{
-    return m_cancelled;
-}
-
 void CaptureModel::startCapture()
 {
     startAsyncCapture(false, true);

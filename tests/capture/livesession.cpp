@@ -1,5 +1,6 @@
 #include "livesession.h"
 
+#include "capturetestsetup.h"
 #include "screenlikeimage.h"
 
 #include <QTest>
@@ -18,7 +19,7 @@ LiveSession::LiveSession()
 LiveSession::~LiveSession()
 {
     model.reset();
-    CaptureModel::waitForBackgroundWork();
+    waitForCaptureWork();
 }
 
 bool LiveSession::startAndWaitUntilReady(bool livePreview)

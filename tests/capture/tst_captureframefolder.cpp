@@ -71,6 +71,8 @@ private slots:
         QVERIFY(prepareCaptureTests(m_home));
     }
 
+    void cleanup() { QVERIFY(waitForCaptureWork()); }
+
     void folderIsMadeOnceInTheCache()
     {
         CaptureModel model;

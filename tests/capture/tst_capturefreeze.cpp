@@ -45,6 +45,8 @@ private slots:
         QVERIFY(prepareCaptureTests(m_home));
     }
 
+    void cleanup() { QVERIFY(waitForCaptureWork()); }
+
     void init()
     {
         QCursor::setPos(2000, 500);

@@ -1,4 +1,5 @@
 #include "capturemodel.h"
+#include "capturetestsetup.h"
 #include "privateuserfolders.h"
 
 #include <QCborArray>
@@ -111,6 +112,8 @@ private slots:
     {
         QVERIFY(usePrivateUserFolders(m_home));
     }
+
+    void cleanup() { QVERIFY(waitForCaptureWork()); }
 
     void completeMapRoundTrips_data()
     {

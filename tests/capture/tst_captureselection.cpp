@@ -64,7 +64,7 @@ private slots:
         QCOMPARE(QGuiApplication::screens().at(1)->geometry(), kExternal);
     }
 
-    void cleanupTestCase() { QVERIFY(CaptureModel::waitForBackgroundWork()); }
+    void cleanup() { QVERIFY(waitForCaptureWork()); }
 
     void screenUnderMouse_data()
     {

@@ -25,6 +25,8 @@ private slots:
         QVERIFY(prepareCaptureTests(m_home));
     }
 
+    void cleanup() { QVERIFY(waitForCaptureWork()); }
+
     void init() { QCursor::setPos(2000, 500); }
 
     void liveSessionOnTheScreenUnderTheMouse_data()
@@ -124,7 +126,6 @@ private slots:
         CaptureModel& model = *session.model;
         QVERIFY(session.startAndWaitUntilReady());
         model.cancelCapture();
-        QVERIFY(model.isCancelled());
         QVERIFY(!model.isCapturing());
 
         QSignalSpy capturing(&model, &CaptureModel::isCapturingChanged);
