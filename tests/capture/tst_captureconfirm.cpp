@@ -45,8 +45,7 @@ private slots:
 
     void init() { QCursor::setPos(2000, 500); }
 
-    // Retirement tasks log from pool threads: let them end inside the test that started them.
-    void cleanup() { QVERIFY(CaptureModel::waitForBackgroundWork()); }
+    void cleanup() { QVERIFY(waitForCaptureWork()); }
 
     void cleanupTestCase() { QVERIFY(CaptureModel::waitForBackgroundWork()); }
 

@@ -56,8 +56,7 @@ private slots:
         QVERIFY(prepareCaptureTests(m_home));
     }
 
-    // Retirement tasks log from pool threads: let them end inside the test that started them.
-    void cleanup() { QVERIFY(CaptureModel::waitForBackgroundWork()); }
+    void cleanup() { QVERIFY(waitForCaptureWork()); }
 
     void cleanupTestCase() { QVERIFY(CaptureModel::waitForBackgroundWork()); }
 
