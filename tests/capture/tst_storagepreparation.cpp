@@ -1,4 +1,5 @@
 #include "analyticsevents.h"
+#include "captureimageprovider.h"
 #include "capturemodel.h"
 #include "capturetestsetup.h"
 #include "capturestorage.h"
@@ -124,7 +125,9 @@ private slots:
     void framesWrittenAtCaptureAdoptTheirFiles()
     {
         useStorageSettings(QStringLiteral("webp"), 85, true);
+        CaptureImageProvider provider;
         CaptureModel model;
+        model.setImageProvider(&provider);
         model.ensureTempFramesDir();
         QList<FrameData> frames;
         for (int diskIndex : {12, 13, 14}) {
@@ -150,6 +153,8 @@ private slots:
         QCOMPARE(map.value(AnalyticsEvents::KeyFrameCount).toLongLong(), 3);
         QVERIFY(map.value(AnalyticsEvents::KeyStorageBytes).toLongLong() > 0);
         QVERIFY(!model.captureFinalizationPending());
+        // The lossy current frame is shown as stored, under a new version of its URL.
+        QVERIFY(model.imageProviderUrl().endsWith(QStringLiteral("_2?1")));
 
         // The gate opens once per capture.
         model.beginPostCaptureWork();
