@@ -101,18 +101,6 @@ double readRatio(const QCborValue& value)
     return 1.0;
 }
 
-QString expectedFramePath(const FrameData& frame, const QString& folder)
-{
-    if (frame.pendingWrite.isCanceled()) {
-        const QString name = frame.storageFileName.isEmpty() ? QStringLiteral("%1.png").arg(frame.diskIndex)
-                                                             : frame.storageFileName;
-        return folder + QLatin1Char('/') + name;
-    }
-    if (frame.pendingWrite.isFinished() && frame.pendingWrite.resultCount() > 0)
-        return frame.pendingWrite.result().path;
-    return QString();
-}
-
 QString firstExisting(const QStringList& candidates)
 {
     for (const QString& path : candidates) {
@@ -135,6 +123,17 @@ QString framesFolderTemplate()
 
 }
 
+QString CaptureModel::expectedFramePath(const FrameData& frame, const QString& folder)
+{
+    if (frame.pendingWrite.isCanceled()) {
+        const QString name = frame.storageFileName.isEmpty() ? QStringLiteral("%1.png").arg(frame.diskIndex)
+                                                             : frame.storageFileName;
+        return folder + QLatin1Char('/') + name;
+    }
+    if (frame.pendingWrite.isFinished() && frame.pendingWrite.resultCount() > 0)
+        return frame.pendingWrite.result().path;
+    return QString();
+}
 
 QCborMap CaptureModel::toCbor() const
 {
@@ -247,30 +246,6 @@ bool CaptureModel::hasScreenshot() const
 QList<FrameData> CaptureModel::frames() const
 {
     return m_frames;
-}
-
-void CaptureModel::setCurrentFrame(int index)
-{
-    if (index < 0 || index >= m_frames.size() || index == m_currentFrameIndex)
-        return;
-    m_currentFrameIndex = index;
-    emit currentFrameChanged();
-}
-
-int CaptureModel::mediaWidth() const
-{
-    int width = 0;
-    for (const FrameData& frame : m_frames)
-        width = std::max(width, frame.size.width());
-    return width;
-}
-
-int CaptureModel::mediaHeight() const
-{
-    int height = 0;
-    for (const FrameData& frame : m_frames)
-        height = std::max(height, frame.size.height());
-    return height;
 }
 
 QString CaptureModel::ensureTempFramesDir() const

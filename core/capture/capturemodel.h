@@ -2,11 +2,13 @@
 
 #include "capturestorage.h"
 #include "framedata.h"
+#include "storagepreparation.h"
 #include "windowinfo.h"
 
 #include <QCborMap>
 #include <QElapsedTimer>
 #include <QFuture>
+#include <QFutureWatcher>
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -22,12 +24,14 @@
 #include <QtQml/qqml.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class CaptureImageProvider;
 class CaptureThread;
 class CrossPlatformManager;
 class QScreen;
+class SnapGuideGenerator;
 class QTemporaryDir;
 class QThreadPool;
 
@@ -55,6 +59,15 @@ class CaptureModel : public QObject
     Q_PROPERTY(QPoint mousePosition READ getMousePosition)
     Q_PROPERTY(QSize screenSize READ getScreenSize NOTIFY screenSizeChanged)
     Q_PROPERTY(QRect screenGeometry READ getScreenGeometry NOTIFY screenGeometryChanged)
+    Q_PROPERTY(QString imageProviderUrl READ imageProviderUrl NOTIFY imageProviderUrlChanged)
+    Q_PROPERTY(QString blurImageProviderUrl READ blurImageProviderUrl NOTIFY imageProviderUrlChanged)
+    Q_PROPERTY(bool hasMultipleFrames READ hasMultipleFrames NOTIFY frameCountChanged)
+    Q_PROPERTY(int mediaWidth READ mediaWidth NOTIFY currentFrameChanged)
+    Q_PROPERTY(int mediaHeight READ mediaHeight NOTIFY currentFrameChanged)
+    Q_PROPERTY(bool hasMouseData READ hasMouseData NOTIFY hasMouseDataChanged)
+    Q_PROPERTY(QVariantList harmonizedPalette READ harmonizedPalette NOTIFY harmonizedPaletteChanged)
+    Q_PROPERTY(QVariantList verticalSnapGuides READ verticalSnapGuides NOTIFY snapGuidesChanged)
+    Q_PROPERTY(QVariantList horizontalSnapGuides READ horizontalSnapGuides NOTIFY snapGuidesChanged)
     QML_ELEMENT
     QML_UNCREATABLE("CaptureModel is created in C++ and passed as context property")
 
@@ -82,14 +95,11 @@ public:
 
     int currentFrameIndex() const;
     QList<FrameData> frames() const;
-    // Ignored for an index outside the frame list and for the current frame.
-    void setCurrentFrame(int index);
-    // The largest frame width and height; 0 without frames.
-    int mediaWidth() const;
-    int mediaHeight() const;
 
     QString ensureTempFramesDir() const;
     QString resolveFramePath(int index) const;
+    // Where the frame's file is once its write has finished; empty while the write runs.
+    static QString expectedFramePath(const FrameData& frame, const QString& folder);
     QPixmap loadFrame(int index) const;
     QImage loadFrameImage(int index) const;
     QImage loadSelectionImage() const;
@@ -139,6 +149,36 @@ public:
     // Waits until the capture-teardown pool and the frame store's pool are idle (at quit).
     static bool waitForBackgroundWork();
 
+    using StoredFrames = StoragePreparation::StoredFrames;
+
+    // Confirming: the frames reach the editor at once; collapse and storage wait for the post-capture gate.
+    Q_INVOKABLE void stopAsyncCapture();
+    void finishAsyncCapture(const QList<FrameData>& frames, const QImage& engineImage, bool usedFrozenSnapshot);
+    Q_INVOKABLE void beginPostCaptureWork();
+
+    QRect selectionCropPx(const QSize& imageSize) const;
+    QList<FrameData> dropDuplicateFrames(const QList<FrameData>& frames, const QList<QImage>& signatures) const;
+    void applyFrameCollapse(const QList<FrameData>& frames, const QList<QImage>& signatures);
+    void prepareCaptureStorage();
+
+    QString imageProviderUrl() const;
+    QString blurImageProviderUrl() const;
+    bool hasMultipleFrames() const;
+    int mediaWidth() const;
+    int mediaHeight() const;
+    bool hasMouseData() const;
+    Q_INVOKABLE QImage getCurrentFrameImage() const;
+    Q_INVOKABLE QString frameFileUrl(int frameIndex) const;
+
+    Q_INVOKABLE bool importFrames(const QList<QByteArray>& frameData);
+    Q_INVOKABLE QList<QByteArray> exportFrames(const QString& format = QStringLiteral("JPEG"), int quality = 90) const;
+
+    Q_INVOKABLE QVariantList harmonizedPalette() const;
+    QVariantList verticalSnapGuides() const;
+    QVariantList horizontalSnapGuides() const;
+    Q_INVOKABLE bool hasSnapGuides() const;
+    Q_INVOKABLE void regenerateSnapGuides();
+
 public slots:
     void setSelection(int x, int y, int width, int height);
     void updateCurrentSelection(int x, int y, int width, int height);
@@ -151,6 +191,10 @@ public slots:
     void unfreeze();
     bool freezeOnOpen(bool persistToDisk = true);
     void setMultiFrameCapture(QList<FrameData> frames);
+    void setCurrentFrame(int frameIndex);
+    void nextFrame();
+    void previousFrame();
+    void clear();
 
     // One-shot captures: a single image becomes a finished one-frame capture without the capture thread.
     void captureFullScreen();
@@ -188,10 +232,16 @@ signals:
                                double devicePixelRatio);
     void versionWarning(const QString& message);
     void importError(const QString& message);
+    void exportError(const QString& message);
+    void captureStorageCompleted(const QVariantMap& properties);
     void captureFramesFinalized();
+    void hasMouseDataChanged();
+    void harmonizedPaletteChanged();
+    void snapGuidesChanged();
 
 private slots:
     void onCaptureError(const QString& error);
+    void onFramesCaptured(int count);
 
 private:
     void resetCaptureRecord();
@@ -209,9 +259,21 @@ private:
     void aimAtScreenUnderMouse();
     bool hasCaptureFacade();
     bool prepareOneShotFolder(const QString& noPathMessage);
-    void markFinalizationPending();
     void finishOneShotCapture(const QImage& image, const QString& noPathMessage, const QString& completionLine,
                               const QRect& editorRect);
+    void runSignatureJob(const QRect& crop, const QString& folder, quint64 generation);
+    void markFinalizationPending();
+    void finishConfirm();
+    void deleteDroppedFrameFiles(const QList<FrameData>& frames, const QList<FrameData>& kept) const;
+    void onStoragePrepared(QFutureWatcher<StoredFrames>* watcher, quint64 generation, const QElapsedTimer& timer,
+                           const CaptureStorage::Options& options);
+    void continueFinalization();
+    QString frameId(int index) const;
+    void publishHeldFrame(const QString& id);
+    void triggerAsyncLoad();
+    void setUpFrameServices();
+    void schedulePaletteExtraction();
+    void onPaletteExtracted();
 
     QUuid m_captureId;
     QList<FrameData> m_frames;
@@ -267,4 +329,18 @@ private:
     bool m_postCaptureWorkHeld = false;
     QImage m_confirmFrameCache;
     QImage m_confirmImage;
+    // The signature job the post-capture gate runs once; empty when none is left.
+    std::function<void()> m_postCaptureWork;
+    QThreadPool* m_signaturePool = nullptr;
+    QFuture<StoredFrames> m_storagePreparationFuture;
+    int m_imageVersion = 0;
+    // Shared with the frame-load jobs, which read it to drop stale work early.
+    std::shared_ptr<std::atomic<int>> m_frameLoadGeneration = std::make_shared<std::atomic<int>>(0);
+    bool m_frameLoadPending = false;
+    QVariantList m_palette;
+    bool m_paletteValid = false;
+    int m_paletteFrameIndex = -1;
+    int m_paletteRequestedFrame = -1;
+    QFutureWatcher<QVariantList>* m_paletteWatcher = nullptr;
+    SnapGuideGenerator* m_snapGuideGenerator = nullptr;
 };

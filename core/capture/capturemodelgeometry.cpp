@@ -53,7 +53,9 @@ void CaptureModel::setSelection(int x, int y, int width, int height)
     KLOG_DEBUG(kCategory, QStringLiteral("Qt selection set to %1 on screen %2")
                               .arg(rectText(m_selectionGlobal))
                               .arg(m_captureScreenIndex));
-    if (!isCapturing())
+    if (isCapturing())
+        stopAsyncCapture();
+    else
         onCaptureError(QStringLiteral("Cannot confirm selection: capture is not running"));
 }
 
@@ -223,6 +225,7 @@ void CaptureModel::setMultiFrameCapture(QList<FrameData> frames)
 
     resetCaptureRecord();
     m_storageState = 0;
+    m_imageVersion = 0;
     m_captureId = QUuid::createUuid();
     m_currentFrameIndex = int(frames.size()) - 1;
     m_timestamp = QDateTime::currentMSecsSinceEpoch();

@@ -87,17 +87,6 @@ bool CaptureModel::prepareOneShotFolder(const QString& noPathMessage)
     return true;
 }
 
-void CaptureModel::markFinalizationPending()
-{
-    const bool ocrCapture = m_document && m_document->property("isOcrCapture").toBool();
-    if (ocrCapture || m_captureFinalizationPending)
-        return;
-    m_captureFinalizationPending = true;
-    m_finalizationTimer.start();
-    m_postCaptureWorkStarted = false;
-    emit captureFinalizationPendingChanged();
-    emit frameCountChanged();
-}
 
 void CaptureModel::finishOneShotCapture(const QImage& image, const QString& noPathMessage,
                                         const QString& completionLine, const QRect& editorRect)

@@ -70,11 +70,14 @@ CaptureModel::CaptureModel(CrossPlatformManager* platformManager, QObject* paren
     const SettingsManager* settings = SettingsManager::instance();
     m_storageOptions = {settings->captureStorageFormat(), settings->captureStorageQuality(),
                         settings->captureOriginalResolution()};
+    setUpFrameServices();
 }
 
 CaptureModel::~CaptureModel()
 {
     KLOG_DEBUG(kCategory, QStringLiteral("Destroying CaptureModel"));
+    // A frame load still queued gives up before it reads anything.
+    ++*m_frameLoadGeneration;
     if (m_freezeCancel)
         *m_freezeCancel = true;
     if (m_captureThread || m_freezeGrabFuture.isRunning() || !m_backgroundTail.isFinished())
@@ -88,11 +91,6 @@ void CaptureModel::setDocument(QObject* document)
     m_document = document;
     KLOG_DEBUG(kCategory, QStringLiteral("Document back-reference set: %1")
                               .arg(document ? QStringLiteral("valid") : QStringLiteral("null")));
-}
-
-void CaptureModel::setImageProvider(CaptureImageProvider* provider)
-{
-    m_imageProvider = provider;
 }
 
 bool CaptureModel::isCapturing() const
@@ -326,6 +324,7 @@ void CaptureModel::retireCaptureThread(const QList<FrameData>& frames, bool disc
     const QFuture<QImage> freezeGrab = std::exchange(m_freezeGrabFuture, QFuture<QImage>());
     const QFuture<void> backgroundTail = std::exchange(m_backgroundTail, QtFuture::makeReadyFuture());
     const QFuture<void> previousTeardown = m_teardownFuture;
+    const QFuture<StoredFrames> storagePreparation = m_storagePreparationFuture;
     const std::shared_ptr<QTemporaryDir> folder = m_tempFramesDir;
     if (discard) {
         m_tempFramesDir.reset();
@@ -363,12 +362,13 @@ void CaptureModel::retireCaptureThread(const QList<FrameData>& frames, bool disc
     }
 
     const QFuture<void> pendingWrites = m_pendingWritesFuture;
-    m_teardownFuture = QtConcurrent::run(pool, [previousTeardown, pendingWrites, freezeGrab, backgroundTail, folder,
-                                               discard, frames, buffer] {
+    m_teardownFuture = QtConcurrent::run(pool, [previousTeardown, pendingWrites, freezeGrab, backgroundTail,
+                                               storagePreparation, folder, discard, frames, buffer] {
         QFuture<void>(previousTeardown).waitForFinished();
         QFuture<void>(pendingWrites).waitForFinished();
         QFuture<QImage>(freezeGrab).waitForFinished();
         QFuture<void>(backgroundTail).waitForFinished();
+        QFuture<StoredFrames>(storagePreparation).waitForFinished();
         if (!folder)
             return;
         if (discard) {

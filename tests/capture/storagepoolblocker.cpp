@@ -5,10 +5,16 @@
 #include <QThreadPool>
 
 StoragePoolBlocker::StoragePoolBlocker()
-    : m_threads(CaptureStorage::workerCount())
+    : StoragePoolBlocker(CaptureStorage::workerPool())
+{
+}
+
+StoragePoolBlocker::StoragePoolBlocker(QThreadPool* pool)
+    : m_pool(pool)
+    , m_threads(pool->maxThreadCount())
 {
     for (int i = 0; i < m_threads; ++i) {
-        CaptureStorage::workerPool()->start([this] {
+        m_pool->start([this] {
             m_started.release();
             m_gate.acquire();
         });
@@ -19,7 +25,7 @@ StoragePoolBlocker::StoragePoolBlocker()
 StoragePoolBlocker::~StoragePoolBlocker()
 {
     release();
-    CaptureStorage::workerPool()->waitForDone();
+    m_pool->waitForDone();
 }
 
 void StoragePoolBlocker::release()

@@ -200,6 +200,8 @@ void FakeCaptureEngine::warmupStream()
 void FakeCaptureEngine::invalidateCachedFrame()
 {
     ++m_invalidations;
+    QMutexLocker locker(&m_mutex);
+    m_latestFrame = QImage();
 }
 
 QImage FakeCaptureEngine::getLatestFrame()

@@ -1,0 +1,240 @@
+#include "capturemodel.h"
+
+#include "capturethread.h"
+#include "crossplatformmanager.h"
+#include "framededup.h"
+#include "logger.h"
+#include "settingsmanager.h"
+
+#include <QElapsedTimer>
+#include <QFutureWatcher>
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent>
+
+namespace {
+
+const QString kCategory = QStringLiteral("CaptureModel");
+const QString kDelayVariable = QStringLiteral("KESTRELIO_DEBUG_POSTCAPTURE_DELAY_MS");
+
+}
+
+void CaptureModel::stopAsyncCapture()
+{
+    if (m_cancelled)
+        return;
+    if (!isCapturing()) {
+        onCaptureError(QStringLiteral("Cannot finish capture: capture is not running"));
+        return;
+    }
+
+    // A freeze grab still in flight is abandoned.
+    ++m_freezeGeneration;
+    if (m_freezeCancel)
+        *m_freezeCancel = true;
+
+    const bool usedFrozenSnapshot = m_frozen && m_frozenFrame.size.width() >= 0 && m_frozenFrame.size.height() >= 0
+        && m_frozenFrame.diskIndex >= 0;
+    QImage engineImage;
+    if (!usedFrozenSnapshot && !m_freezeGrabFuture.isRunning() && m_platformManager)
+        engineImage = m_platformManager->latestFrameImage();
+
+    QList<FrameData> buffer = m_captureThread->getFrameBuffer();
+    if (usedFrozenSnapshot) {
+        buffer = {m_frozenFrame};
+        m_confirmImage = m_frozenImage;
+    } else if (buffer.size() < 2 && m_platformManager && SettingsManager::instance()->includeWindowShadows()) {
+        const QImage shadowed = m_platformManager->captureArea(m_captureScreenGeometry, true, m_captureOverlayWindow);
+        if (!shadowed.isNull())
+            engineImage = shadowed;
+    }
+
+    markFinalizationPending();
+    m_confirmFinalizePending = true;
+    ++m_threadGeneration;
+
+    retireCaptureThread(buffer, false);
+    emit isCapturingChanged();
+    releaseLivePreview();
+    m_backgroundTail = m_teardownFuture;
+
+    if (!buffer.isEmpty()) {
+        finishAsyncCapture(buffer, engineImage, usedFrozenSnapshot);
+        return;
+    }
+
+    // The thread may still add frames while it stops.
+    const quint64 generation = m_finishGeneration;
+    auto* watcher = new QFutureWatcher<QList<FrameData>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation, engineImage, usedFrozenSnapshot] {
+        watcher->deleteLater();
+        if (m_finishGeneration == generation && !m_cancelled)
+            finishAsyncCapture(watcher->result(), engineImage, usedFrozenSnapshot);
+    });
+    watcher->setFuture(m_bufferFuture);
+}
+
+void CaptureModel::markFinalizationPending()
+{
+    // An OCR capture is read, not stored: it never finalises.
+    const bool ocrCapture = m_document && m_document->property("isOcrCapture").toBool();
+    if (ocrCapture || m_captureFinalizationPending)
+        return;
+    m_captureFinalizationPending = true;
+    m_finalizationTimer.start();
+    m_postCaptureWorkStarted = false;
+    emit captureFinalizationPendingChanged();
+    emit frameCountChanged();
+}
+
+void CaptureModel::finishConfirm()
+{
+    m_confirmFinalizePending = false;
+    if (m_postCaptureWorkHeld) {
+        m_postCaptureWorkHeld = false;
+        beginPostCaptureWork();
+    }
+}
+
+void CaptureModel::finishAsyncCapture(const QList<FrameData>& frames, const QImage& engineImage, bool usedFrozenSnapshot)
+{
+    if (frames.isEmpty()) {
+        onCaptureError(QStringLiteral("No frames in buffer - pre-roll capture may have failed."));
+        return;
+    }
+    if (frames.size() == 1 && usedFrozenSnapshot) {
+        finalizeCaptureAndShowEditor(frames);
+        finishConfirm();
+        return;
+    }
+    if (frames.size() == 1 && !engineImage.isNull()) {
+        m_confirmImage = engineImage;
+        queueDeferredFrameWrite(m_confirmImage, frames.first().diskIndex);
+        finalizeCaptureAndShowEditor(frames);
+        finishConfirm();
+        return;
+    }
+
+    const QRect crop = selectionCropPx(frames.first().size);
+    const QString folder = ensureTempFramesDir();
+    const quint64 generation = ++m_finishGeneration;
+    m_confirmFinalizePending = true;
+
+    if (!engineImage.isNull()) {
+        m_confirmImage = engineImage;
+        KLOG_INFO(kCategory, QStringLiteral("Confirm: synchronous finalize from engine cached frame (%1 frames, uncollapsed)")
+                                 .arg(frames.size()));
+        finalizeCaptureAndShowEditor(frames);
+        queueDeferredFrameWrite(engineImage, frames.last().diskIndex);
+    } else {
+        QElapsedTimer timer;
+        timer.start();
+        auto* watcher = new QFutureWatcher<QImage>(this);
+        connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation, timer, frames] {
+            watcher->deleteLater();
+            if (m_finishGeneration != generation)
+                return;
+            m_confirmImage = watcher->result();
+            if (m_confirmImage.isNull()) {
+                onCaptureError(QStringLiteral("Could not decode the confirmed capture frame"));
+                return;
+            }
+            KLOG_INFO(kCategory, QStringLiteral("Confirm: fast-lane finalize after %1 ms (%2 frames, uncollapsed)")
+                                     .arg(timer.elapsed())
+                                     .arg(frames.size()));
+            finalizeCaptureAndShowEditor(frames);
+            finishConfirm();
+        });
+        const FrameData last = frames.last();
+        watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(),
+                                             [pendingWrites = m_pendingWritesFuture, folder, last = frames.last()] {
+            QFuture<void>(pendingWrites).waitForFinished();
+            const QString path = expectedFramePath(last, folder);
+            return path.isEmpty() ? QImage() : CaptureStorage::readFrame(path, last.size);
+        }));
+    }
+
+    m_postCaptureWork = [this, crop, folder, generation] { runSignatureJob(crop, folder, generation); };
+
+    if (!engineImage.isNull())
+        finishConfirm();
+}
+
+void CaptureModel::runSignatureJob(const QRect& crop, const QString& folder, quint64 generation)
+{
+    const QList<FrameData> frames = m_frames;
+    QList<QString> paths;
+    for (const FrameData& frame : frames)
+        paths.append(expectedFramePath(frame, folder));
+
+    QElapsedTimer timer;
+    timer.start();
+    const int delayMs = qEnvironmentVariableIntValue(kDelayVariable.toLatin1().constData());
+    QList<int> indices;
+    for (int i = 0; i < frames.size(); ++i)
+        indices.append(i);
+
+    auto* watcher = new QFutureWatcher<FrameSignature>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation, timer, frames] {
+        watcher->deleteLater();
+        if (m_finishGeneration != generation)
+            return;
+        QList<QImage> signatures;
+        for (const FrameSignature& result : watcher->future().results())
+            signatures.append(result.signature);
+        KLOG_INFO(kCategory, QStringLiteral("Confirm: signature decode took %1 ms (%2 frames)")
+                                 .arg(timer.elapsed())
+                                 .arg(frames.size()));
+        applyFrameCollapse(frames, signatures);
+    });
+    watcher->setFuture(QtConcurrent::mapped(m_signaturePool, indices, [paths, crop, frames, delayMs](int i) {
+        // Only the first frame waits, so the delay shows up once.
+        if (delayMs > 0 && i == 0)
+            QThread::msleep(ulong(delayMs));
+        return FrameDedup::decodeFrameSignature(paths.at(i), crop, FrameDedup::kSignatureMaxSide, false,
+                                                frames.at(i).size);
+    }));
+}
+
+void CaptureModel::beginPostCaptureWork()
+{
+    if (m_postCaptureWorkStarted)
+        return;
+    if (m_confirmFinalizePending) {
+        m_postCaptureWorkHeld = true;
+        KLOG_INFO(kCategory, QStringLiteral("Post-capture work held: confirm finalize still pending"));
+        return;
+    }
+
+    if (!m_teardownFuture.isRunning() && m_backgroundTail.isFinished()) {
+        m_postCaptureWorkStarted = true;
+        if (m_postCaptureWork) {
+            std::exchange(m_postCaptureWork, nullptr)();
+            return;
+        }
+        continueFinalization();
+        return;
+    }
+
+    if (m_postCaptureWorkHeld)
+        return;
+    m_postCaptureWorkHeld = true;
+    const quint64 generation = m_finishGeneration;
+    const bool tailFinished = m_backgroundTail.isFinished();
+    const QFuture<void> awaited = tailFinished ? m_teardownFuture : m_backgroundTail;
+    KLOG_INFO(kCategory, QStringLiteral("Post-capture work held: waiting on %1")
+                             .arg(tailFinished ? QStringLiteral("engine teardown")
+                                               : QStringLiteral("deferred frame write (after capture cleanup)")));
+    QElapsedTimer timer;
+    timer.start();
+    auto* watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation, timer] {
+        watcher->deleteLater();
+        if (m_finishGeneration != generation || m_cancelled)
+            return;
+        KLOG_INFO(kCategory, QStringLiteral("Post-capture work released after %1 ms").arg(timer.elapsed()));
+        m_postCaptureWorkHeld = false;
+        beginPostCaptureWork();
+    });
+    watcher->setFuture(awaited);
+}

@@ -1,0 +1,189 @@
+#include "capturemodel.h"
+
+#include "captureimageprovider.h"
+#include "framededup.h"
+#include "logger.h"
+
+#include <QFile>
+#include <QFutureWatcher>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <QtConcurrent>
+
+#include <cmath>
+
+namespace {
+
+const QString kCategory = QStringLiteral("CaptureModel");
+const QString kStorageCategory = QStringLiteral("CaptureStorage");
+
+}
+
+QRect CaptureModel::selectionCropPx(const QSize& imageSize) const
+{
+    const QPoint origin = m_captureScreenGeometry.topLeft();
+    const int left = m_selectionGlobal.left() - origin.x();
+    const int top = m_selectionGlobal.top() - origin.y();
+    const int right = m_selectionGlobal.right() - origin.x();
+    const int bottom = m_selectionGlobal.bottom() - origin.y();
+    if (right < left || bottom < top)
+        return QRect();
+    if (m_captureScreenGeometry.width() < 1 || m_captureScreenGeometry.height() < 1 || imageSize.width() < 1
+        || imageSize.height() < 1)
+        return QRect();
+
+    const double sx = double(imageSize.width()) / m_captureScreenGeometry.width();
+    const double sy = double(imageSize.height()) / m_captureScreenGeometry.height();
+    return QRect(int(std::trunc(left * sx)), int(std::trunc(top * sy)), int(std::trunc(m_selectionGlobal.width() * sx)),
+                 int(std::trunc(m_selectionGlobal.height() * sy)));
+}
+
+QList<FrameData> CaptureModel::dropDuplicateFrames(const QList<FrameData>& frames, const QList<QImage>& signatures) const
+{
+    if (frames.size() != signatures.size()) {
+        KLOG_WARN(kCategory, QStringLiteral("dropDuplicateFrames: signature count mismatch, keeping all frames"));
+        return frames;
+    }
+
+    QList<FrameData> kept;
+    QImage reference;
+    for (int i = 0; i < frames.size(); ++i) {
+        const QImage& signature = signatures.at(i);
+        // An undecodable frame is kept, and it cannot vouch for the frame after it either.
+        const bool duplicate = i > 0 && !signature.isNull() && !reference.isNull()
+            && FrameDedup::framesAreNearDuplicate(signature, reference, FrameDedup::kTolerance,
+                                                  FrameDedup::kMaxDifferentFraction);
+        if (duplicate)
+            continue;
+        kept.append(frames.at(i));
+        reference = signature;
+    }
+
+    if (kept.size() == frames.size())
+        KLOG_INFO(kCategory, QStringLiteral("Frame collapse: no duplicates among %1 frames").arg(frames.size()));
+    else
+        KLOG_INFO(kCategory, QStringLiteral("Collapsed %1 captured frames to %2 distinct").arg(frames.size()).arg(kept.size()));
+    return kept;
+}
+
+void CaptureModel::deleteDroppedFrameFiles(const QList<FrameData>& frames, const QList<FrameData>& kept) const
+{
+    if (!m_tempFramesDir || !m_tempFramesDir->isValid() || frames.isEmpty())
+        return;
+    QSet<int> keptIndices;
+    for (const FrameData& frame : kept)
+        keptIndices.insert(frame.diskIndex);
+
+    const QString folder = m_tempFramesDir->path();
+    const int lastDiskIndex = frames.last().diskIndex;
+    for (const FrameData& frame : frames) {
+        if (keptIndices.contains(frame.diskIndex))
+            continue;
+        if (frame.diskIndex == lastDiskIndex && !m_backgroundTail.isFinished()) {
+            // The confirm may still be writing the last frame: remove it once that write is done.
+            QThreadPool::globalInstance()->start([tail = m_backgroundTail, frame, folder, handle = m_tempFramesDir] {
+                QFuture<void>(tail).waitForFinished();
+                QFile::remove(expectedFramePath(frame, folder));
+            });
+            continue;
+        }
+        QFile::remove(expectedFramePath(frame, folder));
+    }
+}
+
+void CaptureModel::applyFrameCollapse(const QList<FrameData>& frames, const QList<QImage>& signatures)
+{
+    const QList<FrameData> kept = dropDuplicateFrames(frames, signatures);
+    const bool adopt = !kept.isEmpty() && kept.size() < m_frames.size() && m_frames.size() == frames.size();
+    if (adopt) {
+        m_frames = kept;
+        m_currentFrameIndex = int(kept.size()) - 1;
+        const QString key = frameId(m_currentFrameIndex);
+        if (m_imageProvider && !m_imageProviderId.isEmpty() && m_imageProviderId != key) {
+            m_imageProvider->renameScreenshot(m_imageProviderId, key);
+            m_imageProviderId = key;
+        }
+        // Files go only once the model no longer names the dropped frames.
+        deleteDroppedFrameFiles(frames, kept);
+        emit screenshotChanged();
+        emit frameCountChanged();
+        emit currentFrameChanged();
+        emit imageProviderUrlChanged();
+    }
+    continueFinalization();
+}
+
+void CaptureModel::continueFinalization()
+{
+    if (m_storageState == 1)
+        return;
+    if (m_storageState == 0 && m_captureFinalizationPending) {
+        prepareCaptureStorage();
+        return;
+    }
+    const bool wasPending = m_captureFinalizationPending;
+    m_captureFinalizationPending = false;
+    emit captureFramesFinalized();
+    if (wasPending) {
+        emit captureFinalizationPendingChanged();
+        emit frameCountChanged();
+    }
+}
+
+void CaptureModel::prepareCaptureStorage()
+{
+    m_storageState = 1;
+    const std::shared_ptr<QTemporaryDir> folder = m_tempFramesDir;
+    const QSize targetSize = m_capturedScreenGeometry.size();
+    const CaptureStorage::Options options = m_storageOptions;
+    const quint64 generation = m_finishGeneration;
+    QElapsedTimer timer;
+    timer.start();
+
+    auto* watcher = new QFutureWatcher<StoredFrames>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation, timer, options] {
+        onStoragePrepared(watcher, generation, timer, options);
+    });
+
+    QList<StoragePreparation::FrameJob> jobs;
+    for (int i = 0; i < m_frames.size(); ++i)
+        jobs.append({m_frames.at(i), resolveFramePath(i), i == m_currentFrameIndex});
+    m_storagePreparationFuture = StoragePreparation::run(jobs, folder, targetSize, options);
+    watcher->setFuture(m_storagePreparationFuture);
+}
+
+void CaptureModel::onStoragePrepared(QFutureWatcher<StoredFrames>* watcher, quint64 generation,
+                                     const QElapsedTimer& timer, const CaptureStorage::Options& options)
+{
+    const StoredFrames stored = watcher->result();
+    watcher->deleteLater();
+    if (generation != m_finishGeneration)
+        return;
+    m_storagePreparationFuture = QFuture<StoredFrames>();
+    if (m_cancelled)
+        return;
+    m_storageState = 2;
+
+    KLOG_INFO(kStorageCategory, QStringLiteral("Prepared %1 frames in %2 ms including queue time (%3, %4, %5)")
+                                    .arg(stored.frames.size())
+                                    .arg(timer.elapsed())
+                                    .arg(options.format)
+                                    .arg(options.quality)
+                                    .arg(options.keepOriginalResolution ? QStringLiteral("original") : QStringLiteral("1x")));
+    for (const QString& warning : stored.warnings)
+        KLOG_WARN(kStorageCategory, warning);
+
+    const qint64 finalizationMs = m_finalizationTimer.isValid() ? m_finalizationTimer.elapsed() : timer.elapsed();
+    emit captureStorageCompleted(StoragePreparation::statistics(stored, options, finalizationMs));
+
+    m_frames = stored.frames;
+    m_deferredWrites.clear();
+    m_confirmFrameCache = QImage();
+    if (m_imageProvider && !stored.currentImage.isNull()) {
+        m_imageProvider->setScreenshot(stored.currentImage, m_imageProviderId);
+        ++m_imageVersion;
+        emit imageProviderUrlChanged();
+    }
+    continueFinalization();
+}
