@@ -41,7 +41,6 @@ signals:
     void annotationAdded(const QString& annotationId);
     void annotationRemoved(const QString& annotationId);
     void annotationGeometryChanged(const QString& annotationId);
-    void assetReleased(const QString& assetId);
 
 public slots:
     void undo();

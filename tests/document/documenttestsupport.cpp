@@ -1,36 +1,26 @@
 #include "documenttestsupport.h"
 
-#include "cborserializationutils.h"
+#include "capturemetadatamap.h"
 
-#include <QCborArray>
-#include <QUuid>
+#include <QCoreApplication>
 
 namespace DocumentTestSupport {
-
-QCborMap captureMetadata(const QList<QSize>& frameSizes, const QRect& selection, double devicePixelRatio)
-{
-    QCborArray frames;
-    for (qsizetype i = 0; i < frameSizes.size(); ++i) {
-        QCborMap frame;
-        frame.insert(QStringLiteral("diskIndex"), i);
-        frame.insert(QStringLiteral("width"), frameSizes.at(i).width());
-        frame.insert(QStringLiteral("height"), frameSizes.at(i).height());
-        frames.append(frame);
-    }
-    QCborMap map;
-    map.insert(QStringLiteral("id"), QUuid::createUuid().toString(QUuid::WithoutBraces));
-    map.insert(QStringLiteral("frameData"), frames);
-    map.insert(QStringLiteral("selectionMask"), CborSerializationUtils::serializeRect(selection));
-    map.insert(QStringLiteral("currentSelection"), CborSerializationUtils::serializeRect(selection));
-    map.insert(QStringLiteral("devicePixelRatio"), devicePixelRatio);
-    return map;
-}
 
 CaptureModel* makeCapture(const QList<QSize>& frameSizes, const QRect& selection, double devicePixelRatio)
 {
     auto* capture = new CaptureModel;
-    capture->fromCbor(captureMetadata(frameSizes, selection, devicePixelRatio));
+    capture->fromCbor(captureMetadataMap(frameSizes, selection, devicePixelRatio));
     return capture;
+}
+
+std::unique_ptr<Document> makeDocument()
+{
+    return std::make_unique<Document>(makeCapture({{800, 600}}, QRect(0, 0, 800, 600)));
+}
+
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }

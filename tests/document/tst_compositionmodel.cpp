@@ -14,6 +14,8 @@
 #include <cmath>
 #include <memory>
 
+using DocumentTestSupport::flushDeletes;
+
 namespace {
 
 Annotation* makeAnnotation(const QString& type, const QPointF& start = QPointF(0, 0), const QPointF& end = QPointF(0, 0))
@@ -29,11 +31,6 @@ AnnotationComposition placedAt(double x, double y)
     AnnotationComposition composition;
     composition.transform.translate(x, y);
     return composition;
-}
-
-void flushDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // The names of the model's own signals and of the list-model notifications, in emission order.

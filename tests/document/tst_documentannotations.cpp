@@ -16,12 +16,9 @@
 #include <memory>
 
 
-namespace {
+using DocumentTestSupport::makeDocument;
 
-std::unique_ptr<Document> makeDocument()
-{
-    return std::make_unique<Document>(DocumentTestSupport::makeCapture({{800, 600}}, QRect(0, 0, 800, 600)));
-}
+namespace {
 
 QMap<QString, QVariant> corners(const QPointF& start, const QPointF& end)
 {
