@@ -23,6 +23,7 @@ class QTemporaryDir;
 class CaptureModel : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(QRect selectionMask READ selectionMask NOTIFY selectionMaskChanged)
     Q_PROPERTY(QRect currentSelection READ currentSelection NOTIFY currentSelectionChanged)
     Q_PROPERTY(int currentFrameIndex READ currentFrameIndex NOTIFY currentFrameChanged)
     Q_PROPERTY(bool hasScreenshot READ hasScreenshot NOTIFY screenshotChanged)
@@ -37,6 +38,8 @@ public:
     Q_INVOKABLE bool fromCbor(const QCborMap& map);
 
     int frameCount() const;
+    // The selection as the capture was taken, in logical pixels.
+    QRect selectionMask() const { return m_selectionMask; }
     QRect getNativeSelectionMask() const;
     bool hasScreenshot() const;
 

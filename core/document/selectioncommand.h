@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QStringList>
+#include <QUndoCommand>
+
+class DocumentCommandStack;
+
+// A change of the selected annotations: part of the history, never of the content.
+class SelectionCommand : public QUndoCommand
+{
+public:
+    SelectionCommand(DocumentCommandStack* stack, const QStringList& oldSelection, const QStringList& newSelection,
+                     QUndoCommand* parent = nullptr);
+    ~SelectionCommand() override;
+
+    void undo() override;
+    void redo() override;
+    int id() const override;
+    bool mergeWith(const QUndoCommand* other) override;
+
+private:
+    DocumentCommandStack* m_stack;
+    QStringList m_oldSelection;
+    QStringList m_newSelection;
+};
