@@ -99,20 +99,10 @@ void DocumentCommandStack::pushCommand(QUndoCommand* command)
     if (!isSelection)
         ++m_contentVersion;
 
-    // The pushed command stands at the top unless it merged away; then the undo limit may have
-    // dropped the oldest steps, which shows as an index that did not advance.
+    // The pushed command stands at the top unless it merged away or went into an open macro.
     const bool appended = !inMacro && after > 0 && m_undoStack->command(after - 1) == command;
-    if (appended && after <= before)
-        followDroppedSteps(before + 1 - after);
-
-    if (after > before) {
-        recordToolType(after, m_currentToolType);
-        if (m_savedIndex > before) {
-            // The saved state was on the redo side that this push discarded.
-            m_savedIndex = -1;
-            recomputeDirty();
-        }
-    }
+    if (appended)
+        followNewStep(before, after, m_currentToolType);
     if (m_document)
         m_document->updateModifiedTime();
 }
@@ -127,18 +117,35 @@ void DocumentCommandStack::beginMacro(const QString& text)
 
 void DocumentCommandStack::endMacro()
 {
+    if (m_macroDepth == 0) {
+        KLOG_WARN(kCategory, QStringLiteral("No open macro to end"));
+        return;
+    }
     const int before = m_undoStack->index();
     m_undoStack->endMacro();
     --m_macroDepth;
     const int after = m_undoStack->index();
-    if (m_macroDepth == 0 && after <= before)
-        followDroppedSteps(before + 1 - after);
-    if (after > before && m_savedIndex > before) {
+    if (m_macroDepth == 0)
+        followNewStep(before, after, m_macroToolType);
+    else
+        recordToolType(after, m_macroToolType);
+    KLOG_DEBUG(kCategory, QStringLiteral("Ending macro (active annotation: %1)").arg(m_activeAnnotationId));
+}
+
+void DocumentCommandStack::followNewStep(int before, int after, EditorTypes::ToolType toolType)
+{
+    // An index that did not advance although a step was added means the undo limit dropped the
+    // oldest steps.
+    const int dropped = before + 1 - after;
+    if (dropped > 0)
+        followDroppedSteps(dropped);
+    recordToolType(after, toolType);
+    if (m_savedIndex >= after) {
+        // The saved state was on the redo side that the new step discarded.
         m_savedIndex = -1;
+        m_undoStack->resetClean();
         recomputeDirty();
     }
-    recordToolType(after, m_macroToolType);
-    KLOG_DEBUG(kCategory, QStringLiteral("Ending macro (active annotation: %1)").arg(m_activeAnnotationId));
 }
 
 void DocumentCommandStack::recordToolType(int index, EditorTypes::ToolType type)
@@ -190,11 +197,12 @@ void DocumentCommandStack::redo()
 void DocumentCommandStack::clear()
 {
     KLOG_DEBUG(kCategory, QStringLiteral("Clearing command history"));
+    // The empty history is the saved state before its index reaction runs.
+    m_savedIndex = 0;
     m_undoStack->clear();
     m_macroDepth = 0;
     m_activeAnnotationId.clear();
     m_toolTypeAtIndex.clear();
-    m_savedIndex = 0;
     setDirty(false);
     KLOG_DEBUG(kCategory, QStringLiteral("Command history cleared"));
 }

@@ -136,6 +136,7 @@ private:
     void recomputeDirty();
     void setDirty(bool dirty);
     bool onlySelectionsBetween(int first, int second) const;
+    void followNewStep(int before, int after, EditorTypes::ToolType toolType);
     void recordToolType(int index, EditorTypes::ToolType type);
     void followDroppedSteps(int dropped);
     void undoClosedStepSilently();
