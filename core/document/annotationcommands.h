@@ -198,8 +198,6 @@ public:
     int id() const override;
     bool mergeWith(const QUndoCommand* other) override;
 
-    QRectF newBounds() const { return m_newBounds; }
-
 private:
     Document* m_document;
     DocumentCommandStack* m_stack;
