@@ -79,6 +79,7 @@ signals:
     void selectionChangeRequested(const QStringList& ids);
     void currentToolTypeChanged();
     void toolSwitchHint(EditorTypes::ToolType toolType);
+    // An asset that a destroyed add or paste command carried; the document drops it when unused.
     void assetReleased(const QString& assetId);
 
 public slots:
