@@ -331,12 +331,23 @@ QString DocumentCommandStack::startAddAnnotation(const QString& type, const QVar
         KLOG_DEBUG(kCategory, QStringLiteral("Auto-cancelling previous annotation %1").arg(m_activeAnnotationId));
         cancelAddAnnotation();
     }
+    m_activeOldSelectionIds = oldSelectionIds;
+    const QString id = openCreation(type, properties);
+    if (id.isEmpty())
+        return QString();
+    m_activeAnnotationId = id;
+    KLOG_DEBUG(kCategory, QStringLiteral("Started creating %1 annotation with ID %2").arg(type, id));
+    emit addAnnotationStarted(id);
+    return id;
+}
+
+QString DocumentCommandStack::openCreation(const QString& type, const QVariantMap& properties)
+{
     if (!AnnotationFactory::instance()->registeredTypes().contains(type)) {
-        // No gesture opens, so nothing is left waiting for an end or a cancel.
-        KLOG_WARN(kCategory, QStringLiteral("Cannot start creating unknown annotation type: %1").arg(type));
+        // No creation step opens, so nothing is left waiting for an end or a cancel.
+        KLOG_WARN(kCategory, QStringLiteral("Cannot create annotation of unknown type: %1").arg(type));
         return QString();
     }
-    m_activeOldSelectionIds = oldSelectionIds;
     beginMacro(creationText(type));
     auto* command = new AddAnnotationCommand(m_document, this, type, properties);
     pushCommand(command);
@@ -345,11 +356,7 @@ QString DocumentCommandStack::startAddAnnotation(const QString& type, const QVar
         // The document refused the annotation: close the empty step and take it back.
         endMacro();
         undoClosedStepSilently();
-        return QString();
     }
-    m_activeAnnotationId = id;
-    KLOG_DEBUG(kCategory, QStringLiteral("Started creating %1 annotation with ID %2").arg(type, id));
-    emit addAnnotationStarted(id);
     return id;
 }
 
@@ -457,19 +464,9 @@ void DocumentCommandStack::cancelAddAnnotation()
 void DocumentCommandStack::addAnnotation(const QString& type, const QVariantMap& properties,
                                          const QStringList& oldSelectionIds)
 {
-    if (!AnnotationFactory::instance()->registeredTypes().contains(type)) {
-        KLOG_WARN(kCategory, QStringLiteral("Cannot create unknown annotation type: %1").arg(type));
+    const QString id = openCreation(type, properties);
+    if (id.isEmpty())
         return;
-    }
-    beginMacro(creationText(type));
-    auto* command = new AddAnnotationCommand(m_document, this, type, properties);
-    pushCommand(command);
-    const QString id = command->annotationId();
-    if (id.isEmpty()) {
-        endMacro();
-        undoClosedStepSilently();
-        return;
-    }
     pushCommand(new SelectionCommand(this, oldSelectionIds, {id}));
     endMacro();
     emit addAnnotationEnded(id);

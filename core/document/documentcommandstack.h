@@ -140,6 +140,8 @@ private:
     void followNewStep(int before, int after, EditorTypes::ToolType toolType);
     void recordToolType(int index, EditorTypes::ToolType type);
     void followDroppedSteps(int dropped);
+    // Opens the creation step with its add command; empty, with no step open, when nothing was created.
+    QString openCreation(const QString& type, const QVariantMap& properties);
     void undoClosedStepSilently();
     double strokeSizeLimit(const FreehandAnnotation* stroke) const;
     FreehandAnnotation* activeStroke(const QString& missingMessage) const;

@@ -4,6 +4,7 @@
 #include "document.h"
 #include "documentcommandstack.h"
 #include "documenttestsupport.h"
+#include "foreigncommand.h"
 #include "gpuinfo.h"
 #include "privateuserfolders.h"
 #include "transformhelper.h"
@@ -63,19 +64,6 @@ QCborMap rectangleData(const QColor& colour)
     return map;
 }
 
-// Reports the merge id of another kind of command, as the undo stack may offer it for a merge.
-class ForeignCommand : public QUndoCommand
-{
-public:
-    explicit ForeignCommand(int id)
-        : m_id(id)
-    {
-    }
-    int id() const override { return m_id; }
-
-private:
-    int m_id;
-};
 
 using CommandMaker = std::function<QUndoCommand*(Document*, DocumentCommandStack*, const QString&)>;
 

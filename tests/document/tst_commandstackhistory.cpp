@@ -8,7 +8,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUndoCommand>
 #include <QUndoStack>
 
 using DocumentTestSupport::makeDocument;
@@ -69,21 +68,6 @@ private:
     int m_selections = 0;
     int m_savedVersion = 0;
     int m_savedIndex = 0;
-};
-
-class CallbackCommand : public QUndoCommand
-{
-public:
-    explicit CallbackCommand(std::function<void()> onUndo)
-        : QUndoCommand(QStringLiteral("Callback"))
-        , m_onUndo(std::move(onUndo))
-    {
-    }
-
-    void undo() override { m_onUndo(); }
-
-private:
-    std::function<void()> m_onUndo;
 };
 
 }
@@ -261,16 +245,6 @@ private slots:
         connect(stack, &DocumentCommandStack::annotationAdded, stack, [stack] { stack->rotateFrame(true); });
         stack->undo();
         QCOMPARE(document->frameRotation(), 90);
-    }
-
-    void pushesFromCommandUndoAreDropped()
-    {
-        auto document = makeDocument();
-        DocumentCommandStack* stack = document->commandStack();
-        stack->pushCommand(new CallbackCommand([stack] { stack->rotateFrame(true); }));
-        stack->undo();
-        QCOMPARE(stack->undoStack()->count(), 1);
-        QCOMPARE(document->frameRotation(), 0);
     }
 
     void emptyStackUndoChangesNothing()

@@ -4,6 +4,7 @@
 #include "documentcommands.h"
 #include "documentcommandstack.h"
 #include "documenttestsupport.h"
+#include "foreigncommand.h"
 #include "privateuserfolders.h"
 #include "propertycommand.h"
 #include "selectioncommand.h"
@@ -29,19 +30,6 @@ std::unique_ptr<Document> makeMultiFrameDocument(int frames)
 {
     return std::make_unique<Document>(makeCapture(QList<QSize>(frames, QSize(800, 600)), QRect(0, 0, 800, 600)));
 }
-
-class ForeignCommand : public QUndoCommand
-{
-public:
-    explicit ForeignCommand(int id)
-        : m_id(id)
-    {
-    }
-    int id() const override { return m_id; }
-
-private:
-    int m_id;
-};
 
 QVariantMap optionMap(const QString& label)
 {
