@@ -87,7 +87,8 @@ public:
     Q_INVOKABLE bool fromCbor(const QCborMap& map);
 
     int frameCount() const;
-    QRect selectionMask() const;
+    // The selection as the capture was taken, in logical pixels.
+    QRect selectionMask() const { return m_selectionMask; }
     // The selection in logical pixels; the artboard's crop.
     QRect currentSelection() const;
     QRect getNativeSelectionMask() const;

@@ -1,14 +1,25 @@
 #include "selectioncommand.h"
 
+#include "commandids.h"
 #include "documentcommandstack.h"
+
+#include <QObject>
 
 SelectionCommand::SelectionCommand(DocumentCommandStack* stack, const QStringList& oldSelection,
                                    const QStringList& newSelection, QUndoCommand* parent)
-    : QUndoCommand(QStringLiteral("Change Selection"), parent)
+    : QUndoCommand(QObject::tr("Change Selection"), parent)
     , m_stack(stack)
     , m_oldSelection(oldSelection)
     , m_newSelection(newSelection)
 {
+}
+
+SelectionCommand::~SelectionCommand() = default;
+
+void SelectionCommand::undo()
+{
+    if (m_stack)
+        emit m_stack->selectionChangeRequested(m_oldSelection);
 }
 
 void SelectionCommand::redo()
@@ -17,8 +28,14 @@ void SelectionCommand::redo()
         emit m_stack->selectionChangeRequested(m_newSelection);
 }
 
-void SelectionCommand::undo()
+int SelectionCommand::id() const
 {
-    if (m_stack)
-        emit m_stack->selectionChangeRequested(m_oldSelection);
+    return CommandIds::Selection;
+}
+
+bool SelectionCommand::mergeWith(const QUndoCommand* other)
+{
+    const auto* selection = dynamic_cast<const SelectionCommand*>(other);
+    // A repeat of the same selection adds nothing worth a step of its own.
+    return selection && selection->m_newSelection == m_newSelection;
 }

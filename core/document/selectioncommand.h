@@ -1,24 +1,25 @@
 #pragma once
 
-#include <QPointer>
 #include <QStringList>
 #include <QUndoCommand>
 
 class DocumentCommandStack;
 
-// A change of the editor's selection, kept in the history so that undo and redo of an edit also
-// bring back what was selected around it.
+// A change of the selected annotations: part of the history, never of the content.
 class SelectionCommand : public QUndoCommand
 {
 public:
     SelectionCommand(DocumentCommandStack* stack, const QStringList& oldSelection, const QStringList& newSelection,
                      QUndoCommand* parent = nullptr);
+    ~SelectionCommand() override;
 
-    void redo() override;
     void undo() override;
+    void redo() override;
+    int id() const override;
+    bool mergeWith(const QUndoCommand* other) override;
 
 private:
-    QPointer<DocumentCommandStack> m_stack;
+    DocumentCommandStack* m_stack;
     QStringList m_oldSelection;
     QStringList m_newSelection;
 };

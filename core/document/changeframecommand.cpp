@@ -1,0 +1,48 @@
+#include "changeframecommand.h"
+
+#include "commandids.h"
+#include "documentcommandstack.h"
+
+#include <QObject>
+
+ChangeFrameCommand::ChangeFrameCommand(DocumentCommandStack* stack, int oldFrame, int newFrame,
+                                       quint64 dragSessionId, QUndoCommand* parent)
+    : QUndoCommand(QObject::tr("Change Frame"), parent)
+    , m_stack(stack)
+    , m_oldFrame(oldFrame)
+    , m_newFrame(newFrame)
+    , m_dragSessionId(dragSessionId)
+{
+}
+
+ChangeFrameCommand::~ChangeFrameCommand() = default;
+
+void ChangeFrameCommand::undo()
+{
+    show(m_oldFrame);
+}
+
+void ChangeFrameCommand::redo()
+{
+    show(m_newFrame);
+}
+
+int ChangeFrameCommand::id() const
+{
+    return CommandIds::ChangeFrame;
+}
+
+bool ChangeFrameCommand::mergeWith(const QUndoCommand* other)
+{
+    const auto* frame = dynamic_cast<const ChangeFrameCommand*>(other);
+    if (!frame || frame->m_dragSessionId != m_dragSessionId)
+        return false;
+    m_newFrame = frame->m_newFrame;
+    return true;
+}
+
+void ChangeFrameCommand::show(int frame)
+{
+    m_stack->setDocumentCurrentFrame(frame);
+    m_stack->notifyCurrentFrameChanged();
+}

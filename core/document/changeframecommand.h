@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QUndoCommand>
+
+class DocumentCommandStack;
+
+// A change of the frame shown of a multi-frame capture; a timeline drag merges into one step.
+class ChangeFrameCommand : public QUndoCommand
+{
+public:
+    ChangeFrameCommand(DocumentCommandStack* stack, int oldFrame, int newFrame, quint64 dragSessionId,
+                       QUndoCommand* parent = nullptr);
+    ~ChangeFrameCommand() override;
+
+    void undo() override;
+    void redo() override;
+    int id() const override;
+    bool mergeWith(const QUndoCommand* other) override;
+
+private:
+    void show(int frame);
+
+    DocumentCommandStack* m_stack;
+    int m_oldFrame;
+    int m_newFrame;
+    quint64 m_dragSessionId;
+};

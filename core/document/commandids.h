@@ -1,0 +1,28 @@
+#pragma once
+
+// Merge ids of the undo commands. Every kind of command has an id or an id range of its own, so the
+// undo stack only ever offers a merge between two commands of the same kind; -1 never merges.
+namespace CommandIds {
+
+constexpr int Title = 1;
+constexpr int Dimensions = 2;
+constexpr int ChangeFrame = 3;
+constexpr int ArtboardDimensions = 8;
+constexpr int Selection = 9;
+constexpr int BackgroundBounds = 14;
+constexpr int RepositionCrop = 15;
+constexpr int AnnotationPropertyFirst = 100;
+constexpr int AnnotationPropertyCount = 100;
+constexpr int ControlPointFirst = 200;
+constexpr int ControlPointCount = 100;
+constexpr int MoveAnnotation = 1001;
+constexpr int RotateAnnotation = 1002;
+constexpr int UpdateBounds = 1005;
+constexpr int BatchMove = 2001;
+constexpr int BatchPropertyFirst = 2003;
+constexpr int BatchPropertyCount = 97;
+// Kept clear of the fixed ids of the background and crop commands.
+constexpr int DocumentPropertyFirst = 3000;
+constexpr int DocumentPropertyCount = 88;
+
+}
