@@ -88,7 +88,7 @@ public:
 
     int frameCount() const;
     // The selection as the capture was taken, in logical pixels.
-    QRect selectionMask() const { return m_selectionMask; }
+    QRect selectionMask() const;
     // The selection in logical pixels; the artboard's crop.
     QRect currentSelection() const;
     QRect getNativeSelectionMask() const;
