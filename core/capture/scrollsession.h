@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QTimer>
+#include <QtQml/qqml.h>
 
 class CaptureLifecycle;
 class CaptureModel;
@@ -32,6 +33,8 @@ class ScrollSession : public QObject
     Q_PROPERTY(int regionWidth READ regionWidth NOTIFY regionWidthChanged)
     Q_PROPERTY(int regionHeight READ regionHeight NOTIFY regionHeightChanged)
     Q_PROPERTY(bool hasStaticRegion READ hasStaticRegion NOTIFY hasStaticRegionChanged)
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the capture application")
 
 public:
     struct AttemptRecord
