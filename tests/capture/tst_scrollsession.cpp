@@ -112,13 +112,14 @@ struct SessionFixture
     ScrollSession session{&facade, &provider};
 
     // Moves the lifecycle to Scrolling for the document, as the overlay's region selection does.
-    void useLifecycle()
+    void useLifecycle(bool shellCompletes = true)
     {
         session.setLifecycle(&lifecycle);
         QObject::connect(&session, &ScrollSession::cancelled, &lifecycle, &CaptureLifecycle::cancel);
         QObject::connect(&lifecycle, &CaptureLifecycle::cancellationRequested, &session, &ScrollSession::cancel);
         // The shell completes the capture once the model shows the editor.
-        QObject::connect(&model, &CaptureModel::showEditor, &lifecycle, [this] { lifecycle.complete(document.get()); });
+        if (shellCompletes)
+            QObject::connect(&model, &CaptureModel::showEditor, &lifecycle, [this] { lifecycle.complete(document.get()); });
         const quint64 generation = lifecycle.begin(document.get());
         lifecycle.transition(generation, CaptureLifecycle::Dragging);
         lifecycle.transition(generation, CaptureLifecycle::Scrolling);
@@ -360,17 +361,21 @@ private slots:
     void finalizeEndsAsAOneFrameCapture_data()
     {
         QTest::addColumn<bool>("withLifecycle");
-        QTest::newRow("alone") << false;
-        QTest::newRow("in a capture lifecycle") << true;
+        QTest::addColumn<bool>("shellCompletes");
+        QTest::newRow("alone") << false << false;
+        QTest::newRow("in a capture lifecycle") << true << true;
+        // The shell has not completed the lifecycle after the hand-off: nobody is told it finished.
+        QTest::newRow("lifecycle left committing") << true << false;
     }
 
     void finalizeEndsAsAOneFrameCapture()
     {
         QFETCH(bool, withLifecycle);
+        QFETCH(bool, shellCompletes);
         const QImage page = tallPage(1000);
         SessionFixture fixture;
         if (withLifecycle)
-            fixture.useLifecycle();
+            fixture.useLifecycle(shellCompletes);
         fixture.start();
         for (int top : {0, 150, 300, 450})
             fixture.tickShowing(windowOf(page, top));
@@ -385,7 +390,8 @@ private slots:
         QCOMPARE(fixture.model.frameCount(), 0);
 
         fixture.session.finalize(generation);
-        QCOMPARE(finalized.count(), 1);
+        const bool told = !withLifecycle || shellCompletes;
+        QCOMPARE(finalized.count(), told ? 1 : 0);
         QCOMPARE(cancelled.count(), 0);
         QCOMPARE(editor.count(), 1);
         QVERIFY(!fixture.session.running());
@@ -394,7 +400,7 @@ private slots:
         QVERIFY(fixture.session.previewVersion() > version);
         QVERIFY(fixture.preview().isNull());
         if (withLifecycle)
-            QCOMPARE(fixture.lifecycle.phase(), CaptureLifecycle::Completed);
+            QCOMPARE(fixture.lifecycle.phase(), shellCompletes ? CaptureLifecycle::Completed : CaptureLifecycle::Committing);
 
         QCOMPARE(fixture.model.frameCount(), 1);
         QVERIFY(fixture.model.captureFinalizationPending());
@@ -406,7 +412,8 @@ private slots:
         QVERIFY(meanGreyDifference(frame, stitchedPage) < 4.0);
 
         fixture.session.finalize(generation);
-        QCOMPARE(finalized.count(), 1);
+        QCOMPARE(finalized.count(), told ? 1 : 0);
+        QCOMPARE(fixture.model.frameCount(), 1);
     }
 
     void finalizeWithoutAResultCancels_data()
