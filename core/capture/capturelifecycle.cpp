@@ -28,6 +28,11 @@ bool CaptureLifecycle::isActive() const
     return m_owner && isActivePhase(m_phase);
 }
 
+QObject* CaptureLifecycle::owner() const
+{
+    return m_owner;
+}
+
 bool CaptureLifecycle::isActivePhase(Phase phase)
 {
     return phase >= Choosing && phase <= Committing;

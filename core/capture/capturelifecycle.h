@@ -24,6 +24,8 @@ public:
     Phase phase() const;
     qulonglong generation() const;
     bool isActive() const;
+    // The document of the capture under way; null when none is.
+    QObject* owner() const;
 
     quint64 begin(QObject* owner);
     Q_INVOKABLE bool accepts(qulonglong generation) const;
