@@ -349,14 +349,8 @@ void ScrollSession::finalize(qulonglong generation)
 
 void ScrollSession::commitStitchedImage(CaptureModel* model, const QImage& image)
 {
-    // The stitched page becomes frame 0 of a one-frame capture, written to the frames folder in the
-    // background, and goes through the common ending of a capture.
-    FrameData frame;
-    frame.size = image.size();
-    frame.timestamp = QDateTime::currentMSecsSinceEpoch();
-    frame.diskIndex = 0;
-    model->queueDeferredFrameWrite(image, frame.diskIndex);
-    model->finalizeCaptureAndShowEditor({frame});
+    // The stitched page becomes a one-frame capture through the common ending of one-shot captures.
+    model->setCompletedCapture(image, m_screenIndex, m_devicePixelRatio, m_region);
 }
 
 void ScrollSession::cancel()

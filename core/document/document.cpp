@@ -476,7 +476,7 @@ void Document::saveAsync(const QString& path)
         } else if (!path.isEmpty()) {
             m_pendingSavePath = path;
         }
-        // The capture model's post-capture gate is asked to go on here once the model has one.
+        m_captureModel->beginPostCaptureWork();
         return;
     }
     startWrite(path);

@@ -1,46 +1,18 @@
 #include "documentmanager.h"
 
 #include "capturemodel.h"
-#include "cborserializationutils.h"
 #include "document.h"
 #include "documentserializer.h"
 #include "exportmanager.h"
 #include "logger.h"
 
-#include <QCborArray>
 #include <QFileInfo>
-#include <QImageReader>
-#include <QUuid>
+
+#include <algorithm>
 
 namespace {
 
 const QString kCategory = QStringLiteral("DocumentManager");
-
-// Until the capture model takes image files itself: the image becomes the capture's only frame, "0.png"
-// in its frame folder, described by the metadata a one-frame capture has.
-bool takeImageAsOnlyFrame(CaptureModel* capture, const QString& path)
-{
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
-    if (image.isNull())
-        return false;
-    const QString folder = capture->ensureTempFramesDir();
-    if (folder.isEmpty() || !image.save(folder + QStringLiteral("/0.png"), "PNG"))
-        return false;
-    QCborMap frame;
-    frame.insert(QStringLiteral("diskIndex"), 0);
-    frame.insert(QStringLiteral("width"), image.width());
-    frame.insert(QStringLiteral("height"), image.height());
-    const QRect bounds(QPoint(0, 0), image.size());
-    QCborMap metadata;
-    metadata.insert(QStringLiteral("id"), QUuid::createUuid().toString(QUuid::WithoutBraces));
-    metadata.insert(QStringLiteral("frameData"), QCborArray{frame});
-    metadata.insert(QStringLiteral("selectionMask"), CborSerializationUtils::serializeRect(bounds));
-    metadata.insert(QStringLiteral("currentSelection"), CborSerializationUtils::serializeRect(bounds));
-    metadata.insert(QStringLiteral("devicePixelRatio"), 1.0);
-    return capture->fromCbor(metadata);
-}
 
 }
 
@@ -58,11 +30,10 @@ DocumentManager::~DocumentManager()
     KLOG_INFO(kCategory, QStringLiteral("DocumentManager destroyed"));
 }
 
-// The capture model is made without a parent; the document takes it over. The platform facade joins
-// it once the capture model takes one.
+// The capture model is made without a parent; the document takes it over.
 Document* DocumentManager::newDocument()
 {
-    return new Document(new CaptureModel, this);
+    return new Document(new CaptureModel(m_platform, nullptr), this);
 }
 
 Document* DocumentManager::createDocument()
@@ -109,13 +80,12 @@ Document* DocumentManager::loadDocument(const QString& path)
 Document* DocumentManager::createDocumentFromImage(const QString& path)
 {
     KLOG_INFO(kCategory, QStringLiteral("Creating document from image: %1").arg(path));
-    auto* capture = new CaptureModel;
-    if (!takeImageAsOnlyFrame(capture, path)) {
+    Document* document = newDocument();
+    if (!document->captureModel()->setImageFile(path)) {
         KLOG_ERROR(kCategory, QStringLiteral("Failed to load image: %1").arg(path));
-        delete capture;
+        delete document;
         return nullptr;
     }
-    auto* document = new Document(capture, this);
     document->setIsImportedImage(true);
     document->setTitle(QFileInfo(path).completeBaseName());
     adopt(document);
@@ -130,6 +100,8 @@ void DocumentManager::adopt(Document* document)
     connect(document, &Document::isDirtyChanged, this, &DocumentManager::emitStateChanged);
     connect(document, &Document::isCapturingThumbnailChanged, this, &DocumentManager::emitStateChanged);
     connect(document, &Document::isSavingChanged, this, &DocumentManager::emitStateChanged);
+    if (CaptureModel* capture = document->captureModel())
+        connect(capture, &CaptureModel::isCapturingChanged, this, &DocumentManager::emitStateChanged);
     connect(document, &Document::documentSaveStarted, this, [this, document] {
         m_saveErrors.remove(document);
         emitStateChanged();
@@ -244,14 +216,26 @@ Document* DocumentManager::getFirstDirtyDocument() const
     return nullptr;
 }
 
+bool DocumentManager::isCapturing(const Document* document)
+{
+    const CaptureModel* capture = document->captureModel();
+    return capture && capture->isCapturing();
+}
+
 bool DocumentManager::isExportRunning() const
 {
     return m_exportManager && m_exportManager->isExporting();
 }
 
-// A running capture joins these checks once the capture model reports one.
+bool DocumentManager::isCaptureInProgress() const
+{
+    return std::any_of(m_documents.cbegin(), m_documents.cend(), isCapturing);
+}
+
 bool DocumentManager::isBusy() const
 {
+    if (isCaptureInProgress())
+        return true;
     for (Document* document : m_documents) {
         if (document->isSaving() || document->isCapturingThumbnail())
             return true;
@@ -261,6 +245,8 @@ bool DocumentManager::isBusy() const
 
 QString DocumentManager::busyReason() const
 {
+    if (isCaptureInProgress())
+        return tr("Capture in progress...");
     for (Document* document : m_documents) {
         CaptureModel* capture = document->captureModel();
         if (capture && capture->captureFinalizationPending())
@@ -287,19 +273,22 @@ QVariantMap DocumentManager::closeStatus(Document* document) const
     else if (m_documents.contains(document))
         considered = {document};
     if (document && m_documents.contains(document))
-        canCloseInBackground = document->canContinueInitialSaveInBackground() && document->captureModel();
+        canCloseInBackground = document->canContinueInitialSaveInBackground() && document->captureModel()
+                               && !isCapturing(document);
 
     for (Document* candidate : std::as_const(considered)) {
         if (candidate->isDirty())
             ++dirtyCount;
         if (error.isEmpty() && m_saveErrors.contains(candidate))
             error = candidate->title() + QStringLiteral(": ") + m_saveErrors.value(candidate);
-        if (candidate->isSaving() || candidate->isCapturingThumbnail()) {
+        const bool capturing = isCapturing(candidate);
+        if (candidate->isSaving() || candidate->isCapturingThumbnail() || capturing) {
             busy = true;
             if (reason.isEmpty()) {
                 CaptureModel* capture = candidate->captureModel();
-                reason = capture && capture->captureFinalizationPending() ? tr("Finishing capture\u2026")
-                                                                          : tr("Saving your changes\u2026");
+                reason = capturing || (capture && capture->captureFinalizationPending())
+                             ? tr("Finishing capture\u2026")
+                             : tr("Saving your changes\u2026");
             }
         }
     }

@@ -29,6 +29,7 @@ public:
     Q_INVOKABLE QVariantMap closeStatus(Document* document = nullptr) const;
     Q_INVOKABLE void detachEditorDocument(Document* document);
     QList<Document*> documents() const { return m_documents; }
+    bool isCaptureInProgress() const;
     bool isBusy() const;
     QString busyReason() const;
     void setExportManager(ExportManager* exportManager);
@@ -62,6 +63,7 @@ private:
     void remove(Document* document);
     void emitStateChanged();
     bool isExportRunning() const;
+    static bool isCapturing(const Document* document);
 
     CrossPlatformManager* m_platform = nullptr;
     QList<Document*> m_documents;

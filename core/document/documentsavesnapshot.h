@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QCborMap>
+#include <QFuture>
 #include <QImage>
 #include <QList>
 #include <QMap>
@@ -21,8 +23,9 @@ struct DocumentSaveSnapshot
     QCborMap compositionData;
     QCborMap assetData;
     QList<FrameFile> frameFiles;
-    // Keyed by each asset's stored file name, so the entries come out in that order.
-    QMap<QString, QImage> assetImages;
+    // Each asset's file bytes keyed by its stored file name, so the entries come out in that order.
+    // Futures of assets still being encoded are waited for by the writer, off the document's thread.
+    QMap<QString, QFuture<QByteArray>> assetFiles;
     QImage thumbnail;
     // Frames the capture describes; a save that cannot write them all is refused.
     int frameCount = 0;

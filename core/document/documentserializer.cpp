@@ -1,5 +1,6 @@
 #include "documentserializer.h"
 
+#include "assetmanager.h"
 #include "capturemodel.h"
 #include "compositionmodel.h"
 #include "document.h"
@@ -78,16 +79,6 @@ QByteArray encodeImage(const QImage& image, const char* format, int quality = -1
     if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, format, quality))
         return {};
     return bytes;
-}
-
-const char* assetImageFormat(const QString& filePath)
-{
-    const QString suffix = QFileInfo(filePath).suffix().toLower();
-    if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"))
-        return "JPEG";
-    if (suffix == QLatin1String("webp"))
-        return "WEBP";
-    return "PNG";
 }
 
 QString lastPathComponent(const QString& name)
@@ -255,7 +246,11 @@ DocumentSaveSnapshot DocumentSerializer::createSaveSnapshot(Document* document, 
             snapshot.frameFiles.append({QFileInfo(path).fileName(), path});
         }
     }
-    // The asset table joins the snapshot once the document holds an asset manager.
+    if (AssetManager* assets = document->assetManager()) {
+        snapshot.hasAssetData = true;
+        snapshot.assetData = assets->toCbor();
+        snapshot.assetFiles = assets->getAssetFileSnapshot();
+    }
     snapshot.isValid = true;
     return snapshot;
 }
@@ -391,8 +386,11 @@ bool DocumentSerializer::writeAssets(ZipArchive& archive, const DocumentSaveSnap
     if (!archive.addEntry(KescaptureFormat::AssetsEntry, QCborValue(snapshot.assetData).toCbor(), true))
         return fail(QStringLiteral("Failed to write %1").arg(KescaptureFormat::AssetsEntry));
     requiredEntries.append(KescaptureFormat::AssetsEntry);
-    for (auto it = snapshot.assetImages.constBegin(); it != snapshot.assetImages.constEnd(); ++it) {
-        const QByteArray bytes = encodeImage(it.value(), assetImageFormat(it.key()));
+    // An asset is written with the bytes it was imported with, never encoded anew.
+    for (auto it = snapshot.assetFiles.constBegin(); it != snapshot.assetFiles.constEnd(); ++it) {
+        QFuture<QByteArray> future = it.value();
+        future.waitForFinished();
+        const QByteArray bytes = future.resultCount() > 0 ? future.result() : QByteArray();
         if (bytes.isEmpty()) {
             KLOG_WARN(kCategory, QStringLiteral("Failed to encode asset, skipping: %1").arg(it.key()));
             continue;
@@ -507,7 +505,8 @@ bool DocumentSerializer::loadDocument(Document* document, const QString& filePat
     const QByteArray annotations = archive.readEntry(KescaptureFormat::AnnotationsEntry);
     if (!annotations.isEmpty() && !loadCompositionData(document->compositionModel(), decodeMap(annotations)))
         KLOG_WARN(kCategory, QStringLiteral("Failed to load some annotations"));
-    // The asset table is read here once the document holds an asset manager.
+    if (AssetManager* assets = document->assetManager())
+        loadAssetFiles(archive, assets);
 
     archive.close();
     KLOG_INFO(kCategory, QStringLiteral("Document loaded successfully"));
@@ -556,15 +555,15 @@ bool DocumentSerializer::loadCaptureData(CaptureModel* captureModel, const QCbor
     return true;
 }
 
-// The frames stay on disk in the capture's folder; the walk checks that each one is there and readable,
-// stopping at the first gap, so frames 0 to k-1 are known good.
+// The walk stops at the first missing, unreadable or empty frame file, so the list it hands over always
+// holds frames 0 to k-1 without gaps; the capture model refuses a list shorter than its frames.
 bool DocumentSerializer::loadFrameImages(CaptureModel* captureModel)
 {
     if (!captureModel)
         return false;
     connect(captureModel, &CaptureModel::importError, this,
             [this](const QString& message) { emit error(message, QStringLiteral("CaptureModel::importFrames")); });
-    int found = 0;
+    QList<QByteArray> frameImages;
     for (int index = 0; index < captureModel->frameCount(); ++index) {
         const QString path = captureModel->resolveFramePath(index);
         if (path.isEmpty()) {
@@ -576,25 +575,20 @@ bool DocumentSerializer::loadFrameImages(CaptureModel* captureModel)
             KLOG_WARN(kCategory, QStringLiteral("Failed to open frame file: %1").arg(path));
             break;
         }
-        if (file.size() <= 0) {
+        const QByteArray bytes = file.readAll();
+        if (bytes.isEmpty()) {
             KLOG_WARN(kCategory, QStringLiteral("Empty frame file: %1").arg(path));
             break;
         }
-        ++found;
+        frameImages.append(bytes);
     }
-    if (found == 0) {
+    if (frameImages.isEmpty()) {
         KLOG_WARN(kCategory, QStringLiteral("No frames found to load"));
         return true;
     }
-    // Until the capture model takes the frame bytes itself, the count check it makes on them is made here.
-    if (found != captureModel->frameCount()) {
-        const QString message = QStringLiteral("Frame count mismatch: %1 images but %2 frame metadata entries")
-                                    .arg(found)
-                                    .arg(captureModel->frameCount());
-        emit captureModel->importError(message);
+    if (!captureModel->importFrames(frameImages))
         return false;
-    }
-    KLOG_INFO(kCategory, QStringLiteral("Loaded %1 frames from disk").arg(found));
+    KLOG_INFO(kCategory, QStringLiteral("Loaded %1 frames from disk").arg(frameImages.size()));
     return true;
 }
 
@@ -608,4 +602,39 @@ bool DocumentSerializer::loadCompositionData(CompositionModel* compositionModel,
         return true;
     emit error(QStringLiteral("Failed to load composition data"), QStringLiteral("loadCompositionData"));
     return false;
+}
+
+bool DocumentSerializer::loadAssets(AssetManager* assetManager, const QCborMap& assets)
+{
+    if (!assetManager)
+        return false;
+    if (assetManager->fromCbor(assets))
+        return true;
+    KLOG_ERROR(kCategory, QStringLiteral("Failed to load asset metadata"));
+    return false;
+}
+
+// Asset files are matched to the table by their bare names; a name with folder parts is refused
+// rather than cut down, so no entry can stand in for an asset it was not written as.
+void DocumentSerializer::loadAssetFiles(ZipArchive& archive, AssetManager* assetManager)
+{
+    const QByteArray table = archive.readEntry(KescaptureFormat::AssetsEntry);
+    if (table.isEmpty())
+        return;
+    if (!loadAssets(assetManager, decodeMap(table)))
+        KLOG_WARN(kCategory, QStringLiteral("Failed to load asset metadata"));
+    const QStringList names = archive.entryNames();
+    for (const QString& name : names) {
+        if (!name.startsWith(KescaptureFormat::AssetsPrefix) || name == KescaptureFormat::AssetsPrefix
+            || name.endsWith(QLatin1String(".cbor")))
+            continue;
+        const QString fileName = name.mid(KescaptureFormat::AssetsPrefix.size());
+        if (!AssetManager::isBareFileName(fileName)) {
+            KLOG_WARN(kCategory, QStringLiteral("Skipping unsafe asset entry: %1").arg(name));
+            continue;
+        }
+        const QByteArray bytes = archive.readEntry(name);
+        if (!bytes.isEmpty())
+            assetManager->loadAssetFromData(fileName, bytes);
+    }
 }

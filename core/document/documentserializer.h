@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 
+class AssetManager;
 class CaptureModel;
 class CompositionModel;
 class Document;
@@ -56,4 +57,6 @@ private:
     bool loadCaptureData(CaptureModel* captureModel, const QCborMap& frameMetadata);
     bool loadFrameImages(CaptureModel* captureModel);
     bool loadCompositionData(CompositionModel* compositionModel, const QCborMap& annotations);
+    bool loadAssets(AssetManager* assetManager, const QCborMap& assets);
+    void loadAssetFiles(ZipArchive& archive, AssetManager* assetManager);
 };

@@ -146,6 +146,7 @@ class TestScrollSession : public QObject
 
 private slots:
     void initTestCase() { QVERIFY(prepareCaptureTests(m_home)); }
+    void cleanup() { QVERIFY(waitForCaptureWork()); }
 
     void startsGrabbingTheRegionEvery120Ms_data()
     {

@@ -1,11 +1,18 @@
 #include "annotationfactory.h"
+#include "captureimageprovider.h"
+#include "capturetestsetup.h"
+#include "crossplatformmanager.h"
 #include "document.h"
 #include "documentmanager.h"
 #include "documenttestsupport.h"
 #include "exportmanager.h"
+#include "fakecaptureengine.h"
 #include "logger.h"
+#include "privateuserfolders.h"
+#include "screenlikeimage.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -41,6 +48,7 @@ private slots:
         Logger::s_logLevel = Logger::Warn;
         AnnotationFactory::initialize();
         QVERIFY(m_dir.isValid());
+        QVERIFY(usePrivateUserFolders(m_home));
     }
 
     void createOpenImportAndMakeCurrent()
@@ -66,6 +74,9 @@ private slots:
         QVERIFY(imported);
         QVERIFY(imported->isImportedImage());
         QCOMPARE(imported->title(), QStringLiteral("imported"));
+        QCOMPARE(imported->captureModel()->frameCount(), 1);
+        QCOMPARE(QFileInfo(imported->captureModel()->resolveFramePath(0)).fileName(), QStringLiteral("0.png"));
+        QCOMPARE(imported->captureModel()->currentSelection(), QRect(0, 0, 8, 8));
         QCOMPARE(created.count(), 1);
         QCOMPARE(loaded.count(), 2);
         QCOMPARE(manager.currentDocument(), imported);
@@ -199,8 +210,60 @@ private slots:
         QCOMPARE(closed.count(), 1);
     }
 
+    // A capture running in one document makes the whole manager busy, ahead of a save in another; a save
+    // asked for while that capture is being finished waits for it and lets the finishing go on.
+    void runningCaptureKeepsTheManagerBusy()
+    {
+        auto* engine = new FakeCaptureEngine;
+        engine->setFrameImage(screenLikeImage(QSize(640, 400)));
+        CrossPlatformManager facade(engine);
+        CaptureImageProvider provider;
+        {
+            DocumentManager manager(&facade);
+            Document* saving = manager.createDocument();
+            saving->applyTitle(QStringLiteral("S"));
+            Document* capturing = manager.createDocument();
+            CaptureModel* capture = capturing->captureModel();
+            capture->setImageProvider(&provider);
+            QVERIFY(!manager.isCaptureInProgress());
+
+            qputenv("KESTRELIO_DEBUG_POSTCAPTURE_DELAY_MS", "300");
+            QSignalSpy saved(saving, &Document::documentSaveCompleted);
+            saving->saveAsync(m_dir.filePath(QStringLiteral("beside-capture.kescapture")));
+            qunsetenv("KESTRELIO_DEBUG_POSTCAPTURE_DELAY_MS");
+            QSignalSpy busyChanges(&manager, &DocumentManager::isBusyChanged);
+            capture->startAsyncCapture(false, true);
+            QTRY_VERIFY(capture->isCapturing() && capture->framesReady());
+            QVERIFY(busyChanges.count() > 0);
+            QVERIFY(manager.isCaptureInProgress());
+            QVERIFY(manager.isBusy());
+            QCOMPARE(manager.busyReason(), QStringLiteral("Capture in progress..."));
+            const QVariantMap status = manager.closeStatus(capturing);
+            QCOMPARE(status.value("busy").toBool(), true);
+            QCOMPARE(status.value("busyReason").toString(), QStringLiteral("Finishing capture\u2026"));
+            QCOMPARE(status.value("canCloseInBackground").toBool(), false);
+            QCOMPARE(manager.closeStatus(saving).value("busyReason").toString(),
+                     QStringLiteral("Saving your changes\u2026"));
+            QVERIFY(saved.wait(10000));
+            QCOMPARE(manager.busyReason(), QStringLiteral("Capture in progress..."));
+
+            capture->stopAsyncCapture();
+            QVERIFY(!capture->isCapturing());
+            QVERIFY(!manager.isCaptureInProgress());
+            QVERIFY(capture->captureFinalizationPending());
+            QCOMPARE(manager.busyReason(), QStringLiteral("Finishing capture..."));
+            QSignalSpy captureSaved(capturing, &Document::documentSaved);
+            capturing->saveAsync(m_dir.filePath(QStringLiteral("captured.kescapture")));
+            QVERIFY(captureSaved.wait(10000));
+            QVERIFY(capturing->isSaved());
+            QVERIFY(!manager.isBusy());
+        }
+        QVERIFY(waitForCaptureWork());
+    }
+
 private:
     QTemporaryDir m_dir;
+    QTemporaryDir m_home;
 };
 
 QTEST_MAIN(TestDocumentManager)

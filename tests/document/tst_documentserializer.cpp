@@ -1,14 +1,17 @@
 #include "annotationfactory.h"
+#include "assetmanager.h"
 #include "document.h"
 #include "documentserializer.h"
 #include "documenttestsupport.h"
 #include "logger.h"
 #include "ziparchive.h"
 
+#include <QBuffer>
 #include <QCborArray>
 #include <QCborValue>
 #include <QDir>
 #include <QFile>
+#include <QPixmap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -16,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <unistd.h>
 
@@ -102,6 +106,43 @@ QByteArray cbor(const QCborMap& map)
     return QCborValue(map).toCbor();
 }
 
+// Every "assets/" entry of an archive with its bytes.
+QMap<QString, QByteArray> assetEntries(const QString& path)
+{
+    QMap<QString, QByteArray> entries;
+    ZipArchive archive;
+    if (!archive.openForReading(path))
+        return entries;
+    for (const QString& name : archive.entryNames()) {
+        if (name.startsWith(QLatin1String("assets/")))
+            entries.insert(name, archive.readEntry(name));
+    }
+    return entries;
+}
+
+// Frames 0 and 1 of a saved document as written into their files, with metadata that leaves the frame
+// sizes to be read from the files.
+QList<QPair<QString, QByteArray>> framesWithoutSizes(const QString& savedPath, const QByteArray& secondFrame)
+{
+    ZipArchive reader;
+    if (!reader.openForReading(savedPath))
+        return {};
+    QCborMap metadata = QCborValue::fromCbor(reader.readEntry(QStringLiteral("frames/metadata.cbor"))).toMap();
+    QCborArray frames = metadata.value(QStringLiteral("frameData")).toArray();
+    for (qsizetype index = 0; index < frames.size(); ++index) {
+        QCborMap frame = frames.at(index).toMap();
+        frame.remove(QStringLiteral("width"));
+        frame.remove(QStringLiteral("height"));
+        frames[index] = frame;
+    }
+    metadata.insert(QStringLiteral("frameData"), frames);
+    return {{QStringLiteral("manifest.cbor"), reader.readEntry(QStringLiteral("manifest.cbor"))},
+            {QStringLiteral("frames/0.png"), reader.readEntry(QStringLiteral("frames/0.png"))},
+            {QStringLiteral("frames/1.png"), secondFrame.isNull() ? reader.readEntry(QStringLiteral("frames/1.png"))
+                                                                  : secondFrame},
+            {QStringLiteral("frames/metadata.cbor"), cbor(metadata)}};
+}
+
 QCborMap manifestWith(int readerMajor, int readerMinor)
 {
     QCborMap version;
@@ -143,8 +184,9 @@ private slots:
 
         ZipArchive reader;
         QVERIFY(reader.openForReading(archive));
-        QCOMPARE(reader.entryNames(), QStringList({"manifest.cbor", "frames/0.png", "frames/1.png",
-                                                   "frames/metadata.cbor", "annotations.cbor", "thumbnail.jpg"}));
+        QCOMPARE(reader.entryNames(),
+                 QStringList({"manifest.cbor", "frames/0.png", "frames/1.png", "frames/metadata.cbor",
+                              "annotations.cbor", "assets.cbor", "thumbnail.jpg"}));
         QImage storedThumbnail;
         QVERIFY(storedThumbnail.loadFromData(reader.readEntry(QStringLiteral("thumbnail.jpg")), "JPEG"));
         QCOMPARE(storedThumbnail.size(), QSize(2048, 512));
@@ -210,7 +252,7 @@ private slots:
         QVERIFY(QFile::exists(m_dir->filePath(written)));
         ZipArchive reader;
         QVERIFY(reader.openForReading(m_dir->filePath(written)));
-        QCOMPARE(reader.entryNames(), QStringList({"manifest.cbor", "annotations.cbor"}));
+        QCOMPARE(reader.entryNames(), QStringList({"manifest.cbor", "annotations.cbor", "assets.cbor"}));
     }
 
     // Every failing step leaves the previous file as it was and no temporary file beside it.
@@ -459,6 +501,148 @@ private slots:
         QCOMPARE(reports.errors,
                  Errors({{QStringLiteral("Frame count mismatch: 1 images but 2 frame metadata entries"),
                           QStringLiteral("CaptureModel::importFrames")}}));
+    }
+
+    // An asset keeps the bytes it was brought in with: a file asset its file's, a pixmap asset the
+    // encoding made once at import; neither a save nor a reopening encodes them again.
+    void assetsSaveAndReopenWithTheirBytes()
+    {
+        auto original = makeDocument();
+        AssetManager* assets = original->assetManager();
+        QImage photo(40, 30, QImage::Format_RGB32);
+        photo.fill(QColor(200, 120, 40));
+        const QString photoPath = m_dir->filePath(QStringLiteral("photo.jpg"));
+        QVERIFY(photo.save(photoPath, "JPEG", 37));
+        const QString fileAsset = assets->importAssetFromPath(photoPath);
+        QVERIFY(!fileAsset.isEmpty());
+        QImage drawn(16, 16, QImage::Format_ARGB32);
+        drawn.fill(QColor(10, 200, 90));
+        const QString pixmapAsset = assets->importPixmap(QPixmap::fromImage(drawn));
+        QVERIFY(!pixmapAsset.isEmpty());
+
+        const QString first = m_dir->filePath(QStringLiteral("assets.kescapture"));
+        QVERIFY(save(original.get(), first));
+        QStringList expectedAssets{QStringLiteral("assets/") + assets->getAssetInfo(fileAsset).filePath,
+                                   QStringLiteral("assets/") + assets->getAssetInfo(pixmapAsset).filePath};
+        std::sort(expectedAssets.begin(), expectedAssets.end());
+        ZipArchive reader;
+        QVERIFY(reader.openForReading(first));
+        QCOMPARE(reader.entryNames(), QStringList({"manifest.cbor", "frames/0.png", "frames/1.png",
+                                                   "frames/metadata.cbor", "annotations.cbor", "assets.cbor"})
+                                          + expectedAssets);
+        reader.close();
+        const QMap<QString, QByteArray> written = assetEntries(first);
+        QCOMPARE(written.value(QStringLiteral("assets/") + assets->getAssetInfo(fileAsset).filePath),
+                 fileBytes(photoPath));
+        if (!QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty())
+            QCOMPARE(QProcess::execute(QStringLiteral("unzip"), {QStringLiteral("-tq"), first}), 0);
+
+        Document loaded(new CaptureModel);
+        DocumentSerializer serializer;
+        Reports reports(serializer);
+        QVERIFY(serializer.loadDocument(&loaded, first));
+        QVERIFY(reports.errors.isEmpty());
+        QStringList loadedIds = loaded.assetManager()->allAssetIds();
+        QStringList originalIds{fileAsset, pixmapAsset};
+        std::sort(loadedIds.begin(), loadedIds.end());
+        std::sort(originalIds.begin(), originalIds.end());
+        QCOMPARE(loadedIds, originalIds);
+        QCOMPARE(loaded.assetManager()->loadImageData(fileAsset).size(), QSize(40, 30));
+        QCOMPARE(loaded.assetManager()->loadImageData(pixmapAsset).pixelColor(3, 3), QColor(10, 200, 90));
+
+        const QString second = m_dir->filePath(QStringLiteral("assets-again.kescapture"));
+        QVERIFY(save(&loaded, second));
+        QCOMPARE(assetEntries(second), written);
+    }
+
+    void assetFilesAreMatchedByBareName_data()
+    {
+        QTest::addColumn<bool>("withTable");
+        QTest::addColumn<QString>("entryName");
+        QTest::addColumn<bool>("hasImage");
+        QTest::newRow("bare name") << true << "assets/a.png" << true;
+        QTest::newRow("folder part") << true << "assets/sub/a.png" << false;
+        QTest::newRow("not an image") << true << "assets/a.png" << false;
+        QTest::newRow("no asset table") << false << "assets/a.png" << false;
+    }
+
+    void assetFilesAreMatchedByBareName()
+    {
+        QFETCH(bool, withTable);
+        QFETCH(QString, entryName);
+        QFETCH(bool, hasImage);
+        QImage image(6, 5, QImage::Format_RGB32);
+        image.fill(Qt::magenta);
+        QByteArray png;
+        QBuffer buffer(&png);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG"));
+        if (QTest::currentDataTag() == QByteArray("not an image"))
+            png = "not a picture";
+        QCborMap asset;
+        asset.insert(QStringLiteral("assetId"), QStringLiteral("asset-1"));
+        asset.insert(QStringLiteral("type"), QStringLiteral("image"));
+        asset.insert(QStringLiteral("filePath"), QStringLiteral("a.png"));
+        asset.insert(QStringLiteral("width"), 6);
+        asset.insert(QStringLiteral("height"), 5);
+        QCborMap table;
+        table.insert(QStringLiteral("assets"), QCborArray{asset});
+        table.insert(QStringLiteral("version"), 1);
+        QList<QPair<QString, QByteArray>> entries{{QStringLiteral("manifest.cbor"), cbor(manifestWith(1, 0))}};
+        if (withTable)
+            entries.append({QStringLiteral("assets.cbor"), cbor(table)});
+        entries.append({entryName, png});
+        const QString path = m_dir->filePath(QStringLiteral("crafted-assets.kescapture"));
+        QVERIFY(writeArchive(path, entries));
+
+        Document document(new CaptureModel);
+        DocumentSerializer serializer;
+        Reports reports(serializer);
+        QVERIFY(serializer.loadDocument(&document, path));
+        QVERIFY(reports.errors.isEmpty());
+        QCOMPARE(document.assetManager()->hasAsset(QStringLiteral("asset-1")), withTable);
+        QCOMPARE(!document.assetManager()->loadImageData(QStringLiteral("asset-1")).isNull(), hasImage);
+    }
+
+    // Frame sizes the metadata leaves out are read from the frame files on load.
+    void frameImportOnLoad_data()
+    {
+        QTest::addColumn<QByteArray>("secondFrame");
+        QTest::addColumn<bool>("loads");
+        QTest::addColumn<QSize>("secondSize");
+        QTest::addColumn<QStringList>("errors");
+        QTest::newRow("sizes from the files") << QByteArray() << true << QSize(64, 48) << QStringList();
+        QTest::newRow("second file not an image")
+            << QByteArray("not a picture") << true << QSize(-1, -1)
+            << QStringList{"Failed to read frame 2 dimensions from image data",
+                           "Import completed with issues: 1 of 2 frames failed to validate"};
+    }
+
+    void frameImportOnLoad()
+    {
+        QFETCH(QByteArray, secondFrame);
+        QFETCH(bool, loads);
+        QFETCH(QSize, secondSize);
+        QFETCH(QStringList, errors);
+        auto original = makeDocument();
+        const QString saved = m_dir->filePath(QStringLiteral("sized.kescapture"));
+        QVERIFY(save(original.get(), saved));
+        const QString path = m_dir->filePath(QStringLiteral("unsized.kescapture"));
+        QVERIFY(writeArchive(path, framesWithoutSizes(saved, secondFrame)));
+
+        Document document(new CaptureModel);
+        DocumentSerializer serializer;
+        Reports reports(serializer);
+        QCOMPARE(serializer.loadDocument(&document, path), loads);
+        QStringList messages;
+        for (const auto& [message, source] : std::as_const(reports.errors)) {
+            QCOMPARE(source, QStringLiteral("CaptureModel::importFrames"));
+            messages.append(message);
+        }
+        QCOMPARE(messages, errors);
+        CaptureModel* capture = document.captureModel();
+        QCOMPARE(capture->frameCount(), 2);
+        QCOMPARE(capture->frames().at(0).size, QSize(64, 48));
+        QCOMPARE(capture->frames().at(1).size, secondSize);
     }
 
 private:
