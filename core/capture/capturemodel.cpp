@@ -281,6 +281,26 @@ QString CaptureModel::resolveFramePath(int index) const
                           folder + QStringLiteral("/frame_%1.png").arg(number)});
 }
 
+QString CaptureModel::frameFilePath(int frameIndex) const
+{
+    return resolveFramePath(frameIndex);
+}
+
+QSize CaptureModel::frameCanvasSize(int index) const
+{
+    if (index < 0 || index >= frameCount())
+        return QSize(-1, -1);
+    return m_frames.at(index).size;
+}
+
+QSize CaptureModel::frameStorageSize(int index) const
+{
+    if (index < 0 || index >= frameCount())
+        return QSize(-1, -1);
+    const FrameData& frame = m_frames.at(index);
+    return frame.storedSize.isValid() && !frame.storedSize.isEmpty() ? frame.storedSize : frame.size;
+}
+
 QPixmap CaptureModel::loadFrame(int index) const
 {
     const QString path = resolveFramePath(index);

@@ -104,6 +104,11 @@ public:
     QPixmap loadFrame(int index) const;
     QImage loadFrameImage(int index) const;
     QImage loadSelectionImage() const;
+    Q_INVOKABLE QString frameFilePath(int frameIndex) const;
+    // The frame's size in native pixels; (-1, -1) for an index out of range.
+    Q_INVOKABLE QSize frameCanvasSize(int index) const;
+    // The pixel size of the frame's stored file, its canvas size when none is recorded.
+    Q_INVOKABLE QSize frameStorageSize(int index) const;
     void queueDeferredFrameWrite(const QImage& image, int diskIndex);
 
     // The document that owns the capture (not owned here); its "isOcrCapture" property keeps OCR captures
@@ -114,6 +119,8 @@ public:
 
     bool isCapturing() const;
     bool captureFinalizationPending() const;
+    // A confirm is between stopping the capture and handing the frames to the editor.
+    bool confirmFinalizePending() const { return m_confirmFinalizePending; }
     bool framesReady() const;
     bool spaceRefreshPending() const;
     int liveThumbnailVersion() const;
@@ -156,6 +163,7 @@ public:
     Q_INVOKABLE void stopAsyncCapture();
     void finishAsyncCapture(const QList<FrameData>& frames, const QImage& engineImage, bool usedFrozenSnapshot);
     Q_INVOKABLE void beginPostCaptureWork();
+    Q_INVOKABLE void releaseConfirmFrameCache();
 
     QRect selectionCropPx(const QSize& imageSize) const;
     QList<FrameData> dropDuplicateFrames(const QList<FrameData>& frames, const QList<QImage>& signatures) const;

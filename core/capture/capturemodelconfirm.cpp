@@ -196,6 +196,11 @@ void CaptureModel::runSignatureJob(const QRect& crop, const QString& folder, qui
     }));
 }
 
+void CaptureModel::releaseConfirmFrameCache()
+{
+    m_confirmFrameCache = QImage();
+}
+
 void CaptureModel::beginPostCaptureWork()
 {
     if (m_postCaptureWorkStarted)

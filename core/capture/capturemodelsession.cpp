@@ -205,6 +205,7 @@ void CaptureModel::resetPostCaptureState()
     m_postCaptureWorkStarted = false;
     clearFinalizationPending();
     m_postCaptureWorkHeld = false;
+    m_postCaptureWork = nullptr;
     m_confirmFrameCache = QImage();
 }
 

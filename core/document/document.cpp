@@ -118,6 +118,7 @@ void Document::connectCaptureModel()
         touch();
     });
     connect(m_captureModel, &CaptureModel::compositeCaptureReady, this, &Document::setupCompositeAnnotations);
+    connect(m_captureModel, &CaptureModel::compositeThumbnailReady, this, &Document::setThumbnailImage);
     connect(m_captureModel, &CaptureModel::currentFrameChanged, this, [this] {
         touch();
         updateCanvasSizeFromCapture();

@@ -168,7 +168,8 @@ class Document : public QObject
     Q_PROPERTY(DocumentCommandStack* commandStack READ commandStack CONSTANT)
     Q_PROPERTY(AssetManager* assetManager READ assetManager CONSTANT)
     Q_PROPERTY(AnnotationClipboardManager* clipboardManager READ clipboardManager CONSTANT)
-    Q_PROPERTY(bool isOcrCapture READ isOcrCapture WRITE setIsOcrCapture NOTIFY isOcrCaptureChanged STORED false)
+    Q_PROPERTY(bool isOcrCapture READ isOcrCapture WRITE setIsOcrCapture NOTIFY isOcrCaptureChanged STORED false
+                   DESIGNABLE false)
     Q_PROPERTY(bool backgroundEnabled READ backgroundEnabled NOTIFY backgroundFillChanged)
     Q_PROPERTY(bool isDirty READ isDirty NOTIFY isDirtyChanged)
     Q_PROPERTY(bool isSaved READ isSaved NOTIFY isSavedChanged)
@@ -205,8 +206,6 @@ class Document : public QObject
     Q_PROPERTY(int cornerRadius READ cornerRadius WRITE setCornerRadius NOTIFY cornerRadiusChanged DESIGNABLE false)
     Q_PROPERTY(int backgroundCornerRadius READ backgroundCornerRadius WRITE setBackgroundCornerRadius
                    NOTIFY backgroundCornerRadiusChanged DESIGNABLE false)
-    // Read by the capture model through the property system: the capture library cannot see this class.
-    Q_PROPERTY(bool isOcrCapture READ isOcrCapture WRITE setIsOcrCapture STORED false DESIGNABLE false)
 
 public:
     explicit Document(CaptureModel* captureModel, QObject* parent = nullptr);

@@ -151,6 +151,28 @@ private slots:
         QCOMPARE(finalized.count(), 1);
     }
 
+    // A discard drops the confirm's pending work, so a later capture's gate does not run it in its place.
+    void discardDropsPendingPostCaptureWork()
+    {
+        LiveSession session;
+        CaptureModel& model = *session.model;
+        QVERIFY(session.startAndWaitUntilReady());
+        QTRY_VERIFY(session.engine->frameGrabs() >= 4);
+        QVERIFY(holdThreadInsideGrab(*session.engine));
+        model.setSelection(1600, 100, 400, 300);
+        QVERIFY(model.captureFinalizationPending());
+        session.engine->allowGrabs();
+        model.discardCaptureBuffer();
+        QVERIFY(!model.captureFinalizationPending());
+
+        QImage shot(320, 200, QImage::Format_RGB32);
+        shot.fill(Qt::darkCyan);
+        model.setCompletedCapture(shot, 0);
+        model.beginPostCaptureWork();
+        QTRY_VERIFY(!model.captureFinalizationPending());
+        QCOMPARE(model.frameCount(), 1);
+    }
+
     void discardDuringFastLaneShowsNoEditor()
     {
         LiveSession session;

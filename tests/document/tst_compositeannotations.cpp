@@ -241,6 +241,7 @@ private slots:
         QCOMPARE(stack.at(1).position, QPointF(120 * ratio - 90, 80 * ratio - 90));
         QCOMPARE(capture->frameCount(), 1);
         QVERIFY(!document.commandStack()->isDirty());
+        QVERIFY(!document.thumbnailImage().isNull());
         QVERIFY(CaptureModel::waitForBackgroundWork());
     }
 

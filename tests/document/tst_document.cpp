@@ -456,6 +456,8 @@ private slots:
         QCOMPARE(document.captureModel()->document()->property("isOcrCapture"), QVariant(true));
         QVERIFY(!PropertySerializer::serializeStoredProperties(&document, &QObject::staticMetaObject, {})
                      .contains(QStringLiteral("isOcrCapture")));
+        QVERIFY(!PropertyMetadataCollector::collectDesignableProperties(&document, &QObject::staticMetaObject)
+                     .contains(QStringLiteral("isOcrCapture")));
     }
 
     void destructionTakesTheCaptureAlong()
