@@ -89,6 +89,11 @@ QCborMap Annotation::toCbor() const
     return map;
 }
 
+std::optional<QCborValue> Annotation::encodeStoredProperty(const QMetaProperty&) const
+{
+    return std::nullopt;
+}
+
 void Annotation::fromCbor(const QCborMap& map)
 {
     const QString storedType = map.value(QStringLiteral("type")).toString();

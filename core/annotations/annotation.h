@@ -5,6 +5,7 @@
 #include "editortypes.h"
 
 #include <QCborMap>
+#include <QCborValue>
 #include <QList>
 #include <QObject>
 #include <QPointF>
@@ -12,6 +13,10 @@
 #include <QString>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+class QMetaProperty;
 
 // The abstract base of every annotation type. An annotation's data are its stored properties, in
 // its own local coordinates; placement on the canvas belongs to the document's composition.
@@ -62,6 +67,9 @@ public:
     // The stored form: "type" first, then the stored properties in declaration order.
     virtual QCborMap toCbor() const;
     virtual void fromCbor(const QCborMap& map);
+    // A stored property's value as the annotation encodes it itself, for values too large for the
+    // general encoding; nothing leaves the property to the general encoding, which gives the same CBOR.
+    virtual std::optional<QCborValue> encodeStoredProperty(const QMetaProperty& property) const;
 
     void connectAllPropertySignals();
     double getScaledTolerance(double baseTolerance, double toleranceScale) const;

@@ -4,6 +4,7 @@
 
 #include <QDebug>
 #include <QLineF>
+#include <QMetaProperty>
 
 #include <algorithm>
 #include <cmath>
@@ -44,13 +45,18 @@ void FreehandAnnotation::setStrokeDataVariant(const QVariantList& data)
     m_points.reserve(data.size() / 3);
     for (qsizetype i = 0; i + 2 < data.size(); i += 3)
         m_points.append({data[i].toDouble(), data[i + 1].toDouble(), data[i + 2].toDouble()});
-    emitStrokeReplaced();
+    pointsReplaced();
     emit geometryChanged();
 }
 
 void FreehandAnnotation::addPoint(double x, double y, double pressure)
 {
     m_points.append({x, y, pressure});
+    if (m_encodedStrokeValid) {
+        m_encodedStroke.append(x);
+        m_encodedStroke.append(y);
+        m_encodedStroke.append(pressure);
+    }
     emit strokeDataChanged();
     emit geometryChanged();
 }
@@ -58,7 +64,7 @@ void FreehandAnnotation::addPoint(double x, double y, double pressure)
 void FreehandAnnotation::setStrokeEndpoints(double x1, double y1, double x2, double y2)
 {
     m_points = {{x1, y1, 0.0}, {x2, y2, 0.0}};
-    emitStrokeReplaced();
+    pointsReplaced();
     emit geometryChanged();
 }
 
@@ -91,7 +97,7 @@ void FreehandAnnotation::simplifyPath(double tolerance)
             kept.append(m_points[i]);
     }
     m_points = kept;
-    emitStrokeReplaced();
+    pointsReplaced();
     emit geometryChanged();
 }
 
@@ -168,7 +174,7 @@ bool FreehandAnnotation::updateControlPoint(const QString& id, const QPointF& po
         return false;
     m_points[index].x = position.x();
     m_points[index].y = position.y();
-    emitStrokeReplaced();
+    pointsReplaced();
     emit geometryChanged();
     emit controlPointUpdated(id, position);
     return true;
@@ -209,6 +215,7 @@ void FreehandAnnotation::mapPoints(const QRectF& from, const QRectF& to)
 {
     const double sx = scaleFor(to.width(), from.width());
     const double sy = scaleFor(to.height(), from.height());
+    m_encodedStrokeValid = false;
     for (StrokePoint& point : m_points) {
         point.x = to.x() + (point.x - from.x()) * sx;
         point.y = to.y() + (point.y - from.y()) * sy;
@@ -281,6 +288,28 @@ bool FreehandAnnotation::containsPoint(const QPointF& point, double toleranceSca
 bool FreehandAnnotation::intersectsRect(const QRectF& rect) const
 {
     return PathHitTest::pathIntersectsRect(pathPositions(), rect);
+}
+
+std::optional<QCborValue> FreehandAnnotation::encodeStoredProperty(const QMetaProperty& property) const
+{
+    if (qstrcmp(property.name(), "strokeData") != 0)
+        return std::nullopt;
+    if (!m_encodedStrokeValid) {
+        m_encodedStroke = QCborArray();
+        for (const StrokePoint& point : m_points) {
+            m_encodedStroke.append(point.x);
+            m_encodedStroke.append(point.y);
+            m_encodedStroke.append(point.pressure);
+        }
+        m_encodedStrokeValid = true;
+    }
+    return m_encodedStroke;
+}
+
+void FreehandAnnotation::pointsReplaced()
+{
+    m_encodedStrokeValid = false;
+    emitStrokeReplaced();
 }
 
 void FreehandAnnotation::emitStrokeReplaced()

@@ -4,6 +4,7 @@
 #include "perfectfreehand.h"
 #include "strokepoint.h"
 
+#include <QCborArray>
 #include <QList>
 #include <QRectF>
 #include <QVariantList>
@@ -34,6 +35,7 @@ public:
     bool containsPoint(const QPointF& point, double toleranceScale) const override;
     bool intersectsRect(const QRectF& rect) const override;
     QRectF localBoundingRect() const override;
+    std::optional<QCborValue> encodeStoredProperty(const QMetaProperty& property) const override;
     virtual PerfectFreehand::StrokeOptions getFreehandOptions() const = 0;
 
     // Three numbers per point: x, y and pressure.
@@ -75,9 +77,15 @@ private:
     void mapPoints(const QRectF& from, const QRectF& to);
     void applyPendingBounds();
     void emitStrokeReplaced();
+    // For edits that change points other than by appending.
+    void pointsReplaced();
     QList<QPointF> pathPositions() const;
 
     QList<StrokePoint> m_points;
+    // The stored form of the points, kept up to date while points are appended and rebuilt on the
+    // next save after any other change, so that a save does not encode every stroke anew.
+    mutable QCborArray m_encodedStroke;
+    mutable bool m_encodedStrokeValid = true;
     bool m_constrained = false;
     QRectF m_pendingBounds;
     bool m_hasPendingBounds = false;

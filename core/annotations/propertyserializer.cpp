@@ -430,20 +430,9 @@ int firstPropertyIndex(const QMetaObject* base)
     return base ? base->propertyCount() : 0;
 }
 
-} // namespace
-
-QCborMap PropertySerializer::serializeAnnotation(const Annotation* annotation)
-{
-    return serializeStoredProperties(annotation, &QObject::staticMetaObject, kAnnotationExclusions);
-}
-
-void PropertySerializer::deserializeAnnotation(Annotation* annotation, const QCborMap& map)
-{
-    deserializeStoredProperties(annotation, map, &QObject::staticMetaObject, kAnnotationExclusions);
-}
-
-QCborMap PropertySerializer::serializeStoredProperties(const QObject* object, const QMetaObject* base,
-                                                       const QStringList& excluded)
+// An annotation, when given, is asked first for each value it encodes itself.
+QCborMap serializeProperties(const QObject* object, const QMetaObject* base, const QStringList& excluded,
+                             const Annotation* annotation)
 {
     QCborMap map;
     if (!object)
@@ -454,9 +443,28 @@ QCborMap PropertySerializer::serializeStoredProperties(const QObject* object, co
         const QString name = QString::fromLatin1(property.name());
         if (!property.isStored() || excluded.contains(name))
             continue;
-        map.insert(name, encodeValue(property, property.read(object)));
+        std::optional<QCborValue> value = annotation ? annotation->encodeStoredProperty(property) : std::nullopt;
+        map.insert(name, value ? *std::move(value) : encodeValue(property, property.read(object)));
     }
     return map;
+}
+
+} // namespace
+
+QCborMap PropertySerializer::serializeAnnotation(const Annotation* annotation)
+{
+    return serializeProperties(annotation, &QObject::staticMetaObject, kAnnotationExclusions, annotation);
+}
+
+void PropertySerializer::deserializeAnnotation(Annotation* annotation, const QCborMap& map)
+{
+    deserializeStoredProperties(annotation, map, &QObject::staticMetaObject, kAnnotationExclusions);
+}
+
+QCborMap PropertySerializer::serializeStoredProperties(const QObject* object, const QMetaObject* base,
+                                                       const QStringList& excluded)
+{
+    return serializeProperties(object, base, excluded, nullptr);
 }
 
 void PropertySerializer::deserializeStoredProperties(QObject* object, const QCborMap& map, const QMetaObject* base,

@@ -502,6 +502,45 @@ private slots:
         QVERIFY(!restored.shadowEnabled());
     }
 
+    // The stored stroke is kept encoded between saves; after every kind of edit it must equal the
+    // general encoding of the points, or a save would write a stale stroke.
+    void storedStrokeFollowsEveryEdit_data()
+    {
+        QTest::addColumn<QString>("edit");
+        for (const char* edit : {"append", "replace", "endpoints", "simplify", "control point", "resize",
+                                 "gesture resize", "append after replace"})
+            QTest::newRow(edit) << QString::fromLatin1(edit);
+    }
+
+    void storedStrokeFollowsEveryEdit()
+    {
+        QFETCH(QString, edit);
+        auto stroke = makeStroke(QStringLiteral("pen"), {{0, 0, 0.5}, {10, 1, 0.5}, {20, 0, 0.5}, {30, 8, 0.5}});
+        stroke->toCbor();
+        if (edit == "append") {
+            stroke->addPoint(40, 2, 0.75);
+        } else if (edit == "replace") {
+            stroke->setStrokeDataVariant({1, 1, 0.1, 2, 2, 0.2});
+        } else if (edit == "endpoints") {
+            stroke->setStrokeEndpoints(5, 5, 50, 60);
+        } else if (edit == "simplify") {
+            stroke->simplifyPath(5);
+        } else if (edit == "control point") {
+            stroke->updateControlPoint(QStringLiteral("2"), QPointF(22, 33));
+        } else if (edit == "resize") {
+            stroke->updateFromBounds(QRectF(0, 0, 60, 16), EditorTypes::ResizeSource::None);
+        } else if (edit == "gesture resize") {
+            stroke->setResizing(true);
+            stroke->updateFromBounds(QRectF(0, 0, 90, 24), EditorTypes::ResizeSource::None);
+            stroke->setResizing(false);
+        } else {
+            stroke->setStrokeDataVariant({1, 1, 0.1});
+            stroke->addPoint(3, 4, 0.3);
+        }
+        QCOMPARE(stroke->toCbor().value(QStringLiteral("strokeData")),
+                 QCborValue::fromVariant(stroke->strokeDataVariant()));
+    }
+
     void truncatedStoredStrokeIsRefused()
     {
         PenAnnotation pen;
