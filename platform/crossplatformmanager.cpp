@@ -1,5 +1,6 @@
 #include "crossplatformmanager.h"
 
+#include "filebrowser.h"
 #include "keyconvention.h"
 #include "logger.h"
 #include "macos/macosactivespace.h"
@@ -944,4 +945,9 @@ QFuture<void> CrossPlatformManager::engineStopFuture() const
 void CrossPlatformManager::setEngineStopFuture(const QFuture<void>& future)
 {
     m_engineStopFuture = future;
+}
+
+void CrossPlatformManager::revealInFileBrowser(const QString& path)
+{
+    FileBrowser::reveal(path, this);
 }

@@ -150,6 +150,10 @@ public:
     Q_INVOKABLE QVariantList sampleScreenColors(int x, int y, int radius);
     Q_INVOKABLE void setEyedropperCursor(QWindow* window, bool active);
 
+    // Files
+    // Shows the file selected in the desktop's file browser, or opens its folder; never blocks.
+    void revealInFileBrowser(const QString& path);
+
     // Login item
     void setStartupEnabled(bool enabled);
     Q_INVOKABLE bool isStartupEnabled() const;

@@ -35,19 +35,16 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# npm may come from elsewhere; Debian's is installed only when no npm is on the path.
+command -v npm >/dev/null 2>&1 || missing+=(npm)
 
 if [ ${#missing[@]} -eq 0 ]; then
-  echo "setup: all ${#packages[@]} Debian packages are installed"
+  echo "setup: all ${#packages[@]} Debian packages and npm are installed"
 else
   echo "setup: installing ${#missing[@]} missing Debian packages: ${missing[*]}"
   as_root apt-get update -qq
   DEBIAN_FRONTEND=noninteractive as_root apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
   echo "setup: Debian packages installed"
-fi
-
-if ! command -v npm >/dev/null 2>&1; then
-  echo "setup: installing npm"
-  DEBIAN_FRONTEND=noninteractive as_root apt-get install -y -qq --no-install-recommends npm >/dev/null
 fi
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

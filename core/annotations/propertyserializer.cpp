@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -384,6 +385,15 @@ QVariant readGeneric(const QCborValue& value)
     return variant;
 }
 
+// The write narrows the number, so one beyond float range would arrive as an infinity.
+QVariant readFloat(const QCborValue& value)
+{
+    const std::optional<double> number = Utils::readDouble(value);
+    if (!number || std::abs(*number) > double(std::numeric_limits<float>::max()))
+        return {};
+    return *number;
+}
+
 QVariant decodeValue(const QMetaProperty& property, const QCborValue& value, const QObject* object)
 {
     if (property.isEnumType())
@@ -414,8 +424,10 @@ QVariant decodeValue(const QMetaProperty& property, const QCborValue& value, con
         return readRectF(value);
     if (typeName == "QTransform")
         return readTransform(value);
-    if (typeName == "qreal" || typeName == "double" || typeName == "float")
+    if (typeName == "qreal" || typeName == "double")
         return fromOptional(Utils::readDouble(value));
+    if (typeName == "float")
+        return readFloat(value);
     if (typeName == "bool")
         return value.isTrue();
     if (typeName == "int")

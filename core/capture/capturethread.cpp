@@ -2,6 +2,7 @@
 
 #include "crossplatformmanager.h"
 #include "linux/linuxinputstate.h"
+#include "linux/nativescreenlayout.h"
 #include "logger.h"
 #include "platformcaptureengine.h"
 
@@ -48,11 +49,11 @@ int modifiersForKeys(const QList<int>& keys)
     return modifiers;
 }
 
-FrameInputEvent currentInputEvent()
+FrameInputEvent currentInputEvent(const NativeScreenLayout& screens)
 {
     const LinuxInputState state = LinuxInputState::read();
     FrameInputEvent event;
-    event.mousePosition = state.pointerPosition;
+    event.mousePosition = screens.toLogical(QRect(state.pointerPosition, QSize(1, 1))).topLeft();
     event.buttons = state.buttons;
     event.keysDown = state.macKeysDown;
     event.modifiers = modifiersForKeys(state.macKeysDown);
@@ -64,6 +65,7 @@ FrameInputEvent currentInputEvent()
 CaptureThread::CaptureThread(CrossPlatformManager* platformManager, QObject* parent)
     : QThread(parent)
     , m_platformManager(platformManager)
+    , m_screenLayout(new NativeScreenLayout(this))
 {
 }
 
@@ -423,7 +425,7 @@ FrameData CaptureThread::captureSingleFrame()
     }
 
     const qint64 timestamp = QDateTime::currentMSecsSinceEpoch();
-    const FrameInputEvent inputEvent = currentInputEvent();
+    const FrameInputEvent inputEvent = currentInputEvent(*m_screenLayout);
     const int diskIndex = m_nextDiskIndex.fetch_add(1);
 
     QImage image = m_platformManager->captureFrameImage();

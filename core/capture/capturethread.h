@@ -17,6 +17,7 @@
 #include <atomic>
 
 class CrossPlatformManager;
+class NativeScreenLayout;
 class PlatformCaptureEngine;
 
 // The frame grabber of one live capture session: grabs the capture screen at an adaptive rate, keeps the
@@ -79,6 +80,8 @@ private:
     QSize logicalSizeOfCaptureScreen() const;
 
     CrossPlatformManager* m_platformManager = nullptr;
+    // The frames' pointer positions come in root pixels; this turns them into logical coordinates.
+    NativeScreenLayout* m_screenLayout = nullptr;
     QMutex m_mutex;
     QWaitCondition m_condition;
     QHash<int, QFuture<CaptureStorage::Result>> m_pendingWrites;

@@ -150,6 +150,24 @@ Stitcher::Stitcher(const Config& config)
 {
 }
 
+Stitcher::Stitcher(const Stitcher& other)
+    : m_config(other.m_config)
+    , m_stitched(other.m_stitched)
+    , m_lastResult(other.m_lastResult)
+    , m_lastOffset(other.m_lastOffset)
+    , m_lastPrimaryAvg(other.m_lastPrimaryAvg)
+    , m_lastVerifyAvg(other.m_lastVerifyAvg)
+    , m_lastNewRows(other.m_lastNewRows)
+{
+}
+
+Stitcher& Stitcher::operator=(const Stitcher& other)
+{
+    if (this != &other)
+        *this = Stitcher(other);
+    return *this;
+}
+
 void Stitcher::clear()
 {
     m_stitched = QImage();
@@ -343,8 +361,9 @@ bool Stitcher::makeRoom(int width, int rows)
     }
     if (!canvas)
         return false;
-    if (m_canvas)
-        std::memcpy(canvas->row(0), m_canvas->row(0), std::size_t(m_canvas->bytesPerLine()) * m_stitched.height());
+    const std::size_t rowBytes = std::size_t(canvas->bytesPerLine());
+    for (int y = 0; y < m_stitched.height(); ++y)
+        std::memcpy(canvas->row(y), m_stitched.constScanLine(y), rowBytes);
     m_canvas = std::move(canvas);
     return true;
 }

@@ -30,6 +30,13 @@ public:
 
     Stitcher();
     explicit Stitcher(const Config& config);
+    // A copy starts with the stitched image but not the rows behind it: its first append copies them
+    // into storage of its own, so neither stitcher ever writes to the other's rows.
+    Stitcher(const Stitcher& other);
+    Stitcher& operator=(const Stitcher& other);
+    Stitcher(Stitcher&& other) noexcept = default;
+    Stitcher& operator=(Stitcher&& other) noexcept = default;
+    ~Stitcher() = default;
 
     const Config& config() const { return m_config; }
 

@@ -1,6 +1,6 @@
 #include "capturehistorymodel.h"
 
-#include "filebrowserreveal.h"
+#include "crossplatformmanager.h"
 #include "filedisposal.h"
 #include "kescaptureformat.h"
 #include "logger.h"
@@ -196,10 +196,20 @@ void CaptureHistoryModel::noteSourceMissing(const QString& path)
     m_rescanTimer->start();
 }
 
+void CaptureHistoryModel::setPlatformManager(CrossPlatformManager* platformManager)
+{
+    m_platformManager = platformManager;
+}
+
 void CaptureHistoryModel::revealInFinder(int row)
 {
-    if (row >= 0 && row < m_entries.size())
-        revealInFileBrowser(m_entries.at(row).path, this);
+    if (row < 0 || row >= m_entries.size())
+        return;
+    if (!m_platformManager) {
+        KLOG_WARN(kCategory, QStringLiteral("No platform facade to reveal %1").arg(m_entries.at(row).path));
+        return;
+    }
+    m_platformManager->revealInFileBrowser(m_entries.at(row).path);
 }
 
 void CaptureHistoryModel::openSaveDirectory()

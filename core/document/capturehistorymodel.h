@@ -13,6 +13,7 @@
 #include <atomic>
 #include <memory>
 
+class CrossPlatformManager;
 class QFileSystemWatcher;
 class QTemporaryDir;
 class QTimer;
@@ -90,6 +91,9 @@ public:
     QString totalSizeText() const;
     QString saveDirectory() const;
     int scanGeneration() const { return m_scanGeneration; }
+
+    // The platform facade that reveals documents in the file browser; without one nothing is revealed.
+    void setPlatformManager(CrossPlatformManager* platformManager);
 
     // Lists a capture whose document is not written yet at the top; no-op for a listed path.
     void addPendingEntry(const QString& path);
@@ -189,6 +193,7 @@ private:
     CaptureHistoryModel* mutableSelf() const { return const_cast<CaptureHistoryModel*>(this); }
 
     QPointer<SettingsManager> m_settings;
+    QPointer<CrossPlatformManager> m_platformManager;
     QList<Entry> m_entries;
     qint64 m_totalBytes = 0;
     QSet<QString> m_pendingPaths;

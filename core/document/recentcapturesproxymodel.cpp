@@ -31,6 +31,9 @@ void RecentCapturesProxyModel::setReadableOnly(bool on)
 
 void RecentCapturesProxyModel::setSourceModel(QAbstractItemModel* model)
 {
+    // The base class keeps its connections to an unchanged model, so the ones cut below would stay cut.
+    if (model == sourceModel())
+        return;
     if (QAbstractItemModel* previous = sourceModel())
         disconnect(previous, nullptr, this, nullptr);
     QSortFilterProxyModel::setSourceModel(model);

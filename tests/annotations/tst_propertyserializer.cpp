@@ -246,6 +246,8 @@ void TestPropertySerializer::readsWrongKindsAsFallbacks_data()
     QTest::newRow("double from null") << "number" << QCborValue(nullptr) << QVariant(0.0);
     QTest::newRow("double from integer") << "number" << QCborValue(4) << QVariant(4.0);
     QTest::newRow("float from double") << "single" << QCborValue(0.5) << QVariant(0.5f);
+    QTest::newRow("float at the top of its range") << "single" << QCborValue(double(std::numeric_limits<float>::max()))
+                                                   << QVariant(std::numeric_limits<float>::max());
     QTest::newRow("bool from integer 1") << "flag" << QCborValue(1) << QVariant(false);
     QTest::newRow("bool from text") << "flag" << QCborValue("true") << QVariant(false);
     QTest::newRow("int from 2.9") << "count" << QCborValue(2.9) << QVariant(2);
@@ -321,6 +323,8 @@ void TestPropertySerializer::keepsPropertyForUnusableNumbers_data()
     QTest::newRow("double NaN") << "number" << QCborValue(kNaN);
     QTest::newRow("double infinity") << "number" << QCborValue(-kInfinity);
     QTest::newRow("float infinity") << "single" << QCborValue(kInfinity);
+    QTest::newRow("float beyond float range") << "single" << QCborValue(1e39);
+    QTest::newRow("float beyond float range, negative") << "single" << QCborValue(-1e300);
     QTest::newRow("int from huge double") << "count" << QCborValue(1e20);
     QTest::newRow("int beyond int") << "count" << QCborValue(qint64(1) << 40);
     QTest::newRow("point with NaN") << "point" << QCborValue(QCborArray{kNaN, 1.0});

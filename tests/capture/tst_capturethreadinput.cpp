@@ -3,7 +3,9 @@
 #include "fakecaptureengine.h"
 #include "screenlikeimage.h"
 
+#include <QCursor>
 #include <QDebug>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QTest>
 
@@ -16,7 +18,8 @@ bool xdotool(const QStringList& arguments)
 
 }
 
-// Runs on a private Xvfb: every grabbed frame carries the pointer and keys held at its grab.
+// Runs on a private Xvfb, also scaled by 2: every grabbed frame carries the pointer (in logical
+// coordinates) and the keys held at its grab.
 class TestCaptureThreadInput : public QObject
 {
     Q_OBJECT
@@ -70,7 +73,9 @@ private slots:
 
         QVERIFY(!frames.isEmpty());
         const FrameInputEvent& input = frames.last().inputEvent;
-        QCOMPARE(input.mousePosition, QPoint(250, 140));
+        const QPoint logical = QPoint(250, 140) / QGuiApplication::primaryScreen()->devicePixelRatio();
+        QCOMPARE(input.mousePosition, logical);
+        QCOMPARE(input.mousePosition, QCursor::pos());
         QCOMPARE(input.buttons, buttons);
         QCOMPARE(input.modifiers, modifiers);
         QVERIFY2(input.keysDown == keysDown, qPrintable(QDebug::toString(input.keysDown)));

@@ -524,6 +524,67 @@ private slots:
         QCOMPARE(firstDifference(stitcher.stitched(), source.copy(0, 900, kPageWidth, 500)), -1);
     }
 
+    void copiesStitchOnTheirOwn_data()
+    {
+        QTest::addColumn<bool>("assigned");
+        QTest::addColumn<bool>("copyFirst");
+        QTest::newRow("copied, the copy appends first") << false << true;
+        QTest::newRow("copied, the original appends first") << false << false;
+        QTest::newRow("assigned, the copy appends first") << true << true;
+        QTest::newRow("assigned, the original appends first") << true << false;
+    }
+
+    // Two stitchers from one point go on over pages that part below row 600.
+    void copiesStitchOnTheirOwn()
+    {
+        QFETCH(bool, assigned);
+        QFETCH(bool, copyFirst);
+        const QImage source = densePage();
+        QImage fork = source;
+        {
+            QPainter painter(&fork);
+            paintContent(painter, QRect(0, 600, kPageWidth, fork.height() - 600), 9);
+        }
+        Stitcher original;
+        original.appendFrame(window(source, 0));
+        original.appendFrame(window(source, 200));
+        const QImage earlier = original.stitched();
+        Stitcher copy = assigned ? Stitcher() : original;
+        if (assigned) {
+            copy.appendFrame(window(fork, 1200));
+            copy = original;
+        }
+
+        Stitcher::AppendResult copyResult = Stitcher::NoMatch;
+        Stitcher::AppendResult originalResult = Stitcher::NoMatch;
+        QImage copyImage;
+        QImage originalImage;
+        const auto appendToCopy = [&] {
+            copyResult = copy.appendFrame(window(fork, 400));
+            copyImage = copy.stitched();
+        };
+        const auto appendToOriginal = [&] {
+            originalResult = original.appendFrame(window(source, 400));
+            originalImage = original.stitched();
+        };
+        if (copyFirst) {
+            appendToCopy();
+            appendToOriginal();
+        } else {
+            appendToOriginal();
+            appendToCopy();
+        }
+
+        QCOMPARE(copyResult, Stitcher::Appended);
+        QCOMPARE(originalResult, Stitcher::Appended);
+        QCOMPARE(earlier.height(), 600);
+        QCOMPARE(firstDifference(earlier, source), -1);
+        QCOMPARE(originalImage.height(), 800);
+        QCOMPARE(firstDifference(originalImage, source), -1);
+        QCOMPARE(copyImage.height(), 800);
+        QCOMPARE(firstDifference(copyImage, fork), -1);
+    }
+
     void clearKeepsDiagnosticsAndSeedsAgain()
     {
         const QImage source = densePage();

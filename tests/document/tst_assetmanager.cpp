@@ -1,4 +1,5 @@
 #include "assetmanager.h"
+#include "capturestorage.h"
 #include "orientationfixture.h"
 #include "signalrecorder.h"
 
@@ -102,7 +103,7 @@ private slots:
     void initTestCase()
     {
         // The program raises Qt's reader limit at start-up; the largest import here needs it too.
-        QImageReader::setAllocationLimit(2048);
+        CaptureStorage::applyImageAllocationLimit();
         QVERIFY(m_dir.isValid());
     }
 

@@ -41,6 +41,7 @@ private slots:
     void rowsInsertedAtTheTopAreRefilteredLater();
     void readableOnlyLeavesGapsAndFollowsTheRole();
     void replacedSourceIsLetGo();
+    void sameSourceAgainKeepsFollowingIt();
 };
 
 void tst_RecentCapturesProxyModel::limitsTheRows_data()
@@ -150,6 +151,26 @@ void tst_RecentCapturesProxyModel::replacedSourceIsLetGo()
     QCoreApplication::processEvents();
     QCOMPARE(changes.size(), 0);
     QCOMPARE(proxy.rowCount(), 1);
+}
+
+void tst_RecentCapturesProxyModel::sameSourceAgainKeepsFollowingIt()
+{
+    QStandardItemModel source;
+    appendRows(&source, {true, false, true, true});
+    RecentCapturesProxyModel proxy;
+    proxy.setSourceModel(&source);
+    proxy.setMaxRows(3);
+    proxy.setReadableOnly(true);
+    proxy.setSourceModel(&source);
+    QCOMPARE(shown(proxy), (QStringList{QStringLiteral("row 0"), QStringLiteral("row 2")}));
+
+    source.item(1)->setData(true, CaptureHistoryModel::ReadableRole);
+    QCOMPARE(shown(proxy), (QStringList{QStringLiteral("row 0"), QStringLiteral("row 1"), QStringLiteral("row 2")}));
+    source.item(0)->setText(QStringLiteral("renamed"));
+    QCOMPARE(proxy.index(0, 0).data().toString(), QStringLiteral("renamed"));
+
+    appendRows(&source, {true}, 0);
+    QTRY_COMPARE(shown(proxy), (QStringList{QStringLiteral("row 4"), QStringLiteral("renamed"), QStringLiteral("row 1")}));
 }
 
 QTEST_MAIN(tst_RecentCapturesProxyModel)

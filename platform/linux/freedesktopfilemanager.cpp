@@ -1,4 +1,4 @@
-#include "filebrowserreveal.h"
+#include "linux/freedesktopfilemanager.h"
 
 #include "logger.h"
 
@@ -6,26 +6,19 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QDesktopServices>
-#include <QFileInfo>
 #include <QUrl>
 
 namespace {
 
-const QString kCategory = QStringLiteral("CaptureHistory");
-
-void openContainingFolder(const QString& path)
-{
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
-}
+const QString kCategory = QStringLiteral("FileBrowser");
 
 }
 
-void revealInFileBrowser(const QString& path, QObject* context)
+void FreedesktopFileManager::showItem(const QString& path, QObject* context, const std::function<void()>& failed)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        openContainingFolder(path);
+        failed();
         return;
     }
 
@@ -36,12 +29,12 @@ void revealInFileBrowser(const QString& path, QObject* context)
     call << QStringList{QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)} << QString();
 
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), context);
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context, [path](QDBusPendingCallWatcher* finished) {
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context, [failed](QDBusPendingCallWatcher* finished) {
         finished->deleteLater();
         const QDBusPendingReply<> reply = *finished;
         if (reply.isError()) {
-            KLOG_DEBUG(kCategory, QStringLiteral("No file manager service (%1), opening the folder").arg(reply.error().name()));
-            openContainingFolder(path);
+            KLOG_DEBUG(kCategory, QStringLiteral("No file manager service (%1)").arg(reply.error().name()));
+            failed();
         }
     });
 }
