@@ -1,3 +1,4 @@
+#include "logger.h"
 #include "macos/macostextdetector.h"
 
 #include <QFontDatabase>
@@ -33,6 +34,26 @@ QImage renderLines(const QStringList& texts, QColor background, QColor ink, int 
     }
     return image;
 }
+
+// Collects the lines written to the log while it lives.
+class LogCapture
+{
+public:
+    LogCapture()
+    {
+        s_lines.clear();
+        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& line) {
+            s_lines.append(line);
+        });
+    }
+    ~LogCapture() { qInstallMessageHandler(m_previous); }
+
+    QStringList lines() const { return s_lines; }
+
+private:
+    static inline QStringList s_lines;
+    QtMessageHandler m_previous = nullptr;
+};
 
 }
 
@@ -109,6 +130,27 @@ private slots:
         QFETCH(QImage, image);
         QVERIFY(m_detector.detectTextLines(image, false).isEmpty());
         QVERIFY(m_detector.detectTextLines(image, true).isEmpty());
+    }
+
+    void failedRecognitionLogsOneError_data()
+    {
+        QTest::addColumn<bool>("accurate");
+        QTest::newRow("fast") << false;
+        QTest::newRow("accurate") << true;
+    }
+
+    // Wider than Tesseract takes an image.
+    void failedRecognitionLogsOneError()
+    {
+        QFETCH(bool, accurate);
+        QImage tooWide(40000, 8, QImage::Format_ARGB32_Premultiplied);
+        tooWide.fill(Qt::white);
+        const LogCapture log;
+        QVERIFY(m_detector.detectTextLines(tooWide, accurate).isEmpty());
+        QCOMPARE(log.lines().size(), 1);
+        QVERIFY2(log.lines().first().contains(
+                     QStringLiteral("[ERROR] [MacOSTextDetector] Vision text detection failed: ")),
+                 qPrintable(log.lines().first()));
     }
 
     void detectsOnSeveralThreadsAtOnce()
