@@ -1,4 +1,4 @@
-#include "logger.h"
+#include "logcapture.h"
 #include "macos/macostextdetector.h"
 
 #include <QFontDatabase>
@@ -34,26 +34,6 @@ QImage renderLines(const QStringList& texts, QColor background, QColor ink, int 
     }
     return image;
 }
-
-// Collects the lines written to the log while it lives.
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        s_lines.clear();
-        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& line) {
-            s_lines.append(line);
-        });
-    }
-    ~LogCapture() { qInstallMessageHandler(m_previous); }
-
-    QStringList lines() const { return s_lines; }
-
-private:
-    static inline QStringList s_lines;
-    QtMessageHandler m_previous = nullptr;
-};
 
 }
 
