@@ -166,7 +166,7 @@ CrossPlatformManager::CrossPlatformManager(PlatformObjects objects, QObject* par
     }
     KLOG_INFO(kCategory, QStringLiteral("Initialized for platform: %1").arg(getPlatformName()));
     macosBeginLatencyCriticalActivity();
-    m_activeSpaceObserver = macosObserveActiveSpace(this);
+    m_activeSpaceObserver = macosObserveActiveSpace(this, [this] { emit activeSpaceChanged(); });
 }
 
 CrossPlatformManager::~CrossPlatformManager()

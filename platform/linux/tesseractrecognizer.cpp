@@ -59,18 +59,20 @@ bool TesseractRecognizer::isAvailable() const
     return engineForThisThread(Mode::Fast) != nullptr;
 }
 
-QList<TextLineRegion> TesseractRecognizer::recognizeLines(const QImage& image, Mode mode) const
+std::optional<QList<TextLineRegion>> TesseractRecognizer::recognizeLines(const QImage& image, Mode mode) const
 {
     QList<TextLineRegion> lines;
-    tesseract::TessBaseAPI* api = engineForThisThread(mode);
-    if (image.isNull() || !api)
+    if (image.isNull())
         return lines;
+    tesseract::TessBaseAPI* api = engineForThisThread(mode);
     const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    if (!api || grey.isNull())
+        return std::nullopt;
     api->SetImage(grey.constBits(), grey.width(), grey.height(), 1, int(grey.bytesPerLine()));
     api->SetSourceResolution(kScreenDotsPerInch);
     if (api->Recognize(nullptr) != 0) {
         api->Clear();
-        return lines;
+        return std::nullopt;
     }
     const std::unique_ptr<tesseract::ResultIterator> iterator(api->GetIterator());
     if (iterator) {

@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QList>
 
+#include <optional>
+
 // Text line recognition through Tesseract with the English model. Each thread gets its own engines,
 // created on first use: a fast one without dictionaries (no language correction) and an accurate one
 // with them.
@@ -16,7 +18,7 @@ public:
     // Whether the English model loads on this thread.
     bool isAvailable() const;
 
-    // Lines with text in reading order, rectangles in pixels of the image; empty for a null image or a
-    // failure.
-    QList<TextLineRegion> recognizeLines(const QImage& image, Mode mode) const;
+    // Lines with text in reading order, rectangles in pixels of the image; empty for a null image, none
+    // when the engine cannot load or fails on the image.
+    std::optional<QList<TextLineRegion>> recognizeLines(const QImage& image, Mode mode) const;
 };

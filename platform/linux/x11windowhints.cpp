@@ -142,6 +142,12 @@ quint32 windowDesktop(xcb_window_t window)
     return values.isEmpty() || hasNetWmState(window, "_NET_WM_STATE_STICKY") ? kAllDesktops : values.first();
 }
 
+bool isOnCurrentDesktop(xcb_window_t window)
+{
+    const quint32 desktop = windowDesktop(window);
+    return desktop == kAllDesktops || desktop == currentDesktop();
+}
+
 void setWindowDesktop(xcb_window_t window, quint32 desktop)
 {
     XcbConnection* x11 = connection();

@@ -30,6 +30,8 @@ bool hasNetWmState(xcb_window_t window, const char* state);
 quint32 currentDesktop();
 // The desktop the window is on; kAllDesktops for a sticky one, or when it is not known.
 quint32 windowDesktop(xcb_window_t window);
+// Whether the window is on the desktop the user sees, or on all of them.
+bool isOnCurrentDesktop(xcb_window_t window);
 void setWindowDesktop(xcb_window_t window, quint32 desktop);
 
 // Restacks through the window manager: directly below `sibling`, or to the bottom of its layer

@@ -34,4 +34,24 @@ bool focusWindow(xcb_connection_t* connection, xcb_window_t window)
     return reply && reply->focus == window;
 }
 
+xcb_timestamp_t serverTime()
+{
+    XcbConnection x11;
+    if (!x11.isValid())
+        return XCB_CURRENT_TIME;
+    xcb_connection_t* connection = x11.get();
+    const xcb_window_t window = xcb_generate_id(connection);
+    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, x11.root(), 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+    // Appending nothing changes nothing but still makes the server stamp a PropertyNotify.
+    xcb_change_property(connection, XCB_PROP_MODE_APPEND, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, nullptr);
+    xcb_flush(connection);
+    while (const XcbReply<xcb_generic_event_t> event{xcb_wait_for_event(connection)}) {
+        if ((event->response_type & ~0x80) == XCB_PROPERTY_NOTIFY)
+            return reinterpret_cast<const xcb_property_notify_event_t*>(event.get())->time;
+    }
+    return XCB_CURRENT_TIME;
+}
+
 }

@@ -19,4 +19,8 @@ int ungrabPointer(xcb_connection_t* connection);
 // Gives the window the keyboard focus and reports whether it has it afterwards.
 bool focusWindow(xcb_connection_t* connection, xcb_window_t window);
 
+// The server's time now, the clock of every event's time stamp: read from a property change on a
+// window of a connection of its own. XCB_CURRENT_TIME (0) when there is no X server.
+xcb_timestamp_t serverTime();
+
 }

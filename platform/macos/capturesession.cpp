@@ -1,6 +1,9 @@
 #include "macos/capturesession.h"
 
+#include "linux/x11windowhints.h"
+#include "linux/xcbinput.h"
 #include "logger.h"
+#include "macos/macosactivespace.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -24,6 +27,8 @@ constexpr int kOwnershipCheckMs = 100;
 constexpr const char* kInputActiveProperty = "nativeCaptureInputActive";
 constexpr const char* kScreenChangedMethod = "nativeCaptureScreenChanged(QVariant)";
 constexpr const char* kSelectionProbeProperty = "_kestrelio_native_selection_probe";
+constexpr Qt::KeyboardModifiers kTrackedModifiers =
+    Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
 
 std::atomic<quint64> s_generationCounter = 0;
 std::shared_ptr<CaptureSession> s_activeSession;
@@ -50,6 +55,21 @@ QScreen* screenContaining(const QPoint& point)
     return nullptr;
 }
 
+bool isModifierKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Asks a window that offers it to follow the mouse to another screen; true when it did.
 bool askWindowToFollow(QWindow* window, const QMetaMethod& method, int screenIndex)
 {
@@ -69,6 +89,7 @@ CaptureSession::CaptureSession(QWindow* window, MacosCaptureMouseApi api)
     : m_window(window)
     , m_mouse(std::move(api))
     , m_generation(++s_generationCounter)
+    , m_startTime(XcbInput::serverTime())
 {
 }
 
@@ -103,6 +124,7 @@ void CaptureSession::makeActive(std::shared_ptr<CaptureSession> session)
 void CaptureSession::start()
 {
     m_window->installEventFilter(this);
+    m_initialModifiers = QGuiApplication::queryKeyboardModifiers() & kTrackedModifiers;
 
     m_ownershipTimer.setInterval(kOwnershipCheckMs);
     connect(&m_ownershipTimer, &QTimer::timeout, this, [this] {
@@ -118,6 +140,7 @@ void CaptureSession::start()
     m_connections.append(connect(qApp, &QGuiApplication::screenRemoved, this, &CaptureSession::cancelForScreenChange));
     for (QScreen* screen : QGuiApplication::screens())
         watchScreen(screen);
+    m_activeSpaceObserver = macosObserveActiveSpace(this, [this] { activeSpaceChanged(); });
 
     queueRefresh();
 }
@@ -134,6 +157,7 @@ void CaptureSession::stop()
     for (const QMetaObject::Connection& connection : std::as_const(m_connections))
         disconnect(connection);
     m_connections.clear();
+    macosRemoveActiveSpaceObserver(std::exchange(m_activeSpaceObserver, nullptr));
 }
 
 bool CaptureSession::isInteractive() const
@@ -183,6 +207,16 @@ bool CaptureSession::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Show:
         queueRefresh();
         break;
+    case QEvent::Expose:
+        exposureChanged();
+        break;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        if (isModifierKey(static_cast<QKeyEvent*>(event)->key()))
+            modifiersChanged();
+        break;
+    case QEvent::Wheel:
+        return m_mouse.isOwned();
     case QEvent::Hide:
         deactivate();
         break;
@@ -192,11 +226,16 @@ bool CaptureSession::eventFilter(QObject* watched, QEvent* event)
             deactivate();
         break;
     case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
     case QEvent::MouseButtonRelease:
+        if (isOlderThanSession(static_cast<QMouseEvent*>(event)))
+            return true;
         m_pressedButtons = static_cast<QMouseEvent*>(event)->buttons();
         break;
     case QEvent::MouseMove: {
         const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (isOlderThanSession(mouse))
+            return true;
         checkScreen(QPoint(roundedCoordinate(mouse->globalPosition().x()), roundedCoordinate(mouse->globalPosition().y())));
         // Under the lease the pointer may never cross into the window, so X sends no enter: the
         // window still needs one to start hovering, again after it moved to another screen.
@@ -221,7 +260,7 @@ void CaptureSession::refresh(const QPoint& globalPoint, bool forced)
         return;
     }
     QScreen* screen = screenContaining(globalPoint);
-    if (!screen) {
+    if (!screen || !isOnCurrentDesktop()) {
         m_mouse.release();
         trace("suspended");
         return;
@@ -239,6 +278,47 @@ void CaptureSession::refresh(const QPoint& globalPoint, bool forced)
     }
     setInputActive(true);
     trace(handoff ? "display-handoff" : "acquired");
+}
+
+void CaptureSession::activeSpaceChanged()
+{
+    if (m_stopping)
+        return;
+    trace("space-changed");
+    m_mouse.release();
+    queueRefresh();
+}
+
+// The window was mapped, unmapped or uncovered: X ends a grab on a window that can no longer be seen.
+void CaptureSession::exposureChanged()
+{
+    if (m_stopping || m_inputWindow == 0)
+        return;
+    if (isOnCurrentDesktop())
+        queueRefresh();
+    else
+        m_mouse.release();
+}
+
+// The hotkey's modifiers that were still held when the capture started have all been let go.
+void CaptureSession::modifiersChanged()
+{
+    if (!isInteractive() || m_initialModifiers == Qt::NoModifier
+        || (QGuiApplication::queryKeyboardModifiers() & m_initialModifiers) != Qt::NoModifier)
+        return;
+    m_initialModifiers = Qt::NoModifier;
+    queueRefresh();
+}
+
+bool CaptureSession::isOnCurrentDesktop() const
+{
+    return m_window && X11WindowHints::isOnCurrentDesktop(X11WindowHints::nativeWindow(m_window));
+}
+
+bool CaptureSession::isOlderThanSession(const QInputEvent* event) const
+{
+    // X time stamps are milliseconds that wrap around after 49.7 days.
+    return m_startTime != XCB_CURRENT_TIME && qint32(quint32(event->timestamp()) - m_startTime) < 0;
 }
 
 void CaptureSession::checkScreen(const QPoint& globalPoint)

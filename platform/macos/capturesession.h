@@ -11,12 +11,16 @@
 
 #include <memory>
 
+class QInputEvent;
+
 // One capture input session: while the capture window is interactive it holds the mouse lease for it,
 // so every press, move and release on any screen reaches the capture window, also over other clients'
 // windows, and shows the window's (capture) cursor everywhere. X delivers the grabbed events to the Qt
 // window itself, so no input surface of our own is laid over the screens and nothing is forwarded. It
-// tells the window about screen changes, gives the mouse back when the window hides or becomes
-// click-through, and cancels the capture when the screen configuration changes.
+// tells the window about screen changes, gives the mouse back when the window hides, becomes
+// click-through or is not on the desktop the user sees, and cancels the capture when the screen
+// configuration changes. Mouse events older than the session (the click that opened the capture)
+// never reach the window, nor do the wheel events the grab reports while it holds the mouse.
 //
 // At most one session is active; every queued call carries the session's generation and does nothing
 // once another session has taken its place.
@@ -51,6 +55,11 @@ protected:
 
 private:
     void refresh(const QPoint& globalPoint, bool forced);
+    void activeSpaceChanged();
+    void exposureChanged();
+    void modifiersChanged();
+    bool isOnCurrentDesktop() const;
+    bool isOlderThanSession(const QInputEvent* event) const;
     void checkScreen(const QPoint& globalPoint);
     void cancelForScreenChange();
     void watchScreen(QScreen* screen);
@@ -69,5 +78,10 @@ private:
     bool m_enterSent = false;
     int m_currentScreenIndex = -1;
     quint64 m_generation;
+    // X server time when the session was made; 0 when it is not known.
+    quint32 m_startTime;
+    // Shift, Control, Alt and Super held when the session started.
+    Qt::KeyboardModifiers m_initialModifiers;
+    void* m_activeSpaceObserver = nullptr;
     QList<QMetaObject::Connection> m_connections;
 };

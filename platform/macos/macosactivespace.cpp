@@ -1,6 +1,5 @@
 #include "macos/macosactivespace.h"
 
-#include "crossplatformmanager.h"
 #include "linux/qtx11connection.h"
 #include "linux/xcbeventwatcher.h"
 
@@ -13,7 +12,8 @@ namespace {
 // A desktop switch is a change of _NET_CURRENT_DESKTOP on the root window.
 struct ActiveSpaceObserver
 {
-    QPointer<CrossPlatformManager> manager;
+    QPointer<QObject> context;
+    std::function<void()> onChange;
     xcb_atom_t currentDesktop = XCB_ATOM_NONE;
     std::unique_ptr<XcbEventWatcher> watcher;
 
@@ -22,19 +22,20 @@ struct ActiveSpaceObserver
         if ((event->response_type & ~0x80) != XCB_PROPERTY_NOTIFY)
             return;
         const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-        if (notify->window == watcher->connection()->root() && notify->atom == currentDesktop && manager)
-            emit manager->activeSpaceChanged();
+        if (notify->window == watcher->connection()->root() && notify->atom == currentDesktop && context)
+            onChange();
     }
 };
 
 }
 
-void* macosObserveActiveSpace(CrossPlatformManager* manager)
+void* macosObserveActiveSpace(QObject* context, std::function<void()> onChange)
 {
-    if (manager == nullptr || QtX11Connection::connection() == nullptr)
+    if (context == nullptr || !onChange || QtX11Connection::connection() == nullptr)
         return nullptr;
     auto observer = std::make_unique<ActiveSpaceObserver>();
-    observer->manager = manager;
+    observer->context = context;
+    observer->onChange = std::move(onChange);
     ActiveSpaceObserver* raw = observer.get();
     observer->watcher = std::make_unique<XcbEventWatcher>([raw](const xcb_generic_event_t* event) { raw->handle(event); });
     if (!observer->watcher->isValid())

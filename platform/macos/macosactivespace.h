@@ -1,9 +1,11 @@
 #pragma once
 
-class CrossPlatformManager;
+#include <functional>
 
-// Emits the manager's activeSpaceChanged() on the GUI thread whenever the user switches desktops.
-// Returns an opaque handle, or null when the desktop cannot be watched (no X11, or no manager).
-void* macosObserveActiveSpace(CrossPlatformManager* manager);
+class QObject;
+
+// Calls onChange on the GUI thread whenever the user switches desktops, for as long as the context
+// lives. Returns an opaque handle, or null when the desktop cannot be watched (no X11, or no context).
+void* macosObserveActiveSpace(QObject* context, std::function<void()> onChange);
 // Stops watching and frees the handle; null is accepted.
 void macosRemoveActiveSpaceObserver(void* handle);

@@ -19,8 +19,16 @@ QList<TextLineRegion> MacOSTextDetector::detectTextLines(const QImage& image, bo
         KLOG_ERROR(kCategory, QStringLiteral("Text detection failed: the English text model could not be loaded"));
         return {};
     }
-    const QList<TextLineRegion> lines = m_recognizer.recognizeLines(
+    const std::optional<QList<TextLineRegion>> recognized = m_recognizer.recognizeLines(
         image, accurate ? TesseractRecognizer::Mode::Accurate : TesseractRecognizer::Mode::Fast);
+    if (!recognized) {
+        KLOG_ERROR(kCategory, QStringLiteral("Vision text detection failed: %1")
+                                  .arg(QStringLiteral("Tesseract could not recognise the %1x%2 image")
+                                           .arg(image.width())
+                                           .arg(image.height())));
+        return {};
+    }
+    const QList<TextLineRegion>& lines = *recognized;
     KLOG_DEBUG(kCategory, QStringLiteral("Detected %1 text regions in %2x%3 image (accurate=%4)")
                               .arg(lines.size())
                               .arg(image.width())

@@ -83,12 +83,6 @@ void applyCollectionBehavior(QWindow* window, quint32 behavior)
         X11WindowHints::setWindowDesktop(native, X11WindowHints::currentDesktop());
 }
 
-bool onActiveDesktop(xcb_window_t native)
-{
-    const quint32 desktop = X11WindowHints::windowDesktop(native);
-    return desktop == X11WindowHints::kAllDesktops || desktop == X11WindowHints::currentDesktop();
-}
-
 // Hides the windows that asked for it while another application is active and shows them again
 // when the program comes back.
 void watchApplicationActivation()
@@ -223,7 +217,7 @@ QString macosDescribeWindowPlacement(QWindow* window)
                           "ignoresMouse=%8 hidesOnDeactivate=%9 key=%10 appActive=%11 frame=%12,%13 %14x%15 screen=%16")
         .arg(native)
         .arg(flag(window->isVisible()))
-        .arg(flag(onActiveDesktop(native)))
+        .arg(flag(X11WindowHints::isOnCurrentDesktop(native)))
         .arg(stored<quint32>(window, kBehaviorProperty, 0), 0, 16)
         .arg(stored<quint32>(window, kStyleMaskProperty, 0), 0, 16)
         .arg(stored(window, kLevelProperty, kLevelNormal))

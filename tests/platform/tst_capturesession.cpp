@@ -1,3 +1,5 @@
+#include "linux/x11windowhints.h"
+#include "logcapture.h"
 #include "macos/capturesession.h"
 #include "macos/macoscapturetracking.h"
 #include "otherclientwindow.h"
@@ -5,6 +7,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProcess>
 #include <QRasterWindow>
 #include <QRegularExpression>
 #include <QScreen>
@@ -28,9 +31,9 @@ class CaptureWindow : public QRasterWindow
     Q_OBJECT
 
 public:
-    explicit CaptureWindow(const QRect& geometry)
+    explicit CaptureWindow(const QRect& geometry, Qt::WindowFlags extraFlags = {})
     {
-        setFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        setFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | extraFlags);
         setGeometry(geometry);
     }
 
@@ -47,6 +50,7 @@ public:
     bool followsScreens = true;
     int enters = 0;
     int escapes = 0;
+    int wheels = 0;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override
@@ -58,6 +62,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override { record(event); }
     void mouseReleaseEvent(QMouseEvent* event) override { record(event); }
     void mouseMoveEvent(QMouseEvent* event) override { record(event); }
+    void wheelEvent(QWheelEvent*) override { ++wheels; }
     bool event(QEvent* event) override
     {
         if (event->type() == QEvent::Enter)
@@ -82,11 +87,24 @@ QList<MouseRecord> ofType(const QList<MouseRecord>& records, QEvent::Type type)
     return result;
 }
 
+bool wmctrl(const QStringList& arguments)
+{
+    return QProcess::execute(QStringLiteral("wmctrl"), arguments) == 0;
+}
+
+bool clickAt(const QPoint& point, const QString& button)
+{
+    return xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())})
+        && xdotool({QStringLiteral("click"), button});
+}
+
 // The other client's window lies away from the capture window, so a click there can reach the
 // capture window only through the lease.
 const QRect kCaptureGeometry(50, 50, 400, 300);
 const QRect kOtherGeometry(900, 500, 400, 300);
 const QStringList kOverOther = {QStringLiteral("1000"), QStringLiteral("600")};
+// The window manager leaves a window of its own mapped, whatever desktop it says it is on.
+const QRect kUnmanagedGeometry(500, 50, 300, 200);
 
 }
 
@@ -95,7 +113,15 @@ class TestCaptureSession : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb")); }
+    void initTestCase()
+    {
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        QVERIFY(wmctrl({QStringLiteral("-n"), QStringLiteral("2")}));
+        QTRY_COMPARE(X11WindowHints::connection()->property(X11WindowHints::connection()->root(),
+                                                            X11WindowHints::connection()->atom("_NET_NUMBER_OF_DESKTOPS"),
+                                                            XCB_ATOM_CARDINAL).size(),
+                     qsizetype(sizeof(quint32)));
+    }
 
     void init()
     {
@@ -110,6 +136,8 @@ private slots:
     void cleanup()
     {
         macosStopCaptureCursorTracking();
+        wmctrl({QStringLiteral("-s"), QStringLiteral("0")});
+        xdotool({QStringLiteral("keyup"), QStringLiteral("shift")});
         qunsetenv("KESTRELIO_CAPTURE_CURSOR_DISABLE_MOUSE_CAPTURE");
         qunsetenv("KESTRELIO_CAPTURE_CURSOR_TRACE");
         m_window.reset();
@@ -168,6 +196,143 @@ private slots:
         QCOMPARE(release.button, Qt::LeftButton);
         QCOMPARE(release.buttons, Qt::MouseButtons(Qt::NoButton));
         QCOMPARE(m_other->presses(), 0);
+    }
+
+    // The click that opened the capture may still wait in the queue when the session starts.
+    void clickFromBeforeTheSessionNeverReachesTheWindow()
+    {
+        const QPoint inside = m_window->geometry().center();
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(inside.x()), QString::number(inside.y())}));
+        QTRY_VERIFY(!ofType(m_window->records, QEvent::MouseMove).isEmpty());
+        m_window->records.clear();
+
+        // No event is handled until the session runs; X time stamps count milliseconds.
+        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+        QTest::qSleep(5);
+        macosStartCaptureCursorTracking(m_window.get());
+        QTRY_VERIFY(m_window->inputActive());
+        QTest::qWait(100);
+        QVERIFY(ofType(m_window->records, QEvent::MouseButtonPress).isEmpty());
+        QVERIFY(ofType(m_window->records, QEvent::MouseButtonRelease).isEmpty());
+
+        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+        QTRY_COMPARE(ofType(m_window->records, QEvent::MouseButtonRelease).size(), 1);
+        QCOMPARE(ofType(m_window->records, QEvent::MouseButtonPress).size(), 1);
+    }
+
+    void wheelIsNotRoutedToTheWindow()
+    {
+        macosStartCaptureCursorTracking(m_window.get());
+        QTRY_VERIFY(m_window->inputActive());
+        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("4")}));
+        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("5")}));
+        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+        QTRY_COMPARE(ofType(m_window->records, QEvent::MouseButtonRelease).size(), 1);
+        QCOMPARE(m_window->wheels, 0);
+        QCOMPARE(ofType(m_window->records, QEvent::MouseButtonPress).size(), 1);
+        QCOMPARE(m_other->presses(), 0);
+
+        // Without the lease the window takes the wheel as any window does.
+        macosStopCaptureCursorTracking();
+        QVERIFY(clickAt(m_window->geometry().center(), QStringLiteral("4")));
+        QTRY_VERIFY(m_window->wheels > 0);
+    }
+
+    void desktopSwitchGivesTheMouseBackUntilTheWindowsDesktopReturns()
+    {
+        qputenv("KESTRELIO_CAPTURE_CURSOR_TRACE", "1");
+        macosStartCaptureCursorTracking(m_window.get());
+        QTRY_VERIFY(m_window->inputActive());
+        const LogCapture log;
+
+        QVERIFY(wmctrl({QStringLiteral("-s"), QStringLiteral("1")}));
+        QTRY_VERIFY(!log.linesWith(QStringLiteral("capture-session space-changed")).isEmpty());
+        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+        QTRY_COMPARE(m_other->presses(), 1);
+        QVERIFY(log.linesWith(QStringLiteral("capture-session acquired")).isEmpty());
+
+        QVERIFY(wmctrl({QStringLiteral("-s"), QStringLiteral("0")}));
+        QTRY_VERIFY(!log.linesWith(QStringLiteral("capture-session acquired")).isEmpty());
+        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+        QTRY_COMPARE(ofType(m_window->records, QEvent::MouseButtonPress).size(), 1);
+        QCOMPARE(m_other->presses(), 1);
+    }
+
+    void windowOnAnotherDesktopIsSuspendedUntilItIsShown()
+    {
+        CaptureWindow window(kUnmanagedGeometry, Qt::X11BypassWindowManagerHint);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const xcb_window_t native = X11WindowHints::nativeWindow(&window);
+        X11WindowHints::setCardinal(native, "_NET_WM_DESKTOP", 1);
+        qputenv("KESTRELIO_CAPTURE_CURSOR_TRACE", "1");
+        const LogCapture log;
+
+        macosStartCaptureCursorTracking(&window);
+        QTRY_VERIFY(!log.linesWith(QStringLiteral("capture-session suspended")).isEmpty());
+        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+        QTRY_COMPARE(m_other->presses(), 1);
+        QVERIFY(log.linesWith(QStringLiteral("capture-session acquired")).isEmpty());
+
+        X11WindowHints::setCardinal(native, "_NET_WM_DESKTOP", 0);
+        QTRY_VERIFY(!log.linesWith(QStringLiteral("capture-session acquired")).isEmpty());
+        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+        QTRY_COMPARE(ofType(window.records, QEvent::MouseButtonPress).size(), 1);
+        QCOMPARE(m_other->presses(), 1);
+    }
+
+    // X ends a grab on a window that can no longer be seen; the session notices at once.
+    void windowUnmappedBehindQtsBackGivesTheMouseBack()
+    {
+        CaptureWindow window(kUnmanagedGeometry, Qt::X11BypassWindowManagerHint);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        macosStartCaptureCursorTracking(&window);
+        QTRY_VERIFY(window.inputActive());
+
+        const QString id = QString::number(window.winId());
+        QVERIFY(xdotool({QStringLiteral("windowunmap"), id}));
+        QTRY_VERIFY(!window.inputActive());
+        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+        QTRY_COMPARE(m_other->presses(), 1);
+
+        QVERIFY(xdotool({QStringLiteral("windowmap"), id}));
+        QTRY_VERIFY(window.inputActive());
+        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+        QTRY_COMPARE(ofType(window.records, QEvent::MouseButtonPress).size(), 1);
+        QCOMPARE(m_other->presses(), 1);
+    }
+
+    void releasingTheModifiersHeldAtTheStartRefreshes_data()
+    {
+        QTest::addColumn<bool>("heldAtStart");
+        QTest::addColumn<bool>("refreshes");
+        QTest::newRow("held at the start") << true << true;
+        QTest::newRow("pressed later") << false << false;
+    }
+
+    void releasingTheModifiersHeldAtTheStartRefreshes()
+    {
+        QFETCH(bool, heldAtStart);
+        QFETCH(bool, refreshes);
+        qputenv("KESTRELIO_CAPTURE_CURSOR_TRACE", "1");
+        const QStringList shift = {QStringLiteral("keydown"), QStringLiteral("shift")};
+        if (heldAtStart)
+            QVERIFY(xdotool(shift));
+        macosStartCaptureCursorTracking(m_window.get());
+        QTRY_VERIFY(m_window->inputActive());
+        QVERIFY(macosRestoreCaptureKeyboardFocus(m_window.get()));
+        QTRY_COMPARE(QGuiApplication::focusWindow(), m_window.get());
+        if (!heldAtStart)
+            QVERIFY(xdotool(shift));
+        const LogCapture log;
+
+        QVERIFY(xdotool({QStringLiteral("keyup"), QStringLiteral("shift")}));
+        if (refreshes)
+            QTRY_VERIFY(!log.linesWith(QStringLiteral("capture-session acquired")).isEmpty());
+        else
+            QTest::qWait(300);
+        QCOMPARE(log.linesWith(QStringLiteral("capture-session acquired")).size(), refreshes ? 1 : 0);
     }
 
     void leaseHeldByAnotherClientIsRefusedSilently()

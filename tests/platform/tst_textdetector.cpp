@@ -1,3 +1,4 @@
+#include "logcapture.h"
 #include "macos/macostextdetector.h"
 
 #include <QFontDatabase>
@@ -109,6 +110,27 @@ private slots:
         QFETCH(QImage, image);
         QVERIFY(m_detector.detectTextLines(image, false).isEmpty());
         QVERIFY(m_detector.detectTextLines(image, true).isEmpty());
+    }
+
+    void failedRecognitionLogsOneError_data()
+    {
+        QTest::addColumn<bool>("accurate");
+        QTest::newRow("fast") << false;
+        QTest::newRow("accurate") << true;
+    }
+
+    // Wider than Tesseract takes an image.
+    void failedRecognitionLogsOneError()
+    {
+        QFETCH(bool, accurate);
+        QImage tooWide(40000, 8, QImage::Format_ARGB32_Premultiplied);
+        tooWide.fill(Qt::white);
+        const LogCapture log;
+        QVERIFY(m_detector.detectTextLines(tooWide, accurate).isEmpty());
+        QCOMPARE(log.lines().size(), 1);
+        QVERIFY2(log.lines().first().contains(
+                     QStringLiteral("[ERROR] [MacOSTextDetector] Vision text detection failed: ")),
+                 qPrintable(log.lines().first()));
     }
 
     void detectsOnSeveralThreadsAtOnce()
