@@ -88,6 +88,28 @@ bool PathHitTest::pathIntersectsRect(const QList<QPointF>& points, const QRectF&
     return false;
 }
 
+double PathHitTest::distanceToRect(const QList<QPointF>& points, const QRectF& rect, Path path)
+{
+    if (points.isEmpty())
+        return std::numeric_limits<double>::infinity();
+    if (pathIntersectsRect(points, rect, path))
+        return 0.0;
+    // Apart from each other, a segment and a rectangle are nearest at an end of the segment or at
+    // a corner of the rectangle.
+    const QRectF r = rect.normalized();
+    const QPointF corners[] = {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()};
+    double nearest = distanceToRect(points.first(), r);
+    const int segments = segmentCount(points, path);
+    for (int i = 0; i < segments; ++i) {
+        const QPointF& a = points[i];
+        const QPointF& b = points[(i + 1) % points.size()];
+        nearest = std::min(nearest, distanceToRect(b, r));
+        for (const QPointF& corner : corners)
+            nearest = std::min(nearest, distanceToSegment(corner, a, b));
+    }
+    return nearest;
+}
+
 bool PathHitTest::polygonContains(const QList<QPointF>& polygon, const QPointF& p)
 {
     bool inside = false;
@@ -126,6 +148,14 @@ bool PathHitTest::rectContains(const QRectF& rect, const QPointF& p)
 {
     const QRectF r = rect.normalized();
     return p.x() >= r.left() && p.x() <= r.right() && p.y() >= r.top() && p.y() <= r.bottom();
+}
+
+double PathHitTest::distanceToRect(const QPointF& p, const QRectF& rect)
+{
+    const QRectF r = rect.normalized();
+    const double dx = std::max({r.left() - p.x(), 0.0, p.x() - r.right()});
+    const double dy = std::max({r.top() - p.y(), 0.0, p.y() - r.bottom()});
+    return std::hypot(dx, dy);
 }
 
 QList<QPointF> PathHitTest::flattenQuadratic(const QPointF& p0, const QPointF& p1, const QPointF& p2,

@@ -21,6 +21,10 @@ public:
     // Whether any part of the polyline touches rect (edges included), not only its vertices.
     static bool pathIntersectsRect(const QList<QPointF>& points, const QRectF& rect, Path path = Path::Open);
 
+    // Distance from the nearest point of the polyline to rect: 0 when they touch, infinitely far for
+    // an empty list.
+    static double distanceToRect(const QList<QPointF>& points, const QRectF& rect, Path path = Path::Open);
+
     // Even-odd test of p against the closed polygon.
     static bool polygonContains(const QList<QPointF>& polygon, const QPointF& p);
 
@@ -29,6 +33,9 @@ public:
 
     // rect.x <= x <= rect.x + width and likewise for y, on the normalised rectangle.
     static bool rectContains(const QRectF& rect, const QPointF& p);
+
+    // Distance from p to the normalised rectangle; 0 inside it and on its edges.
+    static double distanceToRect(const QPointF& p, const QRectF& rect);
 
     // Points along the quadratic curve p0-p1-p2 (both ends included) whose chords stay within
     // maxDeviation of the curve.
