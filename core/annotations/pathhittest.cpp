@@ -44,6 +44,14 @@ bool segmentsIntersect(const QPointF& p, const QPointF& d, const QPointF& q, con
     return alongSegment >= 0.0 && alongSegment <= 1.0 && alongEdge >= 0.0 && alongEdge <= 1.0;
 }
 
+// Distance from p to the normalised rectangle r; 0 inside it and on its edges.
+double distanceToNormalizedRect(const QPointF& p, const QRectF& r)
+{
+    const double dx = std::max({r.left() - p.x(), 0.0, p.x() - r.right()});
+    const double dy = std::max({r.top() - p.y(), 0.0, p.y() - r.bottom()});
+    return std::hypot(dx, dy);
+}
+
 int segmentCount(const QList<QPointF>& points, PathHitTest::Path path)
 {
     if (points.size() < 2)
@@ -98,12 +106,12 @@ double PathHitTest::distanceToRect(const QList<QPointF>& points, const QRectF& r
     // a corner of the rectangle.
     const QRectF r = rect.normalized();
     const QPointF corners[] = {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()};
-    double nearest = distanceToRect(points.first(), r);
+    double nearest = distanceToNormalizedRect(points.first(), r);
     const int segments = segmentCount(points, path);
     for (int i = 0; i < segments; ++i) {
         const QPointF& a = points[i];
         const QPointF& b = points[(i + 1) % points.size()];
-        nearest = std::min(nearest, distanceToRect(b, r));
+        nearest = std::min(nearest, distanceToNormalizedRect(b, r));
         for (const QPointF& corner : corners)
             nearest = std::min(nearest, distanceToSegment(corner, a, b));
     }
@@ -148,14 +156,6 @@ bool PathHitTest::rectContains(const QRectF& rect, const QPointF& p)
 {
     const QRectF r = rect.normalized();
     return p.x() >= r.left() && p.x() <= r.right() && p.y() >= r.top() && p.y() <= r.bottom();
-}
-
-double PathHitTest::distanceToRect(const QPointF& p, const QRectF& rect)
-{
-    const QRectF r = rect.normalized();
-    const double dx = std::max({r.left() - p.x(), 0.0, p.x() - r.right()});
-    const double dy = std::max({r.top() - p.y(), 0.0, p.y() - r.bottom()});
-    return std::hypot(dx, dy);
 }
 
 QList<QPointF> PathHitTest::flattenQuadratic(const QPointF& p0, const QPointF& p1, const QPointF& p2,

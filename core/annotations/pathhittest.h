@@ -34,9 +34,6 @@ public:
     // rect.x <= x <= rect.x + width and likewise for y, on the normalised rectangle.
     static bool rectContains(const QRectF& rect, const QPointF& p);
 
-    // Distance from p to the normalised rectangle; 0 inside it and on its edges.
-    static double distanceToRect(const QPointF& p, const QRectF& rect);
-
     // Points along the quadratic curve p0-p1-p2 (both ends included) whose chords stay within
     // maxDeviation of the curve.
     static QList<QPointF> flattenQuadratic(const QPointF& p0, const QPointF& p1, const QPointF& p2,
