@@ -285,9 +285,10 @@ bool FreehandAnnotation::containsPoint(const QPointF& point, double toleranceSca
            <= getScaledTolerance(hitTolerance, toleranceScale);
 }
 
+// A marquee selects the stroke once it comes within half the stroke's size of the points.
 bool FreehandAnnotation::intersectsRect(const QRectF& rect) const
 {
-    return PathHitTest::pathIntersectsRect(pathPositions(), rect);
+    return PathHitTest::distanceToRect(pathPositions(), rect) <= std::max(0.0, getFreehandOptions().size / 2.0);
 }
 
 std::optional<QCborValue> FreehandAnnotation::encodeStoredProperty(const QMetaProperty& property) const

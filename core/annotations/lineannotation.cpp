@@ -4,6 +4,8 @@
 #include "pathhittest.h"
 #include "quadraticbend.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr double kHitMargin = 5.0;
@@ -125,9 +127,10 @@ bool LineAnnotation::containsPoint(const QPointF& point, double toleranceScale) 
         <= getScaledTolerance(m_strokeWidth + kHitMargin, toleranceScale);
 }
 
+// A marquee selects the line once it reaches the drawn stroke, not only its centre line.
 bool LineAnnotation::intersectsRect(const QRectF& rect) const
 {
-    return PathHitTest::pathIntersectsRect(drawnPath(), rect);
+    return PathHitTest::distanceToRect(drawnPath(), rect) <= std::max(0.0, m_strokeWidth / 2.0);
 }
 
 QCborMap LineAnnotation::toCbor() const

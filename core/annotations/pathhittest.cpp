@@ -44,6 +44,14 @@ bool segmentsIntersect(const QPointF& p, const QPointF& d, const QPointF& q, con
     return alongSegment >= 0.0 && alongSegment <= 1.0 && alongEdge >= 0.0 && alongEdge <= 1.0;
 }
 
+// Distance from p to the normalised rectangle r; 0 inside it and on its edges.
+double distanceToNormalizedRect(const QPointF& p, const QRectF& r)
+{
+    const double dx = std::max({r.left() - p.x(), 0.0, p.x() - r.right()});
+    const double dy = std::max({r.top() - p.y(), 0.0, p.y() - r.bottom()});
+    return std::hypot(dx, dy);
+}
+
 int segmentCount(const QList<QPointF>& points, PathHitTest::Path path)
 {
     if (points.size() < 2)
@@ -86,6 +94,28 @@ bool PathHitTest::pathIntersectsRect(const QList<QPointF>& points, const QRectF&
             return true;
     }
     return false;
+}
+
+double PathHitTest::distanceToRect(const QList<QPointF>& points, const QRectF& rect, Path path)
+{
+    if (points.isEmpty())
+        return std::numeric_limits<double>::infinity();
+    if (pathIntersectsRect(points, rect, path))
+        return 0.0;
+    // Apart from each other, a segment and a rectangle are nearest at an end of the segment or at
+    // a corner of the rectangle.
+    const QRectF r = rect.normalized();
+    const QPointF corners[] = {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()};
+    double nearest = distanceToNormalizedRect(points.first(), r);
+    const int segments = segmentCount(points, path);
+    for (int i = 0; i < segments; ++i) {
+        const QPointF& a = points[i];
+        const QPointF& b = points[(i + 1) % points.size()];
+        nearest = std::min(nearest, distanceToNormalizedRect(b, r));
+        for (const QPointF& corner : corners)
+            nearest = std::min(nearest, distanceToSegment(corner, a, b));
+    }
+    return nearest;
 }
 
 bool PathHitTest::polygonContains(const QList<QPointF>& polygon, const QPointF& p)

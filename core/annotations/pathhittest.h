@@ -21,6 +21,10 @@ public:
     // Whether any part of the polyline touches rect (edges included), not only its vertices.
     static bool pathIntersectsRect(const QList<QPointF>& points, const QRectF& rect, Path path = Path::Open);
 
+    // Distance from the nearest point of the polyline to rect: 0 when they touch, infinitely far for
+    // an empty list.
+    static double distanceToRect(const QList<QPointF>& points, const QRectF& rect, Path path = Path::Open);
+
     // Even-odd test of p against the closed polygon.
     static bool polygonContains(const QList<QPointF>& polygon, const QPointF& p);
 

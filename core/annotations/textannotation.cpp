@@ -21,6 +21,16 @@ constexpr double kMaxScaledFontSize = 200.0;
 constexpr double kBoldWeight = 700.0;
 constexpr double kRegularWeight = 400.0;
 
+// Like std::clamp, but a size that is not a number becomes the minimum.
+double clampFontSize(double size, double minimum, double maximum)
+{
+    if (size > maximum)
+        return maximum;
+    if (!(size >= minimum))
+        return minimum;
+    return size;
+}
+
 }
 
 TextAnnotation::TextAnnotation(QObject* parent)
@@ -95,8 +105,8 @@ void TextAnnotation::setFontStyle(EditorTypes::FontStyle fontStyle)
 
 void TextAnnotation::setFontSize(double fontSize)
 {
-    const double clamped = std::clamp(fontSize, classInfoNumber("fontSize.min", 8.0),
-                                      classInfoNumber("fontSize.max", 200.0));
+    const double clamped = clampFontSize(fontSize, classInfoNumber("fontSize.min", 8.0),
+                                         classInfoNumber("fontSize.max", 200.0));
     if (!assignIfChanged(m_fontSize, clamped))
         return;
     emit fontSizeChanged();
@@ -313,8 +323,7 @@ bool TextAnnotation::updateControlPoint(const QString& id, const QPointF& positi
         if (natural.width() > 0 && natural.height() > 0) {
             const QPointF extent = m_endPoint - m_startPoint;
             const double scale = std::min(extent.x() / natural.width(), extent.y() / natural.height());
-            const double size =
-                std::clamp(scale * m_fontSize, kMinScaledFontSize, kMaxScaledFontSize);
+            const double size = clampFontSize(scale * m_fontSize, kMinScaledFontSize, kMaxScaledFontSize);
             if (assignIfChanged(m_fontSize, size))
                 emit fontSizeChanged();
         }
@@ -355,8 +364,8 @@ bool TextAnnotation::updateFromBounds(const QRectF& bounds, EditorTypes::ResizeS
         const QPointF currentSize = m_endPoint - m_startPoint;
         if (currentSize.y() > 0 && std::abs(target.height() - currentSize.y()) > 0.1) {
             // The other handles scale the font with the height; the box then takes the text's height.
-            const double size = std::clamp(target.height() / currentSize.y() * m_fontSize,
-                                           kMinScaledFontSize, kMaxScaledFontSize);
+            const double size = clampFontSize(target.height() / currentSize.y() * m_fontSize,
+                                              kMinScaledFontSize, kMaxScaledFontSize);
             m_startPoint = topLeft;
             emit startPointChanged();
             m_endPoint = QPointF(topLeft.x() + currentSize.x(), topLeft.y());

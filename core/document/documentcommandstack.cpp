@@ -18,11 +18,13 @@
 #include "transformhelper.h"
 
 #include <QGuiApplication>
+#include <QScopedValueRollback>
 #include <QUndoStack>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -94,7 +96,10 @@ void DocumentCommandStack::pushCommand(QUndoCommand* command)
     const bool isSelection = dynamic_cast<SelectionCommand*>(command) != nullptr;
     const bool inMacro = m_macroDepth > 0;
     const int before = m_undoStack->index();
-    m_undoStack->push(command);
+    {
+        const QScopedValueRollback deferring(m_deferringIndexReaction, true);
+        m_undoStack->push(command);
+    }
     const int after = m_undoStack->index();
     if (!isSelection)
         ++m_contentVersion;
@@ -103,6 +108,7 @@ void DocumentCommandStack::pushCommand(QUndoCommand* command)
     const bool appended = !inMacro && after > 0 && m_undoStack->command(after - 1) == command;
     if (appended)
         followNewStep(before, after, m_currentToolType);
+    runDeferredIndexReaction();
     if (m_document)
         m_document->updateModifiedTime();
 }
@@ -122,13 +128,17 @@ void DocumentCommandStack::endMacro()
         return;
     }
     const int before = m_undoStack->index();
-    m_undoStack->endMacro();
+    {
+        const QScopedValueRollback deferring(m_deferringIndexReaction, true);
+        m_undoStack->endMacro();
+    }
     --m_macroDepth;
     const int after = m_undoStack->index();
     if (m_macroDepth == 0)
         followNewStep(before, after, m_macroToolType);
     else
         recordToolType(after, m_macroToolType);
+    runDeferredIndexReaction();
     KLOG_DEBUG(kCategory, QStringLiteral("Ending macro (active annotation: %1)").arg(m_activeAnnotationId));
 }
 
@@ -290,10 +300,24 @@ void DocumentCommandStack::step(Direction direction)
 
 void DocumentCommandStack::onIndexChanged(int index)
 {
+    if (m_deferringIndexReaction)
+        m_deferredIndex = index;
+    else
+        reactToIndex(index);
+}
+
+void DocumentCommandStack::reactToIndex(int index)
+{
     recomputeDirty();
     if (!m_isDirty)
         m_undoStack->setClean();
     emit undoIndexChanged(index);
+}
+
+void DocumentCommandStack::runDeferredIndexReaction()
+{
+    if (const std::optional<int> index = std::exchange(m_deferredIndex, std::nullopt))
+        reactToIndex(*index);
 }
 
 void DocumentCommandStack::recomputeDirty()

@@ -15,6 +15,8 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <optional>
+
 class Document;
 class FreehandAnnotation;
 class QUndoCommand;
@@ -134,6 +136,8 @@ private:
 
     void step(Direction direction);
     void onIndexChanged(int index);
+    void reactToIndex(int index);
+    void runDeferredIndexReaction();
     void recomputeDirty();
     void setDirty(bool dirty);
     bool onlySelectionsBetween(int first, int second) const;
@@ -160,6 +164,10 @@ private:
     int m_savedIndex = 0;
     bool m_isDirty = false;
     QMetaObject::Connection m_indexChangedConnection;
+    // A push or a closing macro holds back its index reaction until the saved index and the tool
+    // types have followed the step it added or the steps the undo limit dropped.
+    bool m_deferringIndexReaction = false;
+    std::optional<int> m_deferredIndex;
     int m_contentVersion = 0;
     bool m_inUndoRedo = false;
     int m_macroDepth = 0;

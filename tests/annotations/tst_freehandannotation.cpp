@@ -338,27 +338,41 @@ private slots:
 
     void intersectsRect_data()
     {
+        QTest::addColumn<QString>("type");
         QTest::addColumn<QRectF>("rect");
         QTest::addColumn<bool>("selected");
 
         // The same stroke: (0, 0) to (1000, 0) to (1000, 400).
-        QTest::newRow("holds a point") << QRectF(990, 390, 20, 20) << true;
-        QTest::newRow("crosses a long segment between its samples") << QRectF(100, -10, 20, 20) << true;
-        QTest::newRow("crosses near the far end") << QRectF(980, 300, 40, 5) << true;
-        QTest::newRow("drawn from bottom right") << QRectF(120, 10, -20, -20) << true;
-        QTest::newRow("touches the stroke with an edge") << QRectF(300, 0, 10, 10) << true;
-        QTest::newRow("inside the bend") << QRectF(800, 100, 100, 100) << false;
-        QTest::newRow("above the stroke") << QRectF(0, -50, 1000, 40) << false;
+        for (const QString& type : {QStringLiteral("pen"), QStringLiteral("highlight")}) {
+            const QByteArray name = type.toLatin1();
+            QTest::addRow("%s holds a point", name.constData()) << type << QRectF(990, 390, 20, 20) << true;
+            QTest::addRow("%s crossed between its samples", name.constData()) << type << QRectF(100, -10, 20, 20)
+                                                                               << true;
+            QTest::addRow("%s crossed near the far end", name.constData()) << type << QRectF(980, 300, 40, 5)
+                                                                            << true;
+            QTest::addRow("%s, drawn from bottom right", name.constData()) << type << QRectF(120, 10, -20, -20)
+                                                                            << true;
+            QTest::addRow("%s touched with an edge", name.constData()) << type << QRectF(300, 0, 10, 10) << true;
+            QTest::addRow("%s, inside the bend", name.constData()) << type << QRectF(800, 100, 100, 100) << false;
+        }
+        // A pen of size 15 reaches 7.5 from its points, a highlighter of size 45 reaches 22.5.
+        QTest::newRow("pen, over the stroke's edge") << "pen" << QRectF(300, -20, 10, 13) << true;
+        QTest::newRow("pen, beside the stroke") << "pen" << QRectF(300, -20, 10, 12) << false;
+        QTest::newRow("pen, off the outer corner") << "pen" << QRectF(1006, -16, 10, 10) << false;
+        QTest::newRow("highlighter, over the stroke's edge") << "highlight" << QRectF(300, -40, 10, 20) << true;
+        QTest::newRow("highlighter, beside the stroke") << "highlight" << QRectF(300, -40, 10, 17) << false;
+        QTest::newRow("highlighter, over the outer corner") << "highlight" << QRectF(1006, -16, 10, 10) << true;
     }
 
     void intersectsRect()
     {
+        QFETCH(QString, type);
         QFETCH(QRectF, rect);
         QFETCH(bool, selected);
 
-        const auto stroke = makeStroke(QStringLiteral("pen"), {{0, 0, 0.5}, {1000, 0, 0.5}, {1000, 400, 0.5}});
+        const auto stroke = makeStroke(type, {{0, 0, 0.5}, {1000, 0, 0.5}, {1000, 400, 0.5}});
         QCOMPARE(stroke->intersectsRect(rect), selected);
-        QVERIFY(!PenAnnotation().intersectsRect(rect));
+        QVERIFY(!makeStroke(type, {})->intersectsRect(rect));
     }
 
     void outlineOptions_data()

@@ -269,7 +269,8 @@ private slots:
         QVERIFY(line.containsPoint(QPointF(10, 26)));
         QVERIFY(!line.containsPoint(QPointF(10, 28)));
         QVERIFY(line.intersectsRect(QRectF(0, 0, 10, 10)));
-        QVERIFY(!line.intersectsRect(QRectF(11, 0, 10, 10)));
+        QVERIFY(line.intersectsRect(QRectF(16, 0, 10, 10)));
+        QVERIFY(!line.intersectsRect(QRectF(17, 0, 10, 10)));
         QCOMPARE(line.getControlPoints().size(), 3);
     }
 
@@ -283,7 +284,12 @@ private slots:
         QTest::newRow("zero-height marquee above the line") << QPointF(500, 0) << QRectF(0, -50, 1000, 0) << false;
         QTest::newRow("zero-width marquee across the stroke") << QPointF(500, 0) << QRectF(333, -50, 0, 100)
                                                               << true;
-        QTest::newRow("marquee beside the line") << QPointF(500, 0) << QRectF(520, 1, 6, 6) << false;
+        // The 12-pixel stroke reaches 6 from the centre line, and 6 around each end.
+        QTest::newRow("marquee over the stroke's edge") << QPointF(500, 0) << QRectF(520, 1, 6, 6) << true;
+        QTest::newRow("marquee touching the stroke's edge") << QPointF(500, 0) << QRectF(520, 6, 6, 6) << true;
+        QTest::newRow("marquee beside the stroke") << QPointF(500, 0) << QRectF(520, 6.5, 6, 6) << false;
+        QTest::newRow("marquee over the round end") << QPointF(500, 0) << QRectF(1004, 4, 10, 10) << true;
+        QTest::newRow("marquee off the round end") << QPointF(500, 0) << QRectF(1004, 4.5, 10, 10) << false;
         QTest::newRow("marquee around an end") << QPointF(500, 0) << QRectF(990, -5, 20, 10) << true;
         QTest::newRow("marquee dragged up and left") << QPointF(500, 0) << QRectF(526, 3, -6, -6) << true;
         // The curve (0, 0) through (500, 200) to (1000, 0): a marquee on the curve, and one on the chord.

@@ -130,6 +130,40 @@ private slots:
         QCOMPARE(PathHitTest::pathIntersectsRect(points, rect, Path(path)), intersects);
     }
 
+    void distanceToRect_data()
+    {
+        QTest::addColumn<Points>("points");
+        QTest::addColumn<int>("path");
+        QTest::addColumn<QRectF>("rect");
+        QTest::addColumn<double>("distance");
+        const Points longLine {{0, 0}, {1000, 0}};
+        QTest::newRow("crossing") << longLine << int(Path::Open) << QRectF(480, -5, 10, 10) << 0.0;
+        QTest::newRow("beside the middle of a long segment") << longLine << int(Path::Open)
+                                                             << QRectF(480, 3, 10, 10) << 3.0;
+        QTest::newRow("off the end, nearest at a corner") << longLine << int(Path::Open)
+                                                          << QRectF(1003, 4, 10, 10) << 5.0;
+        QTest::newRow("dragged up and left") << longLine << int(Path::Open) << QRectF(490, 13, -10, -10) << 3.0;
+        const Points diagonal {{0, 0}, {100, 100}};
+        QTest::newRow("corner beside a diagonal") << diagonal << int(Path::Open) << QRectF(60, 30, 20, 20)
+                                                  << std::sqrt(50.0);
+        const Points corner {{0, 0}, {100, 0}, {100, 100}};
+        QTest::newRow("open path has no closing edge") << corner << int(Path::Open) << QRectF(40, 55, 5, 5)
+                                                       << 55.0;
+        QTest::newRow("closed path measures the closing edge") << corner << int(Path::Closed)
+                                                               << QRectF(40, 55, 5, 5) << std::sqrt(50.0);
+        QTest::newRow("single point") << Points {{0, 0}} << int(Path::Open) << QRectF(3, 4, 10, 10) << 5.0;
+    }
+
+    void distanceToRect()
+    {
+        QFETCH(Points, points);
+        QFETCH(int, path);
+        QFETCH(QRectF, rect);
+        QFETCH(double, distance);
+        QVERIFY(std::abs(PathHitTest::distanceToRect(points, rect, Path(path)) - distance) < 1e-9);
+        QVERIFY(std::isinf(PathHitTest::distanceToRect({}, rect)));
+    }
+
     void polygonContains_data()
     {
         QTest::addColumn<QPointF>("p");

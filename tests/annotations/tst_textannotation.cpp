@@ -351,6 +351,9 @@ private slots:
         QTest::newRow("above the maximum") << 400.0 << 300.0;
         QTest::newRow("below the minimum") << 2.0 << 8.0;
         QTest::newRow("inside") << 150.5 << 150.5;
+        QTest::newRow("not a number") << qQNaN() << 8.0;
+        QTest::newRow("minus infinity") << -qInf() << 8.0;
+        QTest::newRow("infinity") << qInf() << 300.0;
     }
 
     void fontSizeLimits()
@@ -398,6 +401,14 @@ private slots:
         QCOMPARE(text.endPoint(), end);
         QCOMPARE(moved.count(), 1);
         QVERIFY(!text.updateControlPoint(QStringLiteral("middle"), end));
+    }
+
+    void endControlPointAtNoNumberGivesTheSmallestFont()
+    {
+        TextAnnotation text;
+        text.setText(QStringLiteral("scale"));
+        QVERIFY(text.updateControlPoint(QStringLiteral("end"), QPointF(qQNaN(), qQNaN())));
+        QCOMPARE(text.fontSize(), 8.0);
     }
 
     void formattingChangesTheMeasuringFont_data()

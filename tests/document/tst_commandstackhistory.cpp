@@ -57,6 +57,8 @@ private:
                 m_stack->setClean();
             else
                 m_stack->setSavedState(m_savedVersion, m_savedIndex);
+        } else if (step == QLatin1String("add")) {
+            m_stack->addAnnotation(QStringLiteral("rectangle"), {}, {});
         } else if (step == QLatin1String("clear")) {
             m_stack->clear();
         } else {
@@ -131,6 +133,38 @@ private slots:
         QCOMPARE(dirty.size(), 2);
         QCOMPARE(dirty.at(0).first().toBool(), true);
         QCOMPARE(dirty.at(1).first().toBool(), false);
+    }
+
+    void dirtySignalsShowNoPassingCleanState_data()
+    {
+        QTest::addColumn<int>("undoLimit");
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QString>("dirtySignals");
+
+        // The last step moves the saved state (shifted down by the limit, or discarded with the
+        // redo side) and leaves the document dirty as it was.
+        QTest::newRow("limit drops the oldest step") << 3 << "edit select save edit select" << "101";
+        QTest::newRow("selection replaces the saved step") << 500 << "edit edit save undo select" << "101";
+        QTest::newRow("creation replaces the saved step") << 500 << "edit edit save undo add" << "101";
+    }
+
+    void dirtySignalsShowNoPassingCleanState()
+    {
+        QFETCH(int, undoLimit);
+        QFETCH(QString, steps);
+        QFETCH(QString, dirtySignals);
+
+        SettingsManager::instance()->setUndoStackLimit(undoLimit);
+        auto document = makeDocument();
+        DocumentCommandStack* stack = document->commandStack();
+        QSignalSpy dirty(stack, &DocumentCommandStack::dirtyChanged);
+        Script(stack).play(steps);
+        QString sent;
+        for (const QList<QVariant>& signal : std::as_const(dirty))
+            sent += signal.first().toBool() ? QLatin1Char('1') : QLatin1Char('0');
+        QCOMPARE(sent, dirtySignals);
+        QVERIFY(stack->isDirty());
+        QVERIFY(!stack->undoStack()->isClean());
     }
 
     void contentVersionSkipsSelections()

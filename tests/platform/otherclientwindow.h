@@ -59,6 +59,14 @@ public:
         return reply ? reply->status : -1;
     }
 
+    // Takes the keyboard focus, as an application brought to the front would.
+    void takeFocus()
+    {
+        xcb_set_input_focus(m_connection.get(), XCB_INPUT_FOCUS_POINTER_ROOT, m_window, XCB_CURRENT_TIME);
+        XcbReply<xcb_get_input_focus_reply_t>(
+            xcb_get_input_focus_reply(m_connection.get(), xcb_get_input_focus(m_connection.get()), nullptr));
+    }
+
     void ungrabPointer()
     {
         xcb_ungrab_pointer(m_connection.get(), XCB_CURRENT_TIME);

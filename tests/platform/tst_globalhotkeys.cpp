@@ -7,6 +7,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <xcb/xcb_keysyms.h>
+
 using namespace X11TestSupport;
 using GrabResult = X11KeyGrabber::GrabResult;
 
@@ -36,6 +38,57 @@ public:
 
 private:
     xcb_window_t m_root;
+};
+
+// The first key that carries the keysym, or 0 when none does.
+xcb_keycode_t keycodeOf(xcb_keysym_t keysym)
+{
+    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(QtX11Connection::connection());
+    xcb_keycode_t* keycodes = xcb_key_symbols_get_keycode(symbols, keysym);
+    const xcb_keycode_t keycode = keycodes != nullptr ? keycodes[0] : 0;
+    std::free(keycodes);
+    xcb_key_symbols_free(symbols);
+    return keycode;
+}
+
+// Gives one key a single keysym in the server's keyboard mapping while it lives, as xmodmap would,
+// and then puts the key's own keysyms back.
+class KeyRemapping
+{
+public:
+    KeyRemapping(xcb_keycode_t keycode, xcb_keysym_t keysym)
+        : m_keycode(keycode)
+    {
+        xcb_connection_t* connection = QtX11Connection::connection();
+        xcb_get_keyboard_mapping_reply_t* reply =
+            xcb_get_keyboard_mapping_reply(connection, xcb_get_keyboard_mapping(connection, keycode, 1), nullptr);
+        if (reply == nullptr)
+            return;
+        const xcb_keysym_t* keysyms = xcb_get_keyboard_mapping_keysyms(reply);
+        m_ownKeysyms.assign(keysyms, keysyms + xcb_get_keyboard_mapping_keysyms_length(reply));
+        std::free(reply);
+        std::vector<xcb_keysym_t> remapped(m_ownKeysyms.size(), XCB_NO_SYMBOL);
+        if (!remapped.empty())
+            remapped.front() = keysym;
+        change(remapped);
+    }
+
+    ~KeyRemapping() { change(m_ownKeysyms); }
+
+    bool isValid() const { return !m_ownKeysyms.empty(); }
+
+private:
+    void change(const std::vector<xcb_keysym_t>& keysyms)
+    {
+        if (keysyms.empty())
+            return;
+        xcb_connection_t* connection = QtX11Connection::connection();
+        xcb_change_keyboard_mapping(connection, 1, m_keycode, quint8(keysyms.size()), keysyms.data());
+        xcb_flush(connection);
+    }
+
+    xcb_keycode_t m_keycode;
+    std::vector<xcb_keysym_t> m_ownKeysyms;
 };
 
 }
@@ -236,6 +289,60 @@ private slots:
         QVERIFY(hotkey.isRegistered());
         QVERIFY(pressKeys(QStringLiteral("ctrl+shift+F9")));
         QVERIFY(activated.wait(10000));
+    }
+
+    void grabLostToAMappingChangeIsNoRegistration_data()
+    {
+        QTest::addColumn<int>("remappedKey");
+        QTest::addColumn<int>("newKey");
+        QTest::addColumn<bool>("newKeyHeldElsewhere");
+        QTest::newRow("F9 moved off its key") << int(Qt::Key_F9) << int(Qt::Key_F8) << false;
+        QTest::newRow("F9 also on a key another client holds") << int(Qt::Key_F8) << int(Qt::Key_F9) << true;
+    }
+
+    void grabLostToAMappingChangeIsNoRegistration()
+    {
+        QFETCH(int, remappedKey);
+        QFETCH(int, newKey);
+        QFETCH(bool, newKeyHeldElsewhere);
+        std::unique_ptr<QProcess> holder;
+        if (newKeyHeldElsewhere) {
+            holder = startGrabbingClient(QStringLiteral("control,shift"), QKeySequence(remappedKey).toString());
+            QVERIFY(holder != nullptr);
+        }
+        const QKeySequence sequence(QStringLiteral("Ctrl+Shift+F9"));
+        X11Hotkey hotkey(sequence, true);
+        MacOSHotkeyManager manager;
+        QVERIFY(hotkey.isRegistered());
+        QVERIFY(manager.registerHotkey(sequence));
+        QSignalSpy lost(X11KeyGrabber::instance(), &X11KeyGrabber::grabLost);
+        QSignalSpy activated(&hotkey, &X11Hotkey::activated);
+        QSignalSpy managerActivated(&manager, &PlatformHotkeyManager::hotkeyActivated);
+        {
+            const xcb_keycode_t keycode = keycodeOf(X11KeyCombination::keysymForQtKey(remappedKey));
+            QVERIFY(keycode != 0);
+            KeyRemapping remapping(keycode, X11KeyCombination::keysymForQtKey(newKey));
+            QVERIFY(remapping.isValid());
+            QVERIFY(lost.wait(10000));
+            QCOMPARE(lost.first().first().value<X11KeyCombination>(), X11KeyCombination::fromKeySequence(sequence));
+            QVERIFY(!hotkey.isRegistered());
+            QVERIFY(hotkey.lastResult() != GrabResult::Grabbed);
+            QVERIFY(!manager.isHotkeyRegistered());
+
+            QVERIFY(pressKeys(QStringLiteral("ctrl+shift+F9")));
+            pressSentinel();
+        }
+        QVERIFY(pressKeys(QStringLiteral("ctrl+shift+F9")));
+        pressSentinel();
+        QCOMPARE(activated.count(), 0);
+        QCOMPARE(managerActivated.count(), 0);
+        QVERIFY(m_sentinel->isRegistered());
+
+        // Nothing of the lost grab stayed behind: another client can take the combination.
+        stopGrabbingClient(holder);
+        auto client = startGrabbingClient(QStringLiteral("control,shift"), QStringLiteral("F9"));
+        QVERIFY(client != nullptr);
+        stopGrabbingClient(client);
     }
 
     void combinationsWithoutAKeyAreRefused_data()

@@ -1,4 +1,5 @@
 #include "macos/macoskeyrecordingmonitor.h"
+#include "otherclientwindow.h"
 #include "x11testsupport.h"
 
 #include <QGuiApplication>
@@ -144,6 +145,26 @@ private slots:
         QVERIFY(!m_window.pressedKeys.contains(Qt::Key_3));
         QVERIFY(!m_window.pressedKeys.contains(Qt::Key_NumberSign));
         QVERIFY(m_recorded.isEmpty());
+    }
+
+    void changesNothingWhileAnotherApplicationIsInFront()
+    {
+        install();
+        OtherClientWindow other(QRect(300, 0, 100, 100));
+        QVERIFY(other.isValid());
+        other.takeFocus();
+        QTRY_COMPARE(QGuiApplication::applicationState(), Qt::ApplicationInactive);
+        QVERIFY(pressKeys(QStringLiteral("ctrl+a")));
+        pressSentinel();
+        QVERIFY(m_recorded.isEmpty());
+        QVERIFY2(m_window.pressedKeys.contains(Qt::Key_A), "the monitor swallowed the key");
+
+        m_window.requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&m_window));
+        QVERIFY(pressKeys(QStringLiteral("ctrl+b")));
+        QTRY_COMPARE(m_recorded.size(), 1);
+        QCOMPARE(m_recorded.first().key, int(Qt::Key_B));
+        QCOMPARE(m_recorded.first().modifiers, int(Qt::ControlModifier));
     }
 
     void refusesWithoutACallbackOrAFocusedWindow()
