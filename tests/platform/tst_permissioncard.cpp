@@ -3,8 +3,10 @@
 #include "macos/permissioncardlayout.h"
 #include "macos/permissioncardtext.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTranslator>
 
 using Runs = QList<PermissionCardTextRun>;
 Q_DECLARE_METATYPE(PermissionCardTextRun)
@@ -12,6 +14,24 @@ Q_DECLARE_METATYPE(PermissionCardTextRun)
 namespace {
 
 const QRectF kVisible(0, 0, 1440, 875);
+
+// German texts for the card's context only.
+class CardTranslator : public QTranslator
+{
+public:
+    QString translate(const char* context, const char* source, const char*, int) const override
+    {
+        if (qstrcmp(context, "PermissionCard") != 0)
+            return {};
+        static const QHash<QString, QString> german{
+            {"Drag %1 to the list above to allow %2", "Ziehe %1 in die Liste oben, um %2 zu erlauben"},
+            {"%1 is allowed", "%1 ist erlaubt"},
+            {"Screen Recording", "Bildschirmaufnahme"},
+            {"Accessibility", "Bedienungshilfen"}};
+        return german.value(QString::fromUtf8(source));
+    }
+    bool isEmpty() const override { return false; }
+};
 
 bool near(const QRectF& a, const QRectF& b, double tolerance)
 {
@@ -180,6 +200,40 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(Runs, runs);
         QCOMPARE(makeCardText(templateText, arguments), runs);
+    }
+
+    void translatedTexts_data()
+    {
+        QTest::addColumn<bool>("german");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<Runs>("instruction");
+        QTest::addColumn<Runs>("allowed");
+        QTest::newRow("screen recording") << false << 0
+                                          << Runs{{"Drag ", false}, {"kestrelio", true}, {" to the list above to allow ", false},
+                                                  {"Screen Recording", true}}
+                                          << Runs{{"kestrelio", true}, {" is allowed", false}};
+        QTest::newRow("accessibility") << false << 1
+                                       << Runs{{"Drag ", false}, {"kestrelio", true}, {" to the list above to allow ", false},
+                                               {"Accessibility", true}}
+                                       << Runs{{"kestrelio", true}, {" is allowed", false}};
+        QTest::newRow("accessibility, German") << true << 1
+                                               << Runs{{"Ziehe ", false}, {"kestrelio", true}, {" in die Liste oben, um ", false},
+                                                       {"Bedienungshilfen", true}, {" zu erlauben", false}}
+                                               << Runs{{"kestrelio", true}, {" ist erlaubt", false}};
+    }
+
+    void translatedTexts()
+    {
+        QFETCH(bool, german);
+        QFETCH(int, kind);
+        QFETCH(Runs, instruction);
+        QFETCH(Runs, allowed);
+        CardTranslator translator;
+        if (german)
+            QCoreApplication::installTranslator(&translator);
+        QCOMPARE(permissionCardInstruction(QStringLiteral("kestrelio"), kind), instruction);
+        QCOMPARE(permissionCardAllowedText(QStringLiteral("kestrelio"), kind), allowed);
+        QCoreApplication::removeTranslator(&translator);
     }
 };
 
