@@ -119,7 +119,9 @@ private slots:
         QCOMPARE(QRectF(content->instruction()->position(), content->instruction()->size()),
                  QRectF(98, 7 + (28 - h) / 2, 468 - 46, h));
         QCOMPARE(content->allowed()->position(), content->instruction()->position());
-        QCOMPARE(QRectF(content->name()->position(), content->name()->size()), QRectF(46, (44 - h) / 2, 468 - 56, h));
+        const double nameHeight = content->name()->naturalHeight();
+        QCOMPARE(QRectF(content->name()->position(), content->name()->size()),
+                 QRectF(46, (44 - nameHeight) / 2, 468 - 56, nameHeight));
         QCOMPARE(content->name()->text(), QStringLiteral("kestrelio"));
         QCOMPARE(content->instruction()->text(), QStringLiteral("Drag kestrelio to the list above to allow Accessibility"));
         QCOMPARE(content->icon()->image().size(), QSize(64, 64));
@@ -399,6 +401,16 @@ private slots:
         QVERIFY(lightness(300, 155) < lightness(300, 36) - 5);
         QVERIFY(lightness(300, 36) < 255);
         QCOMPARE(lightness(2, 2), 255);
+    }
+
+    void aNewPaletteRedrawsTheCard()
+    {
+        ShownCard card;
+        QVERIFY(QTest::qWaitForWindowExposed(&card.panel));
+        const QPoint inside(300, 60);
+        const int light = card.panel.grabWindow().pixelColor(inside).lightness();
+        QGuiApplication::setPalette(paletteOf(QColor(30, 30, 30), Qt::white));
+        QTRY_VERIFY(card.panel.grabWindow().pixelColor(inside).lightness() < light - 100);
     }
 
     void panelWindow()
