@@ -79,7 +79,7 @@ void PermissionCardContent::setLifted(bool lifted)
 {
     m_dragging = lifted;
     m_row->setLifted(lifted);
-    fadeTo({{m_rowContent, lifted ? kLiftedRowContentAlpha : 1.0}}, kLiftMs, &m_liftAnimation);
+    fadeTo({{m_rowContent, lifted ? kLiftedRowContentAlpha : 1.0}}, kLiftMs, m_liftAnimation);
 }
 
 void PermissionCardContent::setGranted(bool granted, bool animated)
@@ -92,7 +92,7 @@ void PermissionCardContent::setGranted(bool granted, bool animated)
             {m_allowed, shown},
             {m_row, granted ? 0.5 : 1.0},
             {m_backButton, hidden}},
-           animated ? kGrantMs : 0, &m_grantAnimation);
+           animated ? kGrantMs : 0, m_grantAnimation);
 }
 
 void PermissionCardContent::placeLabel(PermissionCardLabel* label, double x, double top, double lineHeight, double width)
@@ -103,11 +103,11 @@ void PermissionCardContent::placeLabel(PermissionCardLabel* label, double x, dou
 }
 
 // One fade at a time per look: a new one takes over from where the last one stopped.
-void PermissionCardContent::fadeTo(QList<std::pair<QQuickItem*, double>> targets, int durationMs,
-                                   QAbstractAnimation** running)
+void PermissionCardContent::fadeTo(const QList<std::pair<QQuickItem*, double>>& targets, int durationMs,
+                                   QAbstractAnimation*& running)
 {
-    delete *running;
-    *running = nullptr;
+    delete running;
+    running = nullptr;
     if (durationMs <= 0) {
         for (const auto& [item, alpha] : targets)
             item->setOpacity(alpha);
@@ -120,6 +120,6 @@ void PermissionCardContent::fadeTo(QList<std::pair<QQuickItem*, double>> targets
         fade->setEndValue(alpha);
         fade->setEasingCurve(QEasingCurve::InOutQuad);
     }
-    *running = group;
+    running = group;
     group->start();
 }

@@ -7,6 +7,8 @@
 #include <QQuickItem>
 #include <QUrl>
 
+#include <utility>
+
 class PermissionCardBackButton;
 class PermissionCardDragSource;
 class PermissionCardIcon;
@@ -49,7 +51,7 @@ signals:
 
 private:
     void placeLabel(PermissionCardLabel* label, double x, double top, double lineHeight, double width);
-    void fadeTo(QList<std::pair<QQuickItem*, double>> targets, int durationMs, QAbstractAnimation** running);
+    void fadeTo(const QList<std::pair<QQuickItem*, double>>& targets, int durationMs, QAbstractAnimation*& running);
 
     PermissionCardSymbol* m_arrow = nullptr;
     PermissionCardSymbol* m_check = nullptr;
