@@ -18,6 +18,7 @@
 #include "platformtextdetector.h"
 
 #include <QCursor>
+#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPointer>
@@ -920,12 +921,16 @@ bool CrossPlatformManager::startupEnabled() const
 void CrossPlatformManager::refreshStartupEnabled()
 {
     const quint64 generation = ++m_startupRequestGeneration;
-    QtConcurrent::run(QThreadPool::globalInstance(), &macosIsStartupEnabled).then(this, [this, generation](bool enabled) {
+    // The watcher goes with the facade, and an answer that comes after that goes nowhere.
+    auto* watcher = new QFutureWatcher<bool>(this);
+    connect(watcher, &QFutureWatcher<bool>::finished, this, [this, watcher, generation] {
+        watcher->deleteLater();
         if (generation <= m_startupAppliedGeneration)
             return;
         m_startupAppliedGeneration = generation;
-        applyStartupEnabled(enabled);
+        applyStartupEnabled(watcher->result());
     });
+    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), &macosIsStartupEnabled));
 }
 
 void CrossPlatformManager::applyStartupEnabled(bool enabled)

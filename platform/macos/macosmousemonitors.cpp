@@ -10,6 +10,7 @@
 #include <xcb/xinput.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -28,13 +29,31 @@ struct MouseMovedMonitor
 };
 
 // Raw button events come from the devices themselves, whichever window is under the pointer and
-// whoever holds a grab.
+// whoever holds a grab. They carry the physical button, before the pointer's button mapping (a
+// left-handed mouse swaps 1 and 3), so the monitor keeps the mapping to find the logical button.
 struct MousePressMonitor
 {
     GlobalMouseCallback callback;
     std::unique_ptr<XcbEventWatcher> watcher;
     uint8_t inputOpcode = 0;
+    std::vector<uint8_t> buttonMapping;
 };
+
+std::vector<uint8_t> readButtonMapping(XcbConnection* x11)
+{
+    xcb_connection_t* c = x11->get();
+    const XcbReply<xcb_get_pointer_mapping_reply_t> reply(
+        xcb_get_pointer_mapping_reply(c, xcb_get_pointer_mapping(c), nullptr));
+    if (!reply)
+        return {};
+    const uint8_t* map = xcb_get_pointer_mapping_map(reply.get());
+    return std::vector<uint8_t>(map, map + xcb_get_pointer_mapping_map_length(reply.get()));
+}
+
+uint32_t logicalButton(const std::vector<uint8_t>& mapping, uint32_t physical)
+{
+    return physical >= 1 && physical <= mapping.size() ? mapping[physical - 1] : physical;
+}
 
 bool selectRawButtonPresses(XcbConnection* x11, uint8_t* opcode)
 {
@@ -94,18 +113,27 @@ void* macosInstallGlobalMousePressMonitor(GlobalMouseCallback callback)
     monitor->callback = std::move(callback);
     MousePressMonitor* raw = monitor.get();
     monitor->watcher = std::make_unique<XcbEventWatcher>([raw](const xcb_generic_event_t* event) {
-        if ((event->response_type & ~0x80) != XCB_GE_GENERIC)
+        const uint8_t type = event->response_type & ~0x80;
+        // Every client hears of a new button mapping.
+        if (type == XCB_MAPPING_NOTIFY) {
+            if (reinterpret_cast<const xcb_mapping_notify_event_t*>(event)->request == XCB_MAPPING_POINTER)
+                raw->buttonMapping = readButtonMapping(raw->watcher->connection());
+            return;
+        }
+        if (type != XCB_GE_GENERIC)
             return;
         const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
         if (generic->extension != raw->inputOpcode || generic->event_type != XCB_INPUT_RAW_BUTTON_PRESS)
             return;
-        if (reinterpret_cast<const xcb_input_raw_button_press_event_t*>(event)->detail == kLeftButton)
+        const uint32_t physical = reinterpret_cast<const xcb_input_raw_button_press_event_t*>(event)->detail;
+        if (logicalButton(raw->buttonMapping, physical) == kLeftButton)
             raw->callback(QPointF(QCursor::pos()));
     });
     if (!monitor->watcher->isValid() || !selectRawButtonPresses(monitor->watcher->connection(), &monitor->inputOpcode)) {
         KLOG_WARN(kCategory, QStringLiteral("XInput 2 raw button events are unavailable; no global mouse-press monitor"));
         return nullptr;
     }
+    monitor->buttonMapping = readButtonMapping(monitor->watcher->connection());
     monitor->watcher->drain();
     return monitor.release();
 }

@@ -1,72 +1,94 @@
 #include "macos/permissioncardflight.h"
 
-#include <QLineF>
+#include "macos/permissioncardcontent.h"
+#include "macos/permissioncardpanel.h"
+#include "macos/permissioncardscreen.h"
+#include "macos/permissioncardsurface.h"
 
-#include <algorithm>
-#include <cmath>
-#include <limits>
-#include <numbers>
+#include <QScreen>
+
+#include <optional>
+#include <utility>
 
 namespace {
 
-constexpr double kCardRadius = 18.0;
-constexpr double kMaxBulge = 160.0;
+constexpr int kFrameIntervalMs = 16;
 
-double smoothStep(double x)
+std::optional<double> visibleTopOver(const QRectF& rect)
 {
-    const double clamped = std::clamp(x, 0.0, 1.0);
-    return clamped * clamped * (3.0 - 2.0 * clamped);
+    const QScreen* screen = screenForRect(rect);
+    if (screen == nullptr)
+        return std::nullopt;
+    const QRectF visible = visibleFrame(screen);
+    return visible.y() + visible.height();
 }
 
 }
 
-PermissionCardFlight::PermissionCardFlight(const QRectF& source, const QRectF& target, Spring spring, bool reverse,
-                                           std::optional<double> visibleTop)
-    : m_source(source)
-    , m_target(target)
-    , m_spring(spring)
-    , m_reverse(reverse)
+PermissionCardFlight::PermissionCardFlight(const QRectF& source, const QRectF& target, Spring spring,
+                                           PermissionCardSurface* surface, bool reverse, QObject* parent)
+    : QObject(parent)
+    , m_path(source, target, spring, reverse, visibleTopOver(source))
+    , m_surface(surface)
 {
-    const QPointF cs = source.center();
-    const QPointF ct = target.center();
-    const double distance = QLineF(cs, ct).length();
-    const double higher = std::max(cs.y(), ct.y());
-    const double cap = visibleTop ? *visibleTop - 8.0 - target.height() / 2.0 : std::numeric_limits<double>::infinity();
-    m_control = QPointF((cs.x() + ct.x()) / 2.0, std::max(higher, std::min(cap, higher + std::min(0.35 * distance, kMaxBulge))));
+    const QRectF control(m_path.control(), QSizeF(1.0, 1.0));
+    const QRectF frame = source.united(target).united(control).adjusted(-kWindowMargin, -kWindowMargin, kWindowMargin,
+                                                                        kWindowMargin);
+    m_window = std::make_unique<PermissionCardPanel>(frame, kLevel);
+    m_window->setFlag(Qt::WindowTransparentForInput);
+    m_hostOrigin = m_window->frame().topLeft();
+    m_surface->setParentItem(m_window->contentItem());
+    m_surface->setParent(m_window->contentItem());
+
+    // A timer stands in for the display's frame clock; the elapsed time, not the tick count, drives it.
+    m_clock.setInterval(kFrameIntervalMs);
+    m_clock.setTimerType(Qt::PreciseTimer);
+    connect(&m_clock, &QTimer::timeout, this, &PermissionCardFlight::frame);
 }
 
-double PermissionCardFlight::springProgress(double t, double omega, double zeta)
+PermissionCardFlight::~PermissionCardFlight() = default;
+
+void PermissionCardFlight::start(std::function<void()> done)
 {
-    if (t <= 0.0)
-        return 0.0;
-    if (zeta >= 1.0)
-        return 1.0 - std::exp(-omega * t) * (1.0 + omega * t);
-    const double root = std::sqrt(1.0 - zeta * zeta);
-    const double damped = omega * root;
-    return 1.0 - std::exp(-zeta * omega * t) * (std::cos(damped * t) + zeta / root * std::sin(damped * t));
+    m_done = std::move(done);
+    stepAt(0.0);
+    m_window->show();
+    m_window->raise();
+    if (m_onFirstFrame)
+        m_onFirstFrame();
+    m_elapsed.start();
+    m_clock.start();
 }
 
-PermissionCardFlightStep PermissionCardFlight::stepAt(double t) const
+void PermissionCardFlight::frame()
 {
-    const double zeta = 1.0 - m_spring.bounce;
-    const double twoPi = 2.0 * std::numbers::pi;
-    const double pf = springProgress(t, twoPi / (0.78 * m_spring.duration), zeta);
-    const double pm = springProgress(t, twoPi / m_spring.duration, zeta);
-    const double qf = m_reverse ? 1.0 - pf : pf;
-    const double qm = m_reverse ? 1.0 - pm : pm;
+    const double elapsed = double(m_elapsed.nsecsElapsed()) / 1e9;
+    const double end = m_path.endTime();
+    if (elapsed < end) {
+        stepAt(elapsed);
+        return;
+    }
+    stepAt(end);
+    m_clock.stop();
+    if (const std::function<void()> done = std::exchange(m_done, {}))
+        done();
+}
 
-    const double width = m_source.width() + (m_target.width() - m_source.width()) * qf;
-    const double height = m_source.height() + (m_target.height() - m_source.height()) * qm;
-    const QPointF centre = (1.0 - qm) * (1.0 - qm) * m_source.center() + 2.0 * (1.0 - qm) * qm * m_control
-        + qm * qm * m_target.center();
-    const double m = std::min(qf, qm);
-    const double startRadius = m_source.height() / 2.0;
+void PermissionCardFlight::stepAt(double t)
+{
+    const PermissionCardFlightStep step = m_path.stepAt(t);
+    // The path is y-up; the window's items are y-down from its top edge.
+    const double windowHeight = m_window->height();
+    const QRectF& frame = step.frame;
+    m_surface->setPosition({frame.x() - m_hostOrigin.x(), windowHeight - (frame.y() - m_hostOrigin.y()) - frame.height()});
+    m_surface->applySize(frame.size(), step.cornerRadius, step.lift);
+    m_surface->setOpacity(step.surfaceAlpha);
+    m_surface->content()->setOpacity(step.contentAlpha);
+}
 
-    PermissionCardFlightStep step;
-    step.frame = QRectF(centre.x() - width / 2.0, centre.y() - height / 2.0, width, height);
-    step.cornerRadius = startRadius + (kCardRadius - startRadius) * m;
-    step.lift = 4.0 * qm * (1.0 - qm);
-    step.surfaceAlpha = smoothStep(qm / 0.14);
-    step.contentAlpha = m_reverse ? smoothStep((m - 0.5) / 0.4) : smoothStep((m - 0.3) / 0.55);
-    return step;
+void PermissionCardFlight::close()
+{
+    m_clock.stop();
+    m_done = {};
+    m_window->hide();
 }

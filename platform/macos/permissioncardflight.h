@@ -1,49 +1,56 @@
 #pragma once
 
-#include <QPointF>
-#include <QRectF>
+#include "macos/permissioncardflightpath.h"
 
-#include <optional>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
 
-// A spring's timing: its period and how much it overshoots (0 is critically damped).
-struct Spring
+#include <functional>
+#include <memory>
+
+class PermissionCardPanel;
+class PermissionCardSurface;
+
+// Flies a card surface between two screen rectangles (y-up) in a click-through window of its own,
+// along the curved spring path: out of the button it came from, or back into it when reversed.
+class PermissionCardFlight : public QObject
 {
-    double duration = 0.85;
-    double bounce = 0.0;
-};
+    Q_OBJECT
 
-// How the flying card looks at one moment.
-struct PermissionCardFlightStep
-{
-    QRectF frame; // y-up screen coordinates
-    double cornerRadius = 0.0;
-    double lift = 0.0; // 0 resting, 1 highest; drives the shadow
-    double surfaceAlpha = 0.0;
-    double contentAlpha = 0.0;
-};
-
-// The card's flight between the button it came from and its docked place, along a curve that bulges
-// upwards without leaving the screen. The width settles faster than the height, and the card starts
-// as a pill the height of the button. Reversed, it flies back.
-class PermissionCardFlight
-{
 public:
-    // `visibleTop` is the top of the source screen's visible frame; without it the curve has no cap.
-    PermissionCardFlight(const QRectF& source, const QRectF& target, Spring spring, bool reverse,
-                         std::optional<double> visibleTop);
+    static constexpr int kLevel = 4;
+    // Room around the path for the surface's shadow.
+    static constexpr double kWindowMargin = 64.0;
 
-    QPointF control() const { return m_control; }
-    // A flight runs 1.8 spring periods; the last step is taken exactly then.
-    double endTime() const { return 1.8 * m_spring.duration; }
-    PermissionCardFlightStep stepAt(double t) const;
+    // Takes the surface over.
+    PermissionCardFlight(const QRectF& source, const QRectF& target, Spring spring, PermissionCardSurface* surface,
+                         bool reverse, QObject* parent = nullptr);
+    ~PermissionCardFlight() override;
 
-    // The unit step response of a spring with angular frequency omega and damping ratio zeta.
-    static double springProgress(double t, double omega, double zeta);
+    PermissionCardPanel* window() const { return m_window.get(); }
+    PermissionCardSurface* surface() const { return m_surface; }
+    const PermissionCardFlightPath& path() const { return m_path; }
+    bool isRunning() const { return m_clock.isActive(); }
+
+    // Runs right after the window first shows, before the first clock tick.
+    void setOnFirstFrame(std::function<void()> onFirstFrame) { m_onFirstFrame = std::move(onFirstFrame); }
+    // Shows the window at the start of the path and runs `done` once the last step is drawn.
+    void start(std::function<void()> done);
+    // Draws the card as it is `t` seconds into the flight.
+    void stepAt(double t);
+    // Stops without running the completion and hides the window; safe in any state, and again.
+    void close();
 
 private:
-    QRectF m_source;
-    QRectF m_target;
-    Spring m_spring;
-    bool m_reverse;
-    QPointF m_control;
+    void frame();
+
+    PermissionCardFlightPath m_path;
+    PermissionCardSurface* m_surface;
+    std::unique_ptr<PermissionCardPanel> m_window;
+    QPointF m_hostOrigin;
+    QTimer m_clock;
+    QElapsedTimer m_elapsed;
+    std::function<void()> m_done;
+    std::function<void()> m_onFirstFrame;
 };

@@ -1,5 +1,7 @@
 #include "macos/permissioncardtext.h"
 
+#include <QCoreApplication>
+
 QList<PermissionCardTextRun> makeCardText(const QString& templateText, const QStringList& arguments)
 {
     QList<PermissionCardTextRun> runs;
@@ -20,4 +22,23 @@ QList<PermissionCardTextRun> makeCardText(const QString& templateText, const QSt
     }
     append(templateText.mid(plainStart), false);
     return runs;
+}
+
+// The names of the permissions in the system settings that the card's steps were written for.
+QString permissionCardPermissionName(int kind)
+{
+    return kind == 1 ? QCoreApplication::translate("PermissionCard", "Accessibility")
+                     : QCoreApplication::translate("PermissionCard", "Screen Recording");
+}
+
+QList<PermissionCardTextRun> permissionCardInstruction(const QString& appName, int kind)
+{
+    return makeCardText(QCoreApplication::translate("PermissionCard", "Drag %1 to the list above to allow %2"),
+                        {appName, permissionCardPermissionName(kind)});
+}
+
+QList<PermissionCardTextRun> permissionCardAllowedText(const QString& appName, int kind)
+{
+    return makeCardText(QCoreApplication::translate("PermissionCard", "%1 is allowed"),
+                        {appName, permissionCardPermissionName(kind)});
 }

@@ -8,8 +8,14 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -44,6 +50,28 @@ public slots:
 bool xdotool(const QStringList& arguments)
 {
     return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+// Sets the first buttons of the pointer's mapping, as xmodmap's "pointer = ..." does; the other
+// buttons keep theirs.
+bool setFirstPointerButtons(const std::vector<uint8_t>& first)
+{
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    const auto disconnect = qScopeGuard([c] { xcb_disconnect(c); });
+    xcb_get_pointer_mapping_reply_t* current = xcb_get_pointer_mapping_reply(c, xcb_get_pointer_mapping(c), nullptr);
+    if (current == nullptr)
+        return false;
+    const uint8_t* map = xcb_get_pointer_mapping_map(current);
+    std::vector<uint8_t> mapping(map, map + xcb_get_pointer_mapping_map_length(current));
+    std::free(current);
+    if (mapping.size() < first.size())
+        return false;
+    std::copy(first.begin(), first.end(), mapping.begin());
+    xcb_set_pointer_mapping_reply_t* set =
+        xcb_set_pointer_mapping_reply(c, xcb_set_pointer_mapping(c, uint8_t(mapping.size()), mapping.data()), nullptr);
+    const bool done = set != nullptr && set->status == XCB_MAPPING_STATUS_SUCCESS;
+    std::free(set);
+    return done;
 }
 
 QStringList names(const QVariantList& colours)
@@ -143,6 +171,33 @@ private slots:
         QTest::qWait(100);
         QCOMPARE(presses.size(), 2);
         macosRemoveGlobalMousePressMonitor(nullptr);
+    }
+
+    // With the buttons swapped for the left hand, the left button is the physical right one; monitors
+    // made before and after the swap both follow it.
+    void leftHandedPressesAreReported()
+    {
+        QList<QPointF> before;
+        void* earlier = macosInstallGlobalMousePressMonitor([&before](QPointF position) { before << position; });
+        QVERIFY(earlier != nullptr);
+        QVERIFY(setFirstPointerButtons({3, 2, 1}));
+        const auto restore = qScopeGuard([&] {
+            setFirstPointerButtons({1, 2, 3});
+            macosRemoveGlobalMousePressMonitor(earlier);
+        });
+        QList<QPointF> after;
+        void* later = macosInstallGlobalMousePressMonitor([&after](QPointF position) { after << position; });
+        QVERIFY(later != nullptr);
+        const auto removeLater = qScopeGuard([later] { macosRemoveGlobalMousePressMonitor(later); });
+
+        // Positions are read when a press is handled: let each one be handled before the next.
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("130"), QStringLiteral("640"), QStringLiteral("click"),
+                         QStringLiteral("1")}));
+        QTest::qWait(200);
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("140"), QStringLiteral("650"), QStringLiteral("click"),
+                         QStringLiteral("3")}));
+        QTRY_COMPARE(before, QList<QPointF>{QPointF(140, 650)});
+        QTRY_COMPARE(after, QList<QPointF>{QPointF(140, 650)});
     }
 
     // The facade's signals follow its requesters: one shared monitor of each kind while anyone asks.

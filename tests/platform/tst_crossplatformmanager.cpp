@@ -15,6 +15,8 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -684,6 +686,27 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(!fixture.facade->property("startupEnabled").toBool());
         QCOMPARE(changed.count(), 20);
+    }
+
+    // A read still under way when the facade goes is dropped: its answer reaches no facade.
+    void loginItemReadOutlivingTheFacade()
+    {
+        QTemporaryDir config;
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+        QThreadPool* pool = QThreadPool::globalInstance();
+        const int threads = pool->maxThreadCount();
+        const auto restore = qScopeGuard([pool, threads] { pool->setMaxThreadCount(threads); });
+        // The read waits behind a task that ends only once the facade is gone.
+        pool->setMaxThreadCount(1);
+        QSemaphore facadeGone;
+        pool->start([&facadeGone] { facadeGone.acquire(); });
+        {
+            Fixture fixture;
+            fixture.facade->refreshStartupEnabled();
+        }
+        facadeGone.release();
+        QVERIFY(pool->waitForDone(10000));
+        QCoreApplication::processEvents();
     }
 
     void screensBumpTheGeometryGeneration()

@@ -1,10 +1,12 @@
 #include "macos/macospermissioncard.h"
-#include "macos/permissioncardflight.h"
+#include "macos/permissioncardflightpath.h"
 #include "macos/permissioncardlayout.h"
 #include "macos/permissioncardtext.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTranslator>
 
 using Runs = QList<PermissionCardTextRun>;
 Q_DECLARE_METATYPE(PermissionCardTextRun)
@@ -12,6 +14,24 @@ Q_DECLARE_METATYPE(PermissionCardTextRun)
 namespace {
 
 const QRectF kVisible(0, 0, 1440, 875);
+
+// German texts for the card's context only.
+class CardTranslator : public QTranslator
+{
+public:
+    QString translate(const char* context, const char* source, const char*, int) const override
+    {
+        if (qstrcmp(context, "PermissionCard") != 0)
+            return {};
+        static const QHash<QString, QString> german{
+            {"Drag %1 to the list above to allow %2", "Ziehe %1 in die Liste oben, um %2 zu erlauben"},
+            {"%1 is allowed", "%1 ist erlaubt"},
+            {"Screen Recording", "Bildschirmaufnahme"},
+            {"Accessibility", "Bedienungshilfen"}};
+        return german.value(QString::fromUtf8(source));
+    }
+    bool isEmpty() const override { return false; }
+};
 
 bool near(const QRectF& a, const QRectF& b, double tolerance)
 {
@@ -94,16 +114,16 @@ private slots:
     void criticallyDampedSpring()
     {
         const Spring spring{0.85, 0.0};
-        const PermissionCardFlight flight(QRectF(100, 100, 120, 40), QRectF(600, 300, 532, 95), spring, false, std::nullopt);
+        const PermissionCardFlightPath flight(QRectF(100, 100, 120, 40), QRectF(600, 300, 532, 95), spring, false, std::nullopt);
         const double end = flight.endTime();
         QCOMPARE(end, 1.8 * 0.85);
-        const double main = PermissionCardFlight::springProgress(end, 2 * M_PI / spring.duration, 1.0);
-        const double fast = PermissionCardFlight::springProgress(end, 2 * M_PI / (0.78 * spring.duration), 1.0);
+        const double main = PermissionCardFlightPath::springProgress(end, 2 * M_PI / spring.duration, 1.0);
+        const double fast = PermissionCardFlightPath::springProgress(end, 2 * M_PI / (0.78 * spring.duration), 1.0);
         QVERIFY(qAbs(main - 0.99985) < 0.00001);
         QVERIFY(qAbs(fast - 0.999992) < 0.000001);
         double previous = 0.0;
         for (double t = 0.0; t <= end; t += end / 200) {
-            const double p = PermissionCardFlight::springProgress(t, 2 * M_PI / spring.duration, 1.0);
+            const double p = PermissionCardFlightPath::springProgress(t, 2 * M_PI / spring.duration, 1.0);
             QVERIFY2(p >= previous && p <= 1.0, "no overshoot");
             previous = p;
         }
@@ -115,7 +135,7 @@ private slots:
     {
         const QRectF source(100, 100, 120, 40);
         const QRectF target(600, 300, 532, 95);
-        const PermissionCardFlight out(source, target, {0.85, 0.0}, false, std::nullopt);
+        const PermissionCardFlightPath out(source, target, {0.85, 0.0}, false, std::nullopt);
         const PermissionCardFlightStep start = out.stepAt(0);
         QCOMPARE(start.cornerRadius, 20.0);
         QCOMPARE(start.surfaceAlpha, 0.0);
@@ -126,7 +146,7 @@ private slots:
         QVERIFY(end.lift < 0.001);
         QVERIFY(out.stepAt(out.endTime() / 4).lift > 0.5);
 
-        const PermissionCardFlight back(source, target, {0.7, 0.0}, true, std::nullopt);
+        const PermissionCardFlightPath back(source, target, {0.7, 0.0}, true, std::nullopt);
         const PermissionCardFlightStep first = back.stepAt(0);
         QCOMPARE(first.frame, target);
         QCOMPARE(first.surfaceAlpha, 1.0);
@@ -154,7 +174,7 @@ private slots:
         QFETCH(QRectF, target);
         QFETCH(double, visibleTop);
         QFETCH(double, controlY);
-        const PermissionCardFlight flight(source, target, {0.85, 0.0}, false,
+        const PermissionCardFlightPath flight(source, target, {0.85, 0.0}, false,
                                           visibleTop < 0 ? std::nullopt : std::optional<double>(visibleTop));
         QCOMPARE(flight.control().y(), controlY);
         QCOMPARE(flight.control().x(), (source.center().x() + target.center().x()) / 2);
@@ -180,6 +200,40 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(Runs, runs);
         QCOMPARE(makeCardText(templateText, arguments), runs);
+    }
+
+    void translatedTexts_data()
+    {
+        QTest::addColumn<bool>("german");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<Runs>("instruction");
+        QTest::addColumn<Runs>("allowed");
+        QTest::newRow("screen recording") << false << 0
+                                          << Runs{{"Drag ", false}, {"kestrelio", true}, {" to the list above to allow ", false},
+                                                  {"Screen Recording", true}}
+                                          << Runs{{"kestrelio", true}, {" is allowed", false}};
+        QTest::newRow("accessibility") << false << 1
+                                       << Runs{{"Drag ", false}, {"kestrelio", true}, {" to the list above to allow ", false},
+                                               {"Accessibility", true}}
+                                       << Runs{{"kestrelio", true}, {" is allowed", false}};
+        QTest::newRow("accessibility, German") << true << 1
+                                               << Runs{{"Ziehe ", false}, {"kestrelio", true}, {" in die Liste oben, um ", false},
+                                                       {"Bedienungshilfen", true}, {" zu erlauben", false}}
+                                               << Runs{{"kestrelio", true}, {" ist erlaubt", false}};
+    }
+
+    void translatedTexts()
+    {
+        QFETCH(bool, german);
+        QFETCH(int, kind);
+        QFETCH(Runs, instruction);
+        QFETCH(Runs, allowed);
+        CardTranslator translator;
+        if (german)
+            QCoreApplication::installTranslator(&translator);
+        QCOMPARE(permissionCardInstruction(QStringLiteral("kestrelio"), kind), instruction);
+        QCOMPARE(permissionCardAllowedText(QStringLiteral("kestrelio"), kind), allowed);
+        QCoreApplication::removeTranslator(&translator);
     }
 };
 
