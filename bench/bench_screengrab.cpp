@@ -1,10 +1,12 @@
-// Full-screen grab rate of the X11 capture path, beside ImageMagick's `import -window root` and the
-// memory bandwidth of one frame copy. Run it on an X server of the size to measure, for example:
-//   KESTRELIO_XVFB_SCREEN=3840x2160x24 cmake/run-under-xvfb.sh build/bench/bench_screengrab
+// Full-screen grab rate of the X11 capture path at 1920x1080 and 3840x2160, beside ImageMagick's
+// `import -window root` and the memory bandwidth of one frame copy. Each size is measured on an Xvfb
+// server of that size that the program starts itself; --current-display measures the X server of
+// $DISPLAY instead.
 #include "linux/xcbconnection.h"
 #include "linux/xcbscreengrabber.h"
 #include "macos/macoscaptureengine.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
@@ -17,6 +19,8 @@
 
 namespace {
 
+const QString kCurrentDisplay = QStringLiteral("--current-display");
+
 double perSecond(int count, const std::function<void()>& work)
 {
     QElapsedTimer timer;
@@ -26,15 +30,12 @@ double perSecond(int count, const std::function<void()>& work)
     return count * 1000.0 / qMax<qint64>(1, timer.elapsed());
 }
 
-}
-
-int main(int argc, char* argv[])
+int measureCurrentDisplay(int argc, char* argv[], int grabs)
 {
     QTemporaryDir configuration;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(configuration.path()));
     qputenv("QT_QPA_PLATFORM", "xcb");
     QGuiApplication app(argc, argv);
-    const int grabs = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 200;
 
     XcbConnection connection;
     XcbScreenGrabber grabber(&connection);
@@ -72,4 +73,55 @@ int main(int argc, char* argv[])
     row("engine prepared grab (captureFrameImage)", engineGrabs);
     row("import -window root (ImageMagick)", importGrabs);
     return 0;
+}
+
+// Starts an Xvfb server with one screen of that size; its display name, empty when it did not start.
+QByteArray startXvfb(QProcess& server, const QString& size)
+{
+    server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                          QStringLiteral("0"), size + QStringLiteral("x24"), QStringLiteral("-nolisten"),
+                                          QStringLiteral("tcp"), QStringLiteral("+extension"), QStringLiteral("Composite")});
+    while (!server.canReadLine() && server.waitForReadyRead(10000)) {
+    }
+    const QByteArray number = server.readLine().trimmed();
+    return number.isEmpty() ? QByteArray() : ":" + number;
+}
+
+// Runs this program with --current-display on a server of each size in turn.
+int measureOwnServers(int argc, char* argv[], int grabs)
+{
+    QCoreApplication app(argc, argv);
+    for (const QString& size : {QStringLiteral("1920x1080"), QStringLiteral("3840x2160")}) {
+        QProcess server;
+        const QByteArray display = startXvfb(server, size);
+        if (display.isEmpty()) {
+            QTextStream(stderr) << "Xvfb did not start for " << size << "\n";
+            return 1;
+        }
+        QProcess measurement;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
+        measurement.setProcessEnvironment(environment);
+        measurement.setProcessChannelMode(QProcess::ForwardedChannels);
+        measurement.start(QCoreApplication::applicationFilePath(), {kCurrentDisplay, QString::number(grabs)});
+        measurement.waitForFinished(-1);
+        server.kill();
+        server.waitForFinished();
+        if (measurement.exitStatus() != QProcess::NormalExit || measurement.exitCode() != 0)
+            return 1;
+        QTextStream(stdout) << "\n";
+    }
+    return 0;
+}
+
+}
+
+int main(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const bool currentDisplay = arguments.removeAll(kCurrentDisplay) > 0;
+    const int grabs = arguments.isEmpty() ? 200 : arguments.first().toInt();
+    return currentDisplay ? measureCurrentDisplay(argc, argv, grabs) : measureOwnServers(argc, argv, grabs);
 }

@@ -1,5 +1,6 @@
 #include "linux/xcbconnection.h"
 
+#include "linux/xcbwait.h"
 #include "logger.h"
 
 
@@ -38,7 +39,7 @@ XcbConnection::~XcbConnection()
         xcb_disconnect(m_connection);
 }
 
-xcb_atom_t XcbConnection::atom(const char* name)
+xcb_atom_t XcbConnection::atom(const char* name, QDeadlineTimer deadline)
 {
     if (!m_connection)
         return XCB_ATOM_NONE;
@@ -49,30 +50,33 @@ xcb_atom_t XcbConnection::atom(const char* name)
         if (it != m_atoms.constEnd())
             return it.value();
     }
-    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(m_connection, 0, uint16_t(key.size()), key.constData());
-    const XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(m_connection, cookie, nullptr));
+    const XcbReply<xcb_intern_atom_reply_t> reply = XcbWait::reply<xcb_intern_atom_reply_t>(
+        m_connection, xcb_intern_atom(m_connection, 0, uint16_t(key.size()), key.constData()), deadline);
     const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    // A lookup that ran out of time is asked again next time.
+    if (!reply && deadline.hasExpired())
+        return result;
     QMutexLocker locker(&m_atomMutex);
     m_atoms.insert(key, result);
     return result;
 }
 
-QByteArray XcbConnection::property(xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
+QByteArray XcbConnection::property(xcb_window_t window, xcb_atom_t property, xcb_atom_t type, QDeadlineTimer deadline)
 {
     if (!m_connection || property == XCB_ATOM_NONE)
         return {};
-    const xcb_get_property_cookie_t cookie = xcb_get_property(m_connection, 0, window, property, type, 0, kMaxPropertyWords);
-    const XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(m_connection, cookie, nullptr));
+    const XcbReply<xcb_get_property_reply_t> reply = XcbWait::reply<xcb_get_property_reply_t>(
+        m_connection, xcb_get_property(m_connection, 0, window, property, type, 0, kMaxPropertyWords), deadline);
     if (!reply || reply->type == XCB_ATOM_NONE || (type != XCB_GET_PROPERTY_TYPE_ANY && reply->type != type))
         return {};
     const int length = xcb_get_property_value_length(reply.get());
     return QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())), length);
 }
 
-QString XcbConnection::textProperty(xcb_window_t window, const char* name)
+QString XcbConnection::textProperty(xcb_window_t window, const char* name, QDeadlineTimer deadline)
 {
-    const QByteArray utf8 = property(window, atom(name), atom("UTF8_STRING"));
+    const QByteArray utf8 = property(window, atom(name, deadline), atom("UTF8_STRING", deadline), deadline);
     if (!utf8.isEmpty())
         return QString::fromUtf8(utf8);
-    return QString::fromLatin1(property(window, atom(name), XCB_ATOM_STRING));
+    return QString::fromLatin1(property(window, atom(name, deadline), XCB_ATOM_STRING, deadline));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QMutex>
 #include <QString>
@@ -32,10 +33,13 @@ public:
     xcb_window_t root() const { return m_screen ? m_screen->root : xcb_window_t(XCB_WINDOW_NONE); }
     const xcb_screen_t* screen() const { return m_screen; }
 
-    xcb_atom_t atom(const char* name);
+    // Each waits for the server until the deadline at most; a lookup that runs out of time gives
+    // XCB_ATOM_NONE or an empty value.
+    xcb_atom_t atom(const char* name, QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
     // The raw bytes of a window property, empty when it is missing or of another type.
-    QByteArray property(xcb_window_t window, xcb_atom_t property, xcb_atom_t type);
-    QString textProperty(xcb_window_t window, const char* name);
+    QByteArray property(xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
+                        QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
+    QString textProperty(xcb_window_t window, const char* name, QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
 
 private:
     Q_DISABLE_COPY_MOVE(XcbConnection)

@@ -2,6 +2,7 @@
 
 #include "linux/xcbconnection.h"
 #include "linux/xcbimage.h"
+#include "linux/xcbwait.h"
 #include "logger.h"
 
 #include <QPainter>
@@ -23,6 +24,19 @@ bool rootHas32BitPixels(const xcb_setup_t* setup, uint8_t depth)
             return it.data->bits_per_pixel == 32;
     }
     return false;
+}
+
+// The grabbed part of a rectangle on a transparent image of the whole rectangle.
+QImage placedOn(const QRect& rect, const QImage& part, const QRect& partRect)
+{
+    QImage image(rect.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(partRect.topLeft() - rect.topLeft(), part);
+    }
+    return image;
 }
 
 }
@@ -53,7 +67,7 @@ QRect XcbScreenGrabber::rootGeometry() const
     return QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels);
 }
 
-QImage XcbScreenGrabber::grab(const QRect& rect, bool includeCursor)
+QImage XcbScreenGrabber::grab(const QRect& rect, bool includeCursor, QDeadlineTimer deadline)
 {
     const QRect visible = rect.intersected(rootGeometry());
     if (visible.isEmpty())
@@ -63,45 +77,41 @@ QImage XcbScreenGrabber::grab(const QRect& rect, bool includeCursor)
         return {};
     }
 
-    QImage part;
+    QImage image;
     {
         QMutexLocker locker(&m_mutex);
         if (m_shmAvailable)
-            part = grabShared(visible);
-        if (part.isNull())
-            part = grabPlain(visible);
+            image = grabShared(visible, deadline);
+        if (image.isNull() && !deadline.hasExpired())
+            image = grabPlain(visible, deadline);
     }
-    if (part.isNull())
-        return part;
-
-    if (visible == rect) {
-        if (includeCursor)
-            drawCursor(part, rect);
-        return part;
+    if (!image.isNull() && visible != rect)
+        image = placedOn(rect, image, visible);
+    if (!image.isNull() && includeCursor)
+        drawCursor(image, rect, deadline);
+    if (deadline.hasExpired()) {
+        KLOG_WARN(kCategory, QStringLiteral("Screen grab of %1x%2 timed out").arg(visible.width()).arg(visible.height()));
+        return {};
     }
-    QImage image(rect.size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter painter(&image);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(visible.topLeft() - rect.topLeft(), part);
-    }
-    if (includeCursor)
-        drawCursor(image, rect);
     return image;
 }
 
-QImage XcbScreenGrabber::grabShared(const QRect& rect)
+QImage XcbScreenGrabber::grabShared(const QRect& rect, QDeadlineTimer deadline)
 {
     const size_t bytes = size_t(rect.width()) * size_t(rect.height()) * 4;
-    if (!ensureSegment(bytes))
+    if (!ensureSegment(bytes, deadline))
         return {};
     xcb_connection_t* c = m_connection->get();
     const xcb_shm_get_image_cookie_t cookie =
         xcb_shm_get_image(c, m_connection->root(), int16_t(rect.x()), int16_t(rect.y()), uint16_t(rect.width()),
                           uint16_t(rect.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, m_segment, 0);
     xcb_generic_error_t* error = nullptr;
-    const XcbReply<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(c, cookie, &error));
+    const XcbReply<xcb_shm_get_image_reply_t> reply = XcbWait::reply<xcb_shm_get_image_reply_t>(c, cookie, deadline, &error);
+    if (!reply && deadline.hasExpired()) {
+        // The server may still write this grab into the segment later; the next grab takes a new one.
+        releaseSegment();
+        return {};
+    }
     if (!reply) {
         KLOG_WARN(kCategory, QStringLiteral("Shared-memory grab failed (error %1), falling back to GetImage")
                                  .arg(error ? error->error_code : 0));
@@ -111,13 +121,15 @@ QImage XcbScreenGrabber::grabShared(const QRect& rect)
     return XcbImage::fromZPixmap(static_cast<const uchar*>(m_shmAddress), rect.width(), rect.height(), rect.width() * 4, false);
 }
 
-QImage XcbScreenGrabber::grabPlain(const QRect& rect)
+QImage XcbScreenGrabber::grabPlain(const QRect& rect, QDeadlineTimer deadline)
 {
     xcb_connection_t* c = m_connection->get();
     const xcb_get_image_cookie_t cookie =
         xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, m_connection->root(), int16_t(rect.x()), int16_t(rect.y()),
                       uint16_t(rect.width()), uint16_t(rect.height()), ~0u);
-    const XcbReply<xcb_get_image_reply_t> reply(xcb_get_image_reply(c, cookie, nullptr));
+    const XcbReply<xcb_get_image_reply_t> reply = XcbWait::reply<xcb_get_image_reply_t>(c, cookie, deadline);
+    if (!reply && deadline.hasExpired())
+        return {};
     if (!reply) {
         KLOG_ERROR(kCategory, QStringLiteral("Screen grab of %1x%2 failed").arg(rect.width()).arg(rect.height()));
         return {};
@@ -126,7 +138,7 @@ QImage XcbScreenGrabber::grabPlain(const QRect& rect)
     return XcbImage::fromZPixmap(xcb_get_image_data(reply.get()), rect.width(), rect.height(), length / rect.height(), false);
 }
 
-bool XcbScreenGrabber::ensureSegment(size_t bytes)
+bool XcbScreenGrabber::ensureSegment(size_t bytes, QDeadlineTimer deadline)
 {
     if (m_shmAddress && m_shmSize >= bytes)
         return true;
@@ -142,10 +154,16 @@ bool XcbScreenGrabber::ensureSegment(size_t bytes)
     }
     xcb_connection_t* c = m_connection->get();
     const xcb_shm_seg_t segment = xcb_generate_id(c);
-    xcb_generic_error_t* error = xcb_request_check(c, xcb_shm_attach_checked(c, segment, uint32_t(id), 0));
+    const XcbReply<xcb_generic_error_t> error = XcbWait::check(c, xcb_shm_attach_checked(c, segment, uint32_t(id), 0), deadline);
     shmctl(id, IPC_RMID, nullptr);
+    if (!error && deadline.hasExpired()) {
+        // The attach may still happen; detaching then is harmless, and the removed id frees the memory.
+        xcb_shm_detach(c, segment);
+        xcb_flush(c);
+        shmdt(address);
+        return false;
+    }
     if (error) {
-        std::free(error);
         shmdt(address);
         m_shmAvailable = false;
         KLOG_WARN(kCategory, QStringLiteral("The X server cannot attach shared memory; using GetImage"));
@@ -168,13 +186,13 @@ void XcbScreenGrabber::releaseSegment()
     m_shmSize = 0;
 }
 
-void XcbScreenGrabber::drawCursor(QImage& image, const QRect& rect)
+void XcbScreenGrabber::drawCursor(QImage& image, const QRect& rect, QDeadlineTimer deadline)
 {
     if (!m_xfixesAvailable)
         return;
     xcb_connection_t* c = m_connection->get();
-    const XcbReply<xcb_xfixes_get_cursor_image_reply_t> reply(
-        xcb_xfixes_get_cursor_image_reply(c, xcb_xfixes_get_cursor_image(c), nullptr));
+    const XcbReply<xcb_xfixes_get_cursor_image_reply_t> reply =
+        XcbWait::reply<xcb_xfixes_get_cursor_image_reply_t>(c, xcb_xfixes_get_cursor_image(c), deadline);
     if (!reply || reply->width == 0 || reply->height == 0)
         return;
     // XFixes hands out premultiplied ARGB words, the layout of Format_ARGB32_Premultiplied.

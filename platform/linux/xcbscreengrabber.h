@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QMutex>
 #include <QRect>
@@ -22,17 +23,18 @@ public:
     QRect rootGeometry() const;
 
     // Parts of the rectangle outside the root window stay transparent; a rectangle that misses the
-    // root window entirely gives a null image.
-    QImage grab(const QRect& rect, bool includeCursor);
-    // Draws the pointer, as it is now, into an image of the root rectangle.
-    void drawCursor(QImage& image, const QRect& rect);
+    // root window entirely, or a server that does not answer before the deadline, gives a null image.
+    QImage grab(const QRect& rect, bool includeCursor, QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
+    // Draws the pointer, as it is now, into an image of the root rectangle; nothing when the server
+    // does not answer in time.
+    void drawCursor(QImage& image, const QRect& rect, QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
 
 private:
     Q_DISABLE_COPY_MOVE(XcbScreenGrabber)
 
-    QImage grabShared(const QRect& rect);
-    QImage grabPlain(const QRect& rect);
-    bool ensureSegment(size_t bytes);
+    QImage grabShared(const QRect& rect, QDeadlineTimer deadline);
+    QImage grabPlain(const QRect& rect, QDeadlineTimer deadline);
+    bool ensureSegment(size_t bytes, QDeadlineTimer deadline);
     void releaseSegment();
 
     XcbConnection* m_connection;

@@ -2,6 +2,7 @@
 
 #include "linux/xcbconnection.h"
 #include "linux/xcbimage.h"
+#include "linux/xcbwait.h"
 #include "linux/xcbwindowlist.h"
 #include "logger.h"
 
@@ -45,74 +46,84 @@ XcbWindowCapture::~XcbWindowCapture()
     xcb_flush(m_connection->get());
 }
 
-QImage XcbWindowCapture::capture(xcb_window_t frame)
+QImage XcbWindowCapture::capture(xcb_window_t frame, QDeadlineTimer deadline)
 {
-    return capturePart(frame, QRect());
+    return capturePart(frame, QRect(), deadline);
 }
 
-QImage XcbWindowCapture::capturePart(xcb_window_t frame, const QRect& part)
+QImage XcbWindowCapture::capturePart(xcb_window_t frame, const QRect& part, QDeadlineTimer deadline)
 {
     if (!m_available)
         return {};
     xcb_connection_t* c = m_connection->get();
     const xcb_pixmap_t pixmap = xcb_generate_id(c);
-    xcb_generic_error_t* error = xcb_request_check(c, xcb_composite_name_window_pixmap_checked(c, frame, pixmap));
-    if (error) {
-        std::free(error);
-        return {};
-    }
+    // Unless the server refused to name it, the pixmap is freed, also after a time-out: the server
+    // then handles the late naming before the free.
+    const XcbReply<xcb_generic_error_t> error =
+        XcbWait::check(c, xcb_composite_name_window_pixmap_checked(c, frame, pixmap), deadline);
     QImage image;
-    const XcbReply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, pixmap), nullptr));
-    if (geometry && geometry->width > 0 && geometry->height > 0) {
-        const QRect whole(0, 0, geometry->width, geometry->height);
-        const QRect wanted = part.isNull() ? whole : part.intersected(whole);
-        if (!wanted.isEmpty())
-            image = pixmapImage(pixmap, wanted, geometry->depth == 32);
+    if (!error && !deadline.hasExpired()) {
+        const XcbReply<xcb_get_geometry_reply_t> geometry =
+            XcbWait::reply<xcb_get_geometry_reply_t>(c, xcb_get_geometry(c, pixmap), deadline);
+        if (geometry && geometry->width > 0 && geometry->height > 0) {
+            const QRect whole(0, 0, geometry->width, geometry->height);
+            const QRect wanted = part.isNull() ? whole : part.intersected(whole);
+            if (!wanted.isEmpty())
+                image = pixmapImage(pixmap, wanted, geometry->depth == 32, deadline);
+        }
     }
-    xcb_free_pixmap(c, pixmap);
-    xcb_flush(c);
+    if (!error) {
+        xcb_free_pixmap(c, pixmap);
+        xcb_flush(c);
+    }
     return image;
 }
 
-QImage XcbWindowCapture::compose(const QRect& rect, const QList<XcbStackedFrame>& frames)
+QImage XcbWindowCapture::compose(const QRect& rect, const QList<XcbStackedFrame>& frames, QDeadlineTimer deadline)
 {
     QImage image(rect.size(), QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return image;
     image.fill(Qt::black);
     QPainter painter(&image);
-    const xcb_pixmap_t background = backgroundPixmap();
+    const xcb_pixmap_t background = backgroundPixmap(deadline);
     if (background != XCB_PIXMAP_NONE)
-        painter.drawImage(0, 0, pixmapImage(background, rect, false));
-    if (!m_available)
-        return image;
-    for (const XcbStackedFrame& frame : frames) {
-        const QRect visible = frame.bounds.intersected(rect);
-        if (visible.isEmpty())
-            continue;
-        painter.drawImage(visible.topLeft() - rect.topLeft(), capturePart(frame.frame, visible.translated(-frame.bounds.topLeft())));
+        painter.drawImage(0, 0, pixmapImage(background, rect, false, deadline));
+    if (m_available) {
+        for (const XcbStackedFrame& frame : frames) {
+            const QRect visible = frame.bounds.intersected(rect);
+            if (deadline.hasExpired())
+                break;
+            if (visible.isEmpty())
+                continue;
+            painter.drawImage(visible.topLeft() - rect.topLeft(),
+                              capturePart(frame.frame, visible.translated(-frame.bounds.topLeft()), deadline));
+        }
     }
-    return image;
+    painter.end();
+    return deadline.hasExpired() ? QImage() : image;
 }
 
-bool XcbWindowCapture::hasBackground()
+bool XcbWindowCapture::hasBackground(QDeadlineTimer deadline)
 {
-    return backgroundPixmap() != XCB_PIXMAP_NONE;
+    return backgroundPixmap(deadline) != XCB_PIXMAP_NONE;
 }
 
-xcb_pixmap_t XcbWindowCapture::backgroundPixmap()
+xcb_pixmap_t XcbWindowCapture::backgroundPixmap(QDeadlineTimer deadline)
 {
-    const QByteArray id = m_connection->property(m_connection->root(), m_connection->atom("_XROOTPMAP_ID"), XCB_ATOM_PIXMAP);
+    const QByteArray id =
+        m_connection->property(m_connection->root(), m_connection->atom("_XROOTPMAP_ID", deadline), XCB_ATOM_PIXMAP, deadline);
     return id.size() == sizeof(xcb_pixmap_t) ? *reinterpret_cast<const xcb_pixmap_t*>(id.constData()) : xcb_pixmap_t(XCB_PIXMAP_NONE);
 }
 
-QImage XcbWindowCapture::pixmapImage(xcb_drawable_t drawable, const QRect& rect, bool hasAlpha)
+QImage XcbWindowCapture::pixmapImage(xcb_drawable_t drawable, const QRect& rect, bool hasAlpha, QDeadlineTimer deadline)
 {
     xcb_connection_t* c = m_connection->get();
-    const XcbReply<xcb_get_image_reply_t> reply(xcb_get_image_reply(
-        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, int16_t(rect.x()), int16_t(rect.y()), uint16_t(rect.width()),
-                         uint16_t(rect.height()), ~0u),
-        nullptr));
+    const XcbReply<xcb_get_image_reply_t> reply = XcbWait::reply<xcb_get_image_reply_t>(
+        c,
+        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, int16_t(rect.x()), int16_t(rect.y()), uint16_t(rect.width()),
+                      uint16_t(rect.height()), ~0u),
+        deadline);
     if (!reply)
         return {};
     const int bytesPerLine = xcb_get_image_data_length(reply.get()) / rect.height();

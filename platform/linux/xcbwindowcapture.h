@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QList>
 #include <QRect>
@@ -19,22 +20,26 @@ public:
 
     bool isAvailable() const { return m_available; }
 
+    // Each waits for the server until the deadline at most, and gives a null image (no background)
+    // when time runs out.
+
     // The frame of the window (decorations included) on a transparent background; a null image when
     // the window is gone or Composite is missing.
-    QImage capture(xcb_window_t frame);
+    QImage capture(xcb_window_t frame, QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
 
     // Paints a rectangle of the root (root pixels) from the desktop background and the given frames,
     // bottom to top, without asking the screen: windows left out are simply not painted. Areas that no
     // frame covers show the root's background pixmap (_XROOTPMAP_ID), black when there is none.
-    QImage compose(const QRect& rect, const QList<XcbStackedFrame>& frames);
-    bool hasBackground();
+    QImage compose(const QRect& rect, const QList<XcbStackedFrame>& frames,
+                   QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
+    bool hasBackground(QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
 
 private:
     Q_DISABLE_COPY_MOVE(XcbWindowCapture)
 
-    QImage capturePart(xcb_window_t frame, const QRect& part);
-    QImage pixmapImage(xcb_drawable_t drawable, const QRect& rect, bool hasAlpha);
-    xcb_pixmap_t backgroundPixmap();
+    QImage capturePart(xcb_window_t frame, const QRect& part, QDeadlineTimer deadline);
+    QImage pixmapImage(xcb_drawable_t drawable, const QRect& rect, bool hasAlpha, QDeadlineTimer deadline);
+    xcb_pixmap_t backgroundPixmap(QDeadlineTimer deadline);
 
     XcbConnection* m_connection;
     bool m_available = false;

@@ -1,21 +1,25 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QList>
 #include <QRect>
 #include <QString>
 
 #include <xcb/xcb.h>
 
+#include <functional>
+
 class XcbConnection;
 
-// One ordinary top-level window as the window manager sees it.
+// One on-screen top-level window as the window manager sees it.
 struct XcbWindow
 {
     xcb_window_t window = XCB_WINDOW_NONE; // the client window, the id captures are asked for by
     xcb_window_t frame = XCB_WINDOW_NONE;  // its ancestor directly below the root (the decoration frame)
     QString title;
     QString appName;
-    QRect bounds; // the frame in root pixels, decorations included
+    QRect bounds;         // the frame in root pixels, decorations included
+    bool ordinary = true; // false for the desktop, docks and windows left out of captures
 };
 
 // One viewable child of the root window, as it is stacked: what a rebuilt screen is painted from.
@@ -28,16 +32,22 @@ struct XcbStackedFrame
 };
 
 // The on-screen windows front to back: _NET_CLIENT_LIST_STACKING reversed under an EWMH window
-// manager, the root's mapped children otherwise. Desktop, dock and windows that asked to be left out of
-// captures are skipped.
+// manager, the root's mapped children otherwise. Every query waits for the server until its deadline
+// at most and gives nothing (an empty list, a walk cut short) when time runs out.
 class XcbWindowList
 {
 public:
     explicit XcbWindowList(XcbConnection* connection);
 
-    QList<XcbWindow> windowsFrontToBack();
+    // The ordinary windows, with titles and applications.
+    QList<XcbWindow> windowsFrontToBack(QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
+    // Visits the on-screen windows front to back, ordinary or not, until visit returns false. The
+    // windows come without title and application, which readNames adds where needed.
+    void walkFrontToBack(const std::function<bool(const XcbWindow&)>& visit,
+                         QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
+    void readNames(XcbWindow* window, QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
     // Every viewable child of the root, bottom to top, override-redirect overlays included.
-    QList<XcbStackedFrame> framesBottomToTop();
+    QList<XcbStackedFrame> framesBottomToTop(QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
 
     // Tags a window of ours (overlays, panels) so that window lists and area captures leave it out.
     void setExcludedFromCapture(xcb_window_t window, bool excluded);
@@ -46,14 +56,13 @@ public:
     static constexpr const char* kExcludedAtomName = "_KESTRELIO_EXCLUDED_FROM_CAPTURE";
 
 private:
-    QList<xcb_window_t> stackingBottomToTop();
-    bool describe(xcb_window_t window, XcbWindow* description);
-    bool isOrdinary(xcb_window_t window);
-    bool isExcluded(xcb_window_t window);
-    bool isDesktopOrDock(xcb_window_t window);
-    xcb_window_t clientOf(xcb_window_t frame);
-    xcb_window_t frameOf(xcb_window_t window);
-    QString applicationName(xcb_window_t window);
+    QList<xcb_window_t> stackingBottomToTop(QDeadlineTimer deadline);
+    bool locate(xcb_window_t window, XcbWindow* description, QDeadlineTimer deadline);
+    bool isExcluded(xcb_window_t window, QDeadlineTimer deadline);
+    bool isDesktopOrDock(xcb_window_t window, QDeadlineTimer deadline);
+    xcb_window_t clientOf(xcb_window_t frame, QDeadlineTimer deadline);
+    xcb_window_t frameOf(xcb_window_t window, QDeadlineTimer deadline);
+    QString applicationName(xcb_window_t window, QDeadlineTimer deadline);
 
     XcbConnection* m_connection;
 };

@@ -18,6 +18,7 @@
 #include <QWindow>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -26,6 +27,9 @@ const QString kPermissionRequired = QStringLiteral("Screen recording permission 
 const QString kWaylandUnavailable = QStringLiteral(
     "Screen capture is not available in a Wayland session. Log in to an X11 session to capture the screen.");
 const QString kNoXServer = QStringLiteral("Screen capture is not available: cannot connect to the X server.");
+const QString kScreenCaptureFailed = QStringLiteral("Screen capture failed: no image of the screen could be taken");
+const QString kWindowTimedOut = QStringLiteral("Window capture timed out");
+const QString kAreaTimedOut = QStringLiteral("Area capture timed out");
 
 QImage scaledToFit(const QImage& image, int maxDimension)
 {
@@ -68,7 +72,7 @@ bool MacOSCaptureEngine::connectionAlive() const
 
 bool MacOSCaptureEngine::screenPermissionCurrentlyGranted()
 {
-    if (!connectionAlive())
+    if (m_permissionGranted && !connectionAlive())
         m_permissionRevoked->store(true);
     if (m_permissionRevoked->exchange(false)) {
         KLOG_WARN(kCategory, QStringLiteral("Screen recording permission was revoked"));
@@ -129,13 +133,13 @@ MacOSCaptureEngine::CaptureConfiguration MacOSCaptureEngine::configurationFor(in
 
 // A root grab, with the program's tagged overlays painted over by what lies below them: X11 cannot
 // leave a window out of a grab, so those parts are rebuilt from the other windows' Composite pixmaps.
-QImage MacOSCaptureEngine::grab(const QRect& nativeRect, bool includeCursor, bool excludeOwnUi)
+QImage MacOSCaptureEngine::grab(const QRect& nativeRect, bool includeCursor, bool excludeOwnUi, QDeadlineTimer deadline)
 {
-    QImage image = m_grabber->grab(nativeRect, false);
+    QImage image = m_grabber->grab(nativeRect, false, deadline);
     if (image.isNull())
         return image;
     if (excludeOwnUi && XcbWindowList::hasExcludedWindows()) {
-        QList<XcbStackedFrame> frames = m_windowList->framesBottomToTop();
+        QList<XcbStackedFrame> frames = m_windowList->framesBottomToTop(deadline);
         QList<QRect> hidden;
         for (const XcbStackedFrame& frame : std::as_const(frames)) {
             if (frame.excludedFromCapture && frame.bounds.intersects(nativeRect))
@@ -146,12 +150,12 @@ QImage MacOSCaptureEngine::grab(const QRect& nativeRect, bool includeCursor, boo
             QPainter painter(&image);
             painter.setCompositionMode(QPainter::CompositionMode_Source);
             for (const QRect& rect : std::as_const(hidden))
-                painter.drawImage(rect.topLeft() - nativeRect.topLeft(), m_windowCapture->compose(rect, frames));
+                painter.drawImage(rect.topLeft() - nativeRect.topLeft(), m_windowCapture->compose(rect, frames, deadline));
         }
     }
     if (includeCursor)
-        m_grabber->drawCursor(image, nativeRect);
-    return image;
+        m_grabber->drawCursor(image, nativeRect, deadline);
+    return deadline.hasExpired() ? QImage() : image;
 }
 
 void MacOSCaptureEngine::prepareForScreen(int screenIndex)
@@ -184,7 +188,8 @@ bool MacOSCaptureEngine::switchToScreen(int screenIndex)
     }
     const CaptureConfiguration configuration = *m_cachedConfiguration;
     // The first frame is taken before the call returns, so a stream that started always has one.
-    const QImage first = grab(configuration.nativeRect, configuration.includeCursor, configuration.excludeOwnUi);
+    const QImage first = grab(configuration.nativeRect, configuration.includeCursor, configuration.excludeOwnUi,
+                              QDeadlineTimer(kCaptureTimeoutMs));
     if (first.isNull()) {
         KLOG_ERROR(kCategory, QStringLiteral("Failed to start capture: no frame from screen %1").arg(screenIndex));
         return false;
@@ -211,7 +216,8 @@ void MacOSCaptureEngine::runStream(quint32 generation, CaptureConfiguration conf
         }
         if (generation != m_streamGeneration)
             break;
-        const QImage frame = grab(configuration.nativeRect, configuration.includeCursor, configuration.excludeOwnUi);
+        const QImage frame = grab(configuration.nativeRect, configuration.includeCursor, configuration.excludeOwnUi,
+                                  QDeadlineTimer(kStreamFrameTimeoutMs));
         if (frame.isNull() || generation != m_streamGeneration)
             continue;
         {
@@ -320,7 +326,8 @@ QImage MacOSCaptureEngine::captureFrameImage()
     }
     if (!configuration)
         return getLatestFrame();
-    const QImage image = grab(configuration->nativeRect, configuration->includeCursor, configuration->excludeOwnUi);
+    const QImage image = grab(configuration->nativeRect, configuration->includeCursor, configuration->excludeOwnUi,
+                              QDeadlineTimer(kCaptureTimeoutMs));
     if (image.isNull())
         return image;
     QMutexLocker locker(&m_frameMutex);
@@ -373,22 +380,34 @@ QImage MacOSCaptureEngine::captureScreen(int screenIndex)
         return frame;
     KLOG_WARN(kCategory, QStringLiteral("Capture stream not providing frames, falling back to a direct grab"));
     const CaptureConfiguration configuration = configurationFor(screenIndex);
-    return grab(configuration.nativeRect, configuration.includeCursor, configuration.excludeOwnUi);
+    const QImage image =
+        grab(configuration.nativeRect, configuration.includeCursor, configuration.excludeOwnUi, QDeadlineTimer(kCaptureTimeoutMs));
+    if (image.isNull())
+        emit captureError(kScreenCaptureFailed);
+    return image;
 }
 
 QImage MacOSCaptureEngine::captureDesktop(int screenIndex)
 {
     if (!screenPermissionCurrentlyGranted())
         return refusedForPermission();
-    QList<XcbStackedFrame> frames = m_windowList->framesBottomToTop();
+    const QDeadlineTimer deadline(kCaptureTimeoutMs);
+    const QRect nativeRect = m_screens->screen(screenIndex).native;
+    QList<XcbStackedFrame> frames = m_windowList->framesBottomToTop(deadline);
     frames.removeIf([](const XcbStackedFrame& frame) { return !frame.desktopOrDock || frame.excludedFromCapture; });
     const bool hasDesktopWindow =
         std::any_of(frames.cbegin(), frames.cend(), [](const XcbStackedFrame& frame) { return frame.desktopOrDock; });
     QImage image;
-    if (hasDesktopWindow || m_windowCapture->hasBackground()) {
-        image = m_windowCapture->compose(m_screens->screen(screenIndex).native, frames);
+    if (hasDesktopWindow || m_windowCapture->hasBackground(deadline)) {
+        image = m_windowCapture->compose(nativeRect, frames, deadline);
         if (!image.isNull() && showCursor)
-            m_grabber->drawCursor(image, m_screens->screen(screenIndex).native);
+            m_grabber->drawCursor(image, nativeRect, deadline);
+    }
+    // A connection lost meanwhile counts as a revocation now, not at the next capture.
+    screenPermissionCurrentlyGranted();
+    if (deadline.hasExpired()) {
+        KLOG_WARN(kCategory, QStringLiteral("Desktop capture timed out"));
+        return {};
     }
     if (image.isNull()) {
         KLOG_WARN(kCategory, QStringLiteral("Desktop-only capture not available, falling back to full screen capture"));
@@ -404,28 +423,39 @@ QImage MacOSCaptureEngine::captureArea(const QRect& rect, bool useWindowList, QW
         return refusedForPermission();
     if (rect.left() > rect.right() || rect.top() > rect.bottom())
         return {};
+    const QDeadlineTimer deadline(kCaptureTimeoutMs);
     const QRect nativeRect = m_screens->toNative(rect);
-    if (!useWindowList)
-        return grab(nativeRect, showCursor, !SettingsManager::instance()->includeCaptureUi());
+    if (!useWindowList) {
+        const QImage image = grab(nativeRect, showCursor, !SettingsManager::instance()->includeCaptureUi(), deadline);
+        // A connection lost meanwhile counts as a revocation now, not at the next capture.
+        screenPermissionCurrentlyGranted();
+        if (deadline.hasExpired()) {
+            KLOG_ERROR(kCategory, kAreaTimedOut);
+            emit captureError(kAreaTimedOut);
+        }
+        return image;
+    }
     const xcb_window_t below = belowWindow && belowWindow->handle() ? xcb_window_t(belowWindow->winId()) : 0;
     if (below == 0)
-        return grab(nativeRect, showCursor, false);
+        return grab(nativeRect, showCursor, false, deadline);
     // Only what lies below that window: the frames stacked under the one that holds it.
-    QList<XcbStackedFrame> frames = m_windowList->framesBottomToTop();
-    const XcbWindow* holder = nullptr;
-    const QList<XcbWindow> windows = m_windowList->windowsFrontToBack();
-    for (const XcbWindow& window : windows) {
-        if (window.window == below)
-            holder = &window;
-    }
-    const xcb_window_t belowFrame = holder ? holder->frame : below;
+    QList<XcbStackedFrame> frames = m_windowList->framesBottomToTop(deadline);
+    xcb_window_t belowFrame = below;
+    m_windowList->walkFrontToBack([&](const XcbWindow& window) {
+        if (window.window != below)
+            return true;
+        belowFrame = window.frame;
+        return false;
+    }, deadline);
     const auto cut = std::find_if(frames.begin(), frames.end(), [belowFrame](const XcbStackedFrame& frame) { return frame.frame == belowFrame; });
     frames.erase(cut, frames.end());
-    QImage image = m_windowCapture->compose(nativeRect, frames);
+    QImage image = m_windowCapture->compose(nativeRect, frames, deadline);
+    if (!image.isNull() && showCursor)
+        m_grabber->drawCursor(image, nativeRect, deadline);
+    if (deadline.hasExpired())
+        image = QImage();
     if (image.isNull())
         KLOG_WARN(kCategory, QStringLiteral("Composite rebuild of the area returned null"));
-    else if (showCursor)
-        m_grabber->drawCursor(image, nativeRect);
     return image;
 }
 
@@ -433,16 +463,35 @@ QImage MacOSCaptureEngine::captureWindow(qint64 windowId)
 {
     if (!screenPermissionCurrentlyGranted())
         return refusedForPermission();
-    const QList<XcbWindow> windows = m_windowList->windowsFrontToBack();
-    const auto it = std::find_if(windows.cbegin(), windows.cend(), [windowId](const XcbWindow& window) { return window.window == windowId; });
-    if (it == windows.cend()) {
-        KLOG_ERROR(kCategory, QStringLiteral("Window with ID %1 not found").arg(windowId));
+    const QDeadlineTimer deadline(kCaptureTimeoutMs);
+    xcb_window_t frame = XCB_WINDOW_NONE;
+    m_windowList->walkFrontToBack([&](const XcbWindow& window) {
+        if (window.window != windowId || !window.ordinary)
+            return true;
+        frame = window.frame;
+        return false;
+    }, deadline);
+    const QImage image = frame == XCB_WINDOW_NONE ? QImage() : m_windowCapture->capture(frame, deadline);
+    // A connection lost meanwhile counts as a revocation now, not at the next capture.
+    screenPermissionCurrentlyGranted();
+    if (deadline.hasExpired()) {
+        KLOG_ERROR(kCategory, kWindowTimedOut);
+        emit captureError(kWindowTimedOut);
         return {};
     }
-    return m_windowCapture->capture(it->frame);
+    if (frame == XCB_WINDOW_NONE)
+        KLOG_ERROR(kCategory, QStringLiteral("Window with ID %1 not found").arg(windowId));
+    return image;
 }
 
 // ---- window queries
+
+// The window filter: ordinary windows at least a point wide and high.
+bool MacOSCaptureEngine::isListed(const XcbWindow& window) const
+{
+    const QRect bounds = m_screens->toLogical(window.bounds);
+    return window.ordinary && bounds.width() >= 1 && bounds.height() >= 1;
+}
 
 WindowInfo MacOSCaptureEngine::toWindowInfo(const XcbWindow& window) const
 {
@@ -457,40 +506,47 @@ WindowInfo MacOSCaptureEngine::toWindowInfo(const XcbWindow& window) const
 QList<WindowInfo> MacOSCaptureEngine::listWindows()
 {
     QList<WindowInfo> result;
-    const QList<XcbWindow> windows = m_windowList->windowsFrontToBack();
+    const QList<XcbWindow> windows = m_windowList->windowsFrontToBack(QDeadlineTimer(kCaptureTimeoutMs));
     for (const XcbWindow& window : windows) {
-        const WindowInfo info = toWindowInfo(window);
-        if (info.bounds.width() >= 1 && info.bounds.height() >= 1)
-            result.append(info);
+        if (isListed(window))
+            result.append(toWindowInfo(window));
     }
     return result;
 }
 
 WindowInfo MacOSCaptureEngine::getWindowAtPoint(const QPoint& point)
 {
-    const QList<WindowInfo> windows = listWindows();
-    for (const WindowInfo& window : windows) {
-        if (window.bounds.contains(point))
-            return window;
-    }
-    return {};
+    const QDeadlineTimer deadline(kCaptureTimeoutMs);
+    XcbWindow hit;
+    m_windowList->walkFrontToBack([&](const XcbWindow& window) {
+        if (!isListed(window) || !m_screens->toLogical(window.bounds).contains(point))
+            return true;
+        hit = window;
+        return false;
+    }, deadline);
+    if (hit.window == XCB_WINDOW_NONE)
+        return {};
+    m_windowList->readNames(&hit, deadline);
+    return deadline.hasExpired() ? WindowInfo() : toWindowInfo(hit);
 }
 
 QList<QRect> MacOSCaptureEngine::getVisibleRegion(qint64 windowId)
 {
-    const QList<WindowInfo> windows = listWindows();
+    const QDeadlineTimer deadline(kCaptureTimeoutMs);
     QList<QRect> occluders;
-    const WindowInfo* target = nullptr;
-    for (const WindowInfo& window : windows) {
-        if (window.windowId == windowId) {
-            target = &window;
-            break;
+    std::optional<QRect> target;
+    m_windowList->walkFrontToBack([&](const XcbWindow& window) {
+        if (window.window == windowId) {
+            target = m_screens->toLogical(window.bounds);
+            return false;
         }
-        occluders.append(window.bounds);
-    }
-    if (!target)
+        if (isListed(window))
+            occluders.append(m_screens->toLogical(window.bounds));
+        return true;
+    }, deadline);
+    if (!target || deadline.hasExpired())
         return {};
-    QRegion region(target->bounds);
+    QRegion region(*target);
     for (const QRect& occluder : std::as_const(occluders)) {
         region -= occluder;
         if (region.isEmpty())

@@ -2,6 +2,7 @@
 
 #include "platformcaptureengine.h"
 
+#include <QDeadlineTimer>
 #include <QMutex>
 #include <QWaitCondition>
 
@@ -53,6 +54,11 @@ public:
     bool screenPermissionCurrentlyGranted();
 
     static constexpr int kStreamIntervalMs = 33;
+    // How long a lookup, a grab or a stream start may wait for the X server.
+    static constexpr int kCaptureTimeoutMs = 2000;
+    // How long one stream frame may wait: well below the second a stop may take, so that a stop never
+    // waits long for the grab under way.
+    static constexpr int kStreamFrameTimeoutMs = 500;
 
 private:
     struct CaptureConfiguration
@@ -64,7 +70,8 @@ private:
     };
 
     CaptureConfiguration configurationFor(int screenIndex) const;
-    QImage grab(const QRect& nativeRect, bool includeCursor, bool excludeOwnUi);
+    // Null when the server does not answer before the deadline.
+    QImage grab(const QRect& nativeRect, bool includeCursor, bool excludeOwnUi, QDeadlineTimer deadline);
     // The complete message of a refused capture: Wayland, no X server, or a revoked permission.
     QString unavailableReason() const;
     QImage refusedForPermission();
@@ -73,6 +80,7 @@ private:
     void deliverPreview(const QImage& frame);
     void runStream(quint32 generation, CaptureConfiguration configuration);
     void stopStream();
+    bool isListed(const struct XcbWindow& window) const;
     WindowInfo toWindowInfo(const struct XcbWindow& window) const;
 
     std::unique_ptr<XcbConnection> m_connection;

@@ -1,18 +1,23 @@
 #include "linux/xcbconnection.h"
 #include "linux/xcbwindowlist.h"
 #include "macos/macoscaptureengine.h"
+#include "serverstall.h"
 #include "settingsmanager.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPainter>
+#include <QProcess>
 #include <QRasterWindow>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -88,6 +93,47 @@ void setWallpaper(XcbConnection* connection, QColor colour)
     // A round trip: the server has applied all of the above before another client looks.
     XcbReply<xcb_get_input_focus_reply_t>(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }
+
+// An X server of the test's own, which the test can take away from an engine.
+class PrivateXServer
+{
+public:
+    PrivateXServer()
+    {
+        m_process.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                                 QStringLiteral("0"), QStringLiteral("320x240x24"), QStringLiteral("-nolisten"),
+                                                 QStringLiteral("tcp"), QStringLiteral("+extension"), QStringLiteral("Composite")});
+        while (!m_process.canReadLine() && m_process.waitForReadyRead(10000)) {
+        }
+        const QByteArray number = m_process.readLine().trimmed();
+        if (!number.isEmpty())
+            m_display = ":" + number;
+    }
+
+    ~PrivateXServer() { kill(); }
+
+    bool isRunning() const { return !m_display.isEmpty() && m_process.state() == QProcess::Running; }
+
+    // An engine that reads this server instead of the test's own.
+    std::unique_ptr<MacOSCaptureEngine> engine() const
+    {
+        const QByteArray display = qgetenv("DISPLAY");
+        qputenv("DISPLAY", m_display);
+        auto engine = std::make_unique<MacOSCaptureEngine>();
+        qputenv("DISPLAY", display);
+        return engine;
+    }
+
+    void kill()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+
+private:
+    QProcess m_process;
+    QByteArray m_display;
+};
 
 }
 
@@ -208,6 +254,26 @@ private slots:
         QVERIFY(m_engine->getVisibleRegion(0x7fffff).isEmpty());
     }
 
+    void visibleRegionOfAWindowLeftOutOfTheList()
+    {
+        ColourWindow* back = show(QStringLiteral("Back"), kRed, QRect(100, 100, 400, 300));
+        ColourWindow* tagged = show(QStringLiteral("Tagged"), kBlue, QRect(350, 150, 400, 300));
+        QVERIFY(back && tagged);
+        tagged->raise();
+        QTRY_VERIFY(ownWindows().size() == 2 && ownWindows().first().windowId == qint64(tagged->winId()));
+        const WindowInfo backInfo = find(back);
+        XcbConnection connection;
+        XcbWindowList(&connection).setExcludedFromCapture(xcb_window_t(tagged->winId()), true);
+        QTRY_COMPARE(ownWindows().size(), 1);
+
+        // It covers no other window, yet has a visible region of its own.
+        QCOMPARE(m_engine->getVisibleRegion(backInfo.windowId), QList<QRect>{backInfo.bounds});
+        const QList<QRect> region = m_engine->getVisibleRegion(qint64(tagged->winId()));
+        QCOMPARE(region.size(), 1);
+        QVERIFY(region.first().contains(QRect(tagged->mapToGlobal(QPoint(0, 0)), tagged->size())));
+        QCOMPARE(m_engine->getWindowAtPoint(tagged->mapToGlobal(QPoint(10, 10))).windowId, backInfo.windowId);
+    }
+
     void streamKeepsTheLatestFrame()
     {
         ColourWindow* window = show(QStringLiteral("Changing"), kRed, QRect(200, 200, 200, 200));
@@ -274,6 +340,124 @@ private slots:
         QCOMPARE(desktop.size(), QGuiApplication::primaryScreen()->geometry().size() * m_ratio);
         QVERIFY(isColour(desktop.pixel(centre), kWallpaper));
         QCOMPARE(percentOfColour(desktop, kWallpaper), 100);
+    }
+
+    void capturesGiveUpWhenTheServerStalls_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("budgetMs");
+        QTest::newRow("area") << "area" << "Area capture timed out" << 2000;
+        QTest::newRow("window") << "window" << "Window capture timed out" << 2000;
+        QTest::newRow("desktop") << "desktop" << QString() << 2000;
+        QTest::newRow("prepared frame") << "frame" << QString() << 2000;
+        QTest::newRow("hit test") << "hit test" << QString() << 2000;
+        QTest::newRow("visible region") << "visible region" << QString() << 2000;
+        // A stream start that gets no frame, then a direct grab.
+        QTest::newRow("screen") << "screen" << "Screen capture failed: no image of the screen could be taken" << 4000;
+    }
+
+    void capturesGiveUpWhenTheServerStalls()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, message);
+        QFETCH(int, budgetMs);
+        ColourWindow* red = show(QStringLiteral("Red"), kRed, QRect(200, 200, 240, 160));
+        QVERIFY(red);
+        WindowInfo window;
+        QTRY_VERIFY((window = find(red)).windowId != 0);
+        const QRect client(red->mapToGlobal(QPoint(0, 0)), red->size());
+        m_engine->prepareForScreen(0);
+        const QHash<QString, std::function<bool()>> givesNothing = {
+            {QStringLiteral("area"), [&] { return m_engine->captureArea(client, false, nullptr).isNull(); }},
+            {QStringLiteral("window"), [&] { return m_engine->captureWindow(window.windowId).isNull(); }},
+            {QStringLiteral("desktop"), [&] { return m_engine->captureDesktop(0).isNull(); }},
+            {QStringLiteral("frame"), [&] { return m_engine->captureFrameImage().isNull(); }},
+            {QStringLiteral("hit test"), [&] { return m_engine->getWindowAtPoint(client.center()).windowId == 0; }},
+            {QStringLiteral("visible region"), [&] { return m_engine->getVisibleRegion(window.windowId).isEmpty(); }},
+            {QStringLiteral("screen"), [&] { return m_engine->captureScreen(0).isNull(); }},
+        };
+        QVERIFY(!givesNothing[operation]());
+        // Without a running stream, so that the full-screen capture has to ask the server.
+        m_engine->stopCapture();
+        m_engine->prepareForScreen(0);
+
+        QSignalSpy errors(m_engine.get(), &PlatformCaptureEngine::captureError);
+        QElapsedTimer waiting;
+        bool gaveNothing = false;
+        {
+            ServerStall stall;
+            waiting.start();
+            gaveNothing = givesNothing[operation]();
+        }
+        const qint64 elapsed = waiting.elapsed();
+        QVERIFY(gaveNothing);
+        QVERIFY2(elapsed >= budgetMs - 100 && elapsed < budgetMs + 1000, qPrintable(QString::number(elapsed)));
+        if (message.isEmpty()) {
+            QCOMPARE(errors.count(), 0);
+        } else {
+            QCOMPARE(errors.count(), 1);
+            QCOMPARE(errors.first().first().toString(), message);
+        }
+        // The answers that came too late are dropped: the engine works on as before.
+        QTRY_VERIFY(!givesNothing[operation]());
+        QCOMPARE(percentOfColour(m_engine->captureArea(client, false, nullptr), kRed), 100);
+    }
+
+    void streamStopsInTimeWhileTheServerStalls()
+    {
+        QVERIFY(m_engine->switchToScreen(0));
+        ServerStall stall;
+        // Long enough for the stream's next grab to be waiting for the server.
+        QThread::msleep(100);
+        QElapsedTimer stopping;
+        stopping.start();
+        m_engine->stopCapture();
+        QVERIFY2(stopping.elapsed() < 1000, qPrintable(QString::number(stopping.elapsed())));
+    }
+
+    void lostConnectionIsOneRevocation()
+    {
+        PrivateXServer server;
+        QVERIFY(server.isRunning());
+        const std::unique_ptr<MacOSCaptureEngine> engine = server.engine();
+        QVERIFY(engine->screenPermissionCurrentlyGranted());
+        const QRect area(0, 0, 16, 16);
+        QVERIFY(!engine->captureArea(area, false, nullptr).isNull());
+        QSignalSpy revoked(engine.get(), &PlatformCaptureEngine::screenRecordingPermissionRevoked);
+        QSignalSpy restored(engine.get(), &PlatformCaptureEngine::screenRecordingPermissionRestored);
+        QSignalSpy errors(engine.get(), &PlatformCaptureEngine::captureError);
+
+        // Probes while the permission holds report nothing.
+        engine->probeScreenRecordingPermission();
+        engine->probeScreenRecordingPermission();
+        QTest::qWait(50);
+        QCOMPARE(restored.count(), 0);
+
+        server.kill();
+        // The capture that meets the lost connection gives nothing and records the revocation.
+        QVERIFY(engine->captureArea(area, false, nullptr).isNull());
+        QCOMPARE(revoked.count(), 1);
+        QCOMPARE(errors.count(), 0);
+
+        // Every capture after it is refused with the reason, without a second revocation.
+        QVERIFY(engine->captureScreen(0).isNull());
+        QVERIFY(engine->captureWindow(1).isNull());
+        QVERIFY(engine->captureArea(area, false, nullptr).isNull());
+        QVERIFY(engine->captureDesktop(0).isNull());
+        QCOMPARE(errors.count(), 4);
+        for (const QList<QVariant>& error : std::as_const(errors))
+            QCOMPARE(error.first().toString(), QStringLiteral("Screen capture is not available: cannot connect to the X server."));
+        QCOMPARE(revoked.count(), 1);
+
+        // A probe finds the connection still gone: no restoration, captures stay refused.
+        engine->probeScreenRecordingPermission();
+        QTest::qWait(50);
+        QCOMPARE(restored.count(), 0);
+        QVERIFY(!engine->screenPermissionCurrentlyGranted());
+        QVERIFY(engine->captureArea(area, false, nullptr).isNull());
+        QCOMPARE(errors.count(), 5);
+        QCOMPARE(revoked.count(), 1);
     }
 
     void waylandSessionsAreRefusedWithAClearMessage()

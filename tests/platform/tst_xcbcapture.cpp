@@ -1,8 +1,11 @@
 #include "linux/xcbconnection.h"
 #include "linux/xcbscreengrabber.h"
+#include "linux/xcbwait.h"
 #include "linux/xcbwindowcapture.h"
 #include "linux/xcbwindowlist.h"
+#include "serverstall.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QRasterWindow>
@@ -157,6 +160,41 @@ private slots:
     void goneWindowGivesANullImage()
     {
         QVERIFY(m_windowCapture->capture(0x7ffffff).isNull());
+    }
+
+    void waitsForTheServerEndAtTheirDeadline()
+    {
+        xcb_connection_t* c = m_connection->get();
+        const xcb_window_t noWindow = 0x7ffffff;
+        XcbScreenGrabber grabber(m_connection.get());
+        QElapsedTimer waiting;
+        {
+            ServerStall stall;
+            waiting.start();
+            QVERIFY(!XcbWait::reply<xcb_get_geometry_reply_t>(c, xcb_get_geometry(c, m_connection->root()), QDeadlineTimer(300)));
+            QVERIFY(!XcbWait::check(c, xcb_map_window_checked(c, noWindow), QDeadlineTimer(200)));
+            const qint64 elapsed = waiting.elapsed();
+            QVERIFY2(elapsed >= 480 && elapsed < 1500, qPrintable(QString::number(elapsed)));
+
+            waiting.restart();
+            QVERIFY(grabber.grab(QRect(0, 0, 64, 64), true, QDeadlineTimer(300)).isNull());
+            QVERIFY(waiting.elapsed() < 1300);
+        }
+
+        // The late answers are dropped; later requests get their own.
+        const XcbReply<xcb_get_geometry_reply_t> geometry =
+            XcbWait::reply<xcb_get_geometry_reply_t>(c, xcb_get_geometry(c, m_connection->root()), QDeadlineTimer(2000));
+        QVERIFY(geometry);
+        QCOMPARE(int(geometry->width), m_connection->screen()->width_in_pixels);
+        xcb_generic_error_t* error = nullptr;
+        QVERIFY(!XcbWait::reply<xcb_get_geometry_reply_t>(c, xcb_get_geometry(c, noWindow), QDeadlineTimer(2000), &error));
+        QVERIFY(error);
+        QCOMPARE(int(error->error_code), int(XCB_DRAWABLE));
+        std::free(error);
+        const XcbReply<xcb_generic_error_t> refused = XcbWait::check(c, xcb_map_window_checked(c, noWindow), QDeadlineTimer(2000));
+        QVERIFY(refused);
+        QCOMPARE(int(refused->error_code), int(XCB_WINDOW));
+        QVERIFY(!XcbWait::check(c, xcb_map_window_checked(c, m_connection->root()), QDeadlineTimer(2000)));
     }
 
 private:
