@@ -2,7 +2,6 @@
 
 #include "macos/permissioncardcontent.h"
 #include "macos/permissioncardfrost.h"
-#include "macos/permissioncardmaterial.h"
 #include "macos/permissioncardshadow.h"
 
 #include <algorithm>
@@ -11,7 +10,7 @@ PermissionCardSurface::PermissionCardSurface(PermissionCardContent* content, QQu
     : QQuickItem(parent)
     , m_ambient(new PermissionCardShadow(this))
     , m_contact(new PermissionCardShadow(this))
-    , m_material(new PermissionCardMaterial(this))
+    , m_material(new PermissionCardFill(kMaterialAlpha, this))
     , m_clip(new QQuickItem(this))
     , m_frost(new PermissionCardFrost(m_clip))
     , m_content(content)

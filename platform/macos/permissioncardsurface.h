@@ -3,8 +3,8 @@
 #include <QQuickItem>
 
 class PermissionCardContent;
+class PermissionCardFill;
 class PermissionCardFrost;
-class PermissionCardMaterial;
 class PermissionCardShadow;
 
 // The card as it floats: the content on a rounded, tinted material that casts two shadows, a tight
@@ -16,12 +16,14 @@ class PermissionCardSurface : public QQuickItem
 
 public:
     static constexpr double kCornerRadius = 18.0;
+    // Without a blur of what lies behind the window, the material is a translucent fill.
+    static constexpr double kMaterialAlpha = 0.8;
 
     // Takes the content over.
     explicit PermissionCardSurface(PermissionCardContent* content, QQuickItem* parent = nullptr);
 
     PermissionCardContent* content() const { return m_content; }
-    PermissionCardMaterial* material() const { return m_material; }
+    PermissionCardFill* material() const { return m_material; }
     QQuickItem* clip() const { return m_clip; }
     PermissionCardFrost* frost() const { return m_frost; }
     PermissionCardShadow* contactShadow() const { return m_contact; }
@@ -35,7 +37,7 @@ public:
 private:
     PermissionCardShadow* m_ambient = nullptr;
     PermissionCardShadow* m_contact = nullptr;
-    PermissionCardMaterial* m_material = nullptr;
+    PermissionCardFill* m_material = nullptr;
     QQuickItem* m_clip = nullptr;
     PermissionCardFrost* m_frost = nullptr;
     PermissionCardContent* m_content = nullptr;

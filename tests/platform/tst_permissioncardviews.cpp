@@ -4,7 +4,7 @@
 #include "macos/permissioncardfrost.h"
 #include "macos/permissioncardicon.h"
 #include "macos/permissioncardlabel.h"
-#include "macos/permissioncardmaterial.h"
+#include "macos/permissioncardfill.h"
 #include "macos/permissioncardpalette.h"
 #include "macos/permissioncardpanel.h"
 #include "macos/permissioncardrow.h"
@@ -226,8 +226,8 @@ private slots:
         QGuiApplication::setPalette(paletteOf(QColor(30, 30, 30), Qt::white));
         QVERIFY(PermissionCardPalette::isDark());
         QCOMPARE(row.backgroundColor().rgb(), QColor(Qt::white).rgb());
-        QCOMPARE(frost.tint().rgb(), QColor(30, 30, 30).rgb());
-        QVERIFY(qAbs(frost.tint().alphaF() - 0.62) < 0.003);
+        QCOMPARE(frost.color().rgb(), QColor(30, 30, 30).rgb());
+        QVERIFY(qAbs(frost.color().alphaF() - 0.62) < 0.003);
         QVERIFY(PermissionCardPalette::color(PermissionCardPalette::Green) != lightGreen);
         QVERIFY(qAbs(PermissionCardPalette::color(PermissionCardPalette::SecondaryLabel).alphaF() - 0.5) < 0.003);
     }
