@@ -1,5 +1,6 @@
 #include "colourwindow.h"
 #include "crossplatformmanager.h"
+#include "linux/qtx11connection.h"
 #include "macos/macoswindowhelpers.h"
 #include "settingsmanager.h"
 #include "tempconfigmain.h"
@@ -11,6 +12,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cstdlib>
 
 namespace {
 
@@ -69,6 +72,14 @@ bool isSticky(QWindow* window)
     if (!stickyStateSupported())
         return onAll;
     return onAll && xprop(window, QStringLiteral("_NET_WM_STATE")).contains(QLatin1String("_NET_WM_STATE_STICKY"));
+}
+
+// Waits until the X server has handled every request this process has made, so that another client
+// acting next sees their effect.
+void syncWithServer()
+{
+    xcb_connection_t* connection = QtX11Connection::connection();
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 
 bool showAndWait(QWindow* window)
@@ -289,6 +300,7 @@ private slots:
         QCOMPARE(below.presses, 0);
         macosSetWindowClickThrough(&above, true);
         QCOMPARE(describedField(&above, QStringLiteral("ignoresMouse")), QStringLiteral("1"));
+        syncWithServer();
         QVERIFY(click());
         QTRY_COMPARE(below.presses, 1);
         QCOMPARE(above.presses, 1);
