@@ -2,6 +2,7 @@
 
 #include "capturemodel.h"
 #include "document.h"
+#include "documentcommandstack.h"
 #include "documentserializer.h"
 #include "exportmanager.h"
 #include "logger.h"
@@ -70,6 +71,8 @@ Document* DocumentManager::loadDocument(const QString& path)
         delete document;
         return nullptr;
     }
+    // Restoring the title and dimensions went through the command stack; the history starts here.
+    document->commandStack()->clear();
     adopt(document);
     document->markAsClean();
     KLOG_INFO(kCategory, QStringLiteral("Loaded document successfully: %1").arg(document->title()));

@@ -187,12 +187,6 @@ bool DocumentSerializer::loadDocumentMetadata(Document* document, const QCborMap
     if (!document)
         return false;
     StateSerializer::deserializeStoredProperties(document, section, &QObject::staticMetaObject, readExclusions());
-    // Reading the times back keeps a reopened document's creation time across saves.
-    const QDateTime createdAt =
-        QDateTime::fromString(section.value(QStringLiteral("createdAt")).toString(), Qt::ISODate);
-    const QDateTime modifiedAt =
-        QDateTime::fromString(section.value(QStringLiteral("modifiedAt")).toString(), Qt::ISODate);
-    document->restoreTimestamps(createdAt, modifiedAt);
 
     const QSize dimensions = document->dimensions();
     if (dimensions.width() < 0 || dimensions.height() < 0) {
@@ -507,6 +501,8 @@ bool DocumentSerializer::loadDocument(Document* document, const QString& filePat
         KLOG_WARN(kCategory, QStringLiteral("Failed to load some annotations"));
     if (AssetManager* assets = document->assetManager())
         loadAssetFiles(archive, assets);
+    // Last, since restoring the content touches the document: a reopened document keeps its times.
+    restoreTimestamps(document, section);
 
     archive.close();
     KLOG_INFO(kCategory, QStringLiteral("Document loaded successfully"));
@@ -535,6 +531,15 @@ void DocumentSerializer::extractFrameFiles(ZipArchive& archive, CaptureModel* ca
         }
     }
     KLOG_INFO(kCategory, QStringLiteral("Extracted %1 frames to temp dir").arg(extracted));
+}
+
+void DocumentSerializer::restoreTimestamps(Document* document, const QCborMap& section)
+{
+    const QDateTime createdAt =
+        QDateTime::fromString(section.value(QStringLiteral("createdAt")).toString(), Qt::ISODate);
+    const QDateTime modifiedAt =
+        QDateTime::fromString(section.value(QStringLiteral("modifiedAt")).toString(), Qt::ISODate);
+    document->restoreTimestamps(createdAt, modifiedAt);
 }
 
 bool DocumentSerializer::loadCaptureData(CaptureModel* captureModel, const QCborMap& frameMetadata)

@@ -54,6 +54,7 @@ private:
     bool validateWrittenArchive(QFile& file, const QStringList& requiredEntries);
 
     void extractFrameFiles(ZipArchive& archive, CaptureModel* captureModel);
+    static void restoreTimestamps(Document* document, const QCborMap& section);
     bool loadCaptureData(CaptureModel* captureModel, const QCborMap& frameMetadata);
     bool loadFrameImages(CaptureModel* captureModel);
     bool loadCompositionData(CompositionModel* compositionModel, const QCborMap& annotations);

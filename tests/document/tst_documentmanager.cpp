@@ -66,6 +66,8 @@ private slots:
         QVERIFY(opened);
         QVERIFY(opened->isSaved());
         QVERIFY(!opened->isDirty());
+        // Restoring the stored title is not a step the user can undo.
+        QVERIFY(!opened->canUndo());
         QCOMPARE(opened->captureModel()->frameCount(), 1);
 
         const QString imagePath = m_dir.filePath(QStringLiteral("imported.png"));

@@ -215,6 +215,9 @@ private slots:
     void savedDocumentOpensWithItsContent()
     {
         auto original = makeDocument();
+        const QDateTime createdAt(QDate(2024, 3, 1), QTime(9, 30, 0));
+        const QDateTime modifiedAt(QDate(2024, 3, 2), QTime(17, 45, 10));
+        original->restoreTimestamps(createdAt, modifiedAt);
         const QString path = m_dir->filePath(QStringLiteral("content.kescapture"));
         QVERIFY(save(original.get(), path));
 
@@ -229,8 +232,8 @@ private slots:
         QCOMPARE(loaded.getAllAnnotationIds(), original->getAllAnnotationIds());
         QCOMPARE(loaded.captureModel()->frameCount(), 2);
         QCOMPARE(loaded.captureModel()->loadFrameImage(1).pixelColor(0, 0), QColor(Qt::blue));
-        QCOMPARE(loaded.createdAt().toString(Qt::ISODate), original->createdAt().toString(Qt::ISODate));
-        QCOMPARE(loaded.modifiedAt().toString(Qt::ISODate), original->modifiedAt().toString(Qt::ISODate));
+        QCOMPARE(loaded.createdAt(), createdAt);
+        QCOMPARE(loaded.modifiedAt(), modifiedAt);
         QVERIFY(!loaded.suppressArtboardSync());
     }
 
