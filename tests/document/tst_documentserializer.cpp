@@ -1,5 +1,6 @@
 #include "annotationfactory.h"
 #include "assetmanager.h"
+#include "capturemetadatamap.h"
 #include "document.h"
 #include "documentserializer.h"
 #include "documenttestsupport.h"
@@ -42,15 +43,35 @@ struct Reports
     Errors warnings;
 };
 
-// A document with two frames on disk, a title, a changed padding and two annotations.
-std::unique_ptr<Document> makeDocument()
+// The metadata of two 64 x 48 frames, under the given stored file names when there are any.
+QCborMap twoFrames(const QStringList& storedNames)
 {
-    CaptureModel* capture = DocumentTestSupport::makeCapture({QSize(64, 48), QSize(64, 48)}, QRect(4, 4, 40, 30));
+    QCborMap metadata = captureMetadataMap({QSize(64, 48), QSize(64, 48)}, QRect(4, 4, 40, 30), 1.0);
+    QCborArray frames = metadata.value(QStringLiteral("frameData")).toArray();
+    for (qsizetype index = 0; index < storedNames.size(); ++index) {
+        QCborMap frame = frames.at(index).toMap();
+        frame.insert(QStringLiteral("storageFileName"), storedNames.at(index));
+        frame.insert(QStringLiteral("storedWidth"), 64);
+        frame.insert(QStringLiteral("storedHeight"), 48);
+        frame.insert(QStringLiteral("storageFormat"), QStringLiteral("png"));
+        frames[index] = frame;
+    }
+    metadata.insert(QStringLiteral("frameData"), frames);
+    return metadata;
+}
+
+// A document with two frames on disk (under their index names unless stored names are given), a title,
+// a changed padding and two annotations.
+std::unique_ptr<Document> makeDocument(const QStringList& storedNames = {})
+{
+    auto* capture = new CaptureModel;
+    capture->fromCbor(twoFrames(storedNames));
     const QString folder = capture->ensureTempFramesDir();
     for (int index = 0; index < 2; ++index) {
         QImage frame(64, 48, QImage::Format_ARGB32);
         frame.fill(index == 0 ? Qt::red : Qt::blue);
-        frame.save(QStringLiteral("%1/%2.png").arg(folder).arg(index));
+        const QString name = storedNames.isEmpty() ? QStringLiteral("%1.png").arg(index) : storedNames.at(index);
+        frame.save(folder + QLatin1Char('/') + name);
     }
     auto document = std::make_unique<Document>(capture);
     document->applyTitle(QStringLiteral("Round trip"));
@@ -141,6 +162,17 @@ QList<QPair<QString, QByteArray>> framesWithoutSizes(const QString& savedPath, c
             {QStringLiteral("frames/1.png"), secondFrame.isNull() ? reader.readEntry(QStringLiteral("frames/1.png"))
                                                                   : secondFrame},
             {QStringLiteral("frames/metadata.cbor"), cbor(metadata)}};
+}
+
+// A frame file name the file system takes but the zip reader cannot look up once "frames/" precedes it.
+QString overlongFrameName()
+{
+    return QString(245, QLatin1Char('f')) + QStringLiteral(".png");
+}
+
+bool mountTmpfs(const QString& folder, const QString& options)
+{
+    return QProcess::execute(QStringLiteral("mount"), {"-t", "tmpfs", "-o", options, "tmpfs", folder}) == 0;
 }
 
 QCborMap manifestWith(int readerMajor, int readerMinor)
@@ -258,6 +290,83 @@ private slots:
         QCOMPARE(reader.entryNames(), QStringList({"manifest.cbor", "annotations.cbor", "assets.cbor"}));
     }
 
+    // Frames stored under the frame store's own names need a reader that knows them.
+    void readerVersionFollowsStoredFrameNames_data()
+    {
+        QTest::addColumn<QString>("frames");
+        QTest::addColumn<int>("readerMinor");
+        QTest::newRow("index names") << "index" << 0;
+        QTest::newRow("stored names") << "stored" << 1;
+        QTest::newRow("no capture model") << "none" << 0;
+    }
+
+    void readerVersionFollowsStoredFrameNames()
+    {
+        QFETCH(QString, frames);
+        QFETCH(int, readerMinor);
+        std::unique_ptr<Document> document;
+        if (frames == QLatin1String("none"))
+            document = std::make_unique<Document>(nullptr);
+        else
+            document = makeDocument(frames == QLatin1String("stored") ? QStringList{"a.png", "b.png"} : QStringList());
+        const QString path = m_dir->filePath(QStringLiteral("reader.kescapture"));
+        QVERIFY(save(document.get(), path));
+        const QCborMap reader = readManifest(path).value(QStringLiteral("minReaderVersion")).toMap();
+        QCOMPARE(reader.value(QStringLiteral("major")).toInteger(-1), 1);
+        QCOMPARE(reader.value(QStringLiteral("minor")).toInteger(-1), readerMinor);
+    }
+
+    // Invalid dimensions are taken from the capture before they are written; a zero size is valid.
+    void writtenDimensions_data()
+    {
+        QTest::addColumn<QSize>("dimensions");
+        QTest::addColumn<QSize>("written");
+        QTest::newRow("invalid") << QSize(-1, -1) << QSize(40, 30);
+        QTest::newRow("zero") << QSize(0, 0) << QSize(0, 0);
+    }
+
+    void writtenDimensions()
+    {
+        QFETCH(QSize, dimensions);
+        QFETCH(QSize, written);
+        auto document = makeDocument();
+        document->applyDimensions(dimensions);
+        const QString path = m_dir->filePath(QStringLiteral("dimensions.kescapture"));
+        QVERIFY(save(document.get(), path));
+        const QCborMap stored = readManifest(path)
+                                    .value(QStringLiteral("document"))
+                                    .toMap()
+                                    .value(QStringLiteral("dimensions"))
+                                    .toMap();
+        QCOMPARE(QSize(int(stored.value(QStringLiteral("width")).toInteger(-2)),
+                       int(stored.value(QStringLiteral("height")).toInteger(-2))),
+                 written);
+        QCOMPARE(document->dimensions(), written);
+    }
+
+    // Values a document derives or only reads are written but never loaded back.
+    void derivedValuesAreNotLoaded_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("applied");
+        QTest::newRow("backgroundEnabled") << "backgroundEnabled" << false;
+        QTest::newRow("isCapturingThumbnail") << "isCapturingThumbnail" << false;
+        QTest::newRow("frameFlipX, a stored value") << "frameFlipX" << true;
+    }
+
+    void derivedValuesAreNotLoaded()
+    {
+        QFETCH(QString, key);
+        QFETCH(bool, applied);
+        Document document(new CaptureModel);
+        const bool before = document.property(key.toLatin1().constData()).toBool();
+        QCborMap section;
+        section.insert(key, !before);
+        DocumentSerializer serializer;
+        QVERIFY(serializer.loadDocumentMetadata(&document, section));
+        QCOMPARE(document.property(key.toLatin1().constData()).toBool(), applied ? !before : before);
+    }
+
     // Every failing step leaves the previous file as it was and no temporary file beside it.
     void failedSaveKeepsTheOldFile_data()
     {
@@ -267,6 +376,8 @@ private slots:
         QTest::newRow("frame file empty") << "empty frame" << "Missing frame files: 1 of 2 frames could be written";
         QTest::newRow("unwritable folder") << "read-only folder" << "Failed to create temporary archive";
         QTest::newRow("invalid snapshot") << "invalid snapshot" << "Invalid save snapshot";
+        QTest::newRow("written entry not found on reopening")
+            << "overlong frame name" << QStringLiteral("Temporary archive has an invalid frames/") + overlongFrameName();
     }
 
     void failedSaveKeepsTheOldFile()
@@ -276,21 +387,37 @@ private slots:
         auto document = makeDocument();
         const QString folder = m_dir->filePath(QStringLiteral("saves"));
         const QString path = folder + QStringLiteral("/doc.kescapture");
+        // Root writes into folders without write permission, but not into a read-only mount.
+        const bool readOnlyMount = failure == QLatin1String("read-only folder") && ::geteuid() == 0;
+        if (readOnlyMount) {
+            QVERIFY(QDir().mkpath(folder));
+            if (!mountTmpfs(folder, QStringLiteral("size=1m")))
+                QSKIP("tmpfs could not be mounted");
+        }
+        const auto unmount = qScopeGuard([&] {
+            if (readOnlyMount)
+                QProcess::execute(QStringLiteral("umount"), {folder});
+        });
         QVERIFY(save(document.get(), path));
         const QByteArray before = fileBytes(path);
 
         const QString secondFrame = document->captureModel()->resolveFramePath(1);
         DocumentSerializer serializer;
         DocumentSaveSnapshot snapshot = serializer.createSaveSnapshot(document.get(), QImage());
+        std::unique_ptr<Document> other;
         if (failure == QLatin1String("missing frame")) {
             QVERIFY(QFile::remove(secondFrame));
         } else if (failure == QLatin1String("empty frame")) {
             QFile file(secondFrame);
             QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        } else if (readOnlyMount) {
+            QCOMPARE(QProcess::execute(QStringLiteral("mount"), {"-o", "remount,ro", folder}), 0);
         } else if (failure == QLatin1String("read-only folder")) {
-            if (::geteuid() == 0)
-                QSKIP("root writes into read-only folders");
             QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        } else if (failure == QLatin1String("overlong frame name")) {
+            // The writer takes the name and the reader refuses to look it up, so the check fails.
+            other = makeDocument({QStringLiteral("0.png"), overlongFrameName()});
+            snapshot = serializer.createSaveSnapshot(other.get(), QImage());
         } else {
             snapshot = DocumentSaveSnapshot();
         }
@@ -308,7 +435,7 @@ private slots:
             QSKIP("mounting a small tmpfs for the full-disk case needs root");
         const QString folder = m_dir->filePath(QStringLiteral("small"));
         QVERIFY(QDir().mkpath(folder));
-        if (QProcess::execute(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=256k", "tmpfs", folder}) != 0)
+        if (!mountTmpfs(folder, QStringLiteral("size=256k")))
             QSKIP("tmpfs could not be mounted");
         const auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {folder}); });
         Document small(nullptr);
