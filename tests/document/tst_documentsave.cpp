@@ -4,7 +4,6 @@
 #include "crossplatformmanager.h"
 #include "document.h"
 #include "documentcommandstack.h"
-#include "documentserializer.h"
 #include "documenttestsupport.h"
 #include "fakecaptureengine.h"
 #include "logger.h"
@@ -15,8 +14,8 @@
 #include <QFile>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QScreen>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -77,6 +76,11 @@ bool showOnScreenOfRatio(QQuickWindow& window, qreal devicePixelRatio)
         window.hide();
     }
     return false;
+}
+
+void expectLogLine(QtMsgType type, const QString& pattern)
+{
+    QTest::ignoreMessage(type, QRegularExpression(pattern));
 }
 
 bool waitForCompletion(QSignalSpy& completed, int count = 1)
@@ -146,13 +150,13 @@ private slots:
             QFile file(blocker);
             QVERIFY(file.open(QIODevice::WriteOnly));
             qputenv("XDG_DATA_HOME", (blocker + QStringLiteral("/data")).toUtf8());
-            QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Failed to create captures directory")));
+            expectLogLine(QtCriticalMsg, QStringLiteral("Failed to create captures directory"));
         }
         Document document(nullptr);
         const QString name = QStringLiteral("kestrelio %1.kescapture")
                                  .arg(document.createdAt().toString(QStringLiteral("yyyy-MM-dd HH-mm-ss")));
-        const QString expected = folderUsable ? QString::fromUtf8(dataHome) + QStringLiteral("/tst_documentsave/captures/") + name
-                                              : name;
+        const QString folder = QString::fromUtf8(dataHome) + QStringLiteral("/tst_documentsave/captures/");
+        const QString expected = folderUsable ? folder + name : name;
         QCOMPARE(document.prepareSavePath(QString()), expected);
     }
 
@@ -194,8 +198,7 @@ private slots:
         if (writing)
             document->saveAsync(m_dir.filePath(QStringLiteral("first.kescapture")));
         if (alreadyInProgress && !withThumbnail)
-            QTest::ignoreMessage(QtWarningMsg,
-                                 QRegularExpression(QStringLiteral("Save already in progress, ignoring duplicate request")));
+            expectLogLine(QtWarningMsg, QStringLiteral("Save already in progress, ignoring duplicate request"));
         const QString requested = path.isEmpty() ? QString() : m_dir.filePath(path);
         if (withThumbnail)
             document->saveWithThumbnailAsync(nullptr, requested);
@@ -247,10 +250,9 @@ private slots:
             QFile blocker(m_dir.filePath(QStringLiteral("signals-blocker")));
             QVERIFY(blocker.open(QIODevice::WriteOnly));
             target = blocker.fileName() + QStringLiteral("/inside.kescapture");
-            QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral(
-                                                    "\\[DocumentSerializer\\] Failed to create save directory \\(saveDocument\\)")));
-            QTest::ignoreMessage(QtCriticalMsg,
-                                 QRegularExpression(QStringLiteral("\\[Document\\] Failed to save document asynchronously")));
+            expectLogLine(QtCriticalMsg,
+                          QStringLiteral("\\[DocumentSerializer\\] Failed to create save directory \\(saveDocument\\)"));
+            expectLogLine(QtCriticalMsg, QStringLiteral("\\[Document\\] Failed to save document asynchronously"));
         }
         SaveLog log(document.get());
         QSignalSpy completed(document.get(), &Document::documentSaveCompleted);
@@ -447,8 +449,7 @@ private slots:
         QSignalSpy completed(document.get(), &Document::documentSaveCompleted);
         const bool grabs = !itemSize.isEmpty();
         if (grabs && !inWindow)
-            QTest::ignoreMessage(QtWarningMsg,
-                                 QRegularExpression(QStringLiteral("grabToImage returned null, falling back to raw frame")));
+            expectLogLine(QtWarningMsg, QStringLiteral("grabToImage returned null, falling back to raw frame"));
         document->saveWithThumbnailAsync(itemSize.isValid() ? &item : nullptr,
                                          m_dir.filePath(QStringLiteral("thumbnail.kescapture")));
         if (grabs && inWindow) {
@@ -512,8 +513,7 @@ private slots:
         Document document(nullptr);
         QSignalSpy exported(&document, &Document::documentExported);
         if (!accepted)
-            QTest::ignoreMessage(QtCriticalMsg,
-                                 QRegularExpression(QStringLiteral("Export failed: Invalid file path or format")));
+            expectLogLine(QtCriticalMsg, QStringLiteral("Export failed: Invalid file path or format"));
         QCOMPARE(document.exportTo(path, format), accepted);
         QCOMPARE(exported.count(), accepted ? 1 : 0);
         if (accepted)
