@@ -74,6 +74,13 @@ bool isSticky(QWindow* window)
     return onAll && xprop(window, QStringLiteral("_NET_WM_STATE")).contains(QLatin1String("_NET_WM_STATE_STICKY"));
 }
 
+// Brings a window to the front as a pager does; the window manager may refuse a program's own raise
+// of a window that is not focused.
+bool bringToFront(QWindow* window)
+{
+    return wmctrl({QStringLiteral("-i"), QStringLiteral("-a"), QString::number(window->winId())});
+}
+
 // Waits until the X server has handled every request this process has made, so that another client
 // acting next sees their effect.
 void syncWithServer()
@@ -267,9 +274,9 @@ private slots:
         macosSaveWindowZOrder(&back);
         macosSaveWindowZOrder(&middle);
         macosSaveWindowZOrder(&front);
-        back.raise();
+        QVERIFY(bringToFront(&back));
         QTRY_COMPARE(stackingFrontToBack().value(0), quint32(back.winId()));
-        middle.raise();
+        QVERIFY(bringToFront(&middle));
         QTRY_COMPARE(stackingFrontToBack().value(0), quint32(middle.winId()));
         // Restored front to back, as a window manager restores a saved stack.
         macosRestoreWindowZOrder(&middle);
@@ -306,7 +313,7 @@ private slots:
         QCOMPARE(above.presses, 1);
         macosSetWindowClickThrough(&above, false);
         // The click raised the window below; bring the other one back over it.
-        above.raise();
+        QVERIFY(bringToFront(&above));
         QTRY_COMPARE(stackingFrontToBack().value(0), quint32(above.winId()));
         QVERIFY(click());
         QTRY_COMPARE(above.presses, 2);
