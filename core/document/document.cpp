@@ -743,10 +743,8 @@ void Document::recomputeArtboardFromPadding()
         return;
     }
 
-    // Without GPU information the record holds its documented fallback texture size.
-    const GPUInfo* gpu = GPUInfo::instance();
-    const int maxTexture = gpu ? gpu->maxTextureSize() : GPUInfo::FallbackTextureSize;
-    const int limit = int(maxTexture / m_captureModel->captureScaleFactor());
+    // Without GPU information the record holds its fallback texture size.
+    const int limit = int(GPUInfo::instance()->maxTextureSize() / m_captureModel->captureScaleFactor());
     QRect padded = paddedRect(mask, m_paddingLeft, m_paddingTop, m_paddingRight, m_paddingBottom);
     if (padded.width() > limit || padded.height() > limit) {
         const int freeWidth = std::max(0, limit - mask.width());

@@ -1,5 +1,6 @@
 #include "documentcommands.h"
 
+#include "artboardsyncguard.h"
 #include "capturemodel.h"
 #include "commandids.h"
 #include "document.h"
@@ -28,20 +29,6 @@ void selectCapture(CaptureModel* capture, const QRect& rect)
     capture->updateCurrentSelection(rect.x(), rect.y(), rect.width(), rect.height());
 }
 
-// Holds the artboard sync guard for the lifetime of the scope.
-class ArtboardSyncGuard
-{
-public:
-    explicit ArtboardSyncGuard(Document* document)
-        : m_document(document)
-    {
-        m_document->setSuppressArtboardSync(true);
-    }
-    ~ArtboardSyncGuard() { m_document->setSuppressArtboardSync(false); }
-
-private:
-    Document* m_document;
-};
 
 template<typename T>
 bool convertsTo(const QVariant& value)

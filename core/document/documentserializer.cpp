@@ -1,5 +1,6 @@
 #include "documentserializer.h"
 
+#include "artboardsyncguard.h"
 #include "assetmanager.h"
 #include "capturemodel.h"
 #include "compositionmodel.h"
@@ -109,21 +110,6 @@ void applyTargetPermissions(QFile& file, const QString& targetPath)
                         | QFileDevice::ReadOther);
 }
 
-// Clears the document's artboard sync guard on every way out of a load.
-class ArtboardSyncGuard
-{
-public:
-    explicit ArtboardSyncGuard(Document* document)
-        : m_document(document)
-    {
-        m_document->setSuppressArtboardSync(true);
-    }
-    ~ArtboardSyncGuard() { m_document->setSuppressArtboardSync(false); }
-
-private:
-    Q_DISABLE_COPY_MOVE(ArtboardSyncGuard)
-    Document* m_document;
-};
 
 }
 

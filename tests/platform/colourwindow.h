@@ -15,6 +15,18 @@ public:
         setGeometry(geometry);
     }
 
+    ColourWindow(const QString& title, QColor colour, const QRect& geometry, Qt::WindowFlags flags = {})
+        : ColourWindow(geometry, colour, flags)
+    {
+        setTitle(title);
+    }
+
+    void setColour(QColor colour)
+    {
+        m_colour = colour;
+        update();
+    }
+
     int presses = 0;
 
 protected:

@@ -1,3 +1,4 @@
+#include "colourwindow.h"
 #include "linux/xcbconnection.h"
 #include "linux/xcbwindowlist.h"
 #include "macos/macoscaptureengine.h"
@@ -21,34 +22,6 @@
 #include <memory>
 
 namespace {
-
-class ColourWindow : public QRasterWindow
-{
-public:
-    ColourWindow(const QString& title, QColor colour, const QRect& geometry, Qt::WindowFlags flags = {})
-        : m_colour(colour)
-    {
-        setFlags(flags);
-        setTitle(title);
-        setGeometry(geometry);
-    }
-
-    void setColour(QColor colour)
-    {
-        m_colour = colour;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.fillRect(QRect(QPoint(), size()), m_colour);
-    }
-
-private:
-    QColor m_colour;
-};
 
 bool isColour(QRgb pixel, QColor colour)
 {

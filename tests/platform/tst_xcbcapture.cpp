@@ -1,3 +1,4 @@
+#include "colourwindow.h"
 #include "linux/xcbconnection.h"
 #include "linux/xcbscreengrabber.h"
 #include "linux/xcbwait.h"
@@ -14,27 +15,6 @@
 #include <memory>
 
 namespace {
-
-class ColourWindow : public QRasterWindow
-{
-public:
-    ColourWindow(const QString& title, QColor colour, const QRect& geometry)
-        : m_colour(colour)
-    {
-        setTitle(title);
-        setGeometry(geometry);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.fillRect(QRect(QPoint(), size()), m_colour);
-    }
-
-private:
-    QColor m_colour;
-};
 
 // Counts the pixels of an image that are within a small tolerance of a colour.
 int pixelsOfColour(const QImage& image, QColor colour)
