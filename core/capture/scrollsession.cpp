@@ -7,7 +7,6 @@
 #include "logger.h"
 #include "scrollpreviewimageprovider.h"
 
-#include <QDateTime>
 #include <QGuiApplication>
 #include <QScreen>
 
