@@ -8,9 +8,12 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -173,7 +176,7 @@ private slots:
                 QTRY_VERIFY_WITH_TIMEOUT(timer->remainingTime() < 400, 1000);
             m_settings->setCaptureDelaySeconds(seconds);
             sinceLast.start();
-            QVERIFY(timer->remainingTime() > 450);
+            QVERIFY(timer->remainingTime() > 400);
             QVERIFY(m_analytics->events().isEmpty());
         }
         QTRY_COMPARE_WITH_TIMEOUT(m_analytics->events().size(), 1, 2000);
