@@ -4,6 +4,7 @@
 #include "crossplatformmanager.h"
 #include "diagnosticsreport.h"
 #include "gpuinfo.h"
+#include "machineidentifier.h"
 #include "settingsmanager.h"
 
 #include <QClipboard>
@@ -14,13 +15,11 @@
 #include <QSysInfo>
 
 DiagnosticsService::DiagnosticsService(SettingsManager* settings, CrossPlatformManager* platform,
-                                       const QString& runningUpdateChannel, const QString& machineId,
-                                       QObject* parent)
+                                       const QString& runningUpdateChannel, QObject* parent)
     : QObject(parent)
     , m_settings(settings)
     , m_platform(platform)
     , m_runningUpdateChannel(runningUpdateChannel)
-    , m_machineId(machineId)
 {
 }
 
@@ -34,7 +33,8 @@ DiagnosticsSnapshot DiagnosticsService::collect() const
     snapshot.qtBuildVersion = QStringLiteral(QT_VERSION_STR);
     snapshot.runningUpdateChannel = m_runningUpdateChannel;
     collectSystem(snapshot);
-    snapshot.machineId = m_machineId;
+    // The analytics device id: a digest, since the system's own id must not leave the computer.
+    snapshot.machineId = MachineIdentifier::value();
 
     const GPUInfo* gpu = GPUInfo::instance();
     snapshot.graphicsApi = gpu->graphicsApi();

@@ -19,9 +19,8 @@ class DiagnosticsService : public QObject
     Q_PROPERTY(QString roadmapUrl READ roadmapUrl CONSTANT)
 
 public:
-    // The machine identifier is the analytics device id; the raw system id never leaves the machine.
     DiagnosticsService(SettingsManager* settings, CrossPlatformManager* platform, const QString& runningUpdateChannel,
-                       const QString& machineId, QObject* parent = nullptr);
+                       QObject* parent = nullptr);
 
     DiagnosticsSnapshot collect() const;
 
@@ -42,5 +41,4 @@ private:
     SettingsManager* m_settings = nullptr;
     CrossPlatformManager* m_platform = nullptr;
     QString m_runningUpdateChannel;
-    QString m_machineId;
 };

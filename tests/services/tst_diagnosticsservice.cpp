@@ -2,6 +2,7 @@
 #include "crossplatformmanager.h"
 #include "diagnosticsreport.h"
 #include "diagnosticsservice.h"
+#include "machineidentifier.h"
 #include "settingsmanager.h"
 
 #include <QClipboard>
@@ -17,8 +18,6 @@
 #include <QUrlQuery>
 
 namespace {
-
-const QString kMachineId = QStringLiteral("5f0c9d3e8a7b4c21a9e0f6d5c4b3a291");
 
 QJsonObject linkSummary(const QUrl& url)
 {
@@ -52,6 +51,7 @@ class TestDiagnosticsService : public QObject
 private slots:
     void init();
     void buildAndSystemValues();
+    void machineDigestNotTheSystemId();
     void channelChangedAfterStart();
     void saveDirectory_data();
     void saveDirectory();
@@ -74,7 +74,7 @@ void TestDiagnosticsService::init()
 
 void TestDiagnosticsService::buildAndSystemValues()
 {
-    const DiagnosticsService service(&m_settings, nullptr, QStringLiteral("stable"), kMachineId);
+    const DiagnosticsService service(&m_settings, nullptr, QStringLiteral("stable"));
     const DiagnosticsSnapshot snapshot = service.collect();
 
     QCOMPARE(snapshot.appName, QStringLiteral("kestrelio"));
@@ -88,15 +88,33 @@ void TestDiagnosticsService::buildAndSystemValues()
     QCOMPARE(snapshot.kernel, QSysInfo::kernelType() + QLatin1Char(' ') + QSysInfo::kernelVersion());
     QCOMPARE(snapshot.cpuArchitecture, QSysInfo::currentCpuArchitecture());
     QCOMPARE(snapshot.buildArchitecture, QSysInfo::buildCpuArchitecture());
-    QCOMPARE(snapshot.machineId, kMachineId);
-    QCOMPARE(reportLine(service.report(), QStringLiteral("Machine ID: ")), QStringLiteral("Machine ID: ") + kMachineId);
     QCOMPARE(reportLine(service.report(), QStringLiteral("Graphics API: ")), QStringLiteral("Graphics API: not queried"));
     QCOMPARE(snapshot.logLevel, m_settings.logLevel());
 }
 
+void TestDiagnosticsService::machineDigestNotTheSystemId()
+{
+    const DiagnosticsService service(&m_settings, nullptr, QStringLiteral("stable"));
+    const QString id = MachineIdentifier::value();
+    static const QRegularExpression digest(QStringLiteral("^[0-9a-f]{32}$"));
+    QVERIFY2(digest.match(id).hasMatch(), qPrintable(id));
+
+    const QString report = service.report();
+    const QUrl link = service.reportBugUrl();
+    QCOMPARE(reportLine(report, QStringLiteral("Machine ID: ")), QStringLiteral("Machine ID: ") + id);
+    QCOMPARE(linkSummary(link).value(QStringLiteral("machine")).toString(), id);
+    QCOMPARE(linkSummary(service.requestFeatureUrl()).value(QStringLiteral("machine")).toString(), id);
+
+    const QString systemId = QString::fromLatin1(QSysInfo::machineUniqueId());
+    if (systemId.isEmpty())
+        QSKIP("This system has no machine id to keep out of the report");
+    QVERIFY(!report.contains(systemId, Qt::CaseInsensitive));
+    QVERIFY(!link.toString(QUrl::FullyDecoded).contains(systemId, Qt::CaseInsensitive));
+}
+
 void TestDiagnosticsService::channelChangedAfterStart()
 {
-    const DiagnosticsService service(&m_settings, nullptr, QStringLiteral("stable"), kMachineId);
+    const DiagnosticsService service(&m_settings, nullptr, QStringLiteral("stable"));
     m_settings.setUpdateChannel(QStringLiteral("beta"));
 
     QCOMPARE(reportLine(service.report(), QStringLiteral("Update channel: ")),
@@ -121,7 +139,7 @@ void TestDiagnosticsService::saveDirectory()
 {
     QFETCH(QString, folder);
     QFETCH(QString, expected);
-    const DiagnosticsService service(&m_settings, nullptr, QStringLiteral("stable"), kMachineId);
+    const DiagnosticsService service(&m_settings, nullptr, QStringLiteral("stable"));
     m_settings.setSaveDirectory(folder);
 
     QCOMPARE(service.collect().saveDirectory, expected);
@@ -130,7 +148,7 @@ void TestDiagnosticsService::saveDirectory()
 
 void TestDiagnosticsService::hotkeysInIdOrder()
 {
-    const DiagnosticsService service(&m_settings, nullptr, QStringLiteral("stable"), kMachineId);
+    const DiagnosticsService service(&m_settings, nullptr, QStringLiteral("stable"));
     m_settings.setHotkey(QStringLiteral("regionCapture"), QString());
     m_settings.setHotkey(QStringLiteral("windowCapture"), QStringLiteral("Ctrl+Alt+W"));
 
@@ -150,7 +168,7 @@ void TestDiagnosticsService::hotkeysInIdOrder()
 
 void TestDiagnosticsService::withoutSettingsStore()
 {
-    const DiagnosticsService service(nullptr, nullptr, QStringLiteral("beta"), kMachineId);
+    const DiagnosticsService service(nullptr, nullptr, QStringLiteral("beta"));
     const DiagnosticsSnapshot snapshot = service.collect();
 
     QVERIFY(snapshot.appVersion.isEmpty());
@@ -172,7 +190,7 @@ void TestDiagnosticsService::permissionsNotApplicableOnX11()
     CrossPlatformManager platform;
     QVERIFY(!platform.needsPermissions());
     for (CrossPlatformManager* facade : {&platform, static_cast<CrossPlatformManager*>(nullptr)}) {
-        const DiagnosticsService service(&m_settings, facade, QStringLiteral("stable"), kMachineId);
+        const DiagnosticsService service(&m_settings, facade, QStringLiteral("stable"));
         const QString report = service.report();
         QVERIFY2(report.contains(QLatin1String("\n[Permissions]\nNot applicable on this platform\n\n")), qPrintable(report));
         QCOMPARE(linkSummary(service.reportBugUrl()).value(QStringLiteral("permissions")).toString(), QStringLiteral("n/a"));
@@ -181,7 +199,7 @@ void TestDiagnosticsService::permissionsNotApplicableOnX11()
 
 void TestDiagnosticsService::screensFollowTheWindowingSystem()
 {
-    const DiagnosticsService service(&m_settings, nullptr, QStringLiteral("stable"), kMachineId);
+    const DiagnosticsService service(&m_settings, nullptr, QStringLiteral("stable"));
     QCOMPARE(QGuiApplication::screens().size(), 1);
 
     // Xvfb's one screen as the test runner starts it.
@@ -194,7 +212,7 @@ void TestDiagnosticsService::screensFollowTheWindowingSystem()
 
 void TestDiagnosticsService::copyReportToClipboard()
 {
-    const DiagnosticsService service(&m_settings, nullptr, QStringLiteral("stable"), kMachineId);
+    const DiagnosticsService service(&m_settings, nullptr, QStringLiteral("stable"));
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->setText(QStringLiteral("selection text"), QClipboard::Selection);
     clipboard->setText(QStringLiteral("earlier text"), QClipboard::Clipboard);
@@ -210,7 +228,7 @@ void TestDiagnosticsService::copyReportToClipboard()
 
 void TestDiagnosticsService::feedbackLinks()
 {
-    const DiagnosticsService service(&m_settings, nullptr, QStringLiteral("stable"), kMachineId);
+    const DiagnosticsService service(&m_settings, nullptr, QStringLiteral("stable"));
     const QUrl bug = service.reportBugUrl();
 
     QCOMPARE(service.reportBugUrl(), bug);
@@ -219,7 +237,6 @@ void TestDiagnosticsService::feedbackLinks()
     QCOMPARE(query.queryItemValue(QStringLiteral("createPost")), QStringLiteral("true"));
     QCOMPARE(query.queryItemValue(QStringLiteral("b")), QString::fromLatin1(BuildConfig::BugReportBoard));
     QCOMPARE(linkSummary(bug), DiagnosticsReport::metaData(service.collect()));
-    QCOMPARE(linkSummary(bug).value(QStringLiteral("machine")).toString(), kMachineId);
 
     const QUrl feature = service.requestFeatureUrl();
     QCOMPARE(QUrlQuery(feature).queryItemValue(QStringLiteral("b")), QString::fromLatin1(BuildConfig::FeatureRequestBoard));
@@ -229,7 +246,7 @@ void TestDiagnosticsService::feedbackLinks()
 
 void TestDiagnosticsService::publishedAddresses()
 {
-    const DiagnosticsService service(&m_settings, nullptr, QStringLiteral("stable"), kMachineId);
+    const DiagnosticsService service(&m_settings, nullptr, QStringLiteral("stable"));
     const QUrl docs(service.docsUrl());
     const QUrl roadmap(service.roadmapUrl());
     const QUrl support(QString::fromUtf8(BuildConfig::SupportUrl));
@@ -248,11 +265,14 @@ void TestDiagnosticsService::publishedAddresses()
 
 int main(int argc, char* argv[])
 {
-    // A private settings store: XDG_CONFIG_HOME must point there before the first QSettings.
+    // A private settings store and data folder (where a machine without an id keeps its random one):
+    // both must be set before the first QSettings.
     QTemporaryDir config;
-    if (!config.isValid())
-        qFatal("Cannot create a temporary configuration folder");
+    QTemporaryDir data;
+    if (!config.isValid() || !data.isValid())
+        qFatal("Cannot create temporary configuration and data folders");
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
     QGuiApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("orvendale"));
     QCoreApplication::setApplicationName(QStringLiteral("kestrelio"));
