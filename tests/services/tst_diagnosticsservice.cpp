@@ -10,8 +10,11 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,6 +36,16 @@ QString reportLine(const QString& report, const QString& prefix)
             return line;
     }
     return QString();
+}
+
+// The lines of one section of the report, without its header.
+QStringList sectionOf(const QString& report, const QString& header)
+{
+    const QStringList lines = report.split(QLatin1Char('\n'));
+    const qsizetype start = lines.indexOf(header);
+    if (start < 0)
+        return {};
+    return lines.mid(start + 1, lines.indexOf(QString(), start) - start - 1);
 }
 
 // The report with its generation time blanked, so two reports of one state compare equal.
@@ -59,6 +72,7 @@ private slots:
     void withoutSettingsStore();
     void permissionsNotApplicableOnX11();
     void screensFollowTheWindowingSystem();
+    void screenAddedBetweenCalls();
     void copyReportToClipboard();
     void feedbackLinks();
     void publishedAddresses();
@@ -208,6 +222,30 @@ void TestDiagnosticsService::screensFollowTheWindowingSystem()
     QVERIFY2(screenLine.match(report).hasMatch(), qPrintable(report));
     QCOMPARE(DiagnosticsReport::metaData(service.collect()).value(QStringLiteral("screens")).toString(),
              QStringLiteral("1920x1080@1x"));
+}
+
+void TestDiagnosticsService::screenAddedBetweenCalls()
+{
+    const DiagnosticsService service(&m_settings, nullptr, QStringLiteral("stable"));
+    const QString before = service.report();
+    QSignalSpy added(qApp, &QGuiApplication::screenAdded);
+    QSignalSpy removed(qApp, &QGuiApplication::screenRemoved);
+
+    // A second monitor on the test's own X server, taken away again at the end.
+    const QStringList monitor{QStringLiteral("--setmonitor"), QStringLiteral("kestrelio-side"),
+                              QStringLiteral("1280/338x720/190+1920+0"), QStringLiteral("none")};
+    QCOMPARE(QProcess::execute(QStringLiteral("xrandr"), monitor), 0);
+    const auto removeMonitor = qScopeGuard([&] {
+        QProcess::execute(QStringLiteral("xrandr"), {QStringLiteral("--delmonitor"), QStringLiteral("kestrelio-side")});
+        removed.wait(5000);
+    });
+    QVERIFY(added.wait(5000));
+
+    const QString after = service.report();
+    QCOMPARE(sectionOf(after, QStringLiteral("[Screens]")).size(), 2);
+    QVERIFY2(after.contains(QLatin1String(" 1280x720 @1x ")), qPrintable(after));
+    QCOMPARE(DiagnosticsReport::metaData(service.collect()).value(QStringLiteral("screens")).toString().count(QLatin1Char(',')), 1);
+    QCOMPARE(sectionOf(before, QStringLiteral("[Screens]")).size(), 1);
 }
 
 void TestDiagnosticsService::copyReportToClipboard()
