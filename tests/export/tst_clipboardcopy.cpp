@@ -167,8 +167,11 @@ private slots:
         QTest::addColumn<QStringList>("copies");
         QTest::addColumn<QString>("landed");
         QTest::addColumn<QString>("log");
-        QTest::newRow("second async copy before the first's handler")
+        QTest::newRow("second async copy before the first's worker")
             << QStringList{"async red", "async blue"} << "blue" << "superseded by a newer copy, discarding";
+        // The first worker has written its file when the second copy starts; its handler still runs later.
+        QTest::newRow("second async copy after the first's worker, before its handler")
+            << QStringList{"async red", "workers done", "async blue"} << "blue" << "superseded by a newer copy, discarding";
         QTest::newRow("sync copy after an async one") << QStringList{"async red", "sync blue"} << "red" << "";
         QTest::newRow("async copy of a null image after an async one")
             << QStringList{"async red", "async null"} << "red" << "copyImageToClipboardAsync: null image";
@@ -184,6 +187,10 @@ private slots:
             QTest::ignoreMessage(log.contains(QLatin1String("null")) ? QtWarningMsg : QtDebugMsg,
                                  QRegularExpression(QRegularExpression::escape(log) + QStringLiteral("$")));
         for (const QString& copy : copies) {
+            if (copy == QLatin1String("workers done")) {
+                QThreadPool::globalInstance()->waitForDone();
+                continue;
+            }
             const QString color = copy.section(QLatin1Char(' '), 1);
             const QImage image = color == QLatin1String("null") ? QImage() : filled(QColor(color));
             if (copy.startsWith(QLatin1String("async")))
