@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -173,6 +174,11 @@ bool appendImageData(QByteArray& out, const Source& source, int level)
     std::memcpy(out.data() + lengthAt + 4, "IDAT", 4);
     const qsizetype dataAt = out.size();
     const qsizetype bound = qsizetype(deflateBound(&stream, uLong(rawBytes)));
+    // One IDAT chunk holds it all, and a chunk's length is below 2^31.
+    if (bound > std::numeric_limits<qint32>::max()) {
+        deflateEnd(&stream);
+        return false;
+    }
     out.resize(dataAt + bound);
 
     QByteArray straight(rowBytes, Qt::Uninitialized);
