@@ -6,6 +6,17 @@
 namespace AnalyticsEvents {
 
 inline const QString CaptureStorageCompleted = QStringLiteral("capture_storage_completed");
+inline const QString BarcodeScanUsed = QStringLiteral("barcode_scan_used");
+
+inline const QString KeyOutcome = QStringLiteral("outcome");
+inline const QString KeyReason = QStringLiteral("reason");
+inline const QString KeySource = QStringLiteral("source");
+inline const QString KeyCodesFound = QStringLiteral("codes_found");
+inline const QString KeyBarcodeFormat = QStringLiteral("barcode_format");
+inline const QString KeyHasUrl = QStringLiteral("has_url");
+
+inline const QString ValSuccess = QStringLiteral("success");
+inline const QString ValFailed = QStringLiteral("failed");
 
 inline const QString KeyFormat = QStringLiteral("format");
 inline const QString KeyQuality = QStringLiteral("quality");

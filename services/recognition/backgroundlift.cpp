@@ -1,0 +1,87 @@
+#include "backgroundlift.h"
+
+#include "greylevelhistogram.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr int kErosionRadius = 12;
+constexpr int kDilationRadius = kErosionRadius + 1;
+constexpr uchar kPaintedGrey = 255;
+
+}
+
+BackgroundLift::BackgroundLift(const QImage& grey, const GreyLevelHistogram& histogram)
+    : m_grey(grey)
+{
+    const int width = grey.width();
+    const int height = grey.height();
+    std::array<uchar, 256> background{};
+    for (int level = 0; level < 256; ++level)
+        background[level] = histogram.isBackground(level) ? 1 : 0;
+
+    m_mask.resize(size_t(width) * size_t(height));
+    for (int y = 0; y < height; ++y) {
+        const uchar* row = grey.constScanLine(y);
+        uchar* mask = m_mask.data() + size_t(y) * size_t(width);
+        for (int x = 0; x < width; ++x)
+            mask[x] = background[row[x]];
+    }
+    m_table.resize(size_t(width + 1) * size_t(height + 1));
+    applyWindowTest(kErosionRadius, true);
+    applyWindowTest(kDilationRadius, false);
+    m_table = {};
+}
+
+void BackgroundLift::applyWindowTest(int radius, bool requireAll)
+{
+    const int width = m_grey.width();
+    const int height = m_grey.height();
+    const size_t stride = size_t(width) + 1;
+
+    // Summed-area table with a leading row and column of zeros.
+    std::fill_n(m_table.begin(), stride, 0u);
+    for (int y = 0; y < height; ++y) {
+        const uchar* mask = m_mask.data() + size_t(y) * size_t(width);
+        const quint32* above = m_table.data() + size_t(y) * stride;
+        quint32* row = m_table.data() + size_t(y + 1) * stride;
+        quint32 rowSum = 0;
+        row[0] = 0;
+        for (int x = 0; x < width; ++x) {
+            rowSum += mask[x];
+            row[x + 1] = above[x + 1] + rowSum;
+        }
+    }
+
+    for (int y = 0; y < height; ++y) {
+        const int y0 = std::max(0, y - radius);
+        const int y1 = std::min(height - 1, y + radius);
+        const quint32* top = m_table.data() + size_t(y0) * stride;
+        const quint32* bottom = m_table.data() + size_t(y1 + 1) * stride;
+        uchar* mask = m_mask.data() + size_t(y) * size_t(width);
+        const quint32 rows = quint32(y1 - y0 + 1);
+        for (int x = 0; x < width; ++x) {
+            const int x0 = std::max(0, x - radius);
+            const int x1 = std::min(width - 1, x + radius);
+            const quint32 count = bottom[x1 + 1] - top[x1 + 1] - bottom[x0] + top[x0];
+            mask[x] = requireAll ? uchar(count == rows * quint32(x1 - x0 + 1)) : uchar(count != 0);
+        }
+    }
+}
+
+QImage BackgroundLift::paintedCopy() const
+{
+    QImage copy = m_grey.copy();
+    const int width = copy.width();
+    for (int y = 0; y < copy.height(); ++y) {
+        uchar* row = copy.scanLine(y);
+        const uchar* mask = m_mask.data() + size_t(y) * size_t(width);
+        for (int x = 0; x < width; ++x) {
+            if (mask[x])
+                row[x] = kPaintedGrey;
+        }
+    }
+    return copy;
+}
