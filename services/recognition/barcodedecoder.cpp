@@ -107,9 +107,48 @@ QList<BarcodeResult> readCodes(const QImage& grey, int mostSymbols, BarcodeDecod
 
 QImage inverted(const QImage& grey)
 {
-    QImage copy = grey.copy();
-    copy.invertPixels();
-    return copy;
+    QImage negative(grey.size(), QImage::Format_Grayscale8);
+    const int width = grey.width();
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar* source = grey.constScanLine(y);
+        uchar* row = negative.scanLine(y);
+        for (int x = 0; x < width; ++x)
+            row[x] = uchar(255 - source[x]);
+    }
+    return negative;
+}
+
+// Screen grabs come as 32-bit RGB; their luma (the weights the code library itself uses for colour
+// input) in one pass, where Qt's general conversion works in linear light and takes ten times as long.
+QImage toGrey(const QImage& image)
+{
+    const QImage::Format format = image.format();
+    const bool premultiplied = format == QImage::Format_ARGB32_Premultiplied;
+    if (!premultiplied && format != QImage::Format_RGB32 && format != QImage::Format_ARGB32)
+        return image.convertToFormat(QImage::Format_Grayscale8);
+    QImage grey(image.size(), QImage::Format_Grayscale8);
+    if (grey.isNull())
+        return grey;
+    const int width = image.width();
+    const auto luma = [](QRgb pixel) {
+        return uchar((306 * qRed(pixel) + 601 * qGreen(pixel) + 117 * qBlue(pixel) + 512) >> 10);
+    };
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* source = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        uchar* row = grey.scanLine(y);
+        // Opaque rows, which screen grabs are, need no unpremultiplying.
+        QRgb alpha = 0xff000000;
+        for (int x = 0; x < width; ++x)
+            alpha &= source[x];
+        if (!premultiplied || alpha == 0xff000000) {
+            for (int x = 0; x < width; ++x)
+                row[x] = luma(source[x]);
+        } else {
+            for (int x = 0; x < width; ++x)
+                row[x] = luma(qUnpremultiply(source[x]));
+        }
+    }
+    return grey;
 }
 
 }
@@ -126,7 +165,7 @@ QList<BarcodeResult> BarcodeDecoder::decode(const QImage& image, BarcodeDecodePr
     QElapsedTimer timer;
     timer.start();
     const QImage grey = timed(profile ? &profile->greyConversionNs : nullptr,
-                              [&] { return image.convertToFormat(QImage::Format_Grayscale8); });
+                              [&] { return toGrey(image); });
     if (grey.isNull())
         return {};
 

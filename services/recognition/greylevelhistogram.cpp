@@ -15,11 +15,22 @@ constexpr int kInkDistance = 9;
 GreyLevelHistogram::GreyLevelHistogram(const QImage& grey)
 {
     const int width = grey.width();
+    // Four interleaved tables, so runs of one grey level do not wait on one counter.
+    std::array<std::array<qint64, 256>, 4> partial{};
     for (int y = 0; y < grey.height(); ++y) {
         const uchar* row = grey.constScanLine(y);
-        for (int x = 0; x < width; ++x)
-            ++m_counts[row[x]];
+        int x = 0;
+        for (; x + 4 <= width; x += 4) {
+            ++partial[0][row[x]];
+            ++partial[1][row[x + 1]];
+            ++partial[2][row[x + 2]];
+            ++partial[3][row[x + 3]];
+        }
+        for (; x < width; ++x)
+            ++partial[0][row[x]];
     }
+    for (int level = 0; level < 256; ++level)
+        m_counts[level] = partial[0][level] + partial[1][level] + partial[2][level] + partial[3][level];
     m_pixelCount = qint64(width) * grey.height();
     for (int level = 0; level <= kLastDarkLevel; ++level)
         m_darkCount += m_counts[level];
