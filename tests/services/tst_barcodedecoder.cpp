@@ -118,6 +118,43 @@ private slots:
         QCOMPARE(box.height(), std::floor(box.height()));
     }
 
+    void readsEveryPixelFormat_data()
+    {
+        QTest::addColumn<QImage::Format>("format");
+        QTest::addColumn<int>("alpha");
+        QTest::newRow("RGB32") << QImage::Format_RGB32 << 255;
+        QTest::newRow("ARGB32, translucent") << QImage::Format_ARGB32 << 128;
+        QTest::newRow("premultiplied, opaque") << QImage::Format_ARGB32_Premultiplied << 255;
+        QTest::newRow("premultiplied, translucent") << QImage::Format_ARGB32_Premultiplied << 128;
+        QTest::newRow("RGB888") << QImage::Format_RGB888 << 255;
+        QTest::newRow("grey") << QImage::Format_Grayscale8 << 255;
+        QTest::newRow("indexed") << QImage::Format_Indexed8 << 255;
+    }
+
+    void readsEveryPixelFormat()
+    {
+        QFETCH(QImage::Format, format);
+        QFETCH(int, alpha);
+        const QImage code = CodeImages::code(BarcodeFormat::QRCode, QStringLiteral("any format"), QSize(200, 200));
+        // Light grey that a translucent pixel left premultiplied would turn dark, and the log would show it.
+        QImage page(QSize(300, 300), QImage::Format_ARGB32);
+        page.fill(QColor(200, 200, 200, alpha));
+        for (int y = 0; y < code.height(); ++y) {
+            for (int x = 0; x < code.width(); ++x) {
+                const int grey = code.constScanLine(y)[x] ? 200 : 20;
+                page.setPixelColor(50 + x, 50 + y, QColor(grey, grey, grey, alpha));
+            }
+        }
+        const QString dark = QString::number(qRound(100.0 * double(blackPixels(code)) / (300 * 300)));
+        LogCapture log;
+        // Dark enough for the lifted pass, which reads the code again.
+        const QList<BarcodeResult> results = BarcodeDecoder::decode(page.convertToFormat(format));
+        QVERIFY2(decodeLogLine(log).contains(QStringLiteral(", dark %1%,").arg(dark)), qPrintable(decodeLogLine(log)));
+        QCOMPARE(results.size(), 2);
+        for (const BarcodeResult& result : results)
+            QCOMPARE(result.text(), QStringLiteral("any format"));
+    }
+
     void readsLightCodeOnDarkGround()
     {
         QImage code = CodeImages::code(BarcodeFormat::QRCode, QStringLiteral("white on black"), QSize(200, 200));
