@@ -28,10 +28,10 @@ BackgroundLift::BackgroundLift(const QImage& grey, const GreyLevelHistogram& his
         for (int x = 0; x < width; ++x)
             mask[x] = background[row[x]];
     }
-    m_table.resize(size_t(width + 1) * size_t(height + 1));
+    m_table.reset(new quint32[size_t(width + 1) * size_t(height + 1)]);
     applyWindowTest(kErosionRadius, true);
     applyWindowTest(kDilationRadius, false);
-    m_table = {};
+    m_table.reset();
 }
 
 void BackgroundLift::applyWindowTest(int radius, bool requireAll)
@@ -41,11 +41,11 @@ void BackgroundLift::applyWindowTest(int radius, bool requireAll)
     const size_t stride = size_t(width) + 1;
 
     // Summed-area table with a leading row and column of zeros; row y + 1 sums mask rows 0 to y.
-    std::fill_n(m_table.begin(), stride, 0u);
+    std::fill_n(m_table.get(), stride, 0u);
     const auto buildRow = [&](int y) {
         const uchar* mask = m_mask.data() + size_t(y) * size_t(width);
-        const quint32* above = m_table.data() + size_t(y) * stride;
-        quint32* row = m_table.data() + size_t(y + 1) * stride;
+        const quint32* above = m_table.get() + size_t(y) * stride;
+        quint32* row = m_table.get() + size_t(y + 1) * stride;
         quint32 rowSum = 0;
         row[0] = 0;
         for (int x = 0; x < width; ++x) {
@@ -66,8 +66,8 @@ void BackgroundLift::applyWindowTest(int radius, bool requireAll)
         // row is replaced only after its own table row is built, so the table always sums the input mask.
         for (; builtRows <= y1; ++builtRows)
             buildRow(builtRows);
-        const quint32* top = m_table.data() + size_t(y0) * stride;
-        const quint32* bottom = m_table.data() + size_t(y1 + 1) * stride;
+        const quint32* top = m_table.get() + size_t(y0) * stride;
+        const quint32* bottom = m_table.get() + size_t(y1 + 1) * stride;
         uchar* mask = m_mask.data() + size_t(y) * size_t(width);
         const quint32 rows = quint32(y1 - y0 + 1);
         const auto test = [&](int x, int x0, int x1) {

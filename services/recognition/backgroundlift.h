@@ -2,6 +2,7 @@
 
 #include <QImage>
 
+#include <memory>
 #include <vector>
 
 class GreyLevelHistogram;
@@ -23,6 +24,7 @@ private:
     void applyWindowTest(int radius, bool requireAll);
 
     QImage m_grey;
-    std::vector<quint32> m_table;
+    // Only the leading row and column are zeroed: every other cell is written before it is read.
+    std::unique_ptr<quint32[]> m_table;
     std::vector<uchar> m_mask;
 };

@@ -13,7 +13,6 @@
 #include <ZXing/ReadBarcode.h>
 
 #include <algorithm>
-#include <utility>
 
 namespace {
 
@@ -118,7 +117,15 @@ QImage inverted(const QImage& grey)
     return negative;
 }
 
-// Screen grabs come as 32-bit RGB; their luma (the weights the code library itself uses for colour
+bool isOpaque(const QRgb* row, int width)
+{
+    QRgb alpha = 0xff000000;
+    for (int x = 0; x < width; ++x)
+        alpha &= row[x];
+    return alpha == 0xff000000;
+}
+
+// Screen grabs come as 32-bit RGB, opaque; their luma (the weights the code library itself uses for colour
 // input) in one pass, where Qt's general conversion works in linear light and takes ten times as long.
 QImage toGrey(const QImage& image)
 {
@@ -136,11 +143,7 @@ QImage toGrey(const QImage& image)
     for (int y = 0; y < image.height(); ++y) {
         const auto* source = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         uchar* row = grey.scanLine(y);
-        // Opaque rows, which screen grabs are, need no unpremultiplying.
-        QRgb alpha = 0xff000000;
-        for (int x = 0; x < width; ++x)
-            alpha &= source[x];
-        if (!premultiplied || alpha == 0xff000000) {
+        if (!premultiplied || isOpaque(source, width)) {
             for (int x = 0; x < width; ++x)
                 row[x] = luma(source[x]);
         } else {

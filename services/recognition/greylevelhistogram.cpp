@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr int kLastDarkLevel = GreyLevelHistogram::DarkestLightLevel - 1;
+constexpr int kLastDarkLevel = GreyLevelHistogram::FirstLightLevel - 1;
 constexpr int kWindowHalfWidth = 8;
 constexpr int kPeakSearchSpan = 8;
 constexpr int kInkDistance = 9;

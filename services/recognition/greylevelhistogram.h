@@ -11,7 +11,7 @@
 class GreyLevelHistogram
 {
 public:
-    static constexpr int DarkestLightLevel = 110;
+    static constexpr int FirstLightLevel = 110;
     static constexpr int NoInk = -1;
 
     explicit GreyLevelHistogram(const QImage& grey);
