@@ -4,6 +4,9 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
 #include <QSemaphore>
 #include <QtTest>
 
@@ -205,6 +208,57 @@ private slots:
         QVERIFY(!first.isUrl());
         QCOMPARE(second.url(), QUrl(QStringLiteral("https://example.com")));
         QVERIFY(second.isUrl());
+    }
+
+    void resultsAreReadableFromQml()
+    {
+        BarcodeService service([](const QImage&) {
+            return Results{code("https://example.com/x", QRectF(1, 2, 30, 40), "Aztec")};
+        });
+        ServiceSignals seen(&service);
+        service.performScan(blankImage(QSize(4, 4)), QStringLiteral("qml"));
+        QTRY_COMPARE(seen.completed.size(), 1);
+
+        QQmlEngine engine;
+        engine.rootContext()->setContextProperty(QStringLiteral("results"), seen.completed.first().first);
+        QQmlComponent component(&engine);
+        component.setData("import QtQml\n"
+                          "QtObject { property var first: results[0]\n"
+                          "  property string text: first.text; property string format: first.format\n"
+                          "  property rect box: first.boundingRect; property url url: first.url\n"
+                          "  property bool isUrl: first.isUrl }",
+                          QUrl());
+        std::unique_ptr<QObject> object(component.create());
+        QVERIFY2(object, qPrintable(component.errorString()));
+        QCOMPARE(object->property("text").toString(), QStringLiteral("https://example.com/x"));
+        QCOMPARE(object->property("format").toString(), QStringLiteral("Aztec"));
+        QCOMPARE(object->property("box").toRectF(), QRectF(1, 2, 30, 40));
+        QCOMPARE(object->property("url").toUrl(), QUrl(QStringLiteral("https://example.com/x")));
+        QCOMPARE(object->property("isUrl").toBool(), true);
+    }
+
+    void boxWritesCompareFuzzily_data()
+    {
+        QTest::addColumn<QRectF>("written");
+        QTest::addColumn<QRectF>("stored");
+        const QRectF box(10, 0, 30, 40);
+        QTest::newRow("relative difference within 1e-12") << QRectF(10 + 1e-12, 0, 30, 40) << box;
+        QTest::newRow("absolute difference at zero") << QRectF(10, 1e-13, 30, 40) << box;
+        QTest::newRow("a real change") << QRectF(10.5, 0, 30, 40) << QRectF(10.5, 0, 30, 40);
+    }
+
+    void boxWritesCompareFuzzily()
+    {
+        QFETCH(QRectF, written);
+        QFETCH(QRectF, stored);
+        BarcodeResult result = code("x", QRectF(10, 0, 30, 40));
+        const QMetaProperty property =
+            BarcodeResult::staticMetaObject.property(BarcodeResult::staticMetaObject.indexOfProperty("boundingRect"));
+        QVERIFY(property.writeOnGadget(&result, written));
+        const QRectF box = result.boundingRect();
+        QCOMPARE(std::make_tuple(box.x(), box.y(), box.width(), box.height()),
+                 std::make_tuple(stored.x(), stored.y(), stored.width(), stored.height()));
+        QVERIFY(!BarcodeResult::staticMetaObject.property(BarcodeResult::staticMetaObject.indexOfProperty("isUrl")).isWritable());
     }
 
     void analyticsSourceIsTheLabelsFirstField_data()
