@@ -68,7 +68,10 @@ struct ScriptedScan
         })
         , session(nullptr, &service, &provider, [this](const QRect& area) {
             const int screen = screenIndexAt(area);
-            grabbed.append(screen);
+            {
+                const QMutexLocker locker(&grabbedMutex);
+                grabbedScreens.append(screen);
+            }
             if (gated)
                 gate.acquire();
             return failing.contains(screen) ? QImage() : grabOf(screen);
@@ -96,8 +99,15 @@ struct ScriptedScan
     QList<int> failing;
     std::atomic<bool> gated = false;
     QSemaphore gate;
-    // Grabs are recorded on the worker thread, one after another.
-    QList<int> grabbed;
+    // The screens grabbed so far, in order; recorded on the worker thread.
+    QList<int> grabbed() const
+    {
+        const QMutexLocker locker(&grabbedMutex);
+        return grabbedScreens;
+    }
+
+    mutable QMutex grabbedMutex;
+    QList<int> grabbedScreens;
     BarcodeService service;
     CodeScanImageProvider provider;
     CodeScanSession session;
@@ -153,7 +163,7 @@ private slots:
         for (const auto& [screen, url] : std::as_const(scan.backdrops))
             published << screen;
         QCOMPARE(published, order);
-        QCOMPARE(scan.grabbed, order);
+        QCOMPARE(scan.grabbed(), order);
         QTRY_COMPARE(scan.completions.size(), 1);
     }
 
@@ -236,7 +246,7 @@ private slots:
         scan.session.start();
         scan.gate.release();
         QTRY_COMPARE(scan.backdrops.size(), 1);
-        QTRY_COMPARE(scan.grabbed.size(), 2);
+        QTRY_COMPARE(scan.grabbed().size(), 2);
 
         QSignalSpy dismissed(&scan.session, &CodeScanSession::dismissed);
         QTest::qWait(20);
@@ -253,7 +263,7 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(scan.backdrops.size(), 1);
         // The grab in progress finished, and nothing came after it.
-        QCOMPARE(scan.grabbed.size(), 2);
+        QCOMPARE(scan.grabbed().size(), 2);
         scan.session.onScanCompleted({QVariant::fromValue(BarcodeResult())}, QStringLiteral("scan_overlay:1:0"));
         scan.session.onGrabbed(1, 1, grabOf(1));
         QCOMPARE(scan.resultsReady.size(), resultsBefore);
@@ -267,7 +277,7 @@ private slots:
         ScriptedScan scan;
         scan.gated = true;
         scan.session.start();
-        QTRY_COMPARE(scan.grabbed.size(), 1);
+        QTRY_COMPARE(scan.grabbed().size(), 1);
         scan.session.dismiss();
         scan.session.start();
         // The old task's grab comes back after the new session began.
@@ -324,7 +334,7 @@ private slots:
         QObject::connect(&scan.session, &CodeScanSession::started, &scan.session, [&] { scan.session.dismiss(); });
         scan.session.start();
         QThreadPool::globalInstance()->waitForDone();
-        QVERIFY(scan.grabbed.isEmpty());
+        QVERIFY(scan.grabbed().isEmpty());
         QVERIFY(!scan.session.active());
     }
 
