@@ -12,6 +12,7 @@ TestCase {
         "labelLarge", "labelMedium", "labelSmall", "labelSmallCondensed", "labelXxsCondensed", "labelTiny", "code"]
 
     TypographyTokens { id: otherFamily; fontFamily: "DejaVu Sans" }
+    Text { id: label; text: "Capture" }
     ElevationTokens { id: darkElevation; isDark: true }
 
     function cleanup() {
@@ -201,5 +202,17 @@ TestCase {
         Theme.themeMode = "light"
         compare(String(Theme.controls.buttonBg), "#f9f8f3")
         compare(String(Theme.controls.inputTextDisabled), "#a8ada6")
+    }
+
+    function test_textTakesTheDefaultFontAndForeground() {
+        compare(label.font.family, Theme.defaultFont.family)
+        compare(label.font.pixelSize, 14)
+        compare(label.renderType, Text.NativeRendering)
+        Theme.themeMode = "dark"
+        compare(String(label.color), "#fbfcf8")
+        Theme.themeMode = "light"
+        compare(String(label.color), "#0c0c0c")
+        Theme.uiScale = 1.25
+        compare(label.font.pixelSize, 18)
     }
 }

@@ -4,7 +4,7 @@ import "../../components"
 
 // Every colour role, effect and accent preset of a palette; the values here are the dark palette.
 QtObject {
-    id: palette
+    id: basePalette
 
     // The Theme's scale, for the effects' offsets.
     property real uiScale: 1.0
@@ -69,7 +69,7 @@ QtObject {
             shadowColor: "black"
             shadowBlur: 0.65
             shadowHorizontalOffset: 0
-            shadowVerticalOffset: Math.floor(2 * palette.uiScale + 0.5)
+            shadowVerticalOffset: Math.floor(2 * basePalette.uiScale + 0.5)
             shadowOpacity: 0.65
         }
     }
@@ -79,7 +79,7 @@ QtObject {
     property Component strongGlow: Component {
         MultiEffect {
             shadowEnabled: true
-            shadowColor: palette.accentHover
+            shadowColor: basePalette.accentHover
             shadowBlur: 0.8
             shadowHorizontalOffset: 0
             shadowVerticalOffset: 0
