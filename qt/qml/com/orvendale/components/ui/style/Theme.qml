@@ -8,19 +8,19 @@ import com.orvendale.components
 QtObject {
     id: theme
 
-    readonly property string assetsUrl: "qrc:/qt/qml/com/orvendale/components/assets/"
+    readonly property string _assetsUrl: "qrc:/qt/qml/com/orvendale/components/assets/"
 
     // The normal-width Archivo face names the family; the other cuts join it or a width family of their own.
-    readonly property FontLoader archivoFont: FontLoader { source: theme.assetsUrl + "Archivo-Regular.ttf" }
-    readonly property FontLoader interFont: FontLoader { source: theme.assetsUrl + "Inter-Regular.otf" }
-    readonly property FontLoader interItalicFont: FontLoader { source: theme.assetsUrl + "Inter-Italic.otf" }
-    readonly property list<FontLoader> archivoFaces: [
-        FontLoader { source: theme.assetsUrl + "Archivo-SemiBold.ttf" },
-        FontLoader { source: theme.assetsUrl + "Archivo-Bold.ttf" },
-        FontLoader { source: theme.assetsUrl + "Archivo80-Regular.ttf" },
-        FontLoader { source: theme.assetsUrl + "Archivo87-Regular.ttf" },
-        FontLoader { source: theme.assetsUrl + "Archivo75-Black.ttf" },
-        FontLoader { source: theme.assetsUrl + "Archivo62-Medium.ttf" }
+    readonly property FontLoader archivoFont: FontLoader { source: theme._assetsUrl + "Archivo-Regular.ttf" }
+    readonly property FontLoader interFont: FontLoader { source: theme._assetsUrl + "Inter-Regular.otf" }
+    readonly property FontLoader interItalicFont: FontLoader { source: theme._assetsUrl + "Inter-Italic.otf" }
+    readonly property list<FontLoader> _archivoFaces: [
+        FontLoader { source: theme._assetsUrl + "Archivo-SemiBold.ttf" },
+        FontLoader { source: theme._assetsUrl + "Archivo-Bold.ttf" },
+        FontLoader { source: theme._assetsUrl + "Archivo80-Regular.ttf" },
+        FontLoader { source: theme._assetsUrl + "Archivo87-Regular.ttf" },
+        FontLoader { source: theme._assetsUrl + "Archivo75-Black.ttf" },
+        FontLoader { source: theme._assetsUrl + "Archivo62-Medium.ttf" }
     ]
 
     property string themeMode: "auto"
