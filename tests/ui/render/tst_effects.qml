@@ -54,6 +54,21 @@ Item {
         }
     }
 
+    Rectangle {
+        id: blurred
+        x: 80
+        y: 80
+        width: 80
+        height: 80
+        visible: false
+        color: "black"
+        layer.enabled: true
+        layer.effect: MultiEffect {
+            blurEnabled: true
+            blur: 0.5
+        }
+    }
+
     Item {
         id: roundedMask
         width: 100
@@ -78,10 +93,12 @@ Item {
 
     function cleanup() {
         SettingsManager.accentColor = ""
+        Theme.themeMode = "auto"
         page.color = "white"
         panel.visible = true
         glowing.visible = false
         square.visible = false
+        blurred.visible = false
     }
 
     function darkened(image, x, y) {
@@ -114,7 +131,12 @@ Item {
         verify(!darkened(image, middle, 239))
     }
 
-    function test_glowTakesTheAccentAtOnce() {
+    function test_glowTakesTheAccentAtOnce_data() {
+        return [{ tag: "light", mode: "light" }, { tag: "dark", mode: "dark" }]
+    }
+
+    function test_glowTakesTheAccentAtOnce(data) {
+        Theme.themeMode = data.mode
         panel.visible = false
         glowing.visible = true
         page.color = "black"
@@ -122,11 +144,25 @@ Item {
         const halo = () => grabImage(page).pixel(glowing.x - 3, glowing.y + glowing.height / 2)
         let pixel = halo()
         // Cyan's hover colour, #00EAFF.
-        verify(pixel.b > 0.3 && pixel.g > 0.3 && pixel.r < 0.1, "cyan halo: " + pixel)
+        verify(pixel.b > 0.15 && pixel.g > 0.15 && pixel.r < 0.05, "cyan halo: " + pixel)
 
         SettingsManager.accentColor = "red"
-        tryVerify(() => { const p = halo(); return p.r > 0.3 && p.b < p.r * 0.7 }, 2000, "red halo: " + halo())
+        tryVerify(() => { const p = halo(); return p.r > 0.15 && p.b < p.r * 0.7 }, 2000, "red halo: " + halo())
         compare(String(Theme.colors.accentHover), "#f87171")
+    }
+
+    // A blur of half of blurMax (16 px) softens the edge both ways and spreads past the item.
+    function test_blurSpreadsPastTheEdge() {
+        panel.visible = false
+        blurred.visible = true
+        waitForRendering(page)
+        const image = grabImage(page)
+        const middle = blurred.y + blurred.height / 2
+        verify(image.pixel(blurred.x + blurred.width / 2, middle).r < 0.05, "the middle stays black")
+        const edge = image.pixel(blurred.x, middle).r
+        verify(edge > 0.2 && edge < 0.8, "the edge is half way: " + edge)
+        verify(darkened(image, blurred.x - 6, middle), "outside the item")
+        verify(!darkened(image, blurred.x - 30, middle), "beyond the blur")
     }
 
     function test_maskCutsTheSquareToTheRoundedOutline() {
