@@ -111,6 +111,7 @@ void LoopbackHttpServer::clearRequests()
 {
     const QMutexLocker locker(&m_mutex);
     m_requests.clear();
+    m_connectionCount = 0;
 }
 
 int LoopbackHttpServer::connectionCount() const

@@ -67,6 +67,7 @@ public:
 
     QList<Request> requests() const;
     QList<Request> requestsSince(qint64 elapsedMs) const;
+    // Forgets the requests and connections seen so far.
     void clearRequests();
     qint64 elapsedMs() const { return m_clock.elapsed(); }
     int connectionCount() const;
