@@ -4,6 +4,7 @@
 #include "analyticshttptransport.h"
 #include "buildinfo.h"
 #include "logger.h"
+#include "machineidentifier.h"
 #include "pathredaction.h"
 
 #include <QCryptographicHash>
@@ -172,9 +173,10 @@ void CountlyAnalyticsService::startClient()
     KLOG_INFO(kCategory, QStringLiteral("Countly SDK initialized"));
 }
 
-std::unique_ptr<AnalyticsService> createAnalyticsService(const QString& deviceId)
+std::unique_ptr<AnalyticsService> createAnalyticsService()
 {
     return std::make_unique<CountlyAnalyticsService>(QString::fromUtf8(AnalyticsConfig::ApplicationKey),
                                                      QString::fromUtf8(AnalyticsConfig::ServerAddress),
-                                                     QString::fromUtf8(AnalyticsConfig::Salt), deviceId);
+                                                     QString::fromUtf8(AnalyticsConfig::Salt),
+                                                     MachineIdentifier::value());
 }

@@ -60,5 +60,6 @@ private:
 };
 
 // The service for this build's analytics server, application key and salt (empty unless the build
-// configures them), identified by the machine's id.
-std::unique_ptr<AnalyticsService> createAnalyticsService(const QString& deviceId);
+// configures them), with the machine identifier as its device id. Call it after the application's
+// name is set.
+std::unique_ptr<AnalyticsService> createAnalyticsService();
