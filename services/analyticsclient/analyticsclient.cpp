@@ -129,6 +129,7 @@ void AnalyticsClient::setMaxQueuedRequests(int count)
 
 void AnalyticsClient::start(const QString& appKey, const QString& host, int port, bool startThread)
 {
+    bool manualSessions = false;
     {
         const QMutexLocker locker(&m_mutex);
         if (m_started || m_stopped)
@@ -146,8 +147,9 @@ void AnalyticsClient::start(const QString& appKey, const QString& host, int port
             m_thread->setObjectName(QStringLiteral("AnalyticsClient"));
             m_thread->start();
         }
+        manualSessions = m_manualSessions;
     }
-    if (!m_manualSessions)
+    if (!manualSessions)
         beginSession();
     emit started();
 }
@@ -330,6 +332,7 @@ void AnalyticsClient::flush()
         const QMutexLocker locker(&m_mutex);
         if (!result.success)
             return;
+        m_dropReported = false;
         // A suspend() while the request was out has emptied the queue already.
         if (generation == m_generation && !m_requests.empty())
             m_requests.pop_front();
@@ -386,10 +389,12 @@ void AnalyticsClient::queueEvent(QJsonObject event)
 void AnalyticsClient::queueRequest(const QString& body)
 {
     m_requests.push_back(body);
-    if (int(m_requests.size()) > m_maxQueuedRequests) {
-        m_requests.pop_front();
-        KLOG_WARN(kCategory, QStringLiteral("Analytics queue full; dropped the oldest request"));
-    }
+    if (int(m_requests.size()) <= m_maxQueuedRequests)
+        return;
+    m_requests.pop_front();
+    // Once until the server takes a request again.
+    if (!std::exchange(m_dropReported, true))
+        KLOG_WARN(kCategory, QStringLiteral("Analytics queue full; dropping the oldest requests"));
 }
 
 void AnalyticsClient::packEvents()

@@ -19,8 +19,9 @@ class QThread;
 
 // A client of the analytics server's write API. Sessions, events, user details, views and crash
 // reports become form-encoded requests for "/i" in a bounded in-memory queue, which a thread of
-// the client's own sends through the HTTP function, every update interval and once more at stop().
-// Every call may come from any thread.
+// the client's own sends through the HTTP function, every update interval and once more at stop();
+// the start and end of a session and crash reports wake it at once. Every call may come from any
+// thread.
 class AnalyticsClient : public QObject
 {
     Q_OBJECT
@@ -131,6 +132,7 @@ private:
     bool m_stopRequested = false;
     bool m_stopped = false;
     bool m_suspended = false;
+    bool m_dropReported = false;
     quint64 m_generation = 0;
 
     QJsonArray m_events;

@@ -267,17 +267,18 @@ private slots:
 
     void nothingLeavesAfterDisable()
     {
-        auto service = startedService(150ms);
+        auto service = startedService(400ms);
         service->startSession();
         QVERIFY(m_server.waitForRequests(1));
+        // These wait for the interval; a crash report would leave at once.
         service->recordEvent(AnalyticsEvents::DocumentSaved, {{AnalyticsEvents::KeyAnnotationCount, 2}});
         service->setUserProperty(AnalyticsEvents::PropScreenCount, QStringLiteral("1"));
-        service->recordCrash(QStringLiteral("late"), QString(), false);
         const qint64 optOut = m_server.elapsedMs();
         service->disable();
         service->recordEvent(AnalyticsEvents::AppLaunched);
+        service->recordCrash(QStringLiteral("late"), QString(), false);
         service->endSession();
-        QTest::qWait(500);
+        QTest::qWait(1000);
         service.reset();
         QCOMPARE(m_server.requestsSince(optOut).size(), 0);
         QCOMPARE(allEvents(m_server.requests()).size(), 0);
