@@ -25,6 +25,7 @@ packages=(
   fonts-inter libgl1-mesa-dri
   # test tools: an X server, a window manager and X11 clients, image and archive checks, a private session bus
   xvfb xauth openbox xdotool x11-utils wmctrl webp unzip python3 imagemagick dbus-daemon
+  x11-xserver-utils
   # certificates for the TLS test servers
   openssl
 )

@@ -1,7 +1,7 @@
 #include "countlyanalyticsservice.h"
 
-#include "analyticsconfig.h"
 #include "analyticshttptransport.h"
+#include "buildconfig.h"
 #include "buildinfo.h"
 #include "logger.h"
 #include "machineidentifier.h"
@@ -175,8 +175,8 @@ void CountlyAnalyticsService::startClient()
 
 std::unique_ptr<AnalyticsService> createAnalyticsService()
 {
-    return std::make_unique<CountlyAnalyticsService>(QString::fromUtf8(AnalyticsConfig::ApplicationKey),
-                                                     QString::fromUtf8(AnalyticsConfig::ServerAddress),
-                                                     QString::fromUtf8(AnalyticsConfig::Salt),
+    return std::make_unique<CountlyAnalyticsService>(QString::fromUtf8(BuildConfig::AnalyticsAppKey),
+                                                     QString::fromUtf8(BuildConfig::AnalyticsServer),
+                                                     QString::fromUtf8(BuildConfig::AnalyticsSalt),
                                                      MachineIdentifier::value());
 }
