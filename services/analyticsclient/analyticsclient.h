@@ -49,6 +49,7 @@ public:
     explicit AnalyticsClient(QObject* parent = nullptr);
     ~AnalyticsClient() override;
 
+    // The id goes with every request sent from then on; it is meant to be set before start().
     void setDeviceId(const QString& id, bool sameUser);
     void enableManualSessionControl();
     void setSha256(Sha256Function sha256);

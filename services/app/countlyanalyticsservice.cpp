@@ -41,6 +41,8 @@ CountlyAnalyticsService::CountlyAnalyticsService(const QString& applicationKey, 
                  QStringLiteral("kestrelio"))
 {
     m_enabled = m_settings.value(kEnabledKey, true).toBool();
+    if (!m_configured)
+        KLOG_INFO(kCategory, QStringLiteral("No analytics server configured; nothing is sent"));
 }
 
 CountlyAnalyticsService::~CountlyAnalyticsService()

@@ -19,7 +19,8 @@ class QTcpSocket;
 // An HTTP/1.1 server on 127.0.0.1 for tests, on a thread of its own so that a client may block the
 // test's thread while it waits for a reply. It records every request it receives and answers each
 // with the reply its handler gives (by default 200 with an empty body), after the reply's delay.
-// Each connection carries one request and is closed after the reply.
+// Each connection carries one request, whose body is read by its Content-Length, and is closed
+// after the reply.
 class LoopbackHttpServer : public QObject
 {
     Q_OBJECT
