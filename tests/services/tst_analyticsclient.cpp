@@ -107,6 +107,17 @@ private slots:
         QCOMPARE(requests[1].formValue("session_duration"), "0");
     }
 
+    void runningSessionReportsItsDuration()
+    {
+        auto client = startedClient(1000ms);
+        client->beginSession();
+        QVERIFY(QTest::qWaitFor([&] { return withField(m_server.requests(), "session_duration").size() == 1; }, 4000));
+        const auto update = withField(m_server.requests(), "session_duration").first();
+        QCOMPARE(update.formValue("session_duration"), "1");
+        QVERIFY(!update.form().hasQueryItem("end_session"));
+        QVERIFY(!update.form().hasQueryItem("begin_session"));
+    }
+
     void eventsAreBatchedAtTheInterval()
     {
         auto client = startedClient(400ms);
