@@ -23,6 +23,8 @@ packages=(
   libxkbcommon-dev libxkbcommon-x11-dev libgl-dev
   # fonts and run time
   fonts-inter libgl1-mesa-dri
+  # opening files in the desktop's default application
+  xdg-utils
   # test tools: an X server, a window manager and X11 clients, image and archive checks, a private session bus
   xvfb xauth openbox xdotool x11-utils wmctrl webp unzip python3 imagemagick dbus-daemon
   x11-xserver-utils

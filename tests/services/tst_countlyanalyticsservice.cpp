@@ -1,9 +1,9 @@
 #include "analyticsevents.h"
 #include "countlyanalyticsservice.h"
 #include "loopbackhttpserver.h"
+#include "privatefoldersmain.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -11,7 +11,6 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSysInfo>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
@@ -398,18 +397,5 @@ private:
     LoopbackHttpServer m_server;
 };
 
-int main(int argc, char* argv[])
-{
-    // A private configuration folder, set before the first settings object.
-    QTemporaryDir config;
-    if (!config.isValid())
-        qFatal("Cannot make a temporary configuration folder");
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("orvendale"));
-    QCoreApplication::setApplicationName(QStringLiteral("kestrelio"));
-    TstCountlyAnalyticsService test;
-    return QTest::qExec(&test, argc, argv);
-}
-
+KESTRELIO_PRIVATE_FOLDERS_MAIN(QCoreApplication, TstCountlyAnalyticsService)
 #include "tst_countlyanalyticsservice.moc"
