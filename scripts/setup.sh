@@ -30,6 +30,8 @@ packages=(
   # test tools: an X server, a window manager and X11 clients, image and archive checks, a private session bus
   xvfb xauth openbox xdotool x11-utils wmctrl webp unzip python3 imagemagick dbus-daemon
   x11-xserver-utils
+  # certificates for the TLS test servers
+  openssl
 )
 
 as_root() {
