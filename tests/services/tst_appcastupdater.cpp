@@ -196,6 +196,17 @@ private slots:
         QCOMPARE(observed.canCheck.at(1).at(0).toBool(), true);
     }
 
+    void destroyedDuringACheckStaysSilent()
+    {
+        m_server.setReply(feedReply(feed(item("1900")), 300));
+        auto updater = makeUpdater(feedUrl());
+        updater->checkForUpdates();
+        QVERIFY(m_server.waitForRequests(1));
+        updater.reset();
+        QTest::qWait(600);
+        QCOMPARE(m_script->shown, QList<QString>());
+    }
+
     void findingUpdates_data()
     {
         QTest::addColumn<QByteArray>("items");
