@@ -12,6 +12,13 @@ set(KESTRELIO_BUG_REPORT_BOARD "6b657374726c62756773a001" CACHE STRING
     "Board of the support site for bug reports (24 lower-case hexadecimal digits)")
 set(KESTRELIO_FEATURE_REQUEST_BOARD "6b657374726c66656174a002" CACHE STRING
     "Board of the support site for feature requests (24 lower-case hexadecimal digits)")
+set(KESTRELIO_ANALYTICS_SERVER "" CACHE STRING
+    "Analytics server, https without a path (plain http only to this computer); empty sends nothing")
+set(KESTRELIO_ANALYTICS_APP_KEY "" CACHE STRING
+    "Application key at the analytics server (40 lower-case hexadecimal digits); empty sends nothing")
+set(KESTRELIO_ANALYTICS_SALT "" CACHE STRING "Salt of the analytics requests' checksums; empty sends none")
+set(KESTRELIO_UPDATE_BASE_URL "" CACHE STRING
+    "Base address of the update feeds, https (plain http only to this computer); empty never checks")
 set(KESTRELIO_BUILD_DATE "" CACHE STRING "Build date as yyyy-MM-dd; empty takes the date of the configure run")
 option(KESTRELIO_PRERELEASE "Mark this build as a prerelease" OFF)
 
@@ -26,6 +33,22 @@ foreach(board KESTRELIO_BUG_REPORT_BOARD KESTRELIO_FEATURE_REQUEST_BOARD)
         message(FATAL_ERROR "${board} must be 24 lower-case hexadecimal digits: ${${board}}")
     endif()
 endforeach()
+
+if(NOT KESTRELIO_ANALYTICS_SERVER STREQUAL ""
+   AND NOT KESTRELIO_ANALYTICS_SERVER MATCHES "^https://[^/]+$"
+   AND NOT KESTRELIO_ANALYTICS_SERVER MATCHES "^http://(127\\.[0-9.]+|localhost|\\[::1\\])(:[0-9]+)?$")
+    message(FATAL_ERROR "KESTRELIO_ANALYTICS_SERVER must be empty or an https root address without a path: ${KESTRELIO_ANALYTICS_SERVER}")
+endif()
+if(NOT KESTRELIO_UPDATE_BASE_URL STREQUAL ""
+   AND NOT KESTRELIO_UPDATE_BASE_URL MATCHES "^https://[^/]+"
+   AND NOT KESTRELIO_UPDATE_BASE_URL MATCHES "^http://(127\\.[0-9.]+|localhost|\\[::1\\])(:[0-9]+)?(/|$)")
+    message(FATAL_ERROR "KESTRELIO_UPDATE_BASE_URL must be empty or an https address: ${KESTRELIO_UPDATE_BASE_URL}")
+endif()
+if(NOT KESTRELIO_ANALYTICS_APP_KEY STREQUAL ""
+   AND (NOT KESTRELIO_ANALYTICS_APP_KEY MATCHES "^[0-9a-f]+$"
+        OR NOT KESTRELIO_ANALYTICS_APP_KEY MATCHES "^........................................$"))
+    message(FATAL_ERROR "KESTRELIO_ANALYTICS_APP_KEY must be empty or 40 lower-case hexadecimal digits: ${KESTRELIO_ANALYTICS_APP_KEY}")
+endif()
 
 # The build number is the platform library's, so its settings store and these values name one build.
 if(NOT DEFINED KESTRELIO_BUILD_NUMBER)

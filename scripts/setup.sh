@@ -23,9 +23,15 @@ packages=(
   libxkbcommon-dev libxkbcommon-x11-dev libgl-dev
   # fonts and run time
   fonts-inter libgl1-mesa-dri
+  # cutting the static Archivo faces out of the variable web font at build time
+  python3-fonttools python3-brotli
+  # opening files in the desktop's default application
+  xdg-utils
   # test tools: an X server, a window manager and X11 clients, image and archive checks, a private session bus
   xvfb xauth openbox xdotool x11-utils wmctrl webp unzip python3 imagemagick dbus-daemon
   x11-xserver-utils xclip
+  # certificates for the TLS test servers
+  openssl
 )
 
 as_root() {
@@ -49,8 +55,9 @@ else
 fi
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-if [ ! -f "$root/third_party/node_modules/pluralize/pluralize.js" ]; then
-  echo "setup: installing the npm package pluralize into third_party/"
+if [ ! -f "$root/third_party/node_modules/pluralize/pluralize.js" ] \
+   || [ ! -f "$root/third_party/node_modules/@fontsource-variable/archivo/files/archivo-latin-wdth-normal.woff2" ]; then
+  echo "setup: installing the npm packages pluralize and @fontsource-variable/archivo into third_party/"
   npm ci --prefix "$root/third_party" --no-audit --no-fund --silent >/dev/null
 fi
 echo "setup: done"

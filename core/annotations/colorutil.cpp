@@ -26,6 +26,16 @@ QColor withHsl(const QColor& color, int hue, int saturation, int lightness)
     return result.toRgb();
 }
 
+// HSL lightness on the whole-number scale 0 to 255, (max + min) / 2 of the 8-bit channels truncated:
+// #1c1c1b has 27, where QColor::lightness() rounds to 28.
+int wholeLightness(const QColor& color)
+{
+    const QColor rgb = color.toRgb();
+    const int high = qMax(rgb.red(), qMax(rgb.green(), rgb.blue()));
+    const int low = qMin(rgb.red(), qMin(rgb.green(), rgb.blue()));
+    return (high + low) / 2;
+}
+
 int wrapHue(int hue)
 {
     const int wrapped = hue % 360;
@@ -52,13 +62,13 @@ ColorUtil::ColorUtil(QObject* parent)
 QColor ColorUtil::lighten(const QColor& color, double amount) const
 {
     const QColor hsl = color.toHsl();
-    return withHsl(color, hsl.hslHue(), hsl.hslSaturation(), qMin(255, hsl.lightness() + percentOf255(amount)));
+    return withHsl(color, hsl.hslHue(), hsl.hslSaturation(), qMin(255, wholeLightness(color) + percentOf255(amount)));
 }
 
 QColor ColorUtil::darken(const QColor& color, double amount) const
 {
     const QColor hsl = color.toHsl();
-    return withHsl(color, hsl.hslHue(), hsl.hslSaturation(), qMax(0, hsl.lightness() - percentOf255(amount)));
+    return withHsl(color, hsl.hslHue(), hsl.hslSaturation(), qMax(0, wholeLightness(color) - percentOf255(amount)));
 }
 
 QColor ColorUtil::brighten(const QColor& color, double amount) const

@@ -34,6 +34,9 @@ private slots:
         QTest::newRow("lighten keeps alpha") << "lighten" << rgba(128, 128, 128, 64) << 10.0 << rgba(154, 154, 154, 64);
         QTest::newRow("darken grey by 10") << "darken" << QColor("#808080") << 10.0 << QColor("#666666");
         QTest::newRow("darken stops at black") << "darken" << QColor("#101010") << 50.0 << QColor("#000000");
+        // #1c1c1b lies between whole lightness values; it counts as 27, not 28.
+        QTest::newRow("lighten a half lightness") << "lighten" << QColor("#1c1c1b") << 5.0 << QColor("#292927");
+        QTest::newRow("darken a half lightness") << "darken" << QColor("#1c1c1b") << 5.0 << QColor("#0E0E0E");
         QTest::newRow("brighten adds 26") << "brighten" << rgba(10, 250, 100, 77) << 10.0 << rgba(36, 255, 126, 77);
         QTest::newRow("brighten negative clamps") << "brighten" << rgba(10, 250, 100) << -10.0 << rgba(0, 224, 74);
         QTest::newRow("saturate") << "saturate" << hsl(200, 100, 128) << 10.0 << hsl(200, 126, 128);

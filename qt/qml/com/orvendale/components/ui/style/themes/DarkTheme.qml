@@ -1,0 +1,5 @@
+import QtQml
+
+// The dark palette: the base values as they are.
+BaseTheme {
+}

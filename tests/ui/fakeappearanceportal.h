@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusContext>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QObject>
+#include <QThread>
+
+#include <atomic>
+
+// Stands in for the desktop portal's Settings interface on the bus at an address, through a connection of
+// its own: answers Read for the appearance colour scheme and announces changes with SettingChanged. It
+// answers on a thread of its own, so that a blocking call from the test's thread gets its reply.
+class FakeAppearancePortal : public QObject, protected QDBusContext
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
+
+public:
+    explicit FakeAppearancePortal(const QString& busAddress)
+        : m_bus(QDBusConnection::connectToBus(busAddress, connectionName()))
+    {
+        moveToThread(&m_thread);
+        m_thread.start();
+    }
+
+    ~FakeAppearancePortal() override
+    {
+        withdraw();
+        m_thread.quit();
+        m_thread.wait();
+        QDBusConnection::disconnectFromBus(connectionName());
+    }
+
+    bool publish()
+    {
+        return m_bus.registerObject(objectPath(), this, QDBusConnection::ExportAllSlots)
+               && m_bus.registerService(serviceName());
+    }
+
+    void withdraw()
+    {
+        m_bus.unregisterService(serviceName());
+        m_bus.unregisterObject(objectPath());
+    }
+
+    // 0 no preference, 1 dark, 2 light. Announces the change when asked to.
+    void setColorScheme(uint scheme, bool announce = true)
+    {
+        m_scheme.store(scheme);
+        if (!announce)
+            return;
+        QDBusMessage signal = QDBusMessage::createSignal(objectPath(), QStringLiteral("org.freedesktop.portal.Settings"),
+                                                         QStringLiteral("SettingChanged"));
+        signal << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme")
+               << QVariant::fromValue(QDBusVariant(scheme));
+        m_bus.send(signal);
+    }
+
+    static QString serviceName() { return QStringLiteral("org.freedesktop.portal.Desktop"); }
+    static QString objectPath() { return QStringLiteral("/org/freedesktop/portal/desktop"); }
+
+public slots:
+    QDBusVariant Read(const QString& group, const QString& key)
+    {
+        if (group != QLatin1String("org.freedesktop.appearance") || key != QLatin1String("color-scheme")) {
+            sendErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"), QStringLiteral("Requested setting not found"));
+            return {};
+        }
+        // Read answers a variant inside a variant.
+        return QDBusVariant(QVariant::fromValue(QDBusVariant(m_scheme.load())));
+    }
+
+private:
+    static QString connectionName() { return QStringLiteral("fake-appearance-portal"); }
+
+    QDBusConnection m_bus;
+    QThread m_thread;
+    std::atomic<uint> m_scheme = 0;
+};

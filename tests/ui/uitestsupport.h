@@ -1,0 +1,121 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QList>
+#include <QProcess>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace UiTest {
+
+// Points the settings store at a private folder; call before the first QSettings exists.
+inline bool usePrivateConfig(const QTemporaryDir& root)
+{
+    if (!root.isValid())
+        return false;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(root.path()));
+    QCoreApplication::setOrganizationName(QStringLiteral("orvendale"));
+    QCoreApplication::setApplicationName(QStringLiteral("kestrelio"));
+    return true;
+}
+
+// Starts a session bus of the test's own and points this process at it, before anything has used the
+// session bus. Returns the bus address, empty when no bus could be started.
+inline QString startPrivateSessionBus(QProcess& daemon)
+{
+    daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                                 QStringLiteral("--print-address=1")});
+    if (!daemon.waitForStarted() || !daemon.waitForReadyRead(10000))
+        return {};
+    const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
+    qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
+    return address;
+}
+
+// One message the process wrote through Qt's message output.
+struct LogLine
+{
+    QtMsgType type;
+    QString text;
+};
+
+// Collects the process's messages while it exists, and passes them on.
+class LogCollector
+{
+public:
+    LogCollector()
+    {
+        s_active = this;
+        m_previous = qInstallMessageHandler(&LogCollector::handle);
+    }
+
+    ~LogCollector()
+    {
+        qInstallMessageHandler(m_previous);
+        s_active = nullptr;
+    }
+
+    // The lines of a category of the UI logger ("] [Theme] "), without their time stamp.
+    QStringList linesOf(const QString& category) const
+    {
+        QStringList found;
+        const QString marker = QStringLiteral("] [") + category + QStringLiteral("] ");
+        for (const LogLine& line : lines) {
+            const int at = line.text.indexOf(QStringLiteral("] ["));
+            if (line.text.startsWith(QLatin1Char('[')) && line.text.contains(marker))
+                found.append(line.text.mid(at + 2));
+        }
+        return found;
+    }
+
+    QList<LogLine> lines;
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (s_active) {
+            s_active->lines.append({type, text});
+            if (s_active->m_previous)
+                s_active->m_previous(type, context, text);
+        }
+    }
+
+    static inline LogCollector* s_active = nullptr;
+    QtMessageHandler m_previous = nullptr;
+};
+
+// An engine that finds the program's UI modules where their resources put them (Qt 6.4 does not look there).
+inline std::unique_ptr<QQmlEngine> makeEngine()
+{
+    auto engine = std::make_unique<QQmlEngine>();
+    engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    return engine;
+}
+
+// Creates an object from QML text in an engine; null (with the errors printed) when it does not load.
+inline QObject* createFromQml(QQmlEngine& engine, const QByteArray& qml)
+{
+    QQmlComponent component(&engine);
+    component.setData(qml, QUrl(QStringLiteral("qrc:/uitest/Probe.qml")));
+    QObject* object = component.create();
+    if (!object)
+        qWarning().noquote() << component.errorString();
+    else
+        object->setParent(&engine);
+    return object;
+}
+
+// The Theme singleton of an engine, reached the way a component does.
+inline QObject* themeOf(QQmlEngine& engine)
+{
+    QObject* probe = createFromQml(engine, "import QtQml\nimport com.orvendale.components\nQtObject { property QtObject theme: Theme }\n");
+    return probe ? probe->property("theme").value<QObject*>() : nullptr;
+}
+
+}
