@@ -66,6 +66,11 @@ void TestUiLogger::levelFromEnvironment()
     QCOMPARE(logger->property("infoEnabled").toBool(), level <= 1);
     QCOMPARE(logger->property("warnEnabled").toBool(), level <= 2);
     QCOMPARE(logger->property("errorEnabled").toBool(), true);
+    for (int asked = 0; asked <= 3; ++asked) {
+        QVariant enabled;
+        QVERIFY(QMetaObject::invokeMethod(logger, "isLevelEnabled", Q_RETURN_ARG(QVariant, enabled), Q_ARG(QVariant, asked)));
+        QCOMPARE(enabled.toBool(), level <= asked);
+    }
 
     UiTest::LogCollector log;
     for (const char* method : {"debug", "info", "warn", "error"})
@@ -119,6 +124,7 @@ import QtQml
 import com.orvendale.components
 QtObject {
     property int formatted: 0
+    readonly property var levels: [Logger.Debug, Logger.Info, Logger.Warning, Logger.Error]
     readonly property var message: ({ toString: () => { ++formatted; return "costly" } })
     function logAll() {
         Logger.debug("Probe", message)
@@ -127,6 +133,7 @@ QtObject {
 }
 )");
     QVERIFY(probe);
+    QCOMPARE(probe->property("levels").toList(), QVariantList({0, 1, 2, 3}));
     UiTest::LogCollector log;
     QVERIFY(QMetaObject::invokeMethod(probe, "logAll"));
     // At the default level the debug line is dropped unformatted; the info line is built once.
