@@ -191,6 +191,9 @@ Item {
                 { tag: "inside", boxes: [[100, 100]], delta: Qt.point(-50, 70), expected: Qt.point(-50, 70) },
                 { tag: "the later box narrows", boxes: [[1000, 0], [1120, 0]], delta: Qt.point(150, 0),
                   expected: Qt.point(30, 0) },
+                // Tested with the clamped 50, the second box would lift the result to 60.
+                { tag: "each box tests the delta as given", boxes: [[1100, 0], [-300, 0]], delta: Qt.point(100, 0),
+                  expected: Qt.point(50, 0) },
                 { tag: "a single id", boxes: [[1100, 0]], single: true, delta: Qt.point(100, 0), expected: Qt.point(50, 0) },
                 { tag: "unknown id, leftwards", unknown: true, delta: Qt.point(-300, 0), expected: Qt.point(-240, 0) },
                 { tag: "unknown id, rightwards", unknown: true, delta: Qt.point(2000, 700), expected: Qt.point(1200, 600) }
