@@ -120,22 +120,22 @@ QVariantMap StoragePreparation::statistics(const StoredFrames& stored, const Cap
     }
 
     const bool png = isPng(options);
-    using namespace AnalyticsEvents;
+    using Events = AnalyticsEvents;
     return {
-        {KeyFormat, options.format},
-        {KeyQuality, !png && options.quality < 100 ? QStringLiteral("lossy") : QStringLiteral("lossless")},
-        {KeyQualityValue, png ? 100 : std::clamp(options.quality, 1, 100)},
-        {KeyResolution, options.keepOriginalResolution ? QStringLiteral("original") : QStringLiteral("1x")},
-        {KeyFrameCount, qint64(stored.frames.size())},
-        {KeyWidth, width},
-        {KeyHeight, height},
-        {KeyStorageBytes, bytes},
-        {KeyEncodeMs, encodeMs},
-        {KeyMaxFrameEncodeMs, maxEncodeMs},
-        {KeyMaxFrameQueueMs, maxQueueMs},
-        {KeyFinalizationMs, finalizationMs},
-        {KeyFallbackCount, fallbacks},
-        {KeyFailureCount, failures},
-        {KeyWorkerCount, CaptureStorage::workerCount()},
+        {Events::KeyFormat, options.format},
+        {Events::KeyQuality, !png && options.quality < 100 ? QStringLiteral("lossy") : QStringLiteral("lossless")},
+        {Events::KeyQualityValue, png ? 100 : std::clamp(options.quality, 1, 100)},
+        {Events::KeyResolution, options.keepOriginalResolution ? QStringLiteral("original") : QStringLiteral("1x")},
+        {Events::KeyFrameCount, qint64(stored.frames.size())},
+        {Events::KeyWidth, width},
+        {Events::KeyHeight, height},
+        {Events::KeyStorageBytes, bytes},
+        {Events::KeyEncodeMs, encodeMs},
+        {Events::KeyMaxFrameEncodeMs, maxEncodeMs},
+        {Events::KeyMaxFrameQueueMs, maxQueueMs},
+        {Events::KeyFinalizationMs, finalizationMs},
+        {Events::KeyFallbackCount, fallbacks},
+        {Events::KeyFailureCount, failures},
+        {Events::KeyWorkerCount, CaptureStorage::workerCount()},
     };
 }

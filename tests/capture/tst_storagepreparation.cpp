@@ -92,8 +92,8 @@ private slots:
                           result(0, 0, 1, QSize(-1, -1), QStringLiteral("Cannot read capture frame: "))};
         const QVariantMap map = StoragePreparation::statistics(stored, {format, quality, original}, 4321);
 
-        using namespace AnalyticsEvents;
-        QCOMPARE(CaptureStorageCompleted, QStringLiteral("capture_storage_completed"));
+        using Events = AnalyticsEvents;
+        QCOMPARE(Events::CaptureStorageCompleted, QStringLiteral("capture_storage_completed"));
         const QStringList keys{QStringLiteral("format"), QStringLiteral("quality"), QStringLiteral("quality_value"),
                                QStringLiteral("resolution"), QStringLiteral("frame_count"), QStringLiteral("width"),
                                QStringLiteral("height"), QStringLiteral("storage_bytes"), QStringLiteral("encode_ms"),
@@ -104,21 +104,21 @@ private slots:
         sortedKeys.sort();
         QCOMPARE(map.keys(), sortedKeys);
 
-        QCOMPARE(map.value(KeyFormat).toString(), format);
-        QCOMPARE(map.value(KeyQuality).toString(), qualityText);
-        QCOMPARE(map.value(KeyQualityValue), QVariant(qualityValue));
-        QCOMPARE(map.value(KeyResolution).toString(), resolution);
-        QCOMPARE(map.value(KeyFrameCount), QVariant(qint64(3)));
-        QCOMPARE(map.value(KeyWidth), QVariant(1920));
-        QCOMPARE(map.value(KeyHeight), QVariant(1200));
-        QCOMPARE(map.value(KeyStorageBytes), QVariant(qint64(1500)));
-        QCOMPARE(map.value(KeyEncodeMs), QVariant(qint64(42)));
-        QCOMPARE(map.value(KeyMaxFrameEncodeMs), QVariant(qint64(30)));
-        QCOMPARE(map.value(KeyMaxFrameQueueMs), QVariant(qint64(9)));
-        QCOMPARE(map.value(KeyFinalizationMs), QVariant(qint64(4321)));
-        QCOMPARE(map.value(KeyFallbackCount), QVariant(1));
-        QCOMPARE(map.value(KeyFailureCount), QVariant(1));
-        QCOMPARE(map.value(KeyWorkerCount), QVariant(CaptureStorage::workerCount()));
+        QCOMPARE(map.value(Events::KeyFormat).toString(), format);
+        QCOMPARE(map.value(Events::KeyQuality).toString(), qualityText);
+        QCOMPARE(map.value(Events::KeyQualityValue), QVariant(qualityValue));
+        QCOMPARE(map.value(Events::KeyResolution).toString(), resolution);
+        QCOMPARE(map.value(Events::KeyFrameCount), QVariant(qint64(3)));
+        QCOMPARE(map.value(Events::KeyWidth), QVariant(1920));
+        QCOMPARE(map.value(Events::KeyHeight), QVariant(1200));
+        QCOMPARE(map.value(Events::KeyStorageBytes), QVariant(qint64(1500)));
+        QCOMPARE(map.value(Events::KeyEncodeMs), QVariant(qint64(42)));
+        QCOMPARE(map.value(Events::KeyMaxFrameEncodeMs), QVariant(qint64(30)));
+        QCOMPARE(map.value(Events::KeyMaxFrameQueueMs), QVariant(qint64(9)));
+        QCOMPARE(map.value(Events::KeyFinalizationMs), QVariant(qint64(4321)));
+        QCOMPARE(map.value(Events::KeyFallbackCount), QVariant(1));
+        QCOMPARE(map.value(Events::KeyFailureCount), QVariant(1));
+        QCOMPARE(map.value(Events::KeyWorkerCount), QVariant(CaptureStorage::workerCount()));
     }
 
     // Frames written during the capture adopt their files; the gate waits for those writes first.

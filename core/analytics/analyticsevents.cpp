@@ -1,0 +1,6 @@
+#include "analyticsevents.h"
+
+AnalyticsEvents::AnalyticsEvents(QObject* parent)
+    : QObject(parent)
+{
+}
