@@ -23,13 +23,10 @@ packages=(
   libxkbcommon-dev libxkbcommon-x11-dev libgl-dev
   # fonts and run time
   fonts-inter libgl1-mesa-dri
-<<<<<<< HEAD
   # cutting the static Archivo faces out of the variable web font at build time
   python3-fonttools python3-brotli
-=======
   # opening files in the desktop's default application
   xdg-utils
->>>>>>> main
   # test tools: an X server, a window manager and X11 clients, image and archive checks, a private session bus
   xvfb xauth openbox xdotool x11-utils wmctrl webp unzip python3 imagemagick dbus-daemon
   x11-xserver-utils
