@@ -19,7 +19,8 @@ Item {
     readonly property var _iconComponent: isImage ? null
         : sourceComponent ? sourceComponent
         : source !== "" ? Qt.createComponent(source) : null
-    readonly property bool _tintable: iconLoader.item !== null && iconLoader.item.color !== undefined
+    // Set when an icon arrives, so that tinting it does not re-evaluate whether it can be tinted.
+    property bool _tintable: false
     readonly property real _imageAspect: image.implicitHeight > 0 ? image.implicitWidth / image.implicitHeight : 1
     readonly property bool _hasAspect: item !== null && item.implicitHeight > 0
 
@@ -33,6 +34,7 @@ Item {
         anchors.fill: parent
         visible: !root.isImage
         sourceComponent: root._iconComponent
+        onItemChanged: root._tintable = item !== null && item.color !== undefined
     }
 
     Image {
