@@ -164,6 +164,7 @@ private slots:
                           QUrl(QStringLiteral("qrc:/uitest/Loader.qml")));
         auto* loader = qobject_cast<QQuickItem*>(component.create());
         QVERIFY2(loader, qPrintable(component.errorString()));
+        loader->setParent(stage);
         loader->setParentItem(stage);
         loader->setProperty("source", QUrl::fromLocalFile(file).toString());
         QTRY_COMPARE(loader->property("item").value<QQuickItem*>()->property("status").toInt(), 1);
