@@ -2,11 +2,13 @@
 
 #include <QColor>
 #include <QDir>
+#include <QDirIterator>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QTest>
 
+#include <iterator>
 #include <memory>
 
 // What every loader relies on of an icon: it loads from its URL, declares its own colour with its default,
@@ -16,16 +18,21 @@ class IconFormTest : public QObject
     Q_OBJECT
 
 private slots:
+    // Subfolders included (icons/permissions/); the image files beside the icons are no components.
     void everyIconFileHasARow()
     {
-        const QStringList files = QDir(QStringLiteral(":/qt/qml/com/orvendale/components/icons"))
-                                      .entryList({QStringLiteral("*.qml")}, QDir::Files, QDir::Name);
-        QVERIFY(!files.isEmpty());
+        const QDir folder(QStringLiteral(":/qt/qml/com/orvendale/components/icons"));
         QStringList rows;
         for (const IconRow& row : kIcons)
             rows.append(QLatin1String(row.name) + QStringLiteral(".qml"));
-        for (const QString& file : files)
+        int files = 0;
+        QDirIterator it(folder.path(), {QStringLiteral("*.qml")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = folder.relativeFilePath(it.next());
             QVERIFY2(rows.contains(file), qPrintable(file + QStringLiteral(" has no row in the icon table")));
+            ++files;
+        }
+        QCOMPARE(files, int(std::size(kIcons)));
     }
 
     void loadsWithItsDesignSizeAndColour_data()
