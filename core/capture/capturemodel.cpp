@@ -85,10 +85,13 @@ FrameData frameFromCbor(const QCborMap& map, int position)
     return frame;
 }
 
-// A stored name must stay inside the frames folder: no folder part, no backslash, a frame suffix.
+// A stored name must stay inside the frames folder: no folder part, no backslash, no control
+// character, a frame suffix.
 bool isBareFrameFileName(const QString& name)
 {
-    return QFileInfo(name).fileName() == name && !name.contains(QLatin1Char('\\'))
+    const bool hasControl =
+        std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
+    return !hasControl && QFileInfo(name).fileName() == name && !name.contains(QLatin1Char('\\'))
         && (name.endsWith(QLatin1String(".webp")) || name.endsWith(QLatin1String(".png")));
 }
 

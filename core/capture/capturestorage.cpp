@@ -232,8 +232,16 @@ QByteArray CaptureStorage::encodeWebP(const QImage& image, bool lossless, int ne
     return withIccProfile(state.writer.mem, state.writer.size, profile);
 }
 
+bool CaptureStorage::isFrameSizeAllowed(const QSize& size)
+{
+    return size.width() > 0 && size.height() > 0 && size.width() <= kMaxFrameSide && size.height() <= kMaxFrameSide
+        && qint64(size.width()) * size.height() * 4 <= qint64(kImageAllocationLimitMb) * 1024 * 1024;
+}
+
 QImage CaptureStorage::readFrame(const QString& path, const QSize& size)
 {
+    if (size.width() >= 0 && size.height() >= 0 && !size.isEmpty() && !isFrameSizeAllowed(size))
+        return QImage();
     const QImage image(path);
     if (image.isNull() || size.width() < 0 || size.height() < 0 || size == image.size())
         return image;

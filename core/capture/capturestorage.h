@@ -38,6 +38,11 @@ public:
     // Qt's image reader refuses anything above this; large enough for the tallest stitched frame.
     static constexpr int kImageAllocationLimitMb = 2048;
 
+    // The largest frame a capture may describe: a side the painter can address and, at 4 bytes a pixel,
+    // no more than the image reader's allocation limit.
+    static constexpr int kMaxFrameSide = 32767;
+    static bool isFrameSizeAllowed(const QSize& size);
+
     // Sets the image reader's allocation limit. Called once at start-up (and by tests).
     static void applyImageAllocationLimit();
 
@@ -53,5 +58,6 @@ public:
                              const Options& options);
     static QByteArray encodeWebP(const QImage& image, bool lossless, int nearLossless, int quality,
                                  int losslessLevel);
+    // The frame file scaled to size; a size beyond the frame limits is refused with a null image.
     static QImage readFrame(const QString& path, const QSize& size);
 };

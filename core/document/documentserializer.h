@@ -53,11 +53,23 @@ private:
     bool writeAssets(ZipArchive& archive, const DocumentSaveSnapshot& snapshot, QStringList& requiredEntries);
     bool validateWrittenArchive(QFile& file, const QStringList& requiredEntries);
 
-    void extractFrameFiles(ZipArchive& archive, CaptureModel* captureModel);
+    enum class SectionState { Absent, Loaded, Damaged };
+    struct Section
+    {
+        SectionState state = SectionState::Absent;
+        QCborMap map;
+        qsizetype rawSize = 0;
+    };
+    Section readSection(ZipArchive& archive, QLatin1StringView name);
+    void reportDamage(const QString& message);
+    bool refuseFrameSize(int index, const QSize& size);
+    bool extractFrameFiles(ZipArchive& archive, CaptureModel* captureModel);
     static void restoreTimestamps(Document* document, const QCborMap& section);
-    bool loadCaptureData(CaptureModel* captureModel, const QCborMap& frameMetadata);
+    bool loadCaptureData(ZipArchive& archive, CaptureModel* captureModel, const QCborMap& frameMetadata);
     bool loadFrameImages(CaptureModel* captureModel);
     bool loadCompositionData(CompositionModel* compositionModel, const QCborMap& annotations);
     bool loadAssets(AssetManager* assetManager, const QCborMap& assets);
     void loadAssetFiles(ZipArchive& archive, AssetManager* assetManager);
+
+    QStringList m_loadDamage;
 };
