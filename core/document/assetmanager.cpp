@@ -542,6 +542,19 @@ void AssetManager::loadAssetFromData(const QString& fileName, const QByteArray& 
         KLOG_WARN(kCategory, QStringLiteral("No matching asset found for file: %1").arg(fileName));
         return;
     }
+    // Every stored asset went through the import cap, so a larger one is not a file this program wrote.
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    const QSize declared = QImageReader(&buffer).size();
+    if (declared.width() > kMaxImportDimension || declared.height() > kMaxImportDimension) {
+        KLOG_WARN(kCategory, QStringLiteral("Refusing asset larger than %1 pixels on a side: %2 (%3x%4)")
+                                 .arg(kMaxImportDimension)
+                                 .arg(fileName)
+                                 .arg(declared.width())
+                                 .arg(declared.height()));
+        return;
+    }
     QString error;
     const QImage image = decodeImage(data, &error);
     if (image.isNull()) {
