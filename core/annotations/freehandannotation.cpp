@@ -85,7 +85,7 @@ void FreehandAnnotation::invalidateOutline()
 
 // Simplification runs over windows of at most this many points, each window's ends kept: the cost
 // stays linear in the stroke's length whatever its shape.
-constexpr qsizetype kSimplifyWindow = 4096;
+constexpr qsizetype kSimplifyWindow = 1024;
 
 void FreehandAnnotation::simplifyPath(double tolerance)
 {
