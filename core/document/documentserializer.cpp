@@ -38,10 +38,7 @@ const QString kLoadSource = QStringLiteral("loadDocument");
 
 constexpr int kThumbnailMaxSide = 2048;
 
-// What a real document holds, with a wide margin: a CBOR section, the data items in one, its nesting,
-// and everything one load reads from an archive.
-constexpr qint64 kMaxSectionSize = qint64(64) << 20;
-constexpr qint64 kMaxSectionItems = 4000000;
+// How deeply a section may nest, and everything one load reads from an archive.
 constexpr int kMaxSectionDepth = 512;
 constexpr qint64 kMaxArchiveReadSize = qint64(4) << 30;
 constexpr qint64 kFrameFileOverhead = 64 * 1024;
@@ -104,7 +101,7 @@ bool isBoundedCborItem(const QByteArray& bytes)
                 return true;
             continue;
         }
-        if (!reader.isValid() || ++items > kMaxSectionItems)
+        if (!reader.isValid() || ++items > KescaptureFormat::MaxSectionItems)
             return false;
         if (reader.isTag()) {
             reader.next();
@@ -210,6 +207,11 @@ void applyTargetPermissions(QFile& file, const QString& targetPath)
 }
 
 
+}
+
+bool DocumentSerializer::decodeSection(const QByteArray& bytes, QCborMap* map)
+{
+    return decodeMap(bytes, map);
 }
 
 DocumentSerializer::DocumentSerializer(QObject* parent)
@@ -635,7 +637,7 @@ void DocumentSerializer::reportDamage(const QString& message)
 DocumentSerializer::Section DocumentSerializer::readSection(ZipArchive& archive, QLatin1StringView name)
 {
     Section section;
-    if (archive.entryUncompressedSize(name) > kMaxSectionSize) {
+    if (archive.entryUncompressedSize(name) > KescaptureFormat::MaxSectionSize) {
         KLOG_ERROR(kCategory, QStringLiteral("Section is larger than a document holds: %1").arg(name));
         section.state = SectionState::Damaged;
         return section;

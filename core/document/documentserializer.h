@@ -41,6 +41,9 @@ public:
     // The path saveDocument writes for filePath: the extension is appended unless it is already there.
     static QString archivePath(const QString& filePath);
     static QByteArray encodeThumbnail(const QImage& image);
+    // One CBOR map from the start of the bytes, decoded only when it is whole and within the section
+    // bounds; false (and an empty map) otherwise. Any thread.
+    static bool decodeSection(const QByteArray& bytes, QCborMap* map);
 
 signals:
     void warning(const QString& message, const QString& source);
