@@ -1,5 +1,6 @@
 #include "capturemodel.h"
 
+#include "capturestorage.h"
 #include "cborserializationutils.h"
 #include "logger.h"
 
@@ -111,17 +112,6 @@ QString firstExisting(const QStringList& candidates)
             return path;
     }
     return QString();
-}
-
-QString framesFolderTemplate()
-{
-    // Frame files are large: keep them in the cache folder rather than in a small tmpfs.
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    if (cache.isEmpty() || !QDir().mkpath(cache))
-        return QString();
-    const QString name = QCoreApplication::applicationName().isEmpty() ? QStringLiteral("kestrelio")
-                                                                        : QCoreApplication::applicationName();
-    return cache + QLatin1Char('/') + name + QStringLiteral("-frames-XXXXXX");
 }
 
 }
@@ -254,7 +244,7 @@ QList<FrameData> CaptureModel::frames() const
 QString CaptureModel::ensureTempFramesDir() const
 {
     if (!m_tempFramesDir) {
-        const QString pattern = framesFolderTemplate();
+        const QString pattern = CaptureStorage::frameFolderTemplate();
         m_tempFramesDir = pattern.isEmpty() ? std::make_shared<QTemporaryDir>() : std::make_shared<QTemporaryDir>(pattern);
         if (!m_tempFramesDir->isValid()) {
             KLOG_ERROR(kCategory, QStringLiteral("Failed to create temp frames directory"));

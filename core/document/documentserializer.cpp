@@ -28,6 +28,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -43,7 +44,7 @@ constexpr int kMaxSectionDepth = 512;
 constexpr qint64 kMaxArchiveReadSize = qint64(4) << 30;
 constexpr qint64 kFrameFileOverhead = 64 * 1024;
 // Room left on the disk after the frame files are extracted.
-constexpr qint64 kDiskReserve = qint64(64) << 20;
+constexpr qint64 kDiskReserve = qint64(8) << 20;
 // Enough of a frame file for its image header.
 constexpr qint64 kFrameHeadSize = 64 * 1024;
 // The frame store writes a frame at most this much smaller than the frame on each side.
@@ -194,16 +195,28 @@ bool syncFile(const QString& path, int flags)
     return synced;
 }
 
-// New documents get the permissions an ordinary new file would; a replaced one keeps its own.
-void applyTargetPermissions(QFile& file, const QString& targetPath)
+// New documents get the permissions an ordinary new file would; a replaced one keeps its own mode
+// bits exactly (the permissions Qt reports also say what the current user may do, which for root
+// would add write access).
+void applyTargetPermissions(QFileDevice& file, const QString& targetPath)
 {
-    const QFileInfo target(targetPath);
-    if (target.exists()) {
-        file.setPermissions(target.permissions());
+    const QByteArray encoded = QFile::encodeName(targetPath);
+    struct stat target {};
+    if (::stat(encoded.constData(), &target) == 0) {
+        ::fchmod(file.handle(), target.st_mode & 07777);
         return;
     }
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                        | QFileDevice::ReadOther);
+    ::fchmod(file.handle(), 0644);
+}
+
+// A link is saved through: the file it points at is replaced, the link stays.
+QString resolvedTarget(const QString& targetPath)
+{
+    const QFileInfo info(targetPath);
+    if (!info.isSymLink())
+        return targetPath;
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.symLinkTarget() : canonical;
 }
 
 
@@ -353,7 +366,7 @@ bool DocumentSerializer::saveDocument(const DocumentSaveSnapshot& snapshot, cons
         return fail(snapshot.errorMessage.isEmpty() ? QStringLiteral("Invalid save snapshot") : snapshot.errorMessage);
     KLOG_INFO(kCategory, QStringLiteral("Saving document to: %1").arg(filePath));
 
-    const QString targetPath = archivePath(filePath);
+    const QString targetPath = resolvedTarget(archivePath(filePath));
     const QString folder = QFileInfo(targetPath).absolutePath();
     if (!QDir().mkpath(folder)) {
         KLOG_ERROR(kCategory, QStringLiteral("Failed to create save directory: %1").arg(folder));
@@ -362,6 +375,7 @@ bool DocumentSerializer::saveDocument(const DocumentSaveSnapshot& snapshot, cons
 
     // The archive is written, checked and synced through the handle that reserved the name; the name is
     // used again only by the rename. Until then the file is removed on every way out.
+    removeStaleTemporaries(folder);
     QTemporaryFile temporary(targetPath + QStringLiteral(".tmp.XXXXXX"));
     if (!temporary.open()) {
         KLOG_ERROR(kCategory, QStringLiteral("Failed to create temporary archive beside %1: %2")
@@ -533,6 +547,20 @@ QByteArray DocumentSerializer::encodeThumbnail(const QImage& image)
                      : image.scaledToHeight(kThumbnailMaxSide, Qt::SmoothTransformation);
     }
     return encodeImage(scaled, "JPEG", kThumbnailQuality);
+}
+
+// A save killed before its rename leaves "<document>.tmp.XXXXXX" beside the document where the file
+// system has no anonymous temporary files; nothing else ever removes them.
+void DocumentSerializer::removeStaleTemporaries(const QString& folder)
+{
+    const QDateTime cutoff = QDateTime::currentDateTime().addDays(-1);
+    const QFileInfoList candidates = QDir(folder).entryInfoList(
+        {QStringLiteral("*") + KescaptureFormat::extension() + QStringLiteral(".tmp.??????")},
+        QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo& candidate : candidates) {
+        if (candidate.lastModified() < cutoff && QFile::remove(candidate.absoluteFilePath()))
+            KLOG_INFO(kCategory, QStringLiteral("Removed stale temporary archive: %1").arg(candidate.fileName()));
+    }
 }
 
 QString DocumentSerializer::getDefaultCapturesDirectory()

@@ -36,6 +36,8 @@ public:
     bool loadDocument(Document* document, const QString& filePath);
 
     static QString getDefaultCapturesDirectory();
+    // Removes temporary archives of interrupted saves, older than a day, from a save folder.
+    static void removeStaleTemporaries(const QString& folder);
     static QString generateCaptureBaseName(const QDateTime& time);
     static QString generateCaptureFilename(const QDateTime& time);
     // The path saveDocument writes for filePath: the extension is appended unless it is already there.

@@ -1,6 +1,7 @@
 #include "annotationfactory.h"
 #include "assetmanager.h"
 #include "capturemetadatamap.h"
+#include "capturestorage.h"
 #include "document.h"
 #include "documentserializer.h"
 #include "logger.h"
@@ -8,15 +9,22 @@
 
 #include <QCborArray>
 #include <QCborValue>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFile>
 #include <QImage>
 #include <QPixmap>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -365,6 +373,128 @@ private slots:
         Document document(new CaptureModel);
         QVERIFY(load(document, path).loaded);
         QCOMPARE(document.compositionModel()->rowCount(), 1);
+    }
+
+    // A save through a symbolic link replaces the file it points at; the link stays a link.
+    void saveThroughASymbolicLink()
+    {
+        const QString real = m_dir.filePath(QStringLiteral("real.kescapture"));
+        const QString link = m_dir.filePath(QStringLiteral("link.kescapture"));
+        Document document(new CaptureModel);
+        DocumentSerializer serializer;
+        QVERIFY(serializer.saveDocument(serializer.createSaveSnapshot(&document, QImage()), real));
+        QVERIFY(QFile::link(real, link));
+        document.addAnnotation(QStringLiteral("rectangle"), {});
+        QVERIFY(serializer.saveDocument(serializer.createSaveSnapshot(&document, QImage()), link));
+        QVERIFY(QFileInfo(link).isSymLink());
+        Document reopened(new CaptureModel);
+        QVERIFY(load(reopened, real).loaded);
+        QCOMPARE(reopened.compositionModel()->rowCount(), 1);
+    }
+
+    // The replaced file keeps its own mode bits, also for a user (root) who could write it anyway.
+    void replacedFileKeepsItsMode_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("read-only") << 0444;
+        QTest::newRow("private") << 0600;
+        QTest::newRow("group writable") << 0664;
+    }
+
+    void replacedFileKeepsItsMode()
+    {
+        QFETCH(int, mode);
+        const QString path = m_dir.filePath(QStringLiteral("mode.kescapture"));
+        QFile::remove(path);
+        Document document(new CaptureModel);
+        DocumentSerializer serializer;
+        QVERIFY(serializer.saveDocument(serializer.createSaveSnapshot(&document, QImage()), path));
+        const QByteArray encoded = QFile::encodeName(path);
+        QCOMPARE(::chmod(encoded.constData(), mode_t(mode)), 0);
+        if (::access(encoded.constData(), W_OK) != 0 && ::geteuid() != 0)
+            QSKIP("only a user who may replace a read-only file can save over it");
+        QVERIFY(serializer.saveDocument(serializer.createSaveSnapshot(&document, QImage()), path));
+        struct stat info {};
+        QCOMPARE(::stat(encoded.constData(), &info), 0);
+        QCOMPARE(int(info.st_mode & 07777), mode);
+    }
+
+    // Temporaries of interrupted saves older than a day go with the next save into their folder;
+    // newer ones may belong to a save still running, and other files are never touched.
+    void staleTemporariesAreRemoved()
+    {
+        const QString folder = m_dir.filePath(QStringLiteral("stale"));
+        QVERIFY(QDir().mkpath(folder));
+        const auto touch = [&](const QString& name, int ageHours) {
+            QFile file(folder + QLatin1Char('/') + name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("partial");
+            file.flush();
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600 * ageHours),
+                                     QFileDevice::FileModificationTime));
+        };
+        touch(QStringLiteral("old.kescapture.tmp.Ab12Cd"), 30);
+        touch(QStringLiteral("recent.kescapture.tmp.Ef34Gh"), 2);
+        touch(QStringLiteral("notes.txt.tmp.Ij56Kl"), 30);
+        touch(QStringLiteral("keep.kescapture"), 30);
+        Document document(new CaptureModel);
+        DocumentSerializer serializer;
+        QVERIFY(serializer.saveDocument(serializer.createSaveSnapshot(&document, QImage()),
+                                        folder + QStringLiteral("/new.kescapture")));
+        QStringList left = QDir(folder).entryList(QDir::Files);
+        left.sort();
+        QCOMPARE(left, QStringList({"keep.kescapture", "new.kescapture", "notes.txt.tmp.Ij56Kl",
+                                    "recent.kescapture.tmp.Ef34Gh"}));
+    }
+
+    // Frame folders of processes that are gone are swept; this process's own and foreign folders stay.
+    void abandonedFrameFoldersAreSwept()
+    {
+        const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+        const QString prefix = QCoreApplication::applicationName() + QStringLiteral("-frames-");
+        const QString dead = cache + QLatin1Char('/') + prefix + QStringLiteral("999999999-abcdef");
+        const QString own = cache + QLatin1Char('/') + prefix
+            + QString::number(QCoreApplication::applicationPid()) + QStringLiteral("-ghijkl");
+        const QString foreign = cache + QStringLiteral("/other-frames-999999999-mnopqr");
+        for (const QString& folder : {dead, own, foreign}) {
+            QVERIFY(QDir().mkpath(folder));
+            QFile file(folder + QStringLiteral("/0.png"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        CaptureStorage::removeAbandonedFrameFolders();
+        QVERIFY(!QFileInfo::exists(dead));
+        QVERIFY(QFileInfo::exists(own));
+        QVERIFY(QFileInfo::exists(foreign));
+        QDir(own).removeRecursively();
+        QDir(foreign).removeRecursively();
+    }
+
+    // Closing a document with many annotations deletes them once each, in linear time.
+    void manyAnnotationsCloseQuickly()
+    {
+        QCborArray records;
+        QCborArray order;
+        for (int index = 0; index < 50000; ++index) {
+            QCborMap record;
+            record.insert(QStringLiteral("id"), QString::number(index));
+            record.insert(QStringLiteral("annotation"), QCborMap{{QStringLiteral("type"), QStringLiteral("line")}});
+            records.append(record);
+            order.append(QString::number(index));
+        }
+        QCborMap bundle;
+        bundle.insert(QStringLiteral("annotations"), records);
+        bundle.insert(QStringLiteral("annotationOrder"), order);
+        bundle.insert(QStringLiteral("version"), 1);
+        const QString path = m_dir.filePath(QStringLiteral("crowded.kescapture"));
+        QVERIFY(writeArchive(path, {{QStringLiteral("manifest.cbor"), cbor(manifest())},
+                                    {QStringLiteral("annotations.cbor"), cbor(bundle)}}));
+        auto document = std::make_unique<Document>(new CaptureModel);
+        QVERIFY(load(*document, path).loaded);
+        QCOMPARE(document->compositionModel()->rowCount(), 50000);
+        QElapsedTimer timer;
+        timer.start();
+        document.reset();
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
     }
 
 private:
