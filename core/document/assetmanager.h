@@ -111,10 +111,13 @@ private:
     QImage fitToImportCap(const QString& assetId, const QImage& image, const QString& noun);
     void storeImported(const QString& assetId, const QString& suffix, const QImage& image,
                        const QFuture<QByteArray>& fileData);
+    // Decodes a loaded asset's file on its first use and keeps the image.
+    QImage decodeLoaded(const QString& assetId, const QByteArray& bytes) const;
 
     static QStringList s_supportedImageFormats;
 
     QPointer<Document> m_document;
-    QHash<QString, AssetInfo> m_assets;
+    // Mutable: a loaded asset's image is decoded on its first request, also through const lookups.
+    mutable QHash<QString, AssetInfo> m_assets;
     mutable QReadWriteLock m_lock;
 };
