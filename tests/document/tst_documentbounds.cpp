@@ -236,12 +236,14 @@ private slots:
         QTest::addColumn<bool>("readProtected");
         QTest::newRow("frame of INT_MAX x INT_MAX") << "int max frame" << false << false;
         QTest::newRow("frame of 50000 x 50000") << "50000 frame" << false << false;
+        QTest::newRow("frame recorded 160 times its file") << "upscaled frame" << false << false;
         QTest::newRow("huge selection, NaN ratio") << "huge selection nan" << true << false;
         QTest::newRow("huge selection, huge ratio") << "huge selection 1e300" << true << false;
         QTest::newRow("60,000-point stroke, thinning 0") << "long stroke" << true << false;
         QTest::newRow("10 M-point stroke") << "huge stroke" << true << true;
         QTest::newRow("asset declaring 16000 x 16000") << "huge asset" << true << false;
         QTest::newRow("1 GiB frame bomb") << "frame bomb" << true << true;
+        QTest::newRow("20,000 records of one frame file") << "repeated disk index" << true << false;
     }
 
     void hostileFileOpensWithinBounds()
@@ -258,7 +260,15 @@ private slots:
         {
             Document document(new CaptureModel);
             DocumentSerializer serializer;
+            QStringList errors;
+            connect(&serializer, &DocumentSerializer::error,
+                    [&errors](const QString& message, const QString&) { errors.append(message); });
             QCOMPARE(serializer.loadDocument(&document, path), opens);
+            // A refused file says why.
+            QCOMPARE(errors.isEmpty(), opens);
+            if (!opens)
+                QVERIFY2(errors.value(0).startsWith(QLatin1String("Capture frame 1 has an invalid size")),
+                         qPrintable(errors.value(0)));
             QCOMPARE(document.isReadProtected(), readProtected);
             if (opens) {
                 // What the editor asks of a capture first: its selection in pixels, its palette, its frame.
@@ -270,6 +280,8 @@ private slots:
             }
             if (fixture == QLatin1String("long stroke"))
                 QCOMPARE(document.compositionModel()->rowCount(), 1);
+            if (fixture == QLatin1String("repeated disk index"))
+                QCOMPARE(document.captureModel()->frameCount(), 20000);
             if (fixture == QLatin1String("huge asset")) {
                 const QString id = document.assetManager()->allAssetIds().value(0);
                 QVERIFY(!id.isEmpty());
@@ -293,6 +305,9 @@ private:
             const int side = fixture.startsWith(QLatin1String("int")) ? std::numeric_limits<int>::max() : 50000;
             entries.append({QStringLiteral("frames/0.png"), frame});
             entries.append({QStringLiteral("frames/metadata.cbor"), cbor(frameMetadata(QSize(side, side)))});
+        } else if (fixture == QLatin1String("upscaled frame")) {
+            entries.append({QStringLiteral("frames/0.png"), png(QSize(4, 3))});
+            entries.append({QStringLiteral("frames/metadata.cbor"), cbor(frameMetadata(QSize(640, 480)))});
         } else if (fixture.startsWith(QLatin1String("huge selection"))) {
             QCborMap metadata = frameMetadata(QSize(64, 48));
             QCborMap huge;
@@ -303,6 +318,15 @@ private:
             metadata.insert(QStringLiteral("devicePixelRatio"),
                             fixture.endsWith(QLatin1String("nan")) ? std::nan("") : 1e300);
             entries.append({QStringLiteral("frames/0.png"), frame});
+            entries.append({QStringLiteral("frames/metadata.cbor"), cbor(metadata)});
+        } else if (fixture == QLatin1String("repeated disk index")) {
+            QCborMap metadata = frameMetadata(QSize(64, 48));
+            QCborArray frames;
+            const QCborValue record = metadata.value(QStringLiteral("frameData")).toArray().first();
+            for (int index = 0; index < 20000; ++index)
+                frames.append(record);
+            metadata.insert(QStringLiteral("frameData"), frames);
+            entries.append({QStringLiteral("frames/0.png"), png(QSize(64, 48))});
             entries.append({QStringLiteral("frames/metadata.cbor"), cbor(metadata)});
         } else if (fixture == QLatin1String("long stroke")) {
             entries.append({QStringLiteral("annotations.cbor"), cbor(strokeBundle(zigzag(60000)))});
