@@ -770,7 +770,8 @@ bool DocumentSerializer::extractFrameFiles(ZipArchive& archive, CaptureModel* ca
     const qint64 available = QStorageInfo(folder).bytesAvailable();
     if (available >= 0 && needed + kDiskReserve > available) {
         const QString message = QStringLiteral("Not enough disk space to open this capture");
-        KLOG_ERROR(kCategory, QStringLiteral("%1: %2 bytes needed, %3 available").arg(message).arg(needed).arg(available));
+        KLOG_ERROR(kCategory,
+                   QStringLiteral("%1: %2 bytes needed, %3 available").arg(message).arg(needed).arg(available));
         emit error(message, kLoadSource);
         return false;
     }

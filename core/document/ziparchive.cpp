@@ -23,7 +23,7 @@ constexpr int kOpenFailedCode = Z_ERRNO;
 constexpr unsigned long kUtf8NameFlag = 0x0800;
 constexpr qint64 kMaxBufferedSize = std::numeric_limits<qint32>::max();
 constexpr int kChunkSize = 65536;
-// Longer names than the zip format's 16-bit field allows cannot occur; this bounds the buffer.
+// The zip format's name field has 16 bits.
 constexpr int kMaxEntryNameSize = 65535;
 // Sizes are held as signed 64-bit numbers: a declared size beyond this is refused like any too large.
 constexpr qint64 kMaxDeclaredSize = std::numeric_limits<qint64>::max() / 2;
@@ -103,6 +103,12 @@ zlib_filefunc64_def deviceFunctions()
     functions.zclose_file = deviceClose;
     functions.zerror_file = deviceError;
     return functions;
+}
+
+void setStatus(ZipArchive::ReadStatus* status, ZipArchive::ReadStatus value)
+{
+    if (status)
+        *status = value;
 }
 
 QString deviceName(QIODevice* device)
@@ -251,7 +257,8 @@ bool ZipArchive::indexDirectory(const QString& source)
         return false;
     }
     if (global.number_entry > quint64(MaxEntryCount)) {
-        KLOG_ERROR(kCategory, QStringLiteral("Archive holds too many entries: %1 (%2)").arg(source).arg(global.number_entry));
+        KLOG_ERROR(kCategory,
+                   QStringLiteral("Archive holds too many entries: %1 (%2)").arg(source).arg(global.number_entry));
         return false;
     }
     if (global.number_entry == 0)
@@ -259,14 +266,15 @@ bool ZipArchive::indexDirectory(const QString& source)
     int result = unzGoToFirstFile(m_handle);
     while (result == UNZ_OK) {
         unz_file_info64 info{};
-        QByteArray name(kMaxEntryNameSize, Qt::Uninitialized);
-        result = unzGetCurrentFileInfo64(m_handle, &info, name.data(), uLong(name.size()), nullptr, 0, nullptr, 0);
+        result = unzGetCurrentFileInfo64(m_handle, &info, nullptr, 0, nullptr, 0, nullptr, 0);
+        QByteArray name(qsizetype(qMin<uLong>(info.size_filename, kMaxEntryNameSize)), Qt::Uninitialized);
+        if (result == UNZ_OK)
+            result = unzGetCurrentFileInfo64(m_handle, nullptr, name.data(), uLong(name.size()), nullptr, 0, nullptr, 0);
         unz64_file_pos position{};
         if (result == UNZ_OK)
             result = unzGetFilePos64(m_handle, &position);
         if (result != UNZ_OK)
             break;
-        name.truncate(qsizetype(qMin<ZPOS64_T>(info.size_filename, kMaxEntryNameSize)));
         const QString decoded = QString::fromUtf8(name);
         if (m_index.contains(decoded)) {
             KLOG_ERROR(kCategory, QStringLiteral("Archive names an entry twice: %1").arg(decoded));
@@ -274,11 +282,11 @@ bool ZipArchive::indexDirectory(const QString& source)
         }
         m_index.insert(decoded, {position.pos_in_zip_directory, position.num_of_file});
         m_names.append(decoded);
-        if (m_names.size() > MaxEntryCount)
-            break;
-        result = unzGoToNextFile(m_handle);
+        result = m_names.size() < MaxEntryCount ? unzGoToNextFile(m_handle) : UNZ_BADZIPFILE;
     }
-    if (result != UNZ_END_OF_LIST_OF_FILE || (global.number_entry != 0xffff && quint64(m_names.size()) != global.number_entry)) {
+    // Zip64-less archives with 65535 or more entries record 0xffff; any other count must match.
+    const bool countMatches = global.number_entry == 0xffff || quint64(m_names.size()) == global.number_entry;
+    if (result != UNZ_END_OF_LIST_OF_FILE || !countMatches) {
         KLOG_ERROR(kCategory, QStringLiteral("Failed to read central directory: %1 (err=%2)").arg(source).arg(result));
         return false;
     }
@@ -297,16 +305,6 @@ bool ZipArchive::locate(const QString& name)
 qint64 ZipArchive::allowedEntrySize() const
 {
     return qMax<qint64>(0, qMin(qMin(m_maxEntrySize, kMaxBufferedSize), m_maxTotalSize - m_totalRead));
-}
-
-namespace {
-
-void setStatus(ZipArchive::ReadStatus* status, ZipArchive::ReadStatus value)
-{
-    if (status)
-        *status = value;
-}
-
 }
 
 bool ZipArchive::openCurrentEntry(const QString& name, qint64* declaredSize, ReadStatus* status)
