@@ -38,6 +38,7 @@ const QString kSaveSource = QStringLiteral("saveDocument");
 const QString kLoadSource = QStringLiteral("loadDocument");
 
 constexpr int kThumbnailMaxSide = 2048;
+constexpr int kThumbnailQuality = 85;
 
 // How deeply a section may nest, and everything one load reads from an archive.
 constexpr int kMaxSectionDepth = 512;
@@ -49,7 +50,9 @@ constexpr qint64 kDiskReserve = qint64(8) << 20;
 constexpr qint64 kFrameHeadSize = 64 * 1024;
 // The frame store writes a frame at most this much smaller than the frame on each side.
 constexpr int kMaxFrameUpscale = 8;
-constexpr int kThumbnailQuality = 85;
+// An asset file holds at most an image of the import cap at 4 bytes a pixel, plus the encoder's worst case.
+constexpr qint64 kMaxAssetFileSize =
+    qint64(AssetManager::kMaxImportDimension) * AssetManager::kMaxImportDimension * 4 * 3 / 2;
 
 const QStringList& writeExclusions()
 {
@@ -885,6 +888,7 @@ void DocumentSerializer::loadAssetFiles(ZipArchive& archive, AssetManager* asset
             continue;
         }
         ZipArchive::ReadStatus status = ZipArchive::ReadStatus::Read;
+        archive.setReadLimits(kMaxAssetFileSize, kMaxArchiveReadSize);
         const QByteArray bytes = archive.readEntry(name, &status);
         if (status == ZipArchive::ReadStatus::Damaged || status == ZipArchive::ReadStatus::TooLarge)
             reportDamage(QStringLiteral("Some images in this file are damaged and were not loaded"));
