@@ -66,14 +66,15 @@ CompositionModel::CompositionModel(CaptureModel* captureModel, QObject* parent)
         connect(captureModel, &CaptureModel::currentFrameChanged, this, &CompositionModel::onCurrentFrameChanged);
 }
 
-// The annotations are deleted once, directly: posting a deletion for each child first would make the
-// destruction of a large model quadratic.
+// The annotations go once, with the model's children: posting a deletion for each first, or deleting
+// them one by one from here, would make the destruction of a large model quadratic.
 CompositionModel::~CompositionModel()
 {
     for (const auto& entry : m_records) {
         if (Annotation* annotation = entry.second.annotation) {
             annotation->disconnect(this);
-            delete annotation;
+            if (annotation->parent() != this)
+                delete annotation;
         }
     }
 }
