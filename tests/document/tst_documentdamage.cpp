@@ -7,6 +7,7 @@
 #include "logger.h"
 #include "ziparchive.h"
 
+#include <QBuffer>
 #include <QCborArray>
 #include <QCborValue>
 #include <QCoreApplication>
@@ -17,6 +18,8 @@
 #include <QFile>
 #include <QImage>
 #include <QPixmap>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -495,6 +498,43 @@ private slots:
         timer.start();
         document.reset();
         QVERIFY2(timer.elapsed() < 1000, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
+    }
+
+    // Frame files are extracted only when the disk has room for them: a full disk fails the open
+    // with a clear error instead of filling up.
+    void openFailsWithoutRoomForTheFrames()
+    {
+        if (::geteuid() != 0)
+            QSKIP("mounting a small tmpfs as the cache folder needs root");
+        const QString cache = m_dir.filePath(QStringLiteral("smallcache"));
+        QVERIFY(QDir().mkpath(cache));
+        if (QProcess::execute(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=1m", "tmpfs", cache}) != 0)
+            QSKIP("tmpfs could not be mounted");
+        const QByteArray previous = qgetenv("XDG_CACHE_HOME");
+        const auto restore = qScopeGuard([&] {
+            qputenv("XDG_CACHE_HOME", previous);
+            QProcess::execute(QStringLiteral("umount"), {cache});
+        });
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(cache));
+
+        QImage frame(256, 256, QImage::Format_ARGB32);
+        for (int y = 0; y < frame.height(); ++y) {
+            for (int x = 0; x < frame.width(); ++x)
+                frame.setPixel(x, y, qRgba((x * 7919 + y * 104729) % 251, (x * y) % 253, (x ^ y) % 255, 255));
+        }
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        frame.save(&buffer, "PNG");
+        const QString path = m_dir.filePath(QStringLiteral("roomy.kescapture"));
+        QVERIFY(writeArchive(path, {{QStringLiteral("manifest.cbor"), cbor(manifest())},
+                                    {QStringLiteral("frames/0.png"), png},
+                                    {QStringLiteral("frames/metadata.cbor"),
+                                     cbor(captureMetadataMap({QSize(256, 256)}, QRect(0, 0, 256, 256), 1.0))}}));
+        Document document(new CaptureModel);
+        const LoadResult result = load(document, path);
+        QVERIFY(!result.loaded);
+        QCOMPARE(result.errors, QStringList{QStringLiteral("Not enough disk space to open this capture")});
     }
 
 private:
