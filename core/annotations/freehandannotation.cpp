@@ -127,18 +127,21 @@ void FreehandAnnotation::rdpSimplify(const QList<StrokePoint>& points, double to
         const QPointF ab = QPointF(b.x, b.y) - pa;
         const double length = std::hypot(ab.x(), ab.y());
 
+        // Distances are compared squared: the same order and the same test against the tolerance.
+        const auto squared = [](const QPointF& v) { return QPointF::dotProduct(v, v); };
         double largest = 0.0;
         qsizetype largestIndex = first;
         for (qsizetype i = first + 1; i < last; ++i) {
             const QPointF p(points[i].x, points[i].y);
             double d = 0.0;
             if (length < 0.001) {
-                d = std::max(QLineF(p, pa).length(), std::abs(points[i].pressure - a.pressure) * pressureWeight);
+                const double pressure = (points[i].pressure - a.pressure) * pressureWeight;
+                d = std::max(squared(p - pa), pressure * pressure);
             } else {
                 const double t = std::clamp(QPointF::dotProduct(p - pa, ab) / (length * length), 0.0, 1.0);
-                const double spatial = QLineF(p, pa + ab * t).length();
                 const double interpolated = (1.0 - t) * a.pressure + t * b.pressure;
-                d = std::max(spatial, std::abs(points[i].pressure - interpolated) * pressureWeight);
+                const double pressure = (points[i].pressure - interpolated) * pressureWeight;
+                d = std::max(squared(p - (pa + ab * t)), pressure * pressure);
             }
             if (d > largest) {
                 largest = d;
@@ -146,7 +149,7 @@ void FreehandAnnotation::rdpSimplify(const QList<StrokePoint>& points, double to
             }
         }
 
-        if (largest > tolerance) {
+        if (largest > tolerance * tolerance) {
             keep[largestIndex] = true;
             spans.append({largestIndex, last});
             spans.append({first, largestIndex});
