@@ -541,14 +541,14 @@ QMap<QString, QFuture<QByteArray>> AssetManager::getAssetFileSnapshot() const
     return snapshot;
 }
 
-void AssetManager::loadAssetFromData(const QString& fileName, const QByteArray& data)
+bool AssetManager::loadAssetFromData(const QString& fileName, const QByteArray& data)
 {
     QWriteLocker locker(&m_lock);
     const auto it = std::find_if(m_assets.begin(), m_assets.end(),
                                  [&fileName](const AssetInfo& info) { return info.filePath == fileName; });
     if (it == m_assets.end()) {
         KLOG_WARN(kCategory, QStringLiteral("No matching asset found for file: %1").arg(fileName));
-        return;
+        return false;
     }
     // Every stored asset went through the import cap, so a larger one is not a file this program wrote.
     QBuffer buffer;
@@ -561,11 +561,11 @@ void AssetManager::loadAssetFromData(const QString& fileName, const QByteArray& 
                                  .arg(fileName)
                                  .arg(declared.width())
                                  .arg(declared.height()));
-        return;
+        return false;
     }
     if (!declared.isValid()) {
         KLOG_WARN(kCategory, QStringLiteral("Failed to decode asset: %1").arg(fileName));
-        return;
+        return false;
     }
     // Only the header is read now: the pixels are decoded when the image is first asked for.
     it->image = QImage();
@@ -575,6 +575,7 @@ void AssetManager::loadAssetFromData(const QString& fileName, const QByteArray& 
                               .arg(fileName)
                               .arg(declared.width())
                               .arg(declared.height()));
+    return true;
 }
 
 QImage AssetManager::decodeLoaded(const QString& assetId, const QByteArray& bytes) const

@@ -85,7 +85,8 @@ public:
     // Stored file name to the file's bytes, for every asset that has its image. The futures of
     // images still being encoded finish on the global pool; a save waits for them on its worker.
     QMap<QString, QFuture<QByteArray>> getAssetFileSnapshot() const;
-    void loadAssetFromData(const QString& fileName, const QByteArray& data);
+    // False when no record has that file name or the bytes are not an image it may hold.
+    bool loadAssetFromData(const QString& fileName, const QByteArray& data);
 
     // A name that stays inside the folder it is joined to: no separator, not "." or "..".
     static bool isBareFileName(const QString& name);

@@ -890,9 +890,9 @@ void DocumentSerializer::loadAssetFiles(ZipArchive& archive, AssetManager* asset
         ZipArchive::ReadStatus status = ZipArchive::ReadStatus::Read;
         archive.setReadLimits(kMaxAssetFileSize, kMaxArchiveReadSize);
         const QByteArray bytes = archive.readEntry(name, &status);
-        if (status == ZipArchive::ReadStatus::Damaged || status == ZipArchive::ReadStatus::TooLarge)
+        // An image the asset manager refuses is lost to a save just as an unreadable entry is.
+        if (status == ZipArchive::ReadStatus::Damaged || status == ZipArchive::ReadStatus::TooLarge
+            || (!bytes.isEmpty() && !assetManager->loadAssetFromData(fileName, bytes)))
             reportDamage(QStringLiteral("Some images in this file are damaged and were not loaded"));
-        else if (!bytes.isEmpty())
-            assetManager->loadAssetFromData(fileName, bytes);
     }
 }

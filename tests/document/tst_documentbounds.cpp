@@ -241,7 +241,7 @@ private slots:
         QTest::newRow("huge selection, huge ratio") << "huge selection 1e300" << true << false;
         QTest::newRow("60,000-point stroke, thinning 0") << "long stroke" << true << false;
         QTest::newRow("10 M-point stroke") << "huge stroke" << true << true;
-        QTest::newRow("asset declaring 16000 x 16000") << "huge asset" << true << false;
+        QTest::newRow("asset declaring 16000 x 16000") << "huge asset" << true << true;
         QTest::newRow("1 GiB frame bomb") << "frame bomb" << true << true;
         QTest::newRow("20,000 records of one frame file") << "repeated disk index" << true << false;
     }
