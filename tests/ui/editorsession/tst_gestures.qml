@@ -176,9 +176,10 @@ TestCase {
               names: ["annotationStartRequested", "annotationActiveUpdateRequested",
                       "annotationActiveUpdateRequested", "annotationEndRequested"], created: 1,
               check: () => {
+                  // The GPU is never queried here: its 4096 fallback allows 3176 a side.
                   const updates = editor.requestsNamed("annotationActiveUpdateRequested")
-                  compare(updates[0].args[0].endPoint, Qt.point(-SizeConstraints.maxAnnotationWidth, 40))
-                  compare(updates[1].args[0].endPoint, Qt.point(50, -SizeConstraints.maxAnnotationHeight))
+                  compare(updates[0].args[0].endPoint, Qt.point(-3176, 40))
+                  compare(updates[1].args[0].endPoint, Qt.point(50, -3176))
               } },
             { tag: "text click", tool: EditorTypes.Text, lastUsed: { fontSize: 24 },
               script: [["press", 200, 300], ["release", 200, 300]], names: ["annotationAddRequested"], created: 1,
