@@ -6,8 +6,6 @@ import com.orvendale.components
 // by dragging, freehand strokes with straight-line and text-line snapping, and annotations placed by
 // a click. A creation starts only once the pointer is 5 px away from the press.
 QtObject {
-    id: gestures
-
     required property QtObject session
 
     readonly property real creationDistance: 5

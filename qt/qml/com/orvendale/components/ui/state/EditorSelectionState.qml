@@ -6,8 +6,6 @@ import com.orvendale.annotations
 // asked of the document's command stack, which answers through updateSelection, so that undo and
 // redo restore the selection too.
 QtObject {
-    id: selection
-
     required property QtObject session
 
     property var selectedIds: []
