@@ -1,7 +1,7 @@
 pragma Singleton
 import QtQml
 import com.orvendale.annotations
-import com.orvendale.components
+import "../state"
 
 // The tool manager's least form until the tool options panel exists: it holds the document and the
 // selection the editor session hands it and gives a new annotation the selected tool's defaults,

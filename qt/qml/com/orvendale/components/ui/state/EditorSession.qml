@@ -2,7 +2,9 @@ pragma Singleton
 import QtQuick
 import com.orvendale.analytics
 import com.orvendale.annotations
-import com.orvendale.components
+import com.orvendale.export
+import "../components"
+import "../utils"
 
 // The editor's transient state, shared by every editor window and the settings window: the document
 // shown, viewport, selection, tool, gesture, edit, export choices and last-used tool values. None of
