@@ -1,6 +1,7 @@
 pragma Singleton
 import QtQml
 import com.orvendale.annotations
+// By folder, not by module: importing its own module makes a singleton wait on every other one.
 import "../state"
 
 // The tool manager's least form until the tool options panel exists: it holds the document and the

@@ -1,5 +1,6 @@
 import QtQml
 import com.orvendale.annotations
+// By folder, not by module: importing its own module makes a singleton wait on every other one.
 import "../components"
 import "../utils"
 

@@ -3,6 +3,7 @@ import QtQuick
 import com.orvendale.analytics
 import com.orvendale.annotations
 import com.orvendale.export
+// By folder, not by module: importing its own module makes a singleton wait on every other one.
 import "../components"
 import "../utils"
 
