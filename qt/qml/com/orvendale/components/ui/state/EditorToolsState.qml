@@ -1,0 +1,20 @@
+import QtQml
+import com.orvendale.annotations
+
+// The selected tool and the last-used tool values that every tool shares.
+QtObject {
+    property int selectedToolType: EditorTypes.Select
+    readonly property bool hasSelectedTool: selectedToolType !== EditorTypes.Select
+    property var lastUsedProperties: ({})
+
+    // Assigns a new map, so that readers of the map see every change.
+    function updateGlobalLastUsed(propertyName, value) {
+        const copy = Object.assign({}, lastUsedProperties)
+        copy[propertyName] = value
+        lastUsedProperties = copy
+    }
+
+    function getGlobalLastUsed(propertyName) {
+        return lastUsedProperties[propertyName]
+    }
+}

@@ -1,0 +1,89 @@
+#include "annotationfactory.h"
+#include "documenttestsupport.h"
+#include "exportactivity.h"
+#include "recordinganalytics.h"
+#include "uitestsupport.h"
+
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QUndoStack>
+#include <QtQuickTest>
+
+#include <memory>
+#include <vector>
+
+// Real documents for the editor session to show, and the export state it follows.
+class SessionFixture : public QObject
+{
+    Q_OBJECT
+
+public:
+    // A document around one frame of the given size; it lives until the next release().
+    Q_INVOKABLE QObject* newDocument(int width = 800, int height = 600, double devicePixelRatio = 1.0)
+    {
+        m_documents.push_back(std::make_unique<Document>(
+            DocumentTestSupport::makeCapture({{width, height}}, QRect(0, 0, width, height), devicePixelRatio)));
+        Document* document = m_documents.back().get();
+        QQmlEngine::setObjectOwnership(document, QQmlEngine::CppOwnership);
+        return document;
+    }
+
+    Q_INVOKABLE void release() { m_documents.clear(); }
+    // What a running export of the engine's ExportManager singleton raises.
+    Q_INVOKABLE void setExporting(QObject* exportManager, bool exporting)
+    {
+        qobject_cast<ExportActivity*>(exportManager)->setExporting(exporting);
+    }
+
+    // An empty list turns the chrome off; 0 is the macOS-style title bar, 1 the Windows-style one.
+    Q_INVOKABLE void setWindowChrome(QObject* document, const QVariantList& indices)
+    {
+        auto* target = qobject_cast<Document*>(document);
+        ToggleOption chrome = target->windowChrome();
+        chrome.indices = indices;
+        target->setWindowChrome(chrome);
+    }
+
+    // The texts of the document's undo steps, oldest first, up to the current position.
+    Q_INVOKABLE QStringList undoTexts(QObject* document) const
+    {
+        const QUndoStack* stack = qobject_cast<Document*>(document)->commandStack()->undoStack();
+        QStringList texts;
+        for (int i = 0; i < stack->index(); ++i)
+            texts.append(stack->text(i));
+        return texts;
+    }
+
+private:
+    std::vector<std::unique_ptr<Document>> m_documents;
+};
+
+class Setup : public QObject
+{
+    Q_OBJECT
+
+public slots:
+    void applicationAvailable()
+    {
+        if (!UiTest::usePrivateConfig(m_config))
+            qFatal("Cannot prepare a temporary configuration folder");
+        AnnotationFactory::initialize();
+    }
+
+    void qmlEngineAvailable(QQmlEngine* engine)
+    {
+        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        engine->rootContext()->setContextProperty(QStringLiteral("analytics"), &m_analytics);
+        engine->rootContext()->setContextProperty(QStringLiteral("fixture"), &m_fixture);
+    }
+
+    void cleanupTestCase() { m_fixture.release(); }
+
+private:
+    QTemporaryDir m_config;
+    RecordingAnalytics m_analytics;
+    SessionFixture m_fixture;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(editorsession, Setup)
+#include "tst_editorsession.moc"
