@@ -1,5 +1,5 @@
 #include "capturestorage.h"
-#include "macos/macospermissionmanager.h"
+#include "x11/x11permissionmanager.h"
 
 #include <cstdio>
 #include <cstring>
@@ -7,7 +7,7 @@
 int main(int argc, char* argv[])
 {
     if (argc == 3 && std::strcmp(argv[1], kCheckPermissionFlag) == 0)
-        return macosCheckPermissionInThisProcess(argv[2]);
+        return X11PermissionManager::checkInThisProcess(argv[2]);
 
     // Once, before any image is read: big enough for the tallest stitched frame.
     CaptureStorage::applyImageAllocationLimit();

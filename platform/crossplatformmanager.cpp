@@ -3,14 +3,14 @@
 #include "filebrowser.h"
 #include "keyconvention.h"
 #include "logger.h"
-#include "macos/macosactivespace.h"
-#include "macos/macosapplicationhelpers.h"
-#include "macos/macosloginitem.h"
-#include "macos/macosmousemonitors.h"
-#include "macos/macospermissioncard.h"
-#include "macos/macospermissionmanager.h"
-#include "macos/macosscreencolors.h"
-#include "macos/macoswindowhelpers.h"
+#include "x11/x11activedesktop.h"
+#include "x11/x11applicationhelpers.h"
+#include "linux/loginitem.h"
+#include "x11/x11mousemonitors.h"
+#include "x11/permissioncard.h"
+#include "x11/x11permissionmanager.h"
+#include "x11/x11screencolors.h"
+#include "x11/x11windowhelpers.h"
 #include "platformcaptureengine.h"
 #include "platformfactory.h"
 #include "platformhotkeymanager.h"
@@ -166,17 +166,17 @@ CrossPlatformManager::CrossPlatformManager(PlatformObjects objects, QObject* par
                 &CrossPlatformManager::onScreenRecordingRestored, Qt::QueuedConnection);
     }
     KLOG_INFO(kCategory, QStringLiteral("Initialized for platform: %1").arg(getPlatformName()));
-    macosBeginLatencyCriticalActivity();
-    m_activeSpaceObserver = macosObserveActiveSpace(this, [this] { emit activeSpaceChanged(); });
+    X11ApplicationHelpers::beginLatencyCriticalActivity();
+    m_activeSpaceObserver = X11ActiveDesktop::observe(this, [this] { emit activeSpaceChanged(); });
 }
 
 CrossPlatformManager::~CrossPlatformManager()
 {
-    macosRemoveActiveSpaceObserver(m_activeSpaceObserver);
+    X11ActiveDesktop::removeObserver(m_activeSpaceObserver);
     stopKeyRecording();
-    macosRemoveGlobalMouseMovedMonitor(m_mouseMovedMonitor);
+    X11MouseMonitors::removeMouseMovedMonitor(m_mouseMovedMonitor);
     m_mouseMovedMonitor = nullptr;
-    macosRemoveGlobalMousePressMonitor(m_mousePressMonitor);
+    X11MouseMonitors::removeMousePressMonitor(m_mousePressMonitor);
     m_mousePressMonitor = nullptr;
     m_pendingRecreateWindows.clear();
     m_mousePressRequests.reset();
@@ -258,7 +258,7 @@ void CrossPlatformManager::startKeyRecording()
     if (QCoreApplication* application = QCoreApplication::instance())
         application->installEventFilter(this);
     ++m_keyRecordingGeneration;
-    m_keyRecordingMonitor = macosInstallKeyRecordingMonitor(nativeKeyRecordingCallback());
+    m_keyRecordingMonitor = X11KeyRecordingMonitor::install(nativeKeyRecordingCallback());
 }
 
 KeyRecordingCallback CrossPlatformManager::nativeKeyRecordingCallback()
@@ -279,7 +279,7 @@ void CrossPlatformManager::stopKeyRecording()
     if (QCoreApplication* application = QCoreApplication::instance())
         application->removeEventFilter(this);
     if (m_keyRecordingMonitor) {
-        macosRemoveKeyRecordingMonitor(m_keyRecordingMonitor);
+        X11KeyRecordingMonitor::remove(m_keyRecordingMonitor);
         m_keyRecordingMonitor = nullptr;
     }
 }
@@ -427,7 +427,7 @@ void CrossPlatformManager::openAccessibilitySettings()
 
 void CrossPlatformManager::openPermissionPane(const QString& permission, const QRectF& sourceRect)
 {
-    macosShowPermissionCard(permission, sourceRect);
+    showPermissionCard(permission, sourceRect);
 }
 
 void CrossPlatformManager::openExtensionsSettings()
@@ -444,7 +444,7 @@ void CrossPlatformManager::openKeyboardShortcutsSettings()
 
 QString CrossPlatformManager::accessibilityPermissionName() const
 {
-    return macosAccessibilityPermissionName();
+    return X11PermissionManager::accessibilityPermissionName();
 }
 
 bool CrossPlatformManager::needsPermissions() const
@@ -693,7 +693,7 @@ void CrossPlatformManager::excludeWindowFromCapture(QWindow* window)
         KLOG_WARN(kCategory, QStringLiteral("Cannot exclude null window from capture"));
         return;
     }
-    macosExcludeWindowFromCapture(window);
+    X11WindowHelpers::excludeWindowFromCapture(window);
 }
 
 void CrossPlatformManager::setWindowClickThrough(QWindow* window, bool passThrough)
@@ -702,7 +702,7 @@ void CrossPlatformManager::setWindowClickThrough(QWindow* window, bool passThrou
         KLOG_WARN(kCategory, QStringLiteral("Cannot toggle click-through on null window"));
         return;
     }
-    macosSetWindowClickThrough(window, passThrough);
+    X11WindowHelpers::setWindowClickThrough(window, passThrough);
 }
 
 QRect CrossPlatformManager::screenAvailableGeometry(QWindow* window) const
@@ -719,13 +719,13 @@ void CrossPlatformManager::setWindowZOrder(QWindow* window, WindowZOrder level, 
         return;
     switch (level) {
     case Normal:
-        macosDemoteWindowBelow(window, relativeTo);
+        X11WindowHelpers::demoteWindowBelow(window, relativeTo);
         break;
     case BelowPopupMenu:
-        macosSetWindowLevelBelowPopupMenu(window);
+        X11WindowHelpers::setWindowLevelBelowPopupMenu(window);
         break;
     case AboveOverlay:
-        macosSetWindowLevelAboveOverlay(window);
+        X11WindowHelpers::setWindowLevelAboveOverlay(window);
         break;
     }
 }
@@ -739,74 +739,74 @@ void CrossPlatformManager::fitWindowToItsMonitorNative(QWindow* window)
 void CrossPlatformManager::setWindowHidesOnDeactivate(QWindow* window, bool hides)
 {
     if (window)
-        macosSetWindowHidesOnDeactivate(window, hides);
+        X11WindowHelpers::setWindowHidesOnDeactivate(window, hides);
 }
 
 void CrossPlatformManager::setWindowJoinsAllSpaces(QWindow* window, bool joinAll)
 {
     if (window)
-        macosSetWindowJoinsAllSpaces(window, joinAll);
+        X11WindowHelpers::setWindowJoinsAllSpaces(window, joinAll);
 }
 
 void CrossPlatformManager::setWindowNonActivating(QWindow* window, bool nonActivating)
 {
     if (window)
-        macosSetWindowNonActivating(window, nonActivating);
+        X11WindowHelpers::setWindowNonActivating(window, nonActivating);
 }
 
 void CrossPlatformManager::setWindowMovable(QWindow* window, bool movable)
 {
     if (window)
-        macosSetWindowMovable(window, movable);
+        X11WindowHelpers::setWindowMovable(window, movable);
 }
 
 void CrossPlatformManager::setWindowHasShadow(QWindow* window, bool hasShadow)
 {
     if (window)
-        macosSetWindowHasShadow(window, hasShadow);
+        X11WindowHelpers::setWindowHasShadow(window, hasShadow);
 }
 
 void CrossPlatformManager::moveWindowToCurrentDesktop(QWindow* window)
 {
     if (window)
-        macosSetWindowMovesToActiveSpace(window, true);
+        X11WindowHelpers::setWindowMovesToActiveSpace(window, true);
 }
 
 void CrossPlatformManager::setWindowAcceptsMouseMoved(QWindow* window, bool accepts)
 {
     if (window)
-        macosSetWindowAcceptsMouseMoved(window, accepts);
+        X11WindowHelpers::setWindowAcceptsMouseMoved(window, accepts);
 }
 
 void CrossPlatformManager::setWindowIgnoresMouseEvents(QWindow* window, bool ignores)
 {
     if (window)
-        macosSetWindowIgnoresMouseEvents(window, ignores);
+        X11WindowHelpers::setWindowIgnoresMouseEvents(window, ignores);
 }
 
 QString CrossPlatformManager::describeWindowPlacement(QWindow* window) const
 {
-    return window ? macosDescribeWindowPlacement(window) : QStringLiteral("window=null");
+    return window ? X11WindowHelpers::describeWindowPlacement(window) : QStringLiteral("window=null");
 }
 
 void CrossPlatformManager::setTrayAutosaveName(const QString& name)
 {
-    macosConfigureTrayAutosaveName(name);
+    X11ApplicationHelpers::configureTrayAutosaveName(name);
 }
 
 void CrossPlatformManager::setTrayIconTemplate(bool isTemplate)
 {
-    macosSetStatusItemTemplate(isTemplate);
+    X11ApplicationHelpers::setStatusItemTemplate(isTemplate);
 }
 
 void CrossPlatformManager::installHoldToQuit()
 {
-    macosInstallHoldToQuit(this);
+    X11ApplicationHelpers::installHoldToQuit(this);
 }
 
 void CrossPlatformManager::installAppReopenHandler()
 {
-    macosInstallAppReopenHandler(this);
+    X11ApplicationHelpers::installAppReopenHandler(this);
 }
 
 void CrossPlatformManager::setWindowMask(QWindow* window, double x, double y, double w, double h)
@@ -838,10 +838,10 @@ void CrossPlatformManager::recreateNativeWindowAfterHide(QWindow* window)
         QTimer::singleShot(0, this, [this, guarded] {
             if (!guarded || guarded->isVisible())
                 return;
-            KLOG_DEBUG(kCategory, QStringLiteral("Native window recreate (before): %1").arg(macosDescribeWindowPlacement(guarded)));
-            if (!macosRecreateHiddenWindow(guarded))
+            KLOG_DEBUG(kCategory, QStringLiteral("Native window recreate (before): %1").arg(X11WindowHelpers::describeWindowPlacement(guarded)));
+            if (!X11WindowHelpers::recreateHiddenWindow(guarded))
                 return;
-            KLOG_DEBUG(kCategory, QStringLiteral("Native window recreate (after): %1").arg(macosDescribeWindowPlacement(guarded)));
+            KLOG_DEBUG(kCategory, QStringLiteral("Native window recreate (after): %1").arg(X11WindowHelpers::describeWindowPlacement(guarded)));
             emit nativeWindowRecreated(guarded);
         });
     });
@@ -866,30 +866,30 @@ void CrossPlatformManager::setGlobalMousePressTrackingEnabled(QObject* owner, bo
 
 void CrossPlatformManager::updateGlobalMouseTracking(bool active)
 {
-    toggleMouseMonitor(active, m_mouseMovedMonitor, &macosInstallGlobalMouseMovedMonitor, &macosRemoveGlobalMouseMovedMonitor,
+    toggleMouseMonitor(active, m_mouseMovedMonitor, &X11MouseMonitors::installMouseMovedMonitor, &X11MouseMonitors::removeMouseMovedMonitor,
                        [this](QPointF pos) { emit globalMouseMoved(pos); });
 }
 
 void CrossPlatformManager::updateGlobalMousePressTracking(bool active)
 {
-    toggleMouseMonitor(active, m_mousePressMonitor, &macosInstallGlobalMousePressMonitor, &macosRemoveGlobalMousePressMonitor,
+    toggleMouseMonitor(active, m_mousePressMonitor, &X11MouseMonitors::installMousePressMonitor, &X11MouseMonitors::removeMousePressMonitor,
                        [this](QPointF pos) { emit globalMousePressed(pos); });
 }
 
 QVariantList CrossPlatformManager::sampleScreenColors(int x, int y, int radius)
 {
-    return macosSampleScreenColors(x, y, radius);
+    return X11ScreenColors::sample(x, y, radius);
 }
 
 void CrossPlatformManager::setEyedropperCursor(QWindow* window, bool active)
 {
-    macosSetEyedropperCursor(window, active);
+    X11ApplicationHelpers::setEyedropperCursor(window, active);
     if (active) {
         if (!m_eyedropperTimer) {
             m_eyedropperTimer = new QTimer(this);
             m_eyedropperTimer->setInterval(kEyedropperReapplyMs);
             m_eyedropperTimer->setTimerType(Qt::CoarseTimer);
-            connect(m_eyedropperTimer, &QTimer::timeout, this, [] { macosReapplyEyedropperCursor(); });
+            connect(m_eyedropperTimer, &QTimer::timeout, this, [] { X11ApplicationHelpers::reapplyEyedropperCursor(); });
         }
         m_eyedropperTimer->start();
     } else if (m_eyedropperTimer) {
@@ -901,7 +901,7 @@ void CrossPlatformManager::setEyedropperCursor(QWindow* window, bool active)
 
 void CrossPlatformManager::setStartupEnabled(bool enabled)
 {
-    macosSetStartupEnabled(enabled);
+    LoginItem::setStartupEnabled(enabled);
     // What was just asked for outranks any read still under way.
     m_startupAppliedGeneration = ++m_startupRequestGeneration;
     applyStartupEnabled(enabled);
@@ -910,7 +910,7 @@ void CrossPlatformManager::setStartupEnabled(bool enabled)
 
 bool CrossPlatformManager::isStartupEnabled() const
 {
-    return macosIsStartupEnabled();
+    return LoginItem::isStartupEnabled();
 }
 
 bool CrossPlatformManager::startupEnabled() const
@@ -930,7 +930,7 @@ void CrossPlatformManager::refreshStartupEnabled()
         m_startupAppliedGeneration = generation;
         applyStartupEnabled(watcher->result());
     });
-    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), &macosIsStartupEnabled));
+    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), &LoginItem::isStartupEnabled));
 }
 
 void CrossPlatformManager::applyStartupEnabled(bool enabled)

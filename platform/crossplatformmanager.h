@@ -2,7 +2,7 @@
 
 #include "globalmousetrackingrequests.h"
 #include "hotkeyconflict.h"
-#include "macos/macoskeyrecordingmonitor.h"
+#include "x11/x11keyrecordingmonitor.h"
 #include "permissionstatus.h"
 #include "textlineregion.h"
 #include "windowinfo.h"

@@ -1,8 +1,8 @@
 #include "capturethread.h"
 
 #include "crossplatformmanager.h"
-#include "linux/linuxinputstate.h"
-#include "linux/nativescreenlayout.h"
+#include "x11/x11inputstate.h"
+#include "x11/nativescreenlayout.h"
 #include "logger.h"
 #include "platformcaptureengine.h"
 
@@ -51,7 +51,7 @@ int modifiersForKeys(const QList<int>& keys)
 
 FrameInputEvent currentInputEvent(const NativeScreenLayout& screens)
 {
-    const LinuxInputState state = LinuxInputState::read();
+    const X11InputState state = X11InputState::read();
     FrameInputEvent event;
     event.mousePosition = screens.toLogical(QRect(state.pointerPosition, QSize(1, 1))).topLeft();
     event.buttons = state.buttons;
