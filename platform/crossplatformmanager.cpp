@@ -2,20 +2,25 @@
 
 #include "filebrowser.h"
 #include "keyconvention.h"
-#include "logger.h"
-#include "x11/x11activedesktop.h"
-#include "x11/x11applicationhelpers.h"
 #include "linux/loginitem.h"
-#include "x11/x11mousemonitors.h"
-#include "x11/permissioncard.h"
-#include "x11/x11permissionmanager.h"
-#include "x11/x11screencolors.h"
-#include "x11/x11windowhelpers.h"
+#include "logger.h"
+#include "null/nullcaptureengine.h"
+#include "null/nullhotkeymanager.h"
+#include "null/nullpermissionmanager.h"
+#include "null/nulltextdetector.h"
 #include "platformcaptureengine.h"
 #include "platformfactory.h"
 #include "platformhotkeymanager.h"
 #include "platformpermissionmanager.h"
 #include "platformtextdetector.h"
+#include "x11/permissioncard.h"
+#include "x11/x11activedesktop.h"
+#include "x11/x11applicationhelpers.h"
+#include "x11/x11keyrecordingmonitor.h"
+#include "x11/x11mousemonitors.h"
+#include "x11/x11permissionmanager.h"
+#include "x11/x11screencolors.h"
+#include "x11/x11windowhelpers.h"
 
 #include <QCursor>
 #include <QFutureWatcher>
@@ -33,6 +38,7 @@
 namespace {
 
 const QString kCategory = QStringLiteral("CrossPlatformManager");
+const QString kNotProvided = QStringLiteral("No platform backend was provided for this service.");
 
 constexpr int kPermissionPollMs = 1000;
 constexpr int kEyedropperReapplyMs = 33;
@@ -133,21 +139,25 @@ CrossPlatformManager::CrossPlatformManager(PlatformObjects objects, QObject* par
     , m_mousePressRequests(
           std::make_unique<GlobalMouseTrackingRequests>([this](bool active) { updateGlobalMousePressTracking(active); }))
 {
+    // A missing object is its null backend, so every call below has an object to ask.
+    if (!m_hotkeyManager)
+        m_hotkeyManager = std::make_unique<NullHotkeyManager>(kNotProvided);
+    if (!m_permissionManager)
+        m_permissionManager = std::make_unique<NullPermissionManager>(kNotProvided);
+    if (!m_captureEngine)
+        m_captureEngine = std::make_unique<NullCaptureEngine>(kNotProvided);
+    if (!m_textDetector)
+        m_textDetector = std::make_unique<NullTextDetector>(kNotProvided);
     // The facade alone owns the engine; a Qt parent would delete it a second time.
-    if (m_captureEngine)
-        m_captureEngine->setParent(nullptr);
-    if (m_hotkeyManager) {
-        connect(m_hotkeyManager.get(), &PlatformHotkeyManager::hotkeyActivated, this, &CrossPlatformManager::onHotkeyActivated);
-        connect(m_hotkeyManager.get(), &PlatformHotkeyManager::hotkeyConflict, this, &CrossPlatformManager::onHotkeyConflict);
-    }
-    if (m_permissionManager) {
-        connect(m_permissionManager.get(), &PlatformPermissionManager::permissionStatusChanged, this,
-                &CrossPlatformManager::onPermissionStatusChanged);
-        connect(m_permissionManager.get(), &PlatformPermissionManager::permissionGranted, this,
-                &CrossPlatformManager::onPermissionGranted);
-        connect(m_permissionManager.get(), &PlatformPermissionManager::permissionRevoked, this,
-                &CrossPlatformManager::onPermissionRevoked);
-    }
+    m_captureEngine->setParent(nullptr);
+    connect(m_hotkeyManager.get(), &PlatformHotkeyManager::hotkeyActivated, this, &CrossPlatformManager::onHotkeyActivated);
+    connect(m_hotkeyManager.get(), &PlatformHotkeyManager::hotkeyConflict, this, &CrossPlatformManager::onHotkeyConflict);
+    connect(m_permissionManager.get(), &PlatformPermissionManager::permissionStatusChanged, this,
+            &CrossPlatformManager::onPermissionStatusChanged);
+    connect(m_permissionManager.get(), &PlatformPermissionManager::permissionGranted, this,
+            &CrossPlatformManager::onPermissionGranted);
+    connect(m_permissionManager.get(), &PlatformPermissionManager::permissionRevoked, this,
+            &CrossPlatformManager::onPermissionRevoked);
     if (qGuiApp != nullptr) {
         for (QScreen* screen : QGuiApplication::screens())
             watchScreen(screen);
@@ -157,14 +167,12 @@ CrossPlatformManager::CrossPlatformManager(PlatformObjects objects, QObject* par
             bumpScreenGeometryGeneration();
         });
     }
-    if (m_captureEngine) {
-        connect(m_captureEngine.get(), &PlatformCaptureEngine::captureCompleted, this, &CrossPlatformManager::onCaptureCompleted);
-        connect(m_captureEngine.get(), &PlatformCaptureEngine::captureError, this, &CrossPlatformManager::onCaptureError);
-        connect(m_captureEngine.get(), &PlatformCaptureEngine::screenRecordingPermissionRevoked, this,
-                &CrossPlatformManager::onScreenRecordingLost, Qt::QueuedConnection);
-        connect(m_captureEngine.get(), &PlatformCaptureEngine::screenRecordingPermissionRestored, this,
-                &CrossPlatformManager::onScreenRecordingRestored, Qt::QueuedConnection);
-    }
+    connect(m_captureEngine.get(), &PlatformCaptureEngine::captureCompleted, this, &CrossPlatformManager::onCaptureCompleted);
+    connect(m_captureEngine.get(), &PlatformCaptureEngine::captureError, this, &CrossPlatformManager::onCaptureError);
+    connect(m_captureEngine.get(), &PlatformCaptureEngine::screenRecordingPermissionRevoked, this,
+            &CrossPlatformManager::onScreenRecordingLost, Qt::QueuedConnection);
+    connect(m_captureEngine.get(), &PlatformCaptureEngine::screenRecordingPermissionRestored, this,
+            &CrossPlatformManager::onScreenRecordingRestored, Qt::QueuedConnection);
     KLOG_INFO(kCategory, QStringLiteral("Initialized for platform: %1").arg(getPlatformName()));
     X11ApplicationHelpers::beginLatencyCriticalActivity();
     m_activeSpaceObserver = X11ActiveDesktop::observe(this, [this] { emit activeSpaceChanged(); });
@@ -213,27 +221,22 @@ QString CrossPlatformManager::getPlatformName() const
 
 bool CrossPlatformManager::registerHotkey(const QKeySequence& sequence)
 {
-    if (!m_hotkeyManager) {
-        KLOG_ERROR(kCategory, QStringLiteral("No hotkey manager available"));
-        return false;
-    }
     return m_hotkeyManager->registerHotkey(sequence);
 }
 
 void CrossPlatformManager::unregisterHotkey()
 {
-    if (m_hotkeyManager)
-        m_hotkeyManager->unregisterHotkey();
+    m_hotkeyManager->unregisterHotkey();
 }
 
 bool CrossPlatformManager::conflictsWithSystemShortcut(const QString& sequence)
 {
-    return m_hotkeyManager && m_hotkeyManager->conflictsWithSystemShortcut(QKeySequence(sequence, QKeySequence::NativeText));
+    return m_hotkeyManager->conflictsWithSystemShortcut(QKeySequence(sequence, QKeySequence::NativeText));
 }
 
 int CrossPlatformManager::normalizeCaptureModifier(int qtKey)
 {
-    return m_hotkeyManager ? m_hotkeyManager->normalizeModifierKey(qtKey) : qtKey;
+    return m_hotkeyManager->normalizeModifierKey(qtKey);
 }
 
 void CrossPlatformManager::onHotkeyActivated()
@@ -261,7 +264,7 @@ void CrossPlatformManager::startKeyRecording()
     m_keyRecordingMonitor = X11KeyRecordingMonitor::install(nativeKeyRecordingCallback());
 }
 
-KeyRecordingCallback CrossPlatformManager::nativeKeyRecordingCallback()
+std::function<void(int, int)> CrossPlatformManager::nativeKeyRecordingCallback()
 {
     const quint64 generation = m_keyRecordingGeneration;
     const QPointer<CrossPlatformManager> self(this);
@@ -323,8 +326,6 @@ bool CrossPlatformManager::eventFilter(QObject* watched, QEvent* event)
 
 QString CrossPlatformManager::buildRecordedHotkey(QKeyEvent* event) const
 {
-    if (!m_hotkeyManager)
-        return {};
     int key = event->key();
     const Qt::KeyboardModifiers mods = event->modifiers();
     if (mods & (Qt::ShiftModifier | Qt::AltModifier)) {
@@ -353,8 +354,6 @@ void CrossPlatformManager::onNativeKeyRecorded(int qtKey, int qtModifiers)
         emit keyRecordingCanceled();
         return;
     }
-    if (!m_hotkeyManager)
-        return;
     const Qt::KeyboardModifiers mods(qtModifiers);
     const QString keyText = m_hotkeyManager->keyToDisplayText(qtKey, 0, mods);
     if (keyText.isEmpty())
@@ -371,30 +370,27 @@ void CrossPlatformManager::onNativeKeyRecorded(int qtKey, int qtModifiers)
 
 PermissionStatus CrossPlatformManager::checkScreenRecording()
 {
-    return m_permissionManager ? m_permissionManager->checkScreenRecording() : NotRequired;
+    return m_permissionManager->checkScreenRecording();
 }
 
 PermissionStatus CrossPlatformManager::checkAccessibility()
 {
-    return m_permissionManager ? m_permissionManager->checkAccessibility() : NotRequired;
+    return m_permissionManager->checkAccessibility();
 }
 
 void CrossPlatformManager::requestPermissions()
 {
-    if (m_permissionManager)
-        m_permissionManager->requestPermissions();
+    m_permissionManager->requestPermissions();
 }
 
 QString CrossPlatformManager::getPermissionInstructions()
 {
-    return m_permissionManager ? m_permissionManager->getPermissionInstructions()
-                               : QStringLiteral("No permissions required on this platform.");
+    return m_permissionManager->getPermissionInstructions();
 }
 
 void CrossPlatformManager::openSystemPreferences()
 {
-    if (m_permissionManager)
-        m_permissionManager->openSystemPreferences();
+    m_permissionManager->openSystemPreferences();
 }
 
 bool CrossPlatformManager::hasScreenRecordingPermission()
@@ -409,20 +405,17 @@ bool CrossPlatformManager::hasAccessibilityPermission()
 
 void CrossPlatformManager::requestScreenRecording()
 {
-    if (m_permissionManager)
-        m_permissionManager->requestScreenRecording();
+    m_permissionManager->requestScreenRecording();
 }
 
 void CrossPlatformManager::requestAccessibility()
 {
-    if (m_permissionManager)
-        m_permissionManager->requestAccessibility();
+    m_permissionManager->requestAccessibility();
 }
 
 void CrossPlatformManager::openAccessibilitySettings()
 {
-    if (m_permissionManager)
-        m_permissionManager->openAccessibilitySettings();
+    m_permissionManager->openAccessibilitySettings();
 }
 
 void CrossPlatformManager::openPermissionPane(const QString& permission, const QRectF& sourceRect)
@@ -432,14 +425,12 @@ void CrossPlatformManager::openPermissionPane(const QString& permission, const Q
 
 void CrossPlatformManager::openExtensionsSettings()
 {
-    if (m_permissionManager)
-        m_permissionManager->openExtensionsSettings();
+    m_permissionManager->openExtensionsSettings();
 }
 
 void CrossPlatformManager::openKeyboardShortcutsSettings()
 {
-    if (m_permissionManager)
-        m_permissionManager->openKeyboardShortcutsSettings();
+    m_permissionManager->openKeyboardShortcutsSettings();
 }
 
 QString CrossPlatformManager::accessibilityPermissionName() const
@@ -449,14 +440,14 @@ QString CrossPlatformManager::accessibilityPermissionName() const
 
 bool CrossPlatformManager::needsPermissions() const
 {
-    return m_captureEngine && m_captureEngine->getCapabilities().requiresPermission;
+    return m_captureEngine->getCapabilities().requiresPermission;
 }
 
 CrossPlatformManager::PermissionFlags CrossPlatformManager::currentPermissionFlags()
 {
     PermissionFlags flags;
     // The probe answers later, through the engine's restored signal; until then the loss stands.
-    if (m_screenRecordingRevoked && m_captureEngine)
+    if (m_screenRecordingRevoked)
         m_captureEngine->probeScreenRecordingPermission();
     flags.screenRecording = !m_screenRecordingRevoked && countsAsGranted(checkScreenRecording());
     flags.accessibility = countsAsGranted(checkAccessibility());
@@ -537,14 +528,6 @@ void CrossPlatformManager::onPermissionRevoked()
 
 // Capture
 
-bool CrossPlatformManager::hasEngine() const
-{
-    if (m_captureEngine)
-        return true;
-    KLOG_ERROR(kCategory, QStringLiteral("No capture engine available"));
-    return false;
-}
-
 PlatformCaptureEngine* CrossPlatformManager::getCaptureEngine() const
 {
     return m_captureEngine.get();
@@ -552,68 +535,64 @@ PlatformCaptureEngine* CrossPlatformManager::getCaptureEngine() const
 
 QImage CrossPlatformManager::captureScreen(int screenIndex)
 {
-    return hasEngine() ? m_captureEngine->captureScreen(screenIndex) : QImage();
+    return m_captureEngine->captureScreen(screenIndex);
 }
 
 QImage CrossPlatformManager::captureDesktop(int screenIndex)
 {
-    return hasEngine() ? m_captureEngine->captureDesktop(screenIndex) : QImage();
+    return m_captureEngine->captureDesktop(screenIndex);
 }
 
 QImage CrossPlatformManager::captureWindow(qint64 windowId)
 {
-    return hasEngine() ? m_captureEngine->captureWindow(windowId) : QImage();
+    return m_captureEngine->captureWindow(windowId);
 }
 
 QImage CrossPlatformManager::captureArea(const QRect& rect, bool useWindowList, QWindow* belowWindow)
 {
-    return hasEngine() ? m_captureEngine->captureArea(rect, useWindowList, belowWindow) : QImage();
+    return m_captureEngine->captureArea(rect, useWindowList, belowWindow);
 }
 
 void CrossPlatformManager::prepareCaptureForScreen(int screenIndex)
 {
-    if (hasEngine())
-        m_captureEngine->prepareForScreen(screenIndex);
+    m_captureEngine->prepareForScreen(screenIndex);
 }
 
 void CrossPlatformManager::stopCapture()
 {
     KLOG_DEBUG(kCategory, QStringLiteral("Stopping capture stream"));
-    if (hasEngine())
-        m_captureEngine->stopCapture();
+    m_captureEngine->stopCapture();
 }
 
 void CrossPlatformManager::warmupCaptureStream()
 {
     KLOG_DEBUG(kCategory, QStringLiteral("Pre-warming capture stream"));
-    if (hasEngine())
-        m_captureEngine->warmupStream();
+    m_captureEngine->warmupStream();
 }
 
 void CrossPlatformManager::invalidateCachedFrame()
 {
-    if (m_captureEngine)
-        m_captureEngine->invalidateCachedFrame();
+    m_captureEngine->invalidateCachedFrame();
 }
 
 QImage CrossPlatformManager::latestFrameImage()
 {
-    return m_captureEngine ? m_captureEngine->getLatestFrame() : QImage();
+    return m_captureEngine->getLatestFrame();
 }
 
 QImage CrossPlatformManager::captureFrameImage()
 {
-    return m_captureEngine ? m_captureEngine->captureFrameImage() : QImage();
+    return m_captureEngine->captureFrameImage();
 }
 
 QList<WindowInfo> CrossPlatformManager::listWindows()
 {
-    return m_captureEngine ? m_captureEngine->listWindows() : QList<WindowInfo>();
+    return m_captureEngine->listWindows();
 }
 
 bool CrossPlatformManager::isTextDetectionAvailable() const
 {
-    return m_textDetector && m_textDetector->isAvailable();
+    return m_textDetector->isAvailable();
 }
 
 QList<TextLineRegion> CrossPlatformManager::detectTextLines(const QImage& image, bool accurate)
@@ -623,13 +602,12 @@ QList<TextLineRegion> CrossPlatformManager::detectTextLines(const QImage& image,
 
 void CrossPlatformManager::setShowCursor(bool show)
 {
-    if (m_captureEngine)
-        m_captureEngine->showCursor.exchange(show);
+    m_captureEngine->showCursor.exchange(show);
 }
 
 bool CrossPlatformManager::showCursor() const
 {
-    return m_captureEngine && m_captureEngine->showCursor;
+    return m_captureEngine->showCursor;
 }
 
 void CrossPlatformManager::onCaptureCompleted(const QImage& screenshot)
@@ -647,8 +625,6 @@ void CrossPlatformManager::onCaptureError(const QString& error)
 QVariantList CrossPlatformManager::getWindowList()
 {
     QVariantList windows;
-    if (!m_captureEngine)
-        return windows;
     const QList<WindowInfo> infos = m_captureEngine->listWindows();
     for (const WindowInfo& info : infos)
         windows.append(windowMap(info));
@@ -658,8 +634,6 @@ QVariantList CrossPlatformManager::getWindowList()
 
 QVariantMap CrossPlatformManager::getWindowAtPoint(int x, int y)
 {
-    if (!m_captureEngine)
-        return {};
     const QPoint point(x, y);
     const WindowInfo hit = m_captureEngine->getWindowAtPoint(point);
     if (hit.windowId != 0)
@@ -677,8 +651,6 @@ QVariantMap CrossPlatformManager::getWindowAtPoint(int x, int y)
 QVariantList CrossPlatformManager::getVisibleWindowRegion(qlonglong windowId)
 {
     QVariantList rects;
-    if (!m_captureEngine)
-        return rects;
     const QList<QRect> region = m_captureEngine->getVisibleRegion(windowId);
     for (const QRect& rect : region)
         rects.append(rectMap(rect));

@@ -2,7 +2,6 @@
 
 #include "globalmousetrackingrequests.h"
 #include "hotkeyconflict.h"
-#include "x11/x11keyrecordingmonitor.h"
 #include "permissionstatus.h"
 #include "textlineregion.h"
 #include "windowinfo.h"
@@ -21,6 +20,7 @@
 #include <QWindow>
 #include <QtQml/qqml.h>
 
+#include <functional>
 #include <memory>
 
 class PlatformCaptureEngine;
@@ -34,8 +34,8 @@ class QTimer;
 
 // The platform facade: the one object through which the program and its user interface reach the
 // desktop's services (hotkeys, permissions, capture, window behaviour, the login item, global mouse
-// tracking). It owns one object of each platform interface; any of them may be missing, and every
-// operation then gives a neutral answer.
+// tracking). It owns one object of each platform interface; a missing one is replaced by its null
+// backend, which answers "unavailable".
 class CrossPlatformManager : public QObject
 {
     Q_OBJECT
@@ -51,7 +51,7 @@ public:
     enum WindowZOrder { Normal = 0, BelowPopupMenu = 1, AboveOverlay = 2 };
     Q_ENUM(WindowZOrder)
 
-    // The platform objects a facade is built from; each may be null.
+    // The platform objects a facade is built from; each may be null (its null backend stands in).
     struct PlatformObjects
     {
         std::unique_ptr<PlatformHotkeyManager> hotkeyManager;
@@ -208,7 +208,6 @@ private:
         bool accessibility = true;
     };
 
-    bool hasEngine() const;
     void watchScreen(QScreen* screen);
     void bumpScreenGeometryGeneration();
     PermissionFlags currentPermissionFlags();
@@ -222,7 +221,7 @@ private:
     QString buildRecordedHotkey(QKeyEvent* event) const;
     // The native monitor's callback for the recording now starting; a late call from an earlier
     // recording, or after the facade is gone, does nothing.
-    KeyRecordingCallback nativeKeyRecordingCallback();
+    std::function<void(int qtKey, int qtModifiers)> nativeKeyRecordingCallback();
     void onNativeKeyRecorded(int qtKey, int qtModifiers);
 
     friend class TestCrossPlatformManager;

@@ -1,6 +1,5 @@
 #include "x11/x11captureengine.h"
 
-#include "linux/linuxsession.h"
 #include "x11/nativescreenlayout.h"
 #include "x11/xcbconnection.h"
 #include "x11/xcbscreengrabber.h"
@@ -24,8 +23,6 @@ namespace {
 
 const QString kCategory = QStringLiteral("X11CaptureEngine");
 const QString kPermissionRequired = QStringLiteral("Screen recording permission required");
-const QString kWaylandUnavailable = QStringLiteral(
-    "Screen capture is not available in a Wayland session. Log in to an X11 session to capture the screen.");
 const QString kNoXServer = QStringLiteral("Screen capture is not available: cannot connect to the X server.");
 const QString kScreenCaptureFailed = QStringLiteral("Screen capture failed: no image of the screen could be taken");
 const QString kWindowTimedOut = QStringLiteral("Window capture timed out");
@@ -50,10 +47,9 @@ X11CaptureEngine::X11CaptureEngine(QObject* parent)
     , m_windowCapture(std::make_unique<XcbWindowCapture>(m_connection.get()))
     , m_windowList(std::make_unique<XcbWindowList>(m_connection.get()))
     , m_screens(new NativeScreenLayout(this))
-    , m_waylandSession(LinuxSession::isWayland())
 {
-    // X11 asks no permission to read the screen; Wayland gives no client the whole screen.
-    m_permissionGranted = connectionAlive() && !m_waylandSession;
+    // X11 asks no permission to read the screen.
+    m_permissionGranted = connectionAlive();
     if (!m_permissionGranted)
         KLOG_WARN(kCategory, unavailableReason());
 }
@@ -84,8 +80,6 @@ bool X11CaptureEngine::screenPermissionCurrentlyGranted()
 
 QString X11CaptureEngine::unavailableReason() const
 {
-    if (m_waylandSession)
-        return kWaylandUnavailable;
     if (!connectionAlive())
         return kNoXServer;
     return kPermissionRequired;
@@ -101,7 +95,7 @@ void X11CaptureEngine::probeScreenRecordingPermission()
 {
     if (m_probeInFlight.exchange(true))
         return;
-    const bool granted = connectionAlive() && !m_waylandSession;
+    const bool granted = connectionAlive();
     if (granted)
         m_permissionRevoked->store(false);
     QCoreApplication* application = QCoreApplication::instance();
@@ -560,8 +554,8 @@ QList<QRect> X11CaptureEngine::getVisibleRegion(qint64 windowId)
 CaptureCapabilities X11CaptureEngine::getCapabilities() const
 {
     CaptureCapabilities capabilities;
-    // Reading the screen needs no permission on X11; on Wayland it cannot be granted at all.
-    capabilities.requiresPermission = m_waylandSession;
+    // Reading the screen needs no permission on X11.
+    capabilities.requiresPermission = false;
     capabilities.maxFrameRate = 1000 / kStreamIntervalMs;
     for (const NativeScreen& screen : m_screens->screens())
         capabilities.screenSizes.append(screen.logical.size());

@@ -72,7 +72,7 @@ private:
     CaptureConfiguration configurationFor(int screenIndex) const;
     // Null when the server does not answer before the deadline.
     QImage grab(const QRect& nativeRect, bool includeCursor, bool excludeOwnUi, QDeadlineTimer deadline);
-    // The complete message of a refused capture: Wayland, no X server, or a revoked permission.
+    // The complete message of a refused capture: no X server, or a revoked permission.
     QString unavailableReason() const;
     QImage refusedForPermission();
     bool connectionAlive() const;
@@ -88,7 +88,6 @@ private:
     std::unique_ptr<XcbWindowCapture> m_windowCapture;
     std::unique_ptr<XcbWindowList> m_windowList;
     NativeScreenLayout* m_screens;
-    const bool m_waylandSession;
 
     std::atomic<quint32> m_streamGeneration{0};
     std::atomic<bool> m_permissionGranted{false};

@@ -3,7 +3,7 @@
 #include <QThread>
 
 FakeCaptureEngine::FakeCaptureEngine(QObject* parent)
-    : PlatformCaptureEngine(parent)
+    : NullCaptureEngine(QStringLiteral("fake"), parent)
 {
 }
 

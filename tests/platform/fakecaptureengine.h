@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platformcaptureengine.h"
+#include "null/nullcaptureengine.h"
 
 #include <QHash>
 #include <QList>
@@ -12,7 +12,7 @@
 // A capture engine for tests, scripted from the test: what its grabs return, how long they take, whether
 // they wait for the test's go-ahead; it records the calls the capture code makes and can deliver previews
 // through any callback it was given.
-class FakeCaptureEngine : public PlatformCaptureEngine
+class FakeCaptureEngine : public NullCaptureEngine
 {
     Q_OBJECT
 

@@ -433,23 +433,6 @@ private slots:
         QCOMPARE(revoked.count(), 1);
     }
 
-    void waylandSessionsAreRefusedWithAClearMessage()
-    {
-        qputenv("XDG_SESSION_TYPE", "wayland");
-        X11CaptureEngine engine;
-        qunsetenv("XDG_SESSION_TYPE");
-        QVERIFY(!engine.screenPermissionCurrentlyGranted());
-        QVERIFY(engine.getCapabilities().requiresPermission);
-        QSignalSpy errors(&engine, &PlatformCaptureEngine::captureError);
-        QVERIFY(engine.captureScreen(0).isNull());
-        QVERIFY(engine.captureArea(QRect(0, 0, 10, 10), false, nullptr).isNull());
-        QVERIFY(engine.captureWindow(1).isNull());
-        QVERIFY(engine.captureDesktop(0).isNull());
-        QCOMPARE(errors.count(), 4);
-        for (const QList<QVariant>& error : std::as_const(errors))
-            QVERIFY(error.first().toString().contains(QStringLiteral("Wayland session")));
-    }
-
 private:
     ColourWindow* show(const QString& title, QColor colour, const QRect& geometry, Qt::WindowFlags flags = {})
     {
