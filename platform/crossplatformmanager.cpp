@@ -15,7 +15,9 @@
 #include "platformtextdetector.h"
 #include "x11/permissioncard.h"
 #include "x11/x11activedesktop.h"
+#include "x11/nativescreenlayout.h"
 #include "x11/x11applicationhelpers.h"
+#include "x11/x11inputstate.h"
 #include "x11/x11keyrecordingmonitor.h"
 #include "x11/x11mousemonitors.h"
 #include "x11/x11permissionmanager.h"
@@ -132,6 +134,7 @@ CrossPlatformManager::CrossPlatformManager(PlatformCaptureEngine* captureEngine,
 CrossPlatformManager::CrossPlatformManager(PlatformObjects objects, QObject* parent)
     : QObject(parent)
     , m_hotkeyManager(std::move(objects.hotkeyManager))
+    , m_screenLayout(new NativeScreenLayout(this))
     , m_permissionManager(std::move(objects.permissionManager))
     , m_captureEngine(std::move(objects.captureEngine))
     , m_textDetector(std::move(objects.textDetector))
@@ -754,6 +757,16 @@ void CrossPlatformManager::setWindowIgnoresMouseEvents(QWindow* window, bool ign
 {
     if (window)
         X11WindowHelpers::setWindowIgnoresMouseEvents(window, ignores);
+}
+
+InputState CrossPlatformManager::currentInputState() const
+{
+    const X11InputState native = X11InputState::read();
+    InputState state;
+    state.pointerPosition = m_screenLayout->toLogical(QRect(native.pointerPosition, QSize(1, 1))).topLeft();
+    state.buttons = native.buttons;
+    state.keysDown = native.keysDown;
+    return state;
 }
 
 QString CrossPlatformManager::describeWindowPlacement(QWindow* window) const

@@ -2,6 +2,7 @@
 
 #include "globalmousetrackingrequests.h"
 #include "hotkeyconflict.h"
+#include "inputstate.h"
 #include "permissionstatus.h"
 #include "textlineregion.h"
 #include "windowinfo.h"
@@ -23,6 +24,7 @@
 #include <functional>
 #include <memory>
 
+class NativeScreenLayout;
 class PlatformCaptureEngine;
 class PlatformHotkeyManager;
 class PlatformPermissionManager;
@@ -135,6 +137,8 @@ public:
     Q_INVOKABLE void setTrayAutosaveName(const QString& name);
     Q_INVOKABLE void setTrayIconTemplate(bool isTemplate);
     Q_INVOKABLE QPointF cursorPosition() const;
+    // The pointer and the keys held right now, read from the session; safe on any thread.
+    InputState currentInputState() const;
     Q_INVOKABLE QString describeWindowPlacement(QWindow* window) const;
     Q_INVOKABLE void installHoldToQuit();
     Q_INVOKABLE void installAppReopenHandler();
@@ -228,6 +232,7 @@ private:
     friend class TestApplicationHelpers;
 
     std::unique_ptr<PlatformHotkeyManager> m_hotkeyManager;
+    NativeScreenLayout* m_screenLayout = nullptr;
     int m_screenGeometryGeneration = 0;
     void* m_activeSpaceObserver = nullptr;
     std::unique_ptr<PlatformPermissionManager> m_permissionManager;

@@ -9,9 +9,7 @@ struct X11InputState
 {
     QPoint pointerPosition; // root-window pixels
     int buttons = 0; // Qt mouse-button bits: left 1, right 2, middle 4
-    QList<int> macKeysDown; // keys held, as macOS virtual key codes, ascending
+    QList<int> keysDown; // keys held, as evdev key codes, ascending
 
     static X11InputState read();
-    // The macOS virtual key code of an evdev key code, or -1 for a key without one.
-    static int macKeyCodeForEvdev(int evdevCode);
 };

@@ -18,35 +18,6 @@ class TestX11InputState : public QObject
     Q_OBJECT
 
 private slots:
-    void macKeyCodes_data()
-    {
-        QTest::addColumn<int>("evdev");
-        QTest::addColumn<int>("mac");
-        QTest::newRow("A") << 30 << 0;
-        QTest::newRow("Z") << 44 << 6;
-        QTest::newRow("1") << 2 << 18;
-        QTest::newRow("Return") << 28 << 36;
-        QTest::newRow("Escape") << 1 << 53;
-        QTest::newRow("left Shift") << 42 << 56;
-        QTest::newRow("right Shift") << 54 << 60;
-        QTest::newRow("left Control") << 29 << 59;
-        QTest::newRow("right Control") << 97 << 62;
-        QTest::newRow("left Alt is Option") << 56 << 58;
-        QTest::newRow("right Alt is right Option") << 100 << 61;
-        QTest::newRow("left Super is Command") << 125 << 55;
-        QTest::newRow("right Super is right Command") << 126 << 54;
-        QTest::newRow("Up") << 103 << 126;
-        QTest::newRow("F1") << 59 << 122;
-        QTest::newRow("no macOS key") << 200 << -1;
-    }
-
-    void macKeyCodes()
-    {
-        QFETCH(int, evdev);
-        QFETCH(int, mac);
-        QCOMPARE(X11InputState::macKeyCodeForEvdev(evdev), mac);
-    }
-
     void followsThePointer()
     {
         QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("123"), QStringLiteral("45")}));
@@ -78,10 +49,11 @@ private slots:
     void keysHeldAscending()
     {
         QVERIFY(xdotool({QStringLiteral("keydown"), QStringLiteral("Shift_L"), QStringLiteral("z"), QStringLiteral("a")}));
-        const QList<int> held = X11InputState::read().macKeysDown;
+        const QList<int> held = X11InputState::read().keysDown;
         QVERIFY(xdotool({QStringLiteral("keyup"), QStringLiteral("a"), QStringLiteral("z"), QStringLiteral("Shift_L")}));
-        QCOMPARE(held, (QList<int>{0, 6, 56}));
-        QCOMPARE(X11InputState::read().macKeysDown, QList<int>());
+        // evdev codes: a 30, Shift_L 42, z 44.
+        QCOMPARE(held, (QList<int>{30, 42, 44}));
+        QCOMPARE(X11InputState::read().keysDown, QList<int>());
     }
 };
 
