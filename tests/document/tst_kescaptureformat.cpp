@@ -41,7 +41,7 @@ QCborMap manifest(const QCborValue& format, const QCborValue& reader = QCborValu
 
 }
 
-class tst_KescaptureFormat : public QObject
+class TestKescaptureFormat : public QObject
 {
     Q_OBJECT
 
@@ -50,7 +50,7 @@ private slots:
     void versionRule();
 };
 
-void tst_KescaptureFormat::versionRule_data()
+void TestKescaptureFormat::versionRule_data()
 {
     QTest::addColumn<QCborMap>("manifest");
     QTest::addColumn<QString>("error");
@@ -72,12 +72,12 @@ void tst_KescaptureFormat::versionRule_data()
     QTest::newRow("reader text counts as 0") << manifest(version(1, 1), version(QStringLiteral("9"), 5)) << QString();
 }
 
-void tst_KescaptureFormat::versionRule()
+void TestKescaptureFormat::versionRule()
 {
     QFETCH(QCborMap, manifest);
     QFETCH(QString, error);
     QCOMPARE(manifestCompatibilityError(manifest), error);
 }
 
-QTEST_APPLESS_MAIN(tst_KescaptureFormat)
+QTEST_APPLESS_MAIN(TestKescaptureFormat)
 #include "tst_kescaptureformat.moc"

@@ -4,6 +4,7 @@
 #include "x11/x11applicationhelpers.h"
 #include "x11/x11mousemonitors.h"
 #include "x11/x11screencolors.h"
+#include "xdotool.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -46,11 +47,6 @@ public:
 public slots:
     void appIconActivated() { ++activations; }
 };
-
-bool xdotool(const QStringList& arguments)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
-}
 
 // Sets the first buttons of the pointer's mapping, as xmodmap's "pointer = ..." does; the other
 // buttons keep theirs.

@@ -412,7 +412,8 @@ private slots:
         QCOMPARE(conflict.requested, sequence);
         QCOMPARE(conflict.conflictingApp, QStringLiteral("another application"));
         QCOMPARE(conflict.notSystemShortcut, 1);
-        QCOMPARE(conflict.suggestions, manager.suggestAlternatives(sequence));
+        QCOMPARE(conflict.suggestions,
+                 (QStringList{"Ctrl+Shift+2", "Alt+Shift+2", "Meta+Shift+9", "Ctrl+Shift+S", "Alt+Shift+S"}));
 
         // A failed registration leaves no grab of ours behind.
         QSignalSpy activated(&manager, &PlatformHotkeyManager::hotkeyActivated);

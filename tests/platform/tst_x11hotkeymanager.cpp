@@ -138,7 +138,8 @@ private slots:
         QCOMPARE(conflict.requested, sequence);
         QCOMPARE(conflict.conflictingApp, QStringLiteral("System or unknown application"));
         QCOMPARE(conflict.notSystemShortcut, 0);
-        QCOMPARE(conflict.suggestions, manager.suggestAlternatives(sequence));
+        QCOMPARE(conflict.suggestions, (QStringList{"Meta+Shift+9", "Meta+Shift+5", "Ctrl+Shift+4", "Ctrl+Shift+3",
+                                                   "Alt+Shift+3", "Ctrl+Shift+S", "Alt+Shift+S"}));
         QVERIFY(!manager.conflictsWithSystemShortcut(sequence));
     }
 };

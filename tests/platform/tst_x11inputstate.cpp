@@ -1,16 +1,8 @@
 #include "x11/x11inputstate.h"
+#include "xdotool.h"
 
 #include <QProcess>
 #include <QTest>
-
-namespace {
-
-bool xdotool(const QStringList& arguments)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
-}
-
-}
 
 // Runs on a private Xvfb: the state read through the session's own connection follows what xdotool does.
 class TestX11InputState : public QObject
