@@ -300,9 +300,9 @@ private slots:
         QFETCH(bool, pending);
 
         QObject document;
-        document.setProperty("isOcrCapture", ocr);
         CaptureModel model;
         model.setDocument(&document);
+        model.setOcrCapture(ocr);
         QSignalSpy finalization(&model, &CaptureModel::captureFinalizationPendingChanged);
         QSignalSpy editor(&model, &CaptureModel::showEditor);
 
