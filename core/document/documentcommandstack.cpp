@@ -653,14 +653,28 @@ void DocumentCommandStack::updateDocumentProperty(const QString& property, const
 
 void DocumentCommandStack::updateArtboardDimensions(const QRect& oldDimensions, const QRect& newDimensions)
 {
-    pushCommand(new UpdateArtboardDimensionsCommand(m_document, this, oldDimensions, newDimensions, m_dragSessionId));
+    Document* document = m_document;
+    const auto select = [document](const QRect& rect) {
+        if (document && document->captureModel())
+            document->captureModel()->updateCurrentSelection(rect.x(), rect.y(), rect.width(), rect.height());
+    };
+    pushCommand(new PropertyCommand<QRect>(tr("Resize Artboard"), select, oldDimensions, newDimensions,
+                                           CommandIds::ArtboardDimensions, m_dragSessionId));
     KLOG_DEBUG(kCategory, QStringLiteral("Updated artboard dimensions from %1 to %2")
                               .arg(rectText(oldDimensions), rectText(newDimensions)));
 }
 
 void DocumentCommandStack::updateBackgroundBounds(const QRect& oldBounds, const QRect& newBounds)
 {
-    pushCommand(new UpdateBackgroundBoundsCommand(m_document, this, oldBounds, newBounds, m_dragSessionId));
+    Document* document = m_document;
+    const auto apply = [document](const QRect& rect) {
+        if (!document)
+            return;
+        document->setArtboardRect(artboardFrom(document, rect));
+        document->updatePaddingFromArtboard(rect);
+    };
+    pushCommand(new PropertyCommand<QRect>(tr("Resize Background"), apply, oldBounds, newBounds,
+                                           CommandIds::BackgroundBounds, m_dragSessionId));
     KLOG_DEBUG(kCategory,
                QStringLiteral("Updated background bounds from %1 to %2").arg(rectText(oldBounds), rectText(newBounds)));
 }
