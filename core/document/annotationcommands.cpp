@@ -427,7 +427,7 @@ void UpdateControlPointCommand::apply(const QPointF& position)
 {
     m_document->updateAnnotationControlPoint(m_annotationId, m_controlPointId, position);
     if (m_stack)
-        emit m_stack->annotationControlPointChanged(m_annotationId, m_controlPointId, position);
+        m_stack->notifyControlPointChanged(m_annotationId, m_controlPointId, position);
 }
 
 int UpdateControlPointCommand::id() const
@@ -486,7 +486,7 @@ void UpdateBoundsCommand::undo()
     if (m_hasOldWidthCommitted)
         m_document->setAnnotationProperty(m_annotationId, QStringLiteral("widthCommitted"), m_oldWidthCommitted);
     if (m_stack)
-        emit m_stack->annotationGeometryChanged(m_annotationId);
+        m_stack->notifyAnnotationGeometryChanged(m_annotationId);
 }
 
 void UpdateBoundsCommand::redo()
@@ -505,7 +505,7 @@ void UpdateBoundsCommand::redo()
     }
     m_document->updateAnnotationBounds(m_annotationId, m_newBounds, m_source);
     if (m_stack)
-        emit m_stack->annotationGeometryChanged(m_annotationId);
+        m_stack->notifyAnnotationGeometryChanged(m_annotationId);
 }
 
 int UpdateBoundsCommand::id() const
@@ -541,7 +541,7 @@ void FlipAnnotationCommand::undo()
     m_document->setAnnotationFlip(m_annotationId, m_oldFlipX, m_oldFlipY);
     m_document->setAnnotationTransform(m_annotationId, m_oldTransform);
     if (m_stack)
-        emit m_stack->annotationGeometryChanged(m_annotationId);
+        m_stack->notifyAnnotationGeometryChanged(m_annotationId);
 }
 
 void FlipAnnotationCommand::redo()
@@ -555,7 +555,7 @@ void FlipAnnotationCommand::redo()
     }
     m_document->toggleAnnotationFlip(m_annotationId, m_horizontal);
     if (m_stack)
-        emit m_stack->annotationGeometryChanged(m_annotationId);
+        m_stack->notifyAnnotationGeometryChanged(m_annotationId);
 }
 
 ChangeLayerCommand::ChangeLayerCommand(Document* document, DocumentCommandStack* stack, const QString& annotationId,
@@ -577,7 +577,7 @@ void ChangeLayerCommand::undo()
         return;
     model->setAnnotationLayer(m_annotationId, m_oldLayer);
     if (m_stack)
-        emit m_stack->annotationGeometryChanged(m_annotationId);
+        m_stack->notifyAnnotationGeometryChanged(m_annotationId);
 }
 
 void ChangeLayerCommand::redo()
@@ -592,7 +592,7 @@ void ChangeLayerCommand::redo()
     }
     model->setAnnotationLayer(m_annotationId, m_newLayer);
     if (m_stack)
-        emit m_stack->annotationGeometryChanged(m_annotationId);
+        m_stack->notifyAnnotationGeometryChanged(m_annotationId);
 }
 
 MoveAnnotationCommand::MoveAnnotationCommand(Document* document, DocumentCommandStack* stack,
@@ -615,7 +615,7 @@ void MoveAnnotationCommand::undo()
         return;
     m_document->setAnnotationTransform(m_annotationId, m_oldTransform);
     if (m_stack)
-        emit m_stack->annotationGeometryChanged(m_annotationId);
+        m_stack->notifyAnnotationGeometryChanged(m_annotationId);
 }
 
 void MoveAnnotationCommand::redo()
@@ -630,7 +630,7 @@ void MoveAnnotationCommand::redo()
         m_document->setAnnotationTransform(m_annotationId, m_newTransform);
     }
     if (m_stack)
-        emit m_stack->annotationGeometryChanged(m_annotationId);
+        m_stack->notifyAnnotationGeometryChanged(m_annotationId);
 }
 
 int MoveAnnotationCommand::id() const
@@ -677,7 +677,7 @@ void BatchMoveAnnotationCommand::undo()
     for (const QString& id : std::as_const(m_annotationIds)) {
         m_document->setAnnotationTransform(id, m_oldTransforms.value(id));
         if (m_stack)
-            emit m_stack->annotationGeometryChanged(id);
+            m_stack->notifyAnnotationGeometryChanged(id);
     }
 }
 
@@ -688,7 +688,7 @@ void BatchMoveAnnotationCommand::redo()
     for (const QString& id : std::as_const(m_annotationIds)) {
         m_document->moveAnnotation(id, m_delta);
         if (m_stack)
-            emit m_stack->annotationGeometryChanged(id);
+            m_stack->notifyAnnotationGeometryChanged(id);
     }
 }
 
@@ -734,7 +734,7 @@ void RotateAnnotationCommand::undo()
         return;
     m_document->setAnnotationTransform(m_annotationId, m_oldTransform);
     if (m_stack)
-        emit m_stack->annotationGeometryChanged(m_annotationId);
+        m_stack->notifyAnnotationGeometryChanged(m_annotationId);
 }
 
 void RotateAnnotationCommand::redo()
@@ -743,7 +743,7 @@ void RotateAnnotationCommand::redo()
         return;
     m_newTransform = m_document->rotateAnnotation(m_annotationId, m_angle);
     if (m_stack)
-        emit m_stack->annotationGeometryChanged(m_annotationId);
+        m_stack->notifyAnnotationGeometryChanged(m_annotationId);
 }
 
 int RotateAnnotationCommand::id() const

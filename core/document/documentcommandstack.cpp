@@ -786,3 +786,19 @@ void DocumentCommandStack::notifyAssetReleased(const QString& assetId)
 {
     emit assetReleased(assetId);
 }
+
+void DocumentCommandStack::notifyAnnotationGeometryChanged(const QString& annotationId)
+{
+    emit annotationGeometryChanged(annotationId);
+}
+
+void DocumentCommandStack::notifyControlPointChanged(const QString& annotationId, const QString& controlPointId,
+                                                     const QPointF& position)
+{
+    emit annotationControlPointChanged(annotationId, controlPointId, position);
+}
+
+void DocumentCommandStack::requestSelection(const QStringList& ids)
+{
+    emit selectionChangeRequested(ids);
+}
