@@ -1,4 +1,4 @@
-// Confirms captures of 1, 10 and 60 frames at 3840x2160, with the scriptable capture engine's cached frame and
+// Confirms captures of 1, 10 and 60 frames at 3840x2160, with a still capture engine's cached frame and
 // without it, and prints the confirm-to-editor latency and the finalisation time (signatures, collapse and
 // storage) in milliseconds, both from the confirm. Every frame differs from the one before, so nothing
 // collapses: the slowest finalisation. The frames are written before the clock starts, as the capture thread
@@ -9,9 +9,9 @@
 #include "capturemodel.h"
 #include "capturestorage.h"
 #include "crossplatformmanager.h"
-#include "fakecaptureengine.h"
 #include "logger.h"
 #include "settingsmanager.h"
+#include "stillframeengine.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -55,9 +55,7 @@ struct Timing
 // (the engine-frame road) or without it (the fast lane, which decodes the last frame file first).
 Timing confirmOnce(int frameCount, bool engineFrame, const QList<QImage>& variants)
 {
-    auto* engine = new FakeCaptureEngine;
-    CrossPlatformManager facade(engine);
-    engine->setFrameImage(variants.last());
+    CrossPlatformManager facade(new StillFrameEngine(variants.last()));
     Timing timing;
     {
         CaptureModel model(&facade, nullptr);

@@ -2,9 +2,9 @@
 // `import -window root` and the memory bandwidth of one frame copy. Each size is measured on an Xvfb
 // server of that size that the program starts itself; --current-display measures the X server of
 // $DISPLAY instead.
-#include "linux/xcbconnection.h"
-#include "linux/xcbscreengrabber.h"
-#include "macos/macoscaptureengine.h"
+#include "x11/xcbconnection.h"
+#include "x11/xcbscreengrabber.h"
+#include "x11/x11captureengine.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -52,7 +52,7 @@ int measureCurrentDisplay(int argc, char* argv[], int grabs)
     const double rootGrabs = perSecond(grabs, [&] { grabber.grab(root, false); });
     const double cursorGrabs = perSecond(grabs, [&] { grabber.grab(root, true); });
 
-    MacOSCaptureEngine engine;
+    X11CaptureEngine engine;
     engine.prepareForScreen(0);
     const double engineGrabs = perSecond(grabs, [&] { engine.captureFrameImage(); });
 

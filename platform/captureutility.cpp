@@ -1,6 +1,6 @@
 #include "captureutility.h"
 
-#include "macos/macoscapturetracking.h"
+#include "x11/x11capturetracking.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -76,7 +76,7 @@ void CaptureUtility::restoreDefaultCursor()
 {
     if (!m_overrideActive)
         return;
-    macosStopCaptureCursorTracking();
+    X11CaptureTracking::stopCursorTracking();
     QGuiApplication::restoreOverrideCursor();
     m_overrideActive = false;
     qCDebug(lcCaptureUtility) << "Default cursor restored";
@@ -84,7 +84,7 @@ void CaptureUtility::restoreDefaultCursor()
 
 bool CaptureUtility::restoreKeyboardFocus(QWindow* window)
 {
-    return macosRestoreCaptureKeyboardFocus(window);
+    return X11CaptureTracking::restoreKeyboardFocus(window);
 }
 
 QPixmap CaptureUtility::generateCrosshairCursor(double devicePixelRatio) const
@@ -141,5 +141,5 @@ void CaptureUtility::installCursor(const QCursor& cursor, QWindow* window)
     else
         QGuiApplication::setOverrideCursor(cursor);
     m_overrideActive = true;
-    macosStartCaptureCursorTracking(window);
+    X11CaptureTracking::startCursorTracking(window);
 }

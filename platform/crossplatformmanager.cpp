@@ -2,20 +2,27 @@
 
 #include "filebrowser.h"
 #include "keyconvention.h"
+#include "linux/loginitem.h"
 #include "logger.h"
-#include "macos/macosactivespace.h"
-#include "macos/macosapplicationhelpers.h"
-#include "macos/macosloginitem.h"
-#include "macos/macosmousemonitors.h"
-#include "macos/macospermissioncard.h"
-#include "macos/macospermissionmanager.h"
-#include "macos/macosscreencolors.h"
-#include "macos/macoswindowhelpers.h"
+#include "null/nullcaptureengine.h"
+#include "null/nullhotkeymanager.h"
+#include "null/nullpermissionmanager.h"
+#include "null/nulltextdetector.h"
 #include "platformcaptureengine.h"
 #include "platformfactory.h"
 #include "platformhotkeymanager.h"
 #include "platformpermissionmanager.h"
 #include "platformtextdetector.h"
+#include "x11/permissioncard.h"
+#include "x11/x11activedesktop.h"
+#include "x11/nativescreenlayout.h"
+#include "x11/x11applicationhelpers.h"
+#include "x11/x11inputstate.h"
+#include "x11/x11keyrecordingmonitor.h"
+#include "x11/x11mousemonitors.h"
+#include "x11/x11permissionmanager.h"
+#include "x11/x11screencolors.h"
+#include "x11/x11windowhelpers.h"
 
 #include <QCursor>
 #include <QFutureWatcher>
@@ -33,6 +40,7 @@
 namespace {
 
 const QString kCategory = QStringLiteral("CrossPlatformManager");
+const QString kNotProvided = QStringLiteral("No platform backend was provided for this service.");
 
 constexpr int kPermissionPollMs = 1000;
 constexpr int kEyedropperReapplyMs = 33;
@@ -126,6 +134,7 @@ CrossPlatformManager::CrossPlatformManager(PlatformCaptureEngine* captureEngine,
 CrossPlatformManager::CrossPlatformManager(PlatformObjects objects, QObject* parent)
     : QObject(parent)
     , m_hotkeyManager(std::move(objects.hotkeyManager))
+    , m_screenLayout(new NativeScreenLayout(this))
     , m_permissionManager(std::move(objects.permissionManager))
     , m_captureEngine(std::move(objects.captureEngine))
     , m_textDetector(std::move(objects.textDetector))
@@ -133,21 +142,25 @@ CrossPlatformManager::CrossPlatformManager(PlatformObjects objects, QObject* par
     , m_mousePressRequests(
           std::make_unique<GlobalMouseTrackingRequests>([this](bool active) { updateGlobalMousePressTracking(active); }))
 {
+    // A missing object is its null backend, so every call below has an object to ask.
+    if (!m_hotkeyManager)
+        m_hotkeyManager = std::make_unique<NullHotkeyManager>(kNotProvided);
+    if (!m_permissionManager)
+        m_permissionManager = std::make_unique<NullPermissionManager>(kNotProvided);
+    if (!m_captureEngine)
+        m_captureEngine = std::make_unique<NullCaptureEngine>(kNotProvided);
+    if (!m_textDetector)
+        m_textDetector = std::make_unique<NullTextDetector>(kNotProvided);
     // The facade alone owns the engine; a Qt parent would delete it a second time.
-    if (m_captureEngine)
-        m_captureEngine->setParent(nullptr);
-    if (m_hotkeyManager) {
-        connect(m_hotkeyManager.get(), &PlatformHotkeyManager::hotkeyActivated, this, &CrossPlatformManager::onHotkeyActivated);
-        connect(m_hotkeyManager.get(), &PlatformHotkeyManager::hotkeyConflict, this, &CrossPlatformManager::onHotkeyConflict);
-    }
-    if (m_permissionManager) {
-        connect(m_permissionManager.get(), &PlatformPermissionManager::permissionStatusChanged, this,
-                &CrossPlatformManager::onPermissionStatusChanged);
-        connect(m_permissionManager.get(), &PlatformPermissionManager::permissionGranted, this,
-                &CrossPlatformManager::onPermissionGranted);
-        connect(m_permissionManager.get(), &PlatformPermissionManager::permissionRevoked, this,
-                &CrossPlatformManager::onPermissionRevoked);
-    }
+    m_captureEngine->setParent(nullptr);
+    connect(m_hotkeyManager.get(), &PlatformHotkeyManager::hotkeyActivated, this, &CrossPlatformManager::onHotkeyActivated);
+    connect(m_hotkeyManager.get(), &PlatformHotkeyManager::hotkeyConflict, this, &CrossPlatformManager::onHotkeyConflict);
+    connect(m_permissionManager.get(), &PlatformPermissionManager::permissionStatusChanged, this,
+            &CrossPlatformManager::onPermissionStatusChanged);
+    connect(m_permissionManager.get(), &PlatformPermissionManager::permissionGranted, this,
+            &CrossPlatformManager::onPermissionGranted);
+    connect(m_permissionManager.get(), &PlatformPermissionManager::permissionRevoked, this,
+            &CrossPlatformManager::onPermissionRevoked);
     if (qGuiApp != nullptr) {
         for (QScreen* screen : QGuiApplication::screens())
             watchScreen(screen);
@@ -157,26 +170,24 @@ CrossPlatformManager::CrossPlatformManager(PlatformObjects objects, QObject* par
             bumpScreenGeometryGeneration();
         });
     }
-    if (m_captureEngine) {
-        connect(m_captureEngine.get(), &PlatformCaptureEngine::captureCompleted, this, &CrossPlatformManager::onCaptureCompleted);
-        connect(m_captureEngine.get(), &PlatformCaptureEngine::captureError, this, &CrossPlatformManager::onCaptureError);
-        connect(m_captureEngine.get(), &PlatformCaptureEngine::screenRecordingPermissionRevoked, this,
-                &CrossPlatformManager::onScreenRecordingLost, Qt::QueuedConnection);
-        connect(m_captureEngine.get(), &PlatformCaptureEngine::screenRecordingPermissionRestored, this,
-                &CrossPlatformManager::onScreenRecordingRestored, Qt::QueuedConnection);
-    }
+    connect(m_captureEngine.get(), &PlatformCaptureEngine::captureCompleted, this, &CrossPlatformManager::onCaptureCompleted);
+    connect(m_captureEngine.get(), &PlatformCaptureEngine::captureError, this, &CrossPlatformManager::onCaptureError);
+    connect(m_captureEngine.get(), &PlatformCaptureEngine::screenRecordingPermissionRevoked, this,
+            &CrossPlatformManager::onScreenRecordingLost, Qt::QueuedConnection);
+    connect(m_captureEngine.get(), &PlatformCaptureEngine::screenRecordingPermissionRestored, this,
+            &CrossPlatformManager::onScreenRecordingRestored, Qt::QueuedConnection);
     KLOG_INFO(kCategory, QStringLiteral("Initialized for platform: %1").arg(getPlatformName()));
-    macosBeginLatencyCriticalActivity();
-    m_activeSpaceObserver = macosObserveActiveSpace(this, [this] { emit activeSpaceChanged(); });
+    X11ApplicationHelpers::beginLatencyCriticalActivity();
+    m_activeSpaceObserver = X11ActiveDesktop::observe(this, [this] { emit activeSpaceChanged(); });
 }
 
 CrossPlatformManager::~CrossPlatformManager()
 {
-    macosRemoveActiveSpaceObserver(m_activeSpaceObserver);
+    X11ActiveDesktop::removeObserver(m_activeSpaceObserver);
     stopKeyRecording();
-    macosRemoveGlobalMouseMovedMonitor(m_mouseMovedMonitor);
+    X11MouseMonitors::removeMouseMovedMonitor(m_mouseMovedMonitor);
     m_mouseMovedMonitor = nullptr;
-    macosRemoveGlobalMousePressMonitor(m_mousePressMonitor);
+    X11MouseMonitors::removeMousePressMonitor(m_mousePressMonitor);
     m_mousePressMonitor = nullptr;
     m_pendingRecreateWindows.clear();
     m_mousePressRequests.reset();
@@ -213,27 +224,22 @@ QString CrossPlatformManager::getPlatformName() const
 
 bool CrossPlatformManager::registerHotkey(const QKeySequence& sequence)
 {
-    if (!m_hotkeyManager) {
-        KLOG_ERROR(kCategory, QStringLiteral("No hotkey manager available"));
-        return false;
-    }
     return m_hotkeyManager->registerHotkey(sequence);
 }
 
 void CrossPlatformManager::unregisterHotkey()
 {
-    if (m_hotkeyManager)
-        m_hotkeyManager->unregisterHotkey();
+    m_hotkeyManager->unregisterHotkey();
 }
 
 bool CrossPlatformManager::conflictsWithSystemShortcut(const QString& sequence)
 {
-    return m_hotkeyManager && m_hotkeyManager->conflictsWithSystemShortcut(QKeySequence(sequence, QKeySequence::NativeText));
+    return m_hotkeyManager->conflictsWithSystemShortcut(QKeySequence(sequence, QKeySequence::NativeText));
 }
 
 int CrossPlatformManager::normalizeCaptureModifier(int qtKey)
 {
-    return m_hotkeyManager ? m_hotkeyManager->normalizeModifierKey(qtKey) : qtKey;
+    return m_hotkeyManager->normalizeModifierKey(qtKey);
 }
 
 void CrossPlatformManager::onHotkeyActivated()
@@ -258,10 +264,10 @@ void CrossPlatformManager::startKeyRecording()
     if (QCoreApplication* application = QCoreApplication::instance())
         application->installEventFilter(this);
     ++m_keyRecordingGeneration;
-    m_keyRecordingMonitor = macosInstallKeyRecordingMonitor(nativeKeyRecordingCallback());
+    m_keyRecordingMonitor = X11KeyRecordingMonitor::install(nativeKeyRecordingCallback());
 }
 
-KeyRecordingCallback CrossPlatformManager::nativeKeyRecordingCallback()
+std::function<void(int, int)> CrossPlatformManager::nativeKeyRecordingCallback()
 {
     const quint64 generation = m_keyRecordingGeneration;
     const QPointer<CrossPlatformManager> self(this);
@@ -279,7 +285,7 @@ void CrossPlatformManager::stopKeyRecording()
     if (QCoreApplication* application = QCoreApplication::instance())
         application->removeEventFilter(this);
     if (m_keyRecordingMonitor) {
-        macosRemoveKeyRecordingMonitor(m_keyRecordingMonitor);
+        X11KeyRecordingMonitor::remove(m_keyRecordingMonitor);
         m_keyRecordingMonitor = nullptr;
     }
 }
@@ -323,8 +329,6 @@ bool CrossPlatformManager::eventFilter(QObject* watched, QEvent* event)
 
 QString CrossPlatformManager::buildRecordedHotkey(QKeyEvent* event) const
 {
-    if (!m_hotkeyManager)
-        return {};
     int key = event->key();
     const Qt::KeyboardModifiers mods = event->modifiers();
     if (mods & (Qt::ShiftModifier | Qt::AltModifier)) {
@@ -353,8 +357,6 @@ void CrossPlatformManager::onNativeKeyRecorded(int qtKey, int qtModifiers)
         emit keyRecordingCanceled();
         return;
     }
-    if (!m_hotkeyManager)
-        return;
     const Qt::KeyboardModifiers mods(qtModifiers);
     const QString keyText = m_hotkeyManager->keyToDisplayText(qtKey, 0, mods);
     if (keyText.isEmpty())
@@ -371,30 +373,27 @@ void CrossPlatformManager::onNativeKeyRecorded(int qtKey, int qtModifiers)
 
 PermissionStatus CrossPlatformManager::checkScreenRecording()
 {
-    return m_permissionManager ? m_permissionManager->checkScreenRecording() : NotRequired;
+    return m_permissionManager->checkScreenRecording();
 }
 
 PermissionStatus CrossPlatformManager::checkAccessibility()
 {
-    return m_permissionManager ? m_permissionManager->checkAccessibility() : NotRequired;
+    return m_permissionManager->checkAccessibility();
 }
 
 void CrossPlatformManager::requestPermissions()
 {
-    if (m_permissionManager)
-        m_permissionManager->requestPermissions();
+    m_permissionManager->requestPermissions();
 }
 
 QString CrossPlatformManager::getPermissionInstructions()
 {
-    return m_permissionManager ? m_permissionManager->getPermissionInstructions()
-                               : QStringLiteral("No permissions required on this platform.");
+    return m_permissionManager->getPermissionInstructions();
 }
 
 void CrossPlatformManager::openSystemPreferences()
 {
-    if (m_permissionManager)
-        m_permissionManager->openSystemPreferences();
+    m_permissionManager->openSystemPreferences();
 }
 
 bool CrossPlatformManager::hasScreenRecordingPermission()
@@ -409,54 +408,49 @@ bool CrossPlatformManager::hasAccessibilityPermission()
 
 void CrossPlatformManager::requestScreenRecording()
 {
-    if (m_permissionManager)
-        m_permissionManager->requestScreenRecording();
+    m_permissionManager->requestScreenRecording();
 }
 
 void CrossPlatformManager::requestAccessibility()
 {
-    if (m_permissionManager)
-        m_permissionManager->requestAccessibility();
+    m_permissionManager->requestAccessibility();
 }
 
 void CrossPlatformManager::openAccessibilitySettings()
 {
-    if (m_permissionManager)
-        m_permissionManager->openAccessibilitySettings();
+    m_permissionManager->openAccessibilitySettings();
 }
 
 void CrossPlatformManager::openPermissionPane(const QString& permission, const QRectF& sourceRect)
 {
-    macosShowPermissionCard(permission, sourceRect);
+    showPermissionCard(permission, sourceRect);
 }
 
 void CrossPlatformManager::openExtensionsSettings()
 {
-    if (m_permissionManager)
-        m_permissionManager->openExtensionsSettings();
+    m_permissionManager->openExtensionsSettings();
 }
 
 void CrossPlatformManager::openKeyboardShortcutsSettings()
 {
-    if (m_permissionManager)
-        m_permissionManager->openKeyboardShortcutsSettings();
+    m_permissionManager->openKeyboardShortcutsSettings();
 }
 
 QString CrossPlatformManager::accessibilityPermissionName() const
 {
-    return macosAccessibilityPermissionName();
+    return X11PermissionManager::accessibilityPermissionName();
 }
 
 bool CrossPlatformManager::needsPermissions() const
 {
-    return m_captureEngine && m_captureEngine->getCapabilities().requiresPermission;
+    return m_captureEngine->getCapabilities().requiresPermission;
 }
 
 CrossPlatformManager::PermissionFlags CrossPlatformManager::currentPermissionFlags()
 {
     PermissionFlags flags;
     // The probe answers later, through the engine's restored signal; until then the loss stands.
-    if (m_screenRecordingRevoked && m_captureEngine)
+    if (m_screenRecordingRevoked)
         m_captureEngine->probeScreenRecordingPermission();
     flags.screenRecording = !m_screenRecordingRevoked && countsAsGranted(checkScreenRecording());
     flags.accessibility = countsAsGranted(checkAccessibility());
@@ -537,14 +531,6 @@ void CrossPlatformManager::onPermissionRevoked()
 
 // Capture
 
-bool CrossPlatformManager::hasEngine() const
-{
-    if (m_captureEngine)
-        return true;
-    KLOG_ERROR(kCategory, QStringLiteral("No capture engine available"));
-    return false;
-}
-
 PlatformCaptureEngine* CrossPlatformManager::getCaptureEngine() const
 {
     return m_captureEngine.get();
@@ -552,68 +538,64 @@ PlatformCaptureEngine* CrossPlatformManager::getCaptureEngine() const
 
 QImage CrossPlatformManager::captureScreen(int screenIndex)
 {
-    return hasEngine() ? m_captureEngine->captureScreen(screenIndex) : QImage();
+    return m_captureEngine->captureScreen(screenIndex);
 }
 
 QImage CrossPlatformManager::captureDesktop(int screenIndex)
 {
-    return hasEngine() ? m_captureEngine->captureDesktop(screenIndex) : QImage();
+    return m_captureEngine->captureDesktop(screenIndex);
 }
 
 QImage CrossPlatformManager::captureWindow(qint64 windowId)
 {
-    return hasEngine() ? m_captureEngine->captureWindow(windowId) : QImage();
+    return m_captureEngine->captureWindow(windowId);
 }
 
 QImage CrossPlatformManager::captureArea(const QRect& rect, bool useWindowList, QWindow* belowWindow)
 {
-    return hasEngine() ? m_captureEngine->captureArea(rect, useWindowList, belowWindow) : QImage();
+    return m_captureEngine->captureArea(rect, useWindowList, belowWindow);
 }
 
 void CrossPlatformManager::prepareCaptureForScreen(int screenIndex)
 {
-    if (hasEngine())
-        m_captureEngine->prepareForScreen(screenIndex);
+    m_captureEngine->prepareForScreen(screenIndex);
 }
 
 void CrossPlatformManager::stopCapture()
 {
     KLOG_DEBUG(kCategory, QStringLiteral("Stopping capture stream"));
-    if (hasEngine())
-        m_captureEngine->stopCapture();
+    m_captureEngine->stopCapture();
 }
 
 void CrossPlatformManager::warmupCaptureStream()
 {
     KLOG_DEBUG(kCategory, QStringLiteral("Pre-warming capture stream"));
-    if (hasEngine())
-        m_captureEngine->warmupStream();
+    m_captureEngine->warmupStream();
 }
 
 void CrossPlatformManager::invalidateCachedFrame()
 {
-    if (m_captureEngine)
-        m_captureEngine->invalidateCachedFrame();
+    m_captureEngine->invalidateCachedFrame();
 }
 
 QImage CrossPlatformManager::latestFrameImage()
 {
-    return m_captureEngine ? m_captureEngine->getLatestFrame() : QImage();
+    return m_captureEngine->getLatestFrame();
 }
 
 QImage CrossPlatformManager::captureFrameImage()
 {
-    return m_captureEngine ? m_captureEngine->captureFrameImage() : QImage();
+    return m_captureEngine->captureFrameImage();
 }
 
 QList<WindowInfo> CrossPlatformManager::listWindows()
 {
-    return m_captureEngine ? m_captureEngine->listWindows() : QList<WindowInfo>();
+    return m_captureEngine->listWindows();
 }
 
 bool CrossPlatformManager::isTextDetectionAvailable() const
 {
-    return m_textDetector && m_textDetector->isAvailable();
+    return m_textDetector->isAvailable();
 }
 
 QList<TextLineRegion> CrossPlatformManager::detectTextLines(const QImage& image, bool accurate)
@@ -623,13 +605,12 @@ QList<TextLineRegion> CrossPlatformManager::detectTextLines(const QImage& image,
 
 void CrossPlatformManager::setShowCursor(bool show)
 {
-    if (m_captureEngine)
-        m_captureEngine->showCursor.exchange(show);
+    m_captureEngine->showCursor.exchange(show);
 }
 
 bool CrossPlatformManager::showCursor() const
 {
-    return m_captureEngine && m_captureEngine->showCursor;
+    return m_captureEngine->showCursor;
 }
 
 void CrossPlatformManager::onCaptureCompleted(const QImage& screenshot)
@@ -647,8 +628,6 @@ void CrossPlatformManager::onCaptureError(const QString& error)
 QVariantList CrossPlatformManager::getWindowList()
 {
     QVariantList windows;
-    if (!m_captureEngine)
-        return windows;
     const QList<WindowInfo> infos = m_captureEngine->listWindows();
     for (const WindowInfo& info : infos)
         windows.append(windowMap(info));
@@ -658,8 +637,6 @@ QVariantList CrossPlatformManager::getWindowList()
 
 QVariantMap CrossPlatformManager::getWindowAtPoint(int x, int y)
 {
-    if (!m_captureEngine)
-        return {};
     const QPoint point(x, y);
     const WindowInfo hit = m_captureEngine->getWindowAtPoint(point);
     if (hit.windowId != 0)
@@ -677,8 +654,6 @@ QVariantMap CrossPlatformManager::getWindowAtPoint(int x, int y)
 QVariantList CrossPlatformManager::getVisibleWindowRegion(qlonglong windowId)
 {
     QVariantList rects;
-    if (!m_captureEngine)
-        return rects;
     const QList<QRect> region = m_captureEngine->getVisibleRegion(windowId);
     for (const QRect& rect : region)
         rects.append(rectMap(rect));
@@ -693,7 +668,7 @@ void CrossPlatformManager::excludeWindowFromCapture(QWindow* window)
         KLOG_WARN(kCategory, QStringLiteral("Cannot exclude null window from capture"));
         return;
     }
-    macosExcludeWindowFromCapture(window);
+    X11WindowHelpers::excludeWindowFromCapture(window);
 }
 
 void CrossPlatformManager::setWindowClickThrough(QWindow* window, bool passThrough)
@@ -702,7 +677,7 @@ void CrossPlatformManager::setWindowClickThrough(QWindow* window, bool passThrou
         KLOG_WARN(kCategory, QStringLiteral("Cannot toggle click-through on null window"));
         return;
     }
-    macosSetWindowClickThrough(window, passThrough);
+    X11WindowHelpers::setWindowClickThrough(window, passThrough);
 }
 
 QRect CrossPlatformManager::screenAvailableGeometry(QWindow* window) const
@@ -719,13 +694,13 @@ void CrossPlatformManager::setWindowZOrder(QWindow* window, WindowZOrder level, 
         return;
     switch (level) {
     case Normal:
-        macosDemoteWindowBelow(window, relativeTo);
+        X11WindowHelpers::demoteWindowBelow(window, relativeTo);
         break;
     case BelowPopupMenu:
-        macosSetWindowLevelBelowPopupMenu(window);
+        X11WindowHelpers::setWindowLevelBelowPopupMenu(window);
         break;
     case AboveOverlay:
-        macosSetWindowLevelAboveOverlay(window);
+        X11WindowHelpers::setWindowLevelAboveOverlay(window);
         break;
     }
 }
@@ -739,74 +714,84 @@ void CrossPlatformManager::fitWindowToItsMonitorNative(QWindow* window)
 void CrossPlatformManager::setWindowHidesOnDeactivate(QWindow* window, bool hides)
 {
     if (window)
-        macosSetWindowHidesOnDeactivate(window, hides);
+        X11WindowHelpers::setWindowHidesOnDeactivate(window, hides);
 }
 
 void CrossPlatformManager::setWindowJoinsAllSpaces(QWindow* window, bool joinAll)
 {
     if (window)
-        macosSetWindowJoinsAllSpaces(window, joinAll);
+        X11WindowHelpers::setWindowJoinsAllSpaces(window, joinAll);
 }
 
 void CrossPlatformManager::setWindowNonActivating(QWindow* window, bool nonActivating)
 {
     if (window)
-        macosSetWindowNonActivating(window, nonActivating);
+        X11WindowHelpers::setWindowNonActivating(window, nonActivating);
 }
 
 void CrossPlatformManager::setWindowMovable(QWindow* window, bool movable)
 {
     if (window)
-        macosSetWindowMovable(window, movable);
+        X11WindowHelpers::setWindowMovable(window, movable);
 }
 
 void CrossPlatformManager::setWindowHasShadow(QWindow* window, bool hasShadow)
 {
     if (window)
-        macosSetWindowHasShadow(window, hasShadow);
+        X11WindowHelpers::setWindowHasShadow(window, hasShadow);
 }
 
 void CrossPlatformManager::moveWindowToCurrentDesktop(QWindow* window)
 {
     if (window)
-        macosSetWindowMovesToActiveSpace(window, true);
+        X11WindowHelpers::setWindowMovesToActiveSpace(window, true);
 }
 
 void CrossPlatformManager::setWindowAcceptsMouseMoved(QWindow* window, bool accepts)
 {
     if (window)
-        macosSetWindowAcceptsMouseMoved(window, accepts);
+        X11WindowHelpers::setWindowAcceptsMouseMoved(window, accepts);
 }
 
 void CrossPlatformManager::setWindowIgnoresMouseEvents(QWindow* window, bool ignores)
 {
     if (window)
-        macosSetWindowIgnoresMouseEvents(window, ignores);
+        X11WindowHelpers::setWindowIgnoresMouseEvents(window, ignores);
+}
+
+InputState CrossPlatformManager::currentInputState() const
+{
+    const X11InputState native = X11InputState::read();
+    InputState state;
+    state.pointerPosition = m_screenLayout->toLogical(QRect(native.pointerPosition, QSize(1, 1))).topLeft();
+    state.buttons = native.buttons;
+    state.keysDown = native.keysDown;
+    return state;
 }
 
 QString CrossPlatformManager::describeWindowPlacement(QWindow* window) const
 {
-    return window ? macosDescribeWindowPlacement(window) : QStringLiteral("window=null");
+    return window ? X11WindowHelpers::describeWindowPlacement(window) : QStringLiteral("window=null");
 }
 
 void CrossPlatformManager::setTrayAutosaveName(const QString& name)
 {
-    macosConfigureTrayAutosaveName(name);
+    X11ApplicationHelpers::configureTrayAutosaveName(name);
 }
 
 void CrossPlatformManager::setTrayIconTemplate(bool isTemplate)
 {
-    macosSetStatusItemTemplate(isTemplate);
+    X11ApplicationHelpers::setStatusItemTemplate(isTemplate);
 }
 
 void CrossPlatformManager::installHoldToQuit()
 {
-    macosInstallHoldToQuit(this);
+    X11ApplicationHelpers::installHoldToQuit(this);
 }
 
 void CrossPlatformManager::installAppReopenHandler()
 {
-    macosInstallAppReopenHandler(this);
+    X11ApplicationHelpers::installAppReopenHandler(this);
 }
 
 void CrossPlatformManager::setWindowMask(QWindow* window, double x, double y, double w, double h)
@@ -838,10 +823,10 @@ void CrossPlatformManager::recreateNativeWindowAfterHide(QWindow* window)
         QTimer::singleShot(0, this, [this, guarded] {
             if (!guarded || guarded->isVisible())
                 return;
-            KLOG_DEBUG(kCategory, QStringLiteral("Native window recreate (before): %1").arg(macosDescribeWindowPlacement(guarded)));
-            if (!macosRecreateHiddenWindow(guarded))
+            KLOG_DEBUG(kCategory, QStringLiteral("Native window recreate (before): %1").arg(X11WindowHelpers::describeWindowPlacement(guarded)));
+            if (!X11WindowHelpers::recreateHiddenWindow(guarded))
                 return;
-            KLOG_DEBUG(kCategory, QStringLiteral("Native window recreate (after): %1").arg(macosDescribeWindowPlacement(guarded)));
+            KLOG_DEBUG(kCategory, QStringLiteral("Native window recreate (after): %1").arg(X11WindowHelpers::describeWindowPlacement(guarded)));
             emit nativeWindowRecreated(guarded);
         });
     });
@@ -866,30 +851,30 @@ void CrossPlatformManager::setGlobalMousePressTrackingEnabled(QObject* owner, bo
 
 void CrossPlatformManager::updateGlobalMouseTracking(bool active)
 {
-    toggleMouseMonitor(active, m_mouseMovedMonitor, &macosInstallGlobalMouseMovedMonitor, &macosRemoveGlobalMouseMovedMonitor,
+    toggleMouseMonitor(active, m_mouseMovedMonitor, &X11MouseMonitors::installMouseMovedMonitor, &X11MouseMonitors::removeMouseMovedMonitor,
                        [this](QPointF pos) { emit globalMouseMoved(pos); });
 }
 
 void CrossPlatformManager::updateGlobalMousePressTracking(bool active)
 {
-    toggleMouseMonitor(active, m_mousePressMonitor, &macosInstallGlobalMousePressMonitor, &macosRemoveGlobalMousePressMonitor,
+    toggleMouseMonitor(active, m_mousePressMonitor, &X11MouseMonitors::installMousePressMonitor, &X11MouseMonitors::removeMousePressMonitor,
                        [this](QPointF pos) { emit globalMousePressed(pos); });
 }
 
 QVariantList CrossPlatformManager::sampleScreenColors(int x, int y, int radius)
 {
-    return macosSampleScreenColors(x, y, radius);
+    return X11ScreenColors::sample(x, y, radius);
 }
 
 void CrossPlatformManager::setEyedropperCursor(QWindow* window, bool active)
 {
-    macosSetEyedropperCursor(window, active);
+    X11ApplicationHelpers::setEyedropperCursor(window, active);
     if (active) {
         if (!m_eyedropperTimer) {
             m_eyedropperTimer = new QTimer(this);
             m_eyedropperTimer->setInterval(kEyedropperReapplyMs);
             m_eyedropperTimer->setTimerType(Qt::CoarseTimer);
-            connect(m_eyedropperTimer, &QTimer::timeout, this, [] { macosReapplyEyedropperCursor(); });
+            connect(m_eyedropperTimer, &QTimer::timeout, this, [] { X11ApplicationHelpers::reapplyEyedropperCursor(); });
         }
         m_eyedropperTimer->start();
     } else if (m_eyedropperTimer) {
@@ -901,7 +886,7 @@ void CrossPlatformManager::setEyedropperCursor(QWindow* window, bool active)
 
 void CrossPlatformManager::setStartupEnabled(bool enabled)
 {
-    macosSetStartupEnabled(enabled);
+    LoginItem::setStartupEnabled(enabled);
     // What was just asked for outranks any read still under way.
     m_startupAppliedGeneration = ++m_startupRequestGeneration;
     applyStartupEnabled(enabled);
@@ -910,7 +895,7 @@ void CrossPlatformManager::setStartupEnabled(bool enabled)
 
 bool CrossPlatformManager::isStartupEnabled() const
 {
-    return macosIsStartupEnabled();
+    return LoginItem::isStartupEnabled();
 }
 
 bool CrossPlatformManager::startupEnabled() const
@@ -930,7 +915,7 @@ void CrossPlatformManager::refreshStartupEnabled()
         m_startupAppliedGeneration = generation;
         applyStartupEnabled(watcher->result());
     });
-    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), &macosIsStartupEnabled));
+    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), &LoginItem::isStartupEnabled));
 }
 
 void CrossPlatformManager::applyStartupEnabled(bool enabled)

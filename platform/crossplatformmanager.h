@@ -2,7 +2,7 @@
 
 #include "globalmousetrackingrequests.h"
 #include "hotkeyconflict.h"
-#include "macos/macoskeyrecordingmonitor.h"
+#include "inputstate.h"
 #include "permissionstatus.h"
 #include "textlineregion.h"
 #include "windowinfo.h"
@@ -21,8 +21,10 @@
 #include <QWindow>
 #include <QtQml/qqml.h>
 
+#include <functional>
 #include <memory>
 
+class NativeScreenLayout;
 class PlatformCaptureEngine;
 class PlatformHotkeyManager;
 class PlatformPermissionManager;
@@ -34,8 +36,8 @@ class QTimer;
 
 // The platform facade: the one object through which the program and its user interface reach the
 // desktop's services (hotkeys, permissions, capture, window behaviour, the login item, global mouse
-// tracking). It owns one object of each platform interface; any of them may be missing, and every
-// operation then gives a neutral answer.
+// tracking). It owns one object of each platform interface; a missing one is replaced by its null
+// backend, which answers "unavailable".
 class CrossPlatformManager : public QObject
 {
     Q_OBJECT
@@ -51,7 +53,7 @@ public:
     enum WindowZOrder { Normal = 0, BelowPopupMenu = 1, AboveOverlay = 2 };
     Q_ENUM(WindowZOrder)
 
-    // The platform objects a facade is built from; each may be null.
+    // The platform objects a facade is built from; each may be null (its null backend stands in).
     struct PlatformObjects
     {
         std::unique_ptr<PlatformHotkeyManager> hotkeyManager;
@@ -135,6 +137,8 @@ public:
     Q_INVOKABLE void setTrayAutosaveName(const QString& name);
     Q_INVOKABLE void setTrayIconTemplate(bool isTemplate);
     Q_INVOKABLE QPointF cursorPosition() const;
+    // The pointer and the keys held right now, read from the session; safe on any thread.
+    InputState currentInputState() const;
     Q_INVOKABLE QString describeWindowPlacement(QWindow* window) const;
     Q_INVOKABLE void installHoldToQuit();
     Q_INVOKABLE void installAppReopenHandler();
@@ -208,7 +212,6 @@ private:
         bool accessibility = true;
     };
 
-    bool hasEngine() const;
     void watchScreen(QScreen* screen);
     void bumpScreenGeometryGeneration();
     PermissionFlags currentPermissionFlags();
@@ -222,13 +225,14 @@ private:
     QString buildRecordedHotkey(QKeyEvent* event) const;
     // The native monitor's callback for the recording now starting; a late call from an earlier
     // recording, or after the facade is gone, does nothing.
-    KeyRecordingCallback nativeKeyRecordingCallback();
+    std::function<void(int qtKey, int qtModifiers)> nativeKeyRecordingCallback();
     void onNativeKeyRecorded(int qtKey, int qtModifiers);
 
     friend class TestCrossPlatformManager;
     friend class TestApplicationHelpers;
 
     std::unique_ptr<PlatformHotkeyManager> m_hotkeyManager;
+    NativeScreenLayout* m_screenLayout = nullptr;
     int m_screenGeometryGeneration = 0;
     void* m_activeSpaceObserver = nullptr;
     std::unique_ptr<PlatformPermissionManager> m_permissionManager;

@@ -2,7 +2,6 @@
 
 #include "hotkeyids.h"
 #include "keyconvention.h"
-#include "settingsmanager.h"
 
 const std::vector<HotkeyDef>& allHotkeys()
 {
@@ -46,9 +45,9 @@ const HotkeyDef* findHotkey(const QString& id)
     return nullptr;
 }
 
-bool hotkeyEnabled(const HotkeyDef& hotkey, const SettingsManager& settings)
+bool hotkeyEnabled(const HotkeyDef& hotkey, bool experimentalFeatures)
 {
-    return !hotkey.experimentalOnly || settings.experimentalFeatures();
+    return !hotkey.experimentalOnly || experimentalFeatures;
 }
 
 QString hotkeyToQtConvention(const QString& text)

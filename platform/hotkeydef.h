@@ -4,8 +4,6 @@
 #include <QString>
 #include <vector>
 
-class SettingsManager;
-
 // One global hotkey: its id (a HotkeyIds value), where its combination is stored, its default
 // combination and label, how it is registered and whether it needs the experimental switch.
 struct HotkeyDef
@@ -26,7 +24,7 @@ const std::vector<HotkeyDef>& allHotkeys();
 const HotkeyDef* findHotkey(const QString& id);
 
 // Experimental rows are active only while experimental features are on.
-bool hotkeyEnabled(const HotkeyDef& hotkey, const SettingsManager& settings);
+bool hotkeyEnabled(const HotkeyDef& hotkey, bool experimentalFeatures);
 
 // A stored combination ("Meta+Shift+2") in the modifier names Qt uses on this platform.
 QString hotkeyToQtConvention(const QString& text);

@@ -1,35 +1,137 @@
 #include "platformfactory.h"
 
+#include "linux/linuxsession.h"
+#include "linux/tesseracttextdetector.h"
 #include "logger.h"
-#include "macos/macoscaptureengine.h"
-#include "macos/macoshotkeymanager.h"
-#include "macos/macospermissionmanager.h"
-#include "macos/macostextdetector.h"
+#include "null/nullcaptureengine.h"
+#include "null/nullhotkeymanager.h"
+#include "null/nullpermissionmanager.h"
+#include "null/nulltextdetector.h"
+#include "x11/x11captureengine.h"
+#include "x11/x11hotkeymanager.h"
+#include "x11/x11permissionmanager.h"
+
+#include <xcb/xcb.h>
 
 namespace {
+
 const QString kCategory = QStringLiteral("PlatformFactory");
+constexpr char kOverrideVariable[] = "KESTRELIO_PLATFORM";
+
+enum class Choice { X11, Override, Wayland, NoDisplay };
+
+bool xServerAnswers()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        return false;
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const bool answers = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    return answers;
+}
+
+Choice choose()
+{
+    const QString forced = qEnvironmentVariable(kOverrideVariable);
+    if (forced == QLatin1String("null"))
+        return Choice::Override;
+    if (forced == QLatin1String("x11"))
+        return Choice::X11;
+    if (LinuxSession::isWayland())
+        return Choice::Wayland;
+    return xServerAnswers() ? Choice::X11 : Choice::NoDisplay;
+}
+
+QString why(Choice choice)
+{
+    switch (choice) {
+    case Choice::Wayland:
+        return QStringLiteral("this is Wayland");
+    case Choice::NoDisplay:
+        return QStringLiteral("no X display is open");
+    case Choice::Override:
+        return QStringLiteral("%1=null chose the null backends").arg(QLatin1String(kOverrideVariable));
+    case Choice::X11:
+        break;
+    }
+    return {};
+}
+
+// "<what is unavailable> needs an X11 session; <why>."
+QString reasonFor(const QString& subjectAndVerb, Choice choice)
+{
+    return QStringLiteral("%1 an X11 session; %2.").arg(subjectAndVerb, why(choice));
+}
+
+QString screenCaptureReason(Choice choice)
+{
+    return reasonFor(QStringLiteral("Screen capture needs"), choice);
+}
+
+}
+
+PlatformFactory::Backend PlatformFactory::backend()
+{
+    return choose() == Choice::X11 ? Backend::X11 : Backend::Null;
+}
+
+QString PlatformFactory::unavailableReason()
+{
+    const Choice choice = choose();
+    return choice == Choice::X11 ? QString() : screenCaptureReason(choice);
 }
 
 std::unique_ptr<PlatformHotkeyManager> PlatformFactory::createHotkeyManager()
 {
+    const Choice choice = choose();
+    if (choice != Choice::X11) {
+        KLOG_INFO(kCategory, QStringLiteral("Creating null hotkey manager: %1").arg(why(choice)));
+        return std::make_unique<NullHotkeyManager>(reasonFor(QStringLiteral("Global hotkeys need"), choice));
+    }
     KLOG_DEBUG(kCategory, QStringLiteral("Creating X11 hotkey manager"));
-    return std::make_unique<MacOSHotkeyManager>();
+    return std::make_unique<X11HotkeyManager>();
 }
 
 std::unique_ptr<PlatformPermissionManager> PlatformFactory::createPermissionManager()
 {
+    const Choice choice = choose();
+    if (choice != Choice::X11) {
+        KLOG_INFO(kCategory, QStringLiteral("Creating null permission manager: %1").arg(why(choice)));
+        return std::make_unique<NullPermissionManager>(screenCaptureReason(choice));
+    }
     KLOG_DEBUG(kCategory, QStringLiteral("Creating X11 permission manager"));
-    return std::make_unique<MacOSPermissionManager>();
+    return std::make_unique<X11PermissionManager>();
 }
 
 std::unique_ptr<PlatformCaptureEngine> PlatformFactory::createCaptureEngine()
 {
+    const Choice choice = choose();
+    if (choice != Choice::X11) {
+        KLOG_INFO(kCategory, QStringLiteral("Creating null capture engine: %1").arg(why(choice)));
+        return std::make_unique<NullCaptureEngine>(screenCaptureReason(choice));
+    }
     KLOG_DEBUG(kCategory, QStringLiteral("Creating X11 capture engine"));
-    return std::make_unique<MacOSCaptureEngine>();
+    return std::make_unique<X11CaptureEngine>();
 }
 
+// Tesseract reads images, not the screen: it works in any session unless the override turns it off.
 std::unique_ptr<PlatformTextDetector> PlatformFactory::createTextDetector()
 {
+    if (choose() == Choice::Override) {
+        KLOG_INFO(kCategory, QStringLiteral("Creating null text detector: %1").arg(why(Choice::Override)));
+        return std::make_unique<NullTextDetector>(
+            QStringLiteral("Text recognition is off; %1.").arg(why(Choice::Override)));
+    }
     KLOG_DEBUG(kCategory, QStringLiteral("Creating text detector (Tesseract)"));
-    return std::make_unique<MacOSTextDetector>();
+    return std::make_unique<TesseractTextDetector>();
+}
+
+int PlatformFactory::checkPermissionInThisProcess(const char* name, QString* reason)
+{
+    const Choice choice = choose();
+    const int status = choice == Choice::X11 ? X11PermissionManager::checkInThisProcess(name)
+                                             : NullPermissionManager::checkInThisProcess(name);
+    if (status == 1 && reason != nullptr)
+        *reason = screenCaptureReason(choice);
+    return status;
 }

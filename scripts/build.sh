@@ -7,4 +7,8 @@ build="${KESTRELIO_BUILD_DIR:-$root/build}"
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${KESTRELIO_BUILD_TYPE:-RelWithDebInfo}"
 fi
+# KESTRELIO_WERROR=ON (set by .ci/run) makes every compiler warning an error.
+if [ -n "${KESTRELIO_WERROR:-}" ]; then
+  cmake -S "$root" -B "$build" -DKESTRELIO_WERROR="$KESTRELIO_WERROR"
+fi
 cmake --build "$build" --parallel "$(nproc)"

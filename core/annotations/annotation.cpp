@@ -1,9 +1,9 @@
 #include "annotation.h"
 
+#include "logger.h"
 #include "propertymetadatacollector.h"
 #include "propertyserializer.h"
 
-#include <QDebug>
 #include <QMetaMethod>
 #include <QMetaProperty>
 
@@ -98,7 +98,7 @@ void Annotation::fromCbor(const QCborMap& map)
 {
     const QString storedType = map.value(QStringLiteral("type")).toString();
     if (storedType != type())
-        qDebug() << "Type mismatch: expected" << type() << "got" << storedType;
+        KLOG_INFO(QStringLiteral("Annotation"), QStringLiteral("Type mismatch: expected \"%1\" got \"%2\"").arg(type(), storedType));
     PropertySerializer::deserializeAnnotation(this, map);
 }
 

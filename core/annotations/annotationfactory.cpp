@@ -3,9 +3,11 @@
 #include "annotation.h"
 #include "arrowannotation.h"
 #include "counterannotation.h"
+#include "editortypes.h"
 #include "ellipseannotation.h"
 #include "highlighterannotation.h"
 #include "lineannotation.h"
+#include "logger.h"
 #include "mediaannotation.h"
 #include "penannotation.h"
 #include "rectangleannotation.h"
@@ -14,32 +16,47 @@
 #include "stickynoteannotation.h"
 #include "textannotation.h"
 
-#include <QDebug>
+#include <QList>
+#include <QPair>
 #include <QQmlEngine>
 
-#include <initializer_list>
 #include <memory>
 
 AnnotationFactory* AnnotationFactory::s_instance = nullptr;
 
 namespace {
 
-// Every annotation type of the program, in registration order. A new type adds its class's
-// registerType here.
-const std::initializer_list<void (*)()> kTypeRegistrations = {
-    &ArrowAnnotation::registerType,
-    &LineAnnotation::registerType,
-    &RectangleAnnotation::registerType,
-    &EllipseAnnotation::registerType,
-    &TextAnnotation::registerType,
-    &SpotlightAnnotation::registerType,
-    &RedactAnnotation::registerType,
-    &MediaAnnotation::registerType,
-    &CounterAnnotation::registerType,
-    &PenAnnotation::registerType,
-    &HighlighterAnnotation::registerType,
-    &StickyNoteAnnotation::registerType,
-};
+const QString kCategory = QStringLiteral("AnnotationFactory");
+
+template<typename T>
+Annotation* make()
+{
+    return new T;
+}
+
+// Every annotation type of the program, in registration order. A new type adds its row here.
+QList<QPair<QString, AnnotationFactory::Creator>> annotationTypes()
+{
+    return {
+        {EditorTypes::arrowType(), &make<ArrowAnnotation>},
+        {EditorTypes::lineType(), &make<LineAnnotation>},
+        {EditorTypes::rectangleType(), &make<RectangleAnnotation>},
+        {EditorTypes::ellipseType(), &make<EllipseAnnotation>},
+        {EditorTypes::textType(), &make<TextAnnotation>},
+        {EditorTypes::spotlightType(), &make<SpotlightAnnotation>},
+        {EditorTypes::redactType(), &make<RedactAnnotation>},
+        {EditorTypes::mediaType(), &make<MediaAnnotation>},
+        {EditorTypes::counterType(), &make<CounterAnnotation>},
+        {EditorTypes::penType(), &make<PenAnnotation>},
+        {EditorTypes::highlightType(), &make<HighlighterAnnotation>},
+        {EditorTypes::stickyNoteType(), &make<StickyNoteAnnotation>},
+    };
+}
+
+QString quoted(const QString& type)
+{
+    return QLatin1Char('"') + type + QLatin1Char('"');
+}
 
 } // namespace
 
@@ -60,23 +77,23 @@ AnnotationFactory* AnnotationFactory::create(QQmlEngine*, QJSEngine*)
 void AnnotationFactory::initialize()
 {
     AnnotationFactory* factory = instance();
-    for (const auto registerType : kTypeRegistrations)
-        registerType();
-    qDebug() << "AnnotationFactory initialized with" << factory->m_creators.size() << "types";
+    for (const auto& [type, creator] : annotationTypes())
+        factory->registerAnnotationType(type, creator);
+    KLOG_INFO(kCategory, QStringLiteral("Initialized with %1 types").arg(factory->m_creators.size()));
 }
 
 bool AnnotationFactory::registerAnnotationType(const QString& type, const Creator& creator)
 {
     if (type.isEmpty()) {
-        qWarning() << "Cannot register annotation with empty type string";
+        KLOG_WARN(kCategory, QStringLiteral("Cannot register annotation with empty type string"));
         return false;
     }
     if (m_creators.contains(type)) {
-        qWarning() << "Annotation type" << type << "is already registered";
+        KLOG_WARN(kCategory, QStringLiteral("Annotation type %1 is already registered").arg(quoted(type)));
         return false;
     }
     m_creators.insert(type, creator);
-    qDebug() << "Registered annotation type:" << type;
+    KLOG_DEBUG(kCategory, QStringLiteral("Registered annotation type: %1").arg(type));
     return true;
 }
 
@@ -84,7 +101,7 @@ Annotation* AnnotationFactory::createAnnotation(const QString& type) const
 {
     const auto it = m_creators.constFind(type);
     if (it == m_creators.constEnd()) {
-        qWarning() << "Unknown annotation type:" << type;
+        KLOG_WARN(kCategory, QStringLiteral("Unknown annotation type: %1").arg(quoted(type)));
         return nullptr;
     }
     return (*it)();
@@ -103,12 +120,12 @@ QStringList AnnotationFactory::getRegisteredTypes() const
 QVariantMap AnnotationFactory::getProperties(const QString& type) const
 {
     if (!m_creators.contains(type)) {
-        qWarning() << "Cannot get properties for unregistered type:" << type;
+        KLOG_WARN(kCategory, QStringLiteral("Cannot get properties for unregistered type: %1").arg(quoted(type)));
         return {};
     }
     const std::unique_ptr<Annotation> temporary(createAnnotation(type));
     if (!temporary) {
-        qWarning() << "Failed to create temporary annotation for properties:" << type;
+        KLOG_WARN(kCategory, QStringLiteral("Failed to create temporary annotation for properties: %1").arg(quoted(type)));
         return {};
     }
     return temporary->properties();

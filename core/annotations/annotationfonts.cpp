@@ -1,8 +1,9 @@
 #include "annotationfonts.h"
 
+#include "logger.h"
+
 #include <QDir>
 #include <QFontDatabase>
-#include <QtDebug>
 
 namespace {
 
@@ -14,7 +15,7 @@ QStringList loadBundledFonts()
     for (const QString& path : AnnotationFonts::resourcePaths()) {
         const int id = QFontDatabase::addApplicationFont(path);
         if (id < 0) {
-            qWarning() << "Failed to load font from:" << path;
+            KLOG_WARN(QStringLiteral("AnnotationFonts"), QStringLiteral("Failed to load font from: %1").arg(path));
             continue;
         }
         for (const QString& family : QFontDatabase::applicationFontFamilies(id)) {

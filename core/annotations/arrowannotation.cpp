@@ -1,7 +1,7 @@
 #include "arrowannotation.h"
 
-#include "annotationfactory.h"
 #include "cborserializationutils.h"
+#include "editortypes.h"
 #include "pathhittest.h"
 #include "quadraticbend.h"
 
@@ -82,12 +82,6 @@ ControlPoint handle(const char* id, const QPointF& position, EditorTypes::Contro
 ArrowAnnotation::ArrowAnnotation(QObject* parent)
     : Annotation(parent)
 {
-}
-
-void ArrowAnnotation::registerType()
-{
-    AnnotationFactory::instance()->registerAnnotationType(EditorTypes::arrowType(),
-                                                          []() -> Annotation* { return new ArrowAnnotation(); });
 }
 
 void ArrowAnnotation::setStyle(Style style)

@@ -129,8 +129,6 @@ public:
 
     explicit ArrowAnnotation(QObject* parent = nullptr);
 
-    static void registerType();
-
     Style style() const { return m_style; }
     void setStyle(Style style);
     QPointF startPoint() const { return m_shape.start; }

@@ -1,7 +1,7 @@
 #include "counterannotation.h"
 
-#include "annotationfactory.h"
 #include "cborserializationutils.h"
+#include "editortypes.h"
 #include "propertymetadatacollector.h"
 
 #include <algorithm>
@@ -19,12 +19,6 @@ constexpr double kDefaultMaximumSize = 999.0;
 CounterAnnotation::CounterAnnotation(QObject* parent)
     : Annotation(parent)
 {
-}
-
-void CounterAnnotation::registerType()
-{
-    AnnotationFactory::instance()->registerAnnotationType(EditorTypes::counterType(),
-                                                          [] { return new CounterAnnotation(); });
 }
 
 void CounterAnnotation::setStartPoint(const QPointF& point)

@@ -1,6 +1,6 @@
 #include "ellipseannotation.h"
 
-#include "annotationfactory.h"
+#include "editortypes.h"
 
 #include <cmath>
 
@@ -14,12 +14,6 @@ constexpr double kMinimumRadius = 0.1;
 EllipseAnnotation::EllipseAnnotation(QObject* parent)
     : Annotation(parent)
 {
-}
-
-void EllipseAnnotation::registerType()
-{
-    AnnotationFactory::instance()->registerAnnotationType(EditorTypes::ellipseType(),
-                                                          [] { return new EllipseAnnotation(); });
 }
 
 void EllipseAnnotation::setStartPoint(const QPointF& point)

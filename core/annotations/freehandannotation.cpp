@@ -1,10 +1,10 @@
 #include "freehandannotation.h"
 
+#include "logger.h"
 #include "pathhittest.h"
 
 #include <QCborArray>
 #include <QCborMap>
-#include <QDebug>
 #include <QLineF>
 #include <QMetaProperty>
 
@@ -40,7 +40,8 @@ QVariantList FreehandAnnotation::strokeDataVariant() const
 void FreehandAnnotation::setStrokeDataVariant(const QVariantList& data)
 {
     if (data.size() % 3 != 0) {
-        qWarning() << "Refusing stroke data of" << data.size() << "numbers: not a whole number of points";
+        KLOG_WARN(QStringLiteral("FreehandAnnotation"),
+                  QStringLiteral("Refusing stroke data of %1 numbers: not a whole number of points").arg(data.size()));
         return;
     }
     m_points.clear();

@@ -1,20 +1,15 @@
 #include "highlighterannotation.h"
 
-#include "annotationfactory.h"
+#include "editortypes.h"
 
 HighlighterAnnotation::HighlighterAnnotation(QObject* parent)
     : StyledFreehandAnnotation(45.0, QColor(255, 240, 31, 102), 25.0, false, parent)
 {
 }
 
-void HighlighterAnnotation::registerType()
-{
-    AnnotationFactory::instance()->registerAnnotationType(QStringLiteral("highlight"), [] { return new HighlighterAnnotation; });
-}
-
 QString HighlighterAnnotation::type() const
 {
-    return QStringLiteral("highlight");
+    return EditorTypes::highlightType();
 }
 
 AnnotationSpec HighlighterAnnotation::spec() const

@@ -15,8 +15,6 @@ class HighlighterAnnotation : public StyledFreehandAnnotation
 public:
     explicit HighlighterAnnotation(QObject* parent = nullptr);
 
-    static void registerType();
-
     QString type() const override;
     AnnotationSpec spec() const override;
     PerfectFreehand::StrokeOptions getFreehandOptions() const override;

@@ -1,6 +1,6 @@
 #include "lineannotation.h"
 
-#include "annotationfactory.h"
+#include "editortypes.h"
 #include "pathhittest.h"
 #include "quadraticbend.h"
 
@@ -26,12 +26,6 @@ ControlPoint handle(const char* id, const QPointF& position, EditorTypes::Contro
 LineAnnotation::LineAnnotation(QObject* parent)
     : Annotation(parent)
 {
-}
-
-void LineAnnotation::registerType()
-{
-    AnnotationFactory::instance()->registerAnnotationType(EditorTypes::lineType(),
-                                                          []() -> Annotation* { return new LineAnnotation(); });
 }
 
 void LineAnnotation::setStartPoint(const QPointF& point)

@@ -1,17 +1,11 @@
 #include "mediaannotation.h"
 
-#include "annotationfactory.h"
 #include "cborserializationutils.h"
+#include "editortypes.h"
 
 MediaAnnotation::MediaAnnotation(QObject* parent)
     : Annotation(parent)
 {
-}
-
-void MediaAnnotation::registerType()
-{
-    AnnotationFactory::instance()->registerAnnotationType(EditorTypes::mediaType(),
-                                                          [] { return new MediaAnnotation(); });
 }
 
 void MediaAnnotation::setStartPoint(const QPointF& point)

@@ -56,8 +56,6 @@ class MediaAnnotation : public Annotation
 public:
     explicit MediaAnnotation(QObject* parent = nullptr);
 
-    static void registerType();
-
     QPointF startPoint() const { return m_startPoint; }
     void setStartPoint(const QPointF& point);
     QPointF endPoint() const { return m_endPoint; }

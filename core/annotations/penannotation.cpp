@@ -1,20 +1,15 @@
 #include "penannotation.h"
 
-#include "annotationfactory.h"
+#include "editortypes.h"
 
 PenAnnotation::PenAnnotation(QObject* parent)
     : StyledFreehandAnnotation(15.0, QColor(0x00, 0xbf, 0xff), 70.0, true, parent)
 {
 }
 
-void PenAnnotation::registerType()
-{
-    AnnotationFactory::instance()->registerAnnotationType(QStringLiteral("pen"), [] { return new PenAnnotation; });
-}
-
 QString PenAnnotation::type() const
 {
-    return QStringLiteral("pen");
+    return EditorTypes::penType();
 }
 
 AnnotationSpec PenAnnotation::spec() const

@@ -15,8 +15,6 @@ class PenAnnotation : public StyledFreehandAnnotation
 public:
     explicit PenAnnotation(QObject* parent = nullptr);
 
-    static void registerType();
-
     QString type() const override;
     AnnotationSpec spec() const override;
     PerfectFreehand::StrokeOptions getFreehandOptions() const override;

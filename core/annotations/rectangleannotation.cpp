@@ -1,16 +1,10 @@
 #include "rectangleannotation.h"
 
-#include "annotationfactory.h"
+#include "editortypes.h"
 
 RectangleAnnotation::RectangleAnnotation(QObject* parent)
     : Annotation(parent)
 {
-}
-
-void RectangleAnnotation::registerType()
-{
-    AnnotationFactory::instance()->registerAnnotationType(EditorTypes::rectangleType(),
-                                                          [] { return new RectangleAnnotation(); });
 }
 
 void RectangleAnnotation::setStartPoint(const QPointF& point)

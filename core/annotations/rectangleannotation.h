@@ -68,8 +68,6 @@ public:
 
     explicit RectangleAnnotation(QObject* parent = nullptr);
 
-    static void registerType();
-
     QPointF startPoint() const { return m_startPoint; }
     void setStartPoint(const QPointF& point);
     QPointF endPoint() const { return m_endPoint; }

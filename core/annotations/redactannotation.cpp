@@ -1,6 +1,6 @@
 #include "redactannotation.h"
 
-#include "annotationfactory.h"
+#include "editortypes.h"
 
 namespace {
 
@@ -11,12 +11,6 @@ constexpr double kBaseTolerance = 5.0;
 RedactAnnotation::RedactAnnotation(QObject* parent)
     : Annotation(parent)
 {
-}
-
-void RedactAnnotation::registerType()
-{
-    AnnotationFactory::instance()->registerAnnotationType(EditorTypes::redactType(),
-                                                          [] { return new RedactAnnotation(); });
 }
 
 void RedactAnnotation::setStartPoint(const QPointF& point)

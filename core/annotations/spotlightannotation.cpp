@@ -1,6 +1,6 @@
 #include "spotlightannotation.h"
 
-#include "annotationfactory.h"
+#include "editortypes.h"
 
 #include <algorithm>
 
@@ -13,12 +13,6 @@ constexpr double kBaseTolerance = 5.0;
 SpotlightAnnotation::SpotlightAnnotation(QObject* parent)
     : Annotation(parent)
 {
-}
-
-void SpotlightAnnotation::registerType()
-{
-    AnnotationFactory::instance()->registerAnnotationType(EditorTypes::spotlightType(),
-                                                          [] { return new SpotlightAnnotation(); });
 }
 
 void SpotlightAnnotation::setStartPoint(const QPointF& point)

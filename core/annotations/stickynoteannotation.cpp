@@ -1,8 +1,8 @@
 #include "stickynoteannotation.h"
 
-#include "annotationfactory.h"
 #include "annotationfonts.h"
 #include "boxgeometry.h"
+#include "editortypes.h"
 #include "texttoggleoptions.h"
 
 #include <QTextDocument>
@@ -39,12 +39,6 @@ StickyNoteAnnotation::StickyNoteAnnotation(QObject* parent)
     m_textAlignment.options = TextToggleOptions::alignmentOptions();
     m_textAlignment.indices = {TextToggleOptions::Center};
     m_textFormatting.options = TextToggleOptions::formattingOptions();
-}
-
-void StickyNoteAnnotation::registerType()
-{
-    AnnotationFactory::instance()->registerAnnotationType(QStringLiteral("sticky_note"),
-                                                          [] { return new StickyNoteAnnotation; });
 }
 
 void StickyNoteAnnotation::setStartPoint(const QPointF& point)
@@ -240,7 +234,7 @@ double StickyNoteAnnotation::computeMinWidth(double aspectRatio)
 
 QString StickyNoteAnnotation::type() const
 {
-    return QStringLiteral("sticky_note");
+    return EditorTypes::stickyNoteType();
 }
 
 void StickyNoteAnnotation::finalizeCreation()

@@ -79,8 +79,6 @@ public:
 
     explicit StickyNoteAnnotation(QObject* parent = nullptr);
 
-    static void registerType();
-
     QPointF startPoint() const { return m_startPoint; }
     void setStartPoint(const QPointF& point);
     QPointF endPoint() const { return m_endPoint; }

@@ -1,8 +1,8 @@
 #include "textannotation.h"
 
-#include "annotationfactory.h"
 #include "annotationfonts.h"
 #include "boxgeometry.h"
+#include "editortypes.h"
 #include "propertymetadatacollector.h"
 #include "texttoggleoptions.h"
 
@@ -40,12 +40,6 @@ TextAnnotation::TextAnnotation(QObject* parent)
     m_textAlignment.indices = {TextToggleOptions::Left};
     m_textFormatting.options = TextToggleOptions::formattingOptions();
     updateBoundsFromFontSize();
-}
-
-void TextAnnotation::registerType()
-{
-    AnnotationFactory::instance()->registerAnnotationType(QStringLiteral("text"),
-                                                          [] { return new TextAnnotation; });
 }
 
 void TextAnnotation::setStartPoint(const QPointF& point)
@@ -278,7 +272,7 @@ double TextAnnotation::classInfoNumber(const char* key, double fallback) const
 
 QString TextAnnotation::type() const
 {
-    return QStringLiteral("text");
+    return EditorTypes::textType();
 }
 
 void TextAnnotation::finalizeCreation()

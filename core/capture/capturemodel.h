@@ -111,10 +111,12 @@ public:
     Q_INVOKABLE QSize frameStorageSize(int index) const;
     void queueDeferredFrameWrite(const QImage& image, int diskIndex);
 
-    // The document that owns the capture (not owned here); its "isOcrCapture" property keeps OCR captures
-    // from finalising.
+    // The document that owns the capture (not owned here).
     void setDocument(QObject* document);
     QObject* document() const { return m_document; }
+    // Set by the document: an OCR capture is read, not stored, so it never finalises.
+    void setOcrCapture(bool ocr) { m_ocrCapture = ocr; }
+    bool isOcrCapture() const { return m_ocrCapture; }
     void setImageProvider(CaptureImageProvider* provider);
 
     bool isCapturing() const;
@@ -253,6 +255,9 @@ private slots:
     void onFramesCaptured(int count);
 
 private:
+    // Where the frames' stored files stand after a capture.
+    enum class StorageState { NotPrepared, Preparing, Prepared };
+
     void resetCaptureRecord();
     bool readFrameList(const QCborValue& frameData);
     void connectCaptureThreadSignals();
@@ -320,6 +325,7 @@ private:
     QFuture<void> m_backgroundTail;
     bool m_keepFrozenOnStart = false;
     QPointer<QObject> m_document;
+    bool m_ocrCapture = false;
     QPointer<QWindow> m_captureOverlayWindow;
     // Created on first use; deferred writes and retirement tasks hold copies so the folder outlives them.
     mutable std::shared_ptr<QTemporaryDir> m_tempFramesDir;
@@ -333,7 +339,7 @@ private:
     bool m_postCaptureWorkStarted = false;
     CaptureStorage::Options m_storageOptions;
     QHash<int, QFuture<CaptureStorage::Result>> m_deferredWrites;
-    int m_storageState = 0;
+    StorageState m_storageState = StorageState::NotPrepared;
     QElapsedTimer m_finalizationTimer;
     bool m_postCaptureWorkHeld = false;
     QImage m_confirmFrameCache;

@@ -76,9 +76,7 @@ void CaptureModel::stopAsyncCapture()
 
 void CaptureModel::markFinalizationPending()
 {
-    // An OCR capture is read, not stored: it never finalises.
-    const bool ocrCapture = m_document && m_document->property("isOcrCapture").toBool();
-    if (ocrCapture || m_captureFinalizationPending)
+    if (m_ocrCapture || m_captureFinalizationPending)
         return;
     m_captureFinalizationPending = true;
     m_finalizationTimer.start();

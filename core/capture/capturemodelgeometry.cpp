@@ -232,7 +232,7 @@ void CaptureModel::setMultiFrameCapture(QList<FrameData> frames)
     }
 
     resetCaptureRecord();
-    m_storageState = 0;
+    m_storageState = StorageState::NotPrepared;
     m_imageVersion = 0;
     m_captureId = QUuid::createUuid();
     m_currentFrameIndex = int(frames.size()) - 1;

@@ -116,9 +116,9 @@ void CaptureModel::applyFrameCollapse(const QList<FrameData>& frames, const QLis
 
 void CaptureModel::continueFinalization()
 {
-    if (m_storageState == 1)
+    if (m_storageState == StorageState::Preparing)
         return;
-    if (m_storageState == 0 && m_captureFinalizationPending) {
+    if (m_storageState == StorageState::NotPrepared && m_captureFinalizationPending) {
         prepareCaptureStorage();
         return;
     }
@@ -133,7 +133,7 @@ void CaptureModel::continueFinalization()
 
 void CaptureModel::prepareCaptureStorage()
 {
-    m_storageState = 1;
+    m_storageState = StorageState::Preparing;
     const std::shared_ptr<QTemporaryDir> folder = m_tempFramesDir;
     const QSize targetSize = m_capturedScreenGeometry.size();
     const CaptureStorage::Options options = m_storageOptions;
@@ -163,7 +163,7 @@ void CaptureModel::onStoragePrepared(QFutureWatcher<StoredFrames>* watcher, quin
     m_storagePreparationFuture = QFuture<StoredFrames>();
     if (m_cancelled)
         return;
-    m_storageState = 2;
+    m_storageState = StorageState::Prepared;
 
     KLOG_INFO(kStorageCategory, QStringLiteral("Prepared %1 frames in %2 ms including queue time (%3, %4, %5)")
                                     .arg(stored.frames.size())

@@ -1,9 +1,8 @@
 #include "capturethread.h"
 
 #include "crossplatformmanager.h"
-#include "linux/linuxinputstate.h"
-#include "linux/nativescreenlayout.h"
 #include "logger.h"
+#include "mackeycodes.h"
 #include "platformcaptureengine.h"
 
 #include <QCursor>
@@ -49,14 +48,14 @@ int modifiersForKeys(const QList<int>& keys)
     return modifiers;
 }
 
-FrameInputEvent currentInputEvent(const NativeScreenLayout& screens)
+FrameInputEvent currentInputEvent(const CrossPlatformManager& platformManager)
 {
-    const LinuxInputState state = LinuxInputState::read();
+    const InputState state = platformManager.currentInputState();
     FrameInputEvent event;
-    event.mousePosition = screens.toLogical(QRect(state.pointerPosition, QSize(1, 1))).topLeft();
+    event.mousePosition = state.pointerPosition;
     event.buttons = state.buttons;
-    event.keysDown = state.macKeysDown;
-    event.modifiers = modifiersForKeys(state.macKeysDown);
+    event.keysDown = MacKeyCodes::fromEvdev(state.keysDown);
+    event.modifiers = modifiersForKeys(event.keysDown);
     return event;
 }
 
@@ -65,7 +64,6 @@ FrameInputEvent currentInputEvent(const NativeScreenLayout& screens)
 CaptureThread::CaptureThread(CrossPlatformManager* platformManager, QObject* parent)
     : QThread(parent)
     , m_platformManager(platformManager)
-    , m_screenLayout(new NativeScreenLayout(this))
 {
 }
 
@@ -425,7 +423,7 @@ FrameData CaptureThread::captureSingleFrame()
     }
 
     const qint64 timestamp = QDateTime::currentMSecsSinceEpoch();
-    const FrameInputEvent inputEvent = currentInputEvent(*m_screenLayout);
+    const FrameInputEvent inputEvent = currentInputEvent(*m_platformManager);
     const int diskIndex = m_nextDiskIndex.fetch_add(1);
 
     QImage image = m_platformManager->captureFrameImage();

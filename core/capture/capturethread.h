@@ -17,7 +17,6 @@
 #include <atomic>
 
 class CrossPlatformManager;
-class NativeScreenLayout;
 class PlatformCaptureEngine;
 
 // The frame grabber of one live capture session: grabs the capture screen at an adaptive rate, keeps the
@@ -81,7 +80,6 @@ private:
 
     CrossPlatformManager* m_platformManager = nullptr;
     // The frames' pointer positions come in root pixels; this turns them into logical coordinates.
-    NativeScreenLayout* m_screenLayout = nullptr;
     QMutex m_mutex;
     QWaitCondition m_condition;
     QHash<int, QFuture<CaptureStorage::Result>> m_pendingWrites;

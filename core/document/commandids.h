@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QHash>
+#include <QString>
+
 // Merge ids of the undo commands. Every kind of command has an id or an id range of its own, so the
 // undo stack only ever offers a merge between two commands of the same kind; -1 never merges.
 namespace CommandIds {
@@ -24,5 +27,12 @@ constexpr int BatchPropertyCount = 97;
 // Kept clear of the fixed ids of the background and crop commands.
 constexpr int DocumentPropertyFirst = 3000;
 constexpr int DocumentPropertyCount = 88;
+
+// An id within [first, first + count) chosen by the hash of a name, so that changes of different
+// names never merge and the same name always lands on the same id.
+inline int hashedId(const QString& name, int first, int count)
+{
+    return int(qHash(QStringView(name), size_t(0)) % size_t(count)) + first;
+}
 
 }

@@ -389,8 +389,11 @@ void Document::setFilePath(const QString& path)
 
 void Document::setIsOcrCapture(bool ocr)
 {
-    if (assign(m_isOcrCapture, ocr))
-        emit isOcrCaptureChanged();
+    if (!assign(m_isOcrCapture, ocr))
+        return;
+    if (m_captureModel)
+        m_captureModel->setOcrCapture(ocr);
+    emit isOcrCaptureChanged();
 }
 
 void Document::setIsImportedImage(bool imported)

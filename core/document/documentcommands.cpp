@@ -11,9 +11,6 @@
 #include <QMetaProperty>
 #include <QObject>
 
-namespace {
-
-// The document's artboard value with the geometry of the rectangle and the rest as it stands.
 ArtboardRect artboardFrom(const Document* document, const QRect& rect)
 {
     ArtboardRect artboard = document->artboardRect();
@@ -23,6 +20,8 @@ ArtboardRect artboardFrom(const Document* document, const QRect& rect)
     artboard.height = rect.height();
     return artboard;
 }
+
+namespace {
 
 void selectCapture(CaptureModel* capture, const QRect& rect)
 {
@@ -222,96 +221,6 @@ void FlipFrameCommand::toggle()
         m_document->setFrameFlipX(!m_document->frameFlipX());
     else
         m_document->setFrameFlipY(!m_document->frameFlipY());
-}
-
-UpdateArtboardDimensionsCommand::UpdateArtboardDimensionsCommand(Document* document, DocumentCommandStack* stack,
-                                                                 const QRect& oldRect, const QRect& newRect,
-                                                                 quint64 dragSessionId, QUndoCommand* parent)
-    : QUndoCommand(QObject::tr("Resize Artboard"), parent)
-    , m_document(document)
-    , m_stack(stack)
-    , m_oldRect(oldRect)
-    , m_newRect(newRect)
-    , m_dragSessionId(dragSessionId)
-{
-}
-
-UpdateArtboardDimensionsCommand::~UpdateArtboardDimensionsCommand() = default;
-
-void UpdateArtboardDimensionsCommand::undo()
-{
-    apply(m_oldRect);
-}
-
-void UpdateArtboardDimensionsCommand::redo()
-{
-    apply(m_newRect);
-}
-
-void UpdateArtboardDimensionsCommand::apply(const QRect& rect)
-{
-    if (m_document && m_document->captureModel())
-        selectCapture(m_document->captureModel(), rect);
-}
-
-int UpdateArtboardDimensionsCommand::id() const
-{
-    return CommandIds::ArtboardDimensions;
-}
-
-bool UpdateArtboardDimensionsCommand::mergeWith(const QUndoCommand* other)
-{
-    const auto* command = dynamic_cast<const UpdateArtboardDimensionsCommand*>(other);
-    if (!command || command->m_dragSessionId != m_dragSessionId)
-        return false;
-    m_newRect = command->m_newRect;
-    return true;
-}
-
-UpdateBackgroundBoundsCommand::UpdateBackgroundBoundsCommand(Document* document, DocumentCommandStack* stack,
-                                                             const QRect& oldRect, const QRect& newRect,
-                                                             quint64 dragSessionId, QUndoCommand* parent)
-    : QUndoCommand(QObject::tr("Resize Background"), parent)
-    , m_document(document)
-    , m_stack(stack)
-    , m_oldRect(oldRect)
-    , m_newRect(newRect)
-    , m_dragSessionId(dragSessionId)
-{
-}
-
-UpdateBackgroundBoundsCommand::~UpdateBackgroundBoundsCommand() = default;
-
-void UpdateBackgroundBoundsCommand::undo()
-{
-    apply(m_oldRect);
-}
-
-void UpdateBackgroundBoundsCommand::redo()
-{
-    apply(m_newRect);
-}
-
-void UpdateBackgroundBoundsCommand::apply(const QRect& rect)
-{
-    if (!m_document)
-        return;
-    m_document->setArtboardRect(artboardFrom(m_document, rect));
-    m_document->updatePaddingFromArtboard(rect);
-}
-
-int UpdateBackgroundBoundsCommand::id() const
-{
-    return CommandIds::BackgroundBounds;
-}
-
-bool UpdateBackgroundBoundsCommand::mergeWith(const QUndoCommand* other)
-{
-    const auto* command = dynamic_cast<const UpdateBackgroundBoundsCommand*>(other);
-    if (!command || command->m_dragSessionId != m_dragSessionId)
-        return false;
-    m_newRect = command->m_newRect;
-    return true;
 }
 
 RepositionCropCommand::RepositionCropCommand(Document* document, DocumentCommandStack* stack, const QRect& oldCrop,

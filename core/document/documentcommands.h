@@ -12,8 +12,12 @@ class Document;
 class DocumentCommandStack;
 
 // The undo commands of state that belongs to the whole document: a property named at run time, the
-// frame's rotation and flip, the artboard, the background bounds, the crop and the artboard reset.
-// Every merging command checks that the other command is of its own kind before it reads it.
+// frame's rotation and flip, the crop and the artboard reset (the artboard and background bounds are
+// PropertyCommand<QRect>). Every merging command checks that the other command is of its own kind
+// before it reads it.
+
+// The document's artboard value with the geometry of the rectangle and the rest as it stands.
+ArtboardRect artboardFrom(const Document* document, const QRect& rect);
 
 class UpdateDocumentPropertyCommand : public QUndoCommand
 {
@@ -74,50 +78,6 @@ private:
     Document* m_document;
     DocumentCommandStack* m_stack;
     bool m_horizontal;
-};
-
-class UpdateArtboardDimensionsCommand : public QUndoCommand
-{
-public:
-    UpdateArtboardDimensionsCommand(Document* document, DocumentCommandStack* stack, const QRect& oldRect,
-                                    const QRect& newRect, quint64 dragSessionId, QUndoCommand* parent = nullptr);
-    ~UpdateArtboardDimensionsCommand() override;
-
-    void undo() override;
-    void redo() override;
-    int id() const override;
-    bool mergeWith(const QUndoCommand* other) override;
-
-private:
-    void apply(const QRect& rect);
-
-    Document* m_document;
-    DocumentCommandStack* m_stack;
-    QRect m_oldRect;
-    QRect m_newRect;
-    quint64 m_dragSessionId;
-};
-
-class UpdateBackgroundBoundsCommand : public QUndoCommand
-{
-public:
-    UpdateBackgroundBoundsCommand(Document* document, DocumentCommandStack* stack, const QRect& oldRect,
-                                  const QRect& newRect, quint64 dragSessionId, QUndoCommand* parent = nullptr);
-    ~UpdateBackgroundBoundsCommand() override;
-
-    void undo() override;
-    void redo() override;
-    int id() const override;
-    bool mergeWith(const QUndoCommand* other) override;
-
-private:
-    void apply(const QRect& rect);
-
-    Document* m_document;
-    DocumentCommandStack* m_stack;
-    QRect m_oldRect;
-    QRect m_newRect;
-    quint64 m_dragSessionId;
 };
 
 class RepositionCropCommand : public QUndoCommand

@@ -1,21 +1,33 @@
 #include "documentcommandstack.h"
 
+#include "addannotationcommand.h"
 #include "annotation.h"
-#include "annotationcommands.h"
 #include "annotationfactory.h"
+#include "baseannotationcommand.h"
+#include "batchmoveannotationcommand.h"
+#include "batchupdatepropertycommand.h"
 #include "capturemodel.h"
 #include "changeframecommand.h"
+#include "changelayercommand.h"
 #include "commandids.h"
 #include "compositionmodel.h"
 #include "document.h"
 #include "documentcommands.h"
+#include "flipannotationcommand.h"
 #include "freehandannotation.h"
 #include "gpuinfo.h"
 #include "logger.h"
+#include "moveannotationcommand.h"
+#include "pasteannotationscommand.h"
 #include "propertycommand.h"
+#include "removeannotationscommand.h"
+#include "rotateannotationcommand.h"
 #include "selectioncommand.h"
 #include "settingsmanager.h"
 #include "transformhelper.h"
+#include "updateannotationpropertycommand.h"
+#include "updateboundscommand.h"
+#include "updatecontrolpointcommand.h"
 
 #include <QGuiApplication>
 #include <QScopedValueRollback>
@@ -653,14 +665,28 @@ void DocumentCommandStack::updateDocumentProperty(const QString& property, const
 
 void DocumentCommandStack::updateArtboardDimensions(const QRect& oldDimensions, const QRect& newDimensions)
 {
-    pushCommand(new UpdateArtboardDimensionsCommand(m_document, this, oldDimensions, newDimensions, m_dragSessionId));
+    Document* document = m_document;
+    const auto select = [document](const QRect& rect) {
+        if (document && document->captureModel())
+            document->captureModel()->updateCurrentSelection(rect.x(), rect.y(), rect.width(), rect.height());
+    };
+    pushCommand(new PropertyCommand<QRect>(tr("Resize Artboard"), select, oldDimensions, newDimensions,
+                                           CommandIds::ArtboardDimensions, m_dragSessionId));
     KLOG_DEBUG(kCategory, QStringLiteral("Updated artboard dimensions from %1 to %2")
                               .arg(rectText(oldDimensions), rectText(newDimensions)));
 }
 
 void DocumentCommandStack::updateBackgroundBounds(const QRect& oldBounds, const QRect& newBounds)
 {
-    pushCommand(new UpdateBackgroundBoundsCommand(m_document, this, oldBounds, newBounds, m_dragSessionId));
+    Document* document = m_document;
+    const auto apply = [document](const QRect& rect) {
+        if (!document)
+            return;
+        document->setArtboardRect(artboardFrom(document, rect));
+        document->updatePaddingFromArtboard(rect);
+    };
+    pushCommand(new PropertyCommand<QRect>(tr("Resize Background"), apply, oldBounds, newBounds,
+                                           CommandIds::BackgroundBounds, m_dragSessionId));
     KLOG_DEBUG(kCategory,
                QStringLiteral("Updated background bounds from %1 to %2").arg(rectText(oldBounds), rectText(newBounds)));
 }
@@ -771,4 +797,20 @@ void DocumentCommandStack::notifyCurrentFrameChanged()
 void DocumentCommandStack::notifyAssetReleased(const QString& assetId)
 {
     emit assetReleased(assetId);
+}
+
+void DocumentCommandStack::notifyAnnotationGeometryChanged(const QString& annotationId)
+{
+    emit annotationGeometryChanged(annotationId);
+}
+
+void DocumentCommandStack::notifyControlPointChanged(const QString& annotationId, const QString& controlPointId,
+                                                     const QPointF& position)
+{
+    emit annotationControlPointChanged(annotationId, controlPointId, position);
+}
+
+void DocumentCommandStack::requestSelection(const QStringList& ids)
+{
+    emit selectionChangeRequested(ids);
 }

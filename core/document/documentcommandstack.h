@@ -61,6 +61,9 @@ public:
     void setDocumentCurrentFrame(int frame);
     void notifyCurrentFrameChanged();
     void notifyAssetReleased(const QString& assetId);
+    void notifyAnnotationGeometryChanged(const QString& annotationId);
+    void notifyControlPointChanged(const QString& annotationId, const QString& controlPointId, const QPointF& position);
+    void requestSelection(const QStringList& ids);
 
 signals:
     void dirtyChanged(bool dirty);

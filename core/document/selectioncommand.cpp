@@ -19,13 +19,13 @@ SelectionCommand::~SelectionCommand() = default;
 void SelectionCommand::undo()
 {
     if (m_stack)
-        emit m_stack->selectionChangeRequested(m_oldSelection);
+        m_stack->requestSelection(m_oldSelection);
 }
 
 void SelectionCommand::redo()
 {
     if (m_stack)
-        emit m_stack->selectionChangeRequested(m_newSelection);
+        m_stack->requestSelection(m_newSelection);
 }
 
 int SelectionCommand::id() const

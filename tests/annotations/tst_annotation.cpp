@@ -5,6 +5,7 @@
 #include <QCborArray>
 #include <QCborMap>
 #include <QSignalSpy>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <limits>
@@ -133,12 +134,14 @@ void TestAnnotation::typeMismatchIsLoggedAndPropertiesApplied()
     const QVariantMap before = storedValues(*rectangle);
 
     QTest::ignoreMessage(QtDebugMsg,
-                         qPrintable(QStringLiteral("Type mismatch: expected \"rectangle\" got \"%1\"").arg(shownType)));
+                         QRegularExpression(QStringLiteral("\\[Annotation\\] Type mismatch: expected \"rectangle\" got \"%1\"$")
+                                                .arg(QRegularExpression::escape(shownType))));
     rectangle->fromCbor(cborMap({{"type", storedType}}));
     QCOMPARE(storedValues(*rectangle), before);
 
     QTest::ignoreMessage(QtDebugMsg,
-                         qPrintable(QStringLiteral("Type mismatch: expected \"rectangle\" got \"%1\"").arg(shownType)));
+                         QRegularExpression(QStringLiteral("\\[Annotation\\] Type mismatch: expected \"rectangle\" got \"%1\"$")
+                                                .arg(QRegularExpression::escape(shownType))));
     rectangle->fromCbor(cborMap({{"type", storedType}, {"strokeWidth", 9.0}}));
     QCOMPARE(rectangle->strokeWidth(), 9.0);
 }

@@ -1,8 +1,10 @@
 #include "annotationfactory.h"
 #include "ellipseannotation.h"
+#include "logger.h"
 #include "rectangleannotation.h"
 
 #include <QJSEngine>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <memory>
@@ -26,9 +28,11 @@ private slots:
 
 void TestAnnotationFactory::initTestCase()
 {
-    QTest::ignoreMessage(QtDebugMsg, "Registered annotation type: \"rectangle\"");
-    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^AnnotationFactory initialized with \\d+ types$"));
+    Logger::s_logLevel = Logger::Debug;
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("\\[AnnotationFactory\\] Registered annotation type: rectangle$"));
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("\\[AnnotationFactory\\] Initialized with \\d+ types$"));
     AnnotationFactory::initialize();
+    Logger::s_logLevel = Logger::Info;
 }
 
 void TestAnnotationFactory::createsEachBoxTypeByItsString_data()
@@ -77,11 +81,11 @@ void TestAnnotationFactory::unknownTypesGiveNothing_data()
 void TestAnnotationFactory::unknownTypesGiveNothing()
 {
     QFETCH(QString, type);
-    QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("Unknown annotation type: \"%1\"").arg(type)));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("\\[AnnotationFactory\\] Unknown annotation type: \"%1\"$").arg(QRegularExpression::escape(type))));
     QVERIFY(!AnnotationFactory::instance()->createAnnotation(type));
 
     QTest::ignoreMessage(QtWarningMsg,
-                         qPrintable(QStringLiteral("Cannot get properties for unregistered type: \"%1\"").arg(type)));
+                         QRegularExpression(QStringLiteral("\\[AnnotationFactory\\] Cannot get properties for unregistered type: \"%1\"$").arg(QRegularExpression::escape(type))));
     QVERIFY(AnnotationFactory::instance()->getProperties(type).isEmpty());
 }
 
@@ -90,10 +94,10 @@ void TestAnnotationFactory::refusesEmptyAndDuplicateRegistrations()
     AnnotationFactory* factory = AnnotationFactory::instance();
     const QStringList before = factory->registeredTypes();
 
-    QTest::ignoreMessage(QtWarningMsg, "Cannot register annotation with empty type string");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("\\[AnnotationFactory\\] Cannot register annotation with empty type string$")));
     QVERIFY(!factory->registerAnnotationType(QString(), [] { return new RectangleAnnotation(); }));
 
-    QTest::ignoreMessage(QtWarningMsg, "Annotation type \"rectangle\" is already registered");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("\\[AnnotationFactory\\] Annotation type \"rectangle\" is already registered$")));
     QVERIFY(!factory->registerAnnotationType(QStringLiteral("rectangle"), [] { return new EllipseAnnotation(); }));
 
     QCOMPARE(factory->registeredTypes(), before);
@@ -106,9 +110,9 @@ void TestAnnotationFactory::secondInitializeRegistersNothingNew()
     const QStringList before = AnnotationFactory::instance()->registeredTypes();
     for (const QString& type : before)
         QTest::ignoreMessage(QtWarningMsg,
-                             qPrintable(QStringLiteral("Annotation type \"%1\" is already registered").arg(type)));
+                             QRegularExpression(QStringLiteral("\\[AnnotationFactory\\] Annotation type \"%1\" is already registered$").arg(QRegularExpression::escape(type))));
     QTest::ignoreMessage(QtDebugMsg,
-                         qPrintable(QStringLiteral("AnnotationFactory initialized with %1 types").arg(before.size())));
+                         QRegularExpression(QStringLiteral("\\[AnnotationFactory\\] Initialized with %1 types$").arg(before.size())));
     AnnotationFactory::initialize();
     QCOMPARE(AnnotationFactory::instance()->registeredTypes(), before);
 }

@@ -2,6 +2,7 @@
 #include "annotationtesthelpers.h"
 #include "mediaannotation.h"
 #include "rectangleannotation.h"
+#include "signalrecorder.h"
 #include "spotlightannotation.h"
 
 #include <QCborArray>
@@ -36,26 +37,6 @@ QStringList formKeys(const QCborMap& form)
 } // namespace
 
 // Records, in order, the names of the signals an object emits.
-class SignalRecorder : public QObject
-{
-    Q_OBJECT
-
-public:
-    explicit SignalRecorder(QObject* source)
-    {
-        const QMetaMethod record = staticMetaObject.method(staticMetaObject.indexOfSlot("record()"));
-        const QMetaObject* meta = source->metaObject();
-        for (int i = QObject::staticMetaObject.methodCount(); i < meta->methodCount(); ++i) {
-            if (meta->method(i).methodType() == QMetaMethod::Signal)
-                connect(source, meta->method(i), this, record);
-        }
-    }
-
-    QStringList names;
-
-public slots:
-    void record() { names.append(QString::fromLatin1(sender()->metaObject()->method(senderSignalIndex()).name())); }
-};
 
 class TestBoxAnnotations : public QObject
 {

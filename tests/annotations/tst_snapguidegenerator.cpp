@@ -269,11 +269,16 @@ private slots:
         QCOMPARE(generator.horizontalGuides(0), (QList<int>{0, 299}));
     }
 
+    // Once cancelGeneration() returns no worker runs: whatever the cancelled run left stays as it is.
+    // The destructor waits the same way (a worker outliving it would write into freed memory).
     void cancelAndDestroyWaitForTheWorker()
     {
         auto* generator = new SnapGuideGenerator;
         generator->generateFromImageAsync(filled(255, 1600, 1200), 0);
         generator->cancelGeneration();
+        const bool guidesAfterCancel = generator->hasGuides(0);
+        QTest::qWait(200);
+        QCOMPARE(generator->hasGuides(0), guidesAfterCancel);
         generator->cancelGeneration();
         generator->generateFromImageAsync(filled(255, 1600, 1200), 1);
         delete generator;

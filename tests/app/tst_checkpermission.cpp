@@ -8,43 +8,59 @@ class TestCheckPermission : public QObject
     Q_OBJECT
 
 private slots:
+    // Each row changes the environment ("NAME=value" sets, "-NAME" removes) of a run under X11.
     void exitStatus_data()
     {
         QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<QString>("sessionType");
+        QTest::addColumn<QStringList>("environment");
         QTest::addColumn<int>("exitCode");
-        QTest::newRow("accessibility") << QStringList{"--check-permission", "accessibility"} << "x11" << 0;
-        QTest::newRow("screen recording on X11") << QStringList{"--check-permission", "screen-recording"} << "x11" << 0;
-        QTest::newRow("screen recording on Wayland") << QStringList{"--check-permission", "screen-recording"} << "wayland" << 1;
-        QTest::newRow("accessibility on Wayland") << QStringList{"--check-permission", "accessibility"} << "wayland" << 0;
-        QTest::newRow("names are case-sensitive") << QStringList{"--check-permission", "Accessibility"} << "x11" << 2;
-        QTest::newRow("empty name") << QStringList{"--check-permission", ""} << "x11" << 2;
+        QTest::addColumn<QString>("reason");
+        const QStringList onX11{"XDG_SESSION_TYPE=x11", "-WAYLAND_DISPLAY", "-KESTRELIO_PLATFORM"};
+        const QStringList onWayland{"XDG_SESSION_TYPE=wayland"};
+        const QStringList waylandWithoutDisplay{"-DISPLAY", "-XDG_SESSION_TYPE", "WAYLAND_DISPLAY=wayland-0"};
+        const QStringList noDisplay{"-DISPLAY", "-WAYLAND_DISPLAY", "-XDG_SESSION_TYPE"};
+        const QStringList forcedNull = onX11 + QStringList{"KESTRELIO_PLATFORM=null"};
+        const QStringList screenRecording{"--check-permission", "screen-recording"};
+        const QStringList accessibility{"--check-permission", "accessibility"};
+        QTest::newRow("accessibility") << accessibility << onX11 << 0 << QString();
+        QTest::newRow("screen recording on X11") << screenRecording << onX11 << 0 << QString();
+        QTest::newRow("screen recording on Wayland") << screenRecording << onWayland << 1 << "this is Wayland";
+        QTest::newRow("accessibility on Wayland") << accessibility << onWayland << 0 << QString();
+        QTest::newRow("WAYLAND_DISPLAY without DISPLAY") << screenRecording << waylandWithoutDisplay << 1 << "this is Wayland";
+        QTest::newRow("no display: screen recording") << screenRecording << noDisplay << 1 << "no X display is open";
+        QTest::newRow("no display: accessibility") << accessibility << noDisplay << 0 << QString();
+        QTest::newRow("null backends forced under X11") << screenRecording << forcedNull << 1 << "KESTRELIO_PLATFORM=null";
+        QTest::newRow("names are case-sensitive") << QStringList{"--check-permission", "Accessibility"} << onX11 << 2 << QString();
+        QTest::newRow("empty name") << QStringList{"--check-permission", ""} << onX11 << 2 << QString();
     }
 
     void exitStatus()
     {
         QFETCH(QStringList, arguments);
-        QFETCH(QString, sessionType);
+        QFETCH(QStringList, environment);
         QFETCH(int, exitCode);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_SESSION_TYPE"), sessionType);
-        QCOMPARE(run(arguments, environment), exitCode);
-    }
-
-    void withoutADisplay_data()
-    {
-        QTest::addColumn<QString>("permission");
-        QTest::newRow("accessibility") << "accessibility";
-        QTest::newRow("screen recording") << "screen-recording";
-    }
-
-    void withoutADisplay()
-    {
-        QFETCH(QString, permission);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE"})
-            environment.remove(QString::fromLatin1(name));
-        QCOMPARE(run({QStringLiteral("--check-permission"), permission}, environment), 0);
+        QFETCH(QString, reason);
+        QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "runs under Xvfb");
+        QProcessEnvironment changed = QProcessEnvironment::systemEnvironment();
+        for (const QString& change : std::as_const(environment)) {
+            if (change.startsWith(QLatin1Char('-')))
+                changed.remove(change.mid(1));
+            else
+                changed.insert(change.section(QLatin1Char('='), 0, 0), change.section(QLatin1Char('='), 1));
+        }
+        QProcess process;
+        process.setProcessEnvironment(changed);
+        process.start(QStringLiteral(KESTRELIO_EXECUTABLE), arguments);
+        QVERIFY(process.waitForFinished(10000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), exitCode);
+        const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
+        if (reason.isEmpty()) {
+            QVERIFY2(errors.isEmpty(), qPrintable(errors));
+        } else {
+            QVERIFY2(errors.contains(QStringLiteral("not granted: Screen capture needs an X11 session")), qPrintable(errors));
+            QVERIFY2(errors.contains(reason), qPrintable(errors));
+        }
     }
 
     void otherCommandLinesAreNotTheCheckMode_data()
@@ -62,17 +78,6 @@ private slots:
         process.start(QStringLiteral(KESTRELIO_EXECUTABLE), arguments);
         QVERIFY(process.waitForFinished(10000));
         QVERIFY(process.readAllStandardError().contains("application shell is not built yet"));
-    }
-
-private:
-    static int run(const QStringList& arguments, const QProcessEnvironment& environment)
-    {
-        QProcess process;
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(KESTRELIO_EXECUTABLE), arguments);
-        if (!process.waitForFinished(10000))
-            return -1;
-        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     }
 };
 

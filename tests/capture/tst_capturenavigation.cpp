@@ -1,3 +1,4 @@
+#include "captureidof.h"
 #include "captureimageprovider.h"
 #include "capturemodel.h"
 #include "capturetestsetup.h"
@@ -13,11 +14,6 @@ namespace {
 
 const QList<QColor> kColours{Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::cyan};
 const QSize kFrameSize(40, 30);
-
-QString captureIdOf(const CaptureModel& model)
-{
-    return model.toCbor().value(QStringLiteral("id")).toString();
-}
 
 QRgb shownColour(CaptureImageProvider& provider, const CaptureModel& model)
 {

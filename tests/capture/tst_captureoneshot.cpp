@@ -46,8 +46,8 @@ struct Rig
         , facade(engine)
         , model(&facade, nullptr)
     {
-        document.setProperty("isOcrCapture", ocr);
         model.setDocument(&document);
+        model.setOcrCapture(ocr);
     }
 
     FakeCaptureEngine* engine;

@@ -1,3 +1,4 @@
+#include "captureidof.h"
 #include "captureimageprovider.h"
 #include "capturemodel.h"
 #include "capturestorage.h"
@@ -41,11 +42,6 @@ void selectOnScreen(CaptureModel& model, int screenIndex, const QRect& globalSel
     model.switchCaptureToScreen(screenIndex == 0 ? 1 : 0);
     model.switchCaptureToScreen(screenIndex);
     model.setSelection(globalSelection.x(), globalSelection.y(), globalSelection.width(), globalSelection.height());
-}
-
-QString captureIdOf(const CaptureModel& model)
-{
-    return model.toCbor().value(QStringLiteral("id")).toString();
 }
 
 }
@@ -304,9 +300,9 @@ private slots:
         QFETCH(bool, pending);
 
         QObject document;
-        document.setProperty("isOcrCapture", ocr);
         CaptureModel model;
         model.setDocument(&document);
+        model.setOcrCapture(ocr);
         QSignalSpy finalization(&model, &CaptureModel::captureFinalizationPendingChanged);
         QSignalSpy editor(&model, &CaptureModel::showEditor);
 

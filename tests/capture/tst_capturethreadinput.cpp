@@ -2,21 +2,13 @@
 #include "crossplatformmanager.h"
 #include "fakecaptureengine.h"
 #include "screenlikeimage.h"
+#include "xdotool.h"
 
 #include <QCursor>
 #include <QDebug>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTest>
-
-namespace {
-
-bool xdotool(const QStringList& arguments)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
-}
-
-}
 
 // Runs on a private Xvfb, also scaled by 2: every grabbed frame carries the pointer (in logical
 // coordinates) and the keys held at its grab.

@@ -1,7 +1,8 @@
+#include "captureidof.h"
 #include "captureimageprovider.h"
 #include "capturemodel.h"
-#include "capturetestsetup.h"
 #include "capturestorage.h"
+#include "capturetestsetup.h"
 #include "framededup.h"
 #include "framefiles.h"
 
@@ -41,11 +42,6 @@ QList<int> diskIndicesOf(const QList<FrameData>& frames)
     for (const FrameData& frame : frames)
         indices.append(frame.diskIndex);
     return indices;
-}
-
-QString captureIdOf(const CaptureModel& model)
-{
-    return model.toCbor().value(QStringLiteral("id")).toString();
 }
 
 }

@@ -166,45 +166,6 @@ private:
     Events m_events;
 };
 
-// Collects every log line written while it lives.
-class LogCapture
-{
-public:
-    explicit LogCapture(int level = Logger::Debug)
-        : m_previousLevel(Logger::s_logLevel)
-    {
-        Logger::s_logLevel = level;
-        clear();
-        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& line) {
-            QMutexLocker locker(&s_mutex);
-            s_lines.append(line);
-        });
-    }
-    ~LogCapture()
-    {
-        qInstallMessageHandler(m_previous);
-        Logger::s_logLevel = m_previousLevel;
-    }
-    // Workers log as well, so the lines are guarded.
-    QStringList lines() const
-    {
-        QMutexLocker locker(&s_mutex);
-        return s_lines;
-    }
-    QStringList matching(const QString& text) const { return lines().filter(text); }
-    void clear()
-    {
-        QMutexLocker locker(&s_mutex);
-        s_lines.clear();
-    }
-
-private:
-    static inline QMutex s_mutex;
-    static inline QStringList s_lines;
-    QtMessageHandler m_previous = nullptr;
-    int m_previousLevel = Logger::Info;
-};
-
 // Private configuration and data folders, set before the application object exists.
 inline void usePrivateUserFolders(const QTemporaryDir& root)
 {

@@ -1,5 +1,6 @@
 #include "capturehistorymodel.h"
 #include "historytestsupport.h"
+#include "logcapture.h"
 #include "settingsmanager.h"
 
 #include <QSignalSpy>
@@ -87,12 +88,12 @@ void tst_CaptureHistoryDeletion::deletingAPendingRowTouchesNoFile()
     connect(&model, &CaptureHistoryModel::deleteFinished, this, [&](int deleted, int failed, bool cancelled) {
         order << QStringLiteral("finished %1 %2 %3").arg(deleted).arg(failed).arg(cancelled);
     });
-    LogCapture log;
+    LogCapture log(Logger::Debug);
 
     model.deleteCapture(pending, CaptureHistoryModel::DeletePermanently);
     QCOMPARE(order, (QStringList{QStringLiteral("started 1"), QStringLiteral("deleted ") + pending, QStringLiteral("finished 1 0 0")}));
     QCOMPARE(model.count(), 2);
-    QCOMPARE(log.matching(QStringLiteral("Deleted 1 captures (permanent), 0 failed")).size(), 1);
+    QCOMPARE(log.linesWith(QStringLiteral("Deleted 1 captures (permanent), 0 failed")).size(), 1);
     for (const QString& document : documents)
         QVERIFY(QFileInfo::exists(document));
 }
@@ -136,7 +137,7 @@ void tst_CaptureHistoryDeletion::deletingAllInChunks()
         removedRuns << run.at(2).toInt() - run.at(1).toInt() + 1;
     QCOMPARE(removedRuns, (QList<int>{1, 25, 25, 10}));
     QCOMPARE(totals, (QList<qint64>{600, 350, 100, 0}));
-    QCOMPARE(log.matching(logLine).size(), 1);
+    QCOMPARE(log.linesWith(logLine).size(), 1);
 
     for (const QString& document : documents)
         QVERIFY(!QFileInfo::exists(document));
@@ -185,8 +186,8 @@ void tst_CaptureHistoryDeletion::cancelBeforeTheFirstChunk()
     QTRY_COMPARE(finished.size(), 1);
     QCOMPARE(finished.first(), (QList<QVariant>{1, 0, true}));
     QCOMPARE(model.count(), 30);
-    QCOMPARE(log.matching(QStringLiteral("Delete cancellation requested")).size(), 1);
-    QCOMPARE(log.matching(QStringLiteral("Deleted 1 captures (permanent), 0 failed, cancelled")).size(), 1);
+    QCOMPARE(log.linesWith(QStringLiteral("Delete cancellation requested")).size(), 1);
+    QCOMPARE(log.linesWith(QStringLiteral("Deleted 1 captures (permanent), 0 failed, cancelled")).size(), 1);
     for (const QString& document : documents)
         QVERIFY(QFileInfo::exists(document));
 }
@@ -211,7 +212,7 @@ void tst_CaptureHistoryDeletion::cancelDuringABatch()
     for (const QString& document : documents)
         remaining += QFileInfo::exists(document) ? 1 : 0;
     QCOMPARE(remaining, 60 - deleted);
-    QCOMPARE(log.matching(QStringLiteral(", cancelled")).size(), cancelled ? 1 : 0);
+    QCOMPARE(log.linesWith(QStringLiteral(", cancelled")).size(), cancelled ? 1 : 0);
 }
 
 void tst_CaptureHistoryDeletion::failuresStayListed_data()
@@ -243,7 +244,7 @@ void tst_CaptureHistoryDeletion::failuresStayListed()
     QCOMPARE(deleted.size(), 2);
     QCOMPARE(model.count(), 1);
     QCOMPARE(model.index(0).data(CaptureHistoryModel::PathRole).toString(), documents.at(1));
-    QCOMPARE(log.matching(QStringLiteral("delete: 1 of 3 failed")).size(), 1);
+    QCOMPARE(log.linesWith(QStringLiteral("delete: 1 of 3 failed")).size(), 1);
 }
 
 void tst_CaptureHistoryDeletion::requestsThatDoNothing()
@@ -257,7 +258,7 @@ void tst_CaptureHistoryDeletion::requestsThatDoNothing()
     CaptureHistoryModel model(m_settings.get());
     QSignalSpy started(&model, &CaptureHistoryModel::deleteStarted);
     QSignalSpy finished(&model, &CaptureHistoryModel::deleteFinished);
-    LogCapture log;
+    LogCapture log(Logger::Debug);
 
     model.cancelDelete();
     model.deleteCapture(savesPath() + QStringLiteral("/unknown.kescapture"), CaptureHistoryModel::DeletePermanently);
@@ -279,12 +280,12 @@ void tst_CaptureHistoryDeletion::secondBatchIsRefusedWhileOneRuns()
     CaptureHistoryModel model(m_settings.get());
     QSignalSpy started(&model, &CaptureHistoryModel::deleteStarted);
     QSignalSpy finished(&model, &CaptureHistoryModel::deleteFinished);
-    LogCapture log;
+    LogCapture log(Logger::Debug);
 
     model.deleteAllCaptures(CaptureHistoryModel::DeletePermanently);
     model.deleteAllCaptures(CaptureHistoryModel::MoveToTrash);
     model.deleteCapture(model.index(0).data(CaptureHistoryModel::PathRole).toString(), CaptureHistoryModel::MoveToTrash);
-    QCOMPARE(log.matching(QStringLiteral("Delete already in flight, ignoring request")).size(), 2);
+    QCOMPARE(log.linesWith(QStringLiteral("Delete already in flight, ignoring request")).size(), 2);
     QTRY_COMPARE(finished.size(), 1);
     QCOMPARE(started.size(), 1);
     QCOMPARE(finished.first(), (QList<QVariant>{60, 0, false}));

@@ -1,5 +1,6 @@
 #include "capturehistoryimageprovider.h"
 #include "historytestsupport.h"
+#include "logcapture.h"
 
 #include <QSignalSpy>
 #include <QUrl>
@@ -114,14 +115,14 @@ void tst_CaptureHistoryImageProvider::queryIsIgnoredAndSharesTheCacheEntry()
 {
     const QString path = writeThumbnailDocument(QStringLiteral("doc.kescapture"), filled(640, 360));
     CaptureHistoryImageProvider provider;
-    LogCapture log;
+    LogCapture log(Logger::Debug);
     QSize size;
 
     const QImage first = provider.requestImage(idFor(path, QStringLiteral("?gen=3")), &size, QSize(300, 200));
     const QImage second = provider.requestImage(idFor(m_root->path() + QStringLiteral("/x/../doc.kescapture")), &size, QSize(310, 250));
     QCOMPARE(second, first);
-    QCOMPARE(log.matching(QStringLiteral("requestImage [zip extract]: doc.kescapture (req 300x200)")).size(), 1);
-    QCOMPARE(log.matching(QStringLiteral("requestImage [mem cache]: doc.kescapture (req 310x250)")).size(), 1);
+    QCOMPARE(log.linesWith(QStringLiteral("requestImage [zip extract]: doc.kescapture (req 300x200)")).size(), 1);
+    QCOMPARE(log.linesWith(QStringLiteral("requestImage [mem cache]: doc.kescapture (req 310x250)")).size(), 1);
 }
 
 void tst_CaptureHistoryImageProvider::changedFileIsReadAgain()
@@ -133,10 +134,10 @@ void tst_CaptureHistoryImageProvider::changedFileIsReadAgain()
     QCOMPARE(provider.requestImage(idFor(path), &size, QSize(64, 64)).pixelColor(10, 10).red() > 200, true);
 
     QVERIFY(writeThumbnailDocument(QStringLiteral("doc.kescapture"), filled(640, 360, Qt::blue)) == path);
-    LogCapture log;
+    LogCapture log(Logger::Debug);
     const QImage again = provider.requestImage(idFor(path), &size, QSize(64, 64));
     QVERIFY(again.pixelColor(10, 10).blue() > 200);
-    QCOMPARE(log.matching(QStringLiteral("[zip extract]")).size(), 1);
+    QCOMPARE(log.linesWith(QStringLiteral("[zip extract]")).size(), 1);
 }
 
 void tst_CaptureHistoryImageProvider::pendingThumbnail_data()
@@ -228,15 +229,15 @@ void tst_CaptureHistoryImageProvider::unreadableDocumentIsNotCached()
     QVERIFY(zip ? writeDocument(path, document) : writeFile(path, "no zip"));
     CaptureHistoryImageProvider provider;
     QSignalSpy missing(&provider, &CaptureHistoryImageProvider::sourceMissing);
-    LogCapture log;
+    LogCapture log(Logger::Debug);
     QSize size;
 
     QVERIFY(provider.requestImage(idFor(path), &size, QSize(64, 64)).isNull());
     QCOMPARE(size, QSize(-1, -1));
-    const int archiveLines = int(log.matching(QStringLiteral("[ZipArchive]")).size());
+    const int archiveLines = int(log.linesWith(QStringLiteral("[ZipArchive]")).size());
     QVERIFY(archiveLines > 0);
     QVERIFY(provider.requestImage(idFor(path), &size, QSize(64, 64)).isNull());
-    QCOMPARE(log.matching(QStringLiteral("[ZipArchive]")).size(), 2 * archiveLines);
+    QCOMPARE(log.linesWith(QStringLiteral("[ZipArchive]")).size(), 2 * archiveLines);
     QCOMPARE(missing.size(), 0);
 }
 
@@ -249,14 +250,14 @@ void tst_CaptureHistoryImageProvider::purgeKeepsOtherDocuments()
     provider.requestImage(idFor(shot), &size, QSize(64, 64));
     provider.requestImage(idFor(shot), &size, QSize(200, 200));
     provider.requestImage(idFor(longer), &size, QSize(64, 64));
-    LogCapture log;
+    LogCapture log(Logger::Debug);
 
     provider.purge(shot);
     provider.requestImage(idFor(longer), &size, QSize(64, 64));
     provider.requestImage(idFor(shot), &size, QSize(64, 64));
     provider.requestImage(idFor(shot), &size, QSize(200, 200));
-    QCOMPARE(log.matching(QStringLiteral("[mem cache]: shot.kescapture.kescapture")).size(), 1);
-    QCOMPARE(log.matching(QStringLiteral("[zip extract]: shot.kescapture (")).size(), 2);
+    QCOMPARE(log.linesWith(QStringLiteral("[mem cache]: shot.kescapture.kescapture")).size(), 1);
+    QCOMPARE(log.linesWith(QStringLiteral("[zip extract]: shot.kescapture (")).size(), 2);
 }
 
 void tst_CaptureHistoryImageProvider::imageLargerThanTheCacheIsNotKept()
@@ -264,13 +265,13 @@ void tst_CaptureHistoryImageProvider::imageLargerThanTheCacheIsNotKept()
     // 4096 x 2304 x 4 bytes is 36 MiB, more than the whole cache.
     const QString path = writeThumbnailDocument(QStringLiteral("huge.kescapture"), filled(4096, 2304));
     CaptureHistoryImageProvider provider;
-    LogCapture log;
+    LogCapture log(Logger::Debug);
     QSize size;
 
     QCOMPARE(provider.requestImage(idFor(path), &size, QSize()).size(), QSize(4096, 2304));
     QCOMPARE(provider.requestImage(idFor(path), &size, QSize()).size(), QSize(4096, 2304));
-    QCOMPARE(log.matching(QStringLiteral("[zip extract]")).size(), 2);
-    QCOMPARE(log.matching(QStringLiteral("[mem cache]")).size(), 0);
+    QCOMPARE(log.linesWith(QStringLiteral("[zip extract]")).size(), 2);
+    QCOMPARE(log.linesWith(QStringLiteral("[mem cache]")).size(), 0);
 }
 
 void tst_CaptureHistoryImageProvider::concurrentRequests()

@@ -1,5 +1,6 @@
 #include "capturehistorymodel.h"
 #include "historytestsupport.h"
+#include "logcapture.h"
 #include "settingsmanager.h"
 
 #include <QSignalSpy>
@@ -172,10 +173,10 @@ void tst_CaptureHistoryModel::unchangedScanIsANoOp()
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     QSignalSpy total(&model, &CaptureHistoryModel::totalBytesChanged);
     QSignalSpy generation(&model, &CaptureHistoryModel::scanGenerationChanged);
-    LogCapture log;
+    LogCapture log(Logger::Debug);
 
     model.refresh();
-    QCOMPARE(log.matching(QStringLiteral("scan: unchanged, no-op")).size(), 1);
+    QCOMPARE(log.linesWith(QStringLiteral("scan: unchanged, no-op")).size(), 1);
     QCOMPARE(reset.size() + changed.size() + total.size() + generation.size(), 0);
 }
 
@@ -198,14 +199,14 @@ void tst_CaptureHistoryModel::externalChangesReset()
     QCOMPARE(model.scanGeneration(), 1);
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
-    LogCapture log;
+    LogCapture log(Logger::Debug);
 
     addDocument(resaveExisting ? documentName(0) : documentName(3), base.addSecs(100));
     model.refresh();
     QCOMPARE(reset.size(), 1);
     QCOMPARE(changed.size(), 0);
     QCOMPARE(model.scanGeneration(), 2);
-    const QStringList resets = log.matching(QStringLiteral("scan: RESET"));
+    const QStringList resets = log.linesWith(QStringLiteral("scan: RESET"));
     QCOMPARE(resets.size(), 1);
     QVERIFY2(resets.first().endsWith(QStringLiteral("[INFO ] [CaptureHistory] ") + resetLine), qPrintable(resets.first()));
     QCOMPARE(model.index(0).data(CaptureHistoryModel::DisplayNameRole).toString(),
@@ -216,7 +217,7 @@ void tst_CaptureHistoryModel::burstOfChangesRescansOnce()
 {
     CaptureHistoryModel model(m_settings.get());
     QSignalSpy generation(&model, &CaptureHistoryModel::scanGenerationChanged);
-    LogCapture log;
+    LogCapture log(Logger::Debug);
 
     // One change every few milliseconds, each seen by the watcher on its own.
     int written = 0;
@@ -232,8 +233,8 @@ void tst_CaptureHistoryModel::burstOfChangesRescansOnce()
     // Let any further rescan that the burst might have queued run; none may.
     QTest::qWait(400);
     QCOMPARE(generation.size(), 1);
-    QCOMPARE(log.matching(QStringLiteral("scan: RESET")).size(), 1);
-    QCOMPARE(log.matching(QStringLiteral("scan: unchanged")).size(), 0);
+    QCOMPARE(log.linesWith(QStringLiteral("scan: RESET")).size(), 1);
+    QCOMPARE(log.linesWith(QStringLiteral("scan: unchanged")).size(), 0);
 }
 
 void tst_CaptureHistoryModel::createdSaveFolderIsPickedUp()
@@ -259,13 +260,13 @@ void tst_CaptureHistoryModel::saveFolderChangeAlwaysResets()
     QStringList order;
     connect(&model, &QAbstractItemModel::modelReset, this, [&order] { order << QStringLiteral("reset"); });
     connect(&model, &CaptureHistoryModel::saveDirectoryChanged, this, [&order] { order << QStringLiteral("saveDirectoryChanged"); });
-    LogCapture log;
+    LogCapture log(Logger::Debug);
 
     m_settings->setSaveDirectory(other);
     QCOMPARE(order, (QStringList{QStringLiteral("reset"), QStringLiteral("saveDirectoryChanged")}));
     QCOMPARE(model.scanGeneration(), 2);
     QCOMPARE(model.saveDirectory(), other);
-    QVERIFY(log.matching(QStringLiteral("scan: RESET 0 -> 0 entries (gen 2, dirChanged=yes)")).size() == 1);
+    QVERIFY(log.linesWith(QStringLiteral("scan: RESET 0 -> 0 entries (gen 2, dirChanged=yes)")).size() == 1);
 }
 
 void tst_CaptureHistoryModel::pendingRowStaysUntilItsFileAppears()
@@ -301,7 +302,7 @@ void tst_CaptureHistoryModel::pendingRowIsAdoptedInPlace()
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
     QSignalSpy total(&model, &CaptureHistoryModel::totalBytesChanged);
-    LogCapture log;
+    LogCapture log(Logger::Debug);
 
     QVERIFY(writeDocument(pending));
     model.refresh();
@@ -315,7 +316,7 @@ void tst_CaptureHistoryModel::pendingRowIsAdoptedInPlace()
     QCOMPARE(model.scanGeneration(), 1);
     QCOMPARE(model.index(0).data(CaptureHistoryModel::FileSizeRole).toLongLong(), QFileInfo(pending).size());
     QCOMPARE(model.totalBytes(), 100 + QFileInfo(pending).size());
-    QCOMPARE(log.matching(QStringLiteral("scan: adopted 1 pending entry in place (no reset)")).size(), 1);
+    QCOMPARE(log.linesWith(QStringLiteral("scan: adopted 1 pending entry in place (no reset)")).size(), 1);
 
     // Adopted, the row is an ordinary document: removePendingEntry leaves it alone.
     model.removePendingEntry(pending);

@@ -453,7 +453,10 @@ private slots:
     {
         Document document(makeCapture({{800, 600}}, QRect(0, 0, 800, 600)));
         document.setIsOcrCapture(true);
-        QCOMPARE(document.captureModel()->document()->property("isOcrCapture"), QVariant(true));
+        QVERIFY(document.captureModel()->isOcrCapture());
+        document.setIsOcrCapture(false);
+        QVERIFY(!document.captureModel()->isOcrCapture());
+        document.setIsOcrCapture(true);
         QVERIFY(!PropertySerializer::serializeStoredProperties(&document, &QObject::staticMetaObject, {})
                      .contains(QStringLiteral("isOcrCapture")));
         QVERIFY(!PropertyMetadataCollector::collectDesignableProperties(&document, &QObject::staticMetaObject)

@@ -1,5 +1,6 @@
 #include "annotationfactory.h"
 #include "changeframecommand.h"
+#include "commandids.h"
 #include "document.h"
 #include "documentcommands.h"
 #include "documentcommandstack.h"
@@ -464,11 +465,10 @@ private slots:
         QTest::newRow("document property") << CommandMaker([](Document* d, DocumentCommandStack* s) {
             return new UpdateDocumentPropertyCommand(d, s, QStringLiteral("cornerRadius"), 3, 1);
         });
-        QTest::newRow("artboard") << CommandMaker([](Document* d, DocumentCommandStack* s) {
-            return new UpdateArtboardDimensionsCommand(d, s, {}, {0, 0, 10, 10}, 1);
-        });
-        QTest::newRow("background") << CommandMaker([](Document* d, DocumentCommandStack* s) {
-            return new UpdateBackgroundBoundsCommand(d, s, {}, {0, 0, 10, 10}, 1);
+        QTest::newRow("artboard") << CommandMaker([](Document* d, DocumentCommandStack*) {
+            return new PropertyCommand<QRect>(
+                QStringLiteral("artboard"), [d](const QRect& r) { d->setArtboardRect(artboardFrom(d, r)); }, QRect(),
+                QRect(0, 0, 10, 10), CommandIds::ArtboardDimensions, 1);
         });
         QTest::newRow("crop") << CommandMaker([](Document* d, DocumentCommandStack* s) {
             return new RepositionCropCommand(d, s, {}, {0, 0, 10, 10}, {}, 1);

@@ -9,7 +9,7 @@ Q_IMPORT_QML_PLUGIN(com_orvendale_documentPlugin)
 
 // The user interface creates the recent captures filter itself, names the history's enumerations,
 // and is told why it cannot create the history.
-class tst_HistoryQmlTypes : public QObject
+class TestHistoryQmlTypes : public QObject
 {
     Q_OBJECT
 
@@ -50,5 +50,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_HistoryQmlTypes)
+QTEST_MAIN(TestHistoryQmlTypes)
 #include "tst_historyqmltypes.moc"

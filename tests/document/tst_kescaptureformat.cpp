@@ -43,7 +43,7 @@ QCborMap manifest(const QCborValue& format, const QCborValue& reader = QCborValu
 
 }
 
-class tst_KescaptureFormat : public QObject
+class TestKescaptureFormat : public QObject
 {
     Q_OBJECT
 
@@ -52,7 +52,7 @@ private slots:
     void versionRule();
 };
 
-void tst_KescaptureFormat::versionRule_data()
+void TestKescaptureFormat::versionRule_data()
 {
     QTest::addColumn<QCborMap>("manifest");
     QTest::addColumn<QString>("error");
@@ -82,12 +82,12 @@ void tst_KescaptureFormat::versionRule_data()
                                                  << newerMajor(2147483647);
 }
 
-void tst_KescaptureFormat::versionRule()
+void TestKescaptureFormat::versionRule()
 {
     QFETCH(QCborMap, manifest);
     QFETCH(QString, error);
     QCOMPARE(manifestCompatibilityError(manifest), error);
 }
 
-QTEST_APPLESS_MAIN(tst_KescaptureFormat)
+QTEST_APPLESS_MAIN(TestKescaptureFormat)
 #include "tst_kescaptureformat.moc"

@@ -30,7 +30,7 @@ QStringList shown(const QAbstractItemModel& proxy)
 
 }
 
-class tst_RecentCapturesProxyModel : public QObject
+class TestRecentCapturesProxyModel : public QObject
 {
     Q_OBJECT
 
@@ -44,7 +44,7 @@ private slots:
     void sameSourceAgainKeepsFollowingIt();
 };
 
-void tst_RecentCapturesProxyModel::limitsTheRows_data()
+void TestRecentCapturesProxyModel::limitsTheRows_data()
 {
     QTest::addColumn<int>("maxRows");
     QTest::addColumn<bool>("readableOnly");
@@ -58,7 +58,7 @@ void tst_RecentCapturesProxyModel::limitsTheRows_data()
     QTest::newRow("fewer rows, readable only") << 10 << true << 10 << QStringList{all.at(0), all.at(2)};
 }
 
-void tst_RecentCapturesProxyModel::limitsTheRows()
+void TestRecentCapturesProxyModel::limitsTheRows()
 {
     QFETCH(int, maxRows);
     QFETCH(bool, readableOnly);
@@ -77,7 +77,7 @@ void tst_RecentCapturesProxyModel::limitsTheRows()
     QCOMPARE(shown(proxy), expected);
 }
 
-void tst_RecentCapturesProxyModel::unchangedLimitEmitsNothing()
+void TestRecentCapturesProxyModel::unchangedLimitEmitsNothing()
 {
     QStandardItemModel source;
     appendRows(&source, {true, true, true});
@@ -95,7 +95,7 @@ void tst_RecentCapturesProxyModel::unchangedLimitEmitsNothing()
     QCOMPARE(readable.size(), 0);
 }
 
-void tst_RecentCapturesProxyModel::rowsInsertedAtTheTopAreRefilteredLater()
+void TestRecentCapturesProxyModel::rowsInsertedAtTheTopAreRefilteredLater()
 {
     QStandardItemModel source;
     appendRows(&source, {true, true, true, true, true});
@@ -117,7 +117,7 @@ void tst_RecentCapturesProxyModel::rowsInsertedAtTheTopAreRefilteredLater()
     QTRY_COMPARE(shown(proxy), (QStringList{QStringLiteral("row 5"), QStringLiteral("row 0"), QStringLiteral("row 1")}));
 }
 
-void tst_RecentCapturesProxyModel::readableOnlyLeavesGapsAndFollowsTheRole()
+void TestRecentCapturesProxyModel::readableOnlyLeavesGapsAndFollowsTheRole()
 {
     QStandardItemModel source;
     appendRows(&source, {true, false, true, true});
@@ -135,7 +135,7 @@ void tst_RecentCapturesProxyModel::readableOnlyLeavesGapsAndFollowsTheRole()
     QCOMPARE(proxy.rowCount(), 3);
 }
 
-void tst_RecentCapturesProxyModel::replacedSourceIsLetGo()
+void TestRecentCapturesProxyModel::replacedSourceIsLetGo()
 {
     QStandardItemModel first;
     QStandardItemModel second;
@@ -153,7 +153,7 @@ void tst_RecentCapturesProxyModel::replacedSourceIsLetGo()
     QCOMPARE(proxy.rowCount(), 1);
 }
 
-void tst_RecentCapturesProxyModel::sameSourceAgainKeepsFollowingIt()
+void TestRecentCapturesProxyModel::sameSourceAgainKeepsFollowingIt()
 {
     QStandardItemModel source;
     appendRows(&source, {true, false, true, true});
@@ -173,5 +173,5 @@ void tst_RecentCapturesProxyModel::sameSourceAgainKeepsFollowingIt()
     QTRY_COMPARE(shown(proxy), (QStringList{QStringLiteral("row 4"), QStringLiteral("renamed"), QStringLiteral("row 1")}));
 }
 
-QTEST_MAIN(tst_RecentCapturesProxyModel)
+QTEST_MAIN(TestRecentCapturesProxyModel)
 #include "tst_recentcapturesproxymodel.moc"

@@ -2,7 +2,7 @@
 
 #include "xdotool.h"
 
-#include "linux/xcbconnection.h"
+#include "x11/xcbconnection.h"
 
 #include <QProcess>
 #include <QRect>

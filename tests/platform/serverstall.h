@@ -1,6 +1,6 @@
 #pragma once
 
-#include "linux/xcbconnection.h"
+#include "x11/xcbconnection.h"
 
 #include <QSemaphore>
 #include <QThread>

@@ -1,9 +1,10 @@
 #include "colourwindow.h"
 #include "crossplatformmanager.h"
-#include "macos/holdtoquitgesture.h"
-#include "macos/macosapplicationhelpers.h"
-#include "macos/macosmousemonitors.h"
-#include "macos/macosscreencolors.h"
+#include "x11/holdtoquitgesture.h"
+#include "x11/x11applicationhelpers.h"
+#include "x11/x11mousemonitors.h"
+#include "x11/x11screencolors.h"
+#include "xdotool.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -46,11 +47,6 @@ public:
 public slots:
     void appIconActivated() { ++activations; }
 };
-
-bool xdotool(const QStringList& arguments)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
-}
 
 // Sets the first buttons of the pointer's mapping, as xmodmap's "pointer = ..." does; the other
 // buttons keep theirs.
@@ -108,7 +104,7 @@ private slots:
         QStringList expected;
         for (int i = 0; i < (2 * radius + 1) * (2 * radius + 1); ++i)
             expected << QStringLiteral("#129ae4");
-        QTRY_COMPARE(names(macosSampleScreenColors(centre.x(), centre.y(), radius)), expected);
+        QTRY_COMPARE(names(X11ScreenColors::sample(centre.x(), centre.y(), radius)), expected);
     }
 
     // At the screen's corner the grid stays centred on the point: what lies off the screen reads black.
@@ -122,38 +118,38 @@ private slots:
         const QStringList expected = {off, off, off, off, off,  off, off, off, off, off,
                                       off, off, colour, colour, colour, off, off, colour, colour, colour,
                                       off, off, colour, colour, colour};
-        QTRY_COMPARE(names(macosSampleScreenColors(0, 0, 2)), expected);
+        QTRY_COMPARE(names(X11ScreenColors::sample(0, 0, 2)), expected);
     }
 
     void negativeRadius()
     {
-        QVERIFY(macosSampleScreenColors(10, 10, -1).isEmpty());
+        QVERIFY(X11ScreenColors::sample(10, 10, -1).isEmpty());
     }
 
     void mouseMovesAreReported()
     {
-        QVERIFY(macosInstallGlobalMouseMovedMonitor({}) == nullptr);
+        QVERIFY(X11MouseMonitors::installMouseMovedMonitor({}) == nullptr);
         QList<QPointF> positions;
-        void* monitor = macosInstallGlobalMouseMovedMonitor([&positions](QPointF position) { positions << position; });
+        void* monitor = X11MouseMonitors::installMouseMovedMonitor([&positions](QPointF position) { positions << position; });
         QVERIFY(monitor != nullptr);
         QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("421"), QStringLiteral("233")}));
         QTRY_VERIFY(!positions.isEmpty() && positions.last() == QPointF(421, 233));
         QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("50"), QStringLiteral("60")}));
         QTRY_COMPARE(positions.last(), QPointF(50, 60));
-        macosRemoveGlobalMouseMovedMonitor(monitor);
+        X11MouseMonitors::removeMouseMovedMonitor(monitor);
         const qsizetype seen = positions.size();
         QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("70"), QStringLiteral("80")}));
         QTest::qWait(100);
         QCOMPARE(positions.size(), seen);
-        macosRemoveGlobalMouseMovedMonitor(nullptr);
+        X11MouseMonitors::removeMouseMovedMonitor(nullptr);
     }
 
     // Presses over the desktop and over the program's own window both count; other buttons do not.
     void leftPressesAreReported()
     {
-        QVERIFY(macosInstallGlobalMousePressMonitor({}) == nullptr);
+        QVERIFY(X11MouseMonitors::installMousePressMonitor({}) == nullptr);
         QList<QPointF> presses;
-        void* monitor = macosInstallGlobalMousePressMonitor([&presses](QPointF position) { presses << position; });
+        void* monitor = X11MouseMonitors::installMousePressMonitor([&presses](QPointF position) { presses << position; });
         QVERIFY(monitor != nullptr);
         ColourWindow window(QRect(500, 100, 100, 100), Qt::gray, kOnTop);
         window.show();
@@ -166,11 +162,11 @@ private slots:
                          QStringLiteral("1")}));
         QTRY_COMPARE(presses.size(), 2);
         QCOMPARE(presses.last(), QPointF(550, 150));
-        macosRemoveGlobalMousePressMonitor(monitor);
+        X11MouseMonitors::removeMousePressMonitor(monitor);
         QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
         QTest::qWait(100);
         QCOMPARE(presses.size(), 2);
-        macosRemoveGlobalMousePressMonitor(nullptr);
+        X11MouseMonitors::removeMousePressMonitor(nullptr);
     }
 
     // With the buttons swapped for the left hand, the left button is the physical right one; monitors
@@ -178,17 +174,17 @@ private slots:
     void leftHandedPressesAreReported()
     {
         QList<QPointF> before;
-        void* earlier = macosInstallGlobalMousePressMonitor([&before](QPointF position) { before << position; });
+        void* earlier = X11MouseMonitors::installMousePressMonitor([&before](QPointF position) { before << position; });
         QVERIFY(earlier != nullptr);
         QVERIFY(setFirstPointerButtons({3, 2, 1}));
         const auto restore = qScopeGuard([&] {
             setFirstPointerButtons({1, 2, 3});
-            macosRemoveGlobalMousePressMonitor(earlier);
+            X11MouseMonitors::removeMousePressMonitor(earlier);
         });
         QList<QPointF> after;
-        void* later = macosInstallGlobalMousePressMonitor([&after](QPointF position) { after << position; });
+        void* later = X11MouseMonitors::installMousePressMonitor([&after](QPointF position) { after << position; });
         QVERIFY(later != nullptr);
-        const auto removeLater = qScopeGuard([later] { macosRemoveGlobalMousePressMonitor(later); });
+        const auto removeLater = qScopeGuard([later] { X11MouseMonitors::removeMousePressMonitor(later); });
 
         // Positions are read when a press is handled: let each one be handled before the next.
         QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("130"), QStringLiteral("640"), QStringLiteral("click"),
@@ -254,18 +250,18 @@ private slots:
     {
         QWindow window;
         QVERIFY(QGuiApplication::overrideCursor() == nullptr);
-        macosSetEyedropperCursor(&window, true);
-        macosSetEyedropperCursor(&window, true);
+        X11ApplicationHelpers::setEyedropperCursor(&window, true);
+        X11ApplicationHelpers::setEyedropperCursor(&window, true);
         QVERIFY(QGuiApplication::overrideCursor() != nullptr);
         QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::BitmapCursor);
         QCOMPARE(QGuiApplication::overrideCursor()->hotSpot(), QPoint(0, 15));
         QGuiApplication::changeOverrideCursor(QCursor(Qt::ArrowCursor));
-        macosReapplyEyedropperCursor();
+        X11ApplicationHelpers::reapplyEyedropperCursor();
         QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::BitmapCursor);
-        macosSetEyedropperCursor(&window, false);
+        X11ApplicationHelpers::setEyedropperCursor(&window, false);
         QVERIFY(QGuiApplication::overrideCursor() == nullptr);
-        macosSetEyedropperCursor(&window, false);
-        macosReapplyEyedropperCursor();
+        X11ApplicationHelpers::setEyedropperCursor(&window, false);
+        X11ApplicationHelpers::reapplyEyedropperCursor();
         QVERIFY(QGuiApplication::overrideCursor() == nullptr);
     }
 
@@ -354,13 +350,13 @@ private slots:
     void reopenReachesTheReceiver()
     {
         auto receiver = std::make_unique<ReopenReceiver>();
-        macosInstallAppReopenHandler(receiver.get());
-        macosHandleAppReopen(false);
+        X11ApplicationHelpers::installAppReopenHandler(receiver.get());
+        X11ApplicationHelpers::handleAppReopen(false);
         QTRY_COMPARE(receiver->activations, 1);
-        macosHandleAppReopen(true);
+        X11ApplicationHelpers::handleAppReopen(true);
         QTRY_COMPARE(receiver->activations, 2);
         receiver.reset();
-        macosHandleAppReopen(true);
+        X11ApplicationHelpers::handleAppReopen(true);
     }
 };
 

@@ -1,7 +1,7 @@
-#include "linux/x11windowhints.h"
+#include "x11/x11windowhints.h"
 #include "logcapture.h"
-#include "macos/capturesession.h"
-#include "macos/macoscapturetracking.h"
+#include "x11/capturesession.h"
+#include "x11/x11capturetracking.h"
 #include "otherclientwindow.h"
 
 #include <QGuiApplication>
@@ -135,7 +135,7 @@ private slots:
 
     void cleanup()
     {
-        macosStopCaptureCursorTracking();
+        X11CaptureTracking::stopCursorTracking();
         wmctrl({QStringLiteral("-s"), QStringLiteral("0")});
         xdotool({QStringLiteral("keyup"), QStringLiteral("shift")});
         qunsetenv("KESTRELIO_CAPTURE_CURSOR_DISABLE_MOUSE_CAPTURE");
@@ -158,7 +158,7 @@ private slots:
         QFETCH(QString, xButton);
         QFETCH(Qt::MouseButton, button);
 
-        macosStartCaptureCursorTracking(m_window.get());
+        X11CaptureTracking::startCursorTracking(m_window.get());
         QTRY_VERIFY(m_window->inputActive());
         QVERIFY(xdotool({QStringLiteral("click"), xButton}));
         QTRY_COMPARE(ofType(m_window->records, QEvent::MouseButtonRelease).size(), 1);
@@ -170,7 +170,7 @@ private slots:
         QCOMPARE(m_other->presses(), 0);
 
         // Once the lease ends, the click belongs to the window under the pointer again.
-        macosStopCaptureCursorTracking();
+        X11CaptureTracking::stopCursorTracking();
         QVERIFY(!m_window->inputActive());
         m_window->records.clear();
         QVERIFY(xdotool({QStringLiteral("click"), xButton}));
@@ -180,7 +180,7 @@ private slots:
 
     void dragOverAnotherClientArrivesAsPressMovesAndRelease()
     {
-        macosStartCaptureCursorTracking(m_window.get());
+        X11CaptureTracking::startCursorTracking(m_window.get());
         QTRY_VERIFY(m_window->inputActive());
         QVERIFY(xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}));
         QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("1100"), QStringLiteral("700")}));
@@ -209,7 +209,7 @@ private slots:
         // No event is handled until the session runs; X time stamps count milliseconds.
         QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
         QTest::qSleep(5);
-        macosStartCaptureCursorTracking(m_window.get());
+        X11CaptureTracking::startCursorTracking(m_window.get());
         QTRY_VERIFY(m_window->inputActive());
         QTest::qWait(100);
         QVERIFY(ofType(m_window->records, QEvent::MouseButtonPress).isEmpty());
@@ -222,7 +222,7 @@ private slots:
 
     void wheelIsNotRoutedToTheWindow()
     {
-        macosStartCaptureCursorTracking(m_window.get());
+        X11CaptureTracking::startCursorTracking(m_window.get());
         QTRY_VERIFY(m_window->inputActive());
         QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("4")}));
         QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("5")}));
@@ -233,7 +233,7 @@ private slots:
         QCOMPARE(m_other->presses(), 0);
 
         // Without the lease the window takes the wheel as any window does.
-        macosStopCaptureCursorTracking();
+        X11CaptureTracking::stopCursorTracking();
         QVERIFY(clickAt(m_window->geometry().center(), QStringLiteral("4")));
         QTRY_VERIFY(m_window->wheels > 0);
     }
@@ -241,7 +241,7 @@ private slots:
     void desktopSwitchGivesTheMouseBackUntilTheWindowsDesktopReturns()
     {
         qputenv("KESTRELIO_CAPTURE_CURSOR_TRACE", "1");
-        macosStartCaptureCursorTracking(m_window.get());
+        X11CaptureTracking::startCursorTracking(m_window.get());
         QTRY_VERIFY(m_window->inputActive());
         const LogCapture log;
 
@@ -268,7 +268,7 @@ private slots:
         qputenv("KESTRELIO_CAPTURE_CURSOR_TRACE", "1");
         const LogCapture log;
 
-        macosStartCaptureCursorTracking(&window);
+        X11CaptureTracking::startCursorTracking(&window);
         QTRY_VERIFY(!log.linesWith(QStringLiteral("capture-session suspended")).isEmpty());
         QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
         QTRY_COMPARE(m_other->presses(), 1);
@@ -287,7 +287,7 @@ private slots:
         CaptureWindow window(kUnmanagedGeometry, Qt::X11BypassWindowManagerHint);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        macosStartCaptureCursorTracking(&window);
+        X11CaptureTracking::startCursorTracking(&window);
         QTRY_VERIFY(window.inputActive());
 
         const QString id = QString::number(window.winId());
@@ -319,9 +319,9 @@ private slots:
         const QStringList shift = {QStringLiteral("keydown"), QStringLiteral("shift")};
         if (heldAtStart)
             QVERIFY(xdotool(shift));
-        macosStartCaptureCursorTracking(m_window.get());
+        X11CaptureTracking::startCursorTracking(m_window.get());
         QTRY_VERIFY(m_window->inputActive());
-        QVERIFY(macosRestoreCaptureKeyboardFocus(m_window.get()));
+        QVERIFY(X11CaptureTracking::restoreKeyboardFocus(m_window.get()));
         QTRY_COMPARE(QGuiApplication::focusWindow(), m_window.get());
         if (!heldAtStart)
             QVERIFY(xdotool(shift));
@@ -339,7 +339,7 @@ private slots:
     {
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
         QCOMPARE(m_other->grabPointer(), int(XCB_GRAB_STATUS_SUCCESS));
-        MacosCaptureMouse lease(macosCaptureMouseApi());
+        X11CaptureMouse lease(applicationCaptureMouseApi());
         QVERIFY(!lease.acquire(quint32(m_window->winId())));
         QVERIFY(!lease.isOwned());
         QVERIFY(!lease.isHealthy());
@@ -358,8 +358,8 @@ private slots:
         QCOMPARE(m_other->grabPointer(), int(XCB_GRAB_STATUS_SUCCESS));
         qputenv("KESTRELIO_CAPTURE_CURSOR_TRACE", "1");
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral(
-            "\\[macOS\\] capture-session acquire-failed generation=\\d+ inputWindow=%1 owned=0 ").arg(m_window->winId())));
-        macosStartCaptureCursorTracking(m_window.get());
+            "\\[CaptureSession\\] capture-session acquire-failed generation=\\d+ inputWindow=%1 owned=0 ").arg(m_window->winId())));
+        X11CaptureTracking::startCursorTracking(m_window.get());
         // Long enough for a few ownership checks, none of which may take the pointer.
         QTest::qWait(300);
         QVERIFY(!m_window->inputActive());
@@ -385,13 +385,13 @@ private slots:
     void leaseFollowsTheWindowsInteractivity()
     {
         QFETCH(bool, clickThrough);
-        macosStartCaptureCursorTracking(m_window.get());
+        X11CaptureTracking::startCursorTracking(m_window.get());
         QTRY_VERIFY(m_window->inputActive());
 
         const auto setInteractive = [&](bool interactive) {
             if (clickThrough) {
                 m_window->setFlag(Qt::WindowTransparentForInput, !interactive);
-                macosRefreshCaptureCursorTracking(m_window.get());
+                X11CaptureTracking::refreshCursorTracking(m_window.get());
             } else {
                 m_window->setVisible(interactive);
             }
@@ -411,11 +411,11 @@ private slots:
     void disabledLeaseLeavesTheMouseAlone()
     {
         qputenv("KESTRELIO_CAPTURE_CURSOR_DISABLE_MOUSE_CAPTURE", "1");
-        const MacosCaptureMouseApi api = macosCaptureMouseApi();
+        const X11CaptureMouseApi api = applicationCaptureMouseApi();
         QVERIFY(!api.mainConnection && !api.grabPointer && !api.ungrabPointer);
         QCOMPARE(api.leaseMs, 0);
 
-        macosStartCaptureCursorTracking(m_window.get());
+        X11CaptureTracking::startCursorTracking(m_window.get());
         QVERIFY(!CaptureSession::active());
         QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
         QTRY_COMPARE(m_other->presses(), 1);
@@ -424,17 +424,17 @@ private slots:
 
     void startingAgainRefreshesOrReplacesTheSession()
     {
-        macosStartCaptureCursorTracking(m_window.get());
+        X11CaptureTracking::startCursorTracking(m_window.get());
         QTRY_VERIFY(m_window->inputActive());
         const quint64 generation = CaptureSession::active()->generation();
 
-        macosStartCaptureCursorTracking(m_window.get());
+        X11CaptureTracking::startCursorTracking(m_window.get());
         QCOMPARE(CaptureSession::active()->generation(), generation);
 
         CaptureWindow second(QRect(500, 50, 300, 200));
         second.show();
         QVERIFY(QTest::qWaitForWindowExposed(&second));
-        macosStartCaptureCursorTracking(&second);
+        X11CaptureTracking::startCursorTracking(&second);
         QVERIFY(CaptureSession::active()->generation() > generation);
         QVERIFY(!m_window->inputActive());
         QTRY_VERIFY(second.inputActive());
@@ -442,7 +442,7 @@ private slots:
         QTRY_COMPARE(ofType(second.records, QEvent::MouseButtonPress).size(), 1);
         QVERIFY(ofType(m_window->records, QEvent::MouseButtonPress).isEmpty());
 
-        macosStartCaptureCursorTracking(nullptr);
+        X11CaptureTracking::startCursorTracking(nullptr);
         QVERIFY(!CaptureSession::active());
         QVERIFY(!second.inputActive());
     }
@@ -460,7 +460,7 @@ private slots:
         QFETCH(bool, follows);
         QFETCH(int, offers);
         m_window->followsScreens = follows;
-        macosStartCaptureCursorTracking(m_window.get());
+        X11CaptureTracking::startCursorTracking(m_window.get());
         QTRY_VERIFY(m_window->inputActive());
         const int entersBefore = m_window->enters;
 
@@ -484,7 +484,7 @@ private slots:
     void screenChangeCancelsTheCapture()
     {
         QFETCH(QString, change);
-        macosStartCaptureCursorTracking(m_window.get());
+        X11CaptureTracking::startCursorTracking(m_window.get());
         QTRY_VERIFY(m_window->inputActive());
 
         QScreen* screen = QGuiApplication::primaryScreen();
@@ -521,7 +521,7 @@ private slots:
         else if (state == QLatin1String("click-through"))
             m_window->setFlag(Qt::WindowTransparentForInput, true);
         QWindow* window = state == QLatin1String("none") ? nullptr : m_window.get();
-        QCOMPARE(macosRestoreCaptureKeyboardFocus(window), focused);
+        QCOMPARE(X11CaptureTracking::restoreKeyboardFocus(window), focused);
         if (focused)
             QTRY_COMPARE(QGuiApplication::focusWindow(), m_window.get());
     }

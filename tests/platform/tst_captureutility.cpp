@@ -1,5 +1,5 @@
 #include "captureutility.h"
-#include "macos/capturesession.h"
+#include "x11/capturesession.h"
 #include "otherclientwindow.h"
 
 #include <QCursor>

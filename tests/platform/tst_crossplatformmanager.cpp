@@ -1,11 +1,16 @@
 #include "crossplatformmanager.h"
 #include "globalmousetrackingrequests.h"
 #include "logger.h"
+#include "null/nullcaptureengine.h"
+#include "null/nullhotkeymanager.h"
+#include "null/nullpermissionmanager.h"
+#include "null/nulltextdetector.h"
 #include "platformcaptureengine.h"
 #include "platformfactory.h"
 #include "platformhotkeymanager.h"
 #include "platformpermissionmanager.h"
 #include "platformtextdetector.h"
+#include "x11/x11keyrecordingmonitor.h"
 #include "tempconfigmain.h"
 
 #include <QDir>
@@ -29,9 +34,13 @@ Q_IMPORT_QML_PLUGIN(com_orvendale_platformPlugin)
 
 namespace {
 
-class FakeHotkeyManager : public PlatformHotkeyManager
+const QString kFake = QStringLiteral("fake");
+
+class FakeHotkeyManager : public NullHotkeyManager
 {
 public:
+    FakeHotkeyManager() : NullHotkeyManager(kFake) {}
+
     bool registerHotkey(const QKeySequence& sequence) override
     {
         registered = sequence;
@@ -39,25 +48,21 @@ public:
     }
     void unregisterHotkey() override { registered = QKeySequence(); }
     bool isHotkeyRegistered() const override { return !registered.isEmpty(); }
-    bool isSystemShortcut(const QKeySequence&) override { return false; }
     bool conflictsWithSystemShortcut(const QKeySequence& sequence) override { return sequence == QKeySequence(QStringLiteral("Meta+Q")); }
-    QStringList getConflictingApps(const QKeySequence&) override { return {}; }
     int normalizeModifierKey(int qtKey) const override { return qtKey == Qt::Key_Control ? int(Qt::Key_Meta) : qtKey; }
-    QStringList suggestAlternatives(const QKeySequence&) override { return {}; }
-    QKeySequence suggestOptimalHotkey(const QKeySequence&) override { return {}; }
 
     QKeySequence registered;
 };
 
-class FakePermissionManager : public PlatformPermissionManager
+class FakePermissionManager : public NullPermissionManager
 {
 public:
+    FakePermissionManager() : NullPermissionManager(kFake) {}
+
     PermissionStatus checkScreenRecording() override { return screenRecording; }
     PermissionStatus checkAccessibility() override { return accessibility; }
-    bool preflightScreenRecording() override { return screenRecording == Granted; }
     void requestPermissions() override { ++requests; }
     QString getPermissionInstructions() override { return QStringLiteral("instructions"); }
-    bool canCaptureWithoutPermission() override { return false; }
     void openSystemPreferences() override { ++opened; }
     void requestScreenRecording() override { ++requests; }
     void requestAccessibility() override { ++requests; }
@@ -71,33 +76,20 @@ public:
     int opened = 0;
 };
 
-class FakeCaptureEngine : public PlatformCaptureEngine
+class FakeCaptureEngine : public NullCaptureEngine
 {
 public:
+    FakeCaptureEngine() : NullCaptureEngine(kFake) {}
+
     QImage captureScreen(int) override { return frame; }
     QImage captureWindow(qint64) override { return frame; }
     QImage captureArea(const QRect&, bool, QWindow*) override { return frame; }
-    CaptureCapabilities getCapabilities() const override
-    {
-        CaptureCapabilities capabilities;
-        capabilities.requiresPermission = true;
-        return capabilities;
-    }
     QImage captureDesktop(int) override { return frame; }
     QList<WindowInfo> listWindows() override { return windows; }
     WindowInfo getWindowAtPoint(const QPoint&) override { return hit; }
     QList<QRect> getVisibleRegion(qint64 windowId) override { return windowId == 7 ? visible : QList<QRect>(); }
-    bool switchToScreen(int) override { return true; }
-    int currentScreen() const override { return 0; }
-    void prepareForScreen(int) override {}
-    void stopCapture() override {}
-    void warmupStream() override {}
-    void invalidateCachedFrame() override {}
     QImage getLatestFrame() override { return frame; }
     QImage captureFrameImage() override { return frame; }
-    QImage latestFrameThumbnail(int) override { return frame; }
-    void setPreviewCallback(PreviewCallback, int, float) override {}
-    void clearPreviewCallback() override {}
     void probeScreenRecordingPermission() override { ++probes; }
 
     QImage frame = QImage(4, 3, QImage::Format_ARGB32_Premultiplied);
@@ -107,9 +99,11 @@ public:
     int probes = 0;
 };
 
-class FakeTextDetector : public PlatformTextDetector
+class FakeTextDetector : public NullTextDetector
 {
 public:
+    FakeTextDetector() : NullTextDetector(kFake) {}
+
     bool isAvailable() const override { return true; }
     QList<TextLineRegion> detectTextLines(const QImage&, bool accurate) override
     {
@@ -210,30 +204,35 @@ private slots:
         QVERIFY(fixture.hotkeys->registered.isEmpty());
     }
 
-    // Every missing platform object gives its neutral answer.
+    // Every missing platform object is its null backend: nothing is granted, every grab is refused.
     void withoutPlatformObjects()
     {
         CrossPlatformManager facade(CrossPlatformManager::PlatformObjects{});
-        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("No hotkey manager available")));
+        QVERIFY(dynamic_cast<NullCaptureEngine*>(facade.getCaptureEngine()));
+        const QString notProvided = static_cast<NullCaptureEngine*>(facade.getCaptureEngine())->reason();
+        QVERIFY(!notProvided.isEmpty());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("\\[NullHotkeyManager\\] Cannot register Meta\\+1: ")
+                                                              + QRegularExpression::escape(notProvided)));
         QVERIFY(!facade.registerHotkey(QKeySequence(QStringLiteral("Meta+1"))));
         QVERIFY(!facade.conflictsWithSystemShortcut(QStringLiteral("Meta+Q")));
         QCOMPARE(facade.normalizeCaptureModifier(Qt::Key_Control), int(Qt::Key_Control));
-        QCOMPARE(facade.checkScreenRecording(), NotRequired);
-        QCOMPARE(facade.checkAccessibility(), NotRequired);
-        QVERIFY(facade.hasScreenRecordingPermission());
+        QCOMPARE(facade.checkScreenRecording(), NotDetermined);
+        QCOMPARE(facade.checkAccessibility(), Granted);
+        QVERIFY(!facade.hasScreenRecordingPermission());
         QVERIFY(facade.hasAccessibilityPermission());
-        QCOMPARE(facade.getPermissionInstructions(), QStringLiteral("No permissions required on this platform."));
-        QVERIFY(!facade.needsPermissions());
-        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("No capture engine available")));
+        QCOMPARE(facade.getPermissionInstructions(), notProvided);
+        QVERIFY(facade.needsPermissions());
+        const QRegularExpression refused(QStringLiteral("Capture error: ") + QRegularExpression::escape(notProvided));
+        QSignalSpy errors(&facade, &CrossPlatformManager::captureError);
+        QTest::ignoreMessage(QtCriticalMsg, refused);
         QVERIFY(facade.captureScreen(0).isNull());
-        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("No capture engine available")));
+        QTest::ignoreMessage(QtCriticalMsg, refused);
         QVERIFY(facade.captureArea(QRect(0, 0, 10, 10), true, nullptr).isNull());
+        QCOMPARE(errors.count(), 2);
         QVERIFY(facade.latestFrameImage().isNull());
         QVERIFY(facade.getWindowList().isEmpty());
         QVERIFY(facade.getWindowAtPoint(5, 5).isEmpty());
         QVERIFY(facade.getVisibleWindowRegion(7).isEmpty());
-        facade.setShowCursor(true);
-        QVERIFY(!facade.showCursor());
         QVERIFY(!facade.isTextDetectionAvailable());
         QVERIFY(facade.detectTextLines(QImage(8, 8, QImage::Format_RGB32), true).isEmpty());
         QSignalSpy changed(&facade, &CrossPlatformManager::permissionsChanged);
@@ -384,7 +383,8 @@ private slots:
         QCOMPARE(facade->isKeyRecording(), stillRecording);
     }
 
-    void recordingWithoutAHotkeyManagerSwallowsKeys()
+    // Without global hotkeys a combination can still be recorded into the settings.
+    void recordingWithTheNullHotkeyManagerNamesTheKey()
     {
         CrossPlatformManager facade(CrossPlatformManager::PlatformObjects{});
         QSignalSpy recorded(&facade, &CrossPlatformManager::keyRecorded);
@@ -392,9 +392,8 @@ private slots:
         facade.startKeyRecording();
         QKeyEvent event(QEvent::KeyPress, Qt::Key_A, Qt::MetaModifier);
         QVERIFY(QCoreApplication::sendEvent(&window, &event));
-        QCOMPARE(recorded.count(), 0);
-        QVERIFY(facade.isKeyRecording());
-        facade.stopKeyRecording();
+        QCOMPARE(recorded.count(), 1);
+        QCOMPARE(recorded.first().first().toString(), QStringLiteral("Meta+A"));
         QVERIFY(!facade.isKeyRecording());
     }
 

@@ -1,6 +1,7 @@
 #include "crossplatformmanager.h"
 #include "fakecaptureengine.h"
 #include "logger.h"
+#include "null/nullcaptureengine.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -17,21 +18,24 @@ private slots:
     void withoutAnEngineCapturesFailWithAnError()
     {
         CrossPlatformManager facade(static_cast<PlatformCaptureEngine*>(nullptr));
-        QCOMPARE(facade.getCaptureEngine(), nullptr);
-        const QRegularExpression noEngine(QStringLiteral("\\[CrossPlatformManager\\] No capture engine available$"));
-        QTest::ignoreMessage(QtCriticalMsg, noEngine);
+        auto* engine = dynamic_cast<NullCaptureEngine*>(facade.getCaptureEngine());
+        QVERIFY(engine);
+        const QRegularExpression refused(QStringLiteral("\\[CrossPlatformManager\\] Capture error: %1$")
+                                             .arg(QRegularExpression::escape(engine->reason())));
+        QSignalSpy errors(&facade, &CrossPlatformManager::captureError);
+        QTest::ignoreMessage(QtCriticalMsg, refused);
         QVERIFY(facade.captureScreen(0).isNull());
-        QTest::ignoreMessage(QtCriticalMsg, noEngine);
         facade.prepareCaptureForScreen(1);
-        QTest::ignoreMessage(QtCriticalMsg, noEngine);
         facade.stopCapture();
-        QTest::ignoreMessage(QtCriticalMsg, noEngine);
+        QTest::ignoreMessage(QtCriticalMsg, refused);
         QVERIFY(facade.captureDesktop(0).isNull());
-        QTest::ignoreMessage(QtCriticalMsg, noEngine);
+        QTest::ignoreMessage(QtCriticalMsg, refused);
         QVERIFY(facade.captureWindow(7).isNull());
+        QCOMPARE(errors.count(), 3);
         QVERIFY(facade.listWindows().isEmpty());
         // The capture thread calls this on every tick: a missing engine is not logged each time.
         QVERIFY(facade.captureFrameImage().isNull());
+        QCOMPARE(errors.count(), 3);
     }
 
     void forwardsToItsEngine()

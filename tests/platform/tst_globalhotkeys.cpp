@@ -1,6 +1,6 @@
-#include "linux/x11hotkey.h"
-#include "linux/x11keygrabber.h"
-#include "macos/macoshotkeymanager.h"
+#include "x11/x11hotkey.h"
+#include "x11/x11keygrabber.h"
+#include "x11/x11hotkeymanager.h"
 #include "x11testsupport.h"
 
 #include <QAbstractNativeEventFilter>
@@ -312,7 +312,7 @@ private slots:
         }
         const QKeySequence sequence(QStringLiteral("Ctrl+Shift+F9"));
         X11Hotkey hotkey(sequence, true);
-        MacOSHotkeyManager manager;
+        X11HotkeyManager manager;
         QVERIFY(hotkey.isRegistered());
         QVERIFY(manager.registerHotkey(sequence));
         QSignalSpy lost(X11KeyGrabber::instance(), &X11KeyGrabber::grabLost);
@@ -364,7 +364,7 @@ private slots:
 
     void managerRegistersAndFires()
     {
-        MacOSHotkeyManager manager;
+        X11HotkeyManager manager;
         QSignalSpy activated(&manager, &PlatformHotkeyManager::hotkeyActivated);
         QSignalSpy conflicts(&manager, &PlatformHotkeyManager::hotkeyConflict);
         QVERIFY(manager.registerHotkey(QKeySequence(QStringLiteral("Meta+Shift+2"))));
@@ -382,7 +382,7 @@ private slots:
 
     void managerKeepsOnlyTheLatestRegistration()
     {
-        MacOSHotkeyManager manager;
+        X11HotkeyManager manager;
         QSignalSpy activated(&manager, &PlatformHotkeyManager::hotkeyActivated);
         QVERIFY(manager.registerHotkey(QKeySequence(QStringLiteral("Ctrl+Shift+F9"))));
         QVERIFY(manager.registerHotkey(QKeySequence(QStringLiteral("Ctrl+Shift+F8"))));
@@ -400,7 +400,7 @@ private slots:
     {
         auto holder = startGrabbingClient(QStringLiteral("mod4,shift"), QStringLiteral("2"));
         QVERIFY(holder != nullptr);
-        MacOSHotkeyManager manager;
+        X11HotkeyManager manager;
         QSignalSpy conflicts(&manager, &PlatformHotkeyManager::hotkeyConflict);
         const QKeySequence sequence(QStringLiteral("Meta+Shift+2"));
         QVERIFY(manager.conflictsWithSystemShortcut(sequence));
@@ -412,7 +412,8 @@ private slots:
         QCOMPARE(conflict.requested, sequence);
         QCOMPARE(conflict.conflictingApp, QStringLiteral("another application"));
         QCOMPARE(conflict.notSystemShortcut, 1);
-        QCOMPARE(conflict.suggestions, manager.suggestAlternatives(sequence));
+        QCOMPARE(conflict.suggestions,
+                 (QStringList{"Ctrl+Shift+2", "Alt+Shift+2", "Meta+Shift+9", "Ctrl+Shift+S", "Alt+Shift+S"}));
 
         // A failed registration leaves no grab of ours behind.
         QSignalSpy activated(&manager, &PlatformHotkeyManager::hotkeyActivated);

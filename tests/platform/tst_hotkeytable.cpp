@@ -167,10 +167,10 @@ private slots:
     {
         SettingsManager settings;
         for (const HotkeyDef& row : allHotkeys())
-            QCOMPARE(hotkeyEnabled(row, settings), row.id != HotkeyIds::CompositeScreen);
+            QCOMPARE(hotkeyEnabled(row, settings.experimentalFeatures()), row.id != HotkeyIds::CompositeScreen);
         settings.setExperimentalFeatures(true);
         for (const HotkeyDef& row : allHotkeys())
-            QVERIFY(hotkeyEnabled(row, settings));
+            QVERIFY(hotkeyEnabled(row, settings.experimentalFeatures()));
     }
 
     void noKnownConflicts()

@@ -1,4 +1,4 @@
-#include "macos/macoskeyrecordingmonitor.h"
+#include "x11/x11keyrecordingmonitor.h"
 #include "otherclientwindow.h"
 #include "x11testsupport.h"
 
@@ -52,7 +52,7 @@ private slots:
 
     void cleanup()
     {
-        macosRemoveKeyRecordingMonitor(m_monitor);
+        X11KeyRecordingMonitor::remove(m_monitor);
         m_monitor = nullptr;
         stopGrabbingClient(m_holder);
     }
@@ -137,7 +137,7 @@ private slots:
         m_holder = startGrabbingClient(QStringLiteral("mod4,shift"), QStringLiteral("3"));
         QVERIFY(m_holder != nullptr);
         install();
-        macosRemoveKeyRecordingMonitor(m_monitor);
+        X11KeyRecordingMonitor::remove(m_monitor);
         m_monitor = nullptr;
         // Without our keyboard grab the other client's grab takes the combination again.
         QVERIFY(pressKeys(QStringLiteral("super+shift+3")));
@@ -169,12 +169,12 @@ private slots:
 
     void refusesWithoutACallbackOrAFocusedWindow()
     {
-        QVERIFY(macosInstallKeyRecordingMonitor({}) == nullptr);
-        macosRemoveKeyRecordingMonitor(nullptr);
+        QVERIFY(X11KeyRecordingMonitor::install({}) == nullptr);
+        X11KeyRecordingMonitor::remove(nullptr);
 
         m_window.hide();
         QTRY_VERIFY(QGuiApplication::focusWindow() == nullptr);
-        QVERIFY(macosInstallKeyRecordingMonitor([](int, int) {}) == nullptr);
+        QVERIFY(X11KeyRecordingMonitor::install([](int, int) {}) == nullptr);
         m_window.show();
         m_window.requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(&m_window));
@@ -183,7 +183,7 @@ private slots:
 private:
     void install()
     {
-        m_monitor = macosInstallKeyRecordingMonitor([this](int key, int modifiers) {
+        m_monitor = X11KeyRecordingMonitor::install([this](int key, int modifiers) {
             m_recorded.append({key, modifiers});
         });
         QVERIFY(m_monitor != nullptr);

@@ -1,5 +1,5 @@
 #include "linux/xdgautostart.h"
-#include "macos/macosloginitem.h"
+#include "linux/loginitem.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,19 +23,19 @@ private slots:
     void registersAndUnregisters()
     {
         const QString entry = m_config->filePath(QStringLiteral("autostart/kestrelio.desktop"));
-        QVERIFY(!macosIsStartupEnabled());
-        macosSetStartupEnabled(true);
+        QVERIFY(!LoginItem::isStartupEnabled());
+        LoginItem::setStartupEnabled(true);
         QVERIFY(QFile::exists(entry));
-        QVERIFY(macosIsStartupEnabled());
+        QVERIFY(LoginItem::isStartupEnabled());
         QCOMPARE(valueOf(entry, "Exec"), XdgAutostart::execValue({QCoreApplication::applicationFilePath()}));
-        macosSetStartupEnabled(true);
-        QVERIFY(macosIsStartupEnabled());
-        macosSetStartupEnabled(false);
+        LoginItem::setStartupEnabled(true);
+        QVERIFY(LoginItem::isStartupEnabled());
+        LoginItem::setStartupEnabled(false);
         QVERIFY(!QFile::exists(entry));
-        QVERIFY(!macosIsStartupEnabled());
+        QVERIFY(!LoginItem::isStartupEnabled());
         // Unregistering what is not registered is no failure.
-        macosSetStartupEnabled(false);
-        QVERIFY(!macosIsStartupEnabled());
+        LoginItem::setStartupEnabled(false);
+        QVERIFY(!LoginItem::isStartupEnabled());
     }
 
     void readsBackWhatTheSessionWouldStart_data()
@@ -62,7 +62,7 @@ private slots:
                    + XdgAutostart::execValue({program}).toUtf8() + " %U\n" + extraLines
                    + "[Desktop Action other]\nExec=/usr/bin/true\n");
         file.close();
-        QCOMPARE(macosIsStartupEnabled(), enabled);
+        QCOMPARE(LoginItem::isStartupEnabled(), enabled);
     }
 
     void unwritableFolder()
@@ -72,8 +72,8 @@ private slots:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Autostart entry register failed")));
-        macosSetStartupEnabled(true);
-        QVERIFY(!macosIsStartupEnabled());
+        LoginItem::setStartupEnabled(true);
+        QVERIFY(!LoginItem::isStartupEnabled());
     }
 
     void execArguments_data()

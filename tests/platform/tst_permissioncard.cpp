@@ -1,7 +1,7 @@
-#include "macos/macospermissioncard.h"
-#include "macos/permissioncardflightpath.h"
-#include "macos/permissioncardlayout.h"
-#include "macos/permissioncardtext.h"
+#include "x11/permissioncard.h"
+#include "x11/permissioncardflightpath.h"
+#include "x11/permissioncardlayout.h"
+#include "x11/permissioncardtext.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -63,7 +63,7 @@ private slots:
         QFETCH(QString, message);
         QTest::ignoreMessage(kind == QLatin1String("Accessibility") ? QtWarningMsg : QtDebugMsg,
                              QRegularExpression(QRegularExpression::escape(message)));
-        QVERIFY(!macosShowPermissionCard(kind, QRectF(10, 10, 80, 40)));
+        QVERIFY(!showPermissionCard(kind, QRectF(10, 10, 80, 40)));
     }
 
     void rowWidth_data()

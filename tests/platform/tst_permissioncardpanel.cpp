@@ -1,5 +1,5 @@
-#include "macos/permissioncardpanel.h"
-#include "macos/permissioncardscreen.h"
+#include "x11/permissioncardpanel.h"
+#include "x11/permissioncardscreen.h"
 
 #include <QGuiApplication>
 #include <QProcess>

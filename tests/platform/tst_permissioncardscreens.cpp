@@ -1,8 +1,8 @@
-#include "macos/permissioncardcontent.h"
-#include "macos/permissioncardflight.h"
-#include "macos/permissioncardpanel.h"
-#include "macos/permissioncardscreen.h"
-#include "macos/permissioncardsurface.h"
+#include "x11/permissioncardcontent.h"
+#include "x11/permissioncardflight.h"
+#include "x11/permissioncardpanel.h"
+#include "x11/permissioncardscreen.h"
+#include "x11/permissioncardsurface.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,5 +1,5 @@
 #include "logcapture.h"
-#include "macos/macostextdetector.h"
+#include "linux/tesseracttextdetector.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -129,7 +129,7 @@ private slots:
         QVERIFY(m_detector.detectTextLines(tooWide, accurate).isEmpty());
         QCOMPARE(log.lines().size(), 1);
         QVERIFY2(log.lines().first().contains(
-                     QStringLiteral("[ERROR] [MacOSTextDetector] Vision text detection failed: ")),
+                     QStringLiteral("[ERROR] [TesseractTextDetector] Vision text detection failed: ")),
                  qPrintable(log.lines().first()));
     }
 
@@ -151,7 +151,7 @@ private slots:
     }
 
 private:
-    MacOSTextDetector m_detector;
+    TesseractTextDetector m_detector;
 };
 
 QTEST_MAIN(TestTextDetector)

@@ -1,7 +1,7 @@
 #include "colourwindow.h"
 #include "crossplatformmanager.h"
-#include "linux/qtx11connection.h"
-#include "macos/macoswindowhelpers.h"
+#include "x11/qtx11connection.h"
+#include "x11/x11windowhelpers.h"
 #include "settingsmanager.h"
 #include "tempconfigmain.h"
 
@@ -45,7 +45,7 @@ bool wmctrl(const QStringList& arguments)
 QString describedField(QWindow* window, const QString& field)
 {
     const QRegularExpressionMatch match =
-        QRegularExpression(field + QStringLiteral("=(\\S+)")).match(macosDescribeWindowPlacement(window));
+        QRegularExpression(field + QStringLiteral("=(\\S+)")).match(X11WindowHelpers::describeWindowPlacement(window));
     return match.captured(1);
 }
 
@@ -120,31 +120,31 @@ private slots:
     void nullWindowsAreIgnored()
     {
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Cannot exclude null window from capture")));
-        macosExcludeWindowFromCapture(nullptr);
+        X11WindowHelpers::excludeWindowFromCapture(nullptr);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Cannot toggle click-through on null window")));
-        macosSetWindowClickThrough(nullptr, true);
+        X11WindowHelpers::setWindowClickThrough(nullptr, true);
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
-        macosSetWindowLevelAboveOverlay(nullptr);
-        macosDemoteWindowBelow(nullptr, nullptr);
-        macosSetWindowJoinsAllSpaces(nullptr, true);
-        macosSetWindowMovesToActiveSpace(nullptr, true);
-        macosSetWindowNonActivating(nullptr, true);
-        macosSetWindowMovable(nullptr, false);
-        macosSetWindowHasShadow(nullptr, false);
-        macosSetWindowIgnoresMouseEvents(nullptr, true);
-        macosSaveWindowZOrder(nullptr);
-        macosRestoreWindowZOrder(nullptr);
-        QVERIFY(!macosRecreateHiddenWindow(nullptr));
-        QCOMPARE(macosDescribeWindowPlacement(nullptr), QStringLiteral("window=null"));
+        X11WindowHelpers::setWindowLevelAboveOverlay(nullptr);
+        X11WindowHelpers::demoteWindowBelow(nullptr, nullptr);
+        X11WindowHelpers::setWindowJoinsAllSpaces(nullptr, true);
+        X11WindowHelpers::setWindowMovesToActiveSpace(nullptr, true);
+        X11WindowHelpers::setWindowNonActivating(nullptr, true);
+        X11WindowHelpers::setWindowMovable(nullptr, false);
+        X11WindowHelpers::setWindowHasShadow(nullptr, false);
+        X11WindowHelpers::setWindowIgnoresMouseEvents(nullptr, true);
+        X11WindowHelpers::saveWindowZOrder(nullptr);
+        X11WindowHelpers::restoreWindowZOrder(nullptr);
+        QVERIFY(!X11WindowHelpers::recreateHiddenWindow(nullptr));
+        QCOMPARE(X11WindowHelpers::describeWindowPlacement(nullptr), QStringLiteral("window=null"));
     }
 
     void neverShownWindowsKeepNoNativeWindow()
     {
         QWindow window;
-        macosDemoteWindowBelow(&window, nullptr);
-        macosApplySRGBColorSpace(&window);
+        X11WindowHelpers::demoteWindowBelow(&window, nullptr);
+        X11WindowHelpers::applySRGBColorSpace(&window);
         QVERIFY(window.handle() == nullptr);
-        macosSetWindowHasShadow(&window, false);
+        X11WindowHelpers::setWindowHasShadow(&window, false);
         QVERIFY(window.handle() != nullptr);
     }
 
@@ -170,9 +170,9 @@ private slots:
         QVERIFY(showAndWait(&window));
         const auto apply = [&window](bool joins) {
             if (joins)
-                macosSetWindowJoinsAllSpaces(&window, true);
+                X11WindowHelpers::setWindowJoinsAllSpaces(&window, true);
             else
-                macosSetWindowMovesToActiveSpace(&window, true);
+                X11WindowHelpers::setWindowMovesToActiveSpace(&window, true);
         };
         apply(firstJoins);
         apply(secondJoins);
@@ -185,10 +185,10 @@ private slots:
     void joiningAllSpacesBeforeTheWindowMaps()
     {
         ColourWindow window(QRect(100, 100, 200, 120));
-        macosSetWindowJoinsAllSpaces(&window, true);
+        X11WindowHelpers::setWindowJoinsAllSpaces(&window, true);
         QVERIFY(showAndWait(&window));
         QTRY_VERIFY(isSticky(&window));
-        macosSetWindowJoinsAllSpaces(&window, false);
+        X11WindowHelpers::setWindowJoinsAllSpaces(&window, false);
         QTRY_VERIFY(!isSticky(&window));
         QTRY_VERIFY(xprop(&window, QStringLiteral("_NET_WM_DESKTOP")).endsWith(QLatin1String("= 0")));
     }
@@ -228,7 +228,7 @@ private slots:
         SettingsManager::instance()->setIncludeCaptureUi(includeCaptureUi);
         ColourWindow window(QRect(100, 100, 200, 120));
         QVERIFY(showAndWait(&window));
-        macosExcludeWindowFromCapture(&window);
+        X11WindowHelpers::excludeWindowFromCapture(&window);
         QCOMPARE(xprop(&window, QStringLiteral("_KESTRELIO_EXCLUDED_FROM_CAPTURE")).contains(QLatin1String("not found")),
                  includeCaptureUi);
         QCOMPARE(describedField(&window, QStringLiteral("sharing")), includeCaptureUi ? QStringLiteral("1") : QStringLiteral("0"));
@@ -241,10 +241,10 @@ private slots:
     {
         ColourWindow window(QRect(100, 100, 200, 120));
         QVERIFY(showAndWait(&window));
-        macosSetWindowLevelAboveOverlay(&window);
+        X11WindowHelpers::setWindowLevelAboveOverlay(&window);
         QTRY_VERIFY(xprop(&window, QStringLiteral("_NET_WM_STATE")).contains(QLatin1String("_NET_WM_STATE_ABOVE")));
         QCOMPARE(describedField(&window, QStringLiteral("level")), QStringLiteral("103"));
-        macosDemoteWindowBelow(&window, nullptr);
+        X11WindowHelpers::demoteWindowBelow(&window, nullptr);
         QTRY_VERIFY(!xprop(&window, QStringLiteral("_NET_WM_STATE")).contains(QLatin1String("_NET_WM_STATE_ABOVE")));
         QCOMPARE(describedField(&window, QStringLiteral("level")), QStringLiteral("0"));
     }
@@ -256,7 +256,7 @@ private slots:
         QVERIFY(showAndWait(&editor));
         QVERIFY(showAndWait(&folder));
         QTRY_COMPARE(stackingFrontToBack().value(0), quint32(folder.winId()));
-        macosDemoteWindowBelow(&folder, &editor);
+        X11WindowHelpers::demoteWindowBelow(&folder, &editor);
         QTRY_COMPARE(stackingFrontToBack().indexOf(quint32(folder.winId())),
                      stackingFrontToBack().indexOf(quint32(editor.winId())) + 1);
     }
@@ -271,20 +271,20 @@ private slots:
             QVERIFY(showAndWait(window));
             QTRY_COMPARE(stackingFrontToBack().value(0), quint32(window->winId()));
         }
-        macosSaveWindowZOrder(&back);
-        macosSaveWindowZOrder(&middle);
-        macosSaveWindowZOrder(&front);
+        X11WindowHelpers::saveWindowZOrder(&back);
+        X11WindowHelpers::saveWindowZOrder(&middle);
+        X11WindowHelpers::saveWindowZOrder(&front);
         QVERIFY(bringToFront(&back));
         QTRY_COMPARE(stackingFrontToBack().value(0), quint32(back.winId()));
         QVERIFY(bringToFront(&middle));
         QTRY_COMPARE(stackingFrontToBack().value(0), quint32(middle.winId()));
         // Restored front to back, as a window manager restores a saved stack.
-        macosRestoreWindowZOrder(&middle);
-        macosRestoreWindowZOrder(&back);
+        X11WindowHelpers::restoreWindowZOrder(&middle);
+        X11WindowHelpers::restoreWindowZOrder(&back);
         const QList<quint32> expected = {quint32(front.winId()), quint32(middle.winId()), quint32(back.winId())};
         QTRY_COMPARE(stackingFrontToBack().mid(0, 3), expected);
         // The front window had nothing in front of it: restoring sends it to the back.
-        macosRestoreWindowZOrder(&front);
+        X11WindowHelpers::restoreWindowZOrder(&front);
         QTRY_COMPARE(stackingFrontToBack().value(2), quint32(front.winId()));
     }
 
@@ -305,13 +305,13 @@ private slots:
         QVERIFY(click());
         QTRY_COMPARE(above.presses, 1);
         QCOMPARE(below.presses, 0);
-        macosSetWindowClickThrough(&above, true);
+        X11WindowHelpers::setWindowClickThrough(&above, true);
         QCOMPARE(describedField(&above, QStringLiteral("ignoresMouse")), QStringLiteral("1"));
         syncWithServer();
         QVERIFY(click());
         QTRY_COMPARE(below.presses, 1);
         QCOMPARE(above.presses, 1);
-        macosSetWindowClickThrough(&above, false);
+        X11WindowHelpers::setWindowClickThrough(&above, false);
         // The click raised the window below; bring the other one back over it.
         QVERIFY(bringToFront(&above));
         QTRY_COMPARE(stackingFrontToBack().value(0), quint32(above.winId()));
@@ -324,12 +324,12 @@ private slots:
     {
         ColourWindow ordinary(QRect(100, 100, 200, 120));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not a panel")));
-        macosSetWindowNonActivating(&ordinary, true);
+        X11WindowHelpers::setWindowNonActivating(&ordinary, true);
         QVERIFY(!ordinary.flags().testFlag(Qt::WindowDoesNotAcceptFocus));
         QCOMPARE(describedField(&ordinary, QStringLiteral("styleMask")), QStringLiteral("0x0"));
 
         ColourWindow panel(QRect(100, 100, 200, 120), Qt::darkCyan, Qt::Tool);
-        macosSetWindowNonActivating(&panel, true);
+        X11WindowHelpers::setWindowNonActivating(&panel, true);
         QVERIFY(panel.flags().testFlag(Qt::WindowDoesNotAcceptFocus));
         QCOMPARE(describedField(&panel, QStringLiteral("styleMask")), QStringLiteral("0x80"));
         QVERIFY(showAndWait(&panel));
@@ -341,15 +341,15 @@ private slots:
     {
         ColourWindow window(QRect(100, 100, 200, 120));
         QVERIFY(showAndWait(&window));
-        macosSetWindowMovable(&window, false);
+        X11WindowHelpers::setWindowMovable(&window, false);
         const QString fixed = xprop(&window, QStringLiteral("_MOTIF_WM_HINTS"));
-        macosSetWindowMovable(&window, true);
+        X11WindowHelpers::setWindowMovable(&window, true);
         const QString movable = xprop(&window, QStringLiteral("_MOTIF_WM_HINTS"));
         QVERIFY2(fixed != movable, qPrintable(fixed));
-        macosSetWindowMovable(&window, false);
+        X11WindowHelpers::setWindowMovable(&window, false);
         QCOMPARE(xprop(&window, QStringLiteral("_MOTIF_WM_HINTS")), fixed);
         window.setFlag(Qt::WindowStaysOnTopHint, false);
-        macosSetWindowLevelAboveOverlay(&window);
+        X11WindowHelpers::setWindowLevelAboveOverlay(&window);
         QCOMPARE(xprop(&window, QStringLiteral("_MOTIF_WM_HINTS")), fixed);
     }
 
@@ -360,7 +360,7 @@ private slots:
         ColourWindow panel(QRect(500, 100, 200, 120), Qt::magenta);
         QVERIFY(showAndWait(&main));
         QVERIFY(showAndWait(&panel));
-        macosSetWindowHidesOnDeactivate(&panel, true);
+        X11WindowHelpers::setWindowHidesOnDeactivate(&panel, true);
         QCOMPARE(describedField(&panel, QStringLiteral("hidesOnDeactivate")), QStringLiteral("1"));
         main.requestActivate();
         QTRY_COMPARE(QGuiApplication::applicationState(), Qt::ApplicationActive);
@@ -389,10 +389,10 @@ private slots:
         ColourWindow window(QRect(120, 140, 200, 120));
         QVERIFY(showAndWait(&window));
         const WId shownId = window.winId();
-        QVERIFY(!macosRecreateHiddenWindow(&window));
+        QVERIFY(!X11WindowHelpers::recreateHiddenWindow(&window));
         QCOMPARE(window.winId(), shownId);
         window.hide();
-        QVERIFY(macosRecreateHiddenWindow(&window));
+        QVERIFY(X11WindowHelpers::recreateHiddenWindow(&window));
         QVERIFY(window.winId() != shownId);
         QCOMPARE(window.geometry(), QRect(120, 140, 200, 120));
         QVERIFY(showAndWait(&window));

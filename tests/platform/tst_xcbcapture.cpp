@@ -1,9 +1,9 @@
 #include "colourwindow.h"
-#include "linux/xcbconnection.h"
-#include "linux/xcbscreengrabber.h"
-#include "linux/xcbwait.h"
-#include "linux/xcbwindowcapture.h"
-#include "linux/xcbwindowlist.h"
+#include "x11/xcbconnection.h"
+#include "x11/xcbscreengrabber.h"
+#include "x11/xcbwait.h"
+#include "x11/xcbwindowcapture.h"
+#include "x11/xcbwindowlist.h"
 #include "serverstall.h"
 
 #include <QElapsedTimer>

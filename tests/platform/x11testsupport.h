@@ -1,6 +1,6 @@
 #pragma once
 
-#include "linux/qtx11connection.h"
+#include "x11/qtx11connection.h"
 #include "xdotool.h"
 
 #include <QProcess>

@@ -1,0 +1,45 @@
+#include "changelayercommand.h"
+
+#include "annotationcomposition.h"
+#include "compositionmodel.h"
+#include "document.h"
+#include "documentcommandstack.h"
+
+#include <QObject>
+
+ChangeLayerCommand::ChangeLayerCommand(Document* document, DocumentCommandStack* stack, const QString& annotationId,
+                                       int layer, QUndoCommand* parent)
+    : QUndoCommand(QObject::tr("Change Layer Order"), parent)
+    , m_document(document)
+    , m_stack(stack)
+    , m_annotationId(annotationId)
+    , m_newLayer(layer)
+{
+}
+
+ChangeLayerCommand::~ChangeLayerCommand() = default;
+
+void ChangeLayerCommand::undo()
+{
+    CompositionModel* model = m_document ? m_document->compositionModel() : nullptr;
+    if (!model || !m_captured)
+        return;
+    model->setAnnotationLayer(m_annotationId, m_oldLayer);
+    if (m_stack)
+        m_stack->notifyAnnotationGeometryChanged(m_annotationId);
+}
+
+void ChangeLayerCommand::redo()
+{
+    CompositionModel* model = m_document ? m_document->compositionModel() : nullptr;
+    if (!model)
+        return;
+    if (!m_captured) {
+        if (const AnnotationComposition* composition = model->getComposition(m_annotationId))
+            m_oldLayer = composition->layer;
+        m_captured = true;
+    }
+    model->setAnnotationLayer(m_annotationId, m_newLayer);
+    if (m_stack)
+        m_stack->notifyAnnotationGeometryChanged(m_annotationId);
+}

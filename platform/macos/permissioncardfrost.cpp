@@ -1,6 +1,0 @@
-#include "macos/permissioncardfrost.h"
-
-PermissionCardFrost::PermissionCardFrost(QQuickItem* parent)
-    : PermissionCardFill(kAlpha, parent)
-{
-}

@@ -1,0 +1,91 @@
+#include "x11/holdtoquitgesture.h"
+
+#include "keyconvention.h"
+#include "logger.h"
+
+#include <QKeyEvent>
+
+namespace {
+
+const QString kCategory = QStringLiteral("HoldToQuit");
+constexpr Qt::KeyboardModifiers kCombinationModifiers =
+    Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+
+}
+
+HoldToQuitGesture::HoldToQuitGesture(QObject* parent)
+    : QObject(parent)
+{
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(kHoldMs);
+    connect(&m_timer, &QTimer::timeout, this, &HoldToQuitGesture::arm);
+}
+
+void HoldToQuitGesture::setTarget(QObject* target)
+{
+    m_target = target;
+}
+
+bool HoldToQuitGesture::eventFilter(QObject* watched, QEvent* event)
+{
+    // Key events reach a window first and are then passed on to its items; looking at the window's
+    // copy only sees each event once.
+    if (!watched->isWindowType() || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
+        return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    const bool running = m_state != State::Idle;
+    if (event->type() == QEvent::KeyPress) {
+        if (!isQuitPress(key))
+            return false;
+        if (m_state == State::Idle && !key->isAutoRepeat()) {
+            m_state = State::Pending;
+            m_timer.start();
+            report("quitGestureStarted");
+        }
+        return true;
+    }
+    if (key->key() == Qt::Key_Q) {
+        // X11 repeats a held key as release and press pairs; only the real release ends the gesture.
+        if (running && !key->isAutoRepeat())
+            finish(m_state == State::Pending ? "quitGestureCanceled" : "quitGestureConfirmed");
+        return running;
+    }
+    if (running && isCommandKey(key->key()))
+        finish(m_state == State::Pending ? "quitGestureCanceled" : "quitGestureConfirmed");
+    return false;
+}
+
+bool HoldToQuitGesture::isQuitPress(const QKeyEvent* event) const
+{
+    return event->key() == Qt::Key_Q && (event->modifiers() & kCombinationModifiers) == KeyConvention::commandModifier();
+}
+
+bool HoldToQuitGesture::isCommandKey(int key) const
+{
+    if (KeyConvention::commandModifier() == Qt::ControlModifier)
+        return key == Qt::Key_Control;
+    return key == Qt::Key_Meta || key == Qt::Key_Super_L || key == Qt::Key_Super_R;
+}
+
+void HoldToQuitGesture::arm()
+{
+    if (m_state != State::Pending)
+        return;
+    m_state = State::Armed;
+    report("quitGestureArmed");
+}
+
+void HoldToQuitGesture::finish(const char* signal)
+{
+    m_timer.stop();
+    m_state = State::Idle;
+    report(signal);
+}
+
+void HoldToQuitGesture::report(const char* signal)
+{
+    KLOG_DEBUG(kCategory, QStringLiteral("quit-gesture emit: %1 (target=%2)")
+                              .arg(QLatin1String(signal), m_target ? QStringLiteral("live") : QStringLiteral("DEAD")));
+    if (m_target)
+        QMetaObject::invokeMethod(m_target, signal, Qt::QueuedConnection);
+}

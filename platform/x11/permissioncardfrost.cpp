@@ -1,0 +1,6 @@
+#include "x11/permissioncardfrost.h"
+
+PermissionCardFrost::PermissionCardFrost(QQuickItem* parent)
+    : PermissionCardFill(kAlpha, parent)
+{
+}

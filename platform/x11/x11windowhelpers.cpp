@@ -1,0 +1,329 @@
+#include "x11/x11windowhelpers.h"
+
+#include "x11/x11capturetracking.h"
+
+#include "x11/x11windowhints.h"
+#include "x11/xcbwindowlist.h"
+#include "logger.h"
+#include "settingsmanager.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QWindow>
+
+namespace {
+
+const QString kCategory = QStringLiteral("WindowHelpers");
+
+// Window levels, kept per window for the placement description.
+constexpr int kLevelNormal = 0;
+constexpr int kLevelBelowPopupMenu = 100;
+constexpr int kLevelOverlay = 102;
+constexpr int kLevelAboveOverlay = 103;
+
+// Collection behaviour bits: which desktops the window appears on.
+constexpr quint32 kJoinsAllSpaces = 0x1;
+constexpr quint32 kMovesToActiveSpace = 0x2;
+constexpr quint32 kStationary = 0x10;
+constexpr quint32 kFullScreenAuxiliary = 0x100;
+
+constexpr quint32 kNonActivatingStyle = 0x80;
+
+// Per-window state lives on the window itself, so it goes when the window goes.
+constexpr const char* kLevelProperty = "_kestrelio_level";
+constexpr const char* kBehaviorProperty = "_kestrelio_collectionBehavior";
+constexpr const char* kStyleMaskProperty = "_kestrelio_styleMask";
+constexpr const char* kSharingProperty = "_kestrelio_sharingType";
+constexpr const char* kMovableProperty = "_kestrelio_movable";
+constexpr const char* kShadowProperty = "_kestrelio_hasShadow";
+constexpr const char* kAcceptsMouseMovedProperty = "_kestrelio_acceptsMouseMoved";
+constexpr const char* kHidesOnDeactivateProperty = "_kestrelio_hidesOnDeactivate";
+constexpr const char* kHiddenByDeactivationProperty = "_kestrelio_hiddenByDeactivation";
+constexpr const char* kSavedZOrderProperty = "_kestrelio_savedZOrder";
+
+template <typename T>
+T stored(const QWindow* window, const char* name, T fallback)
+{
+    const QVariant value = window->property(name);
+    return value.isValid() ? value.value<T>() : fallback;
+}
+
+// Qt rewrites the Motif hints whenever the window flags change.
+void setWindowFlag(QWindow* window, Qt::WindowType flag, bool on)
+{
+    if (window->flags().testFlag(flag) == on)
+        return;
+    window->setFlag(flag, on);
+    if (!stored(window, kMovableProperty, true))
+        X11WindowHints::setMovable(X11WindowHints::nativeWindow(window), false);
+}
+
+void applyLevel(QWindow* window, int level)
+{
+    window->setProperty(kLevelProperty, level);
+    setWindowFlag(window, Qt::WindowStaysOnTopHint, level > kLevelNormal);
+    if (level >= kLevelAboveOverlay)
+        window->raise();
+}
+
+void applyCollectionBehavior(QWindow* window, quint32 behavior)
+{
+    const quint32 previous = stored<quint32>(window, kBehaviorProperty, 0);
+    window->setProperty(kBehaviorProperty, behavior);
+    const xcb_window_t native = X11WindowHints::nativeWindow(window);
+    if (native == XCB_WINDOW_NONE)
+        return;
+    const bool joinsAll = behavior & kJoinsAllSpaces;
+    if (joinsAll || (previous & kJoinsAllSpaces))
+        X11WindowHints::setNetWmState(native, "_NET_WM_STATE_STICKY", joinsAll);
+    if (joinsAll)
+        X11WindowHints::setWindowDesktop(native, X11WindowHints::kAllDesktops);
+    else if ((previous & kJoinsAllSpaces) || (behavior & kMovesToActiveSpace))
+        X11WindowHints::setWindowDesktop(native, X11WindowHints::currentDesktop());
+}
+
+// Hides the windows that asked for it while another application is active and shows them again
+// when the program comes back.
+void watchApplicationActivation()
+{
+    static bool watching = false;
+    if (watching || qGuiApp == nullptr)
+        return;
+    watching = true;
+    QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, qGuiApp, [](Qt::ApplicationState state) {
+        const bool active = state == Qt::ApplicationActive;
+        const QWindowList windows = QGuiApplication::topLevelWindows();
+        for (QWindow* window : windows) {
+            if (active && stored(window, kHiddenByDeactivationProperty, false)) {
+                window->setProperty(kHiddenByDeactivationProperty, false);
+                window->show();
+            } else if (!active && state == Qt::ApplicationInactive && window->isVisible()
+                       && stored(window, kHidesOnDeactivateProperty, false)) {
+                window->setProperty(kHiddenByDeactivationProperty, true);
+                window->hide();
+            }
+        }
+    });
+}
+
+}
+
+void X11WindowHelpers::excludeWindowFromCapture(QWindow* window)
+{
+    if (window == nullptr) {
+        KLOG_WARN(kCategory, QStringLiteral("Cannot exclude null window from capture"));
+        return;
+    }
+    const xcb_window_t native = X11WindowHints::nativeWindow(window);
+    if (native == XCB_WINDOW_NONE) {
+        KLOG_WARN(kCategory, QStringLiteral("Could not get the native window from QWindow"));
+        return;
+    }
+    const bool capturable = SettingsManager::instance()->includeCaptureUi();
+    XcbWindowList(X11WindowHints::connection()).setExcludedFromCapture(native, !capturable);
+    window->setProperty(kSharingProperty, capturable ? 1 : 0);
+    KLOG_INFO(kCategory, QStringLiteral("Window sharingType set to %1")
+                             .arg(capturable ? QStringLiteral("ReadOnly") : QStringLiteral("None")));
+    X11WindowHelpers::setWindowHasShadow(window, false);
+    applyLevel(window, kLevelOverlay);
+}
+
+void X11WindowHelpers::setWindowClickThrough(QWindow* window, bool enabled)
+{
+    if (window == nullptr) {
+        KLOG_WARN(kCategory, QStringLiteral("Cannot toggle click-through on null window"));
+        return;
+    }
+    if (X11WindowHints::nativeWindow(window) == XCB_WINDOW_NONE) {
+        KLOG_WARN(kCategory, QStringLiteral("Could not get the native window for click-through toggle"));
+        return;
+    }
+    setWindowFlag(window, Qt::WindowTransparentForInput, enabled);
+    X11CaptureTracking::refreshCursorTracking(window);
+    KLOG_DEBUG(kCategory, QStringLiteral("Window click-through %1")
+                              .arg(enabled ? QStringLiteral("enabled") : QStringLiteral("disabled")));
+}
+
+void X11WindowHelpers::setWindowLevelAboveOverlay(QWindow* window)
+{
+    if (X11WindowHints::nativeWindow(window) != XCB_WINDOW_NONE)
+        applyLevel(window, kLevelAboveOverlay);
+}
+
+void X11WindowHelpers::demoteWindowBelow(QWindow* window, QWindow* reference)
+{
+    if (window == nullptr || window->handle() == nullptr || X11WindowHints::nativeWindow(window) == XCB_WINDOW_NONE)
+        return;
+    applyLevel(window, kLevelNormal);
+    if (reference != nullptr && reference->handle() != nullptr) {
+        X11WindowHints::restackBelow(X11WindowHints::nativeWindow(window), X11WindowHints::nativeWindow(reference));
+        KLOG_DEBUG(kCategory, QStringLiteral("Folder demoted to normal level, ordered below editor"));
+    } else {
+        KLOG_DEBUG(kCategory, QStringLiteral("Window demoted to normal level (no stackUnder reference)"));
+    }
+}
+
+void X11WindowHelpers::setWindowLevelBelowPopupMenu(QWindow* window)
+{
+    if (X11WindowHints::nativeWindow(window) != XCB_WINDOW_NONE)
+        applyLevel(window, kLevelBelowPopupMenu);
+}
+
+void X11WindowHelpers::setWindowHidesOnDeactivate(QWindow* window, bool hides)
+{
+    if (X11WindowHints::nativeWindow(window) == XCB_WINDOW_NONE)
+        return;
+    window->setProperty(kHidesOnDeactivateProperty, hides);
+    if (!hides)
+        window->setProperty(kHiddenByDeactivationProperty, false);
+    watchApplicationActivation();
+}
+
+void X11WindowHelpers::setWindowJoinsAllSpaces(QWindow* window, bool enabled)
+{
+    if (X11WindowHints::nativeWindow(window) == XCB_WINDOW_NONE)
+        return;
+    const quint32 behavior = stored<quint32>(window, kBehaviorProperty, 0);
+    const quint32 joinMask = kJoinsAllSpaces | kStationary | kFullScreenAuxiliary;
+    applyCollectionBehavior(window, enabled ? (behavior & ~(joinMask | kMovesToActiveSpace)) | joinMask
+                                            : behavior & ~joinMask);
+    KLOG_DEBUG(kCategory, QStringLiteral("Window joinsAllSpaces %1")
+                              .arg(enabled ? QStringLiteral("enabled") : QStringLiteral("disabled")));
+}
+
+void X11WindowHelpers::setWindowMovesToActiveSpace(QWindow* window, bool enabled)
+{
+    if (X11WindowHints::nativeWindow(window) == XCB_WINDOW_NONE)
+        return;
+    const quint32 behavior = stored<quint32>(window, kBehaviorProperty, 0);
+    applyCollectionBehavior(window, enabled
+                                        ? (behavior & ~(kJoinsAllSpaces | kMovesToActiveSpace | kStationary)) | kMovesToActiveSpace
+                                        : behavior & ~kMovesToActiveSpace);
+    KLOG_DEBUG(kCategory, QStringLiteral("Window movesToActiveSpace %1")
+                              .arg(enabled ? QStringLiteral("enabled") : QStringLiteral("disabled")));
+}
+
+QString X11WindowHelpers::describeWindowPlacement(QWindow* window)
+{
+    if (window == nullptr)
+        return QStringLiteral("window=null");
+    const xcb_window_t native = X11WindowHints::nativeWindow(window);
+    if (native == XCB_WINDOW_NONE)
+        return QStringLiteral("no native window");
+    const QRect frame = window->frameGeometry();
+    const auto flag = [](bool value) { return value ? 1 : 0; };
+    return QStringLiteral("win#=%1 nsVisible=%2 onActiveSpace=%3 behavior=0x%4 styleMask=0x%5 level=%6 sharing=%7 "
+                          "ignoresMouse=%8 hidesOnDeactivate=%9 key=%10 appActive=%11 frame=%12,%13 %14x%15 screen=%16")
+        .arg(native)
+        .arg(flag(window->isVisible()))
+        .arg(flag(X11WindowHints::isOnCurrentDesktop(native)))
+        .arg(stored<quint32>(window, kBehaviorProperty, 0), 0, 16)
+        .arg(stored<quint32>(window, kStyleMaskProperty, 0), 0, 16)
+        .arg(stored(window, kLevelProperty, kLevelNormal))
+        .arg(stored(window, kSharingProperty, 1))
+        .arg(flag(window->flags().testFlag(Qt::WindowTransparentForInput)))
+        .arg(flag(stored(window, kHidesOnDeactivateProperty, false)))
+        .arg(flag(window->isActive()))
+        .arg(flag(QGuiApplication::applicationState() == Qt::ApplicationActive))
+        .arg(frame.x())
+        .arg(frame.y())
+        .arg(frame.width())
+        .arg(frame.height())
+        .arg(window->screen() ? window->screen()->name() : QStringLiteral("none"));
+}
+
+void X11WindowHelpers::setWindowNonActivating(QWindow* window, bool enabled)
+{
+    if (X11WindowHints::nativeWindow(window) == XCB_WINDOW_NONE)
+        return;
+    if (window->type() != Qt::Tool) {
+        KLOG_WARN(kCategory, QStringLiteral("Non-activating requested on a window that is not a panel (needs Qt::Tool) "
+                                            "\u2014 ignoring"));
+        return;
+    }
+    window->setProperty(kStyleMaskProperty, enabled ? kNonActivatingStyle : 0u);
+    setWindowFlag(window, Qt::WindowDoesNotAcceptFocus, enabled);
+    KLOG_DEBUG(kCategory, QStringLiteral("Window nonActivating %1")
+                              .arg(enabled ? QStringLiteral("enabled") : QStringLiteral("disabled")));
+}
+
+void X11WindowHelpers::setWindowMovable(QWindow* window, bool movable)
+{
+    const xcb_window_t native = X11WindowHints::nativeWindow(window);
+    if (native == XCB_WINDOW_NONE)
+        return;
+    window->setProperty(kMovableProperty, movable);
+    X11WindowHints::setMovable(native, movable);
+}
+
+void X11WindowHelpers::setWindowHasShadow(QWindow* window, bool hasShadow)
+{
+    const xcb_window_t native = X11WindowHints::nativeWindow(window);
+    if (native == XCB_WINDOW_NONE)
+        return;
+    window->setProperty(kShadowProperty, hasShadow);
+    // Shadows are drawn by the compositor; the compton/picom family reads this hint.
+    X11WindowHints::setCardinal(native, "_COMPTON_SHADOW", hasShadow ? 1 : 0);
+}
+
+void X11WindowHelpers::setWindowAcceptsMouseMoved(QWindow* window, bool accepts)
+{
+    // Qt's X11 windows always select pointer motion; the flag is kept for the placement description.
+    if (X11WindowHints::nativeWindow(window) != XCB_WINDOW_NONE)
+        window->setProperty(kAcceptsMouseMovedProperty, accepts);
+}
+
+void X11WindowHelpers::setWindowIgnoresMouseEvents(QWindow* window, bool ignores)
+{
+    if (X11WindowHints::nativeWindow(window) == XCB_WINDOW_NONE)
+        return;
+    setWindowFlag(window, Qt::WindowTransparentForInput, ignores);
+    X11CaptureTracking::refreshCursorTracking(window);
+}
+
+void X11WindowHelpers::saveWindowZOrder(QWindow* window)
+{
+    if (window == nullptr)
+        return;
+    const xcb_window_t native = X11WindowHints::nativeWindow(window);
+    quint32 inFront = 0;
+    if (native != XCB_WINDOW_NONE) {
+        const QList<xcb_window_t> clients = X11WindowHints::clientsFrontToBack();
+        const qsizetype position = clients.indexOf(native);
+        if (position > 0)
+            inFront = clients.at(position - 1);
+    }
+    window->setProperty(kSavedZOrderProperty, inFront);
+}
+
+void X11WindowHelpers::restoreWindowZOrder(QWindow* window)
+{
+    const xcb_window_t native = X11WindowHints::nativeWindow(window);
+    if (native == XCB_WINDOW_NONE)
+        return;
+    X11WindowHints::restackBelow(native, stored<quint32>(window, kSavedZOrderProperty, 0));
+}
+
+void X11WindowHelpers::applySRGBColorSpace(QWindow* window)
+{
+    // The X server shows window pixels as they are, which for every program window means sRGB: there
+    // is no colour space to attach to the surface.
+    if (window == nullptr || window->handle() == nullptr)
+        return;
+    KLOG_DEBUG(kCategory, QStringLiteral("Window presented as sRGB; nothing to tag on X11"));
+}
+
+bool X11WindowHelpers::recreateHiddenWindow(QWindow* window)
+{
+    if (window == nullptr || window->isVisible() || window->parent() != nullptr)
+        return false;
+    const QRect geometry = window->geometry();
+    const QPointer<QWindow> transientParent = window->transientParent();
+    // On X11 a reparented window keeps its native window, so the platform window is rebuilt instead.
+    window->destroy();
+    window->create();
+    window->setTransientParent(transientParent);
+    window->setGeometry(geometry);
+    return true;
+}

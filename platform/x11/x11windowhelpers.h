@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+class QWindow;
+
+// Behaviour of one of the program's windows that Qt has no portable call for: staying out of
+// captures, letting clicks through, floating above the capture overlay, following the user across
+// desktops. On X11 these become Qt window flags and window-manager hints. Every function does nothing
+// for a null window.
+
+namespace X11WindowHelpers {
+
+// Leaves the window out of captures unless the user asked to capture the program's own windows, and
+// floats it at the overlay level without a shadow.
+void excludeWindowFromCapture(QWindow* window);
+void setWindowClickThrough(QWindow* window, bool enabled);
+void setWindowLevelAboveOverlay(QWindow* window);
+// Back to the normal level and, with a reference that has a native window, directly below it.
+// A window without a platform window is left alone.
+void demoteWindowBelow(QWindow* window, QWindow* reference);
+void setWindowLevelBelowPopupMenu(QWindow* window);
+// The window hides while another application is active and comes back with the program.
+void setWindowHidesOnDeactivate(QWindow* window, bool hides);
+// On every desktop (sticky) or back on the current one.
+void setWindowJoinsAllSpaces(QWindow* window, bool enabled);
+// Moves the window to the desktop the user is on.
+void setWindowMovesToActiveSpace(QWindow* window, bool enabled);
+// One line for the log about where the window is and how it behaves.
+QString describeWindowPlacement(QWindow* window);
+// Only tool windows (panels) can be non-activating.
+void setWindowNonActivating(QWindow* window, bool enabled);
+void setWindowMovable(QWindow* window, bool movable);
+void setWindowHasShadow(QWindow* window, bool hasShadow);
+void setWindowAcceptsMouseMoved(QWindow* window, bool accepts);
+void setWindowIgnoresMouseEvents(QWindow* window, bool ignores);
+
+// Remembers, for this window, which window stands directly in front of it; restoring puts it back
+// behind that one (or to the back when nothing stood in front).
+void saveWindowZOrder(QWindow* window);
+void restoreWindowZOrder(QWindow* window);
+void applySRGBColorSpace(QWindow* window);
+// Gives a hidden top-level window a new native window. True when that was done.
+bool recreateHiddenWindow(QWindow* window);
+
+}

@@ -1,0 +1,214 @@
+#include "x11/x11windowhints.h"
+
+#include "x11/qtx11connection.h"
+#include "x11/xcbconnection.h"
+
+#include <QWindow>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// _NET_WM_STATE client message actions.
+constexpr quint32 kStateRemove = 0;
+constexpr quint32 kStateAdd = 1;
+// The source indication of a request from an ordinary application.
+constexpr quint32 kSourceApplication = 1;
+// _MOTIF_WM_HINTS: flags, functions, decorations, input mode, status.
+constexpr quint32 kMotifHintsFunctions = 1u << 0;
+constexpr quint32 kMotifFunctionAll = 1u << 0;
+constexpr quint32 kMotifFunctionMove = 1u << 2;
+constexpr int kMotifHintsWords = 5;
+
+void syncQtConnection()
+{
+    xcb_connection_t* qt = QtX11Connection::connection();
+    if (qt == nullptr)
+        return;
+    std::free(xcb_get_input_focus_reply(qt, xcb_get_input_focus(qt), nullptr));
+}
+
+QList<quint32> cardinals(const QByteArray& bytes)
+{
+    QList<quint32> values(bytes.size() / qsizetype(sizeof(quint32)));
+    std::memcpy(values.data(), bytes.constData(), size_t(values.size()) * sizeof(quint32));
+    return values;
+}
+
+void sendToRoot(XcbConnection* x11, xcb_window_t window, const char* message, std::initializer_list<quint32> data)
+{
+    xcb_client_message_event_t event = {};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = x11->atom(message);
+    int i = 0;
+    for (const quint32 value : data)
+        event.data.data32[i++] = value;
+    xcb_send_event(x11->get(), 0, x11->root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+}
+
+void flush(XcbConnection* x11)
+{
+    // A round trip, so that whoever looks next (the window manager, a test, Qt) sees the change.
+    std::free(xcb_get_input_focus_reply(x11->get(), xcb_get_input_focus(x11->get()), nullptr));
+}
+
+void replaceCardinals(XcbConnection* x11, xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
+                      const QList<quint32>& values)
+{
+    xcb_change_property(x11->get(), XCB_PROP_MODE_REPLACE, window, property, type, 32, uint32_t(values.size()),
+                        values.constData());
+}
+
+}
+
+namespace X11WindowHints {
+
+XcbConnection* connection()
+{
+    if (QtX11Connection::connection() == nullptr)
+        return nullptr;
+    static const std::unique_ptr<XcbConnection> x11 = std::make_unique<XcbConnection>();
+    return x11->isValid() ? x11.get() : nullptr;
+}
+
+xcb_window_t nativeWindow(QWindow* window)
+{
+    if (window == nullptr || connection() == nullptr)
+        return XCB_WINDOW_NONE;
+    const auto id = xcb_window_t(window->winId());
+    syncQtConnection();
+    return id;
+}
+
+bool isMapped(xcb_window_t window)
+{
+    XcbConnection* x11 = connection();
+    if (x11 == nullptr || window == XCB_WINDOW_NONE)
+        return false;
+    const XcbReply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(x11->get(), xcb_get_window_attributes(x11->get(), window), nullptr));
+    return attributes && attributes->map_state != XCB_MAP_STATE_UNMAPPED;
+}
+
+bool hasNetWmState(xcb_window_t window, const char* state)
+{
+    XcbConnection* x11 = connection();
+    if (x11 == nullptr || window == XCB_WINDOW_NONE)
+        return false;
+    return cardinals(x11->property(window, x11->atom("_NET_WM_STATE"), XCB_ATOM_ATOM)).contains(x11->atom(state));
+}
+
+void setNetWmState(xcb_window_t window, const char* state, bool on)
+{
+    XcbConnection* x11 = connection();
+    if (x11 == nullptr || window == XCB_WINDOW_NONE)
+        return;
+    const xcb_atom_t atom = x11->atom(state);
+    if (isMapped(window)) {
+        sendToRoot(x11, window, "_NET_WM_STATE", {on ? kStateAdd : kStateRemove, atom, 0, kSourceApplication, 0});
+    } else {
+        const xcb_atom_t property = x11->atom("_NET_WM_STATE");
+        QList<quint32> atoms = cardinals(x11->property(window, property, XCB_ATOM_ATOM));
+        atoms.removeAll(atom);
+        if (on)
+            atoms.append(atom);
+        replaceCardinals(x11, window, property, XCB_ATOM_ATOM, atoms);
+    }
+    flush(x11);
+}
+
+quint32 currentDesktop()
+{
+    XcbConnection* x11 = connection();
+    if (x11 == nullptr)
+        return 0;
+    const QList<quint32> values =
+        cardinals(x11->property(x11->root(), x11->atom("_NET_CURRENT_DESKTOP"), XCB_ATOM_CARDINAL));
+    return values.isEmpty() ? 0 : values.first();
+}
+
+quint32 windowDesktop(xcb_window_t window)
+{
+    XcbConnection* x11 = connection();
+    if (x11 == nullptr || window == XCB_WINDOW_NONE)
+        return kAllDesktops;
+    const QList<quint32> values = cardinals(x11->property(window, x11->atom("_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL));
+    return values.isEmpty() || hasNetWmState(window, "_NET_WM_STATE_STICKY") ? kAllDesktops : values.first();
+}
+
+bool isOnCurrentDesktop(xcb_window_t window)
+{
+    const quint32 desktop = windowDesktop(window);
+    return desktop == kAllDesktops || desktop == currentDesktop();
+}
+
+void setWindowDesktop(xcb_window_t window, quint32 desktop)
+{
+    XcbConnection* x11 = connection();
+    if (x11 == nullptr || window == XCB_WINDOW_NONE)
+        return;
+    if (isMapped(window))
+        sendToRoot(x11, window, "_NET_WM_DESKTOP", {desktop, kSourceApplication, 0, 0, 0});
+    else
+        replaceCardinals(x11, window, x11->atom("_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, {desktop});
+    flush(x11);
+}
+
+void restackBelow(xcb_window_t window, xcb_window_t sibling)
+{
+    XcbConnection* x11 = connection();
+    if (x11 == nullptr || window == XCB_WINDOW_NONE)
+        return;
+    sendToRoot(x11, window, "_NET_RESTACK_WINDOW", {2, sibling, XCB_STACK_MODE_BELOW, 0, 0});
+    flush(x11);
+}
+
+QList<xcb_window_t> clientsFrontToBack()
+{
+    XcbConnection* x11 = connection();
+    if (x11 == nullptr)
+        return {};
+    QList<xcb_window_t> clients =
+        cardinals(x11->property(x11->root(), x11->atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW));
+    std::reverse(clients.begin(), clients.end());
+    return clients;
+}
+
+void setMovable(xcb_window_t window, bool movable)
+{
+    XcbConnection* x11 = connection();
+    if (x11 == nullptr || window == XCB_WINDOW_NONE)
+        return;
+    const xcb_atom_t property = x11->atom("_MOTIF_WM_HINTS");
+    QList<quint32> hints = cardinals(x11->property(window, property, property));
+    hints.resize(kMotifHintsWords, 0);
+    if (!(hints[0] & kMotifHintsFunctions)) {
+        // No function hints means every function; an explicit "all" list names the ones taken away.
+        hints[0] |= kMotifHintsFunctions;
+        hints[1] = kMotifFunctionAll;
+    }
+    const bool listsExceptions = hints[1] & kMotifFunctionAll;
+    if (movable != listsExceptions)
+        hints[1] |= kMotifFunctionMove;
+    else
+        hints[1] &= ~kMotifFunctionMove;
+    replaceCardinals(x11, window, property, property, hints);
+    flush(x11);
+}
+
+void setCardinal(xcb_window_t window, const char* property, quint32 value)
+{
+    XcbConnection* x11 = connection();
+    if (x11 == nullptr || window == XCB_WINDOW_NONE)
+        return;
+    replaceCardinals(x11, window, x11->atom(property), XCB_ATOM_CARDINAL, {value});
+    flush(x11);
+}
+
+}

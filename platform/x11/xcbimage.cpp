@@ -1,0 +1,98 @@
+#include "x11/xcbimage.h"
+
+#include <QMutex>
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+class FrameBufferPool
+{
+public:
+    struct Buffer
+    {
+        size_t size;
+        void* data;
+    };
+
+    void* take(size_t size)
+    {
+        QMutexLocker locker(&m_mutex);
+        for (auto it = m_free.begin(); it != m_free.end(); ++it) {
+            if (it->size == size) {
+                void* data = it->data;
+                m_free.erase(it);
+                return data;
+            }
+        }
+        return nullptr;
+    }
+
+    void give(Buffer buffer)
+    {
+        QMutexLocker locker(&m_mutex);
+        if (m_free.size() < kMaxFreeBuffers) {
+            m_free.push_back(buffer);
+            return;
+        }
+        std::free(buffer.data);
+    }
+
+private:
+    static constexpr size_t kMaxFreeBuffers = 4;
+    QMutex m_mutex;
+    std::vector<Buffer> m_free;
+};
+
+// Never destroyed: images may outlive every static object of the program.
+FrameBufferPool& pool()
+{
+    static auto* instance = new FrameBufferPool;
+    return *instance;
+}
+
+void returnToPool(void* info)
+{
+    auto* buffer = static_cast<FrameBufferPool::Buffer*>(info);
+    pool().give(*buffer);
+    delete buffer;
+}
+
+}
+
+namespace XcbImage {
+
+QImage allocateFrame(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return {};
+    const size_t size = size_t(width) * size_t(height) * 4;
+    void* data = pool().take(size);
+    if (!data)
+        data = std::malloc(size);
+    if (!data)
+        return {};
+    auto* buffer = new FrameBufferPool::Buffer{size, data};
+    return QImage(static_cast<uchar*>(data), width, height, width * 4, QImage::Format_ARGB32_Premultiplied,
+                  returnToPool, buffer);
+}
+
+QImage fromZPixmap(const uchar* data, int width, int height, int bytesPerLine, bool hasAlpha)
+{
+    if (bytesPerLine < width * 4)
+        return {};
+    QImage image = allocateFrame(width, height);
+    if (image.isNull())
+        return image;
+    const quint32 alpha = hasAlpha ? 0u : 0xff000000u;
+    for (int y = 0; y < height; ++y) {
+        const auto* source = reinterpret_cast<const quint32*>(data + qsizetype(y) * bytesPerLine);
+        auto* target = reinterpret_cast<quint32*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            target[x] = source[x] | alpha;
+    }
+    return image;
+}
+
+}

@@ -1,0 +1,204 @@
+#include "x11/xcbscreengrabber.h"
+
+#include "x11/xcbconnection.h"
+#include "x11/xcbimage.h"
+#include "x11/xcbwait.h"
+#include "logger.h"
+
+#include <QPainter>
+
+#include <xcb/xfixes.h>
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+namespace {
+
+const QString kCategory = QStringLiteral("XcbScreenGrabber");
+
+// Only 32 bits per pixel (depth 24 or 32, the only layouts of current X servers) is supported.
+bool rootHas32BitPixels(const xcb_setup_t* setup, uint8_t depth)
+{
+    for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem > 0; xcb_format_next(&it)) {
+        if (it.data->depth == depth)
+            return it.data->bits_per_pixel == 32;
+    }
+    return false;
+}
+
+// The grabbed part of a rectangle on a transparent image of the whole rectangle.
+QImage placedOn(const QRect& rect, const QImage& part, const QRect& partRect)
+{
+    QImage image(rect.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(partRect.topLeft() - rect.topLeft(), part);
+    }
+    return image;
+}
+
+}
+
+XcbScreenGrabber::XcbScreenGrabber(XcbConnection* connection)
+    : m_connection(connection)
+{
+    if (!m_connection || !m_connection->isValid())
+        return;
+    xcb_connection_t* c = m_connection->get();
+    const XcbReply<xcb_shm_query_version_reply_t> shm(xcb_shm_query_version_reply(c, xcb_shm_query_version(c), nullptr));
+    m_shmAvailable = shm != nullptr;
+    const XcbReply<xcb_xfixes_query_version_reply_t> xfixes(
+        xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION), nullptr));
+    m_xfixesAvailable = xfixes != nullptr;
+}
+
+XcbScreenGrabber::~XcbScreenGrabber()
+{
+    releaseSegment();
+}
+
+QRect XcbScreenGrabber::rootGeometry() const
+{
+    if (!m_connection || !m_connection->isValid())
+        return {};
+    const xcb_screen_t* screen = m_connection->screen();
+    return QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels);
+}
+
+QImage XcbScreenGrabber::grab(const QRect& rect, bool includeCursor, QDeadlineTimer deadline)
+{
+    const QRect visible = rect.intersected(rootGeometry());
+    if (visible.isEmpty())
+        return {};
+    if (!rootHas32BitPixels(xcb_get_setup(m_connection->get()), m_connection->screen()->root_depth)) {
+        KLOG_ERROR(kCategory, QStringLiteral("Unsupported root window pixel format"));
+        return {};
+    }
+
+    QImage image;
+    {
+        QMutexLocker locker(&m_mutex);
+        if (m_shmAvailable)
+            image = grabShared(visible, deadline);
+        if (image.isNull() && !deadline.hasExpired())
+            image = grabPlain(visible, deadline);
+    }
+    if (!image.isNull() && visible != rect)
+        image = placedOn(rect, image, visible);
+    if (!image.isNull() && includeCursor)
+        drawCursor(image, rect, deadline);
+    if (deadline.hasExpired()) {
+        KLOG_WARN(kCategory, QStringLiteral("Screen grab of %1x%2 timed out").arg(visible.width()).arg(visible.height()));
+        return {};
+    }
+    return image;
+}
+
+QImage XcbScreenGrabber::grabShared(const QRect& rect, QDeadlineTimer deadline)
+{
+    const size_t bytes = size_t(rect.width()) * size_t(rect.height()) * 4;
+    if (!ensureSegment(bytes, deadline))
+        return {};
+    xcb_connection_t* c = m_connection->get();
+    const xcb_shm_get_image_cookie_t cookie =
+        xcb_shm_get_image(c, m_connection->root(), int16_t(rect.x()), int16_t(rect.y()), uint16_t(rect.width()),
+                          uint16_t(rect.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, m_segment, 0);
+    xcb_generic_error_t* error = nullptr;
+    const XcbReply<xcb_shm_get_image_reply_t> reply = XcbWait::reply<xcb_shm_get_image_reply_t>(c, cookie, deadline, &error);
+    if (!reply && deadline.hasExpired()) {
+        // The server may still write this grab into the segment later; the next grab takes a new one.
+        releaseSegment();
+        return {};
+    }
+    if (!reply) {
+        KLOG_WARN(kCategory, QStringLiteral("Shared-memory grab failed (error %1), falling back to GetImage")
+                                 .arg(error ? error->error_code : 0));
+        std::free(error);
+        return {};
+    }
+    return XcbImage::fromZPixmap(static_cast<const uchar*>(m_shmAddress), rect.width(), rect.height(), rect.width() * 4, false);
+}
+
+QImage XcbScreenGrabber::grabPlain(const QRect& rect, QDeadlineTimer deadline)
+{
+    xcb_connection_t* c = m_connection->get();
+    const xcb_get_image_cookie_t cookie =
+        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, m_connection->root(), int16_t(rect.x()), int16_t(rect.y()),
+                      uint16_t(rect.width()), uint16_t(rect.height()), ~0u);
+    const XcbReply<xcb_get_image_reply_t> reply = XcbWait::reply<xcb_get_image_reply_t>(c, cookie, deadline);
+    if (!reply && deadline.hasExpired())
+        return {};
+    if (!reply) {
+        KLOG_ERROR(kCategory, QStringLiteral("Screen grab of %1x%2 failed").arg(rect.width()).arg(rect.height()));
+        return {};
+    }
+    const int length = xcb_get_image_data_length(reply.get());
+    return XcbImage::fromZPixmap(xcb_get_image_data(reply.get()), rect.width(), rect.height(), length / rect.height(), false);
+}
+
+bool XcbScreenGrabber::ensureSegment(size_t bytes, QDeadlineTimer deadline)
+{
+    if (m_shmAddress && m_shmSize >= bytes)
+        return true;
+    releaseSegment();
+    // IPC_PRIVATE with owner-only rights; the id is removed at once so the segment dies with us.
+    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (id < 0)
+        return false;
+    void* address = shmat(id, nullptr, 0);
+    if (address == reinterpret_cast<void*>(-1)) {
+        shmctl(id, IPC_RMID, nullptr);
+        return false;
+    }
+    xcb_connection_t* c = m_connection->get();
+    const xcb_shm_seg_t segment = xcb_generate_id(c);
+    const XcbReply<xcb_generic_error_t> error = XcbWait::check(c, xcb_shm_attach_checked(c, segment, uint32_t(id), 0), deadline);
+    shmctl(id, IPC_RMID, nullptr);
+    if (!error && deadline.hasExpired()) {
+        // The attach may still happen; detaching then is harmless, and the removed id frees the memory.
+        xcb_shm_detach(c, segment);
+        xcb_flush(c);
+        shmdt(address);
+        return false;
+    }
+    if (error) {
+        shmdt(address);
+        m_shmAvailable = false;
+        KLOG_WARN(kCategory, QStringLiteral("The X server cannot attach shared memory; using GetImage"));
+        return false;
+    }
+    m_segment = segment;
+    m_shmAddress = address;
+    m_shmSize = bytes;
+    return true;
+}
+
+void XcbScreenGrabber::releaseSegment()
+{
+    if (!m_shmAddress)
+        return;
+    xcb_shm_detach(m_connection->get(), m_segment);
+    xcb_flush(m_connection->get());
+    shmdt(m_shmAddress);
+    m_shmAddress = nullptr;
+    m_shmSize = 0;
+}
+
+void XcbScreenGrabber::drawCursor(QImage& image, const QRect& rect, QDeadlineTimer deadline)
+{
+    if (!m_xfixesAvailable)
+        return;
+    xcb_connection_t* c = m_connection->get();
+    const XcbReply<xcb_xfixes_get_cursor_image_reply_t> reply =
+        XcbWait::reply<xcb_xfixes_get_cursor_image_reply_t>(c, xcb_xfixes_get_cursor_image(c), deadline);
+    if (!reply || reply->width == 0 || reply->height == 0)
+        return;
+    // XFixes hands out premultiplied ARGB words, the layout of Format_ARGB32_Premultiplied.
+    const QImage cursor(reinterpret_cast<const uchar*>(xcb_xfixes_get_cursor_image_cursor_image(reply.get())),
+                        reply->width, reply->height, reply->width * 4, QImage::Format_ARGB32_Premultiplied);
+    const QPoint topLeft(reply->x - reply->xhot - rect.x(), reply->y - reply->yhot - rect.y());
+    QPainter painter(&image);
+    painter.drawImage(topLeft, cursor);
+}
