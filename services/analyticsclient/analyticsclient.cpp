@@ -358,8 +358,9 @@ void AnalyticsClient::runUpdates()
         bool stopping = false;
         {
             const QMutexLocker locker(&m_mutex);
-            if (!m_stopRequested)
+            if (!m_stopRequested && !m_wakeRequested)
                 timedOut = !m_wake.wait(&m_mutex, QDeadlineTimer(m_updateInterval));
+            m_wakeRequested = false;
             stopping = m_stopRequested;
             if (stopping && !m_sendOnStop)
                 return;
@@ -423,6 +424,7 @@ void AnalyticsClient::queueSessionDuration()
 void AnalyticsClient::wakeUpdates()
 {
     const QMutexLocker locker(&m_mutex);
+    m_wakeRequested = true;
     m_wake.wakeAll();
 }
 

@@ -131,6 +131,8 @@ private:
     bool m_sendOnStop = false;
     bool m_started = false;
     bool m_stopRequested = false;
+    // Set by a wake that came while the sending thread was not waiting, so it is not lost.
+    bool m_wakeRequested = false;
     bool m_stopped = false;
     bool m_suspended = false;
     bool m_dropReported = false;

@@ -266,7 +266,8 @@ private slots:
 
     void suspendDropsQueueAndSendsNothing()
     {
-        auto client = startedClient(150ms);
+        // An interval longer than the test, so no periodic flush can send what was queued before the suspend.
+        auto client = startedClient(60s);
         client->beginSession();
         QVERIFY(m_server.waitForRequests(1));
         client->recordEvent(QStringLiteral("before"), 1);
@@ -280,6 +281,7 @@ private slots:
 
         client->resume();
         client->recordEvent(QStringLiteral("after"), 1);
+        client->stop();
         QVERIFY(m_server.waitForRequests(2));
         const QJsonArray events = allEvents(m_server.requests());
         QCOMPARE(events.size(), 1);
