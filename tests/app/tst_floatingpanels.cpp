@@ -173,6 +173,23 @@ private slots:
         QVERIFY(folder && folder->isVisible());
     }
 
+    void captureFlashShowsAPillOnTheCapturedScreen()
+    {
+        ShellFixture shell;
+        QWindow* pill = asWindow(shell.registerRoot(WindowType::CaptureInfoOverlay, "ui/components/CaptureInfoOverlay.qml"));
+        const QRect screen = QGuiApplication::screens().at(1)->geometry();
+        const QString message = QStringLiteral("Capture copied to clipboard. Click here to edit.");
+        emit shell.manager->captureFlashRequested(nullptr, message, screen);
+        QVERIFY(pill->isVisible());
+        QCOMPARE(pill->property("message").toString(), message);
+        QVERIFY(screen.contains(pill->geometry()));
+        QVERIFY(qAbs(pill->geometry().center().x() - screen.center().x()) <= 1);
+        QVERIFY(pill->geometry().top() > screen.center().y());
+        QTest::qWait(3000);
+        QVERIFY(pill->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!pill->isVisible(), 2000);
+    }
+
     void eachPrewarmHappensOnce()
     {
         ShellFixture shell;

@@ -100,6 +100,35 @@ private slots:
         QVERIFY(shell.analytics.openedViews().isEmpty());
     }
 
+    void permissionsWindowFocusesTheAskedPermission_data()
+    {
+        QTest::addColumn<QString>("focusKey");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("accessibility") << "accessibility" << "accessibility";
+        QTest::newRow("extension") << "extension" << "extension";
+        QTest::newRow("none: the first not granted") << "" << "screen-recording";
+        QTest::newRow("unknown key") << "camera" << "screen-recording";
+    }
+
+    void permissionsWindowFocusesTheAskedPermission()
+    {
+        QFETCH(QString, focusKey);
+        QFETCH(QString, selected);
+        ShellFixture shell;
+        shell.manager->setPermissionsWindowSupported(true);
+        QWindow* permissions = asWindow(shell.registerRoot(WindowType::Permissions, "ui/PermissionsWindow.qml"));
+        // A stale key from an earlier request never carries over.
+        permissions->setProperty("pendingFocusKey", "extension");
+        shell.manager->showPermissionsWindow(focusKey);
+        QVERIFY(permissions->isVisible());
+        QTRY_COMPARE(permissions->property("selectedKey").toString(), selected);
+        if (selected == focusKey)
+            QCOMPARE(permissions->property("pendingFocusKey").toString(), QString());
+        QSignalSpy dismissed(shell.manager.get(), &WindowManager::permissionsDismissed);
+        permissions->close();
+        QCOMPARE(dismissed.count(), 1);
+    }
+
     void replaysKeepOneSplashUntilItIsClicked()
     {
         ShellFixture shell;
