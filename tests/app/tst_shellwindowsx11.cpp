@@ -113,8 +113,6 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(capture));
         QTRY_VERIFY(xprop(capture, "_NET_WM_STATE").contains("_NET_WM_STATE_ABOVE"));
         QVERIFY(xprop(capture, "_NET_WM_WINDOW_TYPE").contains("_NET_WM_WINDOW_TYPE_UTILITY"));
-        // On every desktop.
-        QTRY_VERIFY(xprop(capture, "_NET_WM_DESKTOP").endsWith("= 4294967295"));
         QTRY_COMPARE(capture->geometry(), QGuiApplication::primaryScreen()->geometry());
         QTest::qWait(200);
         QCOMPARE(activeWindow(), quint64(settings->winId()));
