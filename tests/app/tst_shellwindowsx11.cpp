@@ -193,6 +193,28 @@ private slots:
         QTRY_COMPARE(cancelled.count(), 1);
     }
 
+    void quickAccessPanelOpensFocusedAndHidesOnEscapeOrFocusLoss()
+    {
+        ShellFixture shell;
+        QWindow* settings = asWindow(shell.registerRoot(WindowType::Settings, "ui/Settings.qml"));
+        QVERIFY(xdotool({"mousemove", "300", "300"}));
+        shell.manager->showQuickAccessPanel();
+        QWindow* panel = nullptr;
+        for (QWindow* window : QGuiApplication::topLevelWindows())
+            panel = window->title() == "QuickAccessPanel" ? window : panel;
+        QVERIFY(panel);
+        QTRY_COMPARE(activeWindow(), quint64(panel->winId()));
+        QCOMPARE(panel->geometry().center(), QGuiApplication::primaryScreen()->geometry().center());
+        QVERIFY(xdotool({"key", "Escape"}));
+        QTRY_VERIFY(!panel->isVisible());
+
+        shell.manager->toggleQuickAccessPanel();
+        QTRY_COMPARE(activeWindow(), quint64(panel->winId()));
+        shell.manager->showWindow(WindowType::Settings);
+        QTRY_COMPARE(activeWindow(), quint64(settings->winId()));
+        QTRY_VERIFY(!panel->isVisible());
+    }
+
     void raiseOnboardingRestoresAMinimisedWindow()
     {
         ShellFixture shell;
