@@ -215,6 +215,24 @@ private slots:
         QTRY_VERIFY(!panel->isVisible());
     }
 
+    void theFolderOpensBelowAVisibleEditor()
+    {
+        ShellFixture shell;
+        QWindow* editor = asWindow(UiTest::createFromQml(*shell.engine, kPlainWindow));
+        shell.manager->setWindowRoot(WindowType::Editor, editor);
+        editor->show();
+        QVERIFY(QTest::qWaitForWindowExposed(editor));
+        QSignalSpy restack(shell.manager.get(), &WindowManager::previewFolderRestackRequested);
+        shell.manager->showPreviewFolder();
+        QWindow* folder = nullptr;
+        for (QWindow* window : QGuiApplication::topLevelWindows())
+            folder = window->title() == "PreviewFolder" ? window : folder;
+        QVERIFY(folder && folder->isVisible());
+        QCOMPARE(restack.count(), 1);
+        QTRY_COMPARE(activeWindow(), quint64(editor->winId()));
+        QVERIFY(shell.managerLines().contains("showPreviewFolder: raised editor above the folder"));
+    }
+
     void raiseOnboardingRestoresAMinimisedWindow()
     {
         ShellFixture shell;
