@@ -1,5 +1,6 @@
 #include "cborserializationutils.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -40,9 +41,13 @@ QCborMap CborSerializationUtils::serializeRect(const QRect& rect)
     return map;
 }
 
+// Fields are clamped to +-2^30, so that QRect's edge arithmetic (x + width - 1) cannot overflow.
 QRect CborSerializationUtils::deserializeRect(const QCborMap& map)
 {
-    const auto field = [&map](QLatin1String key) { return readInt(map.value(key)).value_or(0); };
+    const auto field = [&map](QLatin1String key) {
+        constexpr int kLimit = 1 << 30;
+        return std::clamp(readInt(map.value(key)).value_or(0), -kLimit, kLimit);
+    };
     return QRect(field(QLatin1String("x")), field(QLatin1String("y")), field(QLatin1String("width")),
                  field(QLatin1String("height")));
 }

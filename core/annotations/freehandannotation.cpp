@@ -2,6 +2,8 @@
 
 #include "pathhittest.h"
 
+#include <QCborArray>
+#include <QCborMap>
 #include <QDebug>
 #include <QLineF>
 #include <QMetaProperty>
@@ -81,15 +83,22 @@ void FreehandAnnotation::invalidateOutline()
     emitStrokeReplaced();
 }
 
+// Simplification runs over windows of at most this many points, each window's ends kept: the cost
+// stays linear in the stroke's length whatever its shape.
+constexpr qsizetype kSimplifyWindow = 1024;
+
 void FreehandAnnotation::simplifyPath(double tolerance)
 {
     const qsizetype n = m_points.size();
     if (n < 4)
         return;
     QList<bool> keep(n, false);
-    keep.first() = true;
-    keep.last() = true;
-    rdpSimplify(m_points, tolerance, 0, n - 1, keep);
+    for (qsizetype start = 0; start < n - 1; start += kSimplifyWindow) {
+        const qsizetype end = std::min(start + kSimplifyWindow, n - 1);
+        keep[start] = true;
+        keep[end] = true;
+        rdpSimplify(m_points, tolerance, start, end, keep);
+    }
 
     QList<StrokePoint> kept;
     for (qsizetype i = 0; i < n; ++i) {
@@ -101,43 +110,50 @@ void FreehandAnnotation::simplifyPath(double tolerance)
     emit geometryChanged();
 }
 
+// Iterative, with its own stack of spans: a stroke of any length cannot exhaust the call stack.
 void FreehandAnnotation::rdpSimplify(const QList<StrokePoint>& points, double tolerance, qsizetype start,
                                      qsizetype end, QList<bool>& keep) const
 {
-    if (start >= end - 1)
-        return;
-
     const PerfectFreehand::StrokeOptions options = getFreehandOptions();
     const double pressureWeight = 2.0 * options.size * options.thinning;
-    const StrokePoint& a = points[start];
-    const StrokePoint& b = points[end];
-    const QPointF pa(a.x, a.y);
-    const QPointF ab = QPointF(b.x, b.y) - pa;
-    const double length = std::hypot(ab.x(), ab.y());
+    QList<std::pair<qsizetype, qsizetype>> spans{{start, end}};
+    while (!spans.isEmpty()) {
+        const auto [first, last] = spans.takeLast();
+        if (first >= last - 1)
+            continue;
+        const StrokePoint& a = points[first];
+        const StrokePoint& b = points[last];
+        const QPointF pa(a.x, a.y);
+        const QPointF ab = QPointF(b.x, b.y) - pa;
+        const double length = std::hypot(ab.x(), ab.y());
 
-    double largest = 0.0;
-    qsizetype largestIndex = start;
-    for (qsizetype i = start + 1; i < end; ++i) {
-        const QPointF p(points[i].x, points[i].y);
-        double d = 0.0;
-        if (length < 0.001) {
-            d = std::max(QLineF(p, pa).length(), std::abs(points[i].pressure - a.pressure) * pressureWeight);
-        } else {
-            const double t = std::clamp(QPointF::dotProduct(p - pa, ab) / (length * length), 0.0, 1.0);
-            const double spatial = QLineF(p, pa + ab * t).length();
-            const double interpolated = (1.0 - t) * a.pressure + t * b.pressure;
-            d = std::max(spatial, std::abs(points[i].pressure - interpolated) * pressureWeight);
+        // Distances are compared squared: the same order and the same test against the tolerance.
+        const auto squared = [](const QPointF& v) { return QPointF::dotProduct(v, v); };
+        double largest = 0.0;
+        qsizetype largestIndex = first;
+        for (qsizetype i = first + 1; i < last; ++i) {
+            const QPointF p(points[i].x, points[i].y);
+            double d = 0.0;
+            if (length < 0.001) {
+                const double pressure = (points[i].pressure - a.pressure) * pressureWeight;
+                d = std::max(squared(p - pa), pressure * pressure);
+            } else {
+                const double t = std::clamp(QPointF::dotProduct(p - pa, ab) / (length * length), 0.0, 1.0);
+                const double interpolated = (1.0 - t) * a.pressure + t * b.pressure;
+                const double pressure = (points[i].pressure - interpolated) * pressureWeight;
+                d = std::max(squared(p - (pa + ab * t)), pressure * pressure);
+            }
+            if (d > largest) {
+                largest = d;
+                largestIndex = i;
+            }
         }
-        if (d > largest) {
-            largest = d;
-            largestIndex = i;
-        }
-    }
 
-    if (largest > tolerance) {
-        keep[largestIndex] = true;
-        rdpSimplify(points, tolerance, start, largestIndex, keep);
-        rdpSimplify(points, tolerance, largestIndex, end, keep);
+        if (largest > tolerance * tolerance) {
+            keep[largestIndex] = true;
+            spans.append({largestIndex, last});
+            spans.append({first, largestIndex});
+        }
     }
 }
 
@@ -289,6 +305,22 @@ bool FreehandAnnotation::containsPoint(const QPointF& point, double toleranceSca
 bool FreehandAnnotation::intersectsRect(const QRectF& rect) const
 {
     return PathHitTest::distanceToRect(pathPositions(), rect) <= std::max(0.0, getFreehandOptions().size / 2.0);
+}
+
+void FreehandAnnotation::fromCbor(const QCborMap& map)
+{
+    const QCborArray stroke = map.value(QStringLiteral("strokeData")).toArray();
+    if (stroke.size() <= MaxLoadedPoints * 3) {
+        Annotation::fromCbor(map);
+        return;
+    }
+    qWarning() << "Stroke of" << stroke.size() / 3 << "points cut to" << MaxLoadedPoints;
+    QCborArray kept;
+    for (qsizetype i = 0; i < MaxLoadedPoints * 3; ++i)
+        kept.append(stroke.at(i));
+    QCborMap capped = map;
+    capped.insert(QStringLiteral("strokeData"), kept);
+    Annotation::fromCbor(capped);
 }
 
 std::optional<QCborValue> FreehandAnnotation::encodeStoredProperty(const QMetaProperty& property) const

@@ -36,6 +36,9 @@ public:
     bool intersectsRect(const QRectF& rect) const override;
     QRectF localBoundingRect() const override;
     std::optional<QCborValue> encodeStoredProperty(const QMetaProperty& property) const override;
+    // A stored stroke keeps at most MaxLoadedPoints points; the rest of a longer one is dropped with a warning.
+    void fromCbor(const QCborMap& map) override;
+    static constexpr qsizetype MaxLoadedPoints = 250000;
     virtual PerfectFreehand::StrokeOptions getFreehandOptions() const = 0;
 
     // Three numbers per point: x, y and pressure.

@@ -1,5 +1,6 @@
 #include "capturemodel.h"
 
+#include "capturestorage.h"
 #include "cborserializationutils.h"
 #include "logger.h"
 
@@ -85,10 +86,13 @@ FrameData frameFromCbor(const QCborMap& map, int position)
     return frame;
 }
 
-// A stored name must stay inside the frames folder: no folder part, no backslash, a frame suffix.
+// A stored name must stay inside the frames folder: no folder part, no backslash, no control
+// character, a frame suffix.
 bool isBareFrameFileName(const QString& name)
 {
-    return QFileInfo(name).fileName() == name && !name.contains(QLatin1Char('\\'))
+    const bool hasControl =
+        std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
+    return !hasControl && QFileInfo(name).fileName() == name && !name.contains(QLatin1Char('\\'))
         && (name.endsWith(QLatin1String(".webp")) || name.endsWith(QLatin1String(".png")));
 }
 
@@ -108,17 +112,6 @@ QString firstExisting(const QStringList& candidates)
             return path;
     }
     return QString();
-}
-
-QString framesFolderTemplate()
-{
-    // Frame files are large: keep them in the cache folder rather than in a small tmpfs.
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    if (cache.isEmpty() || !QDir().mkpath(cache))
-        return QString();
-    const QString name = QCoreApplication::applicationName().isEmpty() ? QStringLiteral("kestrelio")
-                                                                        : QCoreApplication::applicationName();
-    return cache + QLatin1Char('/') + name + QStringLiteral("-frames-XXXXXX");
 }
 
 }
@@ -251,7 +244,7 @@ QList<FrameData> CaptureModel::frames() const
 QString CaptureModel::ensureTempFramesDir() const
 {
     if (!m_tempFramesDir) {
-        const QString pattern = framesFolderTemplate();
+        const QString pattern = CaptureStorage::frameFolderTemplate();
         m_tempFramesDir = pattern.isEmpty() ? std::make_shared<QTemporaryDir>() : std::make_shared<QTemporaryDir>(pattern);
         if (!m_tempFramesDir->isValid()) {
             KLOG_ERROR(kCategory, QStringLiteral("Failed to create temp frames directory"));

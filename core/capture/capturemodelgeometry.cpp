@@ -9,12 +9,20 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 const QString kCategory = QStringLiteral("CaptureModel");
 const QRect kNoScreen(0, 0, -1, -1);
+
+// Scaled coordinates are kept well inside int so that QRect's own edge arithmetic cannot overflow.
+int scaledCoordinate(int value, double ratio)
+{
+    constexpr double kLimit = 1 << 30;
+    return int(std::trunc(std::clamp(value * ratio, -kLimit, kLimit)));
+}
 
 QString rectText(const QRect& rect)
 {
@@ -35,14 +43,14 @@ QRect CaptureModel::currentSelection() const
 
 QRect CaptureModel::getNativeSelectionMask() const
 {
-    if (!m_currentSelection.isValid() || m_devicePixelRatio == 0.0)
+    if (!m_currentSelection.isValid() || m_devicePixelRatio == 0.0 || !std::isfinite(m_devicePixelRatio))
         return m_currentSelection;
     if (!m_frames.isEmpty() && m_currentSelection == m_capturedScreenGeometry)
         return QRect(QPoint(0, 0), m_frames.first().size);
     const double ratio = m_devicePixelRatio;
-    return QRect(int(std::trunc(m_currentSelection.x() * ratio)), int(std::trunc(m_currentSelection.y() * ratio)),
-                 int(std::trunc(m_currentSelection.width() * ratio)),
-                 int(std::trunc(m_currentSelection.height() * ratio)));
+    return QRect(scaledCoordinate(m_currentSelection.x(), ratio), scaledCoordinate(m_currentSelection.y(), ratio),
+                 scaledCoordinate(m_currentSelection.width(), ratio),
+                 scaledCoordinate(m_currentSelection.height(), ratio));
 }
 
 void CaptureModel::setSelection(int x, int y, int width, int height)

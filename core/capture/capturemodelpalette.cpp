@@ -8,6 +8,7 @@
 #include <QtConcurrent>
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -65,8 +66,13 @@ void CaptureModel::schedulePaletteExtraction()
         return;
     const QRect mask = getNativeSelectionMask();
     const QSize size = m_frames.at(m_currentFrameIndex).size;
+    // A frame too large to decode gives no palette; nothing may escape the pool job.
     m_paletteWatcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [path, mask, size] {
-        return HarmonizedPalette::extractFromFile(path, mask, size);
+        try {
+            return HarmonizedPalette::extractFromFile(path, mask, size);
+        } catch (const std::bad_alloc&) {
+            return QVariantList();
+        }
     }));
 }
 

@@ -38,6 +38,17 @@ public:
     // Qt's image reader refuses anything above this; large enough for the tallest stitched frame.
     static constexpr int kImageAllocationLimitMb = 2048;
 
+    // The largest frame a capture may describe: a side the painter can address and, at 4 bytes a pixel,
+    // no more than the image reader's allocation limit.
+    static constexpr int kMaxFrameSide = 32767;
+    static bool isFrameSizeAllowed(const QSize& size);
+
+    // Frame folders live in the cache folder, named after the application and the process that owns
+    // them; empty when there is no cache folder.
+    static QString frameFolderTemplate();
+    // Removes the frame folders of processes that are gone (a crash leaves them behind). At start-up.
+    static void removeAbandonedFrameFolders();
+
     // Sets the image reader's allocation limit. Called once at start-up (and by tests).
     static void applyImageAllocationLimit();
 
@@ -53,5 +64,6 @@ public:
                              const Options& options);
     static QByteArray encodeWebP(const QImage& image, bool lossless, int nearLossless, int quality,
                                  int losslessLevel);
+    // The frame file scaled to size; a size beyond the frame limits is refused with a null image.
     static QImage readFrame(const QString& path, const QSize& size);
 };

@@ -19,8 +19,10 @@ struct AssetInfo
     QImage image;
     // The bytes of the stored file: the imported file as it was read, or, for an image handed over in
     // memory, the image encoded once in the background. A save writes them as they are, so an asset is
-    // never re-encoded. Set exactly when `image` is not null.
+    // never re-encoded. Set when `image` is not null, and for a loaded asset not decoded yet.
     QFuture<QByteArray> fileData;
+    // A loaded asset's file is decoded on its first use, not when the document opens.
+    bool decodePending = false;
 };
 
 Q_DECLARE_METATYPE(AssetInfo)

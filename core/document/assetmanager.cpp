@@ -356,6 +356,8 @@ QString AssetManager::duplicateAsset(const QString& sourceAssetId)
         KLOG_ERROR(kCategory, QStringLiteral("Cannot duplicate asset: source not found: %1").arg(sourceAssetId));
         return {};
     }
+    if (source.decodePending)
+        source.image = decodeLoaded(sourceAssetId, source.fileData.result());
     if (source.image.isNull()) {
         KLOG_ERROR(kCategory, QStringLiteral("Cannot duplicate asset: source has no image data: %1").arg(sourceAssetId));
         return {};
@@ -390,13 +392,18 @@ QPixmap AssetManager::loadImage(const QString& assetId) const
 QImage AssetManager::loadImageData(const QString& assetId) const
 {
     QImage image;
+    QByteArray pending;
     {
         QReadLocker locker(&m_lock);
         const auto it = m_assets.constFind(assetId);
         if (it == m_assets.cend())
             return {};
         image = it->image;
+        if (it->decodePending)
+            pending = it->fileData.result();
     }
+    if (image.isNull() && !pending.isNull())
+        image = decodeLoaded(assetId, pending);
     if (image.isNull())
         KLOG_WARN(kCategory, QStringLiteral("Asset has no image data: %1").arg(assetId));
     return image;
@@ -515,6 +522,7 @@ bool AssetManager::loadAssets(const QString& assetsDir)
             }
             info.image = image;
             info.fileData = QtFuture::makeReadyFuture(bytes);
+            info.decodePending = false;
             ++loaded;
         }
     }
@@ -527,31 +535,65 @@ QMap<QString, QFuture<QByteArray>> AssetManager::getAssetFileSnapshot() const
     QMap<QString, QFuture<QByteArray>> snapshot;
     QReadLocker locker(&m_lock);
     for (const AssetInfo& info : m_assets) {
-        if (!info.image.isNull())
+        if (!info.image.isNull() || info.decodePending)
             snapshot.insert(info.filePath, info.fileData);
     }
     return snapshot;
 }
 
-void AssetManager::loadAssetFromData(const QString& fileName, const QByteArray& data)
+bool AssetManager::loadAssetFromData(const QString& fileName, const QByteArray& data)
 {
     QWriteLocker locker(&m_lock);
     const auto it = std::find_if(m_assets.begin(), m_assets.end(),
                                  [&fileName](const AssetInfo& info) { return info.filePath == fileName; });
     if (it == m_assets.end()) {
         KLOG_WARN(kCategory, QStringLiteral("No matching asset found for file: %1").arg(fileName));
-        return;
+        return false;
     }
-    QString error;
-    const QImage image = decodeImage(data, &error);
-    if (image.isNull()) {
+    // Every stored asset went through the import cap, so a larger one is not a file this program wrote.
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    const QSize declared = QImageReader(&buffer).size();
+    if (declared.width() > kMaxImportDimension || declared.height() > kMaxImportDimension) {
+        KLOG_WARN(kCategory, QStringLiteral("Refusing asset larger than %1 pixels on a side: %2 (%3x%4)")
+                                 .arg(kMaxImportDimension)
+                                 .arg(fileName)
+                                 .arg(declared.width())
+                                 .arg(declared.height()));
+        return false;
+    }
+    if (!declared.isValid()) {
         KLOG_WARN(kCategory, QStringLiteral("Failed to decode asset: %1").arg(fileName));
-        return;
+        return false;
     }
-    it->image = image;
+    // Only the header is read now: the pixels are decoded when the image is first asked for.
+    it->image = QImage();
     it->fileData = QtFuture::makeReadyFuture(data);
-    KLOG_DEBUG(kCategory,
-               QStringLiteral("Loaded asset from ZIP data: %1 (%2x%3)").arg(fileName).arg(image.width()).arg(image.height()));
+    it->decodePending = true;
+    KLOG_DEBUG(kCategory, QStringLiteral("Loaded asset from ZIP data: %1 (%2x%3)")
+                              .arg(fileName)
+                              .arg(declared.width())
+                              .arg(declared.height()));
+    return true;
+}
+
+QImage AssetManager::decodeLoaded(const QString& assetId, const QByteArray& bytes) const
+{
+    QString error;
+    const QImage image = decodeImage(bytes, &error);
+    {
+        QWriteLocker locker(&m_lock);
+        const auto it = m_assets.find(assetId);
+        if (it == m_assets.end() || !it->decodePending)
+            return it == m_assets.end() ? QImage() : it->image;
+        it->decodePending = false;
+        it->image = image;
+        // An asset whose file cannot be decoded keeps its bytes: the next save writes them unchanged.
+    }
+    if (image.isNull())
+        KLOG_WARN(kCategory, QStringLiteral("Failed to decode asset: %1 - %2").arg(assetId, error));
+    return image;
 }
 
 bool AssetManager::isBareFileName(const QString& name)

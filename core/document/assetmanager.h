@@ -85,7 +85,8 @@ public:
     // Stored file name to the file's bytes, for every asset that has its image. The futures of
     // images still being encoded finish on the global pool; a save waits for them on its worker.
     QMap<QString, QFuture<QByteArray>> getAssetFileSnapshot() const;
-    void loadAssetFromData(const QString& fileName, const QByteArray& data);
+    // False when no record has that file name or the bytes are not an image it may hold.
+    bool loadAssetFromData(const QString& fileName, const QByteArray& data);
 
     // A name that stays inside the folder it is joined to: no separator, not "." or "..".
     static bool isBareFileName(const QString& name);
@@ -111,10 +112,13 @@ private:
     QImage fitToImportCap(const QString& assetId, const QImage& image, const QString& noun);
     void storeImported(const QString& assetId, const QString& suffix, const QImage& image,
                        const QFuture<QByteArray>& fileData);
+    // Decodes a loaded asset's file on its first use and keeps the image.
+    QImage decodeLoaded(const QString& assetId, const QByteArray& bytes) const;
 
     static QStringList s_supportedImageFormats;
 
     QPointer<Document> m_document;
-    QHash<QString, AssetInfo> m_assets;
+    // Mutable: a loaded asset's image is decoded on its first request, also through const lookups.
+    mutable QHash<QString, AssetInfo> m_assets;
     mutable QReadWriteLock m_lock;
 };

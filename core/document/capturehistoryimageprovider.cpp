@@ -126,6 +126,7 @@ QImage CaptureHistoryImageProvider::pendingImageFor(const QString& path, QSize* 
 QImage CaptureHistoryImageProvider::readThumbnail(const QString& path, const QSize& requestedSize)
 {
     ZipArchive archive;
+    archive.setReadLimits(KescaptureFormat::MaxSectionSize, KescaptureFormat::MaxSectionSize);
     if (!archive.openForReading(path))
         return {};
     QByteArray bytes = archive.readEntry(KescaptureFormat::ThumbnailEntry);

@@ -1,6 +1,7 @@
 #include "capturehistorymodel.h"
 
 #include "crossplatformmanager.h"
+#include "documentserializer.h"
 #include "filedisposal.h"
 #include "kescaptureformat.h"
 #include "logger.h"
@@ -57,13 +58,15 @@ void convertToSRgb(QImage* image)
 int readFrameCount(const QString& archivePath)
 {
     ZipArchive archive;
+    archive.setReadLimits(KescaptureFormat::MaxSectionSize, KescaptureFormat::MaxSectionSize);
     if (!archive.openForReading(archivePath))
         return 0;
     const QByteArray metadata = archive.readEntry(KescaptureFormat::FrameMetadataEntry);
     archive.close();
-    if (metadata.isEmpty())
+    QCborMap map;
+    if (!DocumentSerializer::decodeSection(metadata, &map))
         return 0;
-    return int(QCborValue::fromCbor(metadata).toMap().value(QLatin1StringView("frameData")).toArray().size());
+    return int(map.value(QLatin1StringView("frameData")).toArray().size());
 }
 
 CaptureHistoryModel::MenuIcon readMenuIcon(const QString& archivePath, const QString& iconFile, const QDateTime& mtime)
@@ -526,6 +529,7 @@ QString CaptureHistoryModel::thumbnailTempPathFor(const QString& path, const QDa
 bool CaptureHistoryModel::extractThumbnailFile(const QString& archivePath, const QString& outPath)
 {
     ZipArchive archive;
+    archive.setReadLimits(KescaptureFormat::MaxSectionSize, KescaptureFormat::MaxSectionSize);
     if (!archive.openForReading(archivePath))
         return false;
     const bool extracted = archive.extractEntry(KescaptureFormat::ThumbnailEntry, outPath);
@@ -546,18 +550,18 @@ bool CaptureHistoryModel::extractMenuIcon(const QString& archivePath, const QStr
 {
     error->clear();
     ZipArchive archive;
+    archive.setReadLimits(KescaptureFormat::MaxSectionSize, 2 * KescaptureFormat::MaxSectionSize);
     if (!archive.openForReading(archivePath)) {
         *error = tr("This capture's archive could not be read. The file may be damaged or inaccessible. "
                     "Your capture has not been changed.");
         return false;
     }
-    QCborParserError parseError;
-    const QCborValue manifest = QCborValue::fromCbor(archive.readEntry(KescaptureFormat::ManifestEntry), &parseError);
-    if (parseError.error != QCborError::NoError || !manifest.isMap()) {
+    QCborMap manifest;
+    if (!DocumentSerializer::decodeSection(archive.readEntry(KescaptureFormat::ManifestEntry), &manifest)) {
         *error = tr("This capture's manifest is missing or damaged. Your capture has not been changed.");
         return false;
     }
-    *error = manifestCompatibilityError(manifest.toMap());
+    *error = manifestCompatibilityError(manifest);
     if (!error->isEmpty())
         return false;
 

@@ -10,6 +10,7 @@
 #include "transformhelper.h"
 
 #include <QCborArray>
+#include <QSet>
 #include <QUuid>
 
 #include <cmath>
@@ -65,9 +66,17 @@ CompositionModel::CompositionModel(CaptureModel* captureModel, QObject* parent)
         connect(captureModel, &CaptureModel::currentFrameChanged, this, &CompositionModel::onCurrentFrameChanged);
 }
 
+// The annotations go once, with the model's children: posting a deletion for each first, or deleting
+// them one by one from here, would make the destruction of a large model quadratic.
 CompositionModel::~CompositionModel()
 {
-    clear();
+    for (const auto& entry : m_records) {
+        if (Annotation* annotation = entry.second.annotation) {
+            annotation->disconnect(this);
+            if (annotation->parent() != this)
+                delete annotation;
+        }
+    }
 }
 
 int CompositionModel::rowCount(const QModelIndex& parent) const
@@ -489,12 +498,16 @@ bool CompositionModel::fromCbor(const QCborMap& map)
         KLOG_DEBUG(kCategory, QStringLiteral("Loaded composition for annotation %1").arg(id));
     }
 
+    // Each record stands in the order once, at its first place.
     QStringList order;
+    QSet<QString> placed;
     const QCborArray orderArray = map.value(QStringLiteral("annotationOrder")).toArray();
     for (const QCborValue& element : orderArray) {
         const QString id = CborSerializationUtils::readText(element);
-        if (records.count(id) > 0)
+        if (records.count(id) > 0 && !placed.contains(id)) {
+            placed.insert(id);
             order.append(id);
+        }
     }
 
     beginResetModel();

@@ -459,8 +459,29 @@ void Document::saveAsync(const QUrl& url)
     saveAsync(url.toLocalFile());
 }
 
+void Document::setLoadDamage(const QStringList& messages)
+{
+    if (messages == m_loadDamage)
+        return;
+    m_loadDamage = messages;
+    emit loadDamageChanged();
+}
+
+void Document::confirmOverwriteDamagedFile()
+{
+    setLoadDamage({});
+}
+
 void Document::saveAsync(const QString& path)
 {
+    if (isReadProtected() && !m_filePath.isEmpty()
+        && QFileInfo(prepareSavePath(path)).absoluteFilePath() == QFileInfo(m_filePath).absoluteFilePath()) {
+        KLOG_WARN(kCategory, QStringLiteral("Refusing to replace a file whose damaged content was not loaded: %1")
+                                 .arg(m_filePath));
+        emit damagedFileProtected(m_filePath);
+        emit saveAsNeeded();
+        return;
+    }
     if (path.isEmpty() && m_filePath.isEmpty() && m_isImportedImage) {
         emit saveAsNeeded();
         return;
@@ -528,6 +549,7 @@ void Document::finishWrite(bool saved, const QString& target, int savedContentVe
     if (saved) {
         KLOG_INFO(kCategory, QStringLiteral("Document saved successfully to: %1").arg(target));
         setFilePath(target);
+        setLoadDamage({});
         if (m_commandStack->contentVersion() == savedContentVersion
             && m_commandStack->isContentEquivalent(savedUndoIndex)) {
             markAsClean();

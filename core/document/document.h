@@ -206,6 +206,8 @@ class Document : public QObject
     Q_PROPERTY(int cornerRadius READ cornerRadius WRITE setCornerRadius NOTIFY cornerRadiusChanged DESIGNABLE false)
     Q_PROPERTY(int backgroundCornerRadius READ backgroundCornerRadius WRITE setBackgroundCornerRadius
                    NOTIFY backgroundCornerRadiusChanged DESIGNABLE false)
+    Q_PROPERTY(bool isReadProtected READ isReadProtected NOTIFY loadDamageChanged STORED false)
+    Q_PROPERTY(QStringList loadDamage READ loadDamage NOTIFY loadDamageChanged STORED false)
 
 public:
     explicit Document(CaptureModel* captureModel, QObject* parent = nullptr);
@@ -296,6 +298,14 @@ public:
     void markAsClean();
     // The times a loaded file recorded; an invalid time keeps the current one.
     void restoreTimestamps(const QDateTime& createdAt, const QDateTime& modifiedAt);
+
+    // What the opened file held that could not be loaded, one user-facing line each. While there is any,
+    // the document is read-protected: a save never replaces that file unless the user confirms it, and
+    // a save under another name lifts the protection.
+    QStringList loadDamage() const { return m_loadDamage; }
+    bool isReadProtected() const { return !m_loadDamage.isEmpty(); }
+    void setLoadDamage(const QStringList& messages);
+    Q_INVOKABLE void confirmOverwriteDamagedFile();
 
     // Saving: the target path, the thumbnail the next save writes, and whether a closing editor may
     // let the first save finish without it.
@@ -404,6 +414,9 @@ signals:
     void documentSaveCompleted(const QString& path);
     void saveAlreadyInProgress();
     void saveAsNeeded();
+    void loadDamageChanged();
+    // A save would have replaced the read-protected file; nothing was written.
+    void damagedFileProtected(const QString& target);
     void documentExported(const QString& path, const QString& format);
 
 public slots:
@@ -459,6 +472,7 @@ private:
     bool m_suppressArtboardSync = false;
     bool m_isOcrCapture = false;
     QString m_filePath;
+    QStringList m_loadDamage;
     QImage m_thumbnailImage;
     bool m_hasPendingSave = false;
     QString m_pendingSavePath;

@@ -1,6 +1,7 @@
 #include "documentmanager.h"
 
 #include "capturemodel.h"
+#include "capturestorage.h"
 #include "document.h"
 #include "documentcommandstack.h"
 #include "documentserializer.h"
@@ -21,6 +22,11 @@ DocumentManager::DocumentManager(CrossPlatformManager* platform, QObject* parent
     : QObject(parent)
     , m_platform(platform)
 {
+    // What crashed or killed runs left behind: frame folders and temporaries of interrupted saves.
+    CaptureStorage::removeAbandonedFrameFolders();
+    const QString captures = DocumentSerializer::getDefaultCapturesDirectory();
+    if (!captures.isEmpty())
+        DocumentSerializer::removeStaleTemporaries(captures);
     KLOG_INFO(kCategory, QStringLiteral("DocumentManager initialized"));
 }
 

@@ -3,6 +3,7 @@
 #include "artboardsyncguard.h"
 #include "assetmanager.h"
 #include "capturemodel.h"
+#include "capturestorage.h"
 #include "compositionmodel.h"
 #include "document.h"
 #include "kescaptureformat.h"
@@ -11,17 +12,23 @@
 #include "ziparchive.h"
 
 #include <QBuffer>
+#include <QCborStreamReader>
 #include <QCborValue>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QImageReader>
+#include <QSet>
 #include <QStandardPaths>
+#include <QStorageInfo>
 #include <QTemporaryFile>
 #include <QThread>
 
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -32,6 +39,20 @@ const QString kLoadSource = QStringLiteral("loadDocument");
 
 constexpr int kThumbnailMaxSide = 2048;
 constexpr int kThumbnailQuality = 85;
+
+// How deeply a section may nest, and everything one load reads from an archive.
+constexpr int kMaxSectionDepth = 512;
+constexpr qint64 kMaxArchiveReadSize = qint64(4) << 30;
+constexpr qint64 kFrameFileOverhead = 64 * 1024;
+// Room left on the disk after the frame files are extracted.
+constexpr qint64 kDiskReserve = qint64(8) << 20;
+// Enough of a frame file for its image header.
+constexpr qint64 kFrameHeadSize = 64 * 1024;
+// The frame store writes a frame at most this much smaller than the frame on each side.
+constexpr int kMaxFrameUpscale = 8;
+// An asset file holds at most an image of the import cap at 4 bytes a pixel, plus the encoder's worst case.
+constexpr qint64 kMaxAssetFileSize =
+    qint64(AssetManager::kMaxImportDimension) * AssetManager::kMaxImportDimension * 4 * 3 / 2;
 
 const QStringList& writeExclusions()
 {
@@ -67,10 +88,89 @@ qint64 truncatedInteger(const QCborValue& value)
     return 0;
 }
 
-// One CBOR data item from the start of the bytes; anything that is not a map reads as an empty map.
-QCborMap decodeMap(const QByteArray& bytes)
+// Walks one encoded data item without building it: false when the bytes do not start with one
+// well-formed item, or when it holds more items than a section may, so that decoding it is bounded.
+bool isBoundedCborItem(const QByteArray& bytes)
 {
-    return QCborValue::fromCbor(bytes).toMap();
+    QCborStreamReader reader(bytes);
+    qint64 items = 0;
+    int depth = 0;
+    for (;;) {
+        if (reader.lastError() != QCborError::NoError)
+            return false;
+        if (depth > 0 && !reader.hasNext()) {
+            if (!reader.leaveContainer())
+                return false;
+            if (--depth == 0)
+                return true;
+            continue;
+        }
+        if (!reader.isValid() || ++items > KescaptureFormat::MaxSectionItems)
+            return false;
+        if (reader.isTag()) {
+            reader.next();
+        } else if (reader.isArray() || reader.isMap()) {
+            if (++depth > kMaxSectionDepth || !reader.enterContainer())
+                return false;
+        } else {
+            if (!reader.next())
+                return false;
+            if (depth == 0)
+                return reader.lastError() == QCborError::NoError;
+        }
+    }
+}
+
+// One CBOR map from the start of the bytes; bytes after it are ignored. Bytes that are not one whole
+// map give false and an empty map, never the part decoded before an error.
+bool decodeMap(const QByteArray& bytes, QCborMap* map)
+{
+    *map = QCborMap();
+    if (!isBoundedCborItem(bytes))
+        return false;
+    QCborParserError parseError;
+    const QCborValue value = QCborValue::fromCbor(bytes, &parseError);
+    if (parseError.error != QCborError::NoError || !value.isMap())
+        return false;
+    *map = value.toMap();
+    return true;
+}
+
+// The names under which a frame's file can stand in the archive, in the order the capture looks.
+QStringList candidateFrameFileNames(const FrameData& frame, int index)
+{
+    if (!frame.storageFileName.isEmpty())
+        return {frame.storageFileName};
+    const int number = frame.diskIndex >= 0 ? frame.diskIndex : index;
+    return {QStringLiteral("%1.png").arg(number), QStringLiteral("frame_%1.jpg").arg(number),
+            QStringLiteral("frame_%1.png").arg(number)};
+}
+
+// What one frame's file may hold: its pixels at 4 bytes each plus the encoder's worst case; a frame of
+// unknown size may be as large as any frame.
+qint64 frameFileLimit(const QSize& size)
+{
+    const bool known = size.width() > 0 && size.height() > 0;
+    const qint64 pixels = known ? qint64(size.width()) * size.height()
+                                : qint64(CaptureStorage::kImageAllocationLimitMb) * 1024 * 1024 / 4;
+    return pixels * 4 + pixels / 2 + (known ? size.height() : 0) + kFrameFileOverhead;
+}
+
+// A frame's recorded size must fit the file it is drawn from: the file may be stored smaller than the
+// frame, but not by more than the frame store ever scales, and a file of unknown size must itself be
+// within the frame limits.
+bool frameSizeFitsFile(const QSize& recorded, const QByteArray& head)
+{
+    QByteArray bytes = head;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const QSize stored = QImageReader(&buffer).size();
+    if (!stored.isValid())
+        return true;
+    if (recorded.width() < 0 || recorded.height() < 0)
+        return CaptureStorage::isFrameSizeAllowed(stored);
+    return qint64(recorded.width()) <= qint64(stored.width()) * kMaxFrameUpscale
+        && qint64(recorded.height()) <= qint64(stored.height()) * kMaxFrameUpscale;
 }
 
 QByteArray encodeImage(const QImage& image, const char* format, int quality = -1)
@@ -98,19 +198,36 @@ bool syncFile(const QString& path, int flags)
     return synced;
 }
 
-// New documents get the permissions an ordinary new file would; a replaced one keeps its own.
-void applyTargetPermissions(QFile& file, const QString& targetPath)
+// New documents get the permissions an ordinary new file would; a replaced one keeps its own mode
+// bits exactly (the permissions Qt reports also say what the current user may do, which for root
+// would add write access).
+void applyTargetPermissions(QFileDevice& file, const QString& targetPath)
 {
-    const QFileInfo target(targetPath);
-    if (target.exists()) {
-        file.setPermissions(target.permissions());
+    const QByteArray encoded = QFile::encodeName(targetPath);
+    struct stat target {};
+    if (::stat(encoded.constData(), &target) == 0) {
+        ::fchmod(file.handle(), target.st_mode & 07777);
         return;
     }
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                        | QFileDevice::ReadOther);
+    ::fchmod(file.handle(), 0644);
+}
+
+// A link is saved through: the file it points at is replaced, the link stays.
+QString resolvedTarget(const QString& targetPath)
+{
+    const QFileInfo info(targetPath);
+    if (!info.isSymLink())
+        return targetPath;
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.symLinkTarget() : canonical;
 }
 
 
+}
+
+bool DocumentSerializer::decodeSection(const QByteArray& bytes, QCborMap* map)
+{
+    return decodeMap(bytes, map);
 }
 
 DocumentSerializer::DocumentSerializer(QObject* parent)
@@ -252,7 +369,7 @@ bool DocumentSerializer::saveDocument(const DocumentSaveSnapshot& snapshot, cons
         return fail(snapshot.errorMessage.isEmpty() ? QStringLiteral("Invalid save snapshot") : snapshot.errorMessage);
     KLOG_INFO(kCategory, QStringLiteral("Saving document to: %1").arg(filePath));
 
-    const QString targetPath = archivePath(filePath);
+    const QString targetPath = resolvedTarget(archivePath(filePath));
     const QString folder = QFileInfo(targetPath).absolutePath();
     if (!QDir().mkpath(folder)) {
         KLOG_ERROR(kCategory, QStringLiteral("Failed to create save directory: %1").arg(folder));
@@ -261,6 +378,7 @@ bool DocumentSerializer::saveDocument(const DocumentSaveSnapshot& snapshot, cons
 
     // The archive is written, checked and synced through the handle that reserved the name; the name is
     // used again only by the rename. Until then the file is removed on every way out.
+    removeStaleTemporaries(folder);
     QTemporaryFile temporary(targetPath + QStringLiteral(".tmp.XXXXXX"));
     if (!temporary.open()) {
         KLOG_ERROR(kCategory, QStringLiteral("Failed to create temporary archive beside %1: %2")
@@ -308,7 +426,8 @@ bool DocumentSerializer::writeEntries(ZipArchive& archive, const DocumentSaveSna
         return false;
     if (!writeFrames(archive, snapshot, requiredEntries))
         return false;
-    if (snapshot.hasCaptureData) {
+    // A capture without frames has no record to write; the reader takes the missing entry as an empty capture.
+    if (snapshot.hasCaptureData && !snapshot.captureData.isEmpty()) {
         if (!addCbor(KescaptureFormat::FrameMetadataEntry, snapshot.captureData))
             return false;
         requiredEntries.append(KescaptureFormat::FrameMetadataEntry);
@@ -336,7 +455,13 @@ bool DocumentSerializer::writeFrames(ZipArchive& archive, const DocumentSaveSnap
                                      QStringList& requiredEntries)
 {
     int written = 0;
+    QSet<QString> names;
     for (const DocumentSaveSnapshot::FrameFile& frame : snapshot.frameFiles) {
+        // Frames that share one file share its entry: an archive never names an entry twice.
+        if (names.contains(frame.fileName)) {
+            ++written;
+            continue;
+        }
         QFile file(frame.sourcePath);
         if (!file.open(QIODevice::ReadOnly)) {
             KLOG_WARN(kCategory, QStringLiteral("Frame file missing, skipping: %1").arg(frame.sourcePath));
@@ -351,6 +476,7 @@ bool DocumentSerializer::writeFrames(ZipArchive& archive, const DocumentSaveSnap
         if (!archive.addEntry(name, bytes, false))
             return fail(QStringLiteral("Failed to write %1").arg(name));
         requiredEntries.append(name);
+        names.insert(frame.fileName);
         ++written;
     }
     if (written < snapshot.frameCount)
@@ -398,6 +524,16 @@ bool DocumentSerializer::validateWrittenArchive(QFile& file, const QStringList& 
         reader.close();
         return fail(QStringLiteral("Temporary archive has an unreadable manifest"));
     }
+    // Every section is read back whole and decoded, the way the loader will take it.
+    for (const QString& name : requiredEntries) {
+        if (!name.endsWith(QLatin1String(".cbor")))
+            continue;
+        QCborMap map;
+        if (!decodeMap(reader.readEntry(name), &map)) {
+            reader.close();
+            return fail(QStringLiteral("Temporary archive has an unreadable %1").arg(name));
+        }
+    }
     if (!reader.close())
         return fail(QStringLiteral("Failed to close temporary archive after validation"));
     return true;
@@ -414,6 +550,20 @@ QByteArray DocumentSerializer::encodeThumbnail(const QImage& image)
                      : image.scaledToHeight(kThumbnailMaxSide, Qt::SmoothTransformation);
     }
     return encodeImage(scaled, "JPEG", kThumbnailQuality);
+}
+
+// A save killed before its rename leaves "<document>.tmp.XXXXXX" beside the document where the file
+// system has no anonymous temporary files; nothing else ever removes them.
+void DocumentSerializer::removeStaleTemporaries(const QString& folder)
+{
+    const QDateTime cutoff = QDateTime::currentDateTime().addDays(-1);
+    const QFileInfoList candidates = QDir(folder).entryInfoList(
+        {QStringLiteral("*") + KescaptureFormat::extension() + QStringLiteral(".tmp.??????")},
+        QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo& candidate : candidates) {
+        if (candidate.lastModified() < cutoff && QFile::remove(candidate.absoluteFilePath()))
+            KLOG_INFO(kCategory, QStringLiteral("Removed stale temporary archive: %1").arg(candidate.fileName()));
+    }
 }
 
 QString DocumentSerializer::getDefaultCapturesDirectory()
@@ -449,30 +599,33 @@ bool DocumentSerializer::loadDocument(Document* document, const QString& filePat
         return false;
     }
     const ArtboardSyncGuard guard(document);
+    m_loadDamage.clear();
 
     ZipArchive archive;
     if (!archive.openForReading(filePath)) {
         emit error(QStringLiteral("Failed to open ZIP archive"), kLoadSource);
         return false;
     }
-    const QByteArray manifestBytes = archive.readEntry(KescaptureFormat::ManifestEntry);
-    if (manifestBytes.isEmpty()) {
+    archive.setReadLimits(ZipArchive::DefaultMaxEntrySize, kMaxArchiveReadSize);
+    const Section manifestSection = readSection(archive, KescaptureFormat::ManifestEntry);
+    if (manifestSection.state == SectionState::Absent || manifestSection.rawSize == 0) {
         emit error(QStringLiteral("Failed to read manifest from archive"), kLoadSource);
         return false;
     }
-    const QCborMap manifest = decodeMap(manifestBytes);
-    if (!validateManifest(manifest))
+    // A manifest that is there but does not decode whole fails the version check.
+    if (!validateManifest(manifestSection.map))
         return false;
-    const QCborMap section = manifest.value(QStringLiteral("document")).toMap();
+    const QCborMap section = manifestSection.map.value(QStringLiteral("document")).toMap();
     if (!section.isEmpty())
         loadDocumentMetadata(document, section);
     document->setFilePath(filePath);
 
     if (CaptureModel* capture = document->captureModel()) {
-        extractFrameFiles(archive, capture);
-        const QByteArray metadata = archive.readEntry(KescaptureFormat::FrameMetadataEntry);
-        if (!metadata.isEmpty()) {
-            if (!loadCaptureData(capture, decodeMap(metadata)))
+        const Section metadata = readSection(archive, KescaptureFormat::FrameMetadataEntry);
+        if (metadata.state == SectionState::Damaged) {
+            reportDamage(QStringLiteral("The captured image in this file is damaged and was not loaded"));
+        } else if (!metadata.map.isEmpty()) {
+            if (!loadCaptureData(archive, capture, metadata.map))
                 return false;
             const QSize dimensions = document->dimensions();
             if (dimensions.width() <= 0 || dimensions.height() <= 0) {
@@ -482,8 +635,11 @@ bool DocumentSerializer::loadDocument(Document* document, const QString& filePat
         }
     }
 
-    const QByteArray annotations = archive.readEntry(KescaptureFormat::AnnotationsEntry);
-    if (!annotations.isEmpty() && !loadCompositionData(document->compositionModel(), decodeMap(annotations)))
+    const Section annotations = readSection(archive, KescaptureFormat::AnnotationsEntry);
+    if (annotations.state == SectionState::Damaged)
+        reportDamage(QStringLiteral("Some annotations in this file are damaged and were not loaded"));
+    else if (annotations.state == SectionState::Loaded
+             && !loadCompositionData(document->compositionModel(), annotations.map))
         KLOG_WARN(kCategory, QStringLiteral("Failed to load some annotations"));
     if (AssetManager* assets = document->assetManager())
         loadAssetFiles(archive, assets);
@@ -491,32 +647,47 @@ bool DocumentSerializer::loadDocument(Document* document, const QString& filePat
     restoreTimestamps(document, section);
 
     archive.close();
-    KLOG_INFO(kCategory, QStringLiteral("Document loaded successfully"));
+    document->setLoadDamage(m_loadDamage);
+    if (m_loadDamage.isEmpty())
+        KLOG_INFO(kCategory, QStringLiteral("Document loaded successfully"));
+    else
+        KLOG_WARN(kCategory, QStringLiteral("Document loaded with damaged content; it is read-protected"));
     return true;
 }
 
-// Frame files land in the capture's own folder under their bare names; a name that could point
-// anywhere else is refused before anything is written.
-void DocumentSerializer::extractFrameFiles(ZipArchive& archive, CaptureModel* captureModel)
+void DocumentSerializer::reportDamage(const QString& message)
 {
-    const QString folder = captureModel->ensureTempFramesDir();
-    int extracted = 0;
-    if (!folder.isEmpty()) {
-        const QStringList names = archive.entryNames();
-        for (const QString& name : names) {
-            if (!name.startsWith(KescaptureFormat::FramesPrefix) || name.endsWith(QLatin1String("metadata.cbor"))
-                || name == KescaptureFormat::FramesPrefix)
-                continue;
-            if (!ZipArchive::isSafeEntryName(name)) {
-                KLOG_WARN(kCategory, QStringLiteral("Skipping unsafe frame entry: %1").arg(name));
-                continue;
-            }
-            const QString fileName = lastPathComponent(name);
-            if (archive.extractEntry(name, folder + QLatin1Char('/') + fileName))
-                ++extracted;
-        }
+    if (m_loadDamage.contains(message))
+        return;
+    m_loadDamage.append(message);
+    emit warning(message, kLoadSource);
+}
+
+// An entry that is not there is absent; one that is there but cannot be read whole, is larger than a
+// section may be, or does not decode as one map is damaged, and is never taken for absent.
+DocumentSerializer::Section DocumentSerializer::readSection(ZipArchive& archive, QLatin1StringView name)
+{
+    Section section;
+    if (archive.entryUncompressedSize(name) > KescaptureFormat::MaxSectionSize) {
+        KLOG_ERROR(kCategory, QStringLiteral("Section is larger than a document holds: %1").arg(name));
+        section.state = SectionState::Damaged;
+        return section;
     }
-    KLOG_INFO(kCategory, QStringLiteral("Extracted %1 frames to temp dir").arg(extracted));
+    ZipArchive::ReadStatus status = ZipArchive::ReadStatus::Read;
+    const QByteArray bytes = archive.readEntry(name, &status);
+    section.rawSize = bytes.size();
+    if (status == ZipArchive::ReadStatus::Missing || (status == ZipArchive::ReadStatus::Read && bytes.isEmpty())) {
+        section.state = SectionState::Absent;
+        return section;
+    }
+    if (status != ZipArchive::ReadStatus::Read || !decodeMap(bytes, &section.map)) {
+        KLOG_ERROR(kCategory, QStringLiteral("Damaged section: %1").arg(name));
+        section.state = SectionState::Damaged;
+        section.map = QCborMap();
+        return section;
+    }
+    section.state = SectionState::Loaded;
+    return section;
 }
 
 void DocumentSerializer::restoreTimestamps(Document* document, const QCborMap& section)
@@ -528,7 +699,8 @@ void DocumentSerializer::restoreTimestamps(Document* document, const QCborMap& s
     document->restoreTimestamps(createdAt, modifiedAt);
 }
 
-bool DocumentSerializer::loadCaptureData(CaptureModel* captureModel, const QCborMap& frameMetadata)
+bool DocumentSerializer::loadCaptureData(ZipArchive& archive, CaptureModel* captureModel,
+                                         const QCborMap& frameMetadata)
 {
     if (!captureModel)
         return false;
@@ -539,6 +711,13 @@ bool DocumentSerializer::loadCaptureData(CaptureModel* captureModel, const QCbor
         emit error(QStringLiteral("Failed to load capture metadata"), QStringLiteral("loadCaptureData"));
         return false;
     }
+    for (int index = 0; index < captureModel->frameCount(); ++index) {
+        const QSize size = captureModel->frameCanvasSize(index);
+        if (size.width() >= 0 && size.height() >= 0 && !CaptureStorage::isFrameSizeAllowed(size))
+            return refuseFrameSize(index, size);
+    }
+    if (!extractFrameFiles(archive, captureModel))
+        return false;
     if (!loadFrameImages(captureModel)) {
         KLOG_ERROR(kCategory, QStringLiteral("Failed to load frame images"));
         return false;
@@ -546,8 +725,77 @@ bool DocumentSerializer::loadCaptureData(CaptureModel* captureModel, const QCbor
     return true;
 }
 
+bool DocumentSerializer::refuseFrameSize(int index, const QSize& size)
+{
+    const QString message = QStringLiteral("Capture frame %1 has an invalid size (%2x%3)")
+                                .arg(index + 1)
+                                .arg(size.width())
+                                .arg(size.height());
+    KLOG_ERROR(kCategory, message);
+    emit error(message, QStringLiteral("loadCaptureData"));
+    return false;
+}
+
+// Only the files the frame metadata names are extracted, each once, into the capture's own folder
+// under its bare name; a frame entry in a subfolder stands for its bare name, the later one in the
+// archive winning. Every file is capped by what its frame can hold, and the disk must have room.
+bool DocumentSerializer::extractFrameFiles(ZipArchive& archive, CaptureModel* captureModel)
+{
+    const QString folder = captureModel->ensureTempFramesDir();
+    int extracted = 0;
+    if (folder.isEmpty()) {
+        KLOG_INFO(kCategory, QStringLiteral("Extracted %1 frames to temp dir").arg(extracted));
+        return true;
+    }
+    QHash<QString, QString> entryForFile;
+    for (const QString& name : archive.entryNames()) {
+        if (!name.startsWith(KescaptureFormat::FramesPrefix) || name.endsWith(QLatin1String("metadata.cbor"))
+            || name == KescaptureFormat::FramesPrefix)
+            continue;
+        if (!ZipArchive::isSafeEntryName(name)) {
+            KLOG_WARN(kCategory, QStringLiteral("Skipping unsafe frame entry: %1").arg(name));
+            continue;
+        }
+        entryForFile.insert(lastPathComponent(name), name);
+    }
+
+    QHash<QString, qint64> wanted;
+    for (int index = 0; index < captureModel->frameCount(); ++index) {
+        const qint64 limit = frameFileLimit(captureModel->frameCanvasSize(index));
+        for (const QString& fileName : candidateFrameFileNames(captureModel->frames().at(index), index)) {
+            if (entryForFile.contains(fileName))
+                wanted.insert(fileName, qMax(wanted.value(fileName), limit));
+        }
+    }
+    qint64 needed = 0;
+    for (auto it = wanted.cbegin(); it != wanted.cend(); ++it)
+        needed += qMin(it.value(), qMax<qint64>(0, archive.entryUncompressedSize(entryForFile.value(it.key()))));
+    const qint64 available = QStorageInfo(folder).bytesAvailable();
+    if (available >= 0 && needed + kDiskReserve > available) {
+        const QString message = QStringLiteral("Not enough disk space to open this capture");
+        KLOG_ERROR(kCategory,
+                   QStringLiteral("%1: %2 bytes needed, %3 available").arg(message).arg(needed).arg(available));
+        emit error(message, kLoadSource);
+        return false;
+    }
+
+    for (auto it = wanted.cbegin(); it != wanted.cend(); ++it) {
+        ZipArchive::ReadStatus status = ZipArchive::ReadStatus::Read;
+        archive.setReadLimits(it.value(), kMaxArchiveReadSize);
+        if (archive.extractEntry(entryForFile.value(it.key()), folder + QLatin1Char('/') + it.key(), &status))
+            ++extracted;
+        else if (status == ZipArchive::ReadStatus::Damaged || status == ZipArchive::ReadStatus::TooLarge)
+            reportDamage(QStringLiteral("Some frames of the capture in this file are damaged and were not loaded"));
+    }
+    archive.setReadLimits(ZipArchive::DefaultMaxEntrySize, kMaxArchiveReadSize);
+    KLOG_INFO(kCategory, QStringLiteral("Extracted %1 frames to temp dir").arg(extracted));
+    return true;
+}
+
 // The walk stops at the first missing, unreadable or empty frame file, so the list it hands over always
-// holds frames 0 to k-1 without gaps; the capture model refuses a list shorter than its frames.
+// holds frames 0 to k-1 without gaps; the capture model refuses a list shorter than its frames. Only the
+// head of each file is read, where its image header stands: the pixels stay on disk. A file that
+// several frames share is read once.
 bool DocumentSerializer::loadFrameImages(CaptureModel* captureModel)
 {
     if (!captureModel)
@@ -555,23 +803,29 @@ bool DocumentSerializer::loadFrameImages(CaptureModel* captureModel)
     connect(captureModel, &CaptureModel::importError, this,
             [this](const QString& message) { emit error(message, QStringLiteral("CaptureModel::importFrames")); });
     QList<QByteArray> frameImages;
+    QHash<QString, QByteArray> heads;
     for (int index = 0; index < captureModel->frameCount(); ++index) {
         const QString path = captureModel->resolveFramePath(index);
         if (path.isEmpty()) {
             KLOG_WARN(kCategory, QStringLiteral("Frame %1 not found on disk").arg(index));
             break;
         }
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            KLOG_WARN(kCategory, QStringLiteral("Failed to open frame file: %1").arg(path));
-            break;
+        if (!heads.contains(path)) {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly)) {
+                KLOG_WARN(kCategory, QStringLiteral("Failed to open frame file: %1").arg(path));
+                break;
+            }
+            heads.insert(path, file.read(kFrameHeadSize));
         }
-        const QByteArray bytes = file.readAll();
-        if (bytes.isEmpty()) {
+        const QByteArray head = heads.value(path);
+        if (head.isEmpty()) {
             KLOG_WARN(kCategory, QStringLiteral("Empty frame file: %1").arg(path));
             break;
         }
-        frameImages.append(bytes);
+        if (!frameSizeFitsFile(captureModel->frameCanvasSize(index), head))
+            return refuseFrameSize(index, captureModel->frameCanvasSize(index));
+        frameImages.append(head);
     }
     if (frameImages.isEmpty()) {
         KLOG_WARN(kCategory, QStringLiteral("No frames found to load"));
@@ -606,16 +860,21 @@ bool DocumentSerializer::loadAssets(AssetManager* assetManager, const QCborMap& 
 }
 
 // Asset files are matched to the table by their bare names; a name with folder parts is refused
-// rather than cut down, so no entry can stand in for an asset it was not written as.
+// rather than cut down, so no entry can stand in for an asset it was not written as. Only the files
+// the table names are read.
 void DocumentSerializer::loadAssetFiles(ZipArchive& archive, AssetManager* assetManager)
 {
-    const QByteArray table = archive.readEntry(KescaptureFormat::AssetsEntry);
-    if (table.isEmpty())
+    const Section table = readSection(archive, KescaptureFormat::AssetsEntry);
+    if (table.state == SectionState::Damaged)
+        reportDamage(QStringLiteral("Some images in this file are damaged and were not loaded"));
+    if (table.state != SectionState::Loaded)
         return;
-    if (!loadAssets(assetManager, decodeMap(table)))
+    if (!loadAssets(assetManager, table.map))
         KLOG_WARN(kCategory, QStringLiteral("Failed to load asset metadata"));
-    const QStringList names = archive.entryNames();
-    for (const QString& name : names) {
+    QSet<QString> named;
+    for (const QString& id : assetManager->allAssetIds())
+        named.insert(assetManager->getAssetPath(id));
+    for (const QString& name : archive.entryNames()) {
         if (!name.startsWith(KescaptureFormat::AssetsPrefix) || name == KescaptureFormat::AssetsPrefix
             || name.endsWith(QLatin1String(".cbor")))
             continue;
@@ -624,8 +883,16 @@ void DocumentSerializer::loadAssetFiles(ZipArchive& archive, AssetManager* asset
             KLOG_WARN(kCategory, QStringLiteral("Skipping unsafe asset entry: %1").arg(name));
             continue;
         }
-        const QByteArray bytes = archive.readEntry(name);
-        if (!bytes.isEmpty())
-            assetManager->loadAssetFromData(fileName, bytes);
+        if (!named.contains(fileName)) {
+            KLOG_WARN(kCategory, QStringLiteral("No matching asset found for file: %1").arg(fileName));
+            continue;
+        }
+        ZipArchive::ReadStatus status = ZipArchive::ReadStatus::Read;
+        archive.setReadLimits(kMaxAssetFileSize, kMaxArchiveReadSize);
+        const QByteArray bytes = archive.readEntry(name, &status);
+        // An image the asset manager refuses is lost to a save just as an unreadable entry is.
+        if (status == ZipArchive::ReadStatus::Damaged || status == ZipArchive::ReadStatus::TooLarge
+            || (!bytes.isEmpty() && !assetManager->loadAssetFromData(fileName, bytes)))
+            reportDamage(QStringLiteral("Some images in this file are damaged and were not loaded"));
     }
 }

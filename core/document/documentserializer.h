@@ -36,11 +36,16 @@ public:
     bool loadDocument(Document* document, const QString& filePath);
 
     static QString getDefaultCapturesDirectory();
+    // Removes temporary archives of interrupted saves, older than a day, from a save folder.
+    static void removeStaleTemporaries(const QString& folder);
     static QString generateCaptureBaseName(const QDateTime& time);
     static QString generateCaptureFilename(const QDateTime& time);
     // The path saveDocument writes for filePath: the extension is appended unless it is already there.
     static QString archivePath(const QString& filePath);
     static QByteArray encodeThumbnail(const QImage& image);
+    // One CBOR map from the start of the bytes, decoded only when it is whole and within the section
+    // bounds; false (and an empty map) otherwise. Any thread.
+    static bool decodeSection(const QByteArray& bytes, QCborMap* map);
 
 signals:
     void warning(const QString& message, const QString& source);
@@ -53,11 +58,23 @@ private:
     bool writeAssets(ZipArchive& archive, const DocumentSaveSnapshot& snapshot, QStringList& requiredEntries);
     bool validateWrittenArchive(QFile& file, const QStringList& requiredEntries);
 
-    void extractFrameFiles(ZipArchive& archive, CaptureModel* captureModel);
+    enum class SectionState { Absent, Loaded, Damaged };
+    struct Section
+    {
+        SectionState state = SectionState::Absent;
+        QCborMap map;
+        qsizetype rawSize = 0;
+    };
+    Section readSection(ZipArchive& archive, QLatin1StringView name);
+    void reportDamage(const QString& message);
+    bool refuseFrameSize(int index, const QSize& size);
+    bool extractFrameFiles(ZipArchive& archive, CaptureModel* captureModel);
     static void restoreTimestamps(Document* document, const QCborMap& section);
-    bool loadCaptureData(CaptureModel* captureModel, const QCborMap& frameMetadata);
+    bool loadCaptureData(ZipArchive& archive, CaptureModel* captureModel, const QCborMap& frameMetadata);
     bool loadFrameImages(CaptureModel* captureModel);
     bool loadCompositionData(CompositionModel* compositionModel, const QCborMap& annotations);
     bool loadAssets(AssetManager* assetManager, const QCborMap& assets);
     void loadAssetFiles(ZipArchive& archive, AssetManager* assetManager);
+
+    QStringList m_loadDamage;
 };

@@ -1,18 +1,20 @@
 #include "kescaptureformat.h"
 
+#include "cborserializationutils.h"
+
 #include <QCborValue>
+
+#include <algorithm>
+#include <limits>
 
 namespace {
 
-// A floating-point value is truncated; a missing key or any other type counts as 0.
+// A floating-point value is truncated; a missing key, any other type and a number without an integer
+// (NaN, out of range) count as 0. The result is held to the 32-bit range the messages use.
 int lenientVersionPart(const QCborMap& version, QLatin1StringView key)
 {
-    const QCborValue value = version.value(key);
-    if (value.isInteger())
-        return int(value.toInteger());
-    if (value.isDouble())
-        return int(qint64(value.toDouble()));
-    return 0;
+    const qint64 value = CborSerializationUtils::readInteger(version.value(key), 0);
+    return int(std::clamp<qint64>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 }
@@ -38,7 +40,7 @@ QString manifestCompatibilityError(const QCborMap& manifest)
             .arg(KescaptureFormat::SupportedMinor);
     }
 
-    const int major = int(formatMajor.toInteger());
+    const int major = lenientVersionPart(format, QLatin1StringView("major"));
     if (major > KescaptureFormat::SupportedMajor) {
         return QStringLiteral("Update Kestrelio to open this capture. It was saved in a newer file format (%1; "
                               "this version supports %2). Your capture has not been changed.")

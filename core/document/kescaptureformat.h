@@ -47,6 +47,11 @@ public:
     static constexpr int WrittenFormatMinor = 1;
     static constexpr QLatin1StringView AppVersion{"1.3.3"};
 
+    // What a real document holds, with a wide margin: the largest CBOR section or thumbnail a reader
+    // takes, and the data items one section may hold.
+    static constexpr qint64 MaxSectionSize = qint64(64) << 20;
+    static constexpr qint64 MaxSectionItems = 4000000;
+
     static constexpr int SupportedMajor = 1;
     static constexpr int SupportedMinor = 1;
 };

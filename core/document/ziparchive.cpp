@@ -23,6 +23,10 @@ constexpr int kOpenFailedCode = Z_ERRNO;
 constexpr unsigned long kUtf8NameFlag = 0x0800;
 constexpr qint64 kMaxBufferedSize = std::numeric_limits<qint32>::max();
 constexpr int kChunkSize = 65536;
+// The zip format's name field has 16 bits.
+constexpr int kMaxEntryNameSize = 65535;
+// Sizes are held as signed 64-bit numbers: a declared size beyond this is refused like any too large.
+constexpr qint64 kMaxDeclaredSize = std::numeric_limits<qint64>::max() / 2;
 // The fastest level: CBOR entries of long strokes run to megabytes, and a save must stay well under a second.
 constexpr int kDeflateLevel = Z_BEST_SPEED;
 
@@ -101,6 +105,12 @@ zlib_filefunc64_def deviceFunctions()
     return functions;
 }
 
+void setStatus(ZipArchive::ReadStatus* status, ZipArchive::ReadStatus value)
+{
+    if (status)
+        *status = value;
+}
+
 QString deviceName(QIODevice* device)
 {
     auto* file = qobject_cast<QFileDevice*>(device);
@@ -137,6 +147,10 @@ bool ZipArchive::openForReading(const QString& path)
         return false;
     }
     m_writing = false;
+    if (!indexDirectory(path)) {
+        close();
+        return false;
+    }
     return true;
 }
 
@@ -177,6 +191,10 @@ bool ZipArchive::openForReading(QIODevice* device)
         return false;
     }
     m_writing = false;
+    if (!indexDirectory(deviceName(device))) {
+        close();
+        return false;
+    }
     return true;
 }
 
@@ -188,6 +206,8 @@ bool ZipArchive::close()
     m_handle = nullptr;
     m_writing = false;
     m_totalRead = 0;
+    m_names.clear();
+    m_index.clear();
     if (result != ZIP_OK) {
         KLOG_ERROR(kCategory, QStringLiteral("Failed to finalize archive (err=%1)").arg(result));
         return false;
@@ -210,8 +230,10 @@ bool ZipArchive::addEntry(const QString& name, const QByteArray& data, bool comp
     }
     const QByteArray encodedName = name.toUtf8();
     const zip_fileinfo info = fileInfoForNow();
+    // The writer derives general-purpose bits from the level; a stored entry is written with level 0
+    // so that only the UTF-8 name bit is set.
     int result = zipOpenNewFileInZip4_64(m_handle, encodedName.constData(), &info, nullptr, 0, nullptr, 0, nullptr,
-                                         compress ? Z_DEFLATED : 0, kDeflateLevel, 0, -MAX_WBITS,
+                                         compress ? Z_DEFLATED : 0, compress ? kDeflateLevel : 0, 0, -MAX_WBITS,
                                          DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, 0, kUtf8NameFlag, 0);
     if (result == ZIP_OK && !data.isEmpty())
         result = zipWriteInFileInZip(m_handle, data.constData(), unsigned(data.size()));
@@ -224,51 +246,128 @@ bool ZipArchive::addEntry(const QString& name, const QByteArray& data, bool comp
     return true;
 }
 
-bool ZipArchive::locate(const QString& name)
+// Reads the central directory once: every later lookup goes straight to its record. A directory
+// that cannot be read whole, or that names one entry twice, refuses the archive: readers would see
+// different content in it.
+bool ZipArchive::indexDirectory(const QString& source)
 {
-    const QByteArray encodedName = name.toUtf8();
-    constexpr int caseSensitive = 1;
-    return unzLocateFile(m_handle, encodedName.constData(), caseSensitive) == UNZ_OK;
+    unz_global_info64 global{};
+    if (unzGetGlobalInfo64(m_handle, &global) != UNZ_OK) {
+        KLOG_ERROR(kCategory, QStringLiteral("Failed to read central directory: %1").arg(source));
+        return false;
+    }
+    if (global.number_entry > quint64(MaxEntryCount)) {
+        KLOG_ERROR(kCategory,
+                   QStringLiteral("Archive holds too many entries: %1 (%2)").arg(source).arg(global.number_entry));
+        return false;
+    }
+    if (global.number_entry == 0)
+        return true;
+    int result = unzGoToFirstFile(m_handle);
+    while (result == UNZ_OK) {
+        unz_file_info64 info{};
+        result = unzGetCurrentFileInfo64(m_handle, &info, nullptr, 0, nullptr, 0, nullptr, 0);
+        QByteArray name(qsizetype(qMin<uLong>(info.size_filename, kMaxEntryNameSize)), Qt::Uninitialized);
+        if (result == UNZ_OK)
+            result = unzGetCurrentFileInfo64(m_handle, nullptr, name.data(), uLong(name.size()), nullptr, 0, nullptr, 0);
+        unz64_file_pos position{};
+        if (result == UNZ_OK)
+            result = unzGetFilePos64(m_handle, &position);
+        if (result != UNZ_OK)
+            break;
+        const QString decoded = QString::fromUtf8(name);
+        if (m_index.contains(decoded)) {
+            KLOG_ERROR(kCategory, QStringLiteral("Archive names an entry twice: %1").arg(decoded));
+            return false;
+        }
+        m_index.insert(decoded, {position.pos_in_zip_directory, position.num_of_file});
+        m_names.append(decoded);
+        result = m_names.size() < MaxEntryCount ? unzGoToNextFile(m_handle) : UNZ_BADZIPFILE;
+    }
+    // Zip64-less archives with 65535 or more entries record 0xffff; any other count must match.
+    const bool countMatches = global.number_entry == 0xffff || quint64(m_names.size()) == global.number_entry;
+    if (result != UNZ_END_OF_LIST_OF_FILE || !countMatches) {
+        KLOG_ERROR(kCategory, QStringLiteral("Failed to read central directory: %1 (err=%2)").arg(source).arg(result));
+        return false;
+    }
+    return true;
 }
 
-QByteArray ZipArchive::readEntry(const QString& name)
+bool ZipArchive::locate(const QString& name)
 {
-    if (!isReading())
-        return {};
+    const auto found = m_index.constFind(name);
+    if (found == m_index.constEnd())
+        return false;
+    const unz64_file_pos position{found->directoryOffset, found->fileNumber};
+    return unzGoToFilePos64(m_handle, &position) == UNZ_OK;
+}
+
+qint64 ZipArchive::allowedEntrySize() const
+{
+    return qMax<qint64>(0, qMin(qMin(m_maxEntrySize, kMaxBufferedSize), m_maxTotalSize - m_totalRead));
+}
+
+bool ZipArchive::openCurrentEntry(const QString& name, qint64* declaredSize, ReadStatus* status)
+{
     if (!locate(name)) {
         KLOG_WARN(kCategory, QStringLiteral("Entry not found: %1").arg(name));
-        return {};
+        setStatus(status, ReadStatus::Missing);
+        return false;
     }
     const int openResult = unzOpenCurrentFile(m_handle);
     if (openResult != UNZ_OK) {
         KLOG_ERROR(kCategory, QStringLiteral("Failed to open entry: %1 (err=%2)").arg(name).arg(openResult));
-        return {};
+        setStatus(status, ReadStatus::Damaged);
+        return false;
     }
     unz_file_info64 info{};
     const bool hasInfo = unzGetCurrentFileInfo64(m_handle, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK;
-    const qint64 declaredSize = hasInfo ? qint64(info.uncompressed_size) : 0;
+    *declaredSize = hasInfo ? qint64(qMin<ZPOS64_T>(info.uncompressed_size, ZPOS64_T(kMaxDeclaredSize))) : 0;
     // A declared size is only a claim: the read itself stops at the same cap.
-    const qint64 allowedSize = qMin(qMin(m_maxEntrySize, kMaxBufferedSize), m_maxTotalSize - m_totalRead);
-    if (declaredSize > allowedSize) {
+    if (*declaredSize > allowedEntrySize()) {
         KLOG_ERROR(kCategory, QStringLiteral("Entry is too large to buffer: %1").arg(name));
+        unzCloseCurrentFile(m_handle);
+        setStatus(status, ReadStatus::TooLarge);
+        return false;
+    }
+    return true;
+}
+
+// Closing checks the CRC once the whole entry has been consumed.
+bool ZipArchive::closeCurrentEntry(const QString& name, ReadStatus* status)
+{
+    const int closeResult = unzCloseCurrentFile(m_handle);
+    if (closeResult != UNZ_OK) {
+        KLOG_ERROR(kCategory, QStringLiteral("Entry integrity check failed: %1 (err=%2)").arg(name).arg(closeResult));
+        setStatus(status, ReadStatus::Damaged);
+        return false;
+    }
+    return true;
+}
+
+QByteArray ZipArchive::readEntry(const QString& name, ReadStatus* status)
+{
+    setStatus(status, ReadStatus::NotOpen);
+    if (!isReading())
+        return {};
+    qint64 declaredSize = 0;
+    if (!openCurrentEntry(name, &declaredSize, status))
+        return {};
+    const QByteArray data = readCurrentEntry(name, declaredSize, allowedEntrySize(), status);
+    if (data.isNull()) {
         unzCloseCurrentFile(m_handle);
         return {};
     }
-    const QByteArray data = readCurrentEntry(name, declaredSize, allowedSize);
-    // Closing checks the CRC once the whole entry has been consumed.
-    const int closeResult = unzCloseCurrentFile(m_handle);
-    if (data.isNull())
+    if (!closeCurrentEntry(name, status))
         return {};
-    if (closeResult != UNZ_OK) {
-        KLOG_ERROR(kCategory, QStringLiteral("Entry integrity check failed: %1 (err=%2)").arg(name).arg(closeResult));
-        return {};
-    }
     m_totalRead += data.size();
+    setStatus(status, ReadStatus::Read);
     return data;
 }
 
 // Reads the open entry whole; a null array means the read failed (and was logged).
-QByteArray ZipArchive::readCurrentEntry(const QString& name, qint64 declaredSize, qint64 allowedSize)
+QByteArray ZipArchive::readCurrentEntry(const QString& name, qint64 declaredSize, qint64 allowedSize,
+                                        ReadStatus* status)
 {
     if (declaredSize > 0) {
         QByteArray data(declaredSize, Qt::Uninitialized);
@@ -281,6 +380,7 @@ QByteArray ZipArchive::readCurrentEntry(const QString& name, qint64 declaredSize
                                           .arg(done)
                                           .arg(declaredSize)
                                           .arg(result));
+                setStatus(status, ReadStatus::Damaged);
                 return QByteArray();
             }
             done += result;
@@ -295,36 +395,73 @@ QByteArray ZipArchive::readCurrentEntry(const QString& name, qint64 declaredSize
             return data;
         if (result < 0) {
             KLOG_ERROR(kCategory, QStringLiteral("Failed to read entry: %1 (err=%2)").arg(name).arg(result));
+            setStatus(status, ReadStatus::Damaged);
             return QByteArray();
         }
         if (data.size() + result > allowedSize) {
             KLOG_ERROR(kCategory, QStringLiteral("Entry is too large to buffer: %1").arg(name));
+            setStatus(status, ReadStatus::TooLarge);
             return QByteArray();
         }
         data.append(chunk, result);
     }
 }
 
-bool ZipArchive::extractEntry(const QString& name, const QString& targetPath)
+bool ZipArchive::extractEntry(const QString& name, const QString& targetPath, ReadStatus* status)
 {
+    setStatus(status, ReadStatus::NotOpen);
     if (!isReading())
         return false;
     if (!isSafeEntryName(name)) {
         KLOG_ERROR(kCategory, QStringLiteral("Refusing unsafe entry name: %1").arg(name));
+        setStatus(status, ReadStatus::Damaged);
         return false;
     }
-    const QByteArray data = readEntry(name);
-    if (data.isEmpty())
+    qint64 declaredSize = 0;
+    if (!openCurrentEntry(name, &declaredSize, status))
         return false;
     QDir().mkpath(QFileInfo(targetPath).absolutePath());
     QFile file(targetPath);
     if (!file.open(QIODevice::WriteOnly)) {
         KLOG_ERROR(kCategory, QStringLiteral("Failed to create file: %1").arg(targetPath));
+        unzCloseCurrentFile(m_handle);
         return false;
     }
-    const qint64 written = file.write(data);
+    const qint64 allowed = allowedEntrySize();
+    qint64 written = 0;
+    bool complete = false;
+    QByteArray chunk(kChunkSize, Qt::Uninitialized);
+    for (;;) {
+        const int result = unzReadCurrentFile(m_handle, chunk.data(), kChunkSize);
+        if (result == 0) {
+            complete = written > 0;
+            if (!complete)
+                setStatus(status, ReadStatus::Read);
+            break;
+        }
+        if (result < 0) {
+            KLOG_ERROR(kCategory, QStringLiteral("Failed to read entry: %1 (err=%2)").arg(name).arg(result));
+            setStatus(status, ReadStatus::Damaged);
+            break;
+        }
+        if (written + result > allowed) {
+            KLOG_ERROR(kCategory, QStringLiteral("Entry is too large to buffer: %1").arg(name));
+            setStatus(status, ReadStatus::TooLarge);
+            break;
+        }
+        if (file.write(chunk.constData(), result) != result)
+            break;
+        written += result;
+    }
     file.close();
-    return written == data.size() && file.error() == QFileDevice::NoError;
+    const bool intact = closeCurrentEntry(name, complete ? status : nullptr);
+    if (!complete || !intact || file.error() != QFileDevice::NoError) {
+        file.remove();
+        return false;
+    }
+    m_totalRead += written;
+    setStatus(status, ReadStatus::Read);
+    return true;
 }
 
 qint64 ZipArchive::entryUncompressedSize(const QString& name)
@@ -334,24 +471,12 @@ qint64 ZipArchive::entryUncompressedSize(const QString& name)
     unz_file_info64 info{};
     if (unzGetCurrentFileInfo64(m_handle, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
         return -1;
-    return qint64(info.uncompressed_size);
+    return qint64(qMin<ZPOS64_T>(info.uncompressed_size, ZPOS64_T(kMaxDeclaredSize)));
 }
 
 QStringList ZipArchive::entryNames()
 {
-    QStringList names;
-    if (!isReading())
-        return names;
-    for (int result = unzGoToFirstFile(m_handle); result == UNZ_OK; result = unzGoToNextFile(m_handle)) {
-        unz_file_info64 info{};
-        if (unzGetCurrentFileInfo64(m_handle, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
-            continue;
-        QByteArray name(qsizetype(info.size_filename), Qt::Uninitialized);
-        if (unzGetCurrentFileInfo64(m_handle, nullptr, name.data(), uLong(name.size()), nullptr, 0, nullptr, 0) != UNZ_OK)
-            continue;
-        names.append(QString::fromUtf8(name));
-    }
-    return names;
+    return isReading() ? m_names : QStringList();
 }
 
 bool ZipArchive::isSafeEntryName(const QString& name)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -26,9 +27,15 @@ public:
 
     bool addEntry(const QString& name, const QByteArray& data, bool compress);
 
+    // What became of one read: an entry that is not there is told apart from one that is there but
+    // cannot be had whole (bad data or CRC, short, or beyond the read limits).
+    enum class ReadStatus { Read, NotOpen, Missing, Damaged, TooLarge };
+
     // The whole entry with its CRC checked; empty on any failure and for an empty entry.
-    QByteArray readEntry(const QString& name);
-    bool extractEntry(const QString& name, const QString& targetPath);
+    QByteArray readEntry(const QString& name, ReadStatus* status = nullptr);
+    // Streams the entry to the file; a failed extraction leaves no file behind.
+    bool extractEntry(const QString& name, const QString& targetPath, ReadStatus* status = nullptr);
+    bool hasEntry(const QString& name) const { return m_index.contains(name); }
     qint64 entryUncompressedSize(const QString& name);
     QStringList entryNames();
 
@@ -39,17 +46,32 @@ public:
     void setReadLimits(qint64 maxEntrySize, qint64 maxTotalSize);
     static constexpr qint64 DefaultMaxEntrySize = qint64(1) << 30;
     static constexpr qint64 DefaultMaxTotalSize = qint64(8) << 30;
+    // An archive with more entries than this is refused on open.
+    static constexpr qint64 MaxEntryCount = 100000;
 
 private:
     Q_DISABLE_COPY_MOVE(ZipArchive)
 
     bool isReading() const { return m_handle != nullptr && !m_writing; }
+    bool indexDirectory(const QString& source);
     bool locate(const QString& name);
-    QByteArray readCurrentEntry(const QString& name, qint64 declaredSize, qint64 allowedSize);
+    qint64 allowedEntrySize() const;
+    // Opens the located entry and checks its declared size; on failure sets status and logs.
+    bool openCurrentEntry(const QString& name, qint64* declaredSize, ReadStatus* status);
+    QByteArray readCurrentEntry(const QString& name, qint64 declaredSize, qint64 allowedSize, ReadStatus* status);
+    bool closeCurrentEntry(const QString& name, ReadStatus* status);
 
     void* m_handle = nullptr;
     bool m_writing = false;
     qint64 m_maxEntrySize = DefaultMaxEntrySize;
     qint64 m_maxTotalSize = DefaultMaxTotalSize;
     qint64 m_totalRead = 0;
+    // The central directory read once on open: names in directory order and where each entry stands.
+    struct EntryPosition
+    {
+        quint64 directoryOffset = 0;
+        quint64 fileNumber = 0;
+    };
+    QStringList m_names;
+    QHash<QString, EntryPosition> m_index;
 };

@@ -568,6 +568,53 @@ private slots:
         restored.fromCbor(form);
         QCOMPARE(restored.strokeDataVariant(), (QVariantList{5.0, 5.0, 0.0, 6.0, 6.0, 0.0}));
     }
+
+    // A zigzag whose amplitude shrinks along the stroke makes every split peel off one point: the
+    // recursive form went tens of thousands of frames deep and overflowed the stack.
+    void longZigzagSimplifiesWithoutDeepRecursion()
+    {
+        QList<StrokePoint> points;
+        constexpr int kPoints = 60000;
+        for (int i = 0; i < kPoints; ++i)
+            points.append({double(i), i % 2 == 1 ? double(kPoints - i) : 0.0, 0.5});
+        PenAnnotation pen;
+        pen.setThinning(0.0);
+        pen.setStrokeDataVariant(flatten(points));
+        pen.simplifyPath(1.0);
+        QCOMPARE(pen.points().first().x, 0.0);
+        QCOMPARE(pen.points().last().x, double(kPoints - 1));
+        // Every peak stands more than the tolerance off its neighbours' line.
+        QVERIFY(pen.pointCount() > kPoints / 2);
+    }
+
+    // A stored stroke keeps at most the loading cap; shorter ones are taken whole.
+    void loadedStrokeIsCapped_data()
+    {
+        QTest::addColumn<qsizetype>("stored");
+        QTest::addColumn<qsizetype>("loaded");
+        QTest::newRow("at the cap") << FreehandAnnotation::MaxLoadedPoints << FreehandAnnotation::MaxLoadedPoints;
+        QTest::newRow("over the cap") << FreehandAnnotation::MaxLoadedPoints + 5 << FreehandAnnotation::MaxLoadedPoints;
+    }
+
+    void loadedStrokeIsCapped()
+    {
+        QFETCH(qsizetype, stored);
+        QFETCH(qsizetype, loaded);
+        QCborArray data;
+        for (qsizetype i = 0; i < stored; ++i) {
+            data.append(double(i));
+            data.append(0.0);
+            data.append(0.5);
+        }
+        PenAnnotation pen;
+        QCborMap form = pen.toCbor();
+        form.insert(QStringLiteral("strokeData"), data);
+        if (stored > loaded)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cut to"));
+        pen.fromCbor(form);
+        QCOMPARE(pen.pointCount(), int(loaded));
+        QCOMPARE(pen.points().last().x, double(loaded - 1));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestFreehandAnnotation)

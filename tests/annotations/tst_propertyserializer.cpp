@@ -446,6 +446,11 @@ void TestPropertySerializer::rectForm()
              QCborValue(cborMap({{"x", 10}, {"y", 20}, {"width", 30}, {"height", 40}})).toCbor());
     QCOMPARE(CborSerializationUtils::deserializeRect(written), QRect(10, 20, 30, 40));
     QCOMPARE(CborSerializationUtils::deserializeRect(cborMap({{"y", 2.9}, {"width", "w"}})), QRect(0, 2, 0, 0));
+    // Fields are held to +-2^30, so the rect's right and bottom edges stay within int.
+    const QRect huge = CborSerializationUtils::deserializeRect(
+        cborMap({{"x", INT_MAX}, {"y", -INT_MAX}, {"width", INT_MAX}, {"height", INT_MAX}}));
+    QCOMPARE(huge, QRect(1 << 30, -(1 << 30), 1 << 30, 1 << 30));
+    QCOMPARE(huge.right(), INT_MAX);
 }
 
 QTEST_GUILESS_MAIN(TestPropertySerializer)

@@ -1,3 +1,4 @@
+#include "capturemetadatamap.h"
 #include "capturemodel.h"
 #include "capturetestsetup.h"
 #include "privateuserfolders.h"
@@ -8,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
+
+#include <cmath>
 
 namespace {
 
@@ -242,6 +245,8 @@ private slots:
         QTest::newRow("upper-case suffix") << "frame.WEBP" << false;
         QTest::newRow("other suffix") << "frame.jpg" << false;
         QTest::newRow("suffix inside") << "frame.webp.sh" << false;
+        QTest::newRow("nul character") << QString(QChar(0)) + QStringLiteral(".png") << false;
+        QTest::newRow("control character") << QStringLiteral("a\nb.webp") << false;
     }
 
     void frameFileNameValidation()
@@ -307,6 +312,29 @@ private slots:
         if (!warning.isEmpty())
             QCOMPARE(versionWarning.at(0).at(0).toString(), warning);
         QCOMPARE(model.frameCount(), 2);
+    }
+
+    // A stored ratio that is not a finite number leaves the selection as stored; a huge one is held so
+    // that the scaled rect's edges stay within int.
+    void nativeSelectionOfHostileRatios_data()
+    {
+        QTest::addColumn<QCborValue>("ratio");
+        QTest::addColumn<QRect>("native");
+        const QRect selection(10, 20, 30, 40);
+        QTest::newRow("NaN") << QCborValue(std::nan("")) << selection;
+        QTest::newRow("infinite") << QCborValue(qInf()) << selection;
+        QTest::newRow("1e300") << QCborValue(1e300) << QRect(1 << 30, 1 << 30, 1 << 30, 1 << 30);
+        QTest::newRow("-1e300") << QCborValue(-1e300) << QRect(-(1 << 30), -(1 << 30), -(1 << 30), -(1 << 30));
+        QTest::newRow("2") << QCborValue(2.0) << QRect(20, 40, 60, 80);
+    }
+
+    void nativeSelectionOfHostileRatios()
+    {
+        QFETCH(QCborValue, ratio);
+        QFETCH(QRect, native);
+        CaptureModel model;
+        QVERIFY(model.fromCbor(captureMetadataMap({QSize(64, 48)}, QRect(10, 20, 30, 40), ratio)));
+        QCOMPARE(model.getNativeSelectionMask(), native);
     }
 
 private:

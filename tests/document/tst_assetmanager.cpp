@@ -559,11 +559,14 @@ private slots:
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("No matching asset found|Failed to decode asset"));
 
         manager.loadAssetFromData(fileName, bytes);
+        // Opening a document decodes no asset: only the first request for its image does.
+        QVERIFY(manager.getAssetInfo("a").image.isNull());
         // A PNG under a ".jpg" name decodes by its content; the size stays the stored one.
         if (!attached)
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Asset has no image data: a"));
         QCOMPARE(manager.loadImageData("a").size(), attached ? QSize(8, 6) : QSize(0, 0));
         QCOMPARE(manager.getAssetInfo("a").size, QSize(30, 20));
+        QCOMPARE(manager.getAssetInfo("a").image.isNull(), !attached);
         QCOMPARE(manager.getAssetFileSnapshot().keys(), attached ? QStringList{"a.jpg"} : QStringList());
         QCOMPARE(counted.size(), 0);
     }

@@ -376,8 +376,20 @@ private slots:
         QTest::newRow("frame file empty") << "empty frame" << "Missing frame files: 1 of 2 frames could be written";
         QTest::newRow("unwritable folder") << "read-only folder" << "Failed to create temporary archive";
         QTest::newRow("invalid snapshot") << "invalid snapshot" << "Invalid save snapshot";
-        QTest::newRow("written entry not found on reopening")
-            << "overlong frame name" << QStringLiteral("Temporary archive has an invalid frames/") + overlongFrameName();
+    }
+
+    // The reader finds entries through its own index of the directory, so a name longer than minizip's
+    // lookup takes is written, checked and read back like any other.
+    void overlongFrameNameRoundTrips()
+    {
+        auto document = makeDocument({QStringLiteral("0.png"), overlongFrameName()});
+        const QString path = m_dir->filePath(QStringLiteral("long.kescapture"));
+        QVERIFY(save(document.get(), path));
+        Document loaded(new CaptureModel);
+        DocumentSerializer serializer;
+        QVERIFY(serializer.loadDocument(&loaded, path));
+        QCOMPARE(loaded.captureModel()->frameCount(), 2);
+        QCOMPARE(QFileInfo(loaded.captureModel()->resolveFramePath(1)).fileName(), overlongFrameName());
     }
 
     void failedSaveKeepsTheOldFile()
@@ -404,7 +416,6 @@ private slots:
         const QString secondFrame = document->captureModel()->resolveFramePath(1);
         DocumentSerializer serializer;
         DocumentSaveSnapshot snapshot = serializer.createSaveSnapshot(document.get(), QImage());
-        std::unique_ptr<Document> other;
         if (failure == QLatin1String("missing frame")) {
             QVERIFY(QFile::remove(secondFrame));
         } else if (failure == QLatin1String("empty frame")) {
@@ -414,10 +425,6 @@ private slots:
             QCOMPARE(QProcess::execute(QStringLiteral("mount"), {"-o", "remount,ro", folder}), 0);
         } else if (failure == QLatin1String("read-only folder")) {
             QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-        } else if (failure == QLatin1String("overlong frame name")) {
-            // The writer takes the name and the reader refuses to look it up, so the check fails.
-            other = makeDocument({QStringLiteral("0.png"), overlongFrameName()});
-            snapshot = serializer.createSaveSnapshot(other.get(), QImage());
         } else {
             snapshot = DocumentSaveSnapshot();
         }
@@ -568,27 +575,33 @@ private slots:
     void unsafeFrameNamesAreNeverExtracted_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::newRow("parent folder") << "frames/../../escaped.png";
+        QTest::newRow("parent folder") << "frames/../../0.png";
         QTest::newRow("empty part") << "frames//0.png";
     }
 
     void unsafeFrameNamesAreNeverExtracted()
     {
         QFETCH(QString, name);
-        // Our own writer refuses such names, so the fixture comes from Python's zipfile.
+        // Our own writer refuses such names, so the fixture comes from Python's zipfile. The frame
+        // metadata names the file the crafted entry ends in.
         if (QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty())
             QSKIP("python3 is needed to write the crafted archive");
         const QString path = m_dir->filePath(QStringLiteral("crafted.kescapture"));
         const QString manifestPath = m_dir->filePath(QStringLiteral("manifest.cbor"));
-        QFile manifestFile(manifestPath);
-        QVERIFY(manifestFile.open(QIODevice::WriteOnly));
-        manifestFile.write(cbor(manifestWith(1, 0)));
-        manifestFile.close();
+        const QString metadataPath = m_dir->filePath(QStringLiteral("metadata.cbor"));
+        for (const auto& [file, map] : {std::pair{manifestPath, manifestWith(1, 0)},
+                                        std::pair{metadataPath, captureMetadataMap({QSize(4, 4)}, QRect(0, 0, 4, 4), 1.0)}}) {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(cbor(map));
+        }
         const QString script = QStringLiteral("import sys, zipfile\n"
                                               "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
                                               "    z.write(sys.argv[2], 'manifest.cbor')\n"
-                                              "    z.writestr(sys.argv[3], b'not really a picture')\n");
-        QCOMPARE(QProcess::execute(QStringLiteral("python3"), {QStringLiteral("-c"), script, path, manifestPath, name}),
+                                              "    z.write(sys.argv[3], 'frames/metadata.cbor')\n"
+                                              "    z.writestr(sys.argv[4], b'not really a picture')\n");
+        QCOMPARE(QProcess::execute(QStringLiteral("python3"),
+                                   {QStringLiteral("-c"), script, path, manifestPath, metadataPath, name}),
                  0);
         Document document(new CaptureModel);
         DocumentSerializer serializer;
@@ -596,7 +609,7 @@ private slots:
         QVERIFY(serializer.loadDocument(&document, path));
         const QString folder = document.captureModel()->ensureTempFramesDir();
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList());
-        QVERIFY(!QFile::exists(QDir(folder).absoluteFilePath(QStringLiteral("../escaped.png"))));
+        QVERIFY(!QFile::exists(QDir(folder).absoluteFilePath(QStringLiteral("../0.png"))));
     }
 
     void toleratedGaps()

@@ -3,6 +3,8 @@
 #include <QCborArray>
 #include <QTest>
 
+#include <cmath>
+
 namespace {
 
 const QString kInvalid = QStringLiteral("This capture has an invalid file manifest. Your capture has not been changed.");
@@ -70,6 +72,14 @@ void tst_KescaptureFormat::versionRule_data()
     QTest::newRow("format 2.0") << manifest(version(2, 0), version(1, 0)) << newerMajor(2);
     QTest::newRow("reader is checked first") << manifest(version(2, 0), version(1, 3)) << newerPair(QStringLiteral("1.3"));
     QTest::newRow("reader text counts as 0") << manifest(version(1, 1), version(QStringLiteral("9"), 5)) << QString();
+    // Numbers without an integer count as absent; integers beyond 32 bits are held at its range.
+    QTest::newRow("reader minor NaN counts as 0") << manifest(version(1, 1), version(1, std::nan(""))) << QString();
+    QTest::newRow("reader major 1e300 counts as 0") << manifest(version(1, 1), version(1e300, 5)) << QString();
+    QTest::newRow("reader minor -1e300 counts as 0") << manifest(version(1, 1), version(1, -1e300)) << QString();
+    QTest::newRow("reader minor beyond 32 bits")
+        << manifest(version(1, 1), version(1, qint64(1) << 32)) << newerPair(QStringLiteral("1.2147483647"));
+    QTest::newRow("format major beyond 32 bits") << manifest(version((qint64(1) << 32) + 1, 0), version(1, 0))
+                                                 << newerMajor(2147483647);
 }
 
 void tst_KescaptureFormat::versionRule()

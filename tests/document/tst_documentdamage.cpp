@@ -1,0 +1,545 @@
+#include "annotationfactory.h"
+#include "assetmanager.h"
+#include "capturemetadatamap.h"
+#include "capturestorage.h"
+#include "document.h"
+#include "documentserializer.h"
+#include "logger.h"
+#include "ziparchive.h"
+
+#include <QBuffer>
+#include <QCborArray>
+#include <QCborValue>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QFile>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using Entries = QList<QPair<QString, QByteArray>>;
+
+QByteArray cbor(const QCborMap& map)
+{
+    return QCborValue(map).toCbor();
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A saved document with two frames, two annotations and one asset, as its archive entries.
+Entries savedEntries(const QString& folder)
+{
+    auto* capture = new CaptureModel;
+    capture->fromCbor(captureMetadataMap({QSize(64, 48), QSize(64, 48)}, QRect(0, 0, 64, 48), 1.0));
+    const QString frames = capture->ensureTempFramesDir();
+    for (int index = 0; index < 2; ++index) {
+        QImage frame(64, 48, QImage::Format_ARGB32);
+        frame.fill(index == 0 ? Qt::red : Qt::blue);
+        frame.save(frames + QStringLiteral("/%1.png").arg(index));
+    }
+    Document document(capture);
+    document.addAnnotation(QStringLiteral("rectangle"), {});
+    document.addAnnotation(QStringLiteral("counter"), {});
+    QPixmap asset(16, 16);
+    asset.fill(Qt::green);
+    document.assetManager()->importPixmap(asset, QStringLiteral("PNG"));
+
+    const QString path = folder + QStringLiteral("/source.kescapture");
+    DocumentSerializer serializer;
+    if (!serializer.saveDocument(serializer.createSaveSnapshot(&document, QImage()), path))
+        return {};
+    ZipArchive reader;
+    Entries entries;
+    if (!reader.openForReading(path))
+        return {};
+    for (const QString& name : reader.entryNames())
+        entries.append({name, reader.readEntry(name)});
+    return entries;
+}
+
+bool writeArchive(const QString& path, const Entries& entries, const QString& storedName = QString())
+{
+    ZipArchive archive;
+    if (!archive.openForWriting(path))
+        return false;
+    for (const auto& [name, data] : entries) {
+        if (!archive.addEntry(name, data, name != storedName))
+            return false;
+    }
+    return archive.close();
+}
+
+// Flips one byte inside the stored data of an entry, leaving its recorded CRC as it was.
+bool corruptStoredEntry(const QString& path, const QByteArray& data)
+{
+    QByteArray bytes = fileBytes(path);
+    const qsizetype offset = bytes.indexOf(data);
+    if (offset < 0)
+        return false;
+    bytes[offset + data.size() / 2] = char(bytes[offset + data.size() / 2] ^ 0x5a);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+QCborMap manifest()
+{
+    QCborMap version;
+    version.insert(QStringLiteral("major"), 1);
+    version.insert(QStringLiteral("minor"), 1);
+    QCborMap map;
+    map.insert(QStringLiteral("formatVersion"), version);
+    map.insert(QStringLiteral("minReaderVersion"), version);
+    return map;
+}
+
+struct LoadResult
+{
+    bool loaded = false;
+    QStringList errors;
+};
+
+LoadResult load(Document& document, const QString& path)
+{
+    DocumentSerializer serializer;
+    LoadResult result;
+    QObject::connect(&serializer, &DocumentSerializer::error,
+                     [&result](const QString& message, const QString&) { result.errors.append(message); });
+    result.loaded = serializer.loadDocument(&document, path);
+    return result;
+}
+
+const QString kInvalidManifest =
+    QStringLiteral("This capture has an invalid file manifest. Your capture has not been changed.");
+
+}
+
+class TestDocumentDamage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        AnnotationFactory::initialize();
+        Logger::s_logLevel = Logger::Critical;
+    }
+
+    void init() { QVERIFY(m_dir.isValid()); }
+
+    // Every section, damaged four ways. A damaged manifest fails the load; any other damaged section
+    // opens read-protected, telling the user what was lost, and a save without confirmation leaves
+    // the original file byte for byte as it was, while a save elsewhere goes ahead.
+    void damagedSection_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<QString>("message");
+        const QString capture = QStringLiteral("The captured image in this file is damaged and was not loaded");
+        const QString annotations = QStringLiteral("Some annotations in this file are damaged and were not loaded");
+        const QString assets = QStringLiteral("Some images in this file are damaged and were not loaded");
+        const QString unreadable = QStringLiteral("Failed to read manifest from archive");
+        for (const char* damage : {"bad crc", "truncated", "garbage", "over cap"}) {
+            const bool readFails = qstrcmp(damage, "bad crc") == 0 || qstrcmp(damage, "over cap") == 0;
+            QTest::addRow("manifest, %s", damage)
+                << "manifest.cbor" << damage << false << (readFails ? unreadable : kInvalidManifest);
+            QTest::addRow("frame metadata, %s", damage) << "frames/metadata.cbor" << damage << true << capture;
+            QTest::addRow("annotations, %s", damage) << "annotations.cbor" << damage << true << annotations;
+            QTest::addRow("asset table, %s", damage) << "assets.cbor" << damage << true << assets;
+        }
+        // Without its frame files the capture cannot be written anywhere: the writer refuses a save that
+        // would describe frames it does not hold.
+        QTest::addRow("first frame file, bad crc") << "frames/0.png" << "bad crc" << true
+                                                   << "Some frames of the capture in this file are damaged and were not loaded";
+        QTest::addRow("asset file, bad crc") << "assets/" << "bad crc" << true << assets;
+    }
+
+    void damagedSection()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, damage);
+        QFETCH(bool, opens);
+        QFETCH(QString, message);
+        Entries entries = savedEntries(m_dir.path());
+        QVERIFY(!entries.isEmpty());
+        const auto target = std::find_if(entries.begin(), entries.end(),
+                                         [&](const auto& entry) { return entry.first.startsWith(section); });
+        QVERIFY(target != entries.end());
+        const QString name = target->first;
+        const QByteArray original = target->second;
+        if (damage == QLatin1String("truncated"))
+            target->second = original.left(original.size() / 2);
+        else if (damage == QLatin1String("garbage"))
+            target->second = QByteArray("\xff\xfe\x00 not a section at all", 25);
+        else if (damage == QLatin1String("over cap"))
+            target->second = cbor(QCborMap{{QStringLiteral("padding"), QByteArray(65 << 20, '\0')}});
+
+        const QString path = m_dir.filePath(QStringLiteral("damaged.kescapture"));
+        QVERIFY(writeArchive(path, entries, damage == QLatin1String("bad crc") ? name : QString()));
+        if (damage == QLatin1String("bad crc"))
+            QVERIFY(corruptStoredEntry(path, original));
+        const QByteArray before = fileBytes(path);
+
+        Document document(new CaptureModel);
+        const LoadResult result = load(document, path);
+        QCOMPARE(result.loaded, opens);
+        if (!opens) {
+            QCOMPARE(result.errors, QStringList{message});
+            return;
+        }
+        QVERIFY(result.errors.isEmpty());
+        QVERIFY(document.isReadProtected());
+        QCOMPARE(document.loadDamage(), QStringList{message});
+
+        QSignalSpy protectedSpy(&document, &Document::damagedFileProtected);
+        QSignalSpy saveAsSpy(&document, &Document::saveAsNeeded);
+        document.saveAsync();
+        QCOMPARE(protectedSpy.size(), 1);
+        QCOMPARE(saveAsSpy.size(), 1);
+        QVERIFY(!document.isWritingFile());
+        QCOMPARE(fileBytes(path), before);
+
+        QSignalSpy completedSpy(&document, &Document::documentSaveCompleted);
+        QSignalSpy savedSpy(&document, &Document::documentSaved);
+        document.saveAsync(m_dir.filePath(QStringLiteral("elsewhere.kescapture")));
+        QVERIFY(completedSpy.wait(5000));
+        const bool framesLost = section.startsWith(QLatin1String("frames/0"));
+        QCOMPARE(savedSpy.size(), framesLost ? 0 : 1);
+        QCOMPARE(document.isReadProtected(), framesLost);
+        QCOMPARE(fileBytes(path), before);
+    }
+
+    // The user's confirmation lifts the protection, and the file is replaced.
+    void confirmedSaveReplacesTheDamagedFile()
+    {
+        Entries entries = savedEntries(m_dir.path());
+        for (auto& entry : entries) {
+            if (entry.first == QLatin1String("annotations.cbor"))
+                entry.second.truncate(entry.second.size() / 2);
+        }
+        const QString path = m_dir.filePath(QStringLiteral("confirmed.kescapture"));
+        QVERIFY(writeArchive(path, entries));
+        const QByteArray before = fileBytes(path);
+        Document document(new CaptureModel);
+        QVERIFY(load(document, path).loaded);
+        QVERIFY(document.isReadProtected());
+        document.confirmOverwriteDamagedFile();
+        QSignalSpy savedSpy(&document, &Document::documentSaved);
+        document.saveAsync();
+        QVERIFY(savedSpy.wait(5000));
+        QVERIFY(fileBytes(path) != before);
+        Document reopened(new CaptureModel);
+        QVERIFY(load(reopened, path).loaded);
+        QVERIFY(!reopened.isReadProtected());
+    }
+
+    // One unreadable central-directory record fails the open; before, every later lookup failed and
+    // the load reported an empty document as success.
+    void damagedDirectoryFailsTheOpen()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("directory.kescapture"));
+        QVERIFY(writeArchive(path, savedEntries(m_dir.path())));
+        QByteArray bytes = fileBytes(path);
+        const qsizetype first = bytes.indexOf("PK\x01\x02");
+        const qsizetype second = bytes.indexOf("PK\x01\x02", first + 4);
+        QVERIFY(second > first);
+        bytes[second + 2] = 'X';
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+
+        ZipArchive archive;
+        QVERIFY(!archive.openForReading(path));
+        Document document(new CaptureModel);
+        const LoadResult result = load(document, path);
+        QVERIFY(!result.loaded);
+        QCOMPARE(result.errors, QStringList{QStringLiteral("Failed to open ZIP archive")});
+    }
+
+    // Readers disagree on which of two same-named entries counts, so such an archive is refused.
+    void duplicateEntryNamesAreRefused()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("duplicates.kescapture"));
+        QVERIFY(writeArchive(path, {{QStringLiteral("manifest.cbor"), cbor(manifest())},
+                                    {QStringLiteral("annotations.cbor"), cbor({})},
+                                    {QStringLiteral("annotations.cbor"), cbor({})}}));
+        ZipArchive archive;
+        QVERIFY(!archive.openForReading(path));
+        Document document(new CaptureModel);
+        QVERIFY(!load(document, path).loaded);
+    }
+
+    // Lookups go through an index of the directory, not a scan per entry.
+    void manyEntriesOpenQuickly()
+    {
+        Entries entries{{QStringLiteral("manifest.cbor"), cbor(manifest())}};
+        for (int index = 0; index < 5000; ++index)
+            entries.append({QStringLiteral("assets/extra-%1.png").arg(index), QByteArray("x")});
+        entries.append({QStringLiteral("annotations.cbor"), cbor({})});
+        const QString path = m_dir.filePath(QStringLiteral("many.kescapture"));
+        QVERIFY(writeArchive(path, entries));
+
+        QElapsedTimer timer;
+        timer.start();
+        ZipArchive archive;
+        QVERIFY(archive.openForReading(path));
+        QCOMPARE(archive.entryNames().size(), 5002);
+        for (int index = 0; index < 5000; index += 7)
+            QCOMPARE(archive.readEntry(QStringLiteral("assets/extra-%1.png").arg(index)), QByteArray("x"));
+        Document document(new CaptureModel);
+        QVERIFY(load(document, path).loaded);
+        QVERIFY2(timer.elapsed() < 500, qPrintable(QString::number(timer.elapsed())));
+    }
+
+    // A capture without frames is saved so that its own loader opens it, and files written before
+    // with an empty frame record open too.
+    void emptyCaptureRoundTrips_data()
+    {
+        QTest::addColumn<bool>("legacyEmptyRecord");
+        QTest::newRow("saved now") << false;
+        QTest::newRow("empty record of an earlier save") << true;
+    }
+
+    void emptyCaptureRoundTrips()
+    {
+        QFETCH(bool, legacyEmptyRecord);
+        const QString path = m_dir.filePath(QStringLiteral("empty.kescapture"));
+        Document empty(new CaptureModel);
+        empty.addAnnotation(QStringLiteral("rectangle"), {});
+        DocumentSerializer serializer;
+        QVERIFY(serializer.saveDocument(serializer.createSaveSnapshot(&empty, QImage()), path));
+        if (legacyEmptyRecord) {
+            ZipArchive reader;
+            QVERIFY(reader.openForReading(path));
+            QVERIFY(!reader.hasEntry(QStringLiteral("frames/metadata.cbor")));
+            Entries entries;
+            for (const QString& name : reader.entryNames())
+                entries.append({name, reader.readEntry(name)});
+            reader.close();
+            entries.insert(1, {QStringLiteral("frames/metadata.cbor"), cbor({})});
+            QVERIFY(writeArchive(path, entries));
+        }
+        Document loaded(new CaptureModel);
+        const LoadResult result = load(loaded, path);
+        QVERIFY(result.loaded);
+        QVERIFY(result.errors.isEmpty());
+        QVERIFY(!loaded.isReadProtected());
+        QCOMPARE(loaded.captureModel()->frameCount(), 0);
+        QCOMPARE(loaded.compositionModel()->rowCount(), 1);
+    }
+
+    // Stored entries carry only the UTF-8 name flag; deflated ones may add the level's bits.
+    void storedEntriesCarryOnlyTheNameFlag()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("flags.kescapture"));
+        QVERIFY(writeArchive(path, {{QStringLiteral("stored.bin"), QByteArray("stored")}}, QStringLiteral("stored.bin")));
+        const QByteArray bytes = fileBytes(path);
+        QVERIFY(bytes.startsWith("PK\x03\x04"));
+        QCOMPARE(quint8(bytes[6]) | (quint8(bytes[7]) << 8), 0x0800);
+        const qsizetype central = bytes.indexOf("PK\x01\x02");
+        QCOMPARE(quint8(bytes[central + 8]) | (quint8(bytes[central + 9]) << 8), 0x0800);
+    }
+
+    // A record listed twice in the order takes one row.
+    void duplicateOrderIdsTakeOneRow()
+    {
+        QCborMap record;
+        record.insert(QStringLiteral("id"), QStringLiteral("a"));
+        record.insert(QStringLiteral("annotation"), QCborMap{{QStringLiteral("type"), QStringLiteral("rectangle")}});
+        QCborMap bundle;
+        bundle.insert(QStringLiteral("annotations"), QCborArray{record});
+        bundle.insert(QStringLiteral("annotationOrder"),
+                      QCborArray{QStringLiteral("a"), QStringLiteral("a"), QStringLiteral("a")});
+        bundle.insert(QStringLiteral("version"), 1);
+        const QString path = m_dir.filePath(QStringLiteral("order.kescapture"));
+        QVERIFY(writeArchive(path, {{QStringLiteral("manifest.cbor"), cbor(manifest())},
+                                    {QStringLiteral("annotations.cbor"), cbor(bundle)}}));
+        Document document(new CaptureModel);
+        QVERIFY(load(document, path).loaded);
+        QCOMPARE(document.compositionModel()->rowCount(), 1);
+    }
+
+    // A save through a symbolic link replaces the file it points at; the link stays a link.
+    void saveThroughASymbolicLink()
+    {
+        const QString real = m_dir.filePath(QStringLiteral("real.kescapture"));
+        const QString link = m_dir.filePath(QStringLiteral("link.kescapture"));
+        Document document(new CaptureModel);
+        DocumentSerializer serializer;
+        QVERIFY(serializer.saveDocument(serializer.createSaveSnapshot(&document, QImage()), real));
+        QVERIFY(QFile::link(real, link));
+        document.addAnnotation(QStringLiteral("rectangle"), {});
+        QVERIFY(serializer.saveDocument(serializer.createSaveSnapshot(&document, QImage()), link));
+        QVERIFY(QFileInfo(link).isSymLink());
+        Document reopened(new CaptureModel);
+        QVERIFY(load(reopened, real).loaded);
+        QCOMPARE(reopened.compositionModel()->rowCount(), 1);
+    }
+
+    // The replaced file keeps its own mode bits, also for a user (root) who could write it anyway.
+    void replacedFileKeepsItsMode_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("read-only") << 0444;
+        QTest::newRow("private") << 0600;
+        QTest::newRow("group writable") << 0664;
+    }
+
+    void replacedFileKeepsItsMode()
+    {
+        QFETCH(int, mode);
+        const QString path = m_dir.filePath(QStringLiteral("mode.kescapture"));
+        QFile::remove(path);
+        Document document(new CaptureModel);
+        DocumentSerializer serializer;
+        QVERIFY(serializer.saveDocument(serializer.createSaveSnapshot(&document, QImage()), path));
+        const QByteArray encoded = QFile::encodeName(path);
+        QCOMPARE(::chmod(encoded.constData(), mode_t(mode)), 0);
+        if (::access(encoded.constData(), W_OK) != 0 && ::geteuid() != 0)
+            QSKIP("only a user who may replace a read-only file can save over it");
+        QVERIFY(serializer.saveDocument(serializer.createSaveSnapshot(&document, QImage()), path));
+        struct stat info {};
+        QCOMPARE(::stat(encoded.constData(), &info), 0);
+        QCOMPARE(int(info.st_mode & 07777), mode);
+    }
+
+    // Temporaries of interrupted saves older than a day go with the next save into their folder;
+    // newer ones may belong to a save still running, and other files are never touched.
+    void staleTemporariesAreRemoved()
+    {
+        const QString folder = m_dir.filePath(QStringLiteral("stale"));
+        QVERIFY(QDir().mkpath(folder));
+        const auto touch = [&](const QString& name, int ageHours) {
+            QFile file(folder + QLatin1Char('/') + name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("partial");
+            file.flush();
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600 * ageHours),
+                                     QFileDevice::FileModificationTime));
+        };
+        touch(QStringLiteral("old.kescapture.tmp.Ab12Cd"), 30);
+        touch(QStringLiteral("recent.kescapture.tmp.Ef34Gh"), 2);
+        touch(QStringLiteral("notes.txt.tmp.Ij56Kl"), 30);
+        touch(QStringLiteral("keep.kescapture"), 30);
+        Document document(new CaptureModel);
+        DocumentSerializer serializer;
+        QVERIFY(serializer.saveDocument(serializer.createSaveSnapshot(&document, QImage()),
+                                        folder + QStringLiteral("/new.kescapture")));
+        QStringList left = QDir(folder).entryList(QDir::Files);
+        left.sort();
+        QCOMPARE(left, QStringList({"keep.kescapture", "new.kescapture", "notes.txt.tmp.Ij56Kl",
+                                    "recent.kescapture.tmp.Ef34Gh"}));
+    }
+
+    // Frame folders of processes that are gone are swept; this process's own and foreign folders stay.
+    void abandonedFrameFoldersAreSwept()
+    {
+        const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+        const QString prefix = QCoreApplication::applicationName() + QStringLiteral("-frames-");
+        const QString dead = cache + QLatin1Char('/') + prefix + QStringLiteral("999999999-abcdef");
+        const QString own = cache + QLatin1Char('/') + prefix
+            + QString::number(QCoreApplication::applicationPid()) + QStringLiteral("-ghijkl");
+        const QString foreign = cache + QStringLiteral("/other-frames-999999999-mnopqr");
+        for (const QString& folder : {dead, own, foreign}) {
+            QVERIFY(QDir().mkpath(folder));
+            QFile file(folder + QStringLiteral("/0.png"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        CaptureStorage::removeAbandonedFrameFolders();
+        QVERIFY(!QFileInfo::exists(dead));
+        QVERIFY(QFileInfo::exists(own));
+        QVERIFY(QFileInfo::exists(foreign));
+        QDir(own).removeRecursively();
+        QDir(foreign).removeRecursively();
+    }
+
+    // Closing a document with many annotations deletes them once each, in linear time.
+    void manyAnnotationsCloseQuickly()
+    {
+        QCborArray records;
+        QCborArray order;
+        for (int index = 0; index < 50000; ++index) {
+            QCborMap record;
+            record.insert(QStringLiteral("id"), QString::number(index));
+            record.insert(QStringLiteral("annotation"), QCborMap{{QStringLiteral("type"), QStringLiteral("line")}});
+            records.append(record);
+            order.append(QString::number(index));
+        }
+        QCborMap bundle;
+        bundle.insert(QStringLiteral("annotations"), records);
+        bundle.insert(QStringLiteral("annotationOrder"), order);
+        bundle.insert(QStringLiteral("version"), 1);
+        const QString path = m_dir.filePath(QStringLiteral("crowded.kescapture"));
+        QVERIFY(writeArchive(path, {{QStringLiteral("manifest.cbor"), cbor(manifest())},
+                                    {QStringLiteral("annotations.cbor"), cbor(bundle)}}));
+        auto document = std::make_unique<Document>(new CaptureModel);
+        QVERIFY(load(*document, path).loaded);
+        QCOMPARE(document->compositionModel()->rowCount(), 50000);
+        QElapsedTimer timer;
+        timer.start();
+        document.reset();
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
+    }
+
+    // Frame files are extracted only when the disk has room for them: a full disk fails the open
+    // with a clear error instead of filling up.
+    void openFailsWithoutRoomForTheFrames()
+    {
+        if (::geteuid() != 0)
+            QSKIP("mounting a small tmpfs as the cache folder needs root");
+        const QString cache = m_dir.filePath(QStringLiteral("smallcache"));
+        QVERIFY(QDir().mkpath(cache));
+        if (QProcess::execute(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=1m", "tmpfs", cache}) != 0)
+            QSKIP("tmpfs could not be mounted");
+        const QByteArray previous = qgetenv("XDG_CACHE_HOME");
+        const auto restore = qScopeGuard([&] {
+            qputenv("XDG_CACHE_HOME", previous);
+            QProcess::execute(QStringLiteral("umount"), {cache});
+        });
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(cache));
+
+        QImage frame(256, 256, QImage::Format_ARGB32);
+        for (int y = 0; y < frame.height(); ++y) {
+            for (int x = 0; x < frame.width(); ++x)
+                frame.setPixel(x, y, qRgba((x * 7919 + y * 104729) % 251, (x * y) % 253, (x ^ y) % 255, 255));
+        }
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        frame.save(&buffer, "PNG");
+        const QString path = m_dir.filePath(QStringLiteral("roomy.kescapture"));
+        QVERIFY(writeArchive(path, {{QStringLiteral("manifest.cbor"), cbor(manifest())},
+                                    {QStringLiteral("frames/0.png"), png},
+                                    {QStringLiteral("frames/metadata.cbor"),
+                                     cbor(captureMetadataMap({QSize(256, 256)}, QRect(0, 0, 256, 256), 1.0))}}));
+        Document document(new CaptureModel);
+        const LoadResult result = load(document, path);
+        QVERIFY(!result.loaded);
+        QCOMPARE(result.errors, QStringList{QStringLiteral("Not enough disk space to open this capture")});
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QTEST_MAIN(TestDocumentDamage)
+#include "tst_documentdamage.moc"
