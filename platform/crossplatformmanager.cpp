@@ -747,6 +747,23 @@ void CrossPlatformManager::moveWindowToCurrentDesktop(QWindow* window)
         X11WindowHelpers::setWindowMovesToActiveSpace(window, true);
 }
 
+void CrossPlatformManager::saveWindowZOrder(QWindow* window)
+{
+    if (window)
+        macosSaveWindowZOrder(window);
+}
+
+void CrossPlatformManager::restoreWindowZOrder(QWindow* window)
+{
+    if (window && window->handle())
+        macosRestoreWindowZOrder(window);
+}
+
+void CrossPlatformManager::applySRGBColorSpace(QWindow* window)
+{
+    macosApplySRGBColorSpace(window);
+}
+
 void CrossPlatformManager::setWindowAcceptsMouseMoved(QWindow* window, bool accepts)
 {
     if (window)

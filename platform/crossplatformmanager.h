@@ -134,6 +134,10 @@ public:
     Q_INVOKABLE void recreateNativeWindowAfterHide(QWindow* window);
     Q_INVOKABLE void setWindowHasShadow(QWindow* window, bool hasShadow);
     Q_INVOKABLE void moveWindowToCurrentDesktop(QWindow* window);
+    // The window's place in the stacking order: saved while the program is inactive, put back later.
+    void saveWindowZOrder(QWindow* window);
+    void restoreWindowZOrder(QWindow* window);
+    void applySRGBColorSpace(QWindow* window);
     Q_INVOKABLE void setTrayAutosaveName(const QString& name);
     Q_INVOKABLE void setTrayIconTemplate(bool isTemplate);
     Q_INVOKABLE QPointF cursorPosition() const;

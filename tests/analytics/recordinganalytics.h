@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 // An analytics service that keeps what it is given. Like the real one it takes events while
@@ -33,13 +34,20 @@ public:
     }
     void startSession() override {}
     void endSession() override {}
-    void openView(const QString&) override {}
-    void closeView(const QString&) override {}
+    void openView(const QString& name) override { m_openedViews.append(name); }
+    void closeView(const QString& name) override { m_closedViews.append(name); }
     void recordCrash(const QString&, const QString&, bool) override {}
 
     const QList<Event>& events() const { return m_events; }
     const QList<std::pair<QString, QString>>& userProperties() const { return m_userProperties; }
-    void clear() { m_events.clear(); }
+    const QStringList& openedViews() const { return m_openedViews; }
+    const QStringList& closedViews() const { return m_closedViews; }
+    void clear()
+    {
+        m_events.clear();
+        m_openedViews.clear();
+        m_closedViews.clear();
+    }
 
 private:
     void setEnabled(bool enabled)
@@ -53,4 +61,6 @@ private:
     bool m_enabled = false;
     QList<Event> m_events;
     QList<std::pair<QString, QString>> m_userProperties;
+    QStringList m_openedViews;
+    QStringList m_closedViews;
 };

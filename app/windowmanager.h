@@ -1,0 +1,175 @@
+#pragma once
+
+#include <QMap>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QVector>
+
+#include <functional>
+
+class AnalyticsService;
+class CrossPlatformManager;
+class QQmlEngine;
+class QWindow;
+
+// Owns every top-level window of the program: one root object per window type, handed over by the
+// composition root or created from its UI file when first needed. Every show, hide and raise goes
+// through it; while the start-up splash is on screen it queues window requests, and as an
+// application-wide event filter it turns Escape and mouse presses on its windows into signals.
+class WindowManager : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString tabGeneral MEMBER m_tabGeneral CONSTANT)
+    Q_PROPERTY(QString tabShortcuts MEMBER m_tabShortcuts CONSTANT)
+    Q_PROPERTY(QString tabAppearance MEMBER m_tabAppearance CONSTANT)
+    Q_PROPERTY(QString tabCaptures MEMBER m_tabCaptures CONSTANT)
+    Q_PROPERTY(QString tabOcr MEMBER m_tabOcr CONSTANT)
+    Q_PROPERTY(QString tabPermissions MEMBER m_tabPermissions CONSTANT)
+    Q_PROPERTY(QString tabAbout MEMBER m_tabAbout CONSTANT)
+    Q_PROPERTY(QString tabHelp MEMBER m_tabHelp CONSTANT)
+    Q_PROPERTY(QString tabDebug MEMBER m_tabDebug CONSTANT)
+
+public:
+    enum class WindowType {
+        Settings = 0,
+        Capture = 1,
+        Editor = 2,
+        SystemTray = 3,
+        Splash = 4,
+        Onboarding = 5,
+        PreviewFolder = 6,
+        Permissions = 7,
+        CaptureInfoOverlay = 8,
+        Changelog = 9,
+        QuickAccessPanel = 10,
+        CodeScan = 11,
+    };
+    Q_ENUM(WindowType)
+
+    using Action = std::function<void()>;
+    using RootInitializer = std::function<void(QObject*)>;
+
+    explicit WindowManager(QObject* parent = nullptr);
+    ~WindowManager() override;
+
+    void setAnalyticsService(AnalyticsService* analytics);
+    void setEngine(QQmlEngine* engine);
+    void setPlatformManager(CrossPlatformManager* platformManager);
+
+    // Stores the root under the type, replacing an earlier one; a splash root reports its dismissal.
+    void setWindowRoot(WindowType type, QObject* root);
+    void setSplashActive(bool active);
+    void setPermissionsWindowSupported(bool supported);
+    // Runs the action now, or once the start-up splash is dismissed when it is on screen.
+    void runAfterStartupSplash(Action action);
+
+    // A new root from a UI file of the UI module ("ui/Splash.qml"), without a parent; null on failure.
+    QObject* createWindowFromQml(const QString& path, const QString& windowName);
+    // The registered root of the type, created from its UI file when there is none.
+    QObject* ensureWindow(WindowType type, const QString& path, const QString& windowName,
+                          const RootInitializer& init = {});
+    // Shows a root; plain Qt::Window keeps the flags its UI file declares.
+    void showWindow(QObject* root, Qt::WindowFlags flags, bool activate);
+
+    // Puts the editor back at its saved place in the window order, 200 ms later.
+    void restoreEditorZOrderAfterActivation();
+
+    void notifyCaptureCompleted(QObject* document, const QRect& captureScreenGeometry, const QRect& captureSource);
+    // True when another window takes a quick access panel request instead of the panel.
+    bool preemptQuickAccessPanel();
+
+    QObject* ensureOnboardingWindow();
+    bool isOnboardingVisible() const;
+    void raiseOnboarding();
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    Q_INVOKABLE void showProcessingOverlay(const QRect& screenGeometry, const QString& message = QString(),
+                                           bool cancellable = false);
+    Q_INVOKABLE void setProcessingOverlayMessage(const QString& message);
+    Q_INVOKABLE void hideProcessingOverlay();
+    Q_INVOKABLE void destroyOnboardingWindow();
+    Q_INVOKABLE void prewarmPreviewFolderWindow();
+    Q_INVOKABLE void destroyPreviewFolderWindow();
+    Q_INVOKABLE void showPreviewFolder();
+    Q_INVOKABLE void togglePreviewFolder(const QString& source = QString());
+    Q_INVOKABLE void showQuickAccessPanel();
+    Q_INVOKABLE void hideQuickAccessPanel();
+    Q_INVOKABLE void toggleQuickAccessPanel();
+    Q_INVOKABLE bool isQuickAccessPanelVisible() const;
+    Q_INVOKABLE void showQuickAccessPanelOrRaiseEditor();
+    Q_INVOKABLE void showPermissionsWindow(const QString& focusKey = QString());
+    Q_INVOKABLE void notifyPermissionsDismissed();
+    Q_INVOKABLE void notifyCaptureRevealSettled();
+    Q_INVOKABLE void showSettingsAtTab(const QString& tabId = QStringLiteral("general"));
+    Q_INVOKABLE void showSplashScreen();
+
+signals:
+    void processingOverlayCancelled();
+    void previewFolderRestackRequested();
+    void permissionsDismissed();
+    void captureEscapePressed();
+    void codeScanDismissRequested();
+    void editorWindowDestroyed();
+    void editorActiveChanged();
+    void openDocumentRequested(const QString& filePath);
+    void blockingNativeDialogAboutToOpen();
+    void blockingNativeDialogClosed();
+    void captureFlashRequested(QObject* document, const QString& message, const QRect& captureScreenGeometry);
+    void captureCompleted(QObject* document, const QRect& captureScreenGeometry, const QRect& captureSource);
+    void captureRevealSettled();
+    void captureStarted();
+    void showPreviewFolderRequested(const QPoint& cursorPos);
+    void hidePreviewFolderRequested(const QString& source);
+    void showQuickAccessPanelRequested(const QPoint& cursorPos);
+    void editorOpenedForDocument(QWindow* editorWindow);
+    void appWindowClicked();
+
+public slots:
+    void onSplashDismissed();
+    void requestCaptureCancel();
+    void requestCodeScanDismiss();
+    QObject* ensureCodeScanWindow(int slot);
+    void showCodeScanWindows(int count, int activeSlot);
+    void hideCodeScanWindows();
+    bool isCodeScanVisible() const;
+    bool isAnyCodeScanWindowActive() const;
+    void showWindow(WindowType windowType);
+    void showWindow(int windowType);
+    void hideWindow(WindowType windowType);
+    void hideAllWindows();
+
+private:
+    QObject* root(WindowType type) const;
+    QWindow* window(WindowType type) const;
+    bool isVisibleWindow(WindowType type) const;
+    void openView(WindowType type);
+    void closeView(WindowType type);
+    void replaceOnPointerScreen(QWindow* window, bool settings);
+    void onApplicationStateChanged(Qt::ApplicationState state);
+    void waitForFirstFrame(QWindow* window);
+
+    const QString m_tabGeneral = QStringLiteral("general");
+    const QString m_tabShortcuts = QStringLiteral("shortcuts");
+    const QString m_tabAppearance = QStringLiteral("appearance");
+    const QString m_tabCaptures = QStringLiteral("captures");
+    const QString m_tabOcr = QStringLiteral("ocr");
+    const QString m_tabPermissions = QStringLiteral("permissions");
+    const QString m_tabAbout = QStringLiteral("about");
+    const QString m_tabHelp = QStringLiteral("help");
+    const QString m_tabDebug = QStringLiteral("debug");
+
+    QMap<WindowType, QObject*> m_windows;
+    QQmlEngine* m_engine = nullptr;
+    QObject* m_processingOverlay = nullptr;
+    QWindow* m_captureFilterWindow = nullptr;
+    QVector<QObject*> m_codeScanWindows;
+    CrossPlatformManager* m_platformManager = nullptr;
+    AnalyticsService* m_analytics = nullptr;
+    bool m_splashActive = false;
+    bool m_permissionsWindowSupported = false;
+    QVector<Action> m_pendingSplashActions;
+    bool m_initialPrewarmDone = false;
+};

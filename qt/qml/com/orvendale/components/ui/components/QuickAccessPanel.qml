@@ -1,0 +1,79 @@
+import QtQuick
+import com.orvendale.components
+
+// The grid of capture actions that opens at the pointer.
+Window {
+    id: panel
+
+    title: "QuickAccessPanel"
+    flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint
+    width: Theme.s(420)
+    height: Theme.s(96)
+    color: Theme.colors.surface
+
+    readonly property var tiles: [
+        { label: qsTr("Region"), mode: 0 },
+        { label: qsTr("Window"), mode: 1 },
+        { label: qsTr("Screen"), mode: 2 },
+        { label: qsTr("Folder"), action: "folder" },
+        { label: qsTr("Settings"), action: "settings" }
+    ]
+
+    function _run(tile) {
+        hide()
+        if (tile.action === "folder") {
+            windowManager.showPreviewFolder()
+        } else if (tile.action === "settings") {
+            windowManager.showWindow(WindowManager.Settings)
+        } else if (typeof captureInitializer !== "undefined" && captureInitializer) {
+            captureInitializer.startCapture(tile.mode, "quick_access_panel")
+        }
+    }
+
+    onActiveChanged: {
+        if (!active)
+            hide()
+    }
+
+    Connections {
+        target: windowManager
+
+        function onShowQuickAccessPanelRequested(cursorPos) {
+            WindowGeometry.centerAt(panel, cursorPos)
+            panel.show()
+            panel.raise()
+            panel.requestActivate()
+        }
+    }
+
+    Row {
+        id: grid
+        anchors.centerIn: parent
+        spacing: Theme.s(8)
+        focus: true
+        Keys.onEscapePressed: panel.hide()
+
+        Repeater {
+            model: panel.tiles
+
+            Rectangle {
+                required property var modelData
+                objectName: "tile" + modelData.label
+                width: Theme.s(72)
+                height: Theme.s(72)
+                radius: Theme.s(8)
+                color: tapArea.pressed ? Theme.colors.surfaceActive : Theme.colors.surfaceHover
+
+                Text {
+                    anchors.centerIn: parent
+                    text: parent.modelData.label
+                }
+                MouseArea {
+                    id: tapArea
+                    anchors.fill: parent
+                    onClicked: panel._run(parent.modelData)
+                }
+            }
+        }
+    }
+}

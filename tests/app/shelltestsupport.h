@@ -1,0 +1,138 @@
+#pragma once
+
+#include "../ui/uitestsupport.h"
+#include "crossplatformmanager.h"
+#include "logger.h"
+#include "platformcaptureengine.h"
+#include "platformhotkeymanager.h"
+#include "platformpermissionmanager.h"
+#include "platformtextdetector.h"
+#include "recordinganalytics.h"
+#include "windowmanager.h"
+
+#include <QGuiApplication>
+#include <QMap>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <memory>
+
+// A window manager on a UI engine of its own, with a recording analytics service and a platform
+// facade without backends, as the composition root would wire it.
+struct ShellFixture
+{
+    ShellFixture()
+        : engine(UiTest::makeEngine())
+        , platform(CrossPlatformManager::PlatformObjects{})
+    {
+        Logger::s_logLevel = Logger::Debug;
+        manager = std::make_unique<WindowManager>();
+        manager->setPlatformManager(&platform);
+        manager->setEngine(engine.get());
+        manager->setAnalyticsService(&analytics);
+        engine->rootContext()->setContextProperty(QStringLiteral("windowManager"), manager.get());
+        qApp->installEventFilter(manager.get());
+    }
+
+    ~ShellFixture()
+    {
+        qApp->removeEventFilter(manager.get());
+        // Roots the manager created have no parent; the test's are children of the engine.
+        for (QWindow* window : QGuiApplication::topLevelWindows()) {
+            if (window->parent() == nullptr && window->QObject::parent() == nullptr)
+                delete window;
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // A root made from a UI file of the module, owned by the engine, as the composition root loads it.
+    QObject* load(const QString& path)
+    {
+        QQmlComponent component(engine.get(), QUrl(QStringLiteral("qrc:/qt/qml/com/orvendale/components/") + path));
+        QObject* root = component.create();
+        if (root == nullptr)
+            qWarning().noquote() << component.errorString();
+        else
+            root->setParent(engine.get());
+        return root;
+    }
+
+    QObject* registerRoot(WindowManager::WindowType type, const QString& path)
+    {
+        QObject* root = load(path);
+        manager->setWindowRoot(type, root);
+        roots.insert(type, root);
+        return root;
+    }
+
+    // The root this fixture registered for a type.
+    QObject* registeredRoot(WindowManager::WindowType type) const
+    {
+        return roots.value(type, nullptr);
+    }
+
+    // Messages of the window manager, without their time stamp ("INFO ] [WindowManager] ...").
+    QStringList managerLines() const
+    {
+        QStringList found;
+        for (const QString& line : log.linesOf(QStringLiteral("WindowManager")))
+            found.append(line.section(QStringLiteral("] "), 2));
+        return found;
+    }
+
+    int managerLineCount(const QString& message) const
+    {
+        return int(managerLines().count(message));
+    }
+
+    static void flushDeletes()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    static int windowsTitled(const QString& title)
+    {
+        int count = 0;
+        for (QWindow* window : QGuiApplication::topLevelWindows())
+            count += window->title() == title ? 1 : 0;
+        return count;
+    }
+
+    UiTest::LogCollector log;
+    std::unique_ptr<QQmlEngine> engine;
+    CrossPlatformManager platform;
+    RecordingAnalytics analytics;
+    std::unique_ptr<WindowManager> manager;
+    QMap<WindowManager::WindowType, QObject*> roots;
+};
+
+inline QWindow* asWindow(QObject* root)
+{
+    return qobject_cast<QWindow*>(root);
+}
+
+// The item of that name in the visual tree below the item.
+inline QQuickItem* findItem(QQuickItem* item, const QString& name)
+{
+    if (item == nullptr || item->objectName() == name)
+        return item;
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// A click at the centre of a named item of a window.
+inline bool clickItem(QWindow* window, const QString& name)
+{
+    auto* quickWindow = qobject_cast<QQuickWindow*>(window);
+    QQuickItem* item = quickWindow ? findItem(quickWindow->contentItem(), name) : nullptr;
+    if (item == nullptr)
+        return false;
+    QTest::mouseClick(window, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    return true;
+}

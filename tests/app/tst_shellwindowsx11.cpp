@@ -1,0 +1,289 @@
+#include "shelltestsupport.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSignalSpy>
+
+using WindowType = WindowManager::WindowType;
+
+namespace {
+
+QString run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(10000);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+bool xdotool(const QStringList& arguments)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+QString windowId(QWindow* window)
+{
+    return QString::number(window->winId());
+}
+
+QString xprop(QWindow* window, const QString& property)
+{
+    return run(QStringLiteral("xprop"), {QStringLiteral("-id"), windowId(window), property});
+}
+
+// The window ids an xprop line of the root window lists ("... # 0x400007, 0x600003").
+QList<quint64> rootWindowList(const QString& property)
+{
+    QList<quint64> ids;
+    const QString line = run(QStringLiteral("xprop"), {QStringLiteral("-root"), property});
+    const QRegularExpression hex(QStringLiteral("0x[0-9a-fA-F]+"));
+    for (auto match = hex.globalMatch(line.section(QLatin1Char('#'), 1)); match.hasNext();)
+        ids.append(match.next().captured().toULongLong(nullptr, 16));
+    return ids;
+}
+
+quint64 activeWindow()
+{
+    const QList<quint64> ids = rootWindowList(QStringLiteral("_NET_ACTIVE_WINDOW"));
+    return ids.isEmpty() ? 0 : ids.first();
+}
+
+// The client area's top-left corner on the root window, as xwininfo reports it.
+QPoint xwininfoPosition(QWindow* window)
+{
+    const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), windowId(window)});
+    const auto x = QRegularExpression(QStringLiteral("Absolute upper-left X:\\s+(-?\\d+)")).match(info);
+    const auto y = QRegularExpression(QStringLiteral("Absolute upper-left Y:\\s+(-?\\d+)")).match(info);
+    return {x.captured(1).toInt(), y.captured(1).toInt()};
+}
+
+bool clickAt(const QPoint& point)
+{
+    return xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()),
+                    QStringLiteral("click"), QStringLiteral("1")});
+}
+
+bool activateAndPress(QWindow* window, const QString& key)
+{
+    return xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), windowId(window)})
+        && QTest::qWaitFor([window] { return window->isActive(); })
+        && xdotool({QStringLiteral("key"), key});
+}
+
+const QByteArray kPlainWindow = "import QtQuick\nWindow { width: 400; height: 300; color: \"steelblue\" }\n";
+
+}
+
+// The shell windows on a real X server under openbox: placement, flags, activation, input and stacking.
+class TestShellWindowsX11 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    }
+
+    void settingsOpenTenPercentBelowTheTopOfThePointersScreen()
+    {
+        ShellFixture shell;
+        QWindow* settings = asWindow(shell.registerRoot(WindowType::Settings, "ui/Settings.qml"));
+        QVERIFY(xdotool({"mousemove", "900", "500"}));
+        shell.manager->showWindow(WindowType::Settings);
+        QVERIFY(QTest::qWaitForWindowExposed(settings));
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        const QPoint expected(available.left() + (available.width() - settings->width()) / 2,
+                              available.top() + int(std::round(available.height() * 0.1)));
+        QTRY_COMPARE(xwininfoPosition(settings), expected);
+        QTRY_COMPARE(activeWindow(), quint64(settings->winId()));
+    }
+
+    void captureOverlayStaysAboveWithoutTakingTheFocus()
+    {
+        ShellFixture shell;
+        QWindow* settings = asWindow(shell.registerRoot(WindowType::Settings, "ui/Settings.qml"));
+        QWindow* capture = asWindow(shell.registerRoot(WindowType::Capture, "ui/Capture.qml"));
+        shell.manager->showWindow(WindowType::Settings);
+        QTRY_COMPARE(activeWindow(), quint64(settings->winId()));
+
+        shell.manager->showWindow(WindowType::Capture);
+        QVERIFY(QTest::qWaitForWindowExposed(capture));
+        QTRY_VERIFY(xprop(capture, "_NET_WM_STATE").contains("_NET_WM_STATE_ABOVE"));
+        QVERIFY(xprop(capture, "_NET_WM_WINDOW_TYPE").contains("_NET_WM_WINDOW_TYPE_UTILITY"));
+        QTRY_COMPARE(capture->geometry(), QGuiApplication::primaryScreen()->geometry());
+        QTest::qWait(200);
+        QCOMPARE(activeWindow(), quint64(settings->winId()));
+
+        QSignalSpy escapes(shell.manager.get(), &WindowManager::captureEscapePressed);
+        QVERIFY(activateAndPress(capture, "Escape"));
+        QTRY_COMPARE(escapes.count(), 1);
+        QTest::qWait(100);
+        QCOMPARE(escapes.count(), 1);
+    }
+
+    void clicksOnShellWindows_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("clicks");
+        QTest::newRow("Settings") << int(WindowType::Settings) << 1;
+        QTest::newRow("Changelog") << int(WindowType::Changelog) << 1;
+        QTest::newRow("PreviewFolder") << int(WindowType::PreviewFolder) << 0;
+    }
+
+    void clicksOnShellWindows()
+    {
+        QFETCH(int, type);
+        QFETCH(int, clicks);
+        ShellFixture shell;
+        QObject* root = UiTest::createFromQml(*shell.engine, "import QtQuick\nWindow { property int presses: 0\n"
+                                                             "width: 400; height: 300\n"
+                                                             "MouseArea { anchors.fill: parent; onPressed: parent.Window.window.presses++ } }\n");
+        QWindow* window = asWindow(root);
+        shell.manager->setWindowRoot(WindowType(type), root);
+        shell.manager->showWindow(root, Qt::Window, true);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QSignalSpy clicked(shell.manager.get(), &WindowManager::appWindowClicked);
+        QVERIFY(clickAt(xwininfoPosition(window) + QPoint(100, 100)));
+        QTRY_COMPARE(root->property("presses").toInt(), 1);
+        QCOMPARE(clicked.count(), clicks);
+    }
+
+    void escapeInEachCodeScanOverlay()
+    {
+        ShellFixture shell;
+        QList<QWindow*> overlays;
+        for (int slot = 0; slot < 3; ++slot) {
+            overlays.append(asWindow(shell.manager->ensureCodeScanWindow(slot)));
+            overlays.last()->setGeometry(100 + slot * 450, 100, 400, 300);
+        }
+        shell.manager->showCodeScanWindows(3, 0);
+        QSignalSpy dismissals(shell.manager.get(), &WindowManager::codeScanDismissRequested);
+        for (int slot = 0; slot < 3; ++slot) {
+            QVERIFY(QTest::qWaitForWindowExposed(overlays.at(slot)));
+            const int before = int(dismissals.count());
+            QVERIFY(activateAndPress(overlays.at(slot), "Escape"));
+            QTRY_VERIFY(dismissals.count() > before);
+            QTest::qWait(100);
+            QCOMPARE(int(dismissals.count()), before + 1);
+        }
+    }
+
+    void processingOverlayReturnsAtItsFirstFrame()
+    {
+        ShellFixture shell;
+        QElapsedTimer clock;
+        clock.start();
+        shell.manager->showProcessingOverlay(QRect(0, 0, 1920, 1080), QStringLiteral("Deleting capture..."), true);
+        QVERIFY(clock.elapsed() < 500);
+        QWindow* overlay = nullptr;
+        for (QWindow* window : QGuiApplication::topLevelWindows())
+            overlay = window->title() == "ProcessingOverlay" ? window : overlay;
+        QVERIFY(overlay && overlay->isExposed());
+        QCOMPARE(overlay->geometry().center(), QRect(0, 0, 1920, 1080).center());
+        QVERIFY(xprop(overlay, "_NET_WM_STATE").contains("_NET_WM_STATE_ABOVE"));
+
+        // Escape anywhere in the program cancels.
+        QWindow* settings = asWindow(shell.registerRoot(WindowType::Settings, "ui/Settings.qml"));
+        shell.manager->showWindow(WindowType::Settings);
+        QSignalSpy cancelled(shell.manager.get(), &WindowManager::processingOverlayCancelled);
+        QVERIFY(activateAndPress(settings, "Escape"));
+        QTRY_COMPARE(cancelled.count(), 1);
+    }
+
+    void quickAccessPanelOpensFocusedAndHidesOnEscapeOrFocusLoss()
+    {
+        ShellFixture shell;
+        QWindow* settings = asWindow(shell.registerRoot(WindowType::Settings, "ui/Settings.qml"));
+        QVERIFY(xdotool({"mousemove", "300", "300"}));
+        shell.manager->showQuickAccessPanel();
+        QWindow* panel = nullptr;
+        for (QWindow* window : QGuiApplication::topLevelWindows())
+            panel = window->title() == "QuickAccessPanel" ? window : panel;
+        QVERIFY(panel);
+        QTRY_COMPARE(activeWindow(), quint64(panel->winId()));
+        QCOMPARE(panel->geometry().center(), QGuiApplication::primaryScreen()->geometry().center());
+        QVERIFY(xdotool({"key", "Escape"}));
+        QTRY_VERIFY(!panel->isVisible());
+
+        shell.manager->toggleQuickAccessPanel();
+        QTRY_COMPARE(activeWindow(), quint64(panel->winId()));
+        shell.manager->showWindow(WindowType::Settings);
+        QTRY_COMPARE(activeWindow(), quint64(settings->winId()));
+        QTRY_VERIFY(!panel->isVisible());
+    }
+
+    void theFolderOpensBelowAVisibleEditor()
+    {
+        ShellFixture shell;
+        QWindow* editor = asWindow(UiTest::createFromQml(*shell.engine, kPlainWindow));
+        shell.manager->setWindowRoot(WindowType::Editor, editor);
+        editor->show();
+        QVERIFY(QTest::qWaitForWindowExposed(editor));
+        QSignalSpy restack(shell.manager.get(), &WindowManager::previewFolderRestackRequested);
+        shell.manager->showPreviewFolder();
+        QWindow* folder = nullptr;
+        for (QWindow* window : QGuiApplication::topLevelWindows())
+            folder = window->title() == "PreviewFolder" ? window : folder;
+        QVERIFY(folder && folder->isVisible());
+        QCOMPARE(restack.count(), 1);
+        QTRY_COMPARE(activeWindow(), quint64(editor->winId()));
+        QVERIFY(shell.managerLines().contains("showPreviewFolder: raised editor above the folder"));
+    }
+
+    void raiseOnboardingRestoresAMinimisedWindow()
+    {
+        ShellFixture shell;
+        shell.manager->showWindow(WindowType::Onboarding);
+        QWindow* onboarding = asWindow(shell.manager->ensureOnboardingWindow());
+        QVERIFY(QTest::qWaitForWindowExposed(onboarding));
+        onboarding->showMinimized();
+        QTRY_VERIFY(xprop(onboarding, "_NET_WM_STATE").contains("_NET_WM_STATE_HIDDEN"));
+        shell.manager->raiseOnboarding();
+        QTRY_VERIFY(!xprop(onboarding, "_NET_WM_STATE").contains("_NET_WM_STATE_HIDDEN"));
+        QTRY_COMPARE(activeWindow(), quint64(onboarding->winId()));
+    }
+
+    void theEditorGoesBackBehindTheWindowThatWasInFrontOfIt()
+    {
+        ShellFixture shell;
+        QWindow* editor = asWindow(UiTest::createFromQml(*shell.engine, kPlainWindow));
+        shell.manager->setWindowRoot(WindowType::Editor, editor);
+        editor->setPosition(100, 100);
+        editor->show();
+        editor->requestActivate();
+        QTRY_COMPARE(activeWindow(), quint64(editor->winId()));
+
+        // Another program takes the focus: the editor's place behind it is saved.
+        QProcess other;
+        other.start(QStringLiteral("xmessage"), {QStringLiteral("-geometry"), QStringLiteral("300x100+150+150"),
+                                                 QStringLiteral("another program")});
+        QVERIFY(other.waitForStarted());
+        QTRY_VERIFY(activeWindow() != quint64(editor->winId()) && activeWindow() != 0);
+        const quint64 otherWindow = activeWindow();
+        QTRY_COMPARE(QGuiApplication::applicationState(), Qt::ApplicationInactive);
+
+        // Brought forward meanwhile, then put back once a capture overlay was shown.
+        QVERIFY(xdotool({"windowraise", windowId(editor)}));
+        QTRY_VERIFY(stackIndex(editor->winId()) > stackIndex(otherWindow));
+        QWindow* capture = asWindow(shell.registerRoot(WindowType::Capture, "ui/Capture.qml"));
+        capture->setFlags(Qt::Tool | Qt::FramelessWindowHint);
+        shell.manager->showWindow(WindowType::Capture);
+        shell.manager->hideWindow(WindowType::Capture);
+        QTRY_VERIFY(stackIndex(editor->winId()) < stackIndex(otherWindow));
+        other.kill();
+        other.waitForFinished();
+    }
+
+private:
+    // Position in the window manager's stacking list, bottom first; -1 when it is not listed.
+    static int stackIndex(quint64 window)
+    {
+        return int(rootWindowList(QStringLiteral("_NET_CLIENT_LIST_STACKING")).indexOf(window));
+    }
+};
+
+QTEST_MAIN(TestShellWindowsX11)
+#include "tst_shellwindowsx11.moc"

@@ -1,0 +1,180 @@
+#include "shelltestsupport.h"
+
+#include <QSignalSpy>
+
+using WindowType = WindowManager::WindowType;
+
+// Requests made while the start-up splash is on screen, the splash's dismissal and its replay.
+class TestSplashQueue : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void requestsWaitForTheSplashAndRunInOrder()
+    {
+        ShellFixture shell;
+        shell.manager->setPermissionsWindowSupported(true);
+        QStringList opened;
+        const std::pair<WindowType, QString> types[] = {{WindowType::Settings, "ui/Settings.qml"},
+                                                        {WindowType::Changelog, "ui/Changelog.qml"},
+                                                        {WindowType::Permissions, "ui/PermissionsWindow.qml"}};
+        for (const auto& [type, path] : types) {
+            QWindow* window = asWindow(shell.registerRoot(type, path));
+            connect(window, &QWindow::visibleChanged, this, [&opened, &shell, window](bool visible) {
+                if (visible)
+                    opened.append(window->title() + "/" + shell.analytics.openedViews().join(','));
+            });
+        }
+        QObject* splash = startSplash(shell);
+
+        shell.manager->showWindow(WindowType::Settings);
+        shell.manager->showWindow(WindowType::Changelog);
+        shell.manager->showPermissionsWindow();
+        QVERIFY(opened.isEmpty());
+        QVERIFY(shell.analytics.openedViews().isEmpty());
+
+        QMetaObject::invokeMethod(splash, "dismissed");
+        // Each window opened with its own view, recorded once it ran and not before.
+        QCOMPARE(opened, (QStringList{"Settings/Settings", "Changelog/Settings,Changelog",
+                                      "PermissionsWindow/Settings,Changelog,Permissions"}));
+        QVERIFY(shell.managerLines().contains("Splash dismissed, flushing pending window actions"));
+    }
+
+    void settingsOpenOnTheQueuedTab()
+    {
+        ShellFixture shell;
+        QWindow* settings = asWindow(shell.registerRoot(WindowType::Settings, "ui/Settings.qml"));
+        QString tabWhenShown;
+        connect(settings, &QWindow::visibleChanged, this, [&tabWhenShown, settings](bool visible) {
+            if (visible)
+                tabWhenShown = settings->property("currentTabId").toString();
+        });
+        QObject* splash = startSplash(shell);
+        shell.manager->showSettingsAtTab(QStringLiteral("about"));
+        QCOMPARE(settings->property("currentTabId").toString(), QStringLiteral("general"));
+        QMetaObject::invokeMethod(splash, "dismissed");
+        QCOMPARE(tabWhenShown, QStringLiteral("about"));
+    }
+
+    void aDismissalFromAnotherObjectChangesNothing()
+    {
+        ShellFixture shell;
+        QWindow* settings = asWindow(shell.registerRoot(WindowType::Settings, "ui/Settings.qml"));
+        QObject* splash = startSplash(shell);
+        QObject* stranger = shell.load("ui/Splash.qml");
+        connect(stranger, SIGNAL(dismissed()), shell.manager.get(), SLOT(onSplashDismissed()));
+        shell.manager->showWindow(WindowType::Settings);
+        QMetaObject::invokeMethod(stranger, "dismissed");
+        QVERIFY(!settings->isVisible());
+        QPointer<QObject> guarded(splash);
+        ShellFixture::flushDeletes();
+        QVERIFY(guarded);
+        QMetaObject::invokeMethod(splash, "dismissed");
+        QVERIFY(settings->isVisible());
+        ShellFixture::flushDeletes();
+        QVERIFY(guarded.isNull());
+    }
+
+    void runAfterStartupSplash()
+    {
+        ShellFixture shell;
+        int runs = 0;
+        QObject* splash = startSplash(shell);
+        shell.manager->runAfterStartupSplash([&runs] { ++runs; });
+        QCOMPARE(runs, 0);
+        QMetaObject::invokeMethod(splash, "dismissed");
+        QCOMPARE(runs, 1);
+        shell.manager->runAfterStartupSplash([&runs] { ++runs; });
+        QCOMPARE(runs, 2);
+    }
+
+    void unsupportedPermissionsWindowIsNeverQueued()
+    {
+        ShellFixture shell;
+        QWindow* permissions = asWindow(shell.registerRoot(WindowType::Permissions, "ui/PermissionsWindow.qml"));
+        QObject* splash = startSplash(shell);
+        shell.manager->showPermissionsWindow(QStringLiteral("accessibility"));
+        QMetaObject::invokeMethod(splash, "dismissed");
+        shell.manager->showPermissionsWindow(QStringLiteral("accessibility"));
+        QVERIFY(!permissions->isVisible());
+        QVERIFY(shell.analytics.openedViews().isEmpty());
+    }
+
+    void permissionsWindowFocusesTheAskedPermission_data()
+    {
+        QTest::addColumn<QString>("focusKey");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("accessibility") << "accessibility" << "accessibility";
+        QTest::newRow("extension") << "extension" << "extension";
+        QTest::newRow("none: the first not granted") << "" << "screen-recording";
+        QTest::newRow("unknown key") << "camera" << "screen-recording";
+    }
+
+    void permissionsWindowFocusesTheAskedPermission()
+    {
+        QFETCH(QString, focusKey);
+        QFETCH(QString, selected);
+        ShellFixture shell;
+        shell.manager->setPermissionsWindowSupported(true);
+        QWindow* permissions = asWindow(shell.registerRoot(WindowType::Permissions, "ui/PermissionsWindow.qml"));
+        // A stale key from an earlier request never carries over.
+        permissions->setProperty("pendingFocusKey", "extension");
+        shell.manager->showPermissionsWindow(focusKey);
+        QVERIFY(permissions->isVisible());
+        QTRY_COMPARE(permissions->property("selectedKey").toString(), selected);
+        if (selected == focusKey)
+            QCOMPARE(permissions->property("pendingFocusKey").toString(), QString());
+        QSignalSpy dismissed(shell.manager.get(), &WindowManager::permissionsDismissed);
+        permissions->close();
+        QCOMPARE(dismissed.count(), 1);
+    }
+
+    void replaysKeepOneSplashUntilItIsClicked()
+    {
+        ShellFixture shell;
+        shell.manager->showSplashScreen();
+        shell.manager->showSplashScreen();
+        QCOMPARE(ShellFixture::windowsTitled("Splash"), 1);
+        QCOMPARE(shell.managerLineCount("Created Splash window instance"), 1);
+        QWindow* splash = nullptr;
+        for (QWindow* window : QGuiApplication::topLevelWindows())
+            splash = window->title() == "Splash" ? window : splash;
+        QVERIFY(splash && splash->isVisible());
+        // A replay never dismisses itself.
+        QCOMPARE(splash->property("autoDismiss").toBool(), false);
+        QVERIFY(QTest::qWaitForWindowExposed(splash));
+
+        QPointer<QWindow> guarded(splash);
+        QTest::mouseClick(splash, Qt::LeftButton, {}, QPoint(10, 10));
+        QTRY_VERIFY(guarded.isNull());
+        shell.manager->showSplashScreen();
+        QCOMPARE(shell.managerLineCount("Created Splash window instance"), 2);
+        QCOMPARE(shell.analytics.openedViews(), (QStringList{"Splash", "Splash", "Splash"}));
+    }
+
+    void theStartUpSplashDismissesItselfOnceReady()
+    {
+        ShellFixture shell;
+        QObject* splash = startSplash(shell);
+        // At most 0.45 of the first screen, centred there.
+        QCOMPARE(asWindow(splash)->geometry(), QRect(528, 297, 864, 486));
+        QSignalSpy dismissed(splash, SIGNAL(dismissed()));
+        splash->setProperty("ready", true);
+        QTest::qWait(1000);
+        QCOMPARE(dismissed.count(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(dismissed.count(), 1, 6000);
+    }
+
+private:
+    // The start-up splash as the composition root shows it.
+    static QObject* startSplash(ShellFixture& shell)
+    {
+        QObject* splash = shell.registerRoot(WindowType::Splash, "ui/Splash.qml");
+        QMetaObject::invokeMethod(splash, "showCentered");
+        shell.manager->setSplashActive(true);
+        return splash;
+    }
+};
+
+QTEST_MAIN(TestSplashQueue)
+#include "tst_splashqueue.moc"
