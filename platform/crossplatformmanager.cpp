@@ -750,18 +750,18 @@ void CrossPlatformManager::moveWindowToCurrentDesktop(QWindow* window)
 void CrossPlatformManager::saveWindowZOrder(QWindow* window)
 {
     if (window)
-        macosSaveWindowZOrder(window);
+        X11WindowHelpers::saveWindowZOrder(window);
 }
 
 void CrossPlatformManager::restoreWindowZOrder(QWindow* window)
 {
     if (window && window->handle())
-        macosRestoreWindowZOrder(window);
+        X11WindowHelpers::restoreWindowZOrder(window);
 }
 
 void CrossPlatformManager::applySRGBColorSpace(QWindow* window)
 {
-    macosApplySRGBColorSpace(window);
+    X11WindowHelpers::applySRGBColorSpace(window);
 }
 
 void CrossPlatformManager::setWindowAcceptsMouseMoved(QWindow* window, bool accepts)
