@@ -76,3 +76,13 @@ inline QString iconUrl(const char* name)
 {
     return kIconUrlPrefix + QLatin1String(name) + QStringLiteral(".qml");
 }
+
+// The row of an icon by its name, or null.
+inline const IconRow* iconRow(const QString& name)
+{
+    for (const IconRow& row : kIcons) {
+        if (name == QLatin1String(row.name))
+            return &row;
+    }
+    return nullptr;
+}

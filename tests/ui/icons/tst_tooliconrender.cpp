@@ -52,11 +52,8 @@ QString describe(QRgb pixel)
 
 QSizeF designSizeOf(const QString& name)
 {
-    for (const IconRow& row : kIcons) {
-        if (name == QLatin1String(row.name))
-            return QSizeF(row.width, row.height);
-    }
-    return {};
+    const IconRow* row = iconRow(name);
+    return row ? QSizeF(row->width, row->height) : QSizeF();
 }
 
 // The centre of every mosaic cell on an image of the icon drawn at `scale` from the stage's margin:

@@ -19,15 +19,6 @@ namespace {
 
 const QString kModuleRoot = QStringLiteral("qrc:/qt/qml/com/orvendale/components/");
 
-const IconRow* rowOf(const QString& name)
-{
-    for (const IconRow& row : kIcons) {
-        if (name == QLatin1String(row.name))
-            return &row;
-    }
-    return nullptr;
-}
-
 }
 
 // The editor's tool icons as their users reach them: through the annotation types' tool metadata, the
@@ -62,7 +53,7 @@ private slots:
         const QString path = annotation->spec().icon;
         QVERIFY2(path.startsWith(QLatin1String("icons/")) && path.endsWith(QLatin1String(".qml")), qPrintable(path));
         const QString name = path.mid(6).chopped(4);
-        const IconRow* row = rowOf(name);
+        const IconRow* row = iconRow(name);
         QVERIFY2(row, qPrintable(path + QStringLiteral(" names no icon")));
 
         const QUrl joined = QUrl(kModuleRoot).resolved(QUrl(path));
