@@ -1,4 +1,5 @@
 #include "icontable.h"
+#include "../uitestsupport.h"
 
 #include <QColor>
 #include <QDir>
@@ -18,6 +19,13 @@ class IconFormTest : public QObject
     Q_OBJECT
 
 private slots:
+    // The icons that draw in theme colours import the UI module, which the engine finds in the resources.
+    void initTestCase()
+    {
+        QVERIFY(UiTest::usePrivateConfig(m_config));
+        m_engine = UiTest::makeEngine();
+    }
+
     // Subfolders included (icons/permissions/); the image files beside the icons are no components.
     void everyIconFileHasARow()
     {
@@ -50,7 +58,7 @@ private slots:
         QFETCH(QSizeF, designSize);
         QFETCH(QColor, defaultColor);
 
-        QQmlComponent component(&m_engine, QUrl(url));
+        QQmlComponent component(m_engine.get(), QUrl(url));
         std::unique_ptr<QObject> object(component.create());
         QVERIFY2(object, qPrintable(component.errorString()));
         auto* icon = qobject_cast<QQuickItem*>(object.get());
@@ -80,7 +88,7 @@ private slots:
         QFETCH(QSizeF, designSize);
         QFETCH(QSizeF, grid);
 
-        QQmlComponent component(&m_engine, QUrl(url));
+        QQmlComponent component(m_engine.get(), QUrl(url));
         std::unique_ptr<QObject> object(component.create());
         auto* icon = qobject_cast<QQuickItem*>(object.get());
         QVERIFY(icon);
@@ -93,7 +101,8 @@ private slots:
     }
 
 private:
-    QQmlEngine m_engine;
+    QTemporaryDir m_config;
+    std::unique_ptr<QQmlEngine> m_engine;
 };
 
 QTEST_MAIN(IconFormTest)

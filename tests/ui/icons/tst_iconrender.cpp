@@ -3,6 +3,7 @@
 #include "../uitestsupport.h"
 
 #include <QImage>
+#include <QMarginsF>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickItemGrabResult>
@@ -64,18 +65,22 @@ private slots:
     {
         QTest::addColumn<QString>("url");
         QTest::addColumn<QSizeF>("designSize");
-        QTest::addColumn<double>("inkAbove");
+        QTest::addColumn<QMarginsF>("inkPast");
+        QTest::addColumn<bool>("ownColours");
         for (const IconRow& row : kIcons)
-            QTest::newRow(row.name) << iconUrl(row.name) << QSizeF(row.width, row.height) << row.inkAbove;
+            QTest::newRow(row.name) << iconUrl(row.name) << QSizeF(row.width, row.height)
+                                    << QMarginsF(row.inkLeft, row.inkAbove, row.inkRight, row.inkBelow) << row.ownColours;
     }
 
     // Drawn in red at three times its design size on a white stage: red ink inside the item, and outside
-    // it nothing but an edge pixel of antialiasing (and what a figure declares above its item).
+    // it nothing but an edge pixel of antialiasing (and what a figure declares past its item). An icon
+    // with colours of its own keeps them; its ink still stays in bounds.
     void inksOnlyItsItemInItsColour()
     {
         QFETCH(QString, url);
         QFETCH(QSizeF, designSize);
-        QFETCH(double, inkAbove);
+        QFETCH(QMarginsF, inkPast);
+        QFETCH(bool, ownColours);
 
         const QSize size = (designSize * kScale).toSize();
         QQuickItem* stage = makeStage(size + QSize(2 * kMargin, 2 * kMargin));
@@ -88,16 +93,17 @@ private slots:
         const QImage image = grab(stage);
         QCOMPARE(image.size(), stage->size().toSize());
         const QRect itemBox(kMargin, kMargin, size.width(), size.height());
-        const QRect allowed = itemBox.adjusted(-1, -1 - qCeil(inkAbove * kScale), 1, 1);
+        const QRect allowed = itemBox.adjusted(-1 - qCeil(inkPast.left() * kScale), -1 - qCeil(inkPast.top() * kScale),
+                                               1 + qCeil(inkPast.right() * kScale), 1 + qCeil(inkPast.bottom() * kScale));
         int solid = 0;
         for (int y = 0; y < image.height(); ++y) {
             for (int x = 0; x < image.width(); ++x) {
                 const QRgb pixel = image.pixel(x, y);
                 if (!inked(pixel))
                     continue;
-                QVERIFY2(redTone(pixel), qPrintable(QStringLiteral("foreign ink at %1,%2").arg(x).arg(y)));
+                QVERIFY2(ownColours || redTone(pixel), qPrintable(QStringLiteral("foreign ink at %1,%2").arg(x).arg(y)));
                 QVERIFY2(allowed.contains(x, y), qPrintable(QStringLiteral("ink outside at %1,%2").arg(x).arg(y)));
-                solid += itemBox.contains(x, y) && solidRed(pixel);
+                solid += itemBox.contains(x, y) && (ownColours || solidRed(pixel));
             }
         }
         QVERIFY2(solid > 0, "no red ink inside the item");

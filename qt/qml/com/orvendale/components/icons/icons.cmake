@@ -3,6 +3,9 @@
 # URL, "qrc:/qt/qml/com/orvendale/components/icons/<name>.qml". Keep the list sorted; every icon also
 # gets its row in tests/ui/icons/icontable.h.
 set(components_icons_qml
+    icons/add_image.qml
+    icons/arrow.qml
+    icons/blur.qml
     icons/capture_delayed.qml
     icons/capture_ocr.qml
     icons/capture_qr.qml
@@ -12,18 +15,32 @@ set(components_icons_qml
     icons/capture_window.qml
     icons/check.qml
     icons/copy.qml
+    icons/counter_bullet.qml
+    icons/crop.qml
+    icons/cursor.qml
     icons/down_caret.qml
     icons/drag.qml
+    icons/ellipse.qml
     icons/error.qml
     icons/external_link.qml
+    icons/highlight.qml
     icons/info.qml
     icons/kestrelio_logo_wordmark.qml
+    icons/line.qml
     icons/lock.qml
+    icons/media.qml
     icons/panel_convex_corner.qml
+    icons/pen.qml
     icons/pin.qml
+    icons/rectangle.qml
+    icons/redact.qml
     icons/save.qml
+    icons/scrub.qml
     icons/share.qml
+    icons/spotlight.qml
+    icons/sticky_note.qml
     icons/success.qml
+    icons/text.qml
     icons/unlock.qml
     icons/warning.qml
 )
