@@ -17,6 +17,8 @@ set(KESTRELIO_ANALYTICS_SERVER "" CACHE STRING
 set(KESTRELIO_ANALYTICS_APP_KEY "" CACHE STRING
     "Application key at the analytics server (40 lower-case hexadecimal digits); empty sends nothing")
 set(KESTRELIO_ANALYTICS_SALT "" CACHE STRING "Salt of the analytics requests' checksums; empty sends none")
+set(KESTRELIO_UPDATE_BASE_URL "" CACHE STRING
+    "Base address of the update feeds, https (plain http only to this computer); empty never checks")
 set(KESTRELIO_BUILD_DATE "" CACHE STRING "Build date as yyyy-MM-dd; empty takes the date of the configure run")
 option(KESTRELIO_PRERELEASE "Mark this build as a prerelease" OFF)
 
@@ -36,6 +38,11 @@ if(NOT KESTRELIO_ANALYTICS_SERVER STREQUAL ""
    AND NOT KESTRELIO_ANALYTICS_SERVER MATCHES "^https://[^/]+$"
    AND NOT KESTRELIO_ANALYTICS_SERVER MATCHES "^http://(127\\.[0-9.]+|localhost|\\[::1\\])(:[0-9]+)?$")
     message(FATAL_ERROR "KESTRELIO_ANALYTICS_SERVER must be empty or an https root address without a path: ${KESTRELIO_ANALYTICS_SERVER}")
+endif()
+if(NOT KESTRELIO_UPDATE_BASE_URL STREQUAL ""
+   AND NOT KESTRELIO_UPDATE_BASE_URL MATCHES "^https://[^/]+"
+   AND NOT KESTRELIO_UPDATE_BASE_URL MATCHES "^http://(127\\.[0-9.]+|localhost|\\[::1\\])(:[0-9]+)?(/|$)")
+    message(FATAL_ERROR "KESTRELIO_UPDATE_BASE_URL must be empty or an https address: ${KESTRELIO_UPDATE_BASE_URL}")
 endif()
 if(NOT KESTRELIO_ANALYTICS_APP_KEY STREQUAL ""
    AND (NOT KESTRELIO_ANALYTICS_APP_KEY MATCHES "^[0-9a-f]+$"

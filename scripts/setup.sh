@@ -29,7 +29,7 @@ packages=(
   xdg-utils
   # test tools: an X server, a window manager and X11 clients, image and archive checks, a private session bus
   xvfb xauth openbox xdotool x11-utils wmctrl webp unzip python3 imagemagick dbus-daemon
-  x11-xserver-utils
+  x11-xserver-utils xclip
   # certificates for the TLS test servers
   openssl
 )

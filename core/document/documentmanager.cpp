@@ -4,7 +4,7 @@
 #include "document.h"
 #include "documentcommandstack.h"
 #include "documentserializer.h"
-#include "exportmanager.h"
+#include "exportactivity.h"
 #include "logger.h"
 
 #include <QFileInfo>
@@ -308,11 +308,11 @@ QVariantMap DocumentManager::closeStatus(Document* document) const
             {QStringLiteral("canCloseInBackground"), canCloseInBackground}};
 }
 
-void DocumentManager::setExportManager(ExportManager* exportManager)
+void DocumentManager::setExportManager(ExportActivity* exportManager)
 {
     m_exportManager = exportManager;
     if (!exportManager)
         return;
-    connect(exportManager, &ExportManager::isExportingChanged, this, &DocumentManager::emitStateChanged);
+    connect(exportManager, &ExportActivity::isExportingChanged, this, &DocumentManager::emitStateChanged);
     exportManager->setActiveDocument(m_currentDocument);
 }

@@ -9,7 +9,7 @@
 
 class CrossPlatformManager;
 class Document;
-class ExportManager;
+class ExportActivity;
 
 // Owns every open document: creates, opens and imports them, keeps the current one, closes them
 // unless a save, capture finalisation or thumbnail grab still runs, and answers the close and quit
@@ -32,7 +32,7 @@ public:
     bool isCaptureInProgress() const;
     bool isBusy() const;
     QString busyReason() const;
-    void setExportManager(ExportManager* exportManager);
+    void setExportManager(ExportActivity* exportManager);
 
 signals:
     void isBusyChanged();
@@ -69,5 +69,5 @@ private:
     QList<Document*> m_documents;
     Document* m_currentDocument = nullptr;
     QHash<Document*, QString> m_saveErrors;
-    QPointer<ExportManager> m_exportManager;
+    QPointer<ExportActivity> m_exportManager;
 };

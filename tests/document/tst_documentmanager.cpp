@@ -5,7 +5,7 @@
 #include "document.h"
 #include "documentmanager.h"
 #include "documenttestsupport.h"
-#include "exportmanager.h"
+#include "exportactivity.h"
 #include "fakecaptureengine.h"
 #include "logger.h"
 #include "privateuserfolders.h"
@@ -127,7 +127,7 @@ private slots:
     void savingDocumentRefusesToCloseAndStaysDirtyAfterAnEdit()
     {
         DocumentManager manager(nullptr);
-        ExportManager exports;
+        ExportActivity exports;
         manager.setExportManager(&exports);
         Document* document = manager.createDocument();
         Document* other = manager.createDocument();

@@ -13,6 +13,8 @@ QByteArray reasonPhrase(int status)
     switch (status) {
     case 200: return "OK";
     case 204: return "No Content";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
     case 304: return "Not Modified";
     case 400: return "Bad Request";
     case 404: return "Not Found";
@@ -203,10 +205,12 @@ void LoopbackHttpServer::sendReply(QTcpSocket* socket, const Reply& reply)
     if (socket->state() != QAbstractSocket::ConnectedState)
         return;
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
-    head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    const qint64 length = reply.contentLength >= 0 ? reply.contentLength : reply.body.size();
+    head += "Content-Length: " + QByteArray::number(length) + "\r\n";
     head += "Connection: close\r\n";
     for (const auto& [name, value] : reply.headers)
         head += name + ": " + value + "\r\n";
     socket->write(head + "\r\n" + reply.body);
-    socket->disconnectFromHost();
+    if (length <= reply.body.size())
+        socket->disconnectFromHost();
 }

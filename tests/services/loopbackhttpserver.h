@@ -50,6 +50,8 @@ public:
         QByteArray body;
         QList<std::pair<QByteArray, QByteArray>> headers;
         int delayMs = 0;
+        // Announced instead of the body's size; when larger, the connection stays open after the body.
+        qint64 contentLength = -1;
     };
     using Handler = std::function<Reply(const Request& request)>;
 

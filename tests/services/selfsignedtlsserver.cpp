@@ -78,7 +78,7 @@ void SelfSignedTlsServer::onConnection()
         connect(socket, &QSslSocket::readyRead, this, [this, socket] {
             m_received += socket->readAll();
             if (m_received.contains("\r\n\r\n")) {
-                socket->write("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\n{}");
+                socket->write(m_response);
                 socket->disconnectFromHost();
             }
         });

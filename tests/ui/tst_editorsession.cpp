@@ -1,7 +1,6 @@
 #include "annotationfactory.h"
 #include "documenttestsupport.h"
-#include "exportmanager.h"
-#include "exportmanagerforeign.h"
+#include "exportactivity.h"
 #include "recordinganalytics.h"
 #include "uitestsupport.h"
 
@@ -19,8 +18,6 @@ class SessionFixture : public QObject
     Q_OBJECT
 
 public:
-    ExportManager* exports() { return &m_exports; }
-
     // A document around one frame of the given size; it lives until the next release().
     Q_INVOKABLE QObject* newDocument(int width = 800, int height = 600, double devicePixelRatio = 1.0)
     {
@@ -32,7 +29,11 @@ public:
     }
 
     Q_INVOKABLE void release() { m_documents.clear(); }
-    Q_INVOKABLE void setExporting(bool exporting) { m_exports.setExporting(exporting); }
+    // What a running export of the engine's ExportManager singleton raises.
+    Q_INVOKABLE void setExporting(QObject* exportManager, bool exporting)
+    {
+        qobject_cast<ExportActivity*>(exportManager)->setExporting(exporting);
+    }
 
     // An empty list turns the chrome off; 0 is the macOS-style title bar, 1 the Windows-style one.
     Q_INVOKABLE void setWindowChrome(QObject* document, const QVariantList& indices)
@@ -54,7 +55,6 @@ public:
     }
 
 private:
-    ExportManager m_exports;
     std::vector<std::unique_ptr<Document>> m_documents;
 };
 
@@ -68,7 +68,6 @@ public slots:
         if (!UiTest::usePrivateConfig(m_config))
             qFatal("Cannot prepare a temporary configuration folder");
         AnnotationFactory::initialize();
-        ExportManagerForeign::setInstance(m_fixture.exports());
     }
 
     void qmlEngineAvailable(QQmlEngine* engine)

@@ -12,7 +12,7 @@ TestCase {
     EditorStandIn { id: editor }
 
     function cleanup() {
-        fixture.setExporting(false)
+        fixture.setExporting(ExportManager, false)
         editor.close()
     }
 
@@ -24,10 +24,10 @@ TestCase {
         compare(SizeConstraints.canvasHeight, 0)
         compare(AnnotationToolManager.currentDocument, null)
         verify(EditorSession.showSelectionUI)
-        fixture.setExporting(true)
+        fixture.setExporting(ExportManager, true)
         verify(EditorSession.isExporting)
         verify(!EditorSession.showSelectionUI)
-        fixture.setExporting(false)
+        fixture.setExporting(ExportManager, false)
         verify(EditorSession.showSelectionUI)
     }
 

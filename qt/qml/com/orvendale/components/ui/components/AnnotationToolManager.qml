@@ -1,7 +1,8 @@
 pragma Singleton
 import QtQml
 import com.orvendale.annotations
-import com.orvendale.components
+// By folder, not by module: importing its own module makes a singleton wait on every other one.
+import "../state"
 
 // The tool manager's least form until the tool options panel exists: it holds the document and the
 // selection the editor session hands it and gives a new annotation the selected tool's defaults,

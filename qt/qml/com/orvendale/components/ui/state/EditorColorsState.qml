@@ -1,6 +1,5 @@
 import QtQml
 import com.orvendale.annotations
-import com.orvendale.components
 import com.orvendale.platform
 
 // The favourite and recent colours, kept by the settings store as upper-case "#RRGGBB" text, or

@@ -1,6 +1,8 @@
 import QtQml
 import com.orvendale.annotations
-import com.orvendale.components
+// By folder, not by module: importing its own module makes a singleton wait on every other one.
+import "../components"
+import "../utils"
 
 // Turns pointer gestures on empty canvas into requests on the bus: the marquee, annotations created
 // by dragging, freehand strokes with straight-line and text-line snapping, and annotations placed by

@@ -2,7 +2,10 @@ pragma Singleton
 import QtQuick
 import com.orvendale.analytics
 import com.orvendale.annotations
-import com.orvendale.components
+import com.orvendale.export
+// By folder, not by module: importing its own module makes a singleton wait on every other one.
+import "../components"
+import "../utils"
 
 // The editor's transient state, shared by every editor window and the settings window: the document
 // shown, viewport, selection, tool, gesture, edit, export choices and last-used tool values. None of

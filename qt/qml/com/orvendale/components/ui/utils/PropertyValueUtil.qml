@@ -1,6 +1,5 @@
 pragma Singleton
 import QtQuick
-import com.orvendale.components
 
 // The colour that a colour option of the tool options shows first.
 QtObject {

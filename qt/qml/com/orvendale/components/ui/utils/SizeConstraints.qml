@@ -1,7 +1,6 @@
 pragma Singleton
 import QtQuick
 import com.orvendale.annotations
-import com.orvendale.components
 
 // The size and position limits of annotations, in canvas pixels. An annotation is drawn into textures with
 // a margin for its effects, so its size follows the largest texture the GPU accepts; the limits follow
@@ -10,8 +9,9 @@ QtObject {
     id: constraints
 
     readonly property QtObject gpuInfo: GPUInfo
-    readonly property int maxTextureSize: gpuInfo.maxTextureSize
-    readonly property int maxAnnotationSize: gpuInfo.safeAnnotationSize
+    // An engine that shuts down may destroy GPUInfo first.
+    readonly property int maxTextureSize: gpuInfo ? gpuInfo.maxTextureSize : 0
+    readonly property int maxAnnotationSize: gpuInfo ? gpuInfo.safeAnnotationSize : 0
     // Keeps sizes and files reasonable where the GPU would allow more.
     readonly property int _sizeCap: 5000
     readonly property int maxAnnotationWidth: Math.min(_sizeCap, maxAnnotationSize)

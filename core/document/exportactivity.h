@@ -2,22 +2,25 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QtQml/qqmlregistration.h>
 
 class Document;
 
-// The export operations' shared state: the document whose canvas they grab and whether one runs.
-class ExportManager : public QObject
+// What the document side needs of the export service: the document whose canvas it renders and
+// whether a render runs. The export library's manager derives from it.
+class ExportActivity : public QObject
 {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(bool isExporting READ isExporting NOTIFY isExportingChanged)
 
 public:
     using QObject::QObject;
 
     void setActiveDocument(Document* document);
-    Document* activeDocument() const { return m_activeDocument; }
+    Document* activeDocument() const;
     bool isExporting() const { return m_isExporting; }
-    // Set by an export operation for as long as it runs.
+    // Raised while a render runs, so the editor hides its decorations.
     void setExporting(bool exporting);
 
 signals:

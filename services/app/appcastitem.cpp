@@ -1,0 +1,6 @@
+#include "appcastitem.h"
+
+QString AppcastItem::displayVersion() const
+{
+    return shortVersionString.isEmpty() ? version : shortVersionString;
+}

@@ -1,0 +1,100 @@
+#include "icontable.h"
+
+#include <QColor>
+#include <QDir>
+#include <QDirIterator>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QTest>
+
+#include <iterator>
+#include <memory>
+
+// What every loader relies on of an icon: it loads from its URL, declares its own colour with its default,
+// and takes its design size when nobody sizes it.
+class IconFormTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Subfolders included (icons/permissions/); the image files beside the icons are no components.
+    void everyIconFileHasARow()
+    {
+        const QDir folder(QStringLiteral(":/qt/qml/com/orvendale/components/icons"));
+        QStringList rows;
+        for (const IconRow& row : kIcons)
+            rows.append(QLatin1String(row.name) + QStringLiteral(".qml"));
+        int files = 0;
+        QDirIterator it(folder.path(), {QStringLiteral("*.qml")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = folder.relativeFilePath(it.next());
+            QVERIFY2(rows.contains(file), qPrintable(file + QStringLiteral(" has no row in the icon table")));
+            ++files;
+        }
+        QCOMPARE(files, int(std::size(kIcons)));
+    }
+
+    void loadsWithItsDesignSizeAndColour_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QSizeF>("designSize");
+        QTest::addColumn<QColor>("defaultColor");
+        for (const IconRow& row : kIcons)
+            QTest::newRow(row.name) << iconUrl(row.name) << QSizeF(row.width, row.height) << QColor(row.defaultColor);
+    }
+
+    void loadsWithItsDesignSizeAndColour()
+    {
+        QFETCH(QString, url);
+        QFETCH(QSizeF, designSize);
+        QFETCH(QColor, defaultColor);
+
+        QQmlComponent component(&m_engine, QUrl(url));
+        std::unique_ptr<QObject> object(component.create());
+        QVERIFY2(object, qPrintable(component.errorString()));
+        auto* icon = qobject_cast<QQuickItem*>(object.get());
+        QVERIFY(icon);
+
+        QCOMPARE(QSizeF(icon->implicitWidth(), icon->implicitHeight()), designSize);
+        QCOMPARE(QSizeF(icon->width(), icon->height()), designSize);
+        // Declared by the icon itself, not inherited from a Qt Quick type: that is what the loader tints.
+        const int colour = icon->metaObject()->indexOfProperty("color");
+        QVERIFY(colour >= QQuickItem::staticMetaObject.propertyCount());
+        QCOMPARE(icon->property("color").value<QColor>(), defaultColor);
+    }
+
+    void scalesItsGridOntoItsSize_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QSizeF>("designSize");
+        QTest::addColumn<QSizeF>("grid");
+        for (const IconRow& row : kIcons)
+            QTest::newRow(row.name) << iconUrl(row.name) << QSizeF(row.width, row.height) << gridOf(row);
+    }
+
+    // Twice as wide and three times as high: the design grid's far corner lands on the item's.
+    void scalesItsGridOntoItsSize()
+    {
+        QFETCH(QString, url);
+        QFETCH(QSizeF, designSize);
+        QFETCH(QSizeF, grid);
+
+        QQmlComponent component(&m_engine, QUrl(url));
+        std::unique_ptr<QObject> object(component.create());
+        auto* icon = qobject_cast<QQuickItem*>(object.get());
+        QVERIFY(icon);
+        const QSizeF size(designSize.width() * 2, designSize.height() * 3);
+        icon->setSize(size);
+
+        const QPointF gridCorner = icon->mapToItem(nullptr, QPointF(grid.width(), grid.height()));
+        QVERIFY2(qAbs(gridCorner.x() - size.width()) < 1e-3 && qAbs(gridCorner.y() - size.height()) < 1e-3,
+                 qPrintable(QStringLiteral("%1,%2").arg(gridCorner.x()).arg(gridCorner.y())));
+    }
+
+private:
+    QQmlEngine m_engine;
+};
+
+QTEST_MAIN(IconFormTest)
+#include "tst_iconform.moc"
