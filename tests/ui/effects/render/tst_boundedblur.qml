@@ -55,6 +55,7 @@ Rectangle {
 
         function init() {
             ancestor.visible = true
+            ancestor.opacity = 1
             blur.visible = true
             blur.source = halves
             blur.x = 220
@@ -112,7 +113,9 @@ Rectangle {
                   left: [0.2, 0.2, 1], right: [0.2, 0.2, 1] },
                 // Half-transparent green over white: (0, 0.5, 0, 0.5) plus half the white.
                 { tag: "translucent tint", colorize: true, color: "#8000ff00", left: [0.5, 1, 0.5], right: [0.5, 1, 0.5] },
-                { tag: "blurMax 0", blur: 1, blurMax: 0, left: [1, 0, 0], right: [0, 0, 1] }
+                { tag: "blurMax 0", blur: 1, blurMax: 0, left: [1, 0, 0], right: [0, 0, 1] },
+                // The composite takes on its ancestors' opacity.
+                { tag: "half opaque ancestor", opacity: 0.5, left: [1, 0.5, 0.5], right: [0.5, 0.5, 1] }
             ]
         }
 
@@ -122,6 +125,7 @@ Rectangle {
             blur.brightness = data.brightness || 0
             blur.colorize = data.colorize || false
             blur.color = data.color || "black"
+            ancestor.opacity = data.opacity || 1
             verify(blur.active)
             verify(!blur.blurActive)
             verify(levelsOff(), "no level layers without a blur")

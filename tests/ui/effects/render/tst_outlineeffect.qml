@@ -56,6 +56,7 @@ Rectangle {
 
         function init() {
             ancestor.visible = true
+            ancestor.opacity = 1
             dot.visible = true
             dot.color = "white"
             second.visible = false
@@ -144,6 +145,19 @@ Rectangle {
             const image = grab()
             probe(image, 0, 0, data.expected, 0.01, "the pixel")
             probe(image, 2, -2, data.expected, 0.01, "inside the outline")
+        }
+
+        // Unlike other effects the outline keeps its strength under a translucent ancestor: on the
+        // window's black, a white outline stays white.
+        function test_ancestorsOpacityDoesNotFadeIt() {
+            ancestor.opacity = 0.5
+            waitForRendering(scene)
+            const image = grabImage(scene)
+            for (const offset of [[0, 0], [3, 0], [0, -3]]) {
+                const pixel = image.pixel(20 + offset[0], 20 + offset[1])
+                verify(pixel.r > 0.98 && pixel.g > 0.98, "full strength at " + offset + ": " + pixel)
+            }
+            verify(image.pixel(30, 20).r < 0.02, "nothing beyond the outline")
         }
 
         function test_nearlyTransparentSamplesCountAsEmpty_data() {
