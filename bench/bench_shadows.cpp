@@ -5,6 +5,7 @@
 // scene graph. Needs an X server with OpenGL (Xvfb and Mesa do):
 // cmake/run-under-xvfb.sh build/bench/bench_shadows [frames].
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -13,8 +14,8 @@
 #include <QSGTexture>
 #include <QSGTextureProvider>
 #include <QSurfaceFormat>
+#include <QtNumeric>
 #include <QTextStream>
-#include <QTimer>
 
 #include <cmath>
 #include <memory>
@@ -116,12 +117,18 @@ double frameTime(QQuickWindow* window, int frames, bool changing)
     return double(timer.nsecsElapsed()) / 1e6 / frames;
 }
 
+// The best of three runs of each kind, so that other work on the machine weighs as little as it can.
 FrameTimes measure(QQuickWindow* window, int count, bool shadowed, int frames)
 {
     window->setProperty("count", count);
     window->setProperty("shadowed", shadowed);
     frameTime(window, 20, true);
-    return {frameTime(window, frames, false), frameTime(window, frames, true)};
+    FrameTimes best{qInf(), qInf()};
+    for (int run = 0; run < 3; ++run) {
+        best.still = qMin(best.still, frameTime(window, frames, false));
+        best.changing = qMin(best.changing, frameTime(window, frames, true));
+    }
+    return best;
 }
 
 QSize textureSizeOf(QQuickItem* item)
@@ -203,8 +210,8 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    out << "1920x1080 scene, 200x100 annotations, " << frames
-        << " frames each; shadows with no document (blur 15, offset 4, 4)\n\n";
+    out << "1920x1080 scene, 200x100 annotations, best of 3 runs of " << frames
+        << " frames; shadows with no document (blur 15, offset 4, 4)\n\n";
     out << "annotations  still plain  still shadowed  ratio  changing plain  changing shadowed  ratio  "
            "textures  texels  texels/shadow  within limits\n";
     double ratioAt50 = 0;
