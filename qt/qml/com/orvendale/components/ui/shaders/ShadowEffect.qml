@@ -1,0 +1,38 @@
+import QtQuick
+import com.orvendale.components
+
+// The drop shadow of one annotation: its drawing blurred, tinted with the document's shadow colour and
+// moved by the document's offset, turned against the annotation's rotation so that the shadow always
+// falls the same way on the canvas. The caller gives it the source's geometry.
+Item {
+    id: root
+
+    property var source: null
+    property real rotationAngle: 0
+
+    readonly property var _doc: EditorSession.currentDocument
+    readonly property color shadowColor: _doc ? _doc.shadowColor : "#80000000"
+    readonly property real shadowBlur: _doc ? _doc.shadowBlur : 15
+    readonly property real shadowOffsetX: _doc ? _doc.shadowOffsetX : 4
+    readonly property real shadowOffsetY: _doc ? _doc.shadowOffsetY : 4
+    readonly property real shadowScale: 0.25
+    readonly property size shadowTextureSize: Qt.size(Math.min(1024, Math.max(256, Math.ceil(width * shadowScale))),
+                                                      Math.min(1024, Math.max(256, Math.ceil(height * shadowScale))))
+    readonly property real angleRad: -rotationAngle * Math.PI / 180
+    readonly property real adjustedOffsetX: shadowOffsetX * Math.cos(angleRad) - shadowOffsetY * Math.sin(angleRad)
+    readonly property real adjustedOffsetY: shadowOffsetX * Math.sin(angleRad) + shadowOffsetY * Math.cos(angleRad)
+
+    BoundedBlur {
+        objectName: "shadowBlur"
+        x: root.adjustedOffsetX
+        y: root.adjustedOffsetY
+        width: root.width
+        height: root.height
+        source: root.source
+        colorize: true
+        color: root.shadowColor
+        blur: root.shadowBlur / 50.0
+        blurMax: 64
+        textureSize: root.shadowTextureSize
+    }
+}
