@@ -67,8 +67,10 @@ Item {
                 acceptedButtons: Qt.RightButton
                 cursorShape: linkText.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.ArrowCursor
                 onClicked: mouse => {
-                    if (linkText.linkAt(mouse.x, mouse.y) !== "")
-                        menu.popup()
+                    if (linkText.linkAt(mouse.x, mouse.y) === "")
+                        return
+                    const at = mapToItem(root, mouse.x, mouse.y)
+                    menu.popup(at.x, at.y)
                 }
             }
         }
