@@ -1,0 +1,47 @@
+import QtQuick
+import com.orvendale.components
+
+// A button with a text label and an optional icon before it, always on its own resting fill.
+ButtonBase {
+    id: root
+
+    enum Size {
+        Default,
+        Small
+    }
+
+    property string text: ""
+    // The space at both ends, and the gap between icon and text.
+    property real padding: Theme.spacing.sm
+    property int size: TextButton.Default
+    property string iconSource: ""
+    property real iconHeight: size === TextButton.Small ? Theme.s(12) : Theme.s(14)
+    readonly property color inkColor: isHovered || isPressed ? Theme.colors.foreground : Theme.colors.foregroundSubtle
+
+    showBackground: true
+    implicitWidth: content.implicitWidth + 2 * padding
+    implicitHeight: size === TextButton.Small ? Theme.s(20) : Theme.s(24)
+
+    Row {
+        id: content
+        anchors.centerIn: parent
+        spacing: root.padding
+
+        ThemedIconLoader {
+            objectName: "textButtonIcon"
+            anchors.verticalCenter: parent.verticalCenter
+            visible: root.iconSource !== ""
+            source: root.iconSource
+            iconHeight: root.iconHeight
+            iconColor: root.inkColor
+        }
+
+        Text {
+            objectName: "textButtonLabel"
+            anchors.verticalCenter: parent.verticalCenter
+            text: root.text
+            color: root.inkColor
+            font: root.size === TextButton.Small ? Theme.typography.labelSmallCondensed : Theme.typography.labelSmall
+        }
+    }
+}

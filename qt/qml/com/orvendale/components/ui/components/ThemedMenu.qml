@@ -1,0 +1,43 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import com.orvendale.annotations
+import com.orvendale.components
+
+// A menu on a panel of the page colour with a 1 px edge, lighter at the top than at the bottom, and a
+// drop shadow. It opens fading in while growing from 95 %, and closes by fading only.
+Menu {
+    id: control
+
+    width: Theme.s(160)
+    padding: Theme.s(4)
+    transformOrigin: Popup.Center
+
+    background: Rectangle {
+        objectName: "menuPanel"
+        radius: Theme.radius.xs
+        gradient: Gradient {
+            GradientStop { position: 0.3; color: ColorUtil.lighten(Theme.colors.background, 5) }
+            GradientStop { position: 1.0; color: ColorUtil.darken(Theme.colors.background, 5) }
+        }
+        layer.enabled: true
+        layer.effect: Theme.colors.shadowStrong
+
+        Rectangle {
+            anchors.fill: parent
+            anchors.margins: 1
+            radius: Theme.radius.xs
+            color: Theme.colors.background
+        }
+    }
+
+    enter: Transition {
+        ParallelAnimation {
+            NumberAnimation { property: "opacity"; from: 0.0; to: 1.0; duration: 50; easing.type: Easing.OutQuad }
+            NumberAnimation { property: "scale"; from: 0.95; to: 1.0; duration: 50; easing.type: Easing.OutQuad }
+        }
+    }
+
+    exit: Transition {
+        NumberAnimation { property: "opacity"; from: 1.0; to: 0.0; duration: 50; easing.type: Easing.InQuad }
+    }
+}
