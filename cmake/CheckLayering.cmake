@@ -1,12 +1,12 @@
 # cmake -DSOURCE_DIR=<top of the source tree> -P CheckLayering.cmake
 #
 # Fails when a source file includes a header of a higher layer. The layers, highest first, follow the
-# arrows app -> UI module -> export -> services -> document -> capture -> platform -> analytics vocabulary ->
+# arrows UI module -> app (the shell) -> export -> services -> document -> capture -> platform -> analytics vocabulary ->
 # annotations -> logging. Outside platform/, and in
 # platform's own public headers, no file includes a backend header (platform/x11, linux, null).
 cmake_minimum_required(VERSION 3.24)
 
-set(layers app qt/qml/com/orvendale/components export services core/document core/capture platform core/analytics
+set(layers qt/qml/com/orvendale/components app export services core/document core/capture platform core/analytics
     core/annotations core/logging)
 set(backends x11 linux null)
 
