@@ -1,6 +1,6 @@
 // A second X client for the drag tests: a window at X Y WIDTH HEIGHT that takes every drop as a copy and
 // writes what it received into FOLDER: "formats" (one MIME type a line) and, per type, a file named after
-// it with '/' as '_'. Prints "ready" once shown and "dropped" after each drop.
+// it with '/' as '_'. Prints "ready" once shown.
 // Usage: x11droptarget FOLDER X Y WIDTH HEIGHT
 #include <QApplication>
 #include <QDir>
@@ -34,8 +34,6 @@ protected:
         for (const QString& format : formats)
             write(QString(format).replace(QLatin1Char('/'), QLatin1Char('_')), event->mimeData()->data(format));
         takeAsCopy(event);
-        std::puts("dropped");
-        std::fflush(stdout);
     }
 
 private:
