@@ -4,18 +4,28 @@
 #include "document.h"
 #include "imageencoder.h"
 #include "logger.h"
+#include "pngwriter.h"
+#include "sharemanager.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
+#include <QDrag>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QLocale>
+#include <QMimeData>
+#include <QPixmap>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickItemGrabResult>
 #include <QQuickWindow>
 #include <QSaveFile>
 #include <QScreen>
+#include <QStandardPaths>
+#include <QWindow>
 
 #include <cmath>
 #include <memory>
@@ -49,6 +59,41 @@ QImage withDotsPerMeter(const QImage& image, int dotsPerMeter)
     stamped.setDotsPerMeterX(dotsPerMeter);
     stamped.setDotsPerMeterY(dotsPerMeter);
     return stamped;
+}
+
+// Only the base name of a caller's file name, so it never points out of the folder it is written to.
+QString shareFileName(const QString& fileName)
+{
+    const QString name = QFileInfo(fileName).fileName();
+    return name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ? QStringLiteral("Screenshot.png")
+                                                                                        : name;
+}
+
+enum class WriteResult { Written, OpenFailed, WriteFailed };
+
+// Written beside the target and renamed over it.
+WriteResult writeWhole(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return WriteResult::OpenFailed;
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        return WriteResult::WriteFailed;
+    return WriteResult::Written;
+}
+
+QString lowerSuffix(const QString& path)
+{
+    return QFileInfo(path).suffix().toLower();
+}
+
+QByteArray encodeAs(const QImage& image, const QByteArray& format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    return writer.write(image) ? bytes : QByteArray();
 }
 
 QString writerLabel(const QString& format)
@@ -325,4 +370,335 @@ void ExportManager::copyImageToClipboardAsync(const QImage& image)
         return;
     }
     ClipboardImageWriter::copyImageAsync(image);
+}
+
+double ExportManager::dpiMultiplierOf(const QQuickItem* item) const
+{
+    return m_exportDPI / (item ? devicePixelRatioOf(item) : 1.0);
+}
+
+QString ExportManager::shareFolderPath()
+{
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (runtime.isEmpty())
+        return QString();
+    const QString path = runtime + QStringLiteral("/kestrelio-share");
+    const QFileInfo folder(path);
+    if (!folder.exists() && !QDir().mkdir(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        return QString();
+    const QFileInfo made(path);
+    if (!made.isDir() || made.isSymLink())
+        return QString();
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+void ExportManager::dragToExternal(QQuickItem* exportableContent, double scale, const QString& fileName)
+{
+    if (!exportableContent) {
+        KLOG_ERROR(kCategory, QStringLiteral("dragToExternal: exportableContent is null"));
+        emit exportFailed(QStringLiteral("No content to drag"));
+        return;
+    }
+    const QPointer<QQuickWindow> window(exportableContent->window());
+    const QPointer<QQuickItem> content(exportableContent);
+    const ExportCache::ImageKey key{scale, dpiMultiplierOf(exportableContent)};
+    const QString name = shareFileName(fileName);
+    contentToImage(exportableContent, scale, QStringLiteral("drag"), [this, window, content, key, name](const QImage& image) {
+        KLOG_INFO(kCategory, QStringLiteral("Starting drag operation with image %1x%2").arg(image.width()).arg(image.height()));
+        const QPointer<ExportManager> self(this);
+        if (ExportCache* cache = activeCache()) {
+            cache->requestFilePath(
+                content, key, QStringLiteral("PNG"), -1, name,
+                [self, window, image](const QString& path, const QImage&) {
+                    if (self)
+                        self->startDragWithFile(window, image, path);
+                },
+                [self](const QString& message) {
+                    if (!self)
+                        return;
+                    KLOG_ERROR(kCategory, QStringLiteral("Drag file path failed: %1").arg(message));
+                    self->setExporting(false);
+                    emit self->exportFailed(message);
+                });
+            return;
+        }
+        const QString folder = shareFolderPath();
+        QString path = folder.isEmpty() ? QString() : folder + QLatin1Char('/') + name;
+        if (path.isEmpty() || writeWhole(path, PngWriter::encode(image)) != WriteResult::Written) {
+            KLOG_WARN(kCategory, QStringLiteral("Drag file could not be written; dragging the image data alone"));
+            path.clear();
+        } else {
+            KLOG_DEBUG(kCategory, QStringLiteral("Created temp file for drag (fallback): %1").arg(path));
+        }
+        startDragWithFile(window, image, path);
+    });
+}
+
+void ExportManager::startDragWithFile(const QPointer<QQuickWindow>& window, const QImage& image, const QString& filePath)
+{
+    if (!window) {
+        KLOG_ERROR(kCategory, QStringLiteral("dragToExternal: window is null, cannot start native drag"));
+        emit exportFailed(QStringLiteral("No window for drag"));
+        return;
+    }
+    window->hide();
+    const QPointer<ExportManager> self(this);
+    startNativeDragFromView(window, image, filePath, [self, window](bool success) {
+        if (window) {
+            window->show();
+            window->raise();
+            window->requestActivate();
+        }
+        if (self)
+            emit self->dragCompleted(success);
+    });
+}
+
+void ExportManager::dragImageFile(const QString& filePath, QWindow* sourceWindow)
+{
+    if (filePath.isEmpty()) {
+        KLOG_ERROR(kCategory, QStringLiteral("dragImageFile: filePath is empty"));
+        emit exportFailed(QStringLiteral("No file path specified"));
+        return;
+    }
+    const QImage image = QImageReader(filePath).read();
+    if (image.isNull()) {
+        KLOG_ERROR(kCategory, QStringLiteral("dragImageFile: failed to load image: %1").arg(filePath));
+        emit exportFailed(QStringLiteral("Failed to load image file"));
+        return;
+    }
+    KLOG_INFO(kCategory, QStringLiteral("Starting drag operation from file: %1").arg(filePath));
+    QWindow* window = sourceWindow ? sourceWindow : QGuiApplication::focusWindow();
+    if (!window) {
+        KLOG_ERROR(kCategory, QStringLiteral("dragImageFile: no focused window for native drag"));
+        emit exportFailed(QStringLiteral("No window for drag"));
+        return;
+    }
+    const QPointer<ExportManager> self(this);
+    startNativeDragFromView(window, image, filePath, [self](bool success) {
+        if (self)
+            emit self->dragCompleted(success);
+    });
+}
+
+QImage ExportManager::dragThumbnail(const QImage& image)
+{
+    return image.width() > image.height() ? image.scaledToWidth(128, Qt::SmoothTransformation)
+                                          : image.scaledToHeight(128, Qt::SmoothTransformation);
+}
+
+void ExportManager::startNativeDragFromView(QWindow* window, const QImage& image, const QString& filePath,
+                                            const DragCompletion& completion)
+{
+    if (!window) {
+        KLOG_ERROR(kCategory, QStringLiteral("startNativeDragFromView: view is null"));
+        if (completion)
+            completion(false);
+        return;
+    }
+    // The drag runs its own event loop; it starts once the press that asked for it has been handled.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [window = QPointer<QWindow>(window), image, filePath, completion] {
+            runNativeDrag(window, image, filePath, completion);
+        },
+        Qt::QueuedConnection);
+}
+
+void ExportManager::runNativeDrag(const QPointer<QWindow>& window, const QImage& image, const QString& filePath,
+                                  const DragCompletion& completion)
+{
+    const auto complete = [completion](bool dropped) {
+        if (completion)
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [completion, dropped] { completion(dropped); },
+                                      Qt::QueuedConnection);
+    };
+    if (!window) {
+        KLOG_ERROR(kCategory, QStringLiteral("Native drag failed to start: %1").arg(QStringLiteral("window closed")));
+        complete(false);
+        return;
+    }
+    const QByteArray png = PngWriter::encode(image);
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("image/png"), png);
+    if (!filePath.isEmpty())
+        data->setUrls({QUrl::fromLocalFile(filePath)});
+    const QImage thumbnail = dragThumbnail(image);
+    // Deleted by Qt once the drag is over; not a child of the window, which may go during the drag.
+    auto* drag = new QDrag(QCoreApplication::instance());
+    drag->setMimeData(data);
+    drag->setPixmap(QPixmap::fromImage(thumbnail));
+    drag->setHotSpot(QPoint(thumbnail.width() / 2, thumbnail.height() / 2));
+
+    const bool priorTransparent = window->flags().testFlag(Qt::WindowTransparentForInput);
+    window->setFlag(Qt::WindowTransparentForInput, true);
+    KLOG_INFO(kCategory, QStringLiteral("Starting native drag: %1 bytes PNG, thumb %2x%3")
+                             .arg(png.size())
+                             .arg(thumbnail.width())
+                             .arg(thumbnail.height()));
+    const Qt::DropAction action = drag->exec(Qt::CopyAction);
+    // Windows may have gone while the drag ran.
+    if (window)
+        window->setFlag(Qt::WindowTransparentForInput, priorTransparent);
+    const bool dropped = action != Qt::IgnoreAction;
+    KLOG_INFO(kCategory, QStringLiteral("Native drag ended: %1 (operation: %2)")
+                             .arg(dropped ? QStringLiteral("dropped") : QStringLiteral("cancelled"))
+                             .arg(int(action)));
+    complete(dropped);
+}
+
+void ExportManager::shareImage(QQuickItem* exportableContent, double scale, const QString& format, QWindow* window,
+                               const QPoint& anchorPoint, const QString& fileName)
+{
+    if (!exportableContent) {
+        KLOG_ERROR(kCategory, QStringLiteral("shareImage: exportableContent is null"));
+        emit exportFailed(QStringLiteral("No content to share"));
+        return;
+    }
+    if (!window) {
+        KLOG_ERROR(kCategory, QStringLiteral("shareImage: window is null"));
+        emit exportFailed(QStringLiteral("No window for share panel"));
+        return;
+    }
+    KLOG_INFO(kCategory, QStringLiteral("Starting share at %1x scale, format: %2").arg(number(scale), format));
+    const QPointer<QWindow> guarded(window);
+    const QPointer<QQuickItem> content(exportableContent);
+    const ExportCache::ImageKey key{scale, dpiMultiplierOf(exportableContent)};
+    const QString name = shareFileName(fileName);
+    contentToImage(exportableContent, scale, QStringLiteral("share"),
+                   [this, guarded, content, key, format, name, anchorPoint](const QImage& image) {
+                       ExportCache* cache = activeCache();
+                       if (!cache) {
+                           writeShareFile(image, format, name, guarded, anchorPoint);
+                           return;
+                       }
+                       const QPointer<ExportManager> self(this);
+                       cache->requestFilePath(
+                           content, key, format, -1, name,
+                           [self, guarded, anchorPoint](const QString& path, const QImage& cached) {
+                               if (!self)
+                                   return;
+                               self->setExporting(false);
+                               self->handOffShare(path, cached.size(), guarded, anchorPoint);
+                           },
+                           [self](const QString& message) {
+                               if (!self)
+                                   return;
+                               KLOG_ERROR(kCategory, QStringLiteral("Share file path failed: %1").arg(message));
+                               self->setExporting(false);
+                               emit self->exportFailed(message);
+                           });
+                   });
+}
+
+void ExportManager::writeShareFile(const QImage& image, const QString& format, const QString& fileName,
+                                   const QPointer<QWindow>& window, const QPoint& anchorPoint)
+{
+    const QByteArray bytes = encodeImage(image, format, -1);
+    if (bytes.isEmpty()) {
+        KLOG_ERROR(kCategory, QStringLiteral("shareImage: failed to encode image"));
+        setExporting(false);
+        emit exportFailed(QStringLiteral("Failed to encode image for sharing"));
+        return;
+    }
+    const QString folder = shareFolderPath();
+    const QString path = folder + QLatin1Char('/') + fileName;
+    const WriteResult result = folder.isEmpty() ? WriteResult::OpenFailed : writeWhole(path, bytes);
+    if (result == WriteResult::OpenFailed) {
+        KLOG_ERROR(kCategory, QStringLiteral("shareImage: failed to open temp file: %1").arg(path));
+        setExporting(false);
+        emit exportFailed(QStringLiteral("Failed to create temp file for sharing"));
+        return;
+    }
+    if (result == WriteResult::WriteFailed) {
+        KLOG_ERROR(kCategory, QStringLiteral("shareImage: failed to write temp file"));
+        setExporting(false);
+        emit exportFailed(QStringLiteral("Failed to write temp file for sharing"));
+        return;
+    }
+    setExporting(false);
+    handOffShare(path, image.size(), window, anchorPoint);
+}
+
+void ExportManager::handOffShare(const QString& path, const QSize& size, const QPointer<QWindow>& window,
+                                 const QPoint& anchorPoint)
+{
+    KLOG_INFO(kCategory, QStringLiteral("Share file ready: %1 (%2x%3)").arg(path).arg(size.width()).arg(size.height()));
+    if (!window) {
+        KLOG_WARN(kCategory, QStringLiteral("Window was destroyed before share panel could be shown"));
+        emit exportFailed(QStringLiteral("Window closed before share could complete"));
+        return;
+    }
+    auto* share = new ShareManager(this);
+    connect(share, &ShareManager::shareCompleted, share, &QObject::deleteLater, Qt::DirectConnection);
+    connect(share, &ShareManager::shareFailed, share, &QObject::deleteLater, Qt::DirectConnection);
+    connect(share, &ShareManager::shareCancelled, share, &QObject::deleteLater, Qt::DirectConnection);
+    share->showSharePanel(path, window, anchorPoint);
+}
+
+void ExportManager::saveImageFileAs(const QString& srcPath, const QUrl& destUrl)
+{
+    if (srcPath.isEmpty()) {
+        KLOG_ERROR(kCategory, QStringLiteral("saveImageFileAs: srcPath is empty"));
+        emit exportFailed(QStringLiteral("No source file"));
+        return;
+    }
+    const QFileInfo source(srcPath);
+    if (!source.exists()) {
+        KLOG_ERROR(kCategory, QStringLiteral("saveImageFileAs: source not found: %1").arg(srcPath));
+        emit exportFailed(QStringLiteral("Source file not found"));
+        return;
+    }
+    const QString destPath = destUrl.isLocalFile() ? destUrl.toLocalFile() : QString();
+    if (destPath.isEmpty()) {
+        KLOG_ERROR(kCategory, QStringLiteral("saveImageFileAs: destUrl has no local path"));
+        emit exportFailed(QStringLiteral("Invalid destination"));
+        return;
+    }
+    const QString canonicalDest = QFileInfo(destPath).canonicalFilePath();
+    if (!canonicalDest.isEmpty() && canonicalDest == source.canonicalFilePath()) {
+        KLOG_INFO(kCategory, QStringLiteral("Image saved to: %1").arg(destPath));
+        emit exportCompleted(destPath);
+        return;
+    }
+    const QString sourceSuffix = lowerSuffix(srcPath);
+    const QString destSuffix = lowerSuffix(destPath);
+    QByteArray bytes;
+    if (!sourceSuffix.isEmpty() && sourceSuffix == destSuffix) {
+        QFile file(srcPath);
+        if (file.open(QIODevice::ReadOnly))
+            bytes = file.readAll();
+    } else {
+        const QImage image = QImageReader(srcPath).read();
+        if (image.isNull()) {
+            KLOG_ERROR(kCategory, QStringLiteral("saveImageFileAs: failed to load: %1").arg(srcPath));
+            emit exportFailed(QStringLiteral("Failed to read source image"));
+            return;
+        }
+        bytes = encodeAs(image, destSuffix.toLatin1());
+    }
+    if (bytes.isEmpty() || writeWhole(destPath, bytes) != WriteResult::Written) {
+        KLOG_ERROR(kCategory, QStringLiteral("saveImageFileAs: failed %1 \u2192 %2").arg(srcPath, destPath));
+        emit exportFailed(QStringLiteral("Failed to write file"));
+        return;
+    }
+    KLOG_INFO(kCategory, QStringLiteral("Image saved to: %1").arg(destPath));
+    emit exportCompleted(destPath);
+}
+
+void ExportManager::prewarmCache(QQuickItem* exportableContent)
+{
+    ExportCache* cache = activeCache();
+    if (!cache) {
+        KLOG_DEBUG(kCategory, QStringLiteral("prewarmCache: no active document, skipping"));
+        return;
+    }
+    if (!exportableContent) {
+        KLOG_DEBUG(kCategory, QStringLiteral("prewarmCache: no content item, skipping"));
+        return;
+    }
+    const double multiplier = dpiMultiplierOf(exportableContent);
+    KLOG_DEBUG(kCategory, QStringLiteral("prewarmCache: dpiMul=%1").arg(number(multiplier)));
+    cache->prewarm(exportableContent, multiplier);
 }

@@ -5,13 +5,18 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QPoint>
+#include <QPointer>
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QWindow>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+
 
 
 // The editor's export service: renders the exportable content at a scale and resolution, through the
@@ -25,6 +30,7 @@ class ExportManager : public ExportActivity
 
 public:
     using ImageCallback = std::function<void(const QImage&)>;
+    using DragCompletion = std::function<void(bool dropped)>;
 
     explicit ExportManager(QObject* parent = nullptr);
 
@@ -38,10 +44,30 @@ public:
                                   const QUrl& fileUrl);
     Q_INVOKABLE QStringList supportedFormats() const;
     Q_INVOKABLE void copyImageFile(const QString& filePath);
+    // Hides the content's window while the rendered image is dragged out, and shows it again afterwards.
+    Q_INVOKABLE void dragToExternal(QQuickItem* exportableContent, double scale, const QString& fileName);
+    Q_INVOKABLE void dragImageFile(const QString& filePath, QWindow* sourceWindow = nullptr);
+    Q_INVOKABLE void shareImage(QQuickItem* exportableContent, double scale, const QString& format, QWindow* window,
+                                const QPoint& anchorPoint, const QString& fileName);
+    // Writes beside the destination and renames over it, so a failure leaves an existing file as it was.
+    Q_INVOKABLE void saveImageFileAs(const QString& srcPath, const QUrl& destUrl);
+    // Renders at scale 1.0 ahead of the first drag or share.
+    Q_INVOKABLE void prewarmCache(QQuickItem* exportableContent);
 
     // False when the image is null or its PNG encode failed; the clipboard is then untouched.
     static bool copyImageToClipboard(const QImage& image);
     static void copyImageToClipboardAsync(const QImage& image);
+
+    // Starts, on the next turn of the event loop, a drag of the image (PNG, and the file's URL when a path
+    // is given) from the window; the window takes no input meanwhile. The completion runs once, on a
+    // later turn: true when the image was dropped.
+    static void startNativeDragFromView(QWindow* window, const QImage& image, const QString& filePath,
+                                        const DragCompletion& completion);
+    // The drag's picture: 128 pixels on the longer side (the height of a square).
+    static QImage dragThumbnail(const QImage& image);
+    // The private folder of the files a drag or share writes without a render cache; empty when it
+    // cannot be made.
+    static QString shareFolderPath();
 
     // The export kind ("file", "clipboard", "drag", "share" or "pin") picks the resolution and the stamp.
     void contentToImage(QQuickItem* item, double scale, const QString& exportKind, const ImageCallback& callback);
@@ -54,10 +80,20 @@ signals:
     void exportStarted();
     void exportCompleted(const QString& destination);
     void exportFailed(const QString& error);
+    void dragCompleted(bool success);
 
 private:
     ExportCache* activeCache() const;
     void writeImageFile(const QImage& image, const QString& format, const QString& filePath);
+    double dpiMultiplierOf(const QQuickItem* item) const;
+    void startDragWithFile(const QPointer<QQuickWindow>& window, const QImage& image, const QString& filePath);
+    void writeShareFile(const QImage& image, const QString& format, const QString& fileName,
+                        const QPointer<QWindow>& window, const QPoint& anchorPoint);
+    void handOffShare(const QString& path, const QSize& size, const QPointer<QWindow>& window,
+                      const QPoint& anchorPoint);
+
+    static void runNativeDrag(const QPointer<QWindow>& window, const QImage& image, const QString& filePath,
+                              const DragCompletion& completion);
 
     double m_exportDPI = 2.0;
 };
