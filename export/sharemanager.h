@@ -1,6 +1,6 @@
 #pragma once
 
-#include "linux/mimeapplications.h"
+#include "mimeapplications.h"
 
 #include <QMenu>
 #include <QObject>

@@ -1,7 +1,7 @@
 #include "linux/xdgautostart.h"
 
-#include "linux/desktopentry.h"
-#include "linux/desktopentryexec.h"
+#include "desktopentry.h"
+#include "desktopentryexec.h"
 
 #include <QDir>
 #include <QFile>

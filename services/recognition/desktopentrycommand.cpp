@@ -1,7 +1,7 @@
 #include "desktopentrycommand.h"
 
-#include "linux/desktopentry.h"
-#include "linux/desktopentryexec.h"
+#include "desktopentry.h"
+#include "desktopentryexec.h"
 
 QStringList DesktopEntryCommand::forFile(const QString& entryPath, const QString& filePath)
 {

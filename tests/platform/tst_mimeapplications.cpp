@@ -1,4 +1,4 @@
-#include "linux/mimeapplications.h"
+#include "mimeapplications.h"
 
 #include <QDir>
 #include <QFile>

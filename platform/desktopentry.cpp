@@ -1,4 +1,4 @@
-#include "linux/desktopentry.h"
+#include "desktopentry.h"
 
 #include <QFile>
 #include <QLocale>

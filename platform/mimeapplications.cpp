@@ -1,7 +1,7 @@
-#include "linux/mimeapplications.h"
+#include "mimeapplications.h"
 
-#include "linux/desktopentry.h"
-#include "linux/desktopentryexec.h"
+#include "desktopentry.h"
+#include "desktopentryexec.h"
 
 #include <QDir>
 #include <QDirIterator>

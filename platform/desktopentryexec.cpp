@@ -1,4 +1,4 @@
-#include "linux/desktopentryexec.h"
+#include "desktopentryexec.h"
 
 #include <QUrl>
 
