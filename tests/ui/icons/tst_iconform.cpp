@@ -6,11 +6,29 @@
 #include <QDirIterator>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlListReference>
 #include <QQuickItem>
 #include <QTest>
 
 #include <iterator>
 #include <memory>
+
+namespace {
+
+// The item whose transform maps the design grid onto the icon: the icon itself, or the shape that
+// carries the scale in its place.
+QQuickItem* scaledItem(QQuickItem* icon)
+{
+    if (QQmlListReference(icon, "transform").count() > 0)
+        return icon;
+    for (QQuickItem* child : icon->childItems()) {
+        if (QQmlListReference(child, "transform").count() > 0)
+            return child;
+    }
+    return icon;
+}
+
+}
 
 // What every loader relies on of an icon: it loads from its URL, declares its own colour with its default,
 // and takes its design size when nobody sizes it.
@@ -95,7 +113,7 @@ private slots:
         const QSizeF size(designSize.width() * 2, designSize.height() * 3);
         icon->setSize(size);
 
-        const QPointF gridCorner = icon->mapToItem(nullptr, QPointF(grid.width(), grid.height()));
+        const QPointF gridCorner = scaledItem(icon)->mapToItem(nullptr, QPointF(grid.width(), grid.height()));
         QVERIFY2(qAbs(gridCorner.x() - size.width()) < 1e-3 && qAbs(gridCorner.y() - size.height()) < 1e-3,
                  qPrintable(QStringLiteral("%1,%2").arg(gridCorner.x()).arg(gridCorner.y())));
     }

@@ -14,24 +14,39 @@ set(components_icons_qml
     icons/capture_scrolling.qml
     icons/capture_window.qml
     icons/check.qml
+    icons/close.qml
     icons/copy.qml
     icons/counter_bullet.qml
     icons/crop.qml
     icons/cursor.qml
     icons/down_caret.qml
     icons/drag.qml
+    icons/edit.qml
     icons/ellipse.qml
     icons/error.qml
     icons/external_link.qml
     icons/highlight.qml
+    icons/history_arrow.qml
+    icons/image_broken.qml
     icons/info.qml
     icons/kestrelio_logo_wordmark.qml
     icons/line.qml
     icons/lock.qml
     icons/media.qml
+    icons/media_frames.qml
+    icons/minus.qml
     icons/panel_convex_corner.qml
+    icons/panel_folder.qml
+    icons/panel_settings.qml
+    icons/pause.qml
     icons/pen.qml
+    icons/permissions/accessibility.qml
+    icons/permissions/checkmark.qml
+    icons/permissions/quicklook.qml
+    icons/permissions/recording.qml
     icons/pin.qml
+    icons/play.qml
+    icons/plus.qml
     icons/rectangle.qml
     icons/redact.qml
     icons/save.qml
@@ -41,6 +56,14 @@ set(components_icons_qml
     icons/sticky_note.qml
     icons/success.qml
     icons/text.qml
+    icons/trash.qml
     icons/unlock.qml
+    icons/up_right_arrow.qml
     icons/warning.qml
+    icons/warning_fill.qml
+)
+# The permission icons' folder has a module directory file of its own, which points the engine back at
+# the module's resource root.
+set(components_icons_resources
+    icons/permissions/qmldir
 )
