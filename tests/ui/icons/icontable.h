@@ -5,6 +5,14 @@
 
 // Every icon component of the UI module, with its design size and default colour. An icon added to the
 // module gets its row here; the form test fails for an icon file without one.
+// How an icon maps its design grid onto its item.
+enum class IconScaling {
+    Item,      // a Scale on the root item
+    Shape,     // a Scale on its Shape, which keeps the grid's size
+    Fill,      // no grid: a rectangle that fills the item
+    None,      // no scale: drawn at its design size from the top-left corner
+};
+
 struct IconRow
 {
     const char* name;
@@ -20,12 +28,23 @@ struct IconRow
     double inkLeft = 0;
     // Colours of the icon's own besides `color` (theme greys, an accent part): not all its ink takes `color`.
     bool ownColours = false;
+    IconScaling scaling = IconScaling::Item;
 };
 
 inline constexpr IconRow kIcons[] = {
     {"add_image", 28, 21, "#ffffffff"},
+    {.name = "align_center", .width = 10, .height = 7, .defaultColor = "#ffbcbcbc", .scaling = IconScaling::None},
+    {.name = "align_left", .width = 10, .height = 7, .defaultColor = "#ffbcbcbc", .scaling = IconScaling::None},
+    {.name = "align_right", .width = 10, .height = 7, .defaultColor = "#ffbcbcbc", .scaling = IconScaling::None},
     {"arrow", 24, 24, "#FFFFFF"},
+    {.name = "arrow_size", .width = 12, .height = 12, .defaultColor = "#ffbcbcbc", .scaling = IconScaling::Fill},
+    {"bg_gradient", 10, 10, "#FFFFFF"},
+    {"bg_image", 10, 10, "#FFFFFF"},
+    {"bg_none", 10, 10, "#FFFFFF"},
+    {"bg_solid", 10, 10, "#FFFFFF"},
     {.name = "blur", .width = 30, .height = 21, .defaultColor = "#808080", .ownColours = true},
+    {.name = "bold", .width = 8, .height = 10, .defaultColor = "#ffbcbcbc", .scaling = IconScaling::None},
+    {.name = "bulleted_list", .width = 11, .height = 12, .defaultColor = "#ffbcbcbc", .inkLeft = 0.00585938},
     {"capture_delayed", 24, 24, "#ffffffff", 1200},
     {"capture_ocr", 24, 24, "#ffffffff", 1200},
     {"capture_qr", 24, 24, "#ffffffff", 1200},
@@ -35,20 +54,33 @@ inline constexpr IconRow kIcons[] = {
     {"capture_window", 24, 24, "#ffffffff", 1200},
     {"check", 8, 9, "#ffb5b9b5"},
     {"close", 10, 10, "#FFFFFF"},
+    {.name = "chrome_none", .width = 10, .height = 10, .defaultColor = "#FFFFFF", .scaling = IconScaling::Shape},
+    {.name = "color", .width = 12, .height = 12, .defaultColor = "#ffbcbcbc", .scaling = IconScaling::Fill},
+    {"color_config", 15, 14, "#ffffffff"},
+    {.name = "constraint", .width = 11, .height = 11, .defaultColor = "#FFFFFF", .grid = 1200, .scaling = IconScaling::Shape},
     {"copy", 17, 17, "#FFFFFF"},
     {"counter_bullet", 30, 30, "#ffffffff"},
+    {"counter_size", 8, 8, "#ff6e6e6e"},
     {"crop", 30, 21, "#ffffffff"},
     {"cursor", 24, 24, "#FFFFFF"},
+    {.name = "dim_h", .width = 6, .height = 8, .defaultColor = "#FFFFFF", .scaling = IconScaling::Shape},
+    {.name = "dim_w", .width = 10, .height = 6, .defaultColor = "#FFFFFF", .scaling = IconScaling::Shape},
     {"down_caret", 8, 6, "#FFFFFF"},
     {"drag", 11, 17, "#FFFFFF"},
     {"edit", 24, 24, "#FFFFFF", 1200},
+    {.name = "drop", .width = 7, .height = 10, .defaultColor = "#FFFFFF", .scaling = IconScaling::Shape},
     {"ellipse", 24, 24, "#FFFFFF"},
     {"error", 16, 16, "#C80000"},
     {"external_link", 1200, 1200, "#ffffff"},
+    {"eyedropper", 19, 18, "#ffffffff"},
+    {.name = "fill_color", .width = 12, .height = 12, .defaultColor = "#ffbcbcbc", .scaling = IconScaling::Fill},
+    {"font_selection", 9, 12, "#ffbcbcbc"},
+    {"font_size", 13, 10, "transparent"},
     {"highlight", 24, 24, "#FFFFFF"},
     {"history_arrow", 7, 7, "#FFFFFF"},
     {"image_broken", 24, 24, "#ffffffff"},
     {"info", 16, 16, "#1680A6"},
+    {.name = "italic", .width = 7, .height = 10, .defaultColor = "#ffbcbcbc", .scaling = IconScaling::None},
     {"kestrelio_logo_wordmark", 69, 13, "#FFFFFF"},
     {"line", 24, 24, "#FFFFFF"},
     {"lock", 12, 14, "#FFFFFF"},
@@ -67,16 +99,22 @@ inline constexpr IconRow kIcons[] = {
     {"pin", 20, 20, "#FFFFFF"},
     {"play", 9, 10, "#ffffff"},
     {"plus", 10, 10, "#FFFFFF"},
+    {"pressure", 17, 21, "#ff6e6e6e"},
     {"rectangle", 24, 24, "#FFFFFF"},
     {.name = "redact", .width = 30, .height = 21, .defaultColor = "#808080", .ownColours = true},
+    {"rounded_corners", 11, 11, "#ffbcbcbc"},
     {"save", 24, 24, "#ffffffff", 1200},
     {.name = "scrub", .width = 30, .height = 20, .defaultColor = "#ffffffff", .ownColours = true},
+    {"shadow", 12, 12, "#ff6e6e6e"},
     {"share", 14, 17, "#FFFFFF"},
     {"spotlight", 30, 21, "#ff000000"},
     {"sticky_note", 24, 24, "#ffffffff"},
+    {.name = "strikethrough", .width = 11, .height = 10, .defaultColor = "#ffbcbcbc", .scaling = IconScaling::None},
+    {"stroke_width", 10, 9, "#ff6e6e6e"},
     {"success", 16, 16, "#00C825"},
     {"text", 24, 24, "#FFFFFF"},
     {"trash", 24, 24, "#ffffffff", 1200},
+    {.name = "underline", .width = 7, .height = 10, .defaultColor = "#ffbcbcbc", .scaling = IconScaling::None},
     {.name = "unlock", .width = 12, .height = 14, .defaultColor = "#FFFFFF", .inkAbove = 0.75},
     {.name = "up_right_arrow", .width = 9, .height = 9, .defaultColor = "#FFFFFF", .inkRight = 0.7, .inkBelow = 0.7},
     {"warning", 16, 16, "#DCC600"},

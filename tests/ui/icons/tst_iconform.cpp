@@ -95,16 +95,20 @@ private slots:
         QTest::addColumn<QString>("url");
         QTest::addColumn<QSizeF>("designSize");
         QTest::addColumn<QSizeF>("grid");
+        QTest::addColumn<int>("scaling");
         for (const IconRow& row : kIcons)
-            QTest::newRow(row.name) << iconUrl(row.name) << QSizeF(row.width, row.height) << gridOf(row);
+            QTest::newRow(row.name) << iconUrl(row.name) << QSizeF(row.width, row.height) << gridOf(row) << int(row.scaling);
     }
 
-    // Twice as wide and three times as high: the design grid's far corner lands on the item's.
+    // Twice as wide and three times as high: the design grid's far corner lands on the item's, through the
+    // item's scale or its shape's; a rectangle icon's rectangle fills the item; an icon without a scale keeps
+    // its grid at one unit a pixel.
     void scalesItsGridOntoItsSize()
     {
         QFETCH(QString, url);
         QFETCH(QSizeF, designSize);
         QFETCH(QSizeF, grid);
+        QFETCH(int, scaling);
 
         QQmlComponent component(m_engine.get(), QUrl(url));
         std::unique_ptr<QObject> object(component.create());
@@ -112,9 +116,29 @@ private slots:
         QVERIFY(icon);
         const QSizeF size(designSize.width() * 2, designSize.height() * 3);
         icon->setSize(size);
+        QVERIFY(!icon->childItems().isEmpty());
+        QQuickItem* figure = icon->childItems().constFirst();
 
-        const QPointF gridCorner = scaledItem(icon)->mapToItem(nullptr, QPointF(grid.width(), grid.height()));
-        QVERIFY2(qAbs(gridCorner.x() - size.width()) < 1e-3 && qAbs(gridCorner.y() - size.height()) < 1e-3,
+        QSizeF want = size;
+        QPointF gridCorner;
+        switch (IconScaling(scaling)) {
+        case IconScaling::Item:
+            gridCorner = scaledItem(icon)->mapToItem(nullptr, QPointF(grid.width(), grid.height()));
+            break;
+        case IconScaling::Shape:
+            QCOMPARE(icon->mapToItem(nullptr, QPointF(1, 1)), QPointF(1, 1));
+            QCOMPARE(figure->size(), grid);
+            gridCorner = figure->mapToItem(nullptr, QPointF(grid.width(), grid.height()));
+            break;
+        case IconScaling::Fill:
+            gridCorner = figure->mapToItem(nullptr, QPointF(figure->width(), figure->height()));
+            break;
+        case IconScaling::None:
+            gridCorner = figure->mapToItem(nullptr, QPointF(grid.width(), grid.height()));
+            want = grid;
+            break;
+        }
+        QVERIFY2(qAbs(gridCorner.x() - want.width()) < 1e-3 && qAbs(gridCorner.y() - want.height()) < 1e-3,
                  qPrintable(QStringLiteral("%1,%2").arg(gridCorner.x()).arg(gridCorner.y())));
     }
 

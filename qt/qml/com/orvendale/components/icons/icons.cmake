@@ -4,8 +4,18 @@
 # gets its row in tests/ui/icons/icontable.h.
 set(components_icons_qml
     icons/add_image.qml
+    icons/align_center.qml
+    icons/align_left.qml
+    icons/align_right.qml
     icons/arrow.qml
+    icons/arrow_size.qml
+    icons/bg_gradient.qml
+    icons/bg_image.qml
+    icons/bg_none.qml
+    icons/bg_solid.qml
     icons/blur.qml
+    icons/bold.qml
+    icons/bulleted_list.qml
     icons/capture_delayed.qml
     icons/capture_ocr.qml
     icons/capture_qr.qml
@@ -15,20 +25,33 @@ set(components_icons_qml
     icons/capture_window.qml
     icons/check.qml
     icons/close.qml
+    icons/chrome_none.qml
+    icons/color.qml
+    icons/color_config.qml
+    icons/constraint.qml
     icons/copy.qml
     icons/counter_bullet.qml
+    icons/counter_size.qml
     icons/crop.qml
     icons/cursor.qml
+    icons/dim_h.qml
+    icons/dim_w.qml
     icons/down_caret.qml
     icons/drag.qml
     icons/edit.qml
+    icons/drop.qml
     icons/ellipse.qml
     icons/error.qml
     icons/external_link.qml
+    icons/eyedropper.qml
+    icons/fill_color.qml
+    icons/font_selection.qml
+    icons/font_size.qml
     icons/highlight.qml
     icons/history_arrow.qml
     icons/image_broken.qml
     icons/info.qml
+    icons/italic.qml
     icons/kestrelio_logo_wordmark.qml
     icons/line.qml
     icons/lock.qml
@@ -47,16 +70,22 @@ set(components_icons_qml
     icons/pin.qml
     icons/play.qml
     icons/plus.qml
+    icons/pressure.qml
     icons/rectangle.qml
     icons/redact.qml
+    icons/rounded_corners.qml
     icons/save.qml
     icons/scrub.qml
+    icons/shadow.qml
     icons/share.qml
     icons/spotlight.qml
     icons/sticky_note.qml
+    icons/strikethrough.qml
+    icons/stroke_width.qml
     icons/success.qml
     icons/text.qml
     icons/trash.qml
+    icons/underline.qml
     icons/unlock.qml
     icons/up_right_arrow.qml
     icons/warning.qml
