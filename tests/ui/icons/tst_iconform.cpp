@@ -77,16 +77,19 @@ private slots:
         QTest::addColumn<QString>("url");
         QTest::addColumn<QSizeF>("designSize");
         QTest::addColumn<QSizeF>("grid");
+        QTest::addColumn<bool>("scaleOnShape");
         for (const IconRow& row : kIcons)
-            QTest::newRow(row.name) << iconUrl(row.name) << QSizeF(row.width, row.height) << gridOf(row);
+            QTest::newRow(row.name) << iconUrl(row.name) << QSizeF(row.width, row.height) << gridOf(row) << row.scaleOnShape;
     }
 
-    // Twice as wide and three times as high: the design grid's far corner lands on the item's.
+    // Twice as wide and three times as high: the design grid's far corner lands on the item's, whether the
+    // root item or its Shape carries the transform.
     void scalesItsGridOntoItsSize()
     {
         QFETCH(QString, url);
         QFETCH(QSizeF, designSize);
         QFETCH(QSizeF, grid);
+        QFETCH(bool, scaleOnShape);
 
         QQmlComponent component(m_engine.get(), QUrl(url));
         std::unique_ptr<QObject> object(component.create());
@@ -95,7 +98,13 @@ private slots:
         const QSizeF size(designSize.width() * 2, designSize.height() * 3);
         icon->setSize(size);
 
-        const QPointF gridCorner = icon->mapToItem(nullptr, QPointF(grid.width(), grid.height()));
+        QQuickItem* drawing = icon;
+        if (scaleOnShape) {
+            QVERIFY(!icon->childItems().isEmpty());
+            drawing = icon->childItems().constFirst();
+            QCOMPARE(QSizeF(drawing->width(), drawing->height()), grid);
+        }
+        const QPointF gridCorner = drawing->mapToItem(nullptr, QPointF(grid.width(), grid.height()));
         QVERIFY2(qAbs(gridCorner.x() - size.width()) < 1e-3 && qAbs(gridCorner.y() - size.height()) < 1e-3,
                  qPrintable(QStringLiteral("%1,%2").arg(gridCorner.x()).arg(gridCorner.y())));
     }

@@ -14,6 +14,8 @@ set(components_icons_qml
     icons/capture_scrolling.qml
     icons/capture_window.qml
     icons/check.qml
+    icons/chrome_macos.qml
+    icons/chrome_windows.qml
     icons/copy.qml
     icons/counter_bullet.qml
     icons/crop.qml
@@ -25,10 +27,13 @@ set(components_icons_qml
     icons/external_link.qml
     icons/highlight.qml
     icons/info.qml
+    icons/keslogo.qml
     icons/kestrelio_logo_wordmark.qml
+    icons/kestrelio_wordmark.qml
     icons/line.qml
     icons/lock.qml
     icons/media.qml
+    icons/orvendale_wordmark.qml
     icons/panel_convex_corner.qml
     icons/pen.qml
     icons/pin.qml
@@ -37,10 +42,22 @@ set(components_icons_qml
     icons/save.qml
     icons/scrub.qml
     icons/share.qml
+    icons/social_facebook.qml
+    icons/social_instagram.qml
+    icons/social_linkedin.qml
+    icons/social_threads.qml
+    icons/social_x.qml
     icons/spotlight.qml
     icons/sticky_note.qml
+    icons/store_apple.qml
+    icons/store_windows.qml
     icons/success.qml
     icons/text.qml
     icons/unlock.qml
     icons/warning.qml
+    icons/windows_key.qml
+)
+# Files beside the icons that ship as they are.
+set(components_icons_resources
+    icons/orvendale_wordmark.svg
 )
