@@ -29,6 +29,8 @@ struct IconRow
     // Colours of the icon's own besides `color` (theme greys, an accent part): not all its ink takes `color`.
     bool ownColours = false;
     IconScaling scaling = IconScaling::Item;
+    // The side of the square the render check draws in, where three times the design size is too large.
+    double renderedAt = 0;
 };
 
 inline constexpr IconRow kIcons[] = {
@@ -58,6 +60,8 @@ inline constexpr IconRow kIcons[] = {
     {.name = "color", .width = 12, .height = 12, .defaultColor = "#ffbcbcbc", .scaling = IconScaling::Fill},
     {"color_config", 15, 14, "#ffffffff"},
     {.name = "constraint", .width = 11, .height = 11, .defaultColor = "#FFFFFF", .grid = 1200, .scaling = IconScaling::Shape},
+    {.name = "chrome_macos", .width = 6, .height = 8, .defaultColor = "#FFFFFF", .scaling = IconScaling::Shape},
+    {.name = "chrome_windows", .width = 8, .height = 8, .defaultColor = "#FFFFFF", .scaling = IconScaling::Shape},
     {"copy", 17, 17, "#FFFFFF"},
     {"counter_bullet", 30, 30, "#ffffffff"},
     {"counter_size", 8, 8, "#ff6e6e6e"},
@@ -81,12 +85,15 @@ inline constexpr IconRow kIcons[] = {
     {"image_broken", 24, 24, "#ffffffff"},
     {"info", 16, 16, "#1680A6"},
     {.name = "italic", .width = 7, .height = 10, .defaultColor = "#ffbcbcbc", .scaling = IconScaling::None},
+    {.name = "keslogo", .width = 2048, .height = 2048, .defaultColor = "#FFFFFF", .renderedAt = 96},
     {"kestrelio_logo_wordmark", 69, 13, "#FFFFFF"},
+    {"kestrelio_wordmark", 53, 11, "#FFFFFF"},
     {"line", 24, 24, "#FFFFFF"},
     {"lock", 12, 14, "#FFFFFF"},
     {.name = "media", .width = 24, .height = 24, .defaultColor = "#FFFFFF", .inkRight = 2, .inkLeft = 2},
     {"media_frames", 14, 14, "#ffffffff", 1200},
     {"minus", 10, 10, "#FFFFFF"},
+    {.name = "orvendale_wordmark", .width = 97, .height = 38, .defaultColor = "#BCBCBC", .inkAbove = 0.03},
     {"panel_convex_corner", 7, 6, "#000000"},
     {"panel_folder", 24, 24, "#ffffffff", 1200},
     {"panel_settings", 24, 24, "#ffffffff", 1200},
@@ -107,10 +114,17 @@ inline constexpr IconRow kIcons[] = {
     {.name = "scrub", .width = 30, .height = 20, .defaultColor = "#ffffffff", .ownColours = true},
     {"shadow", 12, 12, "#ff6e6e6e"},
     {"share", 14, 17, "#FFFFFF"},
+    {"social_facebook", 24, 24, "#ffffff"},
+    {"social_instagram", 24, 24, "#ffffff"},
+    {"social_linkedin", 56.693, 56.693, "#ffffff"},
+    {"social_threads", 24, 24, "#ffffff"},
+    {"social_x", 24, 24, "#ffffff"},
     {"spotlight", 30, 21, "#ff000000"},
     {"sticky_note", 24, 24, "#ffffffff"},
     {.name = "strikethrough", .width = 11, .height = 10, .defaultColor = "#ffbcbcbc", .scaling = IconScaling::None},
     {"stroke_width", 10, 9, "#ff6e6e6e"},
+    {"store_apple", 13, 16, "#FFFFFF"},
+    {"store_windows", 13, 13, "#FFFFFF"},
     {"success", 16, 16, "#00C825"},
     {"text", 24, 24, "#FFFFFF"},
     {"trash", 24, 24, "#ffffffff", 1200},
@@ -119,6 +133,7 @@ inline constexpr IconRow kIcons[] = {
     {.name = "up_right_arrow", .width = 9, .height = 9, .defaultColor = "#FFFFFF", .inkRight = 0.7, .inkBelow = 0.7},
     {"warning", 16, 16, "#DCC600"},
     {"warning_fill", 16, 16, "#DCC600", 1200},
+    {"windows_key", 16, 16, "#ffffff"},
 };
 
 inline const QString kIconUrlPrefix = QStringLiteral("qrc:/qt/qml/com/orvendale/components/icons/");

@@ -64,25 +64,29 @@ private slots:
     void inksOnlyItsItemInItsColour_data()
     {
         QTest::addColumn<QString>("url");
-        QTest::addColumn<QSizeF>("designSize");
-        QTest::addColumn<QMarginsF>("inkPast");
+        QTest::addColumn<QSizeF>("drawnSize");
+        QTest::addColumn<QMarginsF>("inkPastPixels");
         QTest::addColumn<bool>("ownColours");
-        for (const IconRow& row : kIcons)
-            QTest::newRow(row.name) << iconUrl(row.name) << QSizeF(row.width, row.height)
-                                    << QMarginsF(row.inkLeft, row.inkAbove, row.inkRight, row.inkBelow) << row.ownColours;
+        for (const IconRow& row : kIcons) {
+            const QSizeF size =
+                row.renderedAt > 0 ? QSizeF(row.renderedAt, row.renderedAt) : QSizeF(row.width, row.height) * kScale;
+            QTest::newRow(row.name) << iconUrl(row.name) << size
+                                    << QMarginsF(row.inkLeft, row.inkAbove, row.inkRight, row.inkBelow) * (size.width() / row.width)
+                                    << row.ownColours;
+        }
     }
 
-    // Drawn in red at three times its design size on a white stage: red ink inside the item, and outside
-    // it nothing but an edge pixel of antialiasing (and what a figure declares past its item). An icon
+    // Drawn in red at three times its design size (or the row's size) on a white stage: red ink inside the
+    // item, and outside it nothing but an edge pixel of antialiasing (and what a figure declares past its item). An icon
     // with colours of its own keeps them; its ink still stays in bounds.
     void inksOnlyItsItemInItsColour()
     {
         QFETCH(QString, url);
-        QFETCH(QSizeF, designSize);
-        QFETCH(QMarginsF, inkPast);
+        QFETCH(QSizeF, drawnSize);
+        QFETCH(QMarginsF, inkPastPixels);
         QFETCH(bool, ownColours);
 
-        const QSize size = (designSize * kScale).toSize();
+        const QSize size = drawnSize.toSize();
         QQuickItem* stage = makeStage(size + QSize(2 * kMargin, 2 * kMargin));
         QQuickItem* icon = loadIcon(url, stage);
         QVERIFY(icon);
@@ -93,8 +97,8 @@ private slots:
         const QImage image = grab(stage);
         QCOMPARE(image.size(), stage->size().toSize());
         const QRect itemBox(kMargin, kMargin, size.width(), size.height());
-        const QRect allowed = itemBox.adjusted(-1 - qCeil(inkPast.left() * kScale), -1 - qCeil(inkPast.top() * kScale),
-                                               1 + qCeil(inkPast.right() * kScale), 1 + qCeil(inkPast.bottom() * kScale));
+        const QRect allowed = itemBox.adjusted(-1 - qCeil(inkPastPixels.left()), -1 - qCeil(inkPastPixels.top()),
+                                               1 + qCeil(inkPastPixels.right()), 1 + qCeil(inkPastPixels.bottom()));
         int solid = 0;
         for (int y = 0; y < image.height(); ++y) {
             for (int x = 0; x < image.width(); ++x) {

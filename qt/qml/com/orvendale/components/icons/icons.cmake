@@ -29,6 +29,8 @@ set(components_icons_qml
     icons/color.qml
     icons/color_config.qml
     icons/constraint.qml
+    icons/chrome_macos.qml
+    icons/chrome_windows.qml
     icons/copy.qml
     icons/counter_bullet.qml
     icons/counter_size.qml
@@ -52,12 +54,15 @@ set(components_icons_qml
     icons/image_broken.qml
     icons/info.qml
     icons/italic.qml
+    icons/keslogo.qml
     icons/kestrelio_logo_wordmark.qml
+    icons/kestrelio_wordmark.qml
     icons/line.qml
     icons/lock.qml
     icons/media.qml
     icons/media_frames.qml
     icons/minus.qml
+    icons/orvendale_wordmark.qml
     icons/panel_convex_corner.qml
     icons/panel_folder.qml
     icons/panel_settings.qml
@@ -78,10 +83,17 @@ set(components_icons_qml
     icons/scrub.qml
     icons/shadow.qml
     icons/share.qml
+    icons/social_facebook.qml
+    icons/social_instagram.qml
+    icons/social_linkedin.qml
+    icons/social_threads.qml
+    icons/social_x.qml
     icons/spotlight.qml
     icons/sticky_note.qml
     icons/strikethrough.qml
     icons/stroke_width.qml
+    icons/store_apple.qml
+    icons/store_windows.qml
     icons/success.qml
     icons/text.qml
     icons/trash.qml
@@ -90,9 +102,11 @@ set(components_icons_qml
     icons/up_right_arrow.qml
     icons/warning.qml
     icons/warning_fill.qml
+    icons/windows_key.qml
 )
-# The permission icons' folder has a module directory file of its own, which points the engine back at
-# the module's resource root.
+# Files beside the icons that ship as they are; the permission icons' folder has a module directory file of
+# its own, which points the engine back at the module's resource root.
 set(components_icons_resources
+    icons/orvendale_wordmark.svg
     icons/permissions/qmldir
 )
