@@ -1,0 +1,39 @@
+#include "../uitestsupport.h"
+#include "../controls/clipboardprobe.h"
+#include "wheelsender.h"
+
+#include <QObject>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QtQuickTest>
+
+// A private settings folder, the UI modules from the resources, a way to read the system clipboard and
+// wheel events from a mouse and from a touchpad.
+class Setup : public QObject
+{
+    Q_OBJECT
+
+public slots:
+    void applicationAvailable()
+    {
+        if (!UiTest::usePrivateConfig(m_config))
+            qFatal("Cannot prepare the temporary configuration folder");
+        // The offscreen platform reports no hover effects, which switches hover off in the controls; xcb has them.
+        qputenv("QT_QUICK_CONTROLS_HOVER_ENABLED", "1");
+    }
+
+    void qmlEngineAvailable(QQmlEngine* engine)
+    {
+        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        engine->rootContext()->setContextProperty(QStringLiteral("clipboard"), &m_clipboard);
+        engine->rootContext()->setContextProperty(QStringLiteral("wheelSender"), &m_wheelSender);
+    }
+
+private:
+    QTemporaryDir m_config;
+    ClipboardProbe m_clipboard;
+    WheelSender m_wheelSender;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(forms, Setup)
+#include "tst_forms.moc"
