@@ -166,9 +166,11 @@ TestCase {
         return [
             { tag: "abc", text: "abc", expected: "3772q3" },
             { tag: "empty", text: "", expected: "45h" },
+            { tag: "one letter", text: "a", expected: "3t3a" },
             // Long enough to wrap past 32 bits many times over.
-            { tag: "long text", text: "strokeWidth:number:{\"min\":0.1,\"max\":40}:shape",
-              expected: manager.simpleHash("strokeWidth:number:{\"min\":0.1,\"max\":40}:shape") }
+            { tag: "long text", text: "strokeWidth:number:{\"min\":0.1,\"max\":40}:shape", expected: "urhloe" },
+            // UTF-16 code units, a surrogate pair counting twice.
+            { tag: "beyond ASCII", text: "\u00e9\u20ac\ud83d\ude00", expected: "ytrfpz" }
         ]
     }
 
