@@ -1,6 +1,7 @@
 #include "annotationfactory.h"
 #include "documenttestsupport.h"
 #include "exportactivity.h"
+#include "logprobe.h"
 #include "recordinganalytics.h"
 #include "uitestsupport.h"
 
@@ -75,6 +76,7 @@ public slots:
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         engine->rootContext()->setContextProperty(QStringLiteral("analytics"), &m_analytics);
         engine->rootContext()->setContextProperty(QStringLiteral("fixture"), &m_fixture);
+        engine->rootContext()->setContextProperty(QStringLiteral("logProbe"), &m_logProbe);
     }
 
     void cleanupTestCase() { m_fixture.release(); }
@@ -83,6 +85,7 @@ private:
     QTemporaryDir m_config;
     RecordingAnalytics m_analytics;
     SessionFixture m_fixture;
+    LogProbe m_logProbe;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(editorsession, Setup)

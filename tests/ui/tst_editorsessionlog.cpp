@@ -47,8 +47,12 @@ void TestEditorSessionLog::worksWithoutAnalytics()
     QMetaObject::invokeMethod(editorSession, "selectTool", Q_ARG(QVariant, QVariant(4)));
     QCOMPARE(selection->property("selectedIds").toStringList(), QStringList({"a", "b"}));
     QCOMPARE(editorSession->property("tools").value<QObject*>()->property("selectedToolType").toInt(), 4);
-    for (const UiTest::LogLine& line : log.lines)
-        QVERIFY2(line.type == QtDebugMsg || line.type == QtInfoMsg, qPrintable(line.text));
+    // Without a document the ids have no type, and the tool manager says that it shows no options.
+    const QString noOptions = QStringLiteral("[AnnotationToolManager] No shared properties found, clearing model");
+    for (const UiTest::LogLine& line : log.lines) {
+        if (!line.text.endsWith(noOptions))
+            QVERIFY2(line.type == QtDebugMsg || line.type == QtInfoMsg, qPrintable(line.text));
+    }
 }
 
 void TestEditorSessionLog::debugInfo()

@@ -1,39 +1,776 @@
 pragma Singleton
 import QtQml
+import QtQml.Models
 import com.orvendale.annotations
+import com.orvendale.platform
 // By folder, not by module: importing its own module makes a singleton wait on every other one.
 import "../state"
+import "../utils"
 
-// The tool manager's least form until the tool options panel exists: it holds the document and the
-// selection the editor session hands it and gives a new annotation the selected tool's defaults,
-// with the last-used values stored under plain property names over them.
+// The tool options model: one row per option of the selected annotations, of the selected tool or of
+// the artboard, built from the property metadata that the annotation types and the document publish.
+// It keeps the last-used option values current and follows outside changes (undo, redo) field by
+// field, so that the controls bound to a row keep their state. Edits themselves are not applied here.
 QtObject {
-    property var currentDocument: null
+    id: root
+
+    readonly property string logCategory: "AnnotationToolManager"
+
+    property var selectedProperties: null
+    readonly property ListModel propertiesModel: ListModel {}
+    property var propertyIndex: ({})
     property var currentSelection: null
-    readonly property bool hasSelectedTool: EditorSession.tools.hasSelectedTool
+    property var currentDocument: null
+    property bool _initializing: false
+    readonly property bool hasSelectedTool: EditorSession.tools.selectedToolType !== EditorTypes.Select
+    readonly property int requiredPoints: selectedProperties && selectedProperties.requiredPoints !== undefined
+        ? selectedProperties.requiredPoints : 0
+    readonly property int cursor: selectedProperties && selectedProperties.cursor !== undefined
+        ? selectedProperties.cursor : Qt.ArrowCursor
+    property var factory: AnnotationFactory
+    // Undo can put a new object behind an unchanged id, so the lookup is redone on every membership change.
+    readonly property var primaryAnnotation: {
+        void _annotationMembershipRevision
+        const ids = currentSelection && currentSelection.selectedIds ? currentSelection.selectedIds : []
+        const model = currentDocument ? currentDocument.compositionModel : null
+        if (ids.length === 0 || !model)
+            return null
+        return model.getAnnotationObject(ids[0])
+    }
+    property int _annotationMembershipRevision: 0
+    property var _annotationNotifyConnections: []
+    property var _docNotifyConnections: []
+    // Its control reads the document itself and animates its parts; writing the row would disturb them.
+    readonly property var _docNotifySkip: ({ "backgroundFill": true })
+    property var hashCache: ({})
 
     signal globalLastUsedUpdateRequested(string propertyName, var value)
 
+    // While the engine tears the singleton down its functions are gone, and nothing more is done.
+    onCurrentSelectionChanged: {
+        if (typeof _queueRefresh === "function")
+            _queueRefresh()
+    }
+    onCurrentDocumentChanged: {
+        if (typeof _queueRefresh !== "function")
+            return
+        _wireDocumentNotifySync()
+        _queueRefresh()
+    }
+    onPrimaryAnnotationChanged: {
+        if (typeof _queueAnnotationSync !== "function")
+            return
+        _wireAnnotationNotifySync()
+        _queueAnnotationSync()
+    }
+    Component.onCompleted: updateSelectedPropertiesFromTool()
+
+    // Both run once at the end of the event-loop pass, after the command or batch that queued them.
+    function _queueRefresh() {
+        if (typeof Qt.callLater === "function")
+            Qt.callLater(updateSelectedPropertiesFromTool)
+    }
+
+    function _queueAnnotationSync() {
+        if (typeof Qt.callLater === "function")
+            Qt.callLater(syncAnnotationProperties)
+    }
+
+    // Value encodings in a row
+
+    function _isSet(value) {
+        return value !== undefined && value !== null
+    }
+
+    function _colorText(value) {
+        return typeof value === "string" ? value : String(value)
+    }
+
+    function _parsesAsJson(text) {
+        try {
+            JSON.parse(text)
+            return true
+        } catch (error) {
+            return false
+        }
+    }
+
+    function _field(value, name, fallback) {
+        return _isSet(value) && typeof value === "object" && _isSet(value[name]) ? value[name] : fallback
+    }
+
+    function _toggleIndicesText(value) {
+        if (typeof value === "string") {
+            let parsed
+            try {
+                parsed = JSON.parse(value)
+            } catch (error) {
+                Logger.error(logCategory, "convertValueForUI toggleGroup: failed to parse JSON string: " + error.message)
+                return "[]"
+            }
+            return Array.isArray(parsed) ? value : "[]"
+        }
+        if (Array.isArray(value))
+            return JSON.stringify(value)
+        if (typeof value === "object") {
+            const indices = value.indices
+            if (_isSet(indices) && typeof indices.length === "number")
+                return JSON.stringify(Array.from(indices))
+            if (typeof value.length === "number")
+                return JSON.stringify(Array.from(value))
+        }
+        return "[]"
+    }
+
+    function _artboardRectText(value) {
+        return JSON.stringify({
+            x: _field(value, "x", 0),
+            y: _field(value, "y", 0),
+            width: _field(value, "width", 0),
+            height: _field(value, "height", 0),
+            locked: _field(value, "locked", false),
+            maxValue: _field(value, "maxValue", 8192)
+        })
+    }
+
+    function _shadowText(value) {
+        return JSON.stringify({
+            opacity: _field(value, "opacity", 20),
+            angle: _field(value, "angle", 90),
+            blur: _field(value, "blur", 20),
+            distance: _field(value, "distance", 4),
+            color: _colorText(_field(value, "color", "#000000"))
+        })
+    }
+
+    function _backgroundFillText(value) {
+        const fill = {
+            type: _field(value, "type", -1),
+            solidColor: _colorText(_field(value, "solidColor", "#ffffff"))
+        }
+        const gradient = _field(value, "gradientColors", undefined)
+        if (gradient !== undefined)
+            fill.gradientColors = Array.from(gradient).map(color => _colorText(color))
+        for (const name of ["noiseScale", "noiseIntensity", "presetIndex", "imageMode"]) {
+            const field = _field(value, name, undefined)
+            if (field !== undefined)
+                fill[name] = field
+        }
+        const assetId = _field(value, "imageAssetId", "")
+        if (assetId !== "")
+            fill.imageAssetId = assetId
+        return JSON.stringify(fill)
+    }
+
+    function _jsonOr(value, encode) {
+        return typeof value === "string" && _parsesAsJson(value) ? value : encode(value)
+    }
+
+    // The row field of an option's kind and the value to store there, or null when the kind has none.
+    function convertValueForUI(propType, value, propDef) {
+        switch (propType) {
+        case PropertyTypes.numberType:
+        case PropertyTypes.enumType:
+            return { fieldName: PropertyTypes.numberValue, displayValue: value }
+        case PropertyTypes.colorType:
+            return { fieldName: PropertyTypes.colorValue, displayValue: _isSet(value) ? _colorText(value) : "" }
+        case PropertyTypes.boolType:
+            return { fieldName: PropertyTypes.boolValue, displayValue: value }
+        case PropertyTypes.stringType:
+            return { fieldName: PropertyTypes.stringValue, displayValue: value }
+        case PropertyTypes.toggleGroupType:
+            // Never an empty list over a value that is only missing.
+            if (!_isSet(value))
+                return null
+            return { fieldName: PropertyTypes.stringValue, displayValue: _toggleIndicesText(value) }
+        case PropertyTypes.artboardRectType:
+            return { fieldName: PropertyTypes.stringValue, displayValue: _jsonOr(value, _artboardRectText) }
+        case PropertyTypes.shadowType:
+            return { fieldName: PropertyTypes.stringValue, displayValue: _jsonOr(value, _shadowText) }
+        case PropertyTypes.backgroundFillType:
+            return { fieldName: PropertyTypes.stringValue, displayValue: _jsonOr(value, _backgroundFillText) }
+        default:
+            return null
+        }
+    }
+
+    // A row's value in the form the option has on an annotation.
+    function convertValueFromUI(propType, item) {
+        switch (propType) {
+        case PropertyTypes.colorType:
+            return item.colorValue
+        case PropertyTypes.boolType:
+            return item.boolValue
+        case PropertyTypes.stringType:
+            return item.stringValue
+        case PropertyTypes.toggleGroupType: {
+            let indices = []
+            try {
+                const parsed = item.stringValue ? JSON.parse(item.stringValue) : []
+                if (Array.isArray(parsed))
+                    indices = parsed
+            } catch (error) {
+                indices = []
+            }
+            const options = item.def && item.def.options ? item.def.options : []
+            return { indices: indices, options: options }
+        }
+        default:
+            return item.numberValue
+        }
+    }
+
+    // Last-used keys
+
+    // djb2 over the UTF-16 code units, in base 36.
+    function simpleHash(str) {
+        let hash = 5381
+        for (let i = 0; i < str.length; ++i)
+            hash = (Math.imul(hash, 33) + str.charCodeAt(i)) | 0
+        return Math.abs(hash).toString(36)
+    }
+
+    function _optionsPart(propDef) {
+        const options = propDef.options && propDef.options.length > 0 ? Array.from(propDef.options) : []
+        switch (propDef.type) {
+        case PropertyTypes.enumType:
+            return options.length > 0 ? JSON.stringify(options.map(option => option.value).sort()) : ""
+        case PropertyTypes.toggleGroupType:
+            return options.length > 0
+                ? JSON.stringify(options.map(option => (option.label || "") + ":" + (option.group || "")).sort())
+                : ""
+        case PropertyTypes.numberType:
+            return JSON.stringify({ min: _isSet(propDef.min) ? propDef.min : "",
+                                    max: _isSet(propDef.max) ? propDef.max : "" })
+        default:
+            return ""
+        }
+    }
+
+    // Equal for two tools when the name, kind, options or range and defaults group are equal.
+    function getPropertyHash(propertyName, propDef, defaultsGroup) {
+        if (!propDef)
+            return propertyName
+        const input = propertyName + ":" + propDef.type + ":" + _optionsPart(propDef) + ":" + (defaultsGroup || "")
+        const known = hashCache[input]
+        if (known !== undefined)
+            return known
+        const hash = simpleHash(input)
+        hashCache[input] = hash
+        return hash
+    }
+
+    function getGlobalLastUsedKey(propertyName, propDef, defaultsGroup) {
+        if (!propDef)
+            return propertyName
+        return propertyName + "#" + getPropertyHash(propertyName, propDef, defaultsGroup)
+    }
+
+    // A key counts when present, also with a null value; the bare name finds values stored without a definition.
+    function getGlobalLastUsedValue(propertyName, propDef, globalLastUsed, defaultsGroup) {
+        if (!globalLastUsed)
+            return undefined
+        const has = key => Object.prototype.hasOwnProperty.call(globalLastUsed, key)
+        if (propDef) {
+            const key = getGlobalLastUsedKey(propertyName, propDef, defaultsGroup)
+            if (has(key))
+                return globalLastUsed[key]
+        }
+        return has(propertyName) ? globalLastUsed[propertyName] : undefined
+    }
+
+    // Rebuilding the rows
+
+    function _clearModel() {
+        propertiesModel.clear()
+        propertyIndex = {}
+    }
+
+    function _metadataOf(type) {
+        if (!type)
+            return null
+        const metadata = factory.getProperties(type)
+        return metadata && Object.keys(metadata).length > 0 ? metadata : null
+    }
+
+    function _clamped(value, def) {
+        if (def && def.type === PropertyTypes.numberType && _isSet(def.min) && _isSet(def.max) && _isSet(value))
+            return Math.min(def.max, Math.max(def.min, value))
+        return value
+    }
+
+    function _converted(type, value) {
+        if (value === undefined)
+            return value
+        const converted = convertValueForUI(type, value, undefined)
+        return converted ? converted.displayValue : value
+    }
+
+    function _documentEntry(name, def) {
+        return {
+            name: name,
+            value: _converted(def.type, currentDocument[name]),
+            def: def,
+            uiOrder: _isSet(def.uiOrder) ? def.uiOrder : 999,
+            isDocumentProperty: true
+        }
+    }
+
+    function updateSelectedPropertiesFromTool() {
+        const ids = currentSelection && currentSelection.selectedIds ? currentSelection.selectedIds : []
+        if (ids.length > 0) {
+            const metadata = _metadataOf(getAnnotationType(ids[0]))
+            if (metadata)
+                selectedProperties = metadata
+            initializeSharedProperties(ids)
+            return
+        }
+        const tool = EditorSession.tools.selectedToolType
+        const type = EditorTypes.toolTypeToString(tool)
+        if (type === "") {
+            selectedProperties = null
+            if (tool === EditorTypes.Artboard)
+                initializeDocumentOnlyProperties("artboard")
+            else
+                _clearModel()
+            return
+        }
+        selectedProperties = factory.getProperties(type)
+        initializeProperties()
+    }
+
+    function reset() {
+        selectedProperties = null
+        _clearModel()
+        hashCache = {}
+        currentSelection = null
+        currentDocument = null
+    }
+
+    // An annotation's own value first, then the last-used value, then the type's default.
+    function initializeProperties(useAnnotationValues, annotationId) {
+        if (!selectedProperties || !selectedProperties.configurableProperties) {
+            Logger.warn(logCategory, "No configurableProperties found, clearing model")
+            _clearModel()
+            return
+        }
+        _clearModel()
+        const lastUsed = EditorSession.tools.lastUsedProperties || {}
+        const defaultsGroup = selectedProperties.defaultsGroup || ""
+        const definitions = selectedProperties.configurableProperties
+        const model = currentDocument ? currentDocument.compositionModel : null
+        const annotation = useAnnotationValues && _isSet(annotationId) && model
+            ? model.getAnnotationObject(annotationId) : null
+
+        const entries = []
+        const groups = []
+        for (const name of Object.keys(definitions).sort()) {
+            const def = Object.assign({}, definitions[name])
+            if (def.group && groups.indexOf(def.group) < 0)
+                groups.push(def.group)
+            let value = annotation ? annotation[name] : undefined
+            if (value === undefined)
+                value = getGlobalLastUsedValue(name, def, lastUsed, defaultsGroup)
+            if (value === undefined)
+                value = def["default"]
+            entries.push({
+                name: name,
+                value: _converted(def.type, _clamped(value, def)),
+                def: def,
+                uiOrder: _isSet(def.uiOrder) ? def.uiOrder : 999,
+                isDocumentProperty: false
+            })
+        }
+        for (const group of groups) {
+            const documentDefinitions = getDocumentProperties(group)
+            for (const name of Object.keys(documentDefinitions).sort())
+                entries.push(_documentEntry(name, documentDefinitions[name]))
+        }
+        populateModelFromPropsArray(entries)
+    }
+
+    function _row(entry) {
+        const def = entry.def || {}
+        const type = def.type || ""
+        const isNumber = type === PropertyTypes.numberType
+        const row = {
+            name: entry.name,
+            type: type,
+            numberValue: 0,
+            colorValue: "",
+            boolValue: false,
+            stringValue: "",
+            displayName: def.displayName || "",
+            tooltip: def.tooltip || "",
+            icon: def.icon || "",
+            min: isNumber && _isSet(def.min) ? def.min : 0,
+            max: isNumber && _isSet(def.max) ? def.max : 100,
+            def: def,
+            isDocumentProperty: entry.isDocumentProperty === true,
+            isSettingsProperty: entry.isSettingsProperty === true
+        }
+        const converted = _isSet(entry.value) ? convertValueForUI(type, entry.value, def) : null
+        if (converted) {
+            row[converted.fieldName] = converted.displayValue
+        } else if (_isSet(entry.value)) {
+            const number = Number(entry.value)
+            row.numberValue = isNaN(number) ? 0 : number
+        }
+        return row
+    }
+
+    function populateModelFromPropsArray(propsArray) {
+        const sorted = propsArray.map((entry, position) => ({ entry: entry, position: position }))
+        sorted.sort((a, b) => (a.entry.uiOrder - b.entry.uiOrder) || (a.position - b.position))
+        // Filled before the first append: a control created by an append looks its row up at once.
+        const index = {}
+        sorted.forEach((item, position) => { index[item.entry.name] = position })
+        propertyIndex = index
+        for (const item of sorted)
+            propertiesModel.append(_row(item.entry))
+    }
+
+    // A rebuild creates controls whose bindings may change the document and lead back here.
+    function initializeDocumentOnlyProperties(group) {
+        if (_initializing)
+            return
+        _initializing = true
+        _clearModel()
+        const definitions = getDocumentProperties(group)
+        if (Object.keys(definitions).length === 0) {
+            _initializing = false
+            return
+        }
+        const entries = []
+        for (const name of Object.keys(definitions).sort()) {
+            if (_shouldShowDocumentProperty(name))
+                entries.push(_documentEntry(name, definitions[name]))
+        }
+        if (group === "artboard") {
+            entries.push({
+                name: "snapToEdges",
+                value: SettingsManager.snapToEdges,
+                def: { type: PropertyTypes.boolType, displayName: "Snap", tooltip: "Snap to edges when dragging",
+                       icon: "", uiOrder: 999 },
+                uiOrder: 999,
+                isDocumentProperty: false,
+                isSettingsProperty: true
+            })
+        }
+        populateModelFromPropsArray(entries)
+        _initializing = false
+    }
+
+    // The artboard shadow is shown inside the background-fill control.
+    function _shouldShowDocumentProperty(propName) {
+        return propName !== "artboardShadow"
+    }
+
+    function getRequiredPoints() {
+        return requiredPoints
+    }
+
+    function getCursor() {
+        return cursor
+    }
+
+    // What the panel shows, except that a last-used value always wins.
     function getDefaultProperties() {
-        const result = {}
-        const type = EditorTypes.toolTypeToString(EditorSession.tools.selectedToolType)
-        if (type === "")
-            return result
-        const metadata = AnnotationFactory.getProperties(type)
+        const lastUsed = EditorSession.tools.lastUsedProperties || {}
+        const metadata = _metadataOf(EditorTypes.toolTypeToString(EditorSession.tools.selectedToolType))
         const definitions = metadata && metadata.configurableProperties ? metadata.configurableProperties : {}
-        const lastUsed = EditorSession.tools.lastUsedProperties
-        for (const name in definitions) {
-            const definition = definitions[name]
-            if (lastUsed[name] !== undefined)
-                result[name] = lastUsed[name]
-            else if (definition && definition["default"] !== undefined)
-                result[name] = definition["default"]
+        const defaultsGroup = metadata && metadata.defaultsGroup ? metadata.defaultsGroup : ""
+        const result = {}
+        for (let i = 0; i < propertiesModel.count; ++i) {
+            const row = propertiesModel.get(i)
+            const def = definitions[row.name] !== undefined ? definitions[row.name] : row.def
+            const lastValue = getGlobalLastUsedValue(row.name, def, lastUsed, defaultsGroup)
+            result[row.name] = lastValue !== undefined ? _clamped(lastValue, def) : convertValueFromUI(row.type, row)
+        }
+        for (const name of Object.keys(definitions)) {
+            if (result[name] !== undefined)
+                continue
+            const lastValue = getGlobalLastUsedValue(name, definitions[name], lastUsed, defaultsGroup)
+            if (lastValue !== undefined)
+                result[name] = _clamped(lastValue, definitions[name])
         }
         return result
     }
 
-    function reset() {
-        currentDocument = null
-        currentSelection = null
+    function getAvailableTools() {
+        return factory.getRegisteredTypes()
+    }
+
+    function getDocumentProperties(group) {
+        return currentDocument ? currentDocument.collectPropertiesByGroup(group) : {}
+    }
+
+    function getToolIcon(type) {
+        const metadata = _metadataOf(type)
+        return metadata && metadata.icon ? "qrc:/qt/qml/com/orvendale/components/" + metadata.icon : ""
+    }
+
+    function getToolTooltip(type) {
+        const metadata = _metadataOf(type)
+        return metadata && metadata.tooltip ? metadata.tooltip : ""
+    }
+
+    function getAnnotationType(annotationId) {
+        const model = currentDocument ? currentDocument.compositionModel : null
+        const annotation = model ? model.getAnnotationObject(annotationId) : null
+        return annotation ? annotation.type : null
+    }
+
+    function getSelectedTypesInfo() {
+        const ids = EditorSession.selection.selectedIds || []
+        if (ids.length === 0)
+            return { isMixed: false, singleType: null, icon: null }
+        const types = []
+        for (const id of ids) {
+            const type = getAnnotationType(id)
+            if (type && types.indexOf(type) < 0)
+                types.push(type)
+        }
+        if (types.length === 1)
+            return { isMixed: false, singleType: types[0], icon: getToolIcon(types[0]) }
+        return { isMixed: true, singleType: null, icon: null }
+    }
+
+    // The first annotation's definitions, less every one that another annotation lacks or has with another kind.
+    function getSharedProperties(annotationIds) {
+        if (!annotationIds || annotationIds.length === 0)
+            return null
+        const first = _metadataOf(getAnnotationType(annotationIds[0]))
+        if (!first || !first.configurableProperties)
+            return null
+        const shared = Object.assign({}, first.configurableProperties)
+        for (let i = 1; i < annotationIds.length; ++i) {
+            const other = _metadataOf(getAnnotationType(annotationIds[i]))
+            if (!other || !other.configurableProperties)
+                return null
+            const definitions = other.configurableProperties
+            for (const name of Object.keys(shared)) {
+                if (!definitions[name] || definitions[name].type !== shared[name].type)
+                    delete shared[name]
+            }
+        }
+        return Object.keys(shared).length > 0 ? shared : null
+    }
+
+    function initializeSharedProperties(annotationIds) {
+        const shared = getSharedProperties(annotationIds)
+        if (!shared) {
+            Logger.warn(logCategory, "No shared properties found, clearing model")
+            _clearModel()
+            return
+        }
+        // Later rebuilds and the defaults of new annotations see the whole set again.
+        const full = selectedProperties ? selectedProperties.configurableProperties : undefined
+        if (selectedProperties)
+            selectedProperties.configurableProperties = shared
+        try {
+            initializeProperties(true, annotationIds[0])
+        } finally {
+            if (selectedProperties)
+                selectedProperties.configurableProperties = full
+        }
+    }
+
+    // Live sync without rebuilding
+
+    function _rowAt(propertyName) {
+        const position = propertyIndex[propertyName]
+        return position === undefined || position >= propertiesModel.count ? -1 : position
+    }
+
+    function _setFieldIfDifferent(position, fieldName, value) {
+        if (propertiesModel.get(position)[fieldName] !== value)
+            propertiesModel.setProperty(position, fieldName, value)
+    }
+
+    function _isAlive(object) {
+        try {
+            return _isSet(object) && object.objectName !== undefined
+        } catch (error) {
+            return false
+        }
+    }
+
+    function syncAnnotationProperties() {
+        const annotation = primaryAnnotation
+        if (!_isAlive(annotation))
+            return
+        for (let i = 0; i < propertiesModel.count; ++i) {
+            const row = propertiesModel.get(i)
+            if (row.isDocumentProperty || row.isSettingsProperty)
+                continue
+            const value = annotation[row.name]
+            if (value === undefined)
+                continue
+            const converted = convertValueForUI(row.type, value, row.def)
+            if (converted)
+                _setFieldIfDifferent(i, converted.fieldName, converted.displayValue)
+        }
+    }
+
+    function updateModelProperty(propertyName) {
+        const position = _rowAt(propertyName)
+        if (!currentDocument || position < 0)
+            return
+        const row = propertiesModel.get(position)
+        if (!row.isDocumentProperty)
+            return
+        const converted = convertValueForUI(row.type, currentDocument[propertyName], row.def)
+        if (converted)
+            _setFieldIfDifferent(position, converted.fieldName, converted.displayValue)
+    }
+
+    function _wireAnnotationNotifySync() {
+        for (const connection of _annotationNotifyConnections) {
+            if (_isAlive(connection.annotation))
+                connection.annotation[connection.signal].disconnect(connection.handler)
+        }
+        const connections = []
+        const annotation = primaryAnnotation
+        if (_isAlive(annotation)) {
+            const handler = () => root._queueAnnotationSync()
+            for (let i = 0; i < propertiesModel.count; ++i) {
+                const row = propertiesModel.get(i)
+                const signal = row.name + "Changed"
+                if (row.isDocumentProperty || row.isSettingsProperty || !annotation[signal]
+                        || typeof annotation[signal].connect !== "function")
+                    continue
+                annotation[signal].connect(handler)
+                connections.push({ annotation: annotation, signal: signal, handler: handler })
+            }
+        }
+        _annotationNotifyConnections = connections
+    }
+
+    function _wireDocumentNotifySync() {
+        for (const connection of _docNotifyConnections) {
+            if (!_isAlive(connection.doc))
+                continue
+            try {
+                connection.doc[connection.signal].disconnect(connection.handler)
+            } catch (error) {
+                // Already gone with its object.
+            }
+        }
+        const connections = []
+        const document = currentDocument
+        if (document) {
+            for (let i = 0; i < propertiesModel.count; ++i) {
+                const row = propertiesModel.get(i)
+                const name = row.name
+                const signal = name + "Changed"
+                if (!row.isDocumentProperty || _docNotifySkip[name] || !document[signal]
+                        || typeof document[signal].connect !== "function")
+                    continue
+                const handler = () => root.updateModelProperty(name)
+                document[signal].connect(handler)
+                connections.push({ doc: document, signal: signal, handler: handler })
+            }
+        }
+        _docNotifyConnections = connections
+    }
+
+    // Events that write last-used values
+
+    function _emitLastUsed(annotation, names, definitions, defaultsGroup) {
+        for (const name of names) {
+            const value = annotation[name]
+            if (value !== undefined && definitions[name])
+                globalLastUsedUpdateRequested(getGlobalLastUsedKey(name, definitions[name], defaultsGroup), value)
+        }
+    }
+
+    // Selecting an annotation makes all its option values the last-used values of its defaults group.
+    function _onSelectedIdsChanged() {
+        const ids = currentSelection && currentSelection.selectedIds ? currentSelection.selectedIds : []
+        if (ids.length === 0) {
+            if (hasSelectedTool)
+                initializeProperties()
+            else
+                _clearModel()
+            return
+        }
+        const metadata = _metadataOf(getAnnotationType(ids[0]))
+        if (metadata)
+            selectedProperties = metadata
+        initializeSharedProperties(ids)
+        const model = currentDocument ? currentDocument.compositionModel : null
+        const annotation = model ? model.getAnnotationObject(ids[0]) : null
+        if (annotation && metadata && metadata.configurableProperties) {
+            const definitions = metadata.configurableProperties
+            _emitLastUsed(annotation, Object.keys(definitions), definitions, metadata.defaultsGroup || "")
+        }
+    }
+
+    function _onToolPropertyDefaultRequested(propertyName, value) {
+        let definition = undefined
+        const position = _rowAt(propertyName)
+        if (position >= 0 && selectedProperties && selectedProperties.configurableProperties) {
+            const row = propertiesModel.get(position)
+            definition = row.def
+            const converted = convertValueForUI(row.type, value, definition)
+            if (converted)
+                _setFieldIfDifferent(position, converted.fieldName, converted.displayValue)
+        }
+        const defaultsGroup = selectedProperties && selectedProperties.defaultsGroup ? selectedProperties.defaultsGroup : ""
+        globalLastUsedUpdateRequested(getGlobalLastUsedKey(propertyName, definition, defaultsGroup), value)
+    }
+
+    // A resize by the bounding box changes options of some types (a counter's size); a move changes none.
+    function _onDragSessionEnded(dragMode, targetId) {
+        const ids = currentSelection && currentSelection.selectedIds ? currentSelection.selectedIds : []
+        if (dragMode !== EditorTypes.BoundingBoxHandle || !targetId || ids.indexOf(targetId) < 0)
+            return
+        initializeSharedProperties(ids)
+        const model = currentDocument ? currentDocument.compositionModel : null
+        const annotation = model ? model.getAnnotationObject(targetId) : null
+        const metadata = annotation ? _metadataOf(annotation.type) : null
+        if (!metadata || !metadata.configurableProperties)
+            return
+        const names = Array.from(annotation.spec().boundsChangedProperties || [])
+        _emitLastUsed(annotation, names, metadata.configurableProperties, metadata.defaultsGroup || "")
+    }
+
+    readonly property Connections toolsListener: Connections {
+        target: EditorSession.tools
+
+        function onSelectedToolTypeChanged() { root.updateSelectedPropertiesFromTool() }
+    }
+
+    readonly property Connections selectionListener: Connections {
+        target: root.currentSelection
+        ignoreUnknownSignals: true
+
+        function onSelectedIdsChanged() { root._onSelectedIdsChanged() }
+    }
+
+    readonly property Connections busListener: Connections {
+        target: EditorEvents
+
+        function onToolPropertyDefaultRequested(propertyName, value) {
+            root._onToolPropertyDefaultRequested(propertyName, value)
+        }
+        function onDragSessionEnded(dragMode, targetId) { root._onDragSessionEnded(dragMode, targetId) }
+    }
+
+    readonly property Connections compositionListener: Connections {
+        target: root.currentDocument ? root.currentDocument.compositionModel : null
+
+        function onAnnotationAdded() { ++root._annotationMembershipRevision }
+        function onAnnotationRemoved() { ++root._annotationMembershipRevision }
+    }
+
+    readonly property Connections modelListener: Connections {
+        target: root.propertiesModel
+
+        function onCountChanged() {
+            root._wireDocumentNotifySync()
+            root._wireAnnotationNotifySync()
+        }
     }
 }
