@@ -3,12 +3,14 @@
 // 30-row recent menu, with the number of archives those reads opened.
 
 #include "capturehistorymodel.h"
-#include "historytestsupport.h"
+#include "logger.h"
 #include "recentcapturesproxymodel.h"
+#include "savefolder.h"
 #include "settingsmanager.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QSet>
 #include <QTimer>
 
@@ -23,12 +25,11 @@ constexpr int kMenuRows = 30;
 
 bool writeSaveFolder(const QString& folder)
 {
-    HistoryTest::Document document;
-    document.thumbnail = HistoryTest::jpeg(HistoryTest::filled(1280, 720));
+    const QByteArray thumbnail = SaveFolder::jpegThumbnail(1280, 720);
     const QDateTime base = QDateTime::currentDateTime().addDays(-1);
     for (int i = 0; i < kDocuments; ++i) {
         const QString path = folder + QStringLiteral("/capture-%1.kescapture").arg(i, 4, 10, QLatin1Char('0'));
-        if (!HistoryTest::writeDocument(path, document) || !HistoryTest::setModified(path, base.addSecs(i)))
+        if (!SaveFolder::writeDocument(path, thumbnail) || !SaveFolder::setModified(path, base.addSecs(i)))
             return false;
     }
     return true;
@@ -44,7 +45,7 @@ double milliseconds(const QElapsedTimer& timer)
 int main(int argc, char* argv[])
 {
     QTemporaryDir root;
-    HistoryTest::usePrivateUserFolders(root);
+    SaveFolder::usePrivateUserFolders(root);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
@@ -59,7 +60,7 @@ int main(int argc, char* argv[])
     }
     SettingsManager settings;
     settings.setSaveDirectory(folder);
-    HistoryTest::FileEventRecorder events(folder);
+    SaveFolder::OpenedFiles events(folder);
     if (!events.isValid()) {
         std::fprintf(stderr, "inotify is not available\n");
         return 1;

@@ -28,6 +28,7 @@
 #include <memory>
 
 class CaptureImageProvider;
+class CapturePalette;
 class CaptureThread;
 class CrossPlatformManager;
 class QScreen;
@@ -286,8 +287,6 @@ private:
     void publishHeldFrame(const QString& id);
     void triggerAsyncLoad();
     void setUpFrameServices();
-    void schedulePaletteExtraction();
-    void onPaletteExtracted();
 
     QUuid m_captureId;
     QList<FrameData> m_frames;
@@ -352,10 +351,6 @@ private:
     // Shared with the frame-load jobs, which read it to drop stale work early.
     std::shared_ptr<std::atomic<int>> m_frameLoadGeneration = std::make_shared<std::atomic<int>>(0);
     bool m_frameLoadPending = false;
-    QVariantList m_palette;
-    bool m_paletteValid = false;
-    int m_paletteFrameIndex = -1;
-    int m_paletteRequestedFrame = -1;
-    QFutureWatcher<QVariantList>* m_paletteWatcher = nullptr;
+    CapturePalette* m_palette = nullptr;
     SnapGuideGenerator* m_snapGuideGenerator = nullptr;
 };

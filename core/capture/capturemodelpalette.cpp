@@ -1,14 +1,12 @@
 #include "capturemodel.h"
 
-#include "harmonizedpalette.h"
+#include "capturepalette.h"
 #include "logger.h"
 #include "snapguidegenerator.h"
 
 #include <QThreadPool>
-#include <QtConcurrent>
 
 #include <algorithm>
-#include <new>
 
 namespace {
 
@@ -30,13 +28,18 @@ void CaptureModel::setUpFrameServices()
     m_signaturePool = new QThreadPool(this);
     m_signaturePool->setMaxThreadCount(std::max(1, QThread::idealThreadCount() / 4));
 
-    m_paletteWatcher = new QFutureWatcher<QVariantList>(this);
-    connect(m_paletteWatcher, &QFutureWatcherBase::finished, this, &CaptureModel::onPaletteExtracted);
-    connect(this, &CaptureModel::currentFrameChanged, this, &CaptureModel::schedulePaletteExtraction);
-    connect(this, &CaptureModel::screenshotChanged, this, [this] {
-        m_paletteFrameIndex = -1;
-        m_paletteValid = false;
-        schedulePaletteExtraction();
+    m_palette = new CapturePalette(
+        [this] { return m_frames.isEmpty() ? -1 : m_currentFrameIndex; },
+        [this](int frameIndex) {
+            return CapturePalette::Source{resolveFramePath(frameIndex), getNativeSelectionMask(),
+                                          m_frames.at(frameIndex).size};
+        },
+        this);
+    connect(m_palette, &CapturePalette::paletteChanged, this, &CaptureModel::harmonizedPaletteChanged);
+    connect(this, &CaptureModel::currentFrameChanged, m_palette, &CapturePalette::schedule);
+    connect(this, &CaptureModel::screenshotChanged, m_palette, [this] {
+        m_palette->invalidate();
+        m_palette->schedule();
     });
 
     m_snapGuideGenerator = new SnapGuideGenerator(this);
@@ -45,49 +48,7 @@ void CaptureModel::setUpFrameServices()
 
 QVariantList CaptureModel::harmonizedPalette() const
 {
-    return m_palette;
-}
-
-void CaptureModel::schedulePaletteExtraction()
-{
-    if (m_frames.isEmpty() || !m_paletteWatcher || m_currentFrameIndex < 0)
-        return;
-    if (m_paletteFrameIndex == m_currentFrameIndex && (m_paletteWatcher->isRunning() || m_paletteValid))
-        return;
-    if (m_paletteWatcher->isRunning()) {
-        m_paletteRequestedFrame = m_currentFrameIndex;
-        return;
-    }
-
-    m_paletteFrameIndex = m_currentFrameIndex;
-    m_paletteRequestedFrame = -1;
-    const QString path = resolveFramePath(m_currentFrameIndex);
-    if (path.isEmpty())
-        return;
-    const QRect mask = getNativeSelectionMask();
-    const QSize size = m_frames.at(m_currentFrameIndex).size;
-    // A frame too large to decode gives no palette; nothing may escape the pool job.
-    m_paletteWatcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [path, mask, size] {
-        try {
-            return HarmonizedPalette::extractFromFile(path, mask, size);
-        } catch (const std::bad_alloc&) {
-            return QVariantList();
-        }
-    }));
-}
-
-void CaptureModel::onPaletteExtracted()
-{
-    const QVariantList palette = m_paletteWatcher->result();
-    if (!palette.isEmpty()) {
-        m_palette = palette;
-        m_paletteValid = true;
-        emit harmonizedPaletteChanged();
-    }
-    if (m_paletteRequestedFrame >= 0 && m_paletteRequestedFrame != m_paletteFrameIndex) {
-        m_paletteFrameIndex = -1;
-        schedulePaletteExtraction();
-    }
+    return m_palette ? m_palette->palette() : QVariantList();
 }
 
 QVariantList CaptureModel::verticalSnapGuides() const

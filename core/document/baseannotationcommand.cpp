@@ -4,9 +4,7 @@
 
 BaseAnnotationCommand::BaseAnnotationCommand(const QString& text, Document* document, DocumentCommandStack* stack,
                                              const QString& annotationId, QUndoCommand* parent)
-    : QUndoCommand(text, parent)
-    , m_document(document)
-    , m_stack(stack)
+    : DocumentCommand(text, document, stack, 0, parent)
     , m_annotationId(annotationId)
 {
 }

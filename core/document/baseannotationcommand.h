@@ -1,15 +1,10 @@
 #pragma once
 
+#include "documentcommand.h"
 #include "stateserializer.h"
 
-#include <QPointer>
-#include <QUndoCommand>
-
-class Document;
-class DocumentCommandStack;
-
 // Holds one annotation's id and the snapshot that brings it back under that id.
-class BaseAnnotationCommand : public QUndoCommand
+class BaseAnnotationCommand : public DocumentCommand
 {
 public:
     BaseAnnotationCommand(const QString& text, Document* document, DocumentCommandStack* stack,
@@ -27,8 +22,6 @@ protected:
     void captureState();
     void restoreState();
 
-    Document* m_document;
-    QPointer<DocumentCommandStack> m_stack;
     QString m_annotationId;
     StateSerializer::AnnotationState m_state;
 };

@@ -7,11 +7,9 @@
 
 ChangeFrameCommand::ChangeFrameCommand(DocumentCommandStack* stack, int oldFrame, int newFrame,
                                        quint64 dragSessionId, QUndoCommand* parent)
-    : QUndoCommand(QObject::tr("Change Frame"), parent)
-    , m_stack(stack)
+    : DocumentCommand(QObject::tr("Change Frame"), nullptr, stack, dragSessionId, parent)
     , m_oldFrame(oldFrame)
     , m_newFrame(newFrame)
-    , m_dragSessionId(dragSessionId)
 {
 }
 
@@ -34,8 +32,8 @@ int ChangeFrameCommand::id() const
 
 bool ChangeFrameCommand::mergeWith(const QUndoCommand* other)
 {
-    const auto* frame = dynamic_cast<const ChangeFrameCommand*>(other);
-    if (!frame || frame->m_dragSessionId != m_dragSessionId)
+    const auto* frame = sameDragSession<ChangeFrameCommand>(other);
+    if (!frame)
         return false;
     m_newFrame = frame->m_newFrame;
     return true;

@@ -1,11 +1,9 @@
 #pragma once
 
-#include <QUndoCommand>
-
-class DocumentCommandStack;
+#include "documentcommand.h"
 
 // A change of the frame shown of a multi-frame capture; a timeline drag merges into one step.
-class ChangeFrameCommand : public QUndoCommand
+class ChangeFrameCommand : public DocumentCommand
 {
 public:
     ChangeFrameCommand(DocumentCommandStack* stack, int oldFrame, int newFrame, quint64 dragSessionId,
@@ -20,8 +18,6 @@ public:
 private:
     void show(int frame);
 
-    DocumentCommandStack* m_stack;
     int m_oldFrame;
     int m_newFrame;
-    quint64 m_dragSessionId;
 };

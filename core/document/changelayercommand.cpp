@@ -9,9 +9,7 @@
 
 ChangeLayerCommand::ChangeLayerCommand(Document* document, DocumentCommandStack* stack, const QString& annotationId,
                                        int layer, QUndoCommand* parent)
-    : QUndoCommand(QObject::tr("Change Layer Order"), parent)
-    , m_document(document)
-    , m_stack(stack)
+    : DocumentCommand(QObject::tr("Change Layer Order"), document, stack, 0, parent)
     , m_annotationId(annotationId)
     , m_newLayer(layer)
 {

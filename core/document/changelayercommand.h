@@ -1,11 +1,8 @@
 #pragma once
 
-#include <QUndoCommand>
+#include "documentcommand.h"
 
-class Document;
-class DocumentCommandStack;
-
-class ChangeLayerCommand : public QUndoCommand
+class ChangeLayerCommand : public DocumentCommand
 {
 public:
     ChangeLayerCommand(Document* document, DocumentCommandStack* stack, const QString& annotationId, int layer,
@@ -16,8 +13,6 @@ public:
     void redo() override;
 
 private:
-    Document* m_document;
-    DocumentCommandStack* m_stack;
     QString m_annotationId;
     int m_newLayer;
     int m_oldLayer = 0;

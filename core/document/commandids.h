@@ -21,9 +21,6 @@ constexpr int ControlPointCount = 100;
 constexpr int MoveAnnotation = 1001;
 constexpr int RotateAnnotation = 1002;
 constexpr int UpdateBounds = 1005;
-constexpr int BatchMove = 2001;
-constexpr int BatchPropertyFirst = 2003;
-constexpr int BatchPropertyCount = 97;
 // Kept clear of the fixed ids of the background and crop commands.
 constexpr int DocumentPropertyFirst = 3000;
 constexpr int DocumentPropertyCount = 88;

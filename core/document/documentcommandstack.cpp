@@ -1,19 +1,18 @@
 #include "documentcommandstack.h"
 
 #include "addannotationcommand.h"
+#include "artboardfrom.h"
 #include "annotation.h"
 #include "annotationfactory.h"
 #include "baseannotationcommand.h"
-#include "batchmoveannotationcommand.h"
-#include "batchupdatepropertycommand.h"
 #include "capturemodel.h"
 #include "changeframecommand.h"
 #include "changelayercommand.h"
 #include "commandids.h"
 #include "compositionmodel.h"
 #include "document.h"
-#include "documentcommands.h"
 #include "flipannotationcommand.h"
+#include "flipframecommand.h"
 #include "freehandannotation.h"
 #include "gpuinfo.h"
 #include "logger.h"
@@ -21,11 +20,15 @@
 #include "pasteannotationscommand.h"
 #include "propertycommand.h"
 #include "removeannotationscommand.h"
+#include "repositioncropcommand.h"
+#include "resetartboardcommand.h"
 #include "rotateannotationcommand.h"
+#include "rotateframecommand.h"
 #include "selectioncommand.h"
 #include "settingsmanager.h"
 #include "transformhelper.h"
 #include "updateannotationpropertycommand.h"
+#include "updatedocumentpropertycommand.h"
 #include "updateboundscommand.h"
 #include "updatecontrolpointcommand.h"
 
@@ -529,7 +532,7 @@ void DocumentCommandStack::updateAnnotationProperty(const QString& annotationId,
         return;
     if (annotationId == m_activeAnnotationId)
         KLOG_DEBUG(kCategory, QStringLiteral("Updating property %1 for annotation %2 (in macro)").arg(property, annotationId));
-    pushCommand(new UpdateAnnotationPropertyCommand(m_document, this, annotationId, property, value, m_dragSessionId));
+    pushCommand(new UpdateAnnotationPropertyCommand(m_document, this, {annotationId}, property, value, m_dragSessionId));
 }
 
 void DocumentCommandStack::changeSelection(const QStringList& oldIds, const QStringList& newIds)
@@ -560,7 +563,7 @@ void DocumentCommandStack::batchUpdateAnnotationProperty(const QStringList& anno
     });
     if (!anyChange)
         return;
-    pushCommand(new BatchUpdatePropertyCommand(m_document, this, annotationIds, property, value, m_dragSessionId));
+    pushCommand(new UpdateAnnotationPropertyCommand(m_document, this, annotationIds, property, value, m_dragSessionId));
     KLOG_DEBUG(kCategory, QStringLiteral("Batch updating %1 for %2 annotations").arg(property).arg(annotationIds.size()));
 }
 
@@ -578,7 +581,7 @@ void DocumentCommandStack::updateAnnotationBounds(const QString& annotationId, c
 
 void DocumentCommandStack::moveAnnotation(const QString& annotationId, const QPointF& delta)
 {
-    pushCommand(new MoveAnnotationCommand(m_document, this, annotationId, delta, m_dragSessionId));
+    pushCommand(new MoveAnnotationCommand(m_document, this, {annotationId}, delta, m_dragSessionId));
 }
 
 void DocumentCommandStack::batchMoveAnnotations(const QStringList& annotationIds, const QPointF& delta)
@@ -591,7 +594,7 @@ void DocumentCommandStack::batchMoveAnnotations(const QStringList& annotationIds
         KLOG_DEBUG(kCategory, QStringLiteral("Batch move called with empty annotation list"));
         return;
     }
-    pushCommand(new BatchMoveAnnotationCommand(m_document, this, annotationIds, delta, m_dragSessionId));
+    pushCommand(new MoveAnnotationCommand(m_document, this, annotationIds, delta, m_dragSessionId));
     KLOG_DEBUG(kCategory, QStringLiteral("Batch moving %1 annotations").arg(annotationIds.size()));
 }
 

@@ -7,9 +7,8 @@
 
 FlipAnnotationCommand::FlipAnnotationCommand(Document* document, DocumentCommandStack* stack,
                                              const QString& annotationId, bool horizontal, QUndoCommand* parent)
-    : QUndoCommand(horizontal ? QObject::tr("Flip Horizontal") : QObject::tr("Flip Vertical"), parent)
-    , m_document(document)
-    , m_stack(stack)
+    : DocumentCommand(horizontal ? QObject::tr("Flip Horizontal") : QObject::tr("Flip Vertical"), document, stack,
+                      0, parent)
     , m_annotationId(annotationId)
     , m_horizontal(horizontal)
 {

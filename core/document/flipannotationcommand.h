@@ -1,12 +1,10 @@
 #pragma once
 
+#include "documentcommand.h"
+
 #include <QTransform>
-#include <QUndoCommand>
 
-class Document;
-class DocumentCommandStack;
-
-class FlipAnnotationCommand : public QUndoCommand
+class FlipAnnotationCommand : public DocumentCommand
 {
 public:
     FlipAnnotationCommand(Document* document, DocumentCommandStack* stack, const QString& annotationId,
@@ -17,8 +15,6 @@ public:
     void redo() override;
 
 private:
-    Document* m_document;
-    DocumentCommandStack* m_stack;
     QString m_annotationId;
     bool m_horizontal;
     bool m_oldFlipX = false;

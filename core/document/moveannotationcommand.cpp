@@ -7,14 +7,12 @@
 #include <QObject>
 
 MoveAnnotationCommand::MoveAnnotationCommand(Document* document, DocumentCommandStack* stack,
-                                             const QString& annotationId, const QPointF& delta,
+                                             const QStringList& annotationIds, const QPointF& delta,
                                              quint64 dragSessionId, QUndoCommand* parent)
-    : QUndoCommand(QObject::tr("Move Annotation"), parent)
-    , m_document(document)
-    , m_stack(stack)
-    , m_annotationId(annotationId)
+    : DocumentCommand(annotationIds.size() == 1 ? QObject::tr("Move Annotation") : QObject::tr("Move Annotations"),
+                      document, stack, dragSessionId, parent)
+    , m_annotationIds(annotationIds)
     , m_delta(delta)
-    , m_dragSessionId(dragSessionId)
 {
 }
 
@@ -22,26 +20,25 @@ MoveAnnotationCommand::~MoveAnnotationCommand() = default;
 
 void MoveAnnotationCommand::undo()
 {
-    if (!m_document || !m_captured)
-        return;
-    m_document->setAnnotationTransform(m_annotationId, m_oldTransform);
-    if (m_stack)
-        m_stack->notifyAnnotationGeometryChanged(m_annotationId);
+    if (m_document && m_captured)
+        applyTransforms(m_oldTransforms);
 }
 
 void MoveAnnotationCommand::redo()
 {
     if (!m_document)
         return;
-    if (!m_captured) {
-        m_oldTransform = m_document->getAnnotationTransform(m_annotationId);
-        m_newTransform = m_document->moveAnnotation(m_annotationId, m_delta);
-        m_captured = true;
-    } else {
-        m_document->setAnnotationTransform(m_annotationId, m_newTransform);
+    if (m_captured) {
+        applyTransforms(m_newTransforms);
+        return;
     }
-    if (m_stack)
-        m_stack->notifyAnnotationGeometryChanged(m_annotationId);
+    for (const QString& id : std::as_const(m_annotationIds)) {
+        m_oldTransforms.insert(id, m_document->getAnnotationTransform(id));
+        m_newTransforms.insert(id, m_document->moveAnnotation(id, m_delta));
+        if (m_stack)
+            m_stack->notifyAnnotationGeometryChanged(id);
+    }
+    m_captured = true;
 }
 
 int MoveAnnotationCommand::id() const
@@ -51,14 +48,29 @@ int MoveAnnotationCommand::id() const
 
 bool MoveAnnotationCommand::mergeWith(const QUndoCommand* other)
 {
-    const auto* command = dynamic_cast<const MoveAnnotationCommand*>(other);
-    if (!command || command->m_annotationId != m_annotationId || command->m_dragSessionId != m_dragSessionId)
+    const auto* command = sameDragSession<MoveAnnotationCommand>(other);
+    if (!command || command->m_annotationIds != m_annotationIds)
         return false;
     m_delta += command->m_delta;
-    if (m_document && m_captured) {
-        // One move from where the gesture began, so refused steps do not drift the result.
-        m_document->setAnnotationTransform(m_annotationId, m_oldTransform);
-        m_newTransform = m_document->moveAnnotation(m_annotationId, m_delta);
-    }
+    if (m_document && m_captured)
+        moveFromStart();
     return true;
+}
+
+// One move from where the gesture began, so refused steps do not drift the result.
+void MoveAnnotationCommand::moveFromStart()
+{
+    for (const QString& id : std::as_const(m_annotationIds)) {
+        m_document->setAnnotationTransform(id, m_oldTransforms.value(id));
+        m_newTransforms.insert(id, m_document->moveAnnotation(id, m_delta));
+    }
+}
+
+void MoveAnnotationCommand::applyTransforms(const QHash<QString, QTransform>& transforms)
+{
+    for (const QString& id : std::as_const(m_annotationIds)) {
+        m_document->setAnnotationTransform(id, transforms.value(id));
+        if (m_stack)
+            m_stack->notifyAnnotationGeometryChanged(id);
+    }
 }

@@ -1,16 +1,17 @@
 #pragma once
 
+#include "documentcommand.h"
+
+#include <QHash>
 #include <QPointF>
+#include <QStringList>
 #include <QTransform>
-#include <QUndoCommand>
 
-class Document;
-class DocumentCommandStack;
-
-class MoveAnnotationCommand : public QUndoCommand
+// Moves one annotation or several by the same offset; the steps of one drag merge into one move.
+class MoveAnnotationCommand : public DocumentCommand
 {
 public:
-    MoveAnnotationCommand(Document* document, DocumentCommandStack* stack, const QString& annotationId,
+    MoveAnnotationCommand(Document* document, DocumentCommandStack* stack, const QStringList& annotationIds,
                           const QPointF& delta, quint64 dragSessionId, QUndoCommand* parent = nullptr);
     ~MoveAnnotationCommand() override;
 
@@ -20,12 +21,12 @@ public:
     bool mergeWith(const QUndoCommand* other) override;
 
 private:
-    Document* m_document;
-    DocumentCommandStack* m_stack;
-    QString m_annotationId;
+    void moveFromStart();
+    void applyTransforms(const QHash<QString, QTransform>& transforms);
+
+    QStringList m_annotationIds;
     QPointF m_delta;
-    QTransform m_oldTransform;
-    QTransform m_newTransform;
+    QHash<QString, QTransform> m_oldTransforms;
+    QHash<QString, QTransform> m_newTransforms;
     bool m_captured = false;
-    quint64 m_dragSessionId;
 };

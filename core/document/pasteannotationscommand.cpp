@@ -25,9 +25,8 @@ QString releasedAssetId(const QCborMap& annotationData)
 
 PasteAnnotationsCommand::PasteAnnotationsCommand(Document* document, DocumentCommandStack* stack,
                                                  const QList<AnnotationData>& annotations, QUndoCommand* parent)
-    : QUndoCommand(QObject::tr("Paste %n Annotation(s)", "", int(annotations.size())), parent)
-    , m_document(document)
-    , m_stack(stack)
+    : DocumentCommand(QObject::tr("Paste %n Annotation(s)", "", int(annotations.size())), document, stack, 0,
+                      parent)
     , m_annotations(annotations)
 {
     for (const AnnotationData& entry : annotations) {

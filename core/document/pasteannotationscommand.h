@@ -1,17 +1,13 @@
 #pragma once
 
+#include "documentcommand.h"
 #include "stateserializer.h"
 
 #include <QCborMap>
 #include <QList>
-#include <QPointer>
 #include <QStringList>
-#include <QUndoCommand>
 
-class Document;
-class DocumentCommandStack;
-
-class PasteAnnotationsCommand : public QUndoCommand
+class PasteAnnotationsCommand : public DocumentCommand
 {
 public:
     struct AnnotationData
@@ -33,8 +29,6 @@ public:
 private:
     void pasteAll();
 
-    Document* m_document;
-    QPointer<DocumentCommandStack> m_stack;
     QList<AnnotationData> m_annotations;
     QStringList m_pastedIds;
     QList<StateSerializer::AnnotationState> m_states;

@@ -9,12 +9,9 @@
 
 RemoveAnnotationsCommand::RemoveAnnotationsCommand(Document* document, DocumentCommandStack* stack,
                                                    const QStringList& annotationIds, QUndoCommand* parent)
-    : QUndoCommand(annotationIds.size() == 1
-                       ? QObject::tr("Remove Annotation")
-                       : QObject::tr("Remove %1 Annotations").arg(annotationIds.size()),
-                   parent)
-    , m_document(document)
-    , m_stack(stack)
+    : DocumentCommand(annotationIds.size() == 1 ? QObject::tr("Remove Annotation")
+                                                : QObject::tr("Remove %1 Annotations").arg(annotationIds.size()),
+                      document, stack, 0, parent)
     , m_annotationIds(annotationIds)
 {
 }

@@ -1,15 +1,12 @@
 #pragma once
 
+#include "documentcommand.h"
 #include "stateserializer.h"
 
 #include <QMap>
 #include <QStringList>
-#include <QUndoCommand>
 
-class Document;
-class DocumentCommandStack;
-
-class RemoveAnnotationsCommand : public QUndoCommand
+class RemoveAnnotationsCommand : public DocumentCommand
 {
 public:
     RemoveAnnotationsCommand(Document* document, DocumentCommandStack* stack, const QStringList& annotationIds,
@@ -22,8 +19,6 @@ public:
 private:
     void captureState();
 
-    Document* m_document;
-    DocumentCommandStack* m_stack;
     QStringList m_annotationIds;
     QMap<QString, StateSerializer::AnnotationState> m_states;
     QStringList m_savedOrder;

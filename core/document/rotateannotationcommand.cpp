@@ -9,12 +9,9 @@
 RotateAnnotationCommand::RotateAnnotationCommand(Document* document, DocumentCommandStack* stack,
                                                  const QString& annotationId, double angle, quint64 dragSessionId,
                                                  QUndoCommand* parent)
-    : QUndoCommand(QObject::tr("Rotate Annotation"), parent)
-    , m_document(document)
-    , m_stack(stack)
+    : DocumentCommand(QObject::tr("Rotate Annotation"), document, stack, dragSessionId, parent)
     , m_annotationId(annotationId)
     , m_angle(angle)
-    , m_dragSessionId(dragSessionId)
 {
     if (m_document)
         m_oldTransform = m_document->getAnnotationTransform(annotationId);
@@ -47,8 +44,8 @@ int RotateAnnotationCommand::id() const
 
 bool RotateAnnotationCommand::mergeWith(const QUndoCommand* other)
 {
-    const auto* command = dynamic_cast<const RotateAnnotationCommand*>(other);
-    if (!command || command->m_annotationId != m_annotationId || command->m_dragSessionId != m_dragSessionId)
+    const auto* command = sameDragSession<RotateAnnotationCommand>(other);
+    if (!command || command->m_annotationId != m_annotationId)
         return false;
     m_angle = command->m_angle;
     if (m_document)

@@ -1,12 +1,10 @@
 #pragma once
 
+#include "documentcommand.h"
+
 #include <QTransform>
-#include <QUndoCommand>
 
-class Document;
-class DocumentCommandStack;
-
-class RotateAnnotationCommand : public QUndoCommand
+class RotateAnnotationCommand : public DocumentCommand
 {
 public:
     RotateAnnotationCommand(Document* document, DocumentCommandStack* stack, const QString& annotationId,
@@ -19,11 +17,8 @@ public:
     bool mergeWith(const QUndoCommand* other) override;
 
 private:
-    Document* m_document;
-    DocumentCommandStack* m_stack;
     QString m_annotationId;
     double m_angle;
     QTransform m_oldTransform;
     QTransform m_newTransform;
-    quint64 m_dragSessionId;
 };

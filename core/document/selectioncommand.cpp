@@ -7,8 +7,7 @@
 
 SelectionCommand::SelectionCommand(DocumentCommandStack* stack, const QStringList& oldSelection,
                                    const QStringList& newSelection, QUndoCommand* parent)
-    : QUndoCommand(QObject::tr("Change Selection"), parent)
-    , m_stack(stack)
+    : DocumentCommand(QObject::tr("Change Selection"), nullptr, stack, 0, parent)
     , m_oldSelection(oldSelection)
     , m_newSelection(newSelection)
 {

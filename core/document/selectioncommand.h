@@ -1,12 +1,11 @@
 #pragma once
 
-#include <QStringList>
-#include <QUndoCommand>
+#include "documentcommand.h"
 
-class DocumentCommandStack;
+#include <QStringList>
 
 // A change of the selected annotations: part of the history, never of the content.
-class SelectionCommand : public QUndoCommand
+class SelectionCommand : public DocumentCommand
 {
 public:
     SelectionCommand(DocumentCommandStack* stack, const QStringList& oldSelection, const QStringList& newSelection,
@@ -19,7 +18,6 @@ public:
     bool mergeWith(const QUndoCommand* other) override;
 
 private:
-    DocumentCommandStack* m_stack;
     QStringList m_oldSelection;
     QStringList m_newSelection;
 };

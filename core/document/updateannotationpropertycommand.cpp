@@ -3,20 +3,31 @@
 #include "commandids.h"
 #include "document.h"
 #include "documentcommandstack.h"
+#include "logger.h"
 
 #include <QObject>
 
+namespace {
+
+const QString kCategory = QStringLiteral("UpdateAnnotationPropertyCommand");
+
+QString commandText(const QStringList& annotationIds, const QString& propertyName)
+{
+    if (annotationIds.size() == 1)
+        return QObject::tr("Change Annotation %1").arg(propertyName);
+    return QObject::tr("Change %1 (%2 annotations)").arg(propertyName).arg(annotationIds.size());
+}
+
+}
+
 UpdateAnnotationPropertyCommand::UpdateAnnotationPropertyCommand(Document* document, DocumentCommandStack* stack,
-                                                                 const QString& annotationId,
+                                                                 const QStringList& annotationIds,
                                                                  const QString& propertyName, const QVariant& value,
                                                                  quint64 dragSessionId, QUndoCommand* parent)
-    : QUndoCommand(QObject::tr("Change Annotation %1").arg(propertyName), parent)
-    , m_document(document)
-    , m_stack(stack)
-    , m_annotationId(annotationId)
+    : DocumentCommand(commandText(annotationIds, propertyName), document, stack, dragSessionId, parent)
+    , m_annotationIds(annotationIds)
     , m_propertyName(propertyName)
     , m_newValue(value)
-    , m_dragSessionId(dragSessionId)
 {
 }
 
@@ -24,19 +35,33 @@ UpdateAnnotationPropertyCommand::~UpdateAnnotationPropertyCommand() = default;
 
 void UpdateAnnotationPropertyCommand::undo()
 {
-    if (m_document && m_oldValueCaptured)
-        m_document->setAnnotationProperty(m_annotationId, m_propertyName, m_oldValue);
+    if (!m_document || !m_oldValuesCaptured)
+        return;
+    for (auto it = m_oldValues.cbegin(); it != m_oldValues.cend(); ++it)
+        m_document->setAnnotationProperty(it.key(), m_propertyName, it.value());
+    KLOG_DEBUG(kCategory,
+               QStringLiteral("Undo: Restored %1 for %2 annotations").arg(m_propertyName).arg(m_oldValues.size()));
 }
 
 void UpdateAnnotationPropertyCommand::redo()
 {
     if (!m_document)
         return;
-    if (!m_oldValueCaptured) {
-        m_oldValue = m_document->getAnnotationProperty(m_annotationId, m_propertyName);
-        m_oldValueCaptured = true;
+    if (!m_oldValuesCaptured) {
+        for (const QString& id : std::as_const(m_annotationIds)) {
+            const QVariant value = m_document->getAnnotationProperty(id, m_propertyName);
+            if (value.isValid())
+                m_oldValues.insert(id, value);
+        }
+        m_oldValuesCaptured = true;
     }
-    m_document->setAnnotationProperty(m_annotationId, m_propertyName, m_newValue);
+    for (const QString& id : std::as_const(m_annotationIds)) {
+        if (m_oldValues.contains(id))
+            m_document->setAnnotationProperty(id, m_propertyName, m_newValue);
+    }
+    KLOG_DEBUG(kCategory, QStringLiteral("Redo: Set %1 to %2 for %3 annotations")
+                              .arg(m_propertyName, m_newValue.toString())
+                              .arg(m_oldValues.size()));
 }
 
 int UpdateAnnotationPropertyCommand::id() const
@@ -46,9 +71,8 @@ int UpdateAnnotationPropertyCommand::id() const
 
 bool UpdateAnnotationPropertyCommand::mergeWith(const QUndoCommand* other)
 {
-    const auto* command = dynamic_cast<const UpdateAnnotationPropertyCommand*>(other);
-    if (!command || command->m_annotationId != m_annotationId || command->m_propertyName != m_propertyName
-        || command->m_dragSessionId != m_dragSessionId)
+    const auto* command = sameDragSession<UpdateAnnotationPropertyCommand>(other);
+    if (!command || command->m_annotationIds != m_annotationIds || command->m_propertyName != m_propertyName)
         return false;
     m_newValue = command->m_newValue;
     return true;

@@ -1,17 +1,19 @@
 #pragma once
 
-#include <QUndoCommand>
+#include "documentcommand.h"
+
+#include <QStringList>
 #include <QVariant>
+#include <QVariantMap>
 
-class Document;
-class DocumentCommandStack;
-
-class UpdateAnnotationPropertyCommand : public QUndoCommand
+// Sets one property of one annotation or several to the same value; the steps of one drag merge.
+// An annotation without the property is left alone.
+class UpdateAnnotationPropertyCommand : public DocumentCommand
 {
 public:
-    UpdateAnnotationPropertyCommand(Document* document, DocumentCommandStack* stack, const QString& annotationId,
-                                    const QString& propertyName, const QVariant& value, quint64 dragSessionId,
-                                    QUndoCommand* parent = nullptr);
+    UpdateAnnotationPropertyCommand(Document* document, DocumentCommandStack* stack,
+                                    const QStringList& annotationIds, const QString& propertyName,
+                                    const QVariant& value, quint64 dragSessionId, QUndoCommand* parent = nullptr);
     ~UpdateAnnotationPropertyCommand() override;
 
     void undo() override;
@@ -20,12 +22,9 @@ public:
     bool mergeWith(const QUndoCommand* other) override;
 
 private:
-    Document* m_document;
-    DocumentCommandStack* m_stack;
-    QString m_annotationId;
+    QStringList m_annotationIds;
     QString m_propertyName;
-    QVariant m_oldValue;
+    QVariantMap m_oldValues;
     QVariant m_newValue;
-    quint64 m_dragSessionId;
-    bool m_oldValueCaptured = false;
+    bool m_oldValuesCaptured = false;
 };

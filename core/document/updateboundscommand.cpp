@@ -31,13 +31,10 @@ UpdateBoundsCommand::UpdateBoundsCommand(Document* document, DocumentCommandStac
                                          const QString& annotationId, const QRectF& bounds,
                                          EditorTypes::ResizeSource source, quint64 dragSessionId,
                                          QUndoCommand* parent)
-    : QUndoCommand(QObject::tr("Resize Annotation"), parent)
-    , m_document(document)
-    , m_stack(stack)
+    : DocumentCommand(QObject::tr("Resize Annotation"), document, stack, dragSessionId, parent)
     , m_annotationId(annotationId)
     , m_newBounds(clampedBounds(bounds))
     , m_source(source)
-    , m_dragSessionId(dragSessionId)
 {
 }
 
@@ -80,8 +77,8 @@ int UpdateBoundsCommand::id() const
 
 bool UpdateBoundsCommand::mergeWith(const QUndoCommand* other)
 {
-    const auto* command = dynamic_cast<const UpdateBoundsCommand*>(other);
-    if (!command || command->m_annotationId != m_annotationId || command->m_dragSessionId != m_dragSessionId)
+    const auto* command = sameDragSession<UpdateBoundsCommand>(other);
+    if (!command || command->m_annotationId != m_annotationId)
         return false;
     m_newBounds = command->m_newBounds;
     return true;

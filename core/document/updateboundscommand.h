@@ -1,14 +1,11 @@
 #pragma once
 
+#include "documentcommand.h"
 #include "editortypes.h"
 
 #include <QRectF>
-#include <QUndoCommand>
 
-class Document;
-class DocumentCommandStack;
-
-class UpdateBoundsCommand : public QUndoCommand
+class UpdateBoundsCommand : public DocumentCommand
 {
 public:
     UpdateBoundsCommand(Document* document, DocumentCommandStack* stack, const QString& annotationId,
@@ -22,13 +19,10 @@ public:
     bool mergeWith(const QUndoCommand* other) override;
 
 private:
-    Document* m_document;
-    DocumentCommandStack* m_stack;
     QString m_annotationId;
     QRectF m_oldBounds;
     QRectF m_newBounds;
     EditorTypes::ResizeSource m_source;
-    quint64 m_dragSessionId;
     bool m_captured = false;
     bool m_oldWidthCommitted = false;
     bool m_hasOldWidthCommitted = false;

@@ -9,9 +9,7 @@
 UpdateControlPointCommand::UpdateControlPointCommand(Document* document, DocumentCommandStack* stack,
                                                      const QString& annotationId, const QString& controlPointId,
                                                      const QPointF& position, QUndoCommand* parent)
-    : QUndoCommand(QObject::tr("Move Control Point"), parent)
-    , m_document(document)
-    , m_stack(stack)
+    : DocumentCommand(QObject::tr("Move Control Point"), document, stack, 0, parent)
     , m_annotationId(annotationId)
     , m_controlPointId(controlPointId)
     , m_newPosition(position)

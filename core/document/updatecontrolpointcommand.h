@@ -1,12 +1,10 @@
 #pragma once
 
+#include "documentcommand.h"
+
 #include <QPointF>
-#include <QUndoCommand>
 
-class Document;
-class DocumentCommandStack;
-
-class UpdateControlPointCommand : public QUndoCommand
+class UpdateControlPointCommand : public DocumentCommand
 {
 public:
     UpdateControlPointCommand(Document* document, DocumentCommandStack* stack, const QString& annotationId,
@@ -21,8 +19,6 @@ public:
 private:
     void apply(const QPointF& position);
 
-    Document* m_document;
-    DocumentCommandStack* m_stack;
     QString m_annotationId;
     QString m_controlPointId;
     QPointF m_oldPosition;

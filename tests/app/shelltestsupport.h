@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../ui/uitestsupport.h"
+#include "uitestsupport.h"
 #include "crossplatformmanager.h"
 #include "logger.h"
 #include "platformcaptureengine.h"

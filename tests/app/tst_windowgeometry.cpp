@@ -1,4 +1,4 @@
-#include "../ui/uitestsupport.h"
+#include "uitestsupport.h"
 #include "windowgeometry.h"
 
 #include <QGuiApplication>

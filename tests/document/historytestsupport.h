@@ -22,7 +22,7 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
-// Documents, folders and observers shared by the capture history tests and benchmark.
+// Documents, folders and observers shared by the capture history tests.
 namespace HistoryTest {
 
 inline QCborMap versionMap(qint64 major, qint64 minor)

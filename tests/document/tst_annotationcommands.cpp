@@ -1,8 +1,6 @@
 #include "addannotationcommand.h"
 #include "annotationfactory.h"
 #include "baseannotationcommand.h"
-#include "batchmoveannotationcommand.h"
-#include "batchupdatepropertycommand.h"
 #include "changelayercommand.h"
 #include "compositionmodel.h"
 #include "document.h"
@@ -549,10 +547,10 @@ private slots:
         QTest::addColumn<CommandMaker>("make");
 
         QTest::newRow("property") << CommandMaker([](Document* d, DocumentCommandStack* s, const QString& id) {
-            return new UpdateAnnotationPropertyCommand(d, s, id, QStringLiteral("color"), QColor(Qt::cyan), 1);
+            return new UpdateAnnotationPropertyCommand(d, s, {id}, QStringLiteral("color"), QColor(Qt::cyan), 1);
         });
-        QTest::newRow("batch property") << CommandMaker([](Document* d, DocumentCommandStack* s, const QString& id) {
-            return new BatchUpdatePropertyCommand(d, s, {id}, QStringLiteral("color"), QColor(Qt::cyan), 1);
+        QTest::newRow("property of several") << CommandMaker([](Document* d, DocumentCommandStack* s, const QString& id) {
+            return new UpdateAnnotationPropertyCommand(d, s, {id, QStringLiteral("other")}, QStringLiteral("color"), QColor(Qt::cyan), 1);
         });
         QTest::newRow("control point") << CommandMaker([](Document* d, DocumentCommandStack* s, const QString& id) {
             return new UpdateControlPointCommand(d, s, id, QStringLiteral("end"), QPointF(3, 4));
@@ -561,10 +559,10 @@ private slots:
             return new UpdateBoundsCommand(d, s, id, QRectF(0, 0, 9, 9), EditorTypes::ResizeSource::None, 1);
         });
         QTest::newRow("move") << CommandMaker([](Document* d, DocumentCommandStack* s, const QString& id) {
-            return new MoveAnnotationCommand(d, s, id, QPointF(1, 1), 1);
+            return new MoveAnnotationCommand(d, s, {id}, QPointF(1, 1), 1);
         });
-        QTest::newRow("batch move") << CommandMaker([](Document* d, DocumentCommandStack* s, const QString& id) {
-            return new BatchMoveAnnotationCommand(d, s, {id}, QPointF(1, 1), 1);
+        QTest::newRow("move of several") << CommandMaker([](Document* d, DocumentCommandStack* s, const QString& id) {
+            return new MoveAnnotationCommand(d, s, {id, QStringLiteral("other")}, QPointF(1, 1), 1);
         });
         QTest::newRow("rotate") << CommandMaker([](Document* d, DocumentCommandStack* s, const QString& id) {
             return new RotateAnnotationCommand(d, s, id, 15, 1);

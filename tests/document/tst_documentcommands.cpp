@@ -1,14 +1,16 @@
 #include "annotationfactory.h"
+#include "artboardfrom.h"
 #include "changeframecommand.h"
 #include "commandids.h"
 #include "document.h"
-#include "documentcommands.h"
 #include "documentcommandstack.h"
 #include "documenttestsupport.h"
 #include "foreigncommand.h"
 #include "privateuserfolders.h"
 #include "propertycommand.h"
+#include "repositioncropcommand.h"
 #include "selectioncommand.h"
+#include "updatedocumentpropertycommand.h"
 
 #include <QMetaProperty>
 #include <QSignalSpy>

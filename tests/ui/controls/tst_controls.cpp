@@ -1,4 +1,4 @@
-#include "../uitestsupport.h"
+#include "uitestsupport.h"
 #include "clipboardprobe.h"
 #include "recordingwebsitelinks.h"
 

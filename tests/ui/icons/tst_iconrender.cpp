@@ -1,6 +1,6 @@
 #include "icontable.h"
 #include "uisurfaceformat.h"
-#include "../uitestsupport.h"
+#include "uitestsupport.h"
 
 #include <QImage>
 #include <QMarginsF>

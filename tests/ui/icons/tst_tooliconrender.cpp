@@ -2,7 +2,7 @@
 #include "icontable.h"
 #include "settingsmanager.h"
 #include "uisurfaceformat.h"
-#include "../uitestsupport.h"
+#include "uitestsupport.h"
 
 #include <QColor>
 #include <QImage>
