@@ -281,6 +281,8 @@ private slots:
     void initTestCase();
     void sizes_data();
     void sizes();
+    void fitsTheBox_data();
+    void fitsTheBox();
     void inputForms_data();
     void inputForms();
     void arguments_data();
@@ -333,6 +335,33 @@ void TestThumbnailer::sizes()
     const QImage reference = QImage::fromData(documentThumbnail(), "jpeg")
                                  .scaled(expected, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QVERIFY2(meanDifference(image, reference) < 4.0, QByteArray::number(meanDifference(image, reference)));
+}
+
+void TestThumbnailer::fitsTheBox_data()
+{
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QSize>("expected");
+    QTest::newRow("wide") << QSize(2048, 1024) << 256 << QSize(256, 128);
+    QTest::newRow("tall") << QSize(1024, 2048) << 256 << QSize(128, 256);
+    QTest::newRow("square, a tie") << QSize(512, 512) << 256 << QSize(256, 256);
+    QTest::newRow("small picture grows") << QSize(64, 32) << 1024 << QSize(1024, 512);
+    QTest::newRow("fraction rounded") << QSize(1000, 300) << 256 << QSize(256, 77);
+    QTest::newRow("at least one pixel") << QSize(2048, 1024) << 1 << QSize(1, 1);
+}
+
+// The picture keeps its aspect and touches the box, in whole pixels.
+void TestThumbnailer::fitsTheBox()
+{
+    QFETCH(QSize, picture);
+    QFETCH(int, size);
+    QFETCH(QSize, expected);
+    QTemporaryDir folder;
+    const QString document = folder.filePath(QStringLiteral("fit.kescapture"));
+    QVERIFY(writeDocument(document, encode(screenImage(picture), "jpeg", 85)));
+    const QString output = folder.filePath(QStringLiteral("fit.png"));
+    QCOMPARE(runThumbnailer({QStringLiteral("-s"), QString::number(size), document, output}).status, 0);
+    QCOMPARE(QImage(output).size(), expected);
 }
 
 void TestThumbnailer::inputForms_data()
