@@ -320,9 +320,11 @@ bool ZipArchive::openCurrentEntry(const QString& name, qint64* declaredSize, Rea
     if (unzGetCurrentFileInfo64(m_handle, &entryInfo, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK
         || (entryInfo.compression_method != 0 && entryInfo.compression_method != Z_DEFLATED)
         || (entryInfo.flag & kEncryptedFlag) != 0) {
-        KLOG_ERROR(kCategory, QStringLiteral("Unsupported compression method or encryption: %1 (method=%2)")
+        KLOG_ERROR(kCategory, QStringLiteral("Failed to open entry: %1 (method=%2, flags=%3, err=%4)")
                                   .arg(name)
-                                  .arg(entryInfo.compression_method));
+                                  .arg(entryInfo.compression_method)
+                                  .arg(entryInfo.flag)
+                                  .arg(UNZ_BADZIPFILE));
         setStatus(status, ReadStatus::Damaged);
         return false;
     }
