@@ -17,7 +17,7 @@ packages=(
   qml6-module-quick3d-helpers qml6-module-qttest qml6-module-qtqml-models
   # libraries
   libzxing-dev libwebp-dev nlohmann-json3-dev libtesseract-dev libleptonica-dev tesseract-ocr-eng
-  zlib1g-dev libminizip-dev
+  zlib1g-dev libminizip-dev libjpeg-dev
   libxcb1-dev libxcb-keysyms1-dev libxcb-shm0-dev libxcb-composite0-dev libxcb-xfixes0-dev
   libxcb-shape0-dev libxcb-damage0-dev libxcb-xinput-dev libxcb-ewmh-dev libxcb-icccm4-dev
   libxkbcommon-dev libxkbcommon-x11-dev libgl-dev
@@ -30,6 +30,8 @@ packages=(
   # test tools: an X server, a window manager and X11 clients, image and archive checks, a private session bus
   xvfb xauth openbox xdotool x11-utils wmctrl webp unzip python3 imagemagick dbus-daemon
   x11-xserver-utils xclip
+  # the thumbnailer's tests: system call tracing and the freedesktop thumbnail service
+  strace tumbler time
   # certificates for the TLS test servers
   openssl
 )

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kescaptureentries.h"
+
 #include <QCborMap>
 #include <QLatin1StringView>
 #include <QObject>
@@ -37,7 +39,7 @@ public:
 
     static constexpr QLatin1StringView ManifestEntry{"manifest.cbor"};
     static constexpr QLatin1StringView FrameMetadataEntry{"frames/metadata.cbor"};
-    static constexpr QLatin1StringView ThumbnailEntry{"thumbnail.jpg"};
+    static constexpr QLatin1StringView ThumbnailEntry = KescaptureEntries::Thumbnail;
     static constexpr QLatin1StringView AnnotationsEntry{"annotations.cbor"};
     static constexpr QLatin1StringView AssetsEntry{"assets.cbor"};
     static constexpr QLatin1StringView FramesPrefix{"frames/"};

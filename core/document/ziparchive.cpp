@@ -21,6 +21,7 @@ const QString kCategory = QStringLiteral("ZipArchive");
 constexpr int kOpenFailedCode = Z_ERRNO;
 
 constexpr unsigned long kUtf8NameFlag = 0x0800;
+constexpr unsigned long kEncryptedFlag = 0x0001;
 constexpr qint64 kMaxBufferedSize = std::numeric_limits<qint32>::max();
 constexpr int kChunkSize = 65536;
 // The zip format's name field has 16 bits.
@@ -312,6 +313,19 @@ bool ZipArchive::openCurrentEntry(const QString& name, qint64* declaredSize, Rea
     if (!locate(name)) {
         KLOG_WARN(kCategory, QStringLiteral("Entry not found: %1").arg(name));
         setStatus(status, ReadStatus::Missing);
+        return false;
+    }
+    // minizip hands out the raw bytes of a method it cannot decode, or of an encrypted entry.
+    unz_file_info64 entryInfo{};
+    if (unzGetCurrentFileInfo64(m_handle, &entryInfo, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK
+        || (entryInfo.compression_method != 0 && entryInfo.compression_method != Z_DEFLATED)
+        || (entryInfo.flag & kEncryptedFlag) != 0) {
+        KLOG_ERROR(kCategory, QStringLiteral("Failed to open entry: %1 (method=%2, flags=%3, err=%4)")
+                                  .arg(name)
+                                  .arg(entryInfo.compression_method)
+                                  .arg(entryInfo.flag)
+                                  .arg(UNZ_BADZIPFILE));
+        setStatus(status, ReadStatus::Damaged);
         return false;
     }
     const int openResult = unzOpenCurrentFile(m_handle);
