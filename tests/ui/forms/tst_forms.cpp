@@ -1,4 +1,4 @@
-#include "../uitestsupport.h"
+#include "uitestsupport.h"
 #include "../controls/clipboardprobe.h"
 #include "wheelsender.h"
 

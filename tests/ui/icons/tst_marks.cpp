@@ -1,5 +1,5 @@
 #include "icontable.h"
-#include "../uitestsupport.h"
+#include "uitestsupport.h"
 
 #include <document.h>
 

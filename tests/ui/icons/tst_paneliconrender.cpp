@@ -1,7 +1,7 @@
 #include "iconstage.h"
 #include "icontable.h"
 #include "uisurfaceformat.h"
-#include "../uitestsupport.h"
+#include "uitestsupport.h"
 
 #include <QColor>
 #include <QImage>
