@@ -1,8 +1,11 @@
 #include "x11/xcbconnection.h"
+#include "x11/xcbwindowcapture.h"
 #include "x11/xcbwindowlist.h"
 
 #include <QGuiApplication>
 #include <QTest>
+
+#include <xcb/shape.h>
 
 #include <algorithm>
 #include <optional>
@@ -39,6 +42,18 @@ public:
     }
 
     xcb_window_t id() const { return m_window; }
+
+    // Cuts the window down to the union of the rectangles (window pixels).
+    void shapeTo(const QList<QRect>& parts)
+    {
+        QList<xcb_rectangle_t> rectangles;
+        for (const QRect& part : parts)
+            rectangles.append({int16_t(part.x()), int16_t(part.y()), uint16_t(part.width()), uint16_t(part.height())});
+        xcb_connection_t* c = m_connection->get();
+        xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED, m_window, 0, 0,
+                             uint32_t(rectangles.size()), rectangles.constData());
+        XcbReply<xcb_get_input_focus_reply_t>(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    }
 
 private:
     void setAtoms(const char* property, const QList<QByteArray>& names)
@@ -128,6 +143,39 @@ private slots:
         // Under a window manager an override-redirect window is not among its clients at all.
         QVERIFY(ordinary || !expected);
         QCOMPARE(ordinary.value_or(false), expected);
+    }
+
+    // An L-shaped window: its capture is opaque on the L and transparent in the cut-out corner.
+    void shapedWindowIsTransparentOutsideItsShape()
+    {
+        XcbWindowCapture capture(&m_connection);
+        QVERIFY(capture.isAvailable());
+        LayeredWindow window(&m_connection, QRect(120, 90, 200, 160), {}, {}, false);
+        window.shapeTo({QRect(0, 0, 200, 80), QRect(0, 80, 100, 80)});
+        XcbWindowList list(&m_connection);
+        XcbWindow found;
+        QTRY_VERIFY_WITH_TIMEOUT([&] {
+            const QList<XcbWindow> windows = list.windowsFrontToBack(QDeadlineTimer(2000));
+            const auto it = std::find_if(windows.cbegin(), windows.cend(),
+                                         [&](const XcbWindow& listed) { return listed.window == window.id(); });
+            found = it == windows.cend() ? XcbWindow() : *it;
+            return found.window != XCB_WINDOW_NONE;
+        }(), 10000);
+
+        xcb_connection_t* c = m_connection.get();
+        const XcbReply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(
+            c, xcb_translate_coordinates(c, window.id(), found.frame, 0, 0), nullptr));
+        QVERIFY(origin);
+        const QPoint client(origin->dst_x, origin->dst_y);
+        // The window manager shapes its frame after the client a moment later.
+        QImage image;
+        QTRY_VERIFY_WITH_TIMEOUT((image = capture.capture(found.frame, QDeadlineTimer(2000)),
+                                  !image.isNull() && qAlpha(image.pixel(client + QPoint(150, 120))) == 0),
+                                 10000);
+        QCOMPARE(image.pixel(client + QPoint(50, 40)), qRgb(255, 255, 255));
+        QCOMPARE(image.pixel(client + QPoint(150, 40)), qRgb(255, 255, 255));
+        QCOMPARE(image.pixel(client + QPoint(50, 120)), qRgb(255, 255, 255));
+        QCOMPARE(qAlpha(image.pixel(client + QPoint(101, 81))), 0);
     }
 
 private:
