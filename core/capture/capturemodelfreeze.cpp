@@ -35,7 +35,7 @@ QImage grabFrozenScreen(CrossPlatformManager* facade, const QRect& rect, bool wi
         const QImage shadowed = facade->captureArea(rect, true, overlay);
         if (!shadowed.isNull())
             return shadowed;
-        KLOG_WARN(kCategory, QStringLiteral("freeze(): CG shadow grab failed — falling back to SCK (no shadows)"));
+        KLOG_WARN(kCategory, QStringLiteral("freeze(): the composited grab with window shadows failed — falling back to the stream frame (no shadows)"));
     }
     const QImage frame = facade->captureFrameImage();
     if (!frame.isNull())
@@ -122,7 +122,7 @@ void CaptureModel::onFreezeGrabFinished(QImage image, quint64 generation, const 
         return;
     }
     if (m_spaceRefreshPending) {
-        onCaptureError(QStringLiteral("Failed to refresh frozen capture after Space change"));
+        onCaptureError(QStringLiteral("Failed to refresh frozen capture after a workspace switch"));
         return;
     }
     if (image.isNull())
@@ -235,6 +235,6 @@ void CaptureModel::startSpaceRefreshWatchdog()
     QTimer::singleShot(kSpaceRefreshTimeoutMs, Qt::CoarseTimer, this, [this, generation] {
         if (m_threadGeneration != generation || m_cancelled || (m_framesReadyFlag && !m_spaceRefreshPending))
             return;
-        onCaptureError(QStringLiteral("Timed out refreshing capture after Space change"));
+        onCaptureError(QStringLiteral("Timed out refreshing capture after a workspace switch"));
     });
 }

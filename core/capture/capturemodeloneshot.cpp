@@ -112,7 +112,7 @@ void CaptureModel::captureFullScreen()
     if (SettingsManager::instance()->includeWindowShadows()) {
         image = m_platformManager->captureArea(m_captureScreenGeometry, true, m_captureOverlayWindow.data());
         if (!image.isNull())
-            KLOG_DEBUG(kCategory, QStringLiteral("Full-screen capture via CG (shadow-inclusive)"));
+            KLOG_DEBUG(kCategory, QStringLiteral("Full-screen capture rebuilt from the composited windows (shadow-inclusive)"));
     }
     if (image.isNull()) {
         image = m_platformManager->captureScreen(m_captureScreenIndex);

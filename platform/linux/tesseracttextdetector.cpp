@@ -22,7 +22,7 @@ QList<TextLineRegion> TesseractTextDetector::detectTextLines(const QImage& image
     const std::optional<QList<TextLineRegion>> recognized = m_recognizer.recognizeLines(
         image, accurate ? TesseractRecognizer::Mode::Accurate : TesseractRecognizer::Mode::Fast);
     if (!recognized) {
-        KLOG_ERROR(kCategory, QStringLiteral("Vision text detection failed: %1")
+        KLOG_ERROR(kCategory, QStringLiteral("Text detection failed: %1")
                                   .arg(QStringLiteral("Tesseract could not recognise the %1x%2 image")
                                            .arg(image.width())
                                            .arg(image.height())));

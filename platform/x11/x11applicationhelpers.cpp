@@ -93,7 +93,7 @@ void X11ApplicationHelpers::installHoldToQuit(QObject* target)
     if (gesture == nullptr && qGuiApp != nullptr) {
         gesture = new HoldToQuitGesture(qGuiApp);
         qGuiApp->installEventFilter(gesture);
-        KLOG_INFO(kCategory, QStringLiteral("Installed hold-to-quit gesture (Cmd-Q)"));
+        KLOG_INFO(kCategory, QStringLiteral("Installed hold-to-quit gesture (Super+Q)"));
     }
     if (gesture)
         gesture->setTarget(target);

@@ -5,25 +5,105 @@
 #include "x11/x11hotkey.h"
 #include "logger.h"
 
-#include <array>
-
 namespace {
 
 const QString kCategory = QStringLiteral("X11HotkeyManager");
 const QString kUnknownHolder = QStringLiteral("System or unknown application");
 const QString kOtherClient = QStringLiteral("another application");
 
-constexpr std::array<QLatin1StringView, 12> kSystemShortcuts{
-    QLatin1StringView("Meta+Shift+3"), QLatin1StringView("Meta+Shift+4"), QLatin1StringView("Meta+Shift+5"),
-    QLatin1StringView("Meta+Space"),   QLatin1StringView("Meta+Tab"),     QLatin1StringView("Meta+Shift+Tab"),
-    QLatin1StringView("Meta+H"),       QLatin1StringView("Meta+Alt+H"),   QLatin1StringView("Meta+Q"),
-    QLatin1StringView("Meta+W"),       QLatin1StringView("Meta+Alt+Esc"), QLatin1StringView("Meta+Ctrl+Q"),
-};
-
 QString portableText(const QKeySequence& sequence)
 {
     return sequence.toString(QKeySequence::PortableText);
 }
+
+// A combination the Linux desktops (GNOME, KDE Plasma, Xfce, Cinnamon, MATE) or the X server keep for
+// themselves, with what to offer in its place; a row without offers gets the general ones.
+struct ReservedShortcut
+{
+    QLatin1StringView sequence;
+    QLatin1StringView alternatives; // comma-separated, best first
+};
+
+constexpr ReservedShortcut kReservedShortcuts[] = {
+    // Screenshots and screencasts of the desktop's own tool.
+    {QLatin1StringView("Print"), QLatin1StringView("Meta+Shift+2,Meta+Shift+1,Meta+Shift+9")},
+    {QLatin1StringView("Alt+Print"), QLatin1StringView("Meta+Shift+W,Meta+Shift+9")},
+    {QLatin1StringView("Shift+Print"), QLatin1StringView("Meta+Shift+1,Meta+Shift+9")},
+    {QLatin1StringView("Ctrl+Print"), QLatin1StringView("Meta+Shift+2,Meta+Shift+9")},
+    {QLatin1StringView("Ctrl+Alt+Print"), QLatin1StringView("Meta+Shift+W,Meta+Shift+9")},
+    {QLatin1StringView("Ctrl+Shift+Print"), QLatin1StringView("Meta+Shift+2,Meta+Shift+9")},
+    {QLatin1StringView("Meta+Print"), QLatin1StringView("Meta+Shift+W,Meta+Shift+9")},
+    {QLatin1StringView("Meta+Shift+Print"), QLatin1StringView("Meta+Shift+2,Meta+Shift+9")},
+    {QLatin1StringView("Meta+Shift+S"), QLatin1StringView("Meta+Shift+2,Meta+Shift+9")},
+    {QLatin1StringView("Ctrl+Alt+Shift+R"), {}},
+    // The launcher, the overview and the session.
+    {QLatin1StringView("Meta"), {}},
+    {QLatin1StringView("Meta+A"), {}},
+    {QLatin1StringView("Meta+D"), {}},
+    {QLatin1StringView("Meta+E"), {}},
+    {QLatin1StringView("Meta+L"), {}},
+    {QLatin1StringView("Meta+S"), {}},
+    {QLatin1StringView("Meta+V"), {}},
+    {QLatin1StringView("Meta+Space"), {}},
+    {QLatin1StringView("Alt+F1"), {}},
+    {QLatin1StringView("Alt+F2"), {}},
+    {QLatin1StringView("Ctrl+Esc"), {}},
+    {QLatin1StringView("Ctrl+Alt+Del"), {}},
+    {QLatin1StringView("Ctrl+Alt+Backspace"), {}},
+    {QLatin1StringView("Ctrl+Alt+Esc"), {}},
+    {QLatin1StringView("Ctrl+Alt+L"), {}},
+    {QLatin1StringView("Ctrl+Alt+T"), {}},
+    {QLatin1StringView("Ctrl+Alt+Tab"), {}},
+    // Windows: switching, closing, moving, tiling.
+    {QLatin1StringView("Alt+Tab"), {}},
+    {QLatin1StringView("Alt+Shift+Tab"), {}},
+    {QLatin1StringView("Alt+`"), {}},
+    {QLatin1StringView("Alt+Space"), {}},
+    {QLatin1StringView("Alt+F4"), {}},
+    {QLatin1StringView("Alt+F7"), {}},
+    {QLatin1StringView("Alt+F8"), {}},
+    {QLatin1StringView("Alt+F10"), {}},
+    {QLatin1StringView("Meta+Tab"), {}},
+    {QLatin1StringView("Meta+Shift+Tab"), {}},
+    {QLatin1StringView("Meta+H"), {}},
+    {QLatin1StringView("Meta+Up"), {}},
+    {QLatin1StringView("Meta+Down"), {}},
+    {QLatin1StringView("Meta+Left"), {}},
+    {QLatin1StringView("Meta+Right"), {}},
+    // Workspaces and virtual terminals.
+    {QLatin1StringView("Ctrl+Alt+Up"), {}},
+    {QLatin1StringView("Ctrl+Alt+Down"), {}},
+    {QLatin1StringView("Ctrl+Alt+Left"), {}},
+    {QLatin1StringView("Ctrl+Alt+Right"), {}},
+    {QLatin1StringView("Ctrl+Alt+Shift+Up"), {}},
+    {QLatin1StringView("Ctrl+Alt+Shift+Down"), {}},
+    {QLatin1StringView("Ctrl+Alt+Shift+Left"), {}},
+    {QLatin1StringView("Ctrl+Alt+Shift+Right"), {}},
+    {QLatin1StringView("Meta+PgUp"), {}},
+    {QLatin1StringView("Meta+PgDown"), {}},
+    {QLatin1StringView("Ctrl+Alt+F1"), {}},
+    {QLatin1StringView("Ctrl+Alt+F2"), {}},
+    {QLatin1StringView("Ctrl+Alt+F3"), {}},
+    {QLatin1StringView("Ctrl+Alt+F4"), {}},
+    {QLatin1StringView("Ctrl+Alt+F5"), {}},
+    {QLatin1StringView("Ctrl+Alt+F6"), {}},
+    {QLatin1StringView("Ctrl+Alt+F7"), {}},
+};
+
+// Offered after a row's own, for any combination.
+constexpr QLatin1StringView kGeneralAlternatives("Meta+Shift+9,Ctrl+Shift+S,Alt+Shift+S");
+constexpr QLatin1StringView kFallback("Meta+Shift+9");
+
+const ReservedShortcut* reservedShortcut(const QString& text)
+{
+    for (const ReservedShortcut& shortcut : kReservedShortcuts) {
+        if (text == portableText(QKeySequence::fromString(shortcut.sequence, QKeySequence::PortableText)))
+            return &shortcut;
+    }
+    return nullptr;
+}
+
+
 
 }
 
@@ -80,12 +160,7 @@ bool X11HotkeyManager::isHotkeyRegistered() const
 
 bool X11HotkeyManager::isSystemShortcut(const QKeySequence& sequence)
 {
-    const QString text = portableText(sequence);
-    for (const QLatin1StringView shortcut : kSystemShortcuts) {
-        if (text == shortcut)
-            return true;
-    }
-    return false;
+    return reservedShortcut(portableText(sequence)) != nullptr;
 }
 
 bool X11HotkeyManager::conflictsWithSystemShortcut(const QKeySequence& sequence)
@@ -118,23 +193,21 @@ int X11HotkeyManager::normalizeModifierKey(int qtKey) const
     return qtKey;
 }
 
+// The row's own offers, the combination with Ctrl or Alt in place of Super, then the general ones;
+// none that a desktop keeps, and never the combination itself.
 QStringList X11HotkeyManager::suggestAlternatives(const QKeySequence& sequence)
 {
     const QString text = portableText(sequence);
     QStringList suggestions;
-    if (text == QLatin1String("Meta+Shift+4"))
-        suggestions << QStringLiteral("Meta+Shift+5") << QStringLiteral("Meta+Shift+3") << QStringLiteral("Meta+Shift+9");
-    else if (text == QLatin1String("Meta+Shift+3"))
-        suggestions << QStringLiteral("Meta+Shift+9") << QStringLiteral("Meta+Shift+5") << QStringLiteral("Ctrl+Shift+4");
-    else if (text == QLatin1String("Meta+Shift+5"))
-        suggestions << QStringLiteral("Meta+Shift+9") << QStringLiteral("Meta+Shift+8") << QStringLiteral("Ctrl+Shift+5");
-    if (text.contains(QLatin1String("Meta"))) {
+    if (const ReservedShortcut* reserved = reservedShortcut(text); reserved && !reserved->alternatives.isEmpty())
+        suggestions << QString(reserved->alternatives).split(QLatin1Char(','));
+    if (text.startsWith(QLatin1String("Meta+"))) {
         suggestions << QString(text).replace(QLatin1String("Meta"), QLatin1String("Ctrl"))
                     << QString(text).replace(QLatin1String("Meta"), QLatin1String("Alt"));
     }
-    suggestions << QStringLiteral("Meta+Shift+9") << QStringLiteral("Ctrl+Shift+S") << QStringLiteral("Alt+Shift+S");
+    suggestions << QString(kGeneralAlternatives).split(QLatin1Char(','));
+    suggestions.removeIf([&text](const QString& suggestion) { return suggestion == text || reservedShortcut(suggestion); });
     suggestions.removeDuplicates();
-    suggestions.removeAll(text);
     return suggestions;
 }
 
@@ -142,11 +215,8 @@ QKeySequence X11HotkeyManager::suggestOptimalHotkey(const QKeySequence& sequence
 {
     if (!isSystemShortcut(sequence))
         return sequence;
-    const QString fallback = QStringLiteral("Meta+Shift+9");
-    if (portableText(sequence) == QLatin1String("Meta+Shift+4"))
-        return QKeySequence::fromString(fallback, QKeySequence::NativeText);
     const QStringList alternatives = suggestAlternatives(sequence);
-    return QKeySequence::fromString(alternatives.isEmpty() ? fallback : alternatives.first(), QKeySequence::NativeText);
+    return QKeySequence::fromString(alternatives.isEmpty() ? QString(kFallback) : alternatives.first(), QKeySequence::PortableText);
 }
 
 void X11HotkeyManager::onKeyGrabActivated()

@@ -47,11 +47,12 @@ XcbScreenGrabber::XcbScreenGrabber(XcbConnection* connection)
     if (!m_connection || !m_connection->isValid())
         return;
     xcb_connection_t* c = m_connection->get();
-    const XcbReply<xcb_shm_query_version_reply_t> shm(xcb_shm_query_version_reply(c, xcb_shm_query_version(c), nullptr));
-    m_shmAvailable = shm != nullptr;
-    const XcbReply<xcb_xfixes_query_version_reply_t> xfixes(
-        xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION), nullptr));
-    m_xfixesAvailable = xfixes != nullptr;
+    const QDeadlineTimer deadline(kSetupTimeoutMs);
+    m_shmAvailable = XcbWait::extension(c, &xcb_shm_id, deadline)
+        && XcbWait::reply<xcb_shm_query_version_reply_t>(c, xcb_shm_query_version(c), deadline);
+    m_xfixesAvailable = XcbWait::extension(c, &xcb_xfixes_id, deadline)
+        && XcbWait::reply<xcb_xfixes_query_version_reply_t>(
+            c, xcb_xfixes_query_version(c, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION), deadline);
 }
 
 XcbScreenGrabber::~XcbScreenGrabber()

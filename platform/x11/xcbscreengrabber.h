@@ -16,6 +16,10 @@ class XcbConnection;
 class XcbScreenGrabber
 {
 public:
+    // Waits for the server's answers this long at most; a server that stays silent leaves the
+    // extensions unused.
+    static constexpr int kSetupTimeoutMs = 2000;
+
     explicit XcbScreenGrabber(XcbConnection* connection);
     ~XcbScreenGrabber();
 

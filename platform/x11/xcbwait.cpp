@@ -1,5 +1,7 @@
 #include "x11/xcbwait.h"
 
+#include <QByteArray>
+
 #include <xcb/xcbext.h>
 
 #include <poll.h>
@@ -28,6 +30,19 @@ void* XcbWait::forReply(xcb_connection_t* connection, unsigned int sequence, QDe
         }
         poll(&socket, 1, int(remaining < 0 ? kPollSliceMs : qMin(remaining, kPollSliceMs)));
     }
+}
+
+const xcb_query_extension_reply_t* XcbWait::extension(xcb_connection_t* connection, xcb_extension_t* extension,
+                                                     QDeadlineTimer deadline)
+{
+    // Replies come in order: when the query sent after xcb's own has its answer, so has xcb's.
+    xcb_prefetch_extension_data(connection, extension);
+    const QByteArray name(extension->name);
+    const XcbReply<xcb_query_extension_reply_t> ours = reply<xcb_query_extension_reply_t>(
+        connection, xcb_query_extension(connection, uint16_t(name.size()), name.constData()), deadline);
+    if (!ours || !ours->present)
+        return nullptr;
+    return xcb_get_extension_data(connection, extension);
 }
 
 XcbReply<xcb_generic_error_t> XcbWait::check(xcb_connection_t* connection, xcb_void_cookie_t cookie, QDeadlineTimer deadline)

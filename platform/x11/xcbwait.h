@@ -21,6 +21,10 @@ XcbReply<Reply> reply(xcb_connection_t* connection, Cookie cookie, QDeadlineTime
     return XcbReply<Reply>(static_cast<Reply*>(forReply(connection, cookie.sequence, deadline, error)));
 }
 
+// The server's data of an extension, null when it lacks the extension or the deadline passed. Once it
+// answered here, xcb's own requests of that extension no longer wait for the server to find its opcode.
+const xcb_query_extension_reply_t* extension(xcb_connection_t* connection, xcb_extension_t* extension, QDeadlineTimer deadline);
+
 // The error of a checked request that has no reply; null when it succeeded or the deadline passed.
 XcbReply<xcb_generic_error_t> check(xcb_connection_t* connection, xcb_void_cookie_t cookie, QDeadlineTimer deadline);
 

@@ -9,10 +9,23 @@
 #include <QPainter>
 
 #include <xcb/composite.h>
+#include <xcb/shape.h>
 
 namespace {
 
 const QString kCategory = QStringLiteral("XcbWindowCapture");
+const QString kNoAnswer = QStringLiteral("The X server did not answer in time; window capture is unavailable");
+
+// Makes every pixel of the image outside the region transparent.
+void clearOutside(QImage* image, const QRegion& region)
+{
+    if (!image->hasAlphaChannel())
+        *image = std::move(*image).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(image);
+    painter.setCompositionMode(QPainter::CompositionMode_Clear);
+    painter.setClipRegion(QRegion(image->rect()) - region);
+    painter.fillRect(image->rect(), Qt::transparent);
+}
 
 }
 
@@ -22,19 +35,26 @@ XcbWindowCapture::XcbWindowCapture(XcbConnection* connection)
     if (!m_connection || !m_connection->isValid())
         return;
     xcb_connection_t* c = m_connection->get();
-    const XcbReply<xcb_composite_query_version_reply_t> version(
-        xcb_composite_query_version_reply(c, xcb_composite_query_version(c, 0, 2), nullptr));
+    const QDeadlineTimer deadline(kSetupTimeoutMs);
+    const XcbReply<xcb_composite_query_version_reply_t> version = XcbWait::extension(c, &xcb_composite_id, deadline)
+        ? XcbWait::reply<xcb_composite_query_version_reply_t>(c, xcb_composite_query_version(c, 0, 2), deadline)
+        : nullptr;
     if (!version) {
-        KLOG_WARN(kCategory, QStringLiteral("The X server has no Composite extension; window capture is unavailable"));
+        KLOG_WARN(kCategory, deadline.hasExpired() ? kNoAnswer
+                                                   : QStringLiteral("The X server has no Composite extension; window capture is unavailable"));
         return;
     }
-    xcb_generic_error_t* error =
-        xcb_request_check(c, xcb_composite_redirect_subwindows_checked(c, m_connection->root(), XCB_COMPOSITE_REDIRECT_AUTOMATIC));
-    if (error) {
+    const xcb_void_cookie_t redirect =
+        xcb_composite_redirect_subwindows_checked(c, m_connection->root(), XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+    if (const XcbReply<xcb_generic_error_t> error = XcbWait::check(c, redirect, deadline)) {
         KLOG_WARN(kCategory, QStringLiteral("Cannot redirect top-level windows (error %1)").arg(error->error_code));
-        std::free(error);
         return;
     }
+    if (deadline.hasExpired()) {
+        KLOG_WARN(kCategory, kNoAnswer);
+        return;
+    }
+    m_shapeAvailable = XcbWait::extension(c, &xcb_shape_id, deadline) != nullptr;
     m_available = true;
 }
 
@@ -70,6 +90,8 @@ QImage XcbWindowCapture::capturePart(xcb_window_t frame, const QRect& part, QDea
             const QRect wanted = part.isNull() ? whole : part.intersected(whole);
             if (!wanted.isEmpty())
                 image = pixmapImage(pixmap, wanted, geometry->depth == 32, deadline);
+            if (const std::optional<QRegion> shape = boundingShape(frame, deadline); shape && !image.isNull())
+                clearOutside(&image, shape->translated(-wanted.topLeft()));
         }
     }
     if (!error) {
@@ -102,6 +124,31 @@ QImage XcbWindowCapture::compose(const QRect& rect, const QList<XcbStackedFrame>
     }
     painter.end();
     return deadline.hasExpired() ? QImage() : image;
+}
+
+// The region a shaped window covers, in the pixels of its pixmap (border included); none for a window
+// without a bounding shape.
+std::optional<QRegion> XcbWindowCapture::boundingShape(xcb_window_t window, QDeadlineTimer deadline)
+{
+    if (!m_shapeAvailable)
+        return std::nullopt;
+    xcb_connection_t* c = m_connection->get();
+    const XcbReply<xcb_shape_query_extents_reply_t> extents =
+        XcbWait::reply<xcb_shape_query_extents_reply_t>(c, xcb_shape_query_extents(c, window), deadline);
+    if (!extents || !extents->bounding_shaped)
+        return std::nullopt;
+    const XcbReply<xcb_get_geometry_reply_t> geometry =
+        XcbWait::reply<xcb_get_geometry_reply_t>(c, xcb_get_geometry(c, window), deadline);
+    const XcbReply<xcb_shape_get_rectangles_reply_t> rectangles = XcbWait::reply<xcb_shape_get_rectangles_reply_t>(
+        c, xcb_shape_get_rectangles(c, window, XCB_SHAPE_SK_BOUNDING), deadline);
+    if (!geometry || !rectangles)
+        return std::nullopt;
+    // Shapes are relative to the window's inside; its pixmap starts at the outer edge of the border.
+    QRegion region;
+    const xcb_rectangle_t* parts = xcb_shape_get_rectangles_rectangles(rectangles.get());
+    for (int i = 0; i < xcb_shape_get_rectangles_rectangles_length(rectangles.get()); ++i)
+        region += QRect(parts[i].x, parts[i].y, parts[i].width, parts[i].height);
+    return region.translated(geometry->border_width, geometry->border_width);
 }
 
 bool XcbWindowCapture::hasBackground(QDeadlineTimer deadline)

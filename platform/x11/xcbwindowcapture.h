@@ -4,8 +4,11 @@
 #include <QImage>
 #include <QList>
 #include <QRect>
+#include <QRegion>
 
 #include <xcb/xcb.h>
+
+#include <optional>
 
 class XcbConnection;
 struct XcbStackedFrame;
@@ -15,6 +18,10 @@ struct XcbStackedFrame;
 class XcbWindowCapture
 {
 public:
+    // Waits for the server's answers this long at most; a server that stays silent leaves the
+    // extensions unused.
+    static constexpr int kSetupTimeoutMs = 2000;
+
     explicit XcbWindowCapture(XcbConnection* connection);
     ~XcbWindowCapture();
 
@@ -23,8 +30,9 @@ public:
     // Each waits for the server until the deadline at most, and gives a null image (no background)
     // when time runs out.
 
-    // The frame of the window (decorations included) on a transparent background; a null image when
-    // the window is gone or Composite is missing.
+    // The frame of the window (decorations included) on a transparent background, transparent too
+    // outside the bounding shape of a shaped window; a null image when the window is gone or
+    // Composite is missing.
     QImage capture(xcb_window_t frame, QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
 
     // Paints a rectangle of the root (root pixels) from the desktop background and the given frames,
@@ -40,7 +48,9 @@ private:
     QImage capturePart(xcb_window_t frame, const QRect& part, QDeadlineTimer deadline);
     QImage pixmapImage(xcb_drawable_t drawable, const QRect& rect, bool hasAlpha, QDeadlineTimer deadline);
     xcb_pixmap_t backgroundPixmap(QDeadlineTimer deadline);
+    std::optional<QRegion> boundingShape(xcb_window_t window, QDeadlineTimer deadline);
 
     XcbConnection* m_connection;
     bool m_available = false;
+    bool m_shapeAvailable = false;
 };

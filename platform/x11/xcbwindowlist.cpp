@@ -7,11 +7,23 @@
 #include <QMutex>
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 QMutex excludedMutex;
 QSet<xcb_window_t> excludedWindows;
 
+constexpr const char* kNormalLayerTypes[] = {
+    "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_WINDOW_TYPE_UTILITY",
+};
+constexpr const char* kOtherLayerTypes[] = {
+    "_NET_WM_WINDOW_TYPE_DESKTOP",       "_NET_WM_WINDOW_TYPE_DOCK",  "_NET_WM_WINDOW_TYPE_NOTIFICATION",
+    "_NET_WM_WINDOW_TYPE_TOOLTIP",       "_NET_WM_WINDOW_TYPE_POPUP_MENU", "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU",
+    "_NET_WM_WINDOW_TYPE_COMBO",         "_NET_WM_WINDOW_TYPE_DND",   "_NET_WM_WINDOW_TYPE_SPLASH",
+};
+
+// Window ids and atoms alike: a property of 32-bit values.
 QList<xcb_window_t> windowsFromProperty(const QByteArray& bytes)
 {
     QList<xcb_window_t> windows;
@@ -126,7 +138,7 @@ bool XcbWindowList::locate(xcb_window_t window, XcbWindow* description, QDeadlin
     description->frame = frame;
     description->bounds = QRect(geometry->x, geometry->y, geometry->width + 2 * geometry->border_width,
                                 geometry->height + 2 * geometry->border_width);
-    description->ordinary = !isExcluded(window, deadline) && !isDesktopOrDock(window, deadline);
+    description->ordinary = !attributes->override_redirect && !isExcluded(window, deadline) && isOnNormalLayer(window, deadline);
     return !deadline.hasExpired();
 }
 
@@ -144,6 +156,27 @@ bool XcbWindowList::isDesktopOrDock(xcb_window_t window, QDeadlineTimer deadline
             return true;
     }
     return false;
+}
+
+// The layer of application windows: no menu, tooltip, notification, splash or drag icon, and not
+// kept above or below the others. A window without a type counts as normal.
+bool XcbWindowList::isOnNormalLayer(xcb_window_t window, QDeadlineTimer deadline)
+{
+    const QList<xcb_atom_t> types = windowsFromProperty(
+        m_connection->property(window, m_connection->atom("_NET_WM_WINDOW_TYPE", deadline), XCB_ATOM_ATOM, deadline));
+    // The first type the list knows decides, as a window manager reads the property.
+    for (const xcb_atom_t type : types) {
+        if (std::any_of(std::begin(kNormalLayerTypes), std::end(kNormalLayerTypes),
+                        [&](const char* name) { return m_connection->atom(name, deadline) == type; }))
+            break;
+        if (std::any_of(std::begin(kOtherLayerTypes), std::end(kOtherLayerTypes),
+                        [&](const char* name) { return m_connection->atom(name, deadline) == type; }))
+            return false;
+    }
+    const QList<xcb_atom_t> states = windowsFromProperty(
+        m_connection->property(window, m_connection->atom("_NET_WM_STATE", deadline), XCB_ATOM_ATOM, deadline));
+    return !states.contains(m_connection->atom("_NET_WM_STATE_ABOVE", deadline))
+        && !states.contains(m_connection->atom("_NET_WM_STATE_BELOW", deadline));
 }
 
 QList<XcbStackedFrame> XcbWindowList::framesBottomToTop(QDeadlineTimer deadline)

@@ -19,7 +19,7 @@ struct XcbWindow
     QString title;
     QString appName;
     QRect bounds;         // the frame in root pixels, decorations included
-    bool ordinary = true; // false for the desktop, docks and windows left out of captures
+    bool ordinary = true; // false off the normal layer (desktop, docks, menus, popups, kept above or below) and for windows left out of captures
 };
 
 // One viewable child of the root window, as it is stacked: what a rebuilt screen is painted from.
@@ -60,6 +60,7 @@ private:
     bool locate(xcb_window_t window, XcbWindow* description, QDeadlineTimer deadline);
     bool isExcluded(xcb_window_t window, QDeadlineTimer deadline);
     bool isDesktopOrDock(xcb_window_t window, QDeadlineTimer deadline);
+    bool isOnNormalLayer(xcb_window_t window, QDeadlineTimer deadline);
     xcb_window_t clientOf(xcb_window_t frame, QDeadlineTimer deadline);
     xcb_window_t frameOf(xcb_window_t window, QDeadlineTimer deadline);
     QString applicationName(xcb_window_t window, QDeadlineTimer deadline);

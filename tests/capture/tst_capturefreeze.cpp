@@ -277,7 +277,7 @@ private slots:
         QSignalSpy errors(&model, &CaptureModel::errorOccurred);
         model.refreshForActiveSpace(false, true);
         QTRY_COMPARE(errors.count(), 1);
-        QCOMPARE(errors.first().first().toString(), QStringLiteral("Failed to refresh frozen capture after Space change"));
+        QCOMPARE(errors.first().first().toString(), QStringLiteral("Failed to refresh frozen capture after a workspace switch"));
     }
 
     void refreshWatchdog_data()
@@ -285,7 +285,7 @@ private slots:
         QTest::addColumn<bool>("frozenBefore");
         QTest::addColumn<QString>("error");
 
-        QTest::newRow("refreezing") << true << QStringLiteral("Timed out refreshing capture after Space change");
+        QTest::newRow("refreezing") << true << QStringLiteral("Timed out refreshing capture after a workspace switch");
         QTest::newRow("live") << false << QStringLiteral("Screen capture failed: no frame could be grabbed from the screen");
     }
 

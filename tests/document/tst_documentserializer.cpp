@@ -21,7 +21,11 @@
 #include <QTest>
 
 #include <algorithm>
+#include <csignal>
 #include <memory>
+#include <optional>
+
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -169,6 +173,32 @@ QString overlongFrameName()
 {
     return QString(245, QLatin1Char('f')) + QStringLiteral(".png");
 }
+
+// While it lives, no file of this process may grow past the limit: a write beyond it fails (EFBIG)
+// instead of raising SIGXFSZ.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, m_previous.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+
+private:
+    Q_DISABLE_COPY_MOVE(FileSizeLimit)
+
+    rlimit m_previous{};
+    void (*m_previousHandler)(int) = nullptr;
+};
 
 bool mountTmpfs(const QString& folder, const QString& options)
 {
@@ -436,15 +466,28 @@ private slots:
         QCOMPARE(leftovers(folder), QStringList());
     }
 
+    // A small tmpfs fills up like a disk, which only root may mount; a file-size limit makes writes
+    // fail the same way part-way through the archive for any user.
+    void fullDiskKeepsTheOldFile_data()
+    {
+        QTest::addColumn<bool>("tmpfs");
+        QTest::newRow("small tmpfs") << true;
+        QTest::newRow("file-size limit") << false;
+    }
+
     void fullDiskKeepsTheOldFile()
     {
-        if (::geteuid() != 0)
+        QFETCH(bool, tmpfs);
+        if (tmpfs && ::geteuid() != 0)
             QSKIP("mounting a small tmpfs for the full-disk case needs root");
         const QString folder = m_dir->filePath(QStringLiteral("small"));
         QVERIFY(QDir().mkpath(folder));
-        if (!mountTmpfs(folder, QStringLiteral("size=256k")))
+        if (tmpfs && !mountTmpfs(folder, QStringLiteral("size=256k")))
             QSKIP("tmpfs could not be mounted");
-        const auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {folder}); });
+        const auto unmount = qScopeGuard([&] {
+            if (tmpfs)
+                QProcess::execute(QStringLiteral("umount"), {folder});
+        });
         Document small(nullptr);
         const QString path = folder + QStringLiteral("/doc.kescapture");
         QVERIFY(save(&small, path));
@@ -457,7 +500,11 @@ private slots:
                 noise.setPixel(x, y, qRgb((x * 7919 + y * 104729) % 256, (x * y) % 256, (x ^ y) % 256));
         noise.save(large->captureModel()->resolveFramePath(0));
         Errors errors;
-        QVERIFY(!save(large.get(), path, QImage(), &errors));
+        {
+            const std::optional<FileSizeLimit> limit =
+                tmpfs ? std::nullopt : std::optional<FileSizeLimit>(std::in_place, 256 * 1024);
+            QVERIFY(!save(large.get(), path, QImage(), &errors));
+        }
         QCOMPARE(errors.size(), 1);
         QCOMPARE(fileBytes(path), before);
         QCOMPARE(leftovers(folder), QStringList());

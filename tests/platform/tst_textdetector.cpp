@@ -129,7 +129,7 @@ private slots:
         QVERIFY(m_detector.detectTextLines(tooWide, accurate).isEmpty());
         QCOMPARE(log.lines().size(), 1);
         QVERIFY2(log.lines().first().contains(
-                     QStringLiteral("[ERROR] [TesseractTextDetector] Vision text detection failed: ")),
+                     QStringLiteral("[ERROR] [TesseractTextDetector] Text detection failed: ")),
                  qPrintable(log.lines().first()));
     }
 

@@ -15,15 +15,13 @@ private slots:
     {
         QTest::addColumn<QString>("sequence");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("screenshot of a region") << "Meta+Shift+4"
-            << QStringList{"Meta+Shift+5", "Meta+Shift+3", "Meta+Shift+9", "Ctrl+Shift+4", "Alt+Shift+4",
-                           "Ctrl+Shift+S", "Alt+Shift+S"};
-        QTest::newRow("screenshot of the screen") << "Meta+Shift+3"
-            << QStringList{"Meta+Shift+9", "Meta+Shift+5", "Ctrl+Shift+4", "Ctrl+Shift+3", "Alt+Shift+3",
-                           "Ctrl+Shift+S", "Alt+Shift+S"};
-        QTest::newRow("duplicates dropped") << "Meta+Shift+5"
-            << QStringList{"Meta+Shift+9", "Meta+Shift+8", "Ctrl+Shift+5", "Alt+Shift+5", "Ctrl+Shift+S",
-                           "Alt+Shift+S"};
+        QTest::newRow("print screen") << "Print"
+            << QStringList{"Meta+Shift+2", "Meta+Shift+1", "Meta+Shift+9", "Ctrl+Shift+S", "Alt+Shift+S"};
+        QTest::newRow("desktop's region tool, duplicates dropped") << "Meta+Shift+S"
+            << QStringList{"Meta+Shift+2", "Meta+Shift+9", "Ctrl+Shift+S", "Alt+Shift+S"};
+        QTest::newRow("reserved replacement dropped") << "Meta+Tab"
+            << QStringList{"Ctrl+Tab", "Meta+Shift+9", "Ctrl+Shift+S", "Alt+Shift+S"};
+        QTest::newRow("super alone") << "Meta" << QStringList{"Meta+Shift+9", "Ctrl+Shift+S", "Alt+Shift+S"};
         QTest::newRow("never itself") << "Meta+Shift+9"
             << QStringList{"Ctrl+Shift+9", "Alt+Shift+9", "Ctrl+Shift+S", "Alt+Shift+S"};
         QTest::newRow("no meta") << "Ctrl+Shift+S" << QStringList{"Meta+Shift+9", "Alt+Shift+S"};
@@ -41,10 +39,11 @@ private slots:
     {
         QTest::addColumn<QString>("sequence");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("region screenshot") << "Meta+Shift+4" << "Meta+Shift+9";
-        QTest::newRow("screen screenshot") << "Meta+Shift+3" << "Meta+Shift+9";
+        QTest::newRow("print screen") << "Print" << "Meta+Shift+2";
         QTest::newRow("application switcher") << "Meta+Tab" << "Ctrl+Tab";
+        QTest::newRow("super alone") << "Meta" << "Meta+Shift+9";
         QTest::newRow("not a system shortcut") << "Meta+Shift+2" << "Meta+Shift+2";
+        QTest::newRow("another system's screenshot key") << "Meta+Shift+4" << "Meta+Shift+4";
     }
 
     void suggestOptimalHotkey()
@@ -59,11 +58,30 @@ private slots:
     {
         QTest::addColumn<QKeySequence>("sequence");
         QTest::addColumn<bool>("expected");
-        QTest::newRow("region screenshot") << QKeySequence(Qt::MetaModifier | Qt::ShiftModifier | Qt::Key_4) << true;
-        QTest::newRow("force quit") << QKeySequence(Qt::MetaModifier | Qt::AltModifier | Qt::Key_Escape) << true;
-        QTest::newRow("lock screen") << QKeySequence(Qt::MetaModifier | Qt::ControlModifier | Qt::Key_Q) << true;
-        QTest::newRow("ctrl instead of meta") << QKeySequence(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_4) << false;
-        QTest::newRow("default region hotkey") << QKeySequence(Qt::MetaModifier | Qt::ShiftModifier | Qt::Key_2) << false;
+        const struct
+        {
+            const char* name;
+            QKeySequence sequence;
+            bool expected;
+        } rows[] = {
+            {"print screen", QKeySequence(Qt::Key_Print), true},
+            {"window screenshot", QKeySequence(Qt::AltModifier | Qt::Key_Print), true},
+            {"super alone", QKeySequence(Qt::Key_Meta), true},
+            {"lock screen", QKeySequence(Qt::MetaModifier | Qt::Key_L), true},
+            {"window switcher", QKeySequence(Qt::AltModifier | Qt::Key_Tab), true},
+            {"close window", QKeySequence(Qt::AltModifier | Qt::Key_F4), true},
+            {"log out", QKeySequence(Qt::ControlModifier | Qt::AltModifier | Qt::Key_Delete), true},
+            {"terminal", QKeySequence(Qt::ControlModifier | Qt::AltModifier | Qt::Key_T), true},
+            {"workspace switch", QKeySequence(Qt::ControlModifier | Qt::AltModifier | Qt::Key_Left), true},
+            {"window to workspace", QKeySequence(Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::Key_Right), true},
+            {"virtual terminal", QKeySequence(Qt::ControlModifier | Qt::AltModifier | Qt::Key_F2), true},
+            {"screencast", QKeySequence(QStringLiteral("Shift+Alt+Ctrl+R")), true},
+            {"another system's screenshot key", QKeySequence(Qt::MetaModifier | Qt::ShiftModifier | Qt::Key_4), false},
+            {"ctrl and tab", QKeySequence(Qt::ControlModifier | Qt::Key_Tab), false},
+            {"default region hotkey", QKeySequence(Qt::MetaModifier | Qt::ShiftModifier | Qt::Key_2), false},
+        };
+        for (const auto& row : rows)
+            QTest::newRow(row.name) << row.sequence << row.expected;
     }
 
     void isSystemShortcut()
@@ -130,7 +148,7 @@ private slots:
     {
         X11HotkeyManager manager;
         QSignalSpy conflicts(&manager, &PlatformHotkeyManager::hotkeyConflict);
-        const QKeySequence sequence(QStringLiteral("Meta+Shift+3"));
+        const QKeySequence sequence(QStringLiteral("Print"));
         QVERIFY(!manager.registerHotkey(sequence));
         QVERIFY(!manager.isHotkeyRegistered());
         QCOMPARE(conflicts.count(), 1);
@@ -138,8 +156,8 @@ private slots:
         QCOMPARE(conflict.requested, sequence);
         QCOMPARE(conflict.conflictingApp, QStringLiteral("System or unknown application"));
         QCOMPARE(conflict.notSystemShortcut, 0);
-        QCOMPARE(conflict.suggestions, (QStringList{"Meta+Shift+9", "Meta+Shift+5", "Ctrl+Shift+4", "Ctrl+Shift+3",
-                                                   "Alt+Shift+3", "Ctrl+Shift+S", "Alt+Shift+S"}));
+        QCOMPARE(conflict.suggestions,
+                 (QStringList{"Meta+Shift+2", "Meta+Shift+1", "Meta+Shift+9", "Ctrl+Shift+S", "Alt+Shift+S"}));
         QVERIFY(!manager.conflictsWithSystemShortcut(sequence));
     }
 };

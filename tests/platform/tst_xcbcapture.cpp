@@ -177,6 +177,29 @@ private slots:
         QVERIFY(!XcbWait::check(c, xcb_map_window_checked(c, m_connection->root()), QDeadlineTimer(2000)));
     }
 
+    void creationEndsInTimeWhileTheServerStalls()
+    {
+        // A connection that has not yet asked for any extension.
+        XcbConnection fresh;
+        QVERIFY(fresh.isValid());
+        QElapsedTimer waiting;
+        {
+            ServerStall stall;
+            waiting.start();
+            const XcbScreenGrabber grabber(&fresh);
+            QVERIFY(!grabber.usesSharedMemory());
+            const XcbWindowCapture windowCapture(&fresh);
+            QVERIFY(!windowCapture.isAvailable());
+            const qint64 elapsed = waiting.elapsed();
+            QVERIFY2(elapsed < XcbScreenGrabber::kSetupTimeoutMs + XcbWindowCapture::kSetupTimeoutMs + 1000,
+                     qPrintable(QString::number(elapsed)));
+        }
+        // Once the server answers again, the same connection sets up in full.
+        const XcbWindowCapture windowCapture(&fresh);
+        QVERIFY(windowCapture.isAvailable());
+        QVERIFY(XcbScreenGrabber(&fresh).usesSharedMemory());
+    }
+
 private:
     ColourWindow* show(const QString& title, QColor colour, const QRect& geometry)
     {
