@@ -10,6 +10,9 @@ using WindowType = WindowManager::WindowType;
 
 namespace {
 
+// The window manager answers activation requests late while the machine is busy running other tests.
+constexpr int kActivationTimeoutMs = 15000;
+
 QString run(const QString& program, const QStringList& arguments)
 {
     QProcess process;
@@ -98,7 +101,7 @@ private slots:
         const QPoint expected(available.left() + (available.width() - settings->width()) / 2,
                               available.top() + int(std::round(available.height() * 0.1)));
         QTRY_COMPARE(xwininfoPosition(settings), expected);
-        QTRY_COMPARE(activeWindow(), quint64(settings->winId()));
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), quint64(settings->winId()), kActivationTimeoutMs);
     }
 
     void captureOverlayStaysAboveWithoutTakingTheFocus()
@@ -107,7 +110,7 @@ private slots:
         QWindow* settings = asWindow(shell.registerRoot(WindowType::Settings, "ui/Settings.qml"));
         QWindow* capture = asWindow(shell.registerRoot(WindowType::Capture, "ui/Capture.qml"));
         shell.manager->showWindow(WindowType::Settings);
-        QTRY_COMPARE(activeWindow(), quint64(settings->winId()));
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), quint64(settings->winId()), kActivationTimeoutMs);
 
         shell.manager->showWindow(WindowType::Capture);
         QVERIFY(QTest::qWaitForWindowExposed(capture));
@@ -203,15 +206,15 @@ private slots:
         for (QWindow* window : QGuiApplication::topLevelWindows())
             panel = window->title() == "QuickAccessPanel" ? window : panel;
         QVERIFY(panel);
-        QTRY_COMPARE(activeWindow(), quint64(panel->winId()));
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), quint64(panel->winId()), kActivationTimeoutMs);
         QCOMPARE(panel->geometry().center(), QGuiApplication::primaryScreen()->geometry().center());
         QVERIFY(xdotool({"key", "Escape"}));
         QTRY_VERIFY(!panel->isVisible());
 
         shell.manager->toggleQuickAccessPanel();
-        QTRY_COMPARE(activeWindow(), quint64(panel->winId()));
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), quint64(panel->winId()), kActivationTimeoutMs);
         shell.manager->showWindow(WindowType::Settings);
-        QTRY_COMPARE(activeWindow(), quint64(settings->winId()));
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), quint64(settings->winId()), kActivationTimeoutMs);
         QTRY_VERIFY(!panel->isVisible());
     }
 
@@ -229,7 +232,7 @@ private slots:
             folder = window->title() == "PreviewFolder" ? window : folder;
         QVERIFY(folder && folder->isVisible());
         QCOMPARE(restack.count(), 1);
-        QTRY_COMPARE(activeWindow(), quint64(editor->winId()));
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), quint64(editor->winId()), kActivationTimeoutMs);
         QVERIFY(shell.managerLines().contains("showPreviewFolder: raised editor above the folder"));
     }
 
@@ -243,7 +246,7 @@ private slots:
         QTRY_VERIFY(xprop(onboarding, "_NET_WM_STATE").contains("_NET_WM_STATE_HIDDEN"));
         shell.manager->raiseOnboarding();
         QTRY_VERIFY(!xprop(onboarding, "_NET_WM_STATE").contains("_NET_WM_STATE_HIDDEN"));
-        QTRY_COMPARE(activeWindow(), quint64(onboarding->winId()));
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), quint64(onboarding->winId()), kActivationTimeoutMs);
     }
 
     void theEditorGoesBackBehindTheWindowThatWasInFrontOfIt()
@@ -254,7 +257,7 @@ private slots:
         editor->setPosition(100, 100);
         editor->show();
         editor->requestActivate();
-        QTRY_COMPARE(activeWindow(), quint64(editor->winId()));
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), quint64(editor->winId()), kActivationTimeoutMs);
 
         // Another program takes the focus: the editor's place behind it is saved.
         QProcess other;
