@@ -1,16 +1,55 @@
 #pragma once
 
+#include <QColor>
 #include <QDebug>
 #include <QImage>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickItemGrabResult>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QString>
+#include <QTest>
+
+#include <memory>
 
 // A white stage to draw icons on, and the icon and its pixels as the GPU draws them.
 namespace IconStage {
+
+// Any ink on the white stage.
+inline bool inked(QRgb pixel)
+{
+    return qRed(pixel) < 250 || qGreen(pixel) < 250 || qBlue(pixel) < 250;
+}
+
+inline bool solidRed(QRgb pixel)
+{
+    return qRed(pixel) > 215 && qGreen(pixel) < 40 && qBlue(pixel) < 40;
+}
+
+// How much of a pixel red ink of alpha `alpha` covers, on white.
+inline double redCover(QRgb pixel, double alpha = 1)
+{
+    return (255 - qGreen(pixel)) / (255.0 * alpha);
+}
+
+inline QString describe(QRgb pixel)
+{
+    return QColor(pixel).name();
+}
+
+// A shown white window to put stages on; the caller checks that it draws with OpenGL.
+inline std::unique_ptr<QQuickWindow> makeWindow(QSize size)
+{
+    auto window = std::make_unique<QQuickWindow>();
+    window->setColor(Qt::white);
+    window->resize(size);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        return {};
+    return window;
+}
 
 // A white rectangle of the given size on the page; deleting it deletes what is loaded onto it.
 inline QQuickItem* make(QQmlEngine& engine, QQuickItem* page, QSize size)

@@ -1,3 +1,4 @@
+#include "iconstage.h"
 #include "icontable.h"
 #include "uisurfaceformat.h"
 #include "uitestsupport.h"
@@ -17,23 +18,16 @@
 
 namespace {
 
+using IconStage::inked;
+using IconStage::solidRed;
+
 constexpr int kMargin = 8;
 constexpr int kScale = 3;
-
-bool inked(QRgb pixel)
-{
-    return qRed(pixel) < 250 || qGreen(pixel) < 250 || qBlue(pixel) < 250;
-}
 
 // Red ink over white, or a blend of the two along an edge.
 bool redTone(QRgb pixel)
 {
     return qRed(pixel) >= 245 && qAbs(qGreen(pixel) - qBlue(pixel)) <= 12;
-}
-
-bool solidRed(QRgb pixel)
-{
-    return qRed(pixel) > 215 && qGreen(pixel) < 40 && qBlue(pixel) < 40;
 }
 
 }
@@ -50,11 +44,8 @@ private slots:
         // Before the window exists, as at the program's start-up.
         applyUiSurfaceFormat();
         m_engine = UiTest::makeEngine();
-        m_window = std::make_unique<QQuickWindow>();
-        m_window->setColor(Qt::white);
-        m_window->resize(400, 400);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window = IconStage::makeWindow(QSize(400, 400));
+        QVERIFY(m_window);
         QCOMPARE(m_window->rendererInterface()->graphicsApi(), QSGRendererInterface::OpenGL);
         QCOMPARE(m_window->format().samples(), 4);
 

@@ -40,11 +40,8 @@ private slots:
         QVERIFY(UiTest::usePrivateConfig(m_config));
         applyUiSurfaceFormat();
         m_engine = UiTest::makeEngine();
-        m_window = std::make_unique<QQuickWindow>();
-        m_window->setColor(Qt::white);
-        m_window->resize(200, 200);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window = IconStage::makeWindow(QSize(200, 200));
+        QVERIFY(m_window);
         QCOMPARE(m_window->rendererInterface()->graphicsApi(), QSGRendererInterface::OpenGL);
     }
 

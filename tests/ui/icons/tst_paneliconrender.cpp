@@ -17,6 +17,11 @@
 
 namespace {
 
+using IconStage::inked;
+using IconStage::solidRed;
+using IconStage::redCover;
+using IconStage::describe;
+
 constexpr int kMargin = 8;
 constexpr int kScale = 3;
 
@@ -25,27 +30,6 @@ const char* const kSet[] = {"close", "edit", "history_arrow", "image_broken", "m
                             "panel_settings", "pause", "permissions/accessibility", "permissions/checkmark",
                             "permissions/quicklook", "permissions/recording", "play", "plus", "trash",
                             "up_right_arrow", "warning_fill"};
-
-bool inked(QRgb pixel)
-{
-    return qRed(pixel) < 250 || qGreen(pixel) < 250 || qBlue(pixel) < 250;
-}
-
-bool solidRed(QRgb pixel)
-{
-    return qRed(pixel) > 215 && qGreen(pixel) < 40 && qBlue(pixel) < 40;
-}
-
-// How much of a pixel red ink of alpha `alpha` covers, on white.
-double redCover(QRgb pixel, double alpha = 1)
-{
-    return (255 - qGreen(pixel)) / (255.0 * alpha);
-}
-
-QString describe(QRgb pixel)
-{
-    return QColor(pixel).name();
-}
 
 QSizeF shownSize(const QString& name)
 {
@@ -100,11 +84,8 @@ private slots:
         QVERIFY(UiTest::usePrivateConfig(m_config));
         applyUiSurfaceFormat();
         m_engine = UiTest::makeEngine();
-        m_window = std::make_unique<QQuickWindow>();
-        m_window->setColor(Qt::white);
-        m_window->resize(400, 400);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window = IconStage::makeWindow(QSize(400, 400));
+        QVERIFY(m_window);
         QCOMPARE(m_window->rendererInterface()->graphicsApi(), QSGRendererInterface::OpenGL);
         QCOMPARE(m_window->format().samples(), 4);
     }

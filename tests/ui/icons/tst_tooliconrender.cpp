@@ -17,37 +17,21 @@
 
 namespace {
 
+using IconStage::inked;
+using IconStage::solidRed;
+using IconStage::redCover;
+using IconStage::describe;
+
 constexpr int kMargin = 8;
 constexpr int kScale = 3;
 
 const QStringList kDarkGreys = {"#808080", "#CDCDCD", "#666666", "#4D4D4D", "#F3F3F3", "#A6A6A6"};
 const QStringList kLightGreys = {"#666666", "#B3B3B3", "#4C4C4C", "#333333", "#D9D9D9", "#8C8C8C"};
 
-bool inked(QRgb pixel)
-{
-    return qRed(pixel) < 250 || qGreen(pixel) < 250 || qBlue(pixel) < 250;
-}
-
-bool solidRed(QRgb pixel)
-{
-    return qRed(pixel) > 215 && qGreen(pixel) < 40 && qBlue(pixel) < 40;
-}
-
-// How much of a pixel red ink covers, on white.
-double redCover(QRgb pixel)
-{
-    return (255 - qGreen(pixel)) / 255.0;
-}
-
 bool near(QRgb pixel, const QColor& colour, int tolerance = 1)
 {
     return qAbs(qRed(pixel) - colour.red()) <= tolerance && qAbs(qGreen(pixel) - colour.green()) <= tolerance
            && qAbs(qBlue(pixel) - colour.blue()) <= tolerance;
-}
-
-QString describe(QRgb pixel)
-{
-    return QColor(pixel).name();
 }
 
 QSizeF designSizeOf(const QString& name)
@@ -89,11 +73,8 @@ private slots:
         SettingsManager::instance()->setAccentColor(QString());
         applyUiSurfaceFormat();
         m_engine = UiTest::makeEngine();
-        m_window = std::make_unique<QQuickWindow>();
-        m_window->setColor(Qt::white);
-        m_window->resize(400, 400);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window = IconStage::makeWindow(QSize(400, 400));
+        QVERIFY(m_window);
         QCOMPARE(m_window->rendererInterface()->graphicsApi(), QSGRendererInterface::OpenGL);
         QCOMPARE(m_window->format().samples(), 4);
     }
