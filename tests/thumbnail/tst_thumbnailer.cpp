@@ -1,8 +1,13 @@
+#include "capturemodel.h"
+#include "document.h"
+#include "documentserializer.h"
 #include "kescaptureentries.h"
 #include "tumblersession.h"
 #include "ziparchive.h"
 
 #include <QBuffer>
+#include <QCborArray>
+#include <QCborMap>
 #include <QCryptographicHash>
 #include <QColorSpace>
 #include <QDir>
@@ -16,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <QUuid>
 #include <QtEndian>
 
 #include <functional>
@@ -85,6 +91,33 @@ QByteArray documentThumbnail()
                                                                                  Qt::SmoothTransformation),
                                           "jpeg", 85);
     return jpeg;
+}
+
+// A capture of one 3840x2160 screen-like frame, saved as the editor saves it.
+bool saveCaptureDocument(const QString& path)
+{
+    auto* capture = new CaptureModel;
+    const QCborMap rect{{QStringLiteral("x"), 0}, {QStringLiteral("y"), 0},
+                        {QStringLiteral("width"), 3840}, {QStringLiteral("height"), 2160}};
+    const QCborMap frame{{QStringLiteral("diskIndex"), 0}, {QStringLiteral("width"), 3840}, {QStringLiteral("height"), 2160}};
+    QCborMap metadata;
+    metadata.insert(QStringLiteral("id"), QUuid::createUuid().toString(QUuid::WithoutBraces));
+    metadata.insert(QStringLiteral("frameData"), QCborArray{frame});
+    metadata.insert(QStringLiteral("selectionMask"), rect);
+    metadata.insert(QStringLiteral("currentSelection"), rect);
+    capture->fromCbor(metadata);
+    const QImage image = screenImage(QSize(3840, 2160));
+    if (!image.save(capture->ensureTempFramesDir() + QStringLiteral("/0.png"), "PNG"))
+        return false;
+    Document document(capture);
+    DocumentSerializer serializer;
+    return serializer.saveDocument(serializer.createSaveSnapshot(&document, image), path);
+}
+
+QByteArray storedPicture(const QString& path)
+{
+    ZipArchive archive;
+    return archive.openForReading(path) ? archive.readEntry(KescaptureEntries::Thumbnail) : QByteArray();
 }
 
 bool writeDocument(const QString& path, const QByteArray& thumbnail, const QString& thumbnailName = KescaptureEntries::Thumbnail)
@@ -335,6 +368,7 @@ private:
 
     QTemporaryDir m_folder;
     QString m_document;
+    QByteArray m_storedPicture;
 };
 
 void TestThumbnailer::initTestCase()
@@ -342,7 +376,9 @@ void TestThumbnailer::initTestCase()
     QVERIFY(m_folder.isValid());
     QVERIFY(QFile::exists(kThumbnailer));
     m_document = m_folder.filePath(QStringLiteral("capture.kescapture"));
-    QVERIFY(writeDocument(m_document, documentThumbnail()));
+    QVERIFY(saveCaptureDocument(m_document));
+    m_storedPicture = storedPicture(m_document);
+    QCOMPARE(QImage::fromData(m_storedPicture, "jpeg").size(), QSize(2048, 1152));
 }
 
 void TestThumbnailer::sizes_data()
@@ -368,7 +404,7 @@ void TestThumbnailer::sizes()
     const QImage image(output, "png");
     QCOMPARE(image.size(), expected);
     QVERIFY(!image.hasAlphaChannel());
-    const QImage reference = QImage::fromData(documentThumbnail(), "jpeg")
+    const QImage reference = QImage::fromData(m_storedPicture, "jpeg")
                                  .scaled(expected, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QVERIFY2(meanDifference(image, reference) < 4.0, QByteArray::number(meanDifference(image, reference)));
 }
