@@ -1,5 +1,6 @@
 #include "annotationfactory.h"
 #include "artboardfrom.h"
+#include "artboardsessioncommand.h"
 #include "changeframecommand.h"
 #include "commandids.h"
 #include "document.h"
@@ -580,6 +581,10 @@ private slots:
         });
         QTest::newRow("crop") << CommandMaker([](Document* d, DocumentCommandStack* s) {
             return new RepositionCropCommand(d, s, {}, {0, 0, 10, 10}, {}, 1);
+        });
+        QTest::newRow("artboard session") << CommandMaker([](Document* d, DocumentCommandStack* s) {
+            auto* edit = new UpdateDocumentPropertyCommand(d, s, QStringLiteral("cornerRadius"), 3, 1);
+            return new ArtboardSessionCommand(edit, 1);
         });
         QTest::newRow("frame") << CommandMaker([](Document*, DocumentCommandStack* s) {
             return new ChangeFrameCommand(s, 0, 1, 1);

@@ -172,8 +172,9 @@ Item {
             compare(overlay.maxWidth, 5461)
             overlay._showMaxSizeToast()
             compare(toasts.count, 1)
-            compare(Array.from(toasts.signalArguments[0]), ["Size Limit", "Cannot exceed 5461 pixels on width or height",
-                                                EditorTypes.ToastState.Warning, 3000, "maxArtboardSize"])
+            compare(Array.from(toasts.signalArguments[0]),
+                    ["Size Limit", "Cannot exceed 5461 pixels on width or height",
+                     EditorTypes.ToastState.Warning, 3000, "maxArtboardSize"])
             verify(overlay._maxSizeToastShown)
             overlay._showMaxSizeToast()
             compare(toasts.count, 1, "once until a handle press clears the flag")

@@ -129,8 +129,9 @@ Item {
             compare(host.overlay.maxWidth, 8192)
             host.edit({ width: 9000, height: 9000 })
             compare(toasts.count, 1)
-            compare(Array.from(toasts.signalArguments[0]), ["Size Limit", "Cannot exceed 8192 pixels on width or height",
-                                                EditorTypes.ToastState.Warning, 3000, "maxArtboardSize"])
+            compare(Array.from(toasts.signalArguments[0]),
+                    ["Size Limit", "Cannot exceed 8192 pixels on width or height",
+                     EditorTypes.ToastState.Warning, 3000, "maxArtboardSize"])
             compare(host.signals, [])
             host.edit({ width: 9000, height: 9000 })
             compare(toasts.count, 1, "an edit request never clears the flag")
@@ -176,11 +177,23 @@ Item {
             compareSignals(host, [["boundsDragged", Qt.rect(0, 50, 600, 300)]])
         }
 
-        function test_lockedRequestKeepsItsPair() {
-            const host = hostOn(Qt.rect(100, 100, 400, 200), 1)
+        // The dimension input has fitted a locked pair itself; the bounds keep the ratio, and the minimum
+        // wins over it.
+        function test_lockedRequests_data() {
+            return [
+                { tag: "kept as sent", edit: { width: 500, height: 300 }, sent: Qt.rect(50, 50, 500, 300) },
+                { tag: "past the limit", edit: { width: 9000, height: 4500 },
+                  sent: Qt.rect(-3796, -1848, 8192, 4096) },
+                { tag: "below the minimum", edit: { width: 1, height: 1 }, sent: Qt.rect(298, 199, 4, 2) }
+            ]
+        }
+
+        function test_lockedRequests(data) {
+            const host = hostOn(Qt.rect(100, 100, 400, 200), 2)
             EditorSession.aspectRatio = 2
-            host.edit({ width: 500, height: 300, locked: true })
-            compareSignals(host, [["boundsDragged", Qt.rect(50, 50, 500, 300)]])
+            host.edit(Object.assign({ locked: true }, data.edit))
+            compareSignals(host, [["boundsDragged", data.sent]])
+            compare(toasts.count, 0)
         }
 
         function test_unchangedSizeSendsNothing_data() {
