@@ -261,6 +261,19 @@ Item {
             compare(events, [["edited", 42], ["finished"], ["edited", 55], ["edited", 60], ["finished"]])
         }
 
+        // A key press on the slider is a move of its own, with no release to wait for.
+        function test_keyOnTheSliderIsAnEditOfItsOwn() {
+            const control = create({ from: 0, to: 100, value: 20 })
+            mouseClick(fieldOf(control))
+            wait(0)
+            keyClick(Qt.Key_Tab)
+            verify(trackOf(control).activeFocus)
+            compare(events, [], "leaving unchanged text commits nothing")
+            keyClick(Qt.Key_Right)
+            compare(events, [["edited", 21], ["finished"]])
+            compare(fieldOf(control).text, "21")
+        }
+
         // Rows: a stored value outside the range, and the end of the track where the handle stops.
         function test_outOfRangeValueIsShownUnchanged_data() {
             return [

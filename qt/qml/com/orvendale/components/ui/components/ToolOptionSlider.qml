@@ -94,14 +94,13 @@ ToolOptionControlBase {
             Layout.fillHeight: true
 
             // Halves round up: Math.round(-2.5) is -2.
-            onMoved: {
-                root.edited(root.decimalMode ? value : Math.round(value))
-                if (!pressed)
-                    root.editingFinished()
-            }
+            onMoved: root.edited(root.decimalMode ? value : Math.round(value))
+            // The slider is also pressed while a key steps it. A pending entry commits before the
+            // drag: the field loses its focus, here or already to the slider's own click focus.
             onPressedChanged: {
                 if (pressed) {
-                    root._contentArea.forceActiveFocus()
+                    if (valueField.activeFocus)
+                        root._contentArea.forceActiveFocus()
                     return
                 }
                 root._showValue()
