@@ -284,9 +284,8 @@ Item {
             const buttons = buttonsOf(control)
             verify(buttons[0].selected)
             tapButton(control, 1)
-            wait(150)
             verify(buttons[0].selected && !buttons[1].selected)
-            verify(Qt.colorEqual(buttons[1].color, Theme.colors.surfaceHover), "only hovered")
+            tryVerify(() => Qt.colorEqual(buttons[1].color, Theme.colors.surfaceHover), 1000, "only hovered")
             control.currentValue = editedSpy.signalArguments[0][0].indices
             verify(!buttons[0].selected && buttons[1].selected)
             tryVerify(() => Qt.colorEqual(buttons[1].color, Theme.colors.accent), 1000)

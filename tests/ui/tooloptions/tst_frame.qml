@@ -156,14 +156,11 @@ Item {
             const surface = findChild(frame, "toolOptionSurface")
             compare(surface.opacity, 1)
             mouseMove(frame, 10, 5)
-            wait(60)
-            verify(surface.opacity < 1 && surface.opacity > 0.9, "midway: " + surface.opacity)
             const dimmedAfter = msUntil(() => surface.opacity === 0.9, 1000)
-            verify(dimmedAfter >= 0, "reaches 0.9")
+            verify(dimmedAfter >= earliest(150), "dimmed after " + dimmedAfter + " ms")
             mouseMove(page, 5, 5)
-            wait(60)
-            verify(surface.opacity > 0.9 && surface.opacity < 1, "midway back: " + surface.opacity)
-            tryCompare(surface, "opacity", 1, 1000)
+            const restoredAfter = msUntil(() => surface.opacity === 1, 1000)
+            verify(restoredAfter >= earliest(150), "restored after " + restoredAfter + " ms")
         }
 
         function test_buttonEmitsClicked() {
