@@ -14,6 +14,14 @@ ToolOptionControlBase {
 
     implicitWidth: Theme.s(90)
 
+    // The flag hides every tool-option tooltip while a list is open. Each combo box writes it, as a
+    // binding would, and leaves it as last written when it goes away.
+    function _writePopupFlag() {
+        EditorSession.toolOptionPopupOpen = combo.popup.visible
+    }
+
+    Component.onCompleted: _writePopupFlag()
+
     ThemedComboBox {
         id: combo
         objectName: "toolOptionCombo"
@@ -35,14 +43,6 @@ ToolOptionControlBase {
         anchors.fill: parent
         onClicked: combo.popup.visible ? combo.popup.close() : combo.popup.open()
     }
-
-    // The flag hides every tool-option tooltip while a list is open. Each combo box writes it, as a
-    // binding would, and leaves it as last written when it goes away.
-    function _writePopupFlag() {
-        EditorSession.toolOptionPopupOpen = combo.popup.visible
-    }
-
-    Component.onCompleted: _writePopupFlag()
 
     Connections {
         target: combo.popup

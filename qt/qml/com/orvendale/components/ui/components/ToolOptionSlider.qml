@@ -11,7 +11,7 @@ ToolOptionControlBase {
     property real from: 0
     property real to: 100
     property real stepSize: 1
-    readonly property bool decimalMode: stepSize > 0 && stepSize < 1
+    readonly property bool _decimalMode: stepSize > 0 && stepSize < 1
     // The field reports every change of its text; only the user's typing previews the handle.
     property bool _writingText: false
 
@@ -94,7 +94,7 @@ ToolOptionControlBase {
             Layout.fillHeight: true
 
             // Halves round up: Math.round(-2.5) is -2.
-            onMoved: root.edited(root.decimalMode ? value : Math.round(value))
+            onMoved: root.edited(root._decimalMode ? value : Math.round(value))
             // The slider is also pressed while a key steps it. A pending entry commits before the
             // drag: the field loses its focus, here or already to the slider's own click focus.
             onPressedChanged: {

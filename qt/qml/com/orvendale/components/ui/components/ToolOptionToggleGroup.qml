@@ -30,12 +30,12 @@ ToolOptionControlBase {
         return currentValue ? Array.from(currentValue) : []
     }
 
-    function isSelected(index) {
+    function _isSelected(index) {
         return _selectedIndices().some(selected => selected === index)
     }
 
     // The indices keep the order in which options were switched on.
-    function tap(index) {
+    function _tap(index) {
         const sent = Array.from(options || []).map(option => ({
             label: _text(option.label), icon: _text(option.icon), group: _text(option.group)
         }))
@@ -65,7 +65,7 @@ ToolOptionControlBase {
 
                 required property int index
                 required property var modelData
-                readonly property bool selected: root.isSelected(index)
+                readonly property bool selected: root._isSelected(index)
                 readonly property string icon: root._text(modelData ? modelData.icon : undefined)
 
                 width: root._buttonSide
@@ -91,7 +91,7 @@ ToolOptionControlBase {
                 }
 
                 TapHandler {
-                    onTapped: root.tap(button.index)
+                    onTapped: root._tap(button.index)
                 }
             }
         }
