@@ -396,6 +396,21 @@ Item {
             compare(findChild(dialog.contentItem, "confirmMessage").text, "Your changes are saved.")
         }
 
+        // The same, with the late decision made before the grace timer has had its turn.
+        function test_aLateDecisionOpensTheDialog() {
+            scripted.set(busySaving, true)
+            const dialog = makeDialog()
+            dialog.requestExit()
+            const end = Date.now() + 400
+            while (Date.now() < end) {}
+            scripted.set({}, true)
+            dialog.refreshPendingRequest()
+            compare(names(), ["shown"])
+            verify(!dialog.waitingForSave)
+            wait(400)
+            compare(names(), ["shown"])
+        }
+
         function test_aBurstOfChangesIsJudgedOnce() {
             scripted.set(busySaving, true)
             const dialog = makeDialog()
