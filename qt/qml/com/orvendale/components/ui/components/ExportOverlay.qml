@@ -7,22 +7,23 @@ import com.orvendale.components
 Item {
     id: root
 
+    readonly property bool _exporting: EditorSession.isExporting
+
     anchors.fill: parent
-    visible: EditorSession.isExporting
+    visible: _exporting
     opacity: 0
 
-    Component.onCompleted: {
-        if (visible)
-            fadeIn.start()
-    }
-    onVisibleChanged: {
-        if (visible) {
+    function _follow() {
+        if (_exporting) {
             fadeIn.restart()
         } else {
             fadeIn.stop()
             opacity = 0
         }
     }
+
+    Component.onCompleted: _follow()
+    on_ExportingChanged: _follow()
 
     OpacityAnimator {
         id: fadeIn
@@ -37,7 +38,7 @@ Item {
     MouseArea {
         objectName: "exportBlocker"
         anchors.fill: parent
-        enabled: root.visible
+        enabled: root._exporting
         hoverEnabled: true
         acceptedButtons: Qt.AllButtons
         onWheel: wheel => wheel.accepted = true
@@ -63,7 +64,7 @@ Item {
         IndeterminateProgressBar {
             objectName: "exportProgress"
             Layout.alignment: Qt.AlignHCenter
-            running: EditorSession.isExporting
+            running: root._exporting
         }
     }
 }
