@@ -28,7 +28,26 @@ QtObject {
     readonly property bool hasUpdater: typeof appUpdater !== "undefined" && appUpdater !== null
     readonly property bool canCheckUpdates: hasUpdater && appUpdater.canCheckForUpdates
 
-    readonly property var menuStructure: {
+    readonly property var menuStructure: buildMenuStructure()
+
+    signal saveAsRequested()
+    signal exportRequested()
+    signal menuDataChanged()
+
+    // Save As and Check for Updates change their enabled state without any of the others changing.
+    onCanSaveChanged: menuDataChanged()
+    onCanSaveAsChanged: menuDataChanged()
+    onCanUndoChanged: menuDataChanged()
+    onCanRedoChanged: menuDataChanged()
+    onUndoTextChanged: menuDataChanged()
+    onRedoTextChanged: menuDataChanged()
+    onSaveTextChanged: menuDataChanged()
+    onCanCheckUpdatesChanged: menuDataChanged()
+    onDocumentChanged: menuDataChanged()
+
+    // The menus as they are at this moment. Renderers refresh from this rather than from menuStructure,
+    // whose binding may not have caught up yet when menuDataChanged arrives.
+    function buildMenuStructure() {
         const hasDocument = !!document
         const separator = { separator: true }
         const menus = [
@@ -69,21 +88,6 @@ QtObject {
         }
         return menus
     }
-
-    signal saveAsRequested()
-    signal exportRequested()
-    signal menuDataChanged()
-
-    // Save As and Check for Updates change their enabled state without any of the others changing.
-    onCanSaveChanged: menuDataChanged()
-    onCanSaveAsChanged: menuDataChanged()
-    onCanUndoChanged: menuDataChanged()
-    onCanRedoChanged: menuDataChanged()
-    onUndoTextChanged: menuDataChanged()
-    onRedoTextChanged: menuDataChanged()
-    onSaveTextChanged: menuDataChanged()
-    onCanCheckUpdatesChanged: menuDataChanged()
-    onDocumentChanged: menuDataChanged()
 
     function applyItemState(menuItem, itemData) {
         menuItem.text = itemData.text

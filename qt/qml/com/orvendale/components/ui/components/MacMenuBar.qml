@@ -36,7 +36,7 @@ MenuBar {
             property var rows: []
 
             function refresh() {
-                const menus = EditorMenuModel.menuStructure
+                const menus = EditorMenuModel.buildMenuStructure()
                 const current = menus.find(candidate => candidate.title === modelTitle)
                 if (!current)
                     return
@@ -55,7 +55,6 @@ MenuBar {
                     required property var modelData
                     required property int index
 
-                    parent: menu.contentItem
                     sourceComponent: modelData.separator ? separatorComponent : itemComponent
 
                     onLoaded: {
@@ -86,12 +85,14 @@ MenuBar {
         id: itemComponent
 
         MenuItem {
+            id: macItem
+
             property string itemText
             property var itemAction: null
 
             height: visible ? implicitHeight : 0
 
-            onTriggered: bar.trigger(this)
+            onTriggered: bar.trigger(macItem)
         }
     }
 

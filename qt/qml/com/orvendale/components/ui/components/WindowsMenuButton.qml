@@ -82,7 +82,7 @@ Button {
             function build() {
                 if (!menuModel)
                     return
-                const menus = menuModel.menuStructure
+                const menus = menuModel.buildMenuStructure()
                 for (let m = 0; m < menus.length; ++m) {
                     const rows = menus[m].items
                     for (let r = 0; r < rows.length; ++r) {
@@ -107,7 +107,7 @@ Button {
             }
 
             function refresh() {
-                const menus = menuModel.menuStructure
+                const menus = menuModel.buildMenuStructure()
                 let index = 0
                 for (let m = 0; m < menus.length; ++m) {
                     const rows = menus[m].items
