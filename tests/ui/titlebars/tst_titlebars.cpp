@@ -52,7 +52,22 @@ public:
 
     Q_INVOKABLE QString savePath(const QString& name) const { return m_saveDir.filePath(name); }
 
+    // Collects the messages from now on (after the test runner has installed its own handler).
+    Q_INVOKABLE void watchLog() { m_log = std::make_unique<UiTest::LogCollector>(); }
+    Q_INVOKABLE QStringList warnings() const
+    {
+        QStringList texts;
+        if (m_log) {
+            for (const UiTest::LogLine& line : m_log->lines) {
+                if (line.type == QtWarningMsg)
+                    texts.append(line.text);
+            }
+        }
+        return texts;
+    }
+
 private:
+    std::unique_ptr<UiTest::LogCollector> m_log;
     std::vector<std::unique_ptr<Document>> m_documents;
     QTemporaryDir m_saveDir;
 };
