@@ -1,9 +1,11 @@
 #include "annotationfactory.h"
+#include "documentmanager.h"
 #include "documenttestsupport.h"
 #include "recordinganalytics.h"
 #include "shellrecorders.h"
 #include "uitestsupport.h"
 
+#include <QImage>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QTemporaryDir>
@@ -27,6 +29,19 @@ public:
         m_documents.push_back(std::make_unique<Document>(DocumentTestSupport::makeCapture(
             {frame}, QRect(0, 0, selectionWidth, selectionHeight), devicePixelRatio)));
         Document* document = m_documents.back().get();
+        QQmlEngine::setObjectOwnership(document, QQmlEngine::CppOwnership);
+        return document;
+    }
+
+    // A document opened from an image file, whose frame is on disk so that it can be saved.
+    Q_INVOKABLE QObject* newSavableDocument()
+    {
+        const QString imagePath = m_saveDir.filePath(QStringLiteral("capture.png"));
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        if (!image.save(imagePath))
+            return nullptr;
+        Document* document = m_manager.createDocumentFromImage(imagePath);
         QQmlEngine::setObjectOwnership(document, QQmlEngine::CppOwnership);
         return document;
     }
@@ -68,8 +83,9 @@ public:
 
 private:
     std::unique_ptr<UiTest::LogCollector> m_log;
-    std::vector<std::unique_ptr<Document>> m_documents;
     QTemporaryDir m_saveDir;
+    DocumentManager m_manager{nullptr};
+    std::vector<std::unique_ptr<Document>> m_documents;
 };
 
 class Setup : public QObject
