@@ -10,6 +10,17 @@ namespace {
 
 const QString kDarkMode = QStringLiteral("dark-mode");
 
+Qt::CursorShape resizeCursorShape(Qt::Edges edges)
+{
+    if (edges == (Qt::TopEdge | Qt::LeftEdge) || edges == (Qt::BottomEdge | Qt::RightEdge))
+        return Qt::SizeFDiagCursor;
+    if (edges == (Qt::TopEdge | Qt::RightEdge) || edges == (Qt::BottomEdge | Qt::LeftEdge))
+        return Qt::SizeBDiagCursor;
+    if (edges & (Qt::LeftEdge | Qt::RightEdge))
+        return Qt::SizeHorCursor;
+    return Qt::SizeVerCursor;
+}
+
 bool contains(const QQuickItem* item, const QQuickWindow* window, const QPointF& scenePosition)
 {
     return item != nullptr && item->window() == window && item->isVisible()
@@ -110,6 +121,9 @@ bool WindowAgent::eventFilter(QObject* watched, QEvent* event)
         return handlePress(static_cast<QMouseEvent*>(event));
     case QEvent::MouseMove:
         return handleMove(static_cast<QMouseEvent*>(event));
+    case QEvent::Leave:
+        restoreCursor();
+        return false;
     case QEvent::MouseButtonRelease:
         if (m_movingByHand && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
             m_movingByHand = false;
@@ -143,13 +157,38 @@ bool WindowAgent::handlePress(QMouseEvent* event)
 bool WindowAgent::handleMove(QMouseEvent* event)
 {
     if (!m_movingByHand)
-        return false;
+        return event->buttons() == Qt::NoButton && showResizeCursor(event->scenePosition());
     if (!event->buttons().testFlag(Qt::LeftButton)) {
         m_movingByHand = false;
         return false;
     }
     m_window->setPosition(event->globalPosition().toPoint() - m_grabOffset);
     return true;
+}
+
+// Qt Quick sets the window's cursor only when the item under the pointer changes, so the agent hides the
+// moves at a border from it and puts its cursor back when the pointer leaves the border.
+bool WindowAgent::showResizeCursor(const QPointF& position)
+{
+    const Qt::Edges edges = isOnHitTestVisibleItem(position) ? Qt::Edges() : resizeEdges(position);
+    if (edges == Qt::Edges()) {
+        restoreCursor();
+        return false;
+    }
+    if (!m_resizeCursorShown) {
+        m_itemCursor = m_window->cursor();
+        m_resizeCursorShown = true;
+    }
+    m_window->setCursor(resizeCursorShape(edges));
+    return true;
+}
+
+void WindowAgent::restoreCursor()
+{
+    if (!m_resizeCursorShown)
+        return;
+    m_resizeCursorShown = false;
+    m_window->setCursor(m_itemCursor);
 }
 
 Qt::Edges WindowAgent::resizeEdges(const QPointF& position) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCursor>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -17,7 +18,7 @@ class QMouseEvent;
 // Turns a Qt Quick window into a frameless one that draws its own title strip. The window manager's
 // frame goes away; a left press in the title-bar item moves the window (through the window manager,
 // or by the agent itself where the window manager refuses), a press at the border of a window that is
-// neither maximised nor full screen resizes it, and only the items registered as hit-test visible
+// neither maximised nor full screen resizes it (the pointer shows the resize cursor there), and only the items registered as hit-test visible
 // (caption buttons, controls) inside the title bar receive pointer input. Items may be registered
 // before or after setup().
 class WindowAgent : public QObject
@@ -56,6 +57,8 @@ protected:
 private:
     bool handlePress(QMouseEvent* event);
     bool handleMove(QMouseEvent* event);
+    bool showResizeCursor(const QPointF& position);
+    void restoreCursor();
     Qt::Edges resizeEdges(const QPointF& position) const;
     bool isInTitleBar(const QPointF& position) const;
     bool isOnHitTestVisibleItem(const QPointF& position) const;
@@ -69,4 +72,7 @@ private:
     // Where the pointer holds the window while the agent moves it itself.
     bool m_movingByHand = false;
     QPoint m_grabOffset;
+    // The cursor Qt Quick had set before the pointer reached a resize border.
+    bool m_resizeCursorShown = false;
+    QCursor m_itemCursor;
 };

@@ -109,6 +109,8 @@ private slots:
     void edgesResize_data();
     void edgesResize();
     void maximisedWindowDoesNotResize();
+    void bordersShowTheResizeCursor_data();
+    void bordersShowTheResizeCursor();
     void darkModeSetsTheThemeVariant();
 
 private:
@@ -288,6 +290,41 @@ void tst_WindowAgent::maximisedWindowDoesNotResize()
     drag(m_window.get(), {m_window->width() - 2, 160}, {-60, 0});
     QCOMPARE(serverGeometry(m_window.get()), before);
     QCOMPARE(m_content->presses, 1);
+}
+
+void tst_WindowAgent::bordersShowTheResizeCursor_data()
+{
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<int>("shape");
+
+    QTest::newRow("right edge") << QPoint(478, 160) << int(Qt::SizeHorCursor);
+    QTest::newRow("left edge") << QPoint(1, 160) << int(Qt::SizeHorCursor);
+    QTest::newRow("top edge in the strip") << QPoint(240, 1) << int(Qt::SizeVerCursor);
+    QTest::newRow("bottom edge") << QPoint(240, 318) << int(Qt::SizeVerCursor);
+    QTest::newRow("top-left corner") << QPoint(1, 1) << int(Qt::SizeFDiagCursor);
+    QTest::newRow("bottom-left corner") << QPoint(1, 318) << int(Qt::SizeBDiagCursor);
+    QTest::newRow("registered button at the top edge") << QPoint(456, 1) << int(Qt::PointingHandCursor);
+}
+
+void tst_WindowAgent::bordersShowTheResizeCursor()
+{
+    QFETCH(QPoint, at);
+    QFETCH(int, shape);
+
+    m_button->setCursor(Qt::PointingHandCursor);
+    showWindow();
+    const auto pointTo = [this](QPoint where) {
+        const QPoint global = m_window->mapToGlobal(where);
+        xdotool({QStringLiteral("mousemove"), arg(global.x()), arg(global.y())});
+    };
+    // From the button, so that Qt Quick has set a cursor of its own first.
+    pointTo({456, 20});
+    QTRY_COMPARE(m_window->cursor().shape(), Qt::PointingHandCursor);
+    pointTo(at);
+    QTRY_COMPARE(int(m_window->cursor().shape()), shape);
+    // Back over the button: the button's cursor again.
+    pointTo({456, 20});
+    QTRY_COMPARE(m_window->cursor().shape(), Qt::PointingHandCursor);
 }
 
 void tst_WindowAgent::darkModeSetsTheThemeVariant()
