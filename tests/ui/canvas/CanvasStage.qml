@@ -22,6 +22,7 @@ Item {
         const ratio = devicePixelRatio || 1.0
         stage.document = document
         const capture = document ? document.captureModel : null
+        const images = !!document && fixture.hasFrameImage(document)
         EditorSession.viewport.devicePixelRatio = ratio
         EditorSession.reset()
         EditorSession.currentDocument = document
@@ -30,8 +31,8 @@ Item {
         zoomableCanvas.contentHeight = capture && capture.mediaHeight > 0 ? capture.mediaHeight : 1080
         zoomableCanvas.dimensions = capture ? capture.nativeSelectionMask : Qt.rect(0, 0, 0, 0)
         zoomableCanvas.showBackground = !!capture && capture.hasScreenshot
-        zoomableCanvas.backgroundImageUrl = capture && capture.hasScreenshot ? capture.imageProviderUrl : ""
-        zoomableCanvas.blurBackgroundImageUrl = capture && capture.hasScreenshot ? capture.blurImageProviderUrl : ""
+        zoomableCanvas.backgroundImageUrl = images ? capture.imageProviderUrl : ""
+        zoomableCanvas.blurBackgroundImageUrl = images ? capture.blurImageProviderUrl : ""
         requests = []
         passedKeys = []
         analytics.clear()

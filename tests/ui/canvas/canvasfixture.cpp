@@ -1,11 +1,13 @@
 #include "canvasfixture.h"
 
+#include "documentcommandstack.h"
 #include "documenttestsupport.h"
 #include "exportactivity.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QQmlEngine>
+#include <QUndoStack>
 
 namespace {
 
@@ -103,6 +105,12 @@ void CanvasFixture::release()
     m_documents.clear();
 }
 
+bool CanvasFixture::hasFrameImage(QObject* document) const
+{
+    const QString url = qobject_cast<Document*>(document)->captureModel()->imageProviderUrl();
+    return m_provider.hasScreenshot(url.mid(QStringLiteral("image://capture/").size()).section(QLatin1Char('?'), 0, 0));
+}
+
 void CanvasFixture::setWindowChrome(QObject* document, const QVariantList& indices)
 {
     auto* target = qobject_cast<Document*>(document);
@@ -138,6 +146,11 @@ void CanvasFixture::setExporting(QObject* exportManager, bool exporting)
 QString CanvasFixture::scratchPath(const QString& name) const
 {
     return m_scratch.filePath(name);
+}
+
+int CanvasFixture::undoCount(QObject* document) const
+{
+    return qobject_cast<Document*>(document)->commandStack()->undoStack()->index();
 }
 
 QVector4D CanvasFixture::rgba(const QVariant& grabbed, int x, int y) const

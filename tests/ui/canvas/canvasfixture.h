@@ -32,6 +32,8 @@ public:
     // Frames of one flat colour each, for stepping.
     Q_INVOKABLE QObject* newMultiFrameDocument(int frames, int width, int height);
     Q_INVOKABLE void release();
+    // Whether the document's frame image is held by the provider, as only generated images are.
+    Q_INVOKABLE bool hasFrameImage(QObject* document) const;
 
     // An empty list turns the chrome off; 0 is the macOS-style title bar, 1 the Windows-style one.
     Q_INVOKABLE void setWindowChrome(QObject* document, const QVariantList& indices);
@@ -40,6 +42,7 @@ public:
     Q_INVOKABLE void setArtboard(QObject* document, int x, int y, int width, int height);
     Q_INVOKABLE void setExporting(QObject* exportManager, bool exporting);
     Q_INVOKABLE QString scratchPath(const QString& name) const;
+    Q_INVOKABLE int undoCount(QObject* document) const;
 
     // The premultiplied red, green, blue and alpha (0..1) of a grabbed image's pixel, or all -1 outside it.
     Q_INVOKABLE QVector4D rgba(const QVariant& grabbed, int x, int y) const;

@@ -4,6 +4,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QKeyEvent>
 #include <QWheelEvent>
 
 CanvasInput::CanvasInput(QObject* parent)
@@ -34,10 +35,17 @@ void CanvasInput::pinch(QQuickItem* item, qreal x, qreal y, const QVariantList& 
     sendGesture(item, Qt::BeginNativeGesture, position, 0);
     const qreal count = qMax<qsizetype>(1, steps.size());
     for (const QVariant& step : steps) {
-        position += QPointF(moveX, moveY) / count;
         sendGesture(item, Qt::ZoomNativeGesture, position, step.toReal());
+        position += QPointF(moveX, moveY) / count;
     }
     sendGesture(item, Qt::EndNativeGesture, position, 0);
+}
+
+void CanvasInput::key(QQuickItem* item, int key, bool press, bool autoRepeat, int modifiers)
+{
+    QKeyEvent event(press ? QEvent::KeyPress : QEvent::KeyRelease, key, Qt::KeyboardModifiers(modifiers), QString(),
+                    autoRepeat);
+    QCoreApplication::sendEvent(item->window(), &event);
 }
 
 void CanvasInput::sendWheel(QQuickItem* item, qreal x, qreal y, QPoint pixelDelta, QPoint angleDelta, int modifiers,

@@ -34,8 +34,16 @@ Item {
     readonly property real _rTop: squareTopCorners ? 0 : _r
     readonly property bool _fillShown: !!_fadeDocument && _fadeDocument.backgroundEnabled === true
 
+    // Set once created: the first values of the inputs are announced by the one creation notice.
+    property bool _created: false
+
     function announce() {
         EditorEvents.combinedImageChanged(root)
+    }
+
+    function announceChange() {
+        if (_created)
+            announce()
     }
 
     function beginHold() {
@@ -66,16 +74,20 @@ Item {
             beginHold()
     }
     onVisibleChanged: startHoldTimer()
-    Component.onCompleted: startHoldTimer()
+    Component.onCompleted: {
+        _created = true
+        announce()
+        startHoldTimer()
+    }
 
     onDimensionsChanged: {
         if (dimensions.width > 0 && dimensions.height > 0)
-            announce()
+            announceChange()
     }
     // What a sampler of the layer sees changes with the corners and the fill behind the frame.
-    onCornerRadiusChanged: announce()
-    onSquareTopCornersChanged: announce()
-    on_FillShownChanged: announce()
+    onCornerRadiusChanged: announceChange()
+    onSquareTopCornersChanged: announceChange()
+    on_FillShownChanged: announceChange()
 
     Item {
         id: imageContainer
@@ -126,9 +138,8 @@ Item {
 
             onSourceChanged: {
                 if (String(source) !== "")
-                    root.announce()
+                    root.announceChange()
             }
-            Component.onCompleted: root.announce()
         }
     }
 

@@ -356,6 +356,8 @@ Item {
                 || EditorSession.tools.selectedToolType === EditorTypes.Pan
             // A press made outside pan mode whose release has not come yet.
             property bool _gestureHeld: false
+            // The held gesture was cancelled by a pan; the rest of it stays off the bus.
+            property bool _gestureCanceled: false
 
             function handlePanStart(mouseX, mouseY) {
                 lastPos = Qt.point(mouseX, mouseY)
@@ -366,11 +368,16 @@ Item {
                 lastPos = Qt.point(mouseX, mouseY)
             }
 
+            function forwardsGesture() {
+                return !EditorSession.isPanning && !_gestureCanceled
+            }
+
             // A gesture cut short by Space or the middle button is cancelled, and the pan starts where
             // the pointer is.
             onIsPanModeChanged: {
                 if (isPanMode && _gestureHeld && pressed) {
                     _gestureHeld = false
+                    _gestureCanceled = true
                     EditorEvents.canvasCanceled()
                     handlePanStart(mouseX, mouseY)
                 }
@@ -378,6 +385,8 @@ Item {
 
             onPressed: (mouse) => {
                 viewport.forceActiveFocus()
+                if (pressedButtons === mouse.button)
+                    _gestureCanceled = false
                 if (mouse.button === Qt.MiddleButton)
                     EditorSession.startPan()
                 if (EditorSession.isPanning) {
@@ -395,7 +404,8 @@ Item {
                         handlePanMove(mouse.x, mouse.y)
                     return
                 }
-                EditorEvents.canvasPositionChanged(root.toCanvasPoint(mouse.x, mouse.y), pressed, mouse.modifiers)
+                if (!pressed || !_gestureCanceled)
+                    EditorEvents.canvasPositionChanged(root.toCanvasPoint(mouse.x, mouse.y), pressed, mouse.modifiers)
             }
             onReleased: (mouse) => {
                 if (pressedButtons === Qt.NoButton)
@@ -404,15 +414,16 @@ Item {
                     EditorSession.endPan()
                     return
                 }
-                if (!EditorSession.isPanning)
+                if (forwardsGesture())
                     EditorEvents.canvasReleased(root.toCanvasPoint(mouse.x, mouse.y), mouse.modifiers)
             }
+            // The middle button only ever pans.
             onClicked: (mouse) => {
-                if (!EditorSession.isPanning)
+                if (mouse.button !== Qt.MiddleButton && forwardsGesture())
                     EditorEvents.clicked(root.toCanvasPoint(mouse.x, mouse.y))
             }
             onDoubleClicked: (mouse) => {
-                if (!EditorSession.isPanning)
+                if (mouse.button !== Qt.MiddleButton && forwardsGesture())
                     EditorEvents.canvasDoubleClicked(root.toCanvasPoint(mouse.x, mouse.y))
             }
             onExited: {
@@ -421,7 +432,7 @@ Item {
             }
             onCanceled: {
                 _gestureHeld = false
-                if (!EditorSession.isPanning)
+                if (forwardsGesture())
                     EditorEvents.canvasCanceled()
             }
 
