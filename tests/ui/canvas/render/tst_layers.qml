@@ -22,6 +22,15 @@ Item {
         Rectangle { x: 380; y: 10; width: 10; height: 10; color: "#ff00ff" }
     }
 
+    Component {
+        id: clippedNote
+        Item {
+            x: 20; y: 20; width: 60; height: 40
+            clip: true
+            Rectangle { width: 120; height: 80; color: "#8000ff00" }
+        }
+    }
+
     TestCase {
         name: "CanvasLayers"
         when: windowShown
@@ -133,6 +142,15 @@ Item {
             const origin = canvas.canvas.mapToItem(page, 0, 0)
             nearInWindow(window, origin.x + 330, origin.y + 60, [0, 0, 0.525], "the backdrop turns and mirrors with the frame")
             nearInWindow(window, origin.x + 60, origin.y + 240, [0, 0.525, 0], "the backdrop turns and mirrors with the frame")
+        }
+
+        // A grab whose last drawing is clipped and translucent, as an annotation may be, keeps the rest.
+        function test_clippedLastLayerKeepsTheGrab() {
+            openQuadrants()
+            createTemporaryObject(clippedNote, findChild(canvas, "contentArea"))
+            const image = grab(canvas.exportableContent)
+            near(image, 300, 225, yellow, "outside the clip")
+            near(image, 30, 30, [0.5, 0.5, 0, 1], "the translucent note over red")
         }
 
         // The surround, the backdrop and the Recenter button lie outside the exported item.

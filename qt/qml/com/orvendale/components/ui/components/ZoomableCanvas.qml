@@ -598,6 +598,17 @@ Item {
                     width: root.contentWidth
                     height: root.contentHeight
                 }
+
+                // Qt 6.4 resolves a multisampled item grab inside the scissor of the grab's last draw, so an
+                // image whose last layer is clipped (the title bar, the crop) loses everything outside that
+                // clip. This unclipped, blank draw comes last and keeps the whole grab.
+                ShaderEffect {
+                    objectName: "grabResolveGuard"
+                    z: 4
+                    width: 1
+                    height: 1
+                    fragmentShader: "qrc:/shaders/ui/shaders/blank.frag.qsb"
+                }
             }
         }
     }
