@@ -304,6 +304,17 @@ Item {
             compare(String(surround.color), "#1a1a1a")
         }
 
+        // Items declared inside the canvas land in its content area, in canvas coordinates above the image.
+        function test_declaredItemsJoinTheContentArea() {
+            const outer = Qt.createQmlObject('import QtQuick; import com.orvendale.components; '
+                                             + 'ZoomableCanvas { width: 300; height: 200; Item { objectName: "declared" } }',
+                                             page)
+            const declared = findChild(outer, "declared")
+            compare(declared.parent, findChild(outer, "contentArea"))
+            compare(declared.parent.z, 3)
+            outer.destroy()
+        }
+
         function test_viewportSize() {
             openCapture(800, 600, 1)
             stage.width = 1000
