@@ -146,8 +146,9 @@ Item {
                         width: root.frameWidth
                         height: root.thumbnailHeight
                         source: root.captureModel ? root.captureModel.frameFileUrl(index) : ""
+                        // The crop paints inside the cell by itself. A clip would add a clip node, and
+                        // Qt 6.4 drops clipped items inside the layer.
                         fillMode: Image.PreserveAspectCrop
-                        clip: true
                         asynchronous: true
                         cache: true
                         opacity: index === root.currentFrameIndex ? 1.0 : 0.6
