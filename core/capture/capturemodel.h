@@ -33,12 +33,13 @@ class CaptureImageProvider;
 class CapturePalette;
 class CaptureThread;
 class CrossPlatformManager;
+class OneShotGrabber;
 class QScreen;
 class SnapGuideGenerator;
 class QTemporaryDir;
 class QThreadPool;
 
-// One document's capture: the live session that grabs it (selection, screen, freeze, Space changes), its
+// One document's capture: the live session that grabs it (selection, screen, freeze, workspace switches), its
 // frames, their files in a private temporary folder, and the metadata map that describes them in a
 // document file.
 class CaptureModel : public QObject
@@ -79,7 +80,7 @@ public:
     static constexpr int kFrozenDiskIndexBase = CaptureFreeze::kDiskIndexBase;
     // A session that has grabbed no frame by then ends with an error instead of keeping the overlay waiting.
     static constexpr int kFirstFrameTimeoutMs = 5000;
-    // A session restarted after a Space change must be ready again within this time.
+    // A session restarted after a workspace switch must be ready again within this time.
     static constexpr int kSpaceRefreshTimeoutMs = 5000;
 
     explicit CaptureModel(QObject* parent = nullptr);
@@ -332,6 +333,7 @@ private:
     bool m_frameLoadPending = false;
     CaptureFreeze* m_freeze = nullptr;
     CaptureFinalization* m_finalization = nullptr;
+    OneShotGrabber* m_oneShotGrabber = nullptr;
     CapturePalette* m_palette = nullptr;
     SnapGuideGenerator* m_snapGuideGenerator = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "capturethread.h"
 #include "crossplatformmanager.h"
 #include "logger.h"
+#include "oneshotgrabber.h"
 #include "platformcaptureengine.h"
 #include "settingsmanager.h"
 
@@ -77,6 +78,7 @@ CaptureModel::CaptureModel(CrossPlatformManager* platformManager, QObject* paren
         emit frameCountChanged();
     });
     connect(m_finalization, &CaptureFinalization::storagePrepared, this, &CaptureModel::onStoragePrepared);
+    m_oneShotGrabber = new OneShotGrabber(platformManager, this);
     const SettingsManager* settings = SettingsManager::instance();
     m_storageOptions = {settings->captureStorageFormat(), settings->captureStorageQuality(),
                         settings->captureOriginalResolution()};
