@@ -8,9 +8,7 @@
 #include "windowinfo.h"
 
 #include <QCborMap>
-#include <QElapsedTimer>
 #include <QFuture>
-#include <QFutureWatcher>
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -26,7 +24,6 @@
 #include <QtQml/qqml.h>
 
 #include <atomic>
-#include <functional>
 #include <memory>
 
 class CaptureImageProvider;

@@ -12,6 +12,8 @@
 #include <QThreadPool>
 #include <QtConcurrent>
 
+#include <functional>
+
 namespace {
 
 const QString kCategory = QStringLiteral("CaptureModel");

@@ -5,11 +5,9 @@
 #include "logger.h"
 
 #include <QFile>
-#include <QFutureWatcher>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThreadPool>
-#include <QtConcurrent>
 
 #include <cmath>
 
