@@ -4,7 +4,6 @@
 #include "capturefreeze.h"
 #include "capturestorage.h"
 #include "framedata.h"
-#include "storagepreparation.h"
 #include "windowinfo.h"
 
 #include <QCborMap>

@@ -3,6 +3,7 @@
 #include "captureimageprovider.h"
 #include "framededup.h"
 #include "logger.h"
+#include "storagepreparation.h"
 
 #include <QFile>
 #include <QSet>
