@@ -12,6 +12,8 @@
 #include <QThreadPool>
 #include <QtConcurrent>
 
+#include <functional>
+
 namespace {
 
 const QString kCategory = QStringLiteral("CaptureModel");
@@ -29,20 +31,17 @@ void CaptureModel::stopAsyncCapture()
     }
 
     // A freeze grab still in flight is abandoned.
-    ++m_freezeGeneration;
-    if (m_freezeCancel)
-        *m_freezeCancel = true;
+    m_freeze->abandonGrab();
 
-    const bool usedFrozenSnapshot = m_frozen && m_frozenFrame.size.width() >= 0 && m_frozenFrame.size.height() >= 0
-        && m_frozenFrame.diskIndex >= 0;
+    const bool usedFrozenSnapshot = m_freeze->hasUsableFrame();
     QImage engineImage;
-    if (!usedFrozenSnapshot && !m_freezeGrabFuture.isRunning() && m_platformManager)
+    if (!usedFrozenSnapshot && !m_freeze->grabRunning() && m_platformManager)
         engineImage = m_platformManager->latestFrameImage();
 
     QList<FrameData> buffer = m_captureThread->getFrameBuffer();
     if (usedFrozenSnapshot) {
-        buffer = {m_frozenFrame};
-        m_confirmImage = m_frozenImage;
+        buffer = {m_freeze->frame()};
+        m_confirmImage = m_freeze->image();
     } else if (buffer.size() < 2 && m_platformManager && SettingsManager::instance()->includeWindowShadows()) {
         const QImage shadowed = m_platformManager->captureArea(m_captureScreenGeometry, true, m_captureOverlayWindow);
         if (!shadowed.isNull())
@@ -50,7 +49,7 @@ void CaptureModel::stopAsyncCapture()
     }
 
     markFinalizationPending();
-    m_confirmFinalizePending = true;
+    m_finalization->setConfirming(true);
     ++m_threadGeneration;
 
     retireCaptureThread(buffer, false);
@@ -76,22 +75,15 @@ void CaptureModel::stopAsyncCapture()
 
 void CaptureModel::markFinalizationPending()
 {
-    if (m_ocrCapture || m_captureFinalizationPending)
-        return;
-    m_captureFinalizationPending = true;
-    m_finalizationTimer.start();
-    m_postCaptureWorkStarted = false;
-    emit captureFinalizationPendingChanged();
-    emit frameCountChanged();
+    if (!m_ocrCapture)
+        m_finalization->markPending();
 }
 
 void CaptureModel::finishConfirm()
 {
-    m_confirmFinalizePending = false;
-    if (m_postCaptureWorkHeld) {
-        m_postCaptureWorkHeld = false;
+    m_finalization->setConfirming(false);
+    if (m_finalization->releaseGate())
         beginPostCaptureWork();
-    }
 }
 
 void CaptureModel::finishAsyncCapture(const QList<FrameData>& frames, const QImage& engineImage, bool usedFrozenSnapshot)
@@ -116,7 +108,7 @@ void CaptureModel::finishAsyncCapture(const QList<FrameData>& frames, const QIma
     const QRect crop = selectionCropPx(frames.first().size);
     const QString folder = ensureTempFramesDir();
     const quint64 generation = ++m_finishGeneration;
-    m_confirmFinalizePending = true;
+    m_finalization->setConfirming(true);
 
     if (!engineImage.isNull()) {
         m_confirmImage = engineImage;
@@ -152,7 +144,7 @@ void CaptureModel::finishAsyncCapture(const QList<FrameData>& frames, const QIma
         }));
     }
 
-    m_postCaptureWork = [this, crop, folder, generation] { runSignatureJob(crop, folder, generation); };
+    m_finalization->setWork([this, crop, folder, generation] { runSignatureJob(crop, folder, generation); });
 
     if (!engineImage.isNull())
         finishConfirm();
@@ -201,27 +193,28 @@ void CaptureModel::releaseConfirmFrameCache()
 
 void CaptureModel::beginPostCaptureWork()
 {
-    if (m_postCaptureWorkStarted)
+    using Gate = CaptureFinalization::Gate;
+    if (m_finalization->gate() == Gate::Open)
         return;
-    if (m_confirmFinalizePending) {
-        m_postCaptureWorkHeld = true;
+    if (m_finalization->confirming()) {
+        m_finalization->holdGate();
         KLOG_INFO(kCategory, QStringLiteral("Post-capture work held: confirm finalize still pending"));
         return;
     }
 
     if (!m_teardownFuture.isRunning() && m_backgroundTail.isFinished()) {
-        m_postCaptureWorkStarted = true;
-        if (m_postCaptureWork) {
-            std::exchange(m_postCaptureWork, nullptr)();
+        m_finalization->openGate();
+        if (const std::function<void()> work = m_finalization->takeWork()) {
+            work();
             return;
         }
         continueFinalization();
         return;
     }
 
-    if (m_postCaptureWorkHeld)
+    if (m_finalization->gate() == Gate::Held)
         return;
-    m_postCaptureWorkHeld = true;
+    m_finalization->holdGate();
     const quint64 generation = m_finishGeneration;
     const bool tailFinished = m_backgroundTail.isFinished();
     const QFuture<void> awaited = tailFinished ? m_teardownFuture : m_backgroundTail;
@@ -236,7 +229,7 @@ void CaptureModel::beginPostCaptureWork()
         if (m_finishGeneration != generation || m_cancelled)
             return;
         KLOG_INFO(kCategory, QStringLiteral("Post-capture work released after %1 ms").arg(timer.elapsed()));
-        m_postCaptureWorkHeld = false;
+        m_finalization->releaseGate();
         beginPostCaptureWork();
     });
     watcher->setFuture(awaited);

@@ -1,6 +1,5 @@
 #include "capturemodel.h"
 
-#include "captureimageprovider.h"
 #include "capturethread.h"
 #include "crossplatformmanager.h"
 #include "logger.h"
@@ -8,56 +7,28 @@
 #include "settingsmanager.h"
 
 #include <QCursor>
-#include <QDateTime>
 #include <QDir>
-#include <QFutureWatcher>
-#include <QThreadPool>
 #include <QTimer>
-#include <QtConcurrent>
 
 namespace {
 
 const QString kCategory = QStringLiteral("CaptureModel");
-const QString kFrozenKey = QStringLiteral("frozen");
-
-// Runs on a worker thread with copies only: the shadow-inclusive composite first, then the engine's
-// fresh screenshot, then a plain area grab; the overlay window is always left out.
-QImage grabFrozenScreen(CrossPlatformManager* facade, const QRect& rect, bool withShadows, QWindow* overlay,
-                        const QFuture<QImage>& previousGrab, const QFuture<void>& backgroundTail,
-                        const std::shared_ptr<std::atomic<bool>>& cancel)
-{
-    QFuture<QImage>(previousGrab).waitForFinished();
-    if (!backgroundTail.isFinished())
-        QFuture<void>(backgroundTail).waitForFinished();
-    if (*cancel)
-        return QImage();
-    if (withShadows) {
-        const QImage shadowed = facade->captureArea(rect, true, overlay);
-        if (!shadowed.isNull())
-            return shadowed;
-        KLOG_WARN(kCategory, QStringLiteral("freeze(): the composited grab with window shadows failed — falling back to the stream frame (no shadows)"));
-    }
-    const QImage frame = facade->captureFrameImage();
-    if (!frame.isNull())
-        return frame;
-    return *cancel ? QImage() : facade->captureArea(rect, false, overlay);
-}
 
 }
 
 bool CaptureModel::frozen() const
 {
-    return m_frozen;
+    return m_freeze->frozen();
 }
 
 bool CaptureModel::freezePending() const
 {
-    return m_freezePending;
+    return m_freeze->grabbing();
 }
 
 QString CaptureModel::frozenFrameUrl() const
 {
-    return m_frozen ? QStringLiteral("image://capture/frozen?%1").arg(m_frozenVersion) : QString();
+    return m_freeze->frozenFrameUrl();
 }
 
 QPoint CaptureModel::getMousePosition() const
@@ -67,7 +38,7 @@ QPoint CaptureModel::getMousePosition() const
 
 void CaptureModel::freeze()
 {
-    if (m_frozen || m_freezePending || !isCapturing())
+    if (!m_freeze->isLive() || !isCapturing())
         return;
     if (!m_framesReadyFlag) {
         KLOG_DEBUG(kCategory, QStringLiteral("freeze(): first frame not ready yet — staying live"));
@@ -81,38 +52,15 @@ void CaptureModel::freeze()
         return;
 
     m_captureThread->pauseCapturing();
-    const int diskIndex = kFrozenDiskIndexBase + m_freezeSequence++;
-    const bool withShadows = SettingsManager::instance()->includeWindowShadows();
     QWindow* overlay = m_captureOverlayWindow.data();
     if (overlay)
         overlay->winId();
-    const QPoint cursor = QCursor::pos();
-    const QFuture<void> backgroundTail = m_backgroundTail;
-    const QFuture<QImage> previousGrab = m_freezeGrabFuture;
-
-    m_freezePending = true;
-    emit freezePendingChanged();
-    const quint64 generation = ++m_freezeGeneration;
-    m_freezeCancel = std::make_shared<std::atomic<bool>>(false);
-
-    auto* watcher = new QFutureWatcher<QImage>(this);
-    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, generation, cursor, diskIndex] {
-        watcher->deleteLater();
-        onFreezeGrabFinished(watcher->future().result(), generation, cursor, diskIndex);
-    });
-    m_freezeGrabFuture = QtConcurrent::run(QThreadPool::globalInstance(), grabFrozenScreen, m_platformManager,
-                                           m_captureScreenGeometry, withShadows, overlay, previousGrab,
-                                           backgroundTail, m_freezeCancel);
-    watcher->setFuture(m_freezeGrabFuture);
+    m_freeze->startGrab(m_platformManager, m_captureScreenGeometry, SettingsManager::instance()->includeWindowShadows(),
+                        overlay, m_backgroundTail);
 }
 
-void CaptureModel::onFreezeGrabFinished(QImage image, quint64 generation, const QPoint& cursorPosition, int diskIndex)
+void CaptureModel::onFreezeGrabFinished(const QImage& image, const QPoint& cursorPosition, int diskIndex)
 {
-    if (m_freezeGeneration != generation)
-        return;
-    m_freezePending = false;
-    emit freezePendingChanged();
-
     if (!image.isNull() && isCapturing()) {
         applyFrozenSnapshot(image, cursorPosition, diskIndex);
         m_spaceRefreshPending = false;
@@ -133,22 +81,12 @@ void CaptureModel::onFreezeGrabFinished(QImage image, quint64 generation, const 
 
 void CaptureModel::applyFrozenSnapshot(const QImage& image, const QPoint& cursorPosition, int diskIndex)
 {
-    m_frozenImage = image;
-    m_frozenFrame = FrameData();
-    m_frozenFrame.size = image.size();
-    m_frozenFrame.timestamp = QDateTime::currentMSecsSinceEpoch();
-    m_frozenFrame.inputEvent.mousePosition = cursorPosition;
-    m_frozenFrame.diskIndex = diskIndex;
-    if (m_imageProvider)
-        m_imageProvider->setScreenshot(image, kFrozenKey);
-    ++m_frozenVersion;
-    m_frozen = true;
-    emit frozenChanged();
+    m_freeze->apply(image, cursorPosition, diskIndex);
 }
 
 void CaptureModel::unfreeze()
 {
-    if (m_spaceRefreshPending || (!m_frozen && !m_freezePending))
+    if (m_spaceRefreshPending || m_freeze->isLive())
         return;
     if (isCapturing())
         m_captureThread->resumeCapturing();
@@ -158,27 +96,12 @@ void CaptureModel::unfreeze()
 
 void CaptureModel::clearFrozenSnapshot()
 {
-    ++m_freezeGeneration;
-    if (m_freezeCancel)
-        *m_freezeCancel = true;
-    m_keepFrozenOnStart = false;
-    m_frozenFrame = FrameData();
-    m_frozenImage = QImage();
-    if (m_imageProvider)
-        m_imageProvider->removeScreenshot(kFrozenKey);
-    if (m_freezePending) {
-        m_freezePending = false;
-        emit freezePendingChanged();
-    }
-    if (m_frozen) {
-        m_frozen = false;
-        emit frozenChanged();
-    }
+    m_freeze->clear();
 }
 
 bool CaptureModel::freezeOnOpen(bool persistToDisk)
 {
-    if (isCapturing() || m_frozen || m_freezePending || !m_platformManager)
+    if (isCapturing() || !m_freeze->isLive() || !m_platformManager)
         return false;
     if (ensureTempFramesDir().isEmpty()) {
         KLOG_WARN(kCategory, QStringLiteral("freezeOnOpen(): no frames path available — opening live"));
@@ -192,13 +115,12 @@ bool CaptureModel::freezeOnOpen(bool persistToDisk)
         return false;
     }
 
-    const int diskIndex = kFrozenDiskIndexBase + m_freezeSequence++;
+    const int diskIndex = m_freeze->nextDiskIndex();
     if (persistToDisk)
         QDir().mkpath(ensureTempFramesDir());
-    applyFrozenSnapshot(image, QCursor::pos(), diskIndex);
+    m_freeze->apply(image, QCursor::pos(), diskIndex, true);
     if (persistToDisk)
         queueDeferredFrameWrite(image, diskIndex);
-    m_keepFrozenOnStart = true;
     KLOG_DEBUG(kCategory, QStringLiteral("Screen frozen at capture open (hover-preserving pre-show grab)"));
     return true;
 }
@@ -207,7 +129,7 @@ void CaptureModel::refreshForActiveSpace(bool needsLivePreview, bool needsRollin
 {
     if (m_cancelled || !m_platformManager)
         return;
-    const bool refreeze = m_frozen || m_freezePending || m_spaceRefreshPending;
+    const bool refreeze = !m_freeze->isLive() || m_spaceRefreshPending;
     discardCaptureBuffer();
     m_spaceRefreshPending = refreeze;
     emit framesReadyChanged();

@@ -141,7 +141,7 @@ void CaptureModel::switchCaptureToScreen(int screenIndex)
 {
     if (screenIndex == m_captureScreenIndex)
         return;
-    if (m_frozen || m_freezePending || m_spaceRefreshPending) {
+    if (!m_freeze->isLive() || m_spaceRefreshPending) {
         KLOG_DEBUG(kCategory, QStringLiteral("switchCaptureToScreen ignored while frozen"));
         return;
     }
@@ -232,7 +232,7 @@ void CaptureModel::setMultiFrameCapture(QList<FrameData> frames)
     }
 
     resetCaptureRecord();
-    m_storageState = StorageState::NotPrepared;
+    m_finalization->resetStorage();
     m_imageVersion = 0;
     m_captureId = QUuid::createUuid();
     m_currentFrameIndex = int(frames.size()) - 1;

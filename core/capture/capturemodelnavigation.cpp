@@ -46,7 +46,7 @@ QString CaptureModel::blurImageProviderUrl() const
 
 bool CaptureModel::hasMultipleFrames() const
 {
-    return m_frames.size() >= 2 && !m_captureFinalizationPending;
+    return m_frames.size() >= 2 && !m_finalization->pending();
 }
 
 int CaptureModel::mediaWidth() const
@@ -75,6 +75,7 @@ void CaptureModel::setImageProvider(CaptureImageProvider* provider)
     if (provider == m_imageProvider)
         return;
     m_imageProvider = provider;
+    m_freeze->setImageProvider(provider);
     if (!provider || m_currentFrameIndex < 0 || m_currentFrameIndex >= m_frames.size()
         || !m_frames.at(m_currentFrameIndex).isValid())
         return;

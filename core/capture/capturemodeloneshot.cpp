@@ -2,25 +2,21 @@
 
 #include "crossplatformmanager.h"
 #include "logger.h"
-#include "settingsmanager.h"
+#include "oneshotgrabber.h"
 
 #include <QCursor>
 #include <QDateTime>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImageReader>
-#include <QPainter>
 #include <QSaveFile>
 #include <QScreen>
 
-#include <cmath>
 
 namespace {
 
 const QString kCategory = QStringLiteral("CaptureModel");
-// The composite thumbnail's longer side.
-constexpr int kCompositeThumbnailMaxSide = 2048;
-// When the system reports no screen there is no ratio to read; Retina is the common case.
+// When the system reports no screen there is no ratio to read; a high-density screen is the common case.
 constexpr double kCompositeFallbackRatio = 2.0;
 
 FrameData oneShotFrame(const QSize& size, const QPoint& mousePosition)
@@ -42,28 +38,6 @@ QScreen* screenAt(int index)
 {
     const QList<QScreen*> screens = QGuiApplication::screens();
     return index >= 0 && index < screens.size() ? screens.at(index) : nullptr;
-}
-
-// The desktop with the windows drawn over it back to front, at most 2048 pixels on its longer side.
-QImage compositeThumbnail(const QImage& desktop, const QList<WindowInfo>& windows, const QList<QImage>& windowImages,
-                          const QRect& screenGeometry, double ratio)
-{
-    const int longerSide = qMax(desktop.width(), desktop.height());
-    const double scale = longerSide < kCompositeThumbnailMaxSide + 1 ? 1.0 : double(kCompositeThumbnailMaxSide) / longerSide;
-    QImage thumbnail(int(std::round(desktop.width() * scale)), int(std::round(desktop.height() * scale)),
-                     QImage::Format_ARGB32_Premultiplied);
-    thumbnail.fill(Qt::transparent);
-    QPainter painter(&thumbnail);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (scale < 1.0)
-        painter.scale(scale, scale);
-    painter.drawImage(QPoint(0, 0), desktop);
-    for (qsizetype i = windows.size() - 1; i >= 0; --i) {
-        const QRect& bounds = windows.at(i).bounds;
-        painter.drawImage(QPointF((bounds.x() - screenGeometry.x()) * ratio, (bounds.y() - screenGeometry.y()) * ratio),
-                          windowImages.at(i));
-    }
-    return thumbnail;
 }
 
 }
@@ -106,18 +80,8 @@ void CaptureModel::captureFullScreen()
     if (m_cancelled || !hasCaptureFacade())
         return;
     aimAtScreenUnderMouse();
-    m_platformManager->prepareCaptureForScreen(m_captureScreenIndex);
-
-    QImage image;
-    if (SettingsManager::instance()->includeWindowShadows()) {
-        image = m_platformManager->captureArea(m_captureScreenGeometry, true, m_captureOverlayWindow.data());
-        if (!image.isNull())
-            KLOG_DEBUG(kCategory, QStringLiteral("Full-screen capture rebuilt from the composited windows (shadow-inclusive)"));
-    }
-    if (image.isNull()) {
-        image = m_platformManager->captureScreen(m_captureScreenIndex);
-        m_platformManager->stopCapture();
-    }
+    const QImage image = m_oneShotGrabber->fullScreen(m_captureScreenIndex, m_captureScreenGeometry,
+                                                       m_captureOverlayWindow.data());
     if (image.isNull()) {
         onCaptureError(QStringLiteral("Full screen capture failed — null image"));
         return;
@@ -153,7 +117,7 @@ void CaptureModel::captureWindowById(qlonglong windowId, int x, int y, int w, in
     const QScreen* screen = screenAt(m_captureScreenIndex);
     const double ratio = screen ? screen->devicePixelRatio() : 1.0;
     const QSize logical = logicalSize(image, ratio);
-    KLOG_DEBUG(kCategory, QStringLiteral("Window capture: CGBounds %1x%2, native %3x%4, logical %5x%6, screenDpr %7")
+    KLOG_DEBUG(kCategory, QStringLiteral("Window capture: bounds %1x%2, native %3x%4, logical %5x%6, screenDpr %7")
                               .arg(w)
                               .arg(h)
                               .arg(image.width())
@@ -185,23 +149,8 @@ void CaptureModel::captureCompositeScreen()
         screen = QGuiApplication::primaryScreen();
     const double ratio = screen ? screen->devicePixelRatio() : kCompositeFallbackRatio;
 
-    const QList<WindowInfo> allWindows = m_platformManager->listWindows();
-    QList<WindowInfo> windowsOnScreen;
-    for (const WindowInfo& window : allWindows) {
-        if (window.bounds.intersects(m_captureScreenGeometry))
-            windowsOnScreen.append(window);
-    }
-    KLOG_INFO(kCategory, QStringLiteral("Composite screen: %1 windows on screen %2 (%3 total)")
-                             .arg(windowsOnScreen.size())
-                             .arg(m_captureScreenIndex)
-                             .arg(allWindows.size()));
-
-    QImage desktop = m_platformManager->captureDesktop(m_captureScreenIndex);
-    if (desktop.isNull()) {
-        KLOG_WARN(kCategory, QStringLiteral("Desktop capture failed, falling back to full screen"));
-        desktop = m_platformManager->captureScreen(m_captureScreenIndex);
-    }
-    m_platformManager->stopCapture();
+    const QList<WindowInfo> windowsOnScreen = m_oneShotGrabber->windowsOnScreen(m_captureScreenIndex, m_captureScreenGeometry);
+    const QImage desktop = m_oneShotGrabber->desktop(m_captureScreenIndex);
     if (desktop.isNull()) {
         onCaptureError(QStringLiteral("Composite screen capture failed — null desktop image"));
         return;
@@ -218,24 +167,13 @@ void CaptureModel::captureCompositeScreen()
 
     QList<WindowInfo> capturedWindows;
     QList<QImage> windowImages;
-    for (const WindowInfo& window : std::as_const(windowsOnScreen)) {
-        const QImage image = m_platformManager->captureWindow(window.windowId);
-        if (image.isNull()) {
-            KLOG_WARN(kCategory,
-                      QStringLiteral("Failed to capture window '%1' (id=%2), skipping").arg(window.title).arg(window.windowId));
-            continue;
-        }
-        windowImages.append(image);
-        capturedWindows.append(window);
-        KLOG_DEBUG(kCategory,
-                   QStringLiteral("Captured window '%1' (%2x%3)").arg(window.title).arg(image.width()).arg(image.height()));
-    }
+    m_oneShotGrabber->grabWindows(windowsOnScreen, &capturedWindows, &windowImages);
 
     setMultiFrameCapture({oneShotFrame(desktop.size(), QCursor::pos())});
 
     if (m_document) {
-        emit compositeThumbnailReady(
-            compositeThumbnail(desktop, capturedWindows, windowImages, m_captureScreenGeometry, ratio));
+        emit compositeThumbnailReady(OneShotGrabber::compositeThumbnail(desktop, capturedWindows, windowImages,
+                                                                        m_captureScreenGeometry, ratio));
         emit compositeCaptureReady(desktop, capturedWindows, windowImages, m_captureScreenGeometry, ratio);
     }
     KLOG_INFO(kCategory, QStringLiteral("Composite screen capture complete: desktop %1x%2 + %3 windows")

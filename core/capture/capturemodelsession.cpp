@@ -4,6 +4,7 @@
 #include "capturethread.h"
 #include "crossplatformmanager.h"
 #include "logger.h"
+#include "oneshotgrabber.h"
 #include "platformcaptureengine.h"
 #include "settingsmanager.h"
 
@@ -67,6 +68,17 @@ CaptureModel::CaptureModel(CrossPlatformManager* platformManager, QObject* paren
     , m_captureThread(new CaptureThread(platformManager, this))
     , m_backgroundTail(QtFuture::makeReadyFuture())
 {
+    m_freeze = new CaptureFreeze(this);
+    connect(m_freeze, &CaptureFreeze::frozenChanged, this, &CaptureModel::frozenChanged);
+    connect(m_freeze, &CaptureFreeze::grabbingChanged, this, &CaptureModel::freezePendingChanged);
+    connect(m_freeze, &CaptureFreeze::grabFinished, this, &CaptureModel::onFreezeGrabFinished);
+    m_finalization = new CaptureFinalization(this);
+    connect(m_finalization, &CaptureFinalization::pendingChanged, this, [this] {
+        emit captureFinalizationPendingChanged();
+        emit frameCountChanged();
+    });
+    connect(m_finalization, &CaptureFinalization::storagePrepared, this, &CaptureModel::onStoragePrepared);
+    m_oneShotGrabber = new OneShotGrabber(platformManager, this);
     const SettingsManager* settings = SettingsManager::instance();
     m_storageOptions = {settings->captureStorageFormat(), settings->captureStorageQuality(),
                         settings->captureOriginalResolution()};
@@ -78,12 +90,9 @@ CaptureModel::~CaptureModel()
     KLOG_DEBUG(kCategory, QStringLiteral("Destroying CaptureModel"));
     // A frame load still queued gives up before it reads anything.
     ++*m_frameLoadGeneration;
-    if (m_freezeCancel)
-        *m_freezeCancel = true;
-    if (m_captureThread || m_freezeGrabFuture.isRunning() || !m_backgroundTail.isFinished())
+    m_freeze->abandonGrab();
+    if (m_captureThread || m_freeze->grabRunning() || !m_backgroundTail.isFinished())
         retireCaptureThread({}, true);
-    if ((m_frozen || m_freezePending) && m_imageProvider)
-        m_imageProvider->removeScreenshot(QStringLiteral("frozen"));
 }
 
 void CaptureModel::setDocument(QObject* document)
@@ -100,7 +109,7 @@ bool CaptureModel::isCapturing() const
 
 bool CaptureModel::captureFinalizationPending() const
 {
-    return m_captureFinalizationPending;
+    return m_finalization->pending();
 }
 
 bool CaptureModel::framesReady() const
@@ -151,9 +160,7 @@ void CaptureModel::startAsyncCapture(bool needsLivePreview, bool needsRollingBuf
     m_livePreviewVersion = 0;
     emit livePreviewVersionChanged();
 
-    if (m_keepFrozenOnStart)
-        m_keepFrozenOnStart = false;
-    else
+    if (!m_freeze->keepForSession())
         clearFrozenSnapshot();
 
     resetPostCaptureState();
@@ -191,7 +198,7 @@ void CaptureModel::startFirstFrameWatchdog(bool needsRollingBuffer)
     const quint64 generation = m_threadGeneration;
     QTimer::singleShot(kFirstFrameTimeoutMs, Qt::CoarseTimer, this, [this, generation] {
         // A frozen snapshot stands in for the grabs, and a Space refresh has its own watchdog.
-        if (m_threadGeneration != generation || m_cancelled || m_frameGrabbed || m_frozen || m_freezePending
+        if (m_threadGeneration != generation || m_cancelled || m_frameGrabbed || !m_freeze->isLive()
             || m_spaceRefreshPending)
             return;
         onCaptureError(kNoFrameError);
@@ -201,21 +208,8 @@ void CaptureModel::startFirstFrameWatchdog(bool needsRollingBuffer)
 
 void CaptureModel::resetPostCaptureState()
 {
-    m_confirmFinalizePending = false;
-    m_postCaptureWorkStarted = false;
-    clearFinalizationPending();
-    m_postCaptureWorkHeld = false;
-    m_postCaptureWork = nullptr;
+    m_finalization->reset();
     m_confirmFrameCache = QImage();
-}
-
-void CaptureModel::clearFinalizationPending()
-{
-    if (!m_captureFinalizationPending)
-        return;
-    m_captureFinalizationPending = false;
-    emit captureFinalizationPendingChanged();
-    emit frameCountChanged();
 }
 
 void CaptureModel::connectCaptureThreadSignals()
@@ -249,7 +243,7 @@ void CaptureModel::connectCaptureThreadSignals()
             return;
         }
         emit framesReadyChanged();
-        if (m_frozen)
+        if (m_freeze->frozen())
             m_captureThread->pauseCapturing();
         KLOG_DEBUG(kCategory, QStringLiteral("Frames ready for capture"));
     }, Qt::QueuedConnection);
@@ -305,13 +299,13 @@ void CaptureModel::onCaptureError(const QString& error)
 {
     KLOG_ERROR(kCategory, QStringLiteral("Capture error: %1").arg(error));
     emit errorOccurred(error);
-    clearFinalizationPending();
+    m_finalization->clearPending();
 }
 
 void CaptureModel::retireCaptureThread(const QList<FrameData>& frames, bool discard)
 {
     CaptureThread* retiring = std::exchange(m_captureThread, nullptr);
-    const bool sessionActive = (retiring && retiring->isCapturing()) || m_freezeGrabFuture.isRunning();
+    const bool sessionActive = (retiring && retiring->isCapturing()) || m_freeze->grabRunning();
 
     std::shared_ptr<CaptureThread> thread;
     if (retiring) {
@@ -322,10 +316,10 @@ void CaptureModel::retireCaptureThread(const QList<FrameData>& frames, bool disc
         thread = std::shared_ptr<CaptureThread>(retiring, [](CaptureThread* object) { object->deleteLater(); });
     }
 
-    const QFuture<QImage> freezeGrab = std::exchange(m_freezeGrabFuture, QFuture<QImage>());
+    const QFuture<QImage> freezeGrab = m_freeze->takeGrabFuture();
     const QFuture<void> backgroundTail = std::exchange(m_backgroundTail, QtFuture::makeReadyFuture());
     const QFuture<void> previousTeardown = m_teardownFuture;
-    const QFuture<StoredFrames> storagePreparation = m_storagePreparationFuture;
+    const QFuture<StoredFrames> storagePreparation = m_finalization->preparationFuture();
     const std::shared_ptr<QTemporaryDir> folder = m_tempFramesDir;
     if (discard) {
         m_tempFramesDir.reset();

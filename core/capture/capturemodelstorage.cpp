@@ -3,13 +3,12 @@
 #include "captureimageprovider.h"
 #include "framededup.h"
 #include "logger.h"
+#include "storagepreparation.h"
 
 #include <QFile>
-#include <QFutureWatcher>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThreadPool>
-#include <QtConcurrent>
 
 #include <cmath>
 
@@ -116,14 +115,14 @@ void CaptureModel::applyFrameCollapse(const QList<FrameData>& frames, const QLis
 
 void CaptureModel::continueFinalization()
 {
-    if (m_storageState == StorageState::Preparing)
+    using Storage = CaptureFinalization::Storage;
+    if (m_finalization->storage() == Storage::Preparing)
         return;
-    if (m_storageState == StorageState::NotPrepared && m_captureFinalizationPending) {
+    if (m_finalization->storage() == Storage::NotPrepared && m_finalization->pending()) {
         prepareCaptureStorage();
         return;
     }
-    const bool wasPending = m_captureFinalizationPending;
-    m_captureFinalizationPending = false;
+    const bool wasPending = m_finalization->finishPending();
     emit captureFramesFinalized();
     if (wasPending) {
         emit captureFinalizationPendingChanged();
@@ -133,48 +132,33 @@ void CaptureModel::continueFinalization()
 
 void CaptureModel::prepareCaptureStorage()
 {
-    m_storageState = StorageState::Preparing;
+    // The folder as it is now: resolving the paths below may create one, which this capture never wrote.
     const std::shared_ptr<QTemporaryDir> folder = m_tempFramesDir;
-    const QSize targetSize = m_capturedScreenGeometry.size();
-    const CaptureStorage::Options options = m_storageOptions;
-    const quint64 generation = m_finishGeneration;
-    QElapsedTimer timer;
-    timer.start();
-
-    auto* watcher = new QFutureWatcher<StoredFrames>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation, timer, options] {
-        onStoragePrepared(watcher, generation, timer, options);
-    });
-
     QList<StoragePreparation::FrameJob> jobs;
     for (int i = 0; i < m_frames.size(); ++i)
         jobs.append({m_frames.at(i), resolveFramePath(i), i == m_currentFrameIndex});
-    m_storagePreparationFuture = StoragePreparation::run(jobs, folder, targetSize, options);
-    watcher->setFuture(m_storagePreparationFuture);
+    m_finalization->prepareStorage(jobs, folder, m_capturedScreenGeometry.size(), m_storageOptions, m_finishGeneration);
 }
 
-void CaptureModel::onStoragePrepared(QFutureWatcher<StoredFrames>* watcher, quint64 generation,
-                                     const QElapsedTimer& timer, const CaptureStorage::Options& options)
+void CaptureModel::onStoragePrepared(const StoredFrames& stored, quint64 generation, qint64 elapsedMs,
+                                     const CaptureStorage::Options& options)
 {
-    const StoredFrames stored = watcher->result();
-    watcher->deleteLater();
     if (generation != m_finishGeneration)
         return;
-    m_storagePreparationFuture = QFuture<StoredFrames>();
+    m_finalization->finishStorage(!m_cancelled);
     if (m_cancelled)
         return;
-    m_storageState = StorageState::Prepared;
 
     KLOG_INFO(kStorageCategory, QStringLiteral("Prepared %1 frames in %2 ms including queue time (%3, %4, %5)")
                                     .arg(stored.frames.size())
-                                    .arg(timer.elapsed())
+                                    .arg(elapsedMs)
                                     .arg(options.format)
                                     .arg(options.quality)
                                     .arg(options.keepOriginalResolution ? QStringLiteral("original") : QStringLiteral("1x")));
     for (const QString& warning : stored.warnings)
         KLOG_WARN(kStorageCategory, warning);
 
-    const qint64 finalizationMs = m_finalizationTimer.isValid() ? m_finalizationTimer.elapsed() : timer.elapsed();
+    const qint64 finalizationMs = m_finalization->elapsedMs(elapsedMs);
     emit captureStorageCompleted(StoragePreparation::statistics(stored, options, finalizationMs));
 
     m_frames = stored.frames;
