@@ -16,7 +16,8 @@
 // editor never outlives its document. The test registers the annotation types once (AnnotationFactory).
 struct DocumentShell
 {
-    DocumentShell()
+    explicit DocumentShell(CrossPlatformManager* facade = nullptr)
+        : documents(facade)
     {
         shell.manager->setDocumentManager(&documents);
         auto* captureProvider = new CaptureImageProvider;
@@ -77,7 +78,16 @@ struct DocumentShell
         return nullptr;
     }
 
+    static QWindow* windowTitled(const QString& title)
+    {
+        for (QWindow* window : QGuiApplication::topLevelWindows()) {
+            if (window->title() == title)
+                return window;
+        }
+        return nullptr;
+    }
+
     QTemporaryDir folder;
-    DocumentManager documents{nullptr};
+    DocumentManager documents;
     ShellFixture shell;
 };
