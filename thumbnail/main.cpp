@@ -2,9 +2,7 @@
 #include "processlimits.h"
 #include "thumbnailprovider.h"
 
-#include <QBuffer>
 #include <QFile>
-#include <QImageWriter>
 #include <QUrl>
 
 #include <cerrno>
@@ -91,15 +89,6 @@ bool openDocument(const QString& path, QFile* file)
     return true;
 }
 
-QByteArray encodePng(const QImage& image)
-{
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    return writer.write(image) ? png : QByteArray();
-}
-
 // OUTPUT is the only file the program writes; a write that fails leaves nothing behind.
 bool writeOutput(const QString& path, const QByteArray& bytes)
 {
@@ -154,7 +143,7 @@ int main(int argc, char* argv[])
     const ThumbnailProvider::Reply reply = provider.provide(&document, request.input, QSize(request.size, request.size));
     if (reply.error != ThumbnailProvider::NoError)
         return reply.error;
-    const QByteArray png = encodePng(reply.image);
+    const QByteArray png = ThumbnailProvider::toPng(reply.image);
     if (png.isEmpty())
         return ThumbnailProvider::failure(ThumbnailProvider::DecodeFailed).error;
 

@@ -5,7 +5,9 @@
 #include "logger.h"
 #include "ziparchive.h"
 
+#include <QBuffer>
 #include <QIODevice>
+#include <QImageWriter>
 
 #include <cmath>
 
@@ -26,13 +28,18 @@ ThumbnailProvider::Reply ThumbnailProvider::provide(QIODevice* document, const Q
     KLOG_INFO(kCategory, QStringLiteral("Thumbnail requested for: %1").arg(path));
     ZipArchive archive;
     archive.setReadLimits(MaxEntrySize, MaxEntrySize);
+    archive.setDuplicateNames(ZipArchive::DuplicateNames::UseFirst);
     if (!archive.openForReading(document))
         return failure(NoThumbnail);
     const QByteArray jpeg = archive.readEntry(KescaptureEntries::Thumbnail);
     if (jpeg.isNull())
         return failure(NoThumbnail);
     KLOG_INFO(kCategory, QStringLiteral("Read thumbnail: %1 bytes").arg(jpeg.size()));
+    return fromJpeg(jpeg, box);
+}
 
+ThumbnailProvider::Reply ThumbnailProvider::fromJpeg(const QByteArray& jpeg, const QSize& box)
+{
     const QSize imageSize = JpegThumbnailDecoder::readSize(jpeg);
     if (!imageSize.isValid() || imageSize.isEmpty())
         return failure(DecodeFailed);
@@ -46,6 +53,15 @@ ThumbnailProvider::Reply ThumbnailProvider::provide(QIODevice* document, const Q
         ? decoded
         : decoded.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return {scaled.convertToFormat(QImage::Format_RGB32), NoError, QString()};
+}
+
+QByteArray ThumbnailProvider::toPng(const QImage& image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    return writer.write(image) ? png : QByteArray();
 }
 
 QSizeF ThumbnailProvider::contextSize(const QSizeF& image, const QSizeF& box)

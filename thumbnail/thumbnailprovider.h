@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QSize>
 #include <QSizeF>
@@ -25,6 +26,10 @@ public:
     static constexpr qint64 MaxEntrySize = qint64(16) << 20;
 
     Reply provide(QIODevice* document, const QString& path, const QSize& box) const;
+    // The stored picture's bytes decoded and scaled to fit the box.
+    static Reply fromJpeg(const QByteArray& jpeg, const QSize& box);
+    // The answer as the PNG the program writes; empty when encoding fails.
+    static QByteArray toPng(const QImage& image);
     // The image's aspect fitted to the box, fraction kept; the image grows to touch it.
     static QSizeF contextSize(const QSizeF& image, const QSizeF& box);
     // A context size in whole pixels: each side rounded and at least 1.

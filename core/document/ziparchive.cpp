@@ -248,8 +248,8 @@ bool ZipArchive::addEntry(const QString& name, const QByteArray& data, bool comp
 }
 
 // Reads the central directory once: every later lookup goes straight to its record. A directory
-// that cannot be read whole, or that names one entry twice, refuses the archive: readers would see
-// different content in it.
+// that cannot be read whole refuses the archive, and so does a name listed twice unless the first
+// record is to count.
 bool ZipArchive::indexDirectory(const QString& source)
 {
     unz_global_info64 global{};
@@ -265,6 +265,7 @@ bool ZipArchive::indexDirectory(const QString& source)
     if (global.number_entry == 0)
         return true;
     int result = unzGoToFirstFile(m_handle);
+    quint64 listed = 0;
     while (result == UNZ_OK) {
         unz_file_info64 info{};
         result = unzGetCurrentFileInfo64(m_handle, &info, nullptr, 0, nullptr, 0, nullptr, 0);
@@ -278,15 +279,20 @@ bool ZipArchive::indexDirectory(const QString& source)
             break;
         const QString decoded = QString::fromUtf8(name);
         if (m_index.contains(decoded)) {
-            KLOG_ERROR(kCategory, QStringLiteral("Archive names an entry twice: %1").arg(decoded));
-            return false;
+            if (m_duplicateNames == DuplicateNames::Refuse) {
+                KLOG_ERROR(kCategory, QStringLiteral("Archive names an entry twice: %1").arg(decoded));
+                return false;
+            }
+            KLOG_WARN(kCategory, QStringLiteral("Archive names an entry twice, using the first: %1").arg(decoded));
+        } else {
+            m_index.insert(decoded, {position.pos_in_zip_directory, position.num_of_file});
+            m_names.append(decoded);
         }
-        m_index.insert(decoded, {position.pos_in_zip_directory, position.num_of_file});
-        m_names.append(decoded);
-        result = m_names.size() < MaxEntryCount ? unzGoToNextFile(m_handle) : UNZ_BADZIPFILE;
+        ++listed;
+        result = listed < quint64(MaxEntryCount) ? unzGoToNextFile(m_handle) : UNZ_BADZIPFILE;
     }
     // Zip64-less archives with 65535 or more entries record 0xffff; any other count must match.
-    const bool countMatches = global.number_entry == 0xffff || quint64(m_names.size()) == global.number_entry;
+    const bool countMatches = global.number_entry == 0xffff || listed == global.number_entry;
     if (result != UNZ_END_OF_LIST_OF_FILE || !countMatches) {
         KLOG_ERROR(kCategory, QStringLiteral("Failed to read central directory: %1 (err=%2)").arg(source).arg(result));
         return false;

@@ -31,7 +31,7 @@ public:
     // cannot be had whole (bad data or CRC, short, or beyond the read limits).
     enum class ReadStatus { Read, NotOpen, Missing, Damaged, TooLarge };
 
-    // The whole entry with its CRC checked; empty on any failure and for an empty entry.
+    // The whole entry with its CRC checked; null on any failure, empty for an empty entry.
     QByteArray readEntry(const QString& name, ReadStatus* status = nullptr);
     // Streams the entry to the file; a failed extraction leaves no file behind.
     bool extractEntry(const QString& name, const QString& targetPath, ReadStatus* status = nullptr);
@@ -46,6 +46,11 @@ public:
     void setReadLimits(qint64 maxEntrySize, qint64 maxTotalSize);
     static constexpr qint64 DefaultMaxEntrySize = qint64(1) << 30;
     static constexpr qint64 DefaultMaxTotalSize = qint64(8) << 30;
+    // Readers disagree on which of two same-named entries counts, so documents refuse such an archive;
+    // a reader that only shows a picture may take the first record, as minizip's own lookup does. Set
+    // before opening.
+    enum class DuplicateNames { Refuse, UseFirst };
+    void setDuplicateNames(DuplicateNames policy) { m_duplicateNames = policy; }
     // An archive with more entries than this is refused on open.
     static constexpr qint64 MaxEntryCount = 100000;
 
@@ -65,6 +70,7 @@ private:
     bool m_writing = false;
     qint64 m_maxEntrySize = DefaultMaxEntrySize;
     qint64 m_maxTotalSize = DefaultMaxTotalSize;
+    DuplicateNames m_duplicateNames = DuplicateNames::Refuse;
     qint64 m_totalRead = 0;
     // The central directory read once on open: names in directory order and where each entry stands.
     struct EntryPosition

@@ -1,7 +1,14 @@
+#include "capturemodel.h"
+#include "document.h"
+#include "documentserializer.h"
 #include "kescaptureentries.h"
+#include "tumblersession.h"
 #include "ziparchive.h"
 
 #include <QBuffer>
+#include <QCborArray>
+#include <QCborMap>
+#include <QCryptographicHash>
 #include <QColorSpace>
 #include <QDir>
 #include <QElapsedTimer>
@@ -14,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <QUuid>
 #include <QtEndian>
 
 #include <functional>
@@ -85,6 +93,33 @@ QByteArray documentThumbnail()
     return jpeg;
 }
 
+// A capture of one 3840x2160 screen-like frame, saved as the editor saves it.
+bool saveCaptureDocument(const QString& path)
+{
+    auto* capture = new CaptureModel;
+    const QCborMap rect{{QStringLiteral("x"), 0}, {QStringLiteral("y"), 0},
+                        {QStringLiteral("width"), 3840}, {QStringLiteral("height"), 2160}};
+    const QCborMap frame{{QStringLiteral("diskIndex"), 0}, {QStringLiteral("width"), 3840}, {QStringLiteral("height"), 2160}};
+    QCborMap metadata;
+    metadata.insert(QStringLiteral("id"), QUuid::createUuid().toString(QUuid::WithoutBraces));
+    metadata.insert(QStringLiteral("frameData"), QCborArray{frame});
+    metadata.insert(QStringLiteral("selectionMask"), rect);
+    metadata.insert(QStringLiteral("currentSelection"), rect);
+    capture->fromCbor(metadata);
+    const QImage image = screenImage(QSize(3840, 2160));
+    if (!image.save(capture->ensureTempFramesDir() + QStringLiteral("/0.png"), "PNG"))
+        return false;
+    Document document(capture);
+    DocumentSerializer serializer;
+    return serializer.saveDocument(serializer.createSaveSnapshot(&document, image), path);
+}
+
+QByteArray storedPicture(const QString& path)
+{
+    ZipArchive archive;
+    return archive.openForReading(path) ? archive.readEntry(KescaptureEntries::Thumbnail) : QByteArray();
+}
+
 bool writeDocument(const QString& path, const QByteArray& thumbnail, const QString& thumbnailName = KescaptureEntries::Thumbnail)
 {
     ZipArchive archive;
@@ -129,7 +164,21 @@ void put32(QByteArray* out, quint32 value)
     out->append(bytes, 4);
 }
 
-QByteArray rawArchive(const QList<RawEntry>& entries)
+void put64(QByteArray* out, quint64 value)
+{
+    char bytes[8];
+    qToLittleEndian(value, bytes);
+    out->append(bytes, 8);
+}
+
+// How the end record states where the directory starts.
+enum class DirectoryOffset {
+    Plain,
+    Zip64,       // 0xFFFFFFFF, with a ZIP64 end record and locator that hold the real offset
+    MarkerOnly,  // 0xFFFFFFFF and nothing else
+};
+
+QByteArray rawArchive(const QList<RawEntry>& entries, DirectoryOffset offsetForm = DirectoryOffset::Plain)
 {
     QByteArray out;
     QList<quint32> offsets;
@@ -169,13 +218,30 @@ QByteArray rawArchive(const QList<RawEntry>& entries)
         out.append(entry.name);
     }
     const quint32 directorySize = quint32(out.size()) - directory;
+    if (offsetForm == DirectoryOffset::Zip64) {
+        const quint64 zip64End = quint64(out.size());
+        put32(&out, 0x06064b50);
+        put64(&out, 44);
+        put16(&out, 45);
+        put16(&out, 45);
+        put32(&out, 0);
+        put32(&out, 0);
+        put64(&out, quint64(entries.size()));
+        put64(&out, quint64(entries.size()));
+        put64(&out, directorySize);
+        put64(&out, directory);
+        put32(&out, 0x07064b50);
+        put32(&out, 0);
+        put64(&out, zip64End);
+        put32(&out, 1);
+    }
     put32(&out, 0x06054b50);
     put16(&out, 0);
     put16(&out, 0);
     put16(&out, quint16(entries.size()));
     put16(&out, quint16(entries.size()));
     put32(&out, directorySize);
-    put32(&out, directory);
+    put32(&out, offsetForm == DirectoryOffset::Plain ? directory : 0xffffffffu);
     put16(&out, 0);
     return out;
 }
@@ -295,10 +361,14 @@ private slots:
     void lowersItsLimits();
     void alarmEndsAHeldRun();
     void installsAsDesktopsMeetIt();
+    void tumblerThumbnailsThroughItsQueue();
 
 private:
+    void install(const QString& prefix);
+
     QTemporaryDir m_folder;
     QString m_document;
+    QByteArray m_storedPicture;
 };
 
 void TestThumbnailer::initTestCase()
@@ -306,7 +376,9 @@ void TestThumbnailer::initTestCase()
     QVERIFY(m_folder.isValid());
     QVERIFY(QFile::exists(kThumbnailer));
     m_document = m_folder.filePath(QStringLiteral("capture.kescapture"));
-    QVERIFY(writeDocument(m_document, documentThumbnail()));
+    QVERIFY(saveCaptureDocument(m_document));
+    m_storedPicture = storedPicture(m_document);
+    QCOMPARE(QImage::fromData(m_storedPicture, "jpeg").size(), QSize(2048, 1152));
 }
 
 void TestThumbnailer::sizes_data()
@@ -332,7 +404,7 @@ void TestThumbnailer::sizes()
     const QImage image(output, "png");
     QCOMPARE(image.size(), expected);
     QVERIFY(!image.hasAlphaChannel());
-    const QImage reference = QImage::fromData(documentThumbnail(), "jpeg")
+    const QImage reference = QImage::fromData(m_storedPicture, "jpeg")
                                  .scaled(expected, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QVERIFY2(meanDifference(image, reference) < 4.0, QByteArray::number(meanDifference(image, reference)));
 }
@@ -454,8 +526,9 @@ void TestThumbnailer::craftedArchives_data()
             return path;
         });
     };
-    const auto raw = [bytes](std::function<QList<RawEntry>()> entries) {
-        return bytes([entries] { return rawArchive(entries()); });
+    const auto raw = [bytes](std::function<QList<RawEntry>()> entries,
+                             DirectoryOffset offsetForm = DirectoryOffset::Plain) {
+        return bytes([entries, offsetForm] { return rawArchive(entries(), offsetForm); });
     };
     const auto storedAs = [raw](const QByteArray& name, std::function<QByteArray()> data) {
         return raw([name, data] { return QList<RawEntry>{storedEntry(name, data())}; });
@@ -528,6 +601,18 @@ void TestThumbnailer::craftedArchives_data()
                                           << QByteArray();
     QTest::newRow("only ../thumbnail.jpg") << storedAs("../thumbnail.jpg", [] { return documentThumbnail(); }) << 1
                                            << QByteArray();
+    QTest::newRow("two thumbnail.jpg, the first a JPEG") << raw([] {
+        return QList<RawEntry>{storedEntry("thumbnail.jpg", documentThumbnail()), storedEntry("thumbnail.jpg", kGif)};
+    }) << 0 << QByteArray();
+    QTest::newRow("two thumbnail.jpg, the first a GIF") << raw([] {
+        return QList<RawEntry>{storedEntry("thumbnail.jpg", kGif), storedEntry("thumbnail.jpg", documentThumbnail())};
+    }) << 2 << QByteArray();
+    QTest::newRow("ZIP64 end record holds the directory") << raw([] {
+        return QList<RawEntry>{storedEntry("thumbnail.jpg", documentThumbnail())};
+    }, DirectoryOffset::Zip64) << 0 << QByteArray();
+    QTest::newRow("ZIP64 marker without its record") << raw([] {
+        return QList<RawEntry>{storedEntry("thumbnail.jpg", documentThumbnail())};
+    }, DirectoryOffset::MarkerOnly) << 1 << QByteArray();
     QTest::newRow("PNG as thumbnail.jpg")
         << storedAs("thumbnail.jpg", [] { return encode(screenImage(QSize(64, 64)), "png"); }) << 2 << QByteArray();
     QTest::newRow("GIF as thumbnail.jpg") << storedAs("thumbnail.jpg", [] { return kGif; }) << 2 << QByteArray();
@@ -702,14 +787,21 @@ void TestThumbnailer::alarmEndsAHeldRun()
 
 // Installed to a prefix, the entry's TryExec resolves and its Exec line, filled in as a file
 // manager fills it, thumbnails a document.
+void TestThumbnailer::install(const QString& prefix)
+{
+    QProcess install;
+    install.start(QStringLiteral("cmake"), {QStringLiteral("--install"), QStringLiteral(BUILD_DIR), QStringLiteral("--prefix"),
+                                            prefix, QStringLiteral("--component"), QStringLiteral("Unspecified")});
+    QVERIFY(install.waitForFinished(60000));
+    QVERIFY2(install.exitCode() == 0, install.readAllStandardError().constData());
+}
+
 void TestThumbnailer::installsAsDesktopsMeetIt()
 {
     QTemporaryDir prefix;
-    QProcess install;
-    install.start(QStringLiteral("cmake"), {QStringLiteral("--install"), QStringLiteral(BUILD_DIR), QStringLiteral("--prefix"),
-                                            prefix.path(), QStringLiteral("--component"), QStringLiteral("Unspecified")});
-    QVERIFY(install.waitForFinished(60000));
-    QVERIFY2(install.exitCode() == 0, install.readAllStandardError().constData());
+    install(prefix.path());
+    if (QTest::currentTestFailed())
+        return;
     const QString entryPath = prefix.filePath(QStringLiteral("share/thumbnailers/kestrelio.thumbnailer"));
     QFile entry(entryPath);
     QVERIFY(entry.open(QIODevice::ReadOnly));
@@ -731,6 +823,40 @@ void TestThumbnailer::installsAsDesktopsMeetIt()
     arguments.replace(3, output);
     QCOMPARE(runThumbnailer(arguments, QProcessEnvironment::systemEnvironment(), program).status, 0);
     QCOMPARE(QImage(output).size(), QSize(128, 72));
+}
+
+// The file manager's path: tumbler finds the installed entry, runs it and caches the result.
+void TestThumbnailer::tumblerThumbnailsThroughItsQueue()
+{
+    QTemporaryDir prefix;
+    install(prefix.path());
+    if (QTest::currentTestFailed())
+        return;
+    TumblerSession tumbler(prefix.path());
+    QString error;
+    QVERIFY2(tumbler.start(&error), qPrintable(error));
+
+    QTemporaryDir folder;
+    const QString withThumbnail = folder.filePath(QStringLiteral("saved.kescapture"));
+    const QString withoutThumbnail = folder.filePath(QStringLiteral("bare.kescapture"));
+    QVERIFY(QFile::copy(m_document, withThumbnail));
+    QVERIFY(writeDocument(withoutThumbnail, QByteArray()));
+    const QString savedUri = QString::fromLatin1(QUrl::fromLocalFile(withThumbnail).toEncoded());
+    const QString bareUri = QString::fromLatin1(QUrl::fromLocalFile(withoutThumbnail).toEncoded());
+
+    const uint saved = tumbler.queue(savedUri, QStringLiteral("application/x-kescapture"));
+    const uint bare = tumbler.queue(bareUri, QStringLiteral("application/x-kescapture"));
+    QVERIFY(saved != 0 && bare != 0);
+    QTRY_VERIFY_WITH_TIMEOUT(tumbler.finished().contains(saved) && tumbler.finished().contains(bare), 20000);
+    QCOMPARE(tumbler.readyUris(), QStringList{savedUri});
+    // Tumbler may report one failed URI more than once.
+    QCOMPARE(QSet<QString>(tumbler.failedUris().cbegin(), tumbler.failedUris().cend()), QSet<QString>{bareUri});
+
+    const QByteArray digest = QCryptographicHash::hash(savedUri.toUtf8(), QCryptographicHash::Md5).toHex();
+    const QImage cached(tumbler.cacheHome() + QStringLiteral("/thumbnails/normal/") + QString::fromLatin1(digest)
+                        + QStringLiteral(".png"));
+    QCOMPARE(qMax(cached.width(), cached.height()), 128);
+    QCOMPARE(cached.text(QStringLiteral("Thumb::URI")), savedUri);
 }
 
 QTEST_GUILESS_MAIN(TestThumbnailer)
