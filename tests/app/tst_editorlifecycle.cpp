@@ -62,6 +62,9 @@ private slots:
         manager->showDocumentInEditor(first, QRect());
         QPointer<QObject> editor = manager->ensureEditorWindow();
         QVERIFY(manager->isDocumentOpenInEditor(first));
+        QCOMPARE(asWindow(editor)->title(), first->title());
+        auto* frame = findItem(qobject_cast<QQuickWindow*>(editor.data())->contentItem(), QStringLiteral("editorFrame"));
+        QCOMPARE(frame->property("source").toUrl(), QUrl(first->captureModel()->imageProviderUrl()));
 
         QSignalSpy destroyed(manager, &WindowManager::editorWindowDestroyed);
         manager->triggerEditorClose(false);
@@ -119,6 +122,11 @@ private slots:
         manager->prewarmEditorWindow();
         QWindow* editor = DocumentShell::editorRoot();
         QVERIFY(editor && !editor->isVisible());
+        // Its size limits follow the screen it is on.
+        QCOMPARE(editor->minimumSize(), QSize(900, 600));
+        QCOMPARE(editor->maximumSize(), QSize(1920, 1080));
+        editor->setScreen(QGuiApplication::screens().at(1));
+        QCOMPARE(editor->maximumSize(), QSize(1280, 1024));
         manager->destroyEditorWindow();
         ShellFixture::flushDeletes();
 
