@@ -3,10 +3,10 @@
 
 #include "document.h"
 #include "documentmanager.h"
+#include "globalhotkey.h"
 #include "logger.h"
 #include "settingsmanager.h"
 #include "windowgeometry.h"
-#include "x11/x11hotkey.h"
 
 #include <QCursor>
 #include <QDir>
@@ -83,9 +83,9 @@ void WindowManager::attachEscapeHotkey(QObject* prompt)
     auto* promptWindow = qobject_cast<QWindow*>(prompt);
     if (promptWindow == nullptr)
         return;
-    auto* escape = new X11Hotkey(QKeySequence(Qt::Key_Escape), false, promptWindow);
-    connect(escape, &X11Hotkey::activated, promptWindow, &QWindow::close);
-    connect(promptWindow, &QWindow::visibleChanged, escape, &X11Hotkey::setRegistered);
+    auto* escape = new GlobalHotkey(QKeySequence(Qt::Key_Escape), false, promptWindow);
+    connect(escape, &GlobalHotkey::activated, promptWindow, &QWindow::close);
+    connect(promptWindow, &QWindow::visibleChanged, escape, &GlobalHotkey::setRegistered);
 }
 
 // Quit
