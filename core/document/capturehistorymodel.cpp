@@ -250,11 +250,14 @@ void CaptureHistoryModel::rewatchSaveDirectory()
 
 int CaptureHistoryModel::rowOf(const QString& path) const
 {
-    for (int row = 0; row < m_entries.size(); ++row) {
-        if (m_entries.at(row).path == path)
-            return row;
+    if (m_rowIndexStale) {
+        m_rowByPath.clear();
+        m_rowByPath.reserve(m_entries.size());
+        for (int row = int(m_entries.size()) - 1; row >= 0; --row)
+            m_rowByPath.insert(m_entries.at(row).path, row);
+        m_rowIndexStale = false;
     }
-    return -1;
+    return m_rowByPath.value(path, -1);
 }
 
 QList<CaptureHistoryModel::Entry> CaptureHistoryModel::listSaveFolder(const QString& folder, qint64* total) const
@@ -351,6 +354,7 @@ void CaptureHistoryModel::resetRows(const QString& folder, QList<Entry> scanned,
                              .arg(dirChanged ? QStringLiteral("yes") : QStringLiteral("no")));
     beginResetModel();
     m_entries = std::move(scanned);
+    rowsReshaped();
     m_totalBytes = total;
     endResetModel();
     emit countChanged();
@@ -365,6 +369,7 @@ void CaptureHistoryModel::addPendingEntry(const QString& path)
     m_pendingPaths.insert(normalized);
     beginInsertRows(QModelIndex(), 0, 0);
     m_entries.prepend({normalized, QFileInfo(normalized).completeBaseName(), QDateTime::currentDateTime(), 0});
+    rowsReshaped();
     endInsertRows();
     emit countChanged();
 }
@@ -379,6 +384,7 @@ void CaptureHistoryModel::removePendingEntry(const QString& path)
         return;
     beginRemoveRows(QModelIndex(), row, row);
     m_entries.removeAt(row);
+    rowsReshaped();
     endRemoveRows();
     emit countChanged();
 }
@@ -797,6 +803,7 @@ void CaptureHistoryModel::retireDeletedRows(const QList<QString>& paths)
             --start;
         beginRemoveRows(QModelIndex(), rows.at(start), rows.at(end - 1));
         m_entries.remove(rows.at(start), end - start);
+        rowsReshaped();
         endRemoveRows();
         end = start;
     }

@@ -163,7 +163,9 @@ private:
     };
 
     void rewatchSaveDirectory();
+    // The row showing the path, -1 for none: a hash lookup, the hash rebuilt after the rows change shape.
     int rowOf(const QString& path) const;
+    void rowsReshaped() { m_rowIndexStale = true; }
     QList<Entry> listSaveFolder(const QString& folder, qint64* total) const;
     bool adoptInPlace(const QList<Entry>& scanned, const QSet<QString>& adopted, qint64 total);
     void resetRows(const QString& folder, QList<Entry> scanned, qint64 total, bool dirChanged);
@@ -195,6 +197,8 @@ private:
     QPointer<SettingsManager> m_settings;
     QPointer<CrossPlatformManager> m_platformManager;
     QList<Entry> m_entries;
+    mutable QHash<QString, int> m_rowByPath;
+    mutable bool m_rowIndexStale = true;
     qint64 m_totalBytes = 0;
     QSet<QString> m_pendingPaths;
     QString m_lastScanFolder;

@@ -14,6 +14,8 @@ constexpr int ArtboardDimensions = 8;
 constexpr int Selection = 9;
 constexpr int BackgroundBounds = 14;
 constexpr int RepositionCrop = 15;
+// The edits of one drag session on the artboard and the document's properties.
+constexpr int ArtboardSession = 16;
 constexpr int AnnotationPropertyFirst = 100;
 constexpr int AnnotationPropertyCount = 100;
 constexpr int ControlPointFirst = 200;

@@ -241,7 +241,7 @@ QString CompositionModel::addAnnotation(Annotation* annotation, const Annotation
     const int row = rowCount();
     beginInsertRows(QModelIndex(), row, row);
     m_records[id] = AnnotationRecord{annotation, composition, QCborMap()};
-    m_annotationOrder.append(id);
+    appendRow(id);
     connectAnnotation(id, annotation);
     endInsertRows();
 
@@ -271,7 +271,7 @@ bool CompositionModel::addAnnotationWithId(const QString& annotationId, Annotati
     KLOG_DEBUG(kCategory, QStringLiteral("RESTORE: Calling beginInsertRows at row %1, current count=%2").arg(row).arg(row));
     beginInsertRows(QModelIndex(), row, row);
     m_records[annotationId] = AnnotationRecord{annotation, composition, QCborMap()};
-    m_annotationOrder.append(annotationId);
+    appendRow(annotationId);
     KLOG_DEBUG(kCategory,
                QStringLiteral("RESTORE: Stored annotation data, m_annotationOrder.size()=%1").arg(m_annotationOrder.size()));
     connectAnnotation(annotationId, annotation);
@@ -293,7 +293,7 @@ void CompositionModel::removeAnnotation(const QString& annotationId)
         KLOG_WARN(kCategory, QStringLiteral("Annotation with ID %1 not found").arg(annotationId));
         return;
     }
-    const qsizetype row = m_annotationOrder.indexOf(annotationId);
+    const qsizetype row = rowOf(annotationId);
     if (row < 0) {
         KLOG_WARN(kCategory, QStringLiteral("Annotation %1 not found in order list").arg(annotationId));
         return;
@@ -305,7 +305,7 @@ void CompositionModel::removeAnnotation(const QString& annotationId)
     }
     beginRemoveRows(QModelIndex(), int(row), int(row));
     m_records.erase(found);
-    m_annotationOrder.removeAt(row);
+    removeRow(row);
     endRemoveRows();
 
     KLOG_DEBUG(kCategory, QStringLiteral("Removed annotation: %1").arg(annotationId));
@@ -417,15 +417,19 @@ QStringList CompositionModel::getAllAnnotationIds() const
 
 void CompositionModel::setAnnotationOrder(const QStringList& order)
 {
+    // Each record stands in the order once, at its first place.
     QStringList rows;
+    QSet<QString> placed;
     for (const QString& id : order) {
-        if (findRecord(id))
+        if (findRecord(id) && !placed.contains(id)) {
+            placed.insert(id);
             rows.append(id);
+        }
     }
     if (rows == m_annotationOrder)
         return;
     beginResetModel();
-    m_annotationOrder = rows;
+    setRows(rows);
     endResetModel();
 }
 
@@ -436,7 +440,7 @@ void CompositionModel::clear()
     beginResetModel();
     releaseAnnotations();
     m_records.clear();
-    m_annotationOrder.clear();
+    setRows({});
     endResetModel();
     KLOG_DEBUG(kCategory, QStringLiteral("Cleared all annotations"));
     emit annotationsChanged();
@@ -513,7 +517,7 @@ bool CompositionModel::fromCbor(const QCborMap& map)
     beginResetModel();
     releaseAnnotations();
     m_records = std::move(records);
-    m_annotationOrder = order;
+    setRows(order);
     for (const auto& [id, record] : m_records) {
         if (record.annotation)
             connectAnnotation(id, record.annotation);
@@ -551,9 +555,37 @@ void CompositionModel::connectAnnotation(const QString& annotationId, Annotation
     });
 }
 
+qsizetype CompositionModel::rowOf(const QString& annotationId) const
+{
+    return m_rowOf.value(annotationId, -1);
+}
+
+void CompositionModel::appendRow(const QString& annotationId)
+{
+    m_rowOf.insert(annotationId, m_annotationOrder.size());
+    m_annotationOrder.append(annotationId);
+}
+
+void CompositionModel::removeRow(qsizetype row)
+{
+    m_rowOf.remove(m_annotationOrder.at(row));
+    m_annotationOrder.removeAt(row);
+    for (qsizetype later = row; later < m_annotationOrder.size(); ++later)
+        m_rowOf[m_annotationOrder.at(later)] = later;
+}
+
+void CompositionModel::setRows(const QStringList& order)
+{
+    m_annotationOrder = order;
+    m_rowOf.clear();
+    m_rowOf.reserve(order.size());
+    for (qsizetype row = 0; row < order.size(); ++row)
+        m_rowOf.insert(order.at(row), row);
+}
+
 void CompositionModel::emitRowChanged(const QString& annotationId, const QList<int>& roles)
 {
-    const qsizetype row = m_annotationOrder.indexOf(annotationId);
+    const qsizetype row = rowOf(annotationId);
     if (row < 0)
         return;
     const QModelIndex changed = index(int(row));

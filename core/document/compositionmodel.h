@@ -124,6 +124,11 @@ private:
     AnnotationRecord* findRecord(const QString& annotationId);
     void connectAnnotation(const QString& annotationId, Annotation* annotation);
     void emitRowChanged(const QString& annotationId, const QList<int>& roles);
+    // The annotation's row, -1 when it has none; constant time through m_rowOf.
+    qsizetype rowOf(const QString& annotationId) const;
+    void appendRow(const QString& annotationId);
+    void removeRow(qsizetype row);
+    void setRows(const QStringList& order);
     void onCurrentFrameChanged();
     void scaleToSafeSize(const QString& annotationId, Annotation* annotation, const QTransform& transform);
     int currentFrame() const;
@@ -133,4 +138,5 @@ private:
     QPointer<CaptureModel> m_captureModel;
     RecordMap m_records;
     QStringList m_annotationOrder;
+    QHash<QString, qsizetype> m_rowOf;
 };

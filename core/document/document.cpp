@@ -515,7 +515,12 @@ void Document::startWrite(const QString& requested)
     const QString target = prepareSavePath(requested);
     emit documentSaveStarted(target);
 
-    const DocumentSaveSnapshot snapshot = DocumentSerializer().createSaveSnapshot(this, m_thumbnailImage);
+    DocumentSaveSnapshot snapshot = DocumentSerializer().createSaveSnapshot(this, m_thumbnailImage);
+    if (m_thumbnailFromFrame && m_captureModel) {
+        const int frame = m_captureModel->currentFrameIndex();
+        snapshot.thumbnailFramePath = m_captureModel->resolveFramePath(frame);
+        snapshot.thumbnailFrameSize = m_captureModel->frameCanvasSize(frame);
+    }
     if (!snapshot.isValid) {
         m_isWritingFile = false;
         emit isWritingFileChanged();
@@ -569,6 +574,7 @@ void Document::finishWrite(bool saved, const QString& target, int savedContentVe
     }
     m_isWritingFile = false;
     m_thumbnailImage = QImage();
+    m_thumbnailFromFrame = false;
     emit isWritingFileChanged();
     emit isSavingChanged();
     if (saved)
@@ -639,6 +645,7 @@ void Document::saveWithThumbnailAsync(QQuickItem* item, const QString& path)
         grab.data(), &QQuickItemGrabResult::ready, this,
         [this, grab, path] {
             m_thumbnailImage = grab->image();
+            m_thumbnailFromFrame = false;
             m_isCapturingThumbnail = false;
             emit isCapturingThumbnailChanged();
             saveAsync(path);
@@ -646,10 +653,11 @@ void Document::saveWithThumbnailAsync(QQuickItem* item, const QString& path)
         Qt::SingleShotConnection);
 }
 
+// The frame is decoded by the writer: a 4K decode has no place on the GUI thread.
 void Document::takeCurrentFrameAsThumbnail()
 {
-    if (m_captureModel)
-        m_thumbnailImage = m_captureModel->loadFrameImage(m_captureModel->currentFrameIndex());
+    m_thumbnailImage = QImage();
+    m_thumbnailFromFrame = m_captureModel != nullptr;
 }
 
 bool Document::exportTo(const QString& path, const QString& format)

@@ -310,7 +310,11 @@ public:
     // Saving: the target path, the thumbnail the next save writes, and whether a closing editor may
     // let the first save finish without it.
     QString prepareSavePath(const QString& requested) const;
-    void setThumbnailImage(const QImage& image) { m_thumbnailImage = image; }
+    void setThumbnailImage(const QImage& image)
+    {
+        m_thumbnailImage = image;
+        m_thumbnailFromFrame = false;
+    }
     QImage thumbnailImage() const { return m_thumbnailImage; }
     Q_INVOKABLE bool hasThumbnail() const;
     bool canContinueInitialSaveInBackground() const;
@@ -474,6 +478,7 @@ private:
     QString m_filePath;
     QStringList m_loadDamage;
     QImage m_thumbnailImage;
+    bool m_thumbnailFromFrame = false;
     bool m_hasPendingSave = false;
     QString m_pendingSavePath;
     int m_savedContentVersion = 0;

@@ -2,6 +2,7 @@
 
 #include "addannotationcommand.h"
 #include "artboardfrom.h"
+#include "artboardsessioncommand.h"
 #include "annotation.h"
 #include "annotationfactory.h"
 #include "baseannotationcommand.h"
@@ -126,6 +127,11 @@ void DocumentCommandStack::pushCommand(QUndoCommand* command)
     runDeferredIndexReaction();
     if (m_document)
         m_document->updateModifiedTime();
+}
+
+void DocumentCommandStack::pushArtboardEdit(QUndoCommand* edit)
+{
+    pushCommand(new ArtboardSessionCommand(edit, m_dragSessionId));
 }
 
 void DocumentCommandStack::beginMacro(const QString& text)
@@ -663,7 +669,7 @@ void DocumentCommandStack::resetArtboard()
 
 void DocumentCommandStack::updateDocumentProperty(const QString& property, const QVariant& value)
 {
-    pushCommand(new UpdateDocumentPropertyCommand(m_document, this, property, value, m_dragSessionId));
+    pushArtboardEdit(new UpdateDocumentPropertyCommand(m_document, this, property, value, m_dragSessionId));
 }
 
 void DocumentCommandStack::updateArtboardDimensions(const QRect& oldDimensions, const QRect& newDimensions)
@@ -673,8 +679,8 @@ void DocumentCommandStack::updateArtboardDimensions(const QRect& oldDimensions, 
         if (document && document->captureModel())
             document->captureModel()->updateCurrentSelection(rect.x(), rect.y(), rect.width(), rect.height());
     };
-    pushCommand(new PropertyCommand<QRect>(tr("Resize Artboard"), select, oldDimensions, newDimensions,
-                                           CommandIds::ArtboardDimensions, m_dragSessionId));
+    pushArtboardEdit(new PropertyCommand<QRect>(tr("Resize Artboard"), select, oldDimensions, newDimensions,
+                                                CommandIds::ArtboardDimensions, m_dragSessionId));
     KLOG_DEBUG(kCategory, QStringLiteral("Updated artboard dimensions from %1 to %2")
                               .arg(rectText(oldDimensions), rectText(newDimensions)));
 }
@@ -688,8 +694,8 @@ void DocumentCommandStack::updateBackgroundBounds(const QRect& oldBounds, const 
         document->setArtboardRect(artboardFrom(document, rect));
         document->updatePaddingFromArtboard(rect);
     };
-    pushCommand(new PropertyCommand<QRect>(tr("Resize Background"), apply, oldBounds, newBounds,
-                                           CommandIds::BackgroundBounds, m_dragSessionId));
+    pushArtboardEdit(new PropertyCommand<QRect>(tr("Resize Background"), apply, oldBounds, newBounds,
+                                                CommandIds::BackgroundBounds, m_dragSessionId));
     KLOG_DEBUG(kCategory,
                QStringLiteral("Updated background bounds from %1 to %2").arg(rectText(oldBounds), rectText(newBounds)));
 }
@@ -697,8 +703,8 @@ void DocumentCommandStack::updateBackgroundBounds(const QRect& oldBounds, const 
 void DocumentCommandStack::repositionCrop(const QRect& oldCropLogical, const QRect& newCropLogical,
                                           const QRect& fixedBackground)
 {
-    pushCommand(new RepositionCropCommand(m_document, this, oldCropLogical, newCropLogical, fixedBackground,
-                                          m_dragSessionId));
+    pushArtboardEdit(new RepositionCropCommand(m_document, this, oldCropLogical, newCropLogical, fixedBackground,
+                                               m_dragSessionId));
     KLOG_DEBUG(kCategory, QStringLiteral("Repositioned crop from (%1,%2) to (%3,%4) within fixed background")
                               .arg(oldCropLogical.x())
                               .arg(oldCropLogical.y())

@@ -137,6 +137,8 @@ public slots:
 private:
     enum class Direction { Undo, Redo };
 
+    // Pushes an artboard or document-property edit as part of the current drag session's step.
+    void pushArtboardEdit(QUndoCommand* edit);
     void step(Direction direction);
     void onIndexChanged(int index);
     void reactToIndex(int index);

@@ -4,6 +4,7 @@
 #include <QCborMap>
 #include <QFuture>
 #include <QImage>
+#include <QSize>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -27,6 +28,9 @@ struct DocumentSaveSnapshot
     // Futures of assets still being encoded are waited for by the writer, off the document's thread.
     QMap<QString, QFuture<QByteArray>> assetFiles;
     QImage thumbnail;
+    // Without a thumbnail image, the frame file the writer makes it from, off the document's thread.
+    QString thumbnailFramePath;
+    QSize thumbnailFrameSize{-1, -1};
     // Frames the capture describes; a save that cannot write them all is refused.
     int frameCount = 0;
     bool hasCaptureData = false;

@@ -436,8 +436,11 @@ bool DocumentSerializer::writeEntries(ZipArchive& archive, const DocumentSaveSna
         return false;
     if (snapshot.hasAssetData && !writeAssets(archive, snapshot, requiredEntries))
         return false;
-    if (!snapshot.thumbnail.isNull()) {
-        const QByteArray thumbnail = encodeThumbnail(snapshot.thumbnail);
+    const QImage picture = snapshot.thumbnail.isNull() && !snapshot.thumbnailFramePath.isEmpty()
+        ? CaptureStorage::readFrame(snapshot.thumbnailFramePath, snapshot.thumbnailFrameSize)
+        : snapshot.thumbnail;
+    if (!picture.isNull()) {
+        const QByteArray thumbnail = encodeThumbnail(picture);
         if (thumbnail.isEmpty()) {
             KLOG_WARN(kCategory, QStringLiteral("Failed to encode thumbnail, skipping"));
         } else {

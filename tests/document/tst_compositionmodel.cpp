@@ -116,6 +116,54 @@ private slots:
         QVERIFY(!annotation);
     }
 
+    // A change of an annotation reaches the row it stands in now, after any edit of the order.
+    void changesReachTheAnnotationsCurrentRow_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::newRow("appended") << "none";
+        QTest::newRow("first removed") << "remove first";
+        QTest::newRow("middle removed") << "remove middle";
+        QTest::newRow("reordered, one left out") << "reorder";
+        QTest::newRow("restored under an id") << "restore";
+        QTest::newRow("reloaded") << "reload";
+    }
+
+    void changesReachTheAnnotationsCurrentRow()
+    {
+        QFETCH(QString, edit);
+        CompositionModel model(nullptr);
+        QStringList ids;
+        for (int i = 0; i < 4; ++i)
+            ids << model.addAnnotation(makeAnnotation(QStringLiteral("rectangle")), {});
+        if (edit == "remove first")
+            model.removeAnnotation(ids.at(0));
+        else if (edit == "remove middle")
+            model.removeAnnotation(ids.at(2));
+        else if (edit == "reorder")
+            model.setAnnotationOrder({ids.at(3), ids.at(1), ids.at(0)});
+        else if (edit == "restore")
+            model.addAnnotationWithId(QStringLiteral("restored"), makeAnnotation(QStringLiteral("ellipse")), {});
+        else if (edit == "reload") {
+            CompositionModel source(nullptr);
+            for (int i = 0; i < 3; ++i)
+                source.addAnnotation(makeAnnotation(QStringLiteral("rectangle")), {});
+            source.setAnnotationOrder(source.getAnnotationOrder().mid(1) << source.getAnnotationOrder().first());
+            QVERIFY(model.fromCbor(source.toCbor()));
+        }
+
+        QList<int> changedRows;
+        connect(&model, &CompositionModel::dataChanged, this,
+                [&changedRows](const QModelIndex& first, const QModelIndex&) { changedRows << first.row(); });
+        const QStringList order = model.getAnnotationOrder();
+        QList<int> expected;
+        for (const QString& id : model.getAllAnnotationIds()) {
+            emit model.getAnnotation(id)->geometryChanged();
+            if (order.contains(id))
+                expected << int(order.indexOf(id));
+        }
+        QCOMPARE(changedRows, expected);
+    }
+
     void rolesAndData()
     {
         CompositionModel model(nullptr);

@@ -1,5 +1,6 @@
 #include "annotationfactory.h"
 #include "artboardfrom.h"
+#include "artboardsessioncommand.h"
 #include "changeframecommand.h"
 #include "commandids.h"
 #include "document.h"
@@ -125,15 +126,121 @@ private slots:
         QCOMPARE(document->artboardShadow(), before);
     }
 
-    void propertyStepsSplitBySessionAndName()
+    // Crop, background, reposition and document-property edits of one drag session are one step, whatever
+    // their kind or name; a new session or an edit of another kind in between starts a new one.
+    void artboardEditsFoldPerSession_data()
+    {
+        QTest::addColumn<StackRequest>("edits");
+        QTest::addColumn<int>("steps");
+
+        using S = DocumentCommandStack;
+        QTest::newRow("two properties") << StackRequest([](S* s, const QString&) {
+            s->updateDocumentProperty(QStringLiteral("cornerRadius"), 2);
+            s->updateDocumentProperty(QStringLiteral("backgroundCornerRadius"), 3);
+        }) << 1;
+        QTest::newRow("properties of two sessions") << StackRequest([](S* s, const QString&) {
+            s->updateDocumentProperty(QStringLiteral("cornerRadius"), 2);
+            s->updateDocumentProperty(QStringLiteral("backgroundCornerRadius"), 3);
+            s->endDragSession();
+            s->updateDocumentProperty(QStringLiteral("backgroundCornerRadius"), 4);
+        }) << 2;
+        QTest::newRow("crop and background, twice") << StackRequest([](S* s, const QString&) {
+            s->updateArtboardDimensions({0, 0, 800, 600}, {10, 0, 780, 600});
+            s->updateBackgroundBounds({-50, -50, 900, 700}, {-40, -50, 880, 700});
+            s->updateArtboardDimensions({0, 0, 800, 600}, {20, 0, 760, 600});
+            s->updateBackgroundBounds({-50, -50, 900, 700}, {-30, -50, 860, 700});
+        }) << 1;
+        QTest::newRow("background, reposition and radius") << StackRequest([](S* s, const QString&) {
+            s->updateBackgroundBounds({-50, -50, 900, 700}, {-40, -50, 880, 700});
+            s->repositionCrop({0, 0, 800, 600}, {5, 0, 800, 600}, {-40, -50, 880, 700});
+            s->updateDocumentProperty(QStringLiteral("cornerRadius"), 6);
+        }) << 1;
+        QTest::newRow("crop, then background of a new session") << StackRequest([](S* s, const QString&) {
+            s->updateArtboardDimensions({0, 0, 800, 600}, {10, 0, 780, 600});
+            s->endDragSession();
+            s->updateBackgroundBounds({-50, -50, 900, 700}, {-40, -50, 880, 700});
+        }) << 2;
+        QTest::newRow("an annotation edit in between") << StackRequest([](S* s, const QString& id) {
+            s->updateArtboardDimensions({0, 0, 800, 600}, {10, 0, 780, 600});
+            s->moveAnnotation(id, {3, 3});
+            s->updateBackgroundBounds({-50, -50, 900, 700}, {-40, -50, 880, 700});
+        }) << 3;
+    }
+
+    void artboardEditsFoldPerSession()
+    {
+        QFETCH(StackRequest, edits);
+        QFETCH(int, steps);
+
+        auto document = makeDocument();
+        const QString id = document->addAnnotation(QStringLiteral("arrow"), {});
+        DocumentCommandStack* stack = document->commandStack();
+        edits(stack, id);
+        QCOMPARE(stack->undoStack()->count(), steps);
+    }
+
+    // Two typed sizes with the background on, as the editor applies them: crop, then background, each
+    // against the rects from before the session. Undo brings back the crop, the background and the padding
+    // together; redo the last of each.
+    void foldedCropAndBackgroundUndoTogether()
+    {
+        auto document = makeDocument();
+        DocumentCommandStack* stack = document->commandStack();
+        document->setPaddingLeft(50);
+        document->setPaddingTop(50);
+        document->setPaddingRight(50);
+        document->setPaddingBottom(50);
+        BackgroundFill fill;
+        fill.type = 0;
+        document->setBackgroundFill(fill);
+        CaptureModel* capture = document->captureModel();
+        capture->updateCurrentSelection(100, 100, 400, 300);
+        const QRect crop = capture->currentSelection();
+        const QRect background(50, 50, 500, 400);
+        QCOMPARE(document->computeArtboardRect(), background);
+
+        stack->updateArtboardDimensions(crop, QRect(75, 100, 450, 300));
+        stack->updateBackgroundBounds(background, QRect(25, 50, 550, 400));
+        stack->updateArtboardDimensions(crop, QRect(50, 100, 500, 300));
+        stack->updateBackgroundBounds(background, QRect(0, 50, 600, 400));
+        QCOMPARE(stack->undoStack()->count(), 1);
+        QCOMPARE(stack->undoStack()->undoText(), QStringLiteral("Resize Artboard"));
+
+        const auto artboard = [&document] {
+            const ArtboardRect rect = document->artboardRect();
+            return QRect(rect.x, rect.y, rect.width, rect.height);
+        };
+        const auto paddings = [&document] {
+            return QList<int>{document->paddingLeft(), document->paddingTop(), document->paddingRight(),
+                              document->paddingBottom()};
+        };
+        stack->undo();
+        QCOMPARE(capture->currentSelection(), crop);
+        QCOMPARE(artboard(), background);
+        QCOMPARE(paddings(), QList<int>({50, 50, 50, 50}));
+        stack->redo();
+        QCOMPARE(capture->currentSelection(), QRect(50, 100, 500, 300));
+        QCOMPARE(artboard(), QRect(0, 50, 600, 400));
+        QCOMPARE(paddings(), QList<int>({50, 50, 50, 50}));
+    }
+
+    // Edits of one property keep the value from before the first; another property's joins the step.
+    void foldedPropertiesKeepTheirFirstOldValues()
     {
         auto document = makeDocument();
         DocumentCommandStack* stack = document->commandStack();
         stack->updateDocumentProperty(QStringLiteral("cornerRadius"), 2);
         stack->updateDocumentProperty(QStringLiteral("backgroundCornerRadius"), 3);
-        stack->endDragSession();
-        stack->updateDocumentProperty(QStringLiteral("backgroundCornerRadius"), 4);
-        QCOMPARE(stack->undoStack()->count(), 3);
+        stack->updateDocumentProperty(QStringLiteral("cornerRadius"), 5);
+        stack->updateDocumentProperty(QStringLiteral("backgroundCornerRadius"), 7);
+        QCOMPARE(stack->undoStack()->count(), 1);
+        QCOMPARE(stack->undoStack()->undoText(), QStringLiteral("Change Document cornerRadius"));
+        stack->undo();
+        QCOMPARE(document->cornerRadius(), 0);
+        QCOMPARE(document->backgroundCornerRadius(), 0);
+        stack->redo();
+        QCOMPARE(document->cornerRadius(), 5);
+        QCOMPARE(document->backgroundCornerRadius(), 7);
     }
 
     void propertyValueFromPlainMaps_data()
@@ -450,7 +557,7 @@ private slots:
 
     void documentPropertyIdsStayClearOfOtherKinds()
     {
-        const QList<int> fixed{1, 2, 3, 8, 9, 14, 15};
+        const QList<int> fixed{1, 2, 3, 8, 9, 14, 15, 16};
         const QMetaObject* meta = &Document::staticMetaObject;
         for (int i = 0; i < meta->propertyCount(); ++i) {
             const UpdateDocumentPropertyCommand command(nullptr, nullptr, QString::fromLatin1(meta->property(i).name()),
@@ -474,6 +581,10 @@ private slots:
         });
         QTest::newRow("crop") << CommandMaker([](Document* d, DocumentCommandStack* s) {
             return new RepositionCropCommand(d, s, {}, {0, 0, 10, 10}, {}, 1);
+        });
+        QTest::newRow("artboard session") << CommandMaker([](Document* d, DocumentCommandStack* s) {
+            auto* edit = new UpdateDocumentPropertyCommand(d, s, QStringLiteral("cornerRadius"), 3, 1);
+            return new ArtboardSessionCommand(edit, 1);
         });
         QTest::newRow("frame") << CommandMaker([](Document*, DocumentCommandStack* s) {
             return new ChangeFrameCommand(s, 0, 1, 1);

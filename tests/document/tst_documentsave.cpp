@@ -9,9 +9,11 @@
 #include "logger.h"
 #include "privateuserfolders.h"
 #include "screenlikeimage.h"
+#include "ziparchive.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -441,17 +443,18 @@ private slots:
             item.setSize(itemSize);
 
         auto document = documentWithFrameFile();
-        QSize written;
+        // The current frame is decoded by the writer, never on this thread.
+        QSize held;
         connect(document.get(), &Document::documentSaveStarted, document.get(),
-                [&] { written = document->thumbnailImage().size(); });
+                [&] { held = document->thumbnailImage().size(); });
         QSignalSpy grabbing(document.get(), &Document::isCapturingThumbnailChanged);
         QSignalSpy refused(document.get(), &Document::saveAlreadyInProgress);
         QSignalSpy completed(document.get(), &Document::documentSaveCompleted);
         const bool grabs = !itemSize.isEmpty();
         if (grabs && !inWindow)
             expectLogLine(QtWarningMsg, QStringLiteral("grabToImage returned null, falling back to raw frame"));
-        document->saveWithThumbnailAsync(itemSize.isValid() ? &item : nullptr,
-                                         m_dir.filePath(QStringLiteral("thumbnail.kescapture")));
+        const QString target = m_dir.filePath(QStringLiteral("thumbnail.kescapture"));
+        document->saveWithThumbnailAsync(itemSize.isValid() ? &item : nullptr, target);
         if (grabs && inWindow) {
             QVERIFY(document->isCapturingThumbnail());
             QVERIFY(!document->canContinueInitialSaveInBackground());
@@ -459,7 +462,11 @@ private slots:
             QCOMPARE(refused.count(), 1);
         }
         QVERIFY(waitForCompletion(completed));
-        QCOMPARE(written, thumbnailSize);
+        ZipArchive archive;
+        QVERIFY(archive.openForReading(target));
+        QCOMPARE(QImage::fromData(archive.readEntry(QStringLiteral("thumbnail.jpg")), "JPEG").size(), thumbnailSize);
+        const bool grabbed = grabs && inWindow;
+        QCOMPARE(held, grabbed ? thumbnailSize : QSize(0, 0));
         QCOMPARE(grabbing.count(), grabs ? 2 : 0);
         QVERIFY(!document->isCapturingThumbnail());
         QVERIFY(document->thumbnailImage().isNull());

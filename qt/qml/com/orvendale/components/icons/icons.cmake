@@ -108,5 +108,6 @@ set(components_icons_qml
 # its own, which points the engine back at the module's resource root.
 set(components_icons_resources
     icons/orvendale_wordmark.svg
+    icons/panel_convex_corner.svg
     icons/permissions/qmldir
 )
