@@ -3,6 +3,7 @@
 #include "documentshelltestsupport.h"
 #include "settingsmanager.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -353,18 +354,21 @@ private slots:
         Document* second = fixture.cleanDocument(QStringLiteral("second"));
         QSignalSpy flashes(manager, &WindowManager::captureFlashRequested);
         manager->showCaptureFlash(nullptr, QStringLiteral("none"), QRect());
+        QElapsedTimer clock;
+        clock.start();
         manager->showCaptureFlash(first, QStringLiteral("Capture copied"), QRect(0, 0, 1920, 1080));
-        QTest::qWait(300);
+        QTest::qWait(1500);
         manager->showCaptureFlash(second, QStringLiteral("Capture copied"), QRect(1920, 0, 1280, 1024));
         QCOMPARE(flashes.count(), 2);
         QCOMPARE(flashes.last().at(2).toRect(), QRect(1920, 0, 1280, 1024));
         QVERIFY(!manager->isDocumentHeldByFlash(first));
         QVERIFY(manager->isDocumentHeldByFlash(second));
 
-        // The first timer finds the second document held and closes nothing; the second closes it.
-        QTest::qWait(2900);
+        // Between the two timers: the first found the second document held and closed nothing.
+        QTest::qWait(int(3750 - clock.elapsed()));
         QVERIFY(fixture.documents.documents().contains(first));
         QVERIFY(fixture.documents.documents().contains(second));
+        // The second closes its document.
         QTRY_VERIFY(!fixture.documents.documents().contains(second));
         QVERIFY(fixture.documents.documents().contains(first));
         QVERIFY(!manager->isDocumentHeldByFlash(second));
