@@ -211,4 +211,14 @@ void setCardinal(xcb_window_t window, const char* property, quint32 value)
     flush(x11);
 }
 
+void setUtf8String(xcb_window_t window, const char* property, const QByteArray& value)
+{
+    XcbConnection* x11 = connection();
+    if (x11 == nullptr || window == XCB_WINDOW_NONE)
+        return;
+    xcb_change_property(x11->get(), XCB_PROP_MODE_REPLACE, window, x11->atom(property), x11->atom("UTF8_STRING"), 8,
+                        uint32_t(value.size()), value.constData());
+    flush(x11);
+}
+
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 
 #include <xcb/xcb.h>
@@ -43,5 +44,6 @@ QList<xcb_window_t> clientsFrontToBack();
 // Whether the window manager offers the move function on the window's frame (Motif hints).
 void setMovable(xcb_window_t window, bool movable);
 void setCardinal(xcb_window_t window, const char* property, quint32 value);
+void setUtf8String(xcb_window_t window, const char* property, const QByteArray& value);
 
 }

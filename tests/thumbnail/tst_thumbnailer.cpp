@@ -848,8 +848,8 @@ void TestThumbnailer::tumblerThumbnailsThroughItsQueue()
     const uint bare = tumbler.queue(bareUri, QStringLiteral("application/x-kescapture"));
     QVERIFY(saved != 0 && bare != 0);
     QTRY_VERIFY_WITH_TIMEOUT(tumbler.finished().contains(saved) && tumbler.finished().contains(bare), 20000);
-    QCOMPARE(tumbler.readyUris(), QStringList{savedUri});
-    // Tumbler may report one failed URI more than once.
+    // Tumbler may report one URI more than once.
+    QCOMPARE(QSet<QString>(tumbler.readyUris().cbegin(), tumbler.readyUris().cend()), QSet<QString>{savedUri});
     QCOMPARE(QSet<QString>(tumbler.failedUris().cbegin(), tumbler.failedUris().cend()), QSet<QString>{bareUri});
 
     const QByteArray digest = QCryptographicHash::hash(savedUri.toUtf8(), QCryptographicHash::Md5).toHex();

@@ -1,0 +1,631 @@
+import QtQuick
+import com.orvendale.analytics
+import com.orvendale.annotations
+import com.orvendale.export
+import com.orvendale.platform
+import com.orvendale.components
+
+// The editor's pan-and-zoom viewport. Everything of the document lives unscaled in canvas coordinates
+// inside `canvas`, shown through one transform: viewport point = pan + zoom * canvas point. Zoom and pan
+// belong to EditorSession; this item only asks for changes on EditorEvents.
+Item {
+    id: root
+
+    property real contentWidth: 1920
+    property real contentHeight: 1080
+    property rect dimensions: Qt.rect(0, 0, 0, 0)
+    readonly property bool hasDimensions: dimensions.width > 0 && dimensions.height > 0
+    property bool showBackground: false
+    property string backgroundImageUrl: ""
+    property string blurBackgroundImageUrl: ""
+    property bool blurBackgroundActive: false
+    property bool dimArtboardBackground: false
+    property alias backgroundColor: canvasBackground.color
+    // Sizing hints of the editor window, kept for it and not read here.
+    property real optimalZoom: 1.0
+    property bool needsZoomAdjustment: false
+    property real toolbarAreaHeight: 0
+    property real captureDevicePixelRatio: 1.0
+    readonly property real zoom: EditorSession.viewport.zoom
+    readonly property point pan: EditorSession.viewport.pan
+    property bool animatePan: false
+    default property alias content: contentArea.data
+    readonly property alias exportableContent: exportableContent
+    readonly property alias canvas: canvas
+    property bool initialCenteringDone: false
+    readonly property rect contentBounds: computeContentBounds()
+    readonly property bool canvasOffScreen: computeCanvasOffScreen()
+
+    readonly property var _document: EditorSession.currentDocument
+
+    function grabFocus() {
+        viewport.forceActiveFocus()
+    }
+
+    function viewportCenter() {
+        return Qt.point(viewport.width / 2, viewport.height / 2)
+    }
+
+    function hasViewport() {
+        return viewport.width > 0 && viewport.height > 0
+    }
+
+    // The artboard while the background is on, else the crop; grown upward by the chrome strip.
+    function computeContentBounds() {
+        const doc = _document
+        let base = dimensions
+        if (doc && doc.backgroundEnabled) {
+            const artboard = doc.artboardRect
+            if (artboard.width > 0 && artboard.height > 0)
+                base = Qt.rect(artboard.x, artboard.y, artboard.width, artboard.height)
+        }
+        const strip = exportableContent._chromeHeight
+        return Qt.rect(base.x, base.y - strip, base.width, base.height + strip)
+    }
+
+    // True only once the crop has no visible part left in the viewport.
+    function computeCanvasOffScreen() {
+        if (!hasDimensions || !hasViewport())
+            return false
+        const d = dimensions
+        const left = pan.x + d.x * zoom
+        const right = pan.x + (d.x + d.width) * zoom
+        const top = pan.y + d.y * zoom
+        const bottom = pan.y + (d.y + d.height) * zoom
+        const visibleWidth = Math.max(0, Math.min(viewport.width, right) - Math.max(0, left))
+        const visibleHeight = Math.max(0, Math.min(viewport.height, bottom) - Math.max(0, top))
+        return d.width * zoom * d.height * zoom > 0 && visibleWidth * visibleHeight <= 0
+    }
+
+    // The pan that centres the content bounds above the tool bar strip at the given zoom.
+    function calculateCenterPan(targetZoom) {
+        const usableHeight = height - toolbarAreaHeight
+        const bounds = contentBounds
+        const cx = bounds.x + bounds.width / 2
+        const cy = bounds.y + bounds.height / 2
+        return Qt.point(width / 2 - cx * targetZoom, usableHeight / 2 - cy * targetZoom)
+    }
+
+    // The session clamps the zoom; the pan follows the zoom it actually took.
+    function applyCenteredZoom(targetZoom) {
+        EditorEvents.setZoomRequested(targetZoom, Qt.point(0, 0))
+        EditorEvents.setPanRequested(calculateCenterPan(EditorSession.viewport.zoom))
+    }
+
+    // 1:1 screen pixels, shrunk only when the content does not fit; never zoomed in.
+    function initializeOptimalView() {
+        if (!hasDimensions || !hasViewport()) {
+            Logger.warn("ZoomableCanvas", "Cannot initialize - missing required data")
+            return
+        }
+        if (initialCenteringDone)
+            return
+        initialCenteringDone = true
+        const usableWidth = viewport.width
+        const usableHeight = viewport.height - toolbarAreaHeight
+        const screenPixelZoom = 1.0 / (captureDevicePixelRatio > 0 ? captureDevicePixelRatio : 1.0)
+        const bounds = contentBounds
+        const fits = bounds.width * screenPixelZoom <= usableWidth * 0.9
+            && bounds.height * screenPixelZoom <= usableHeight * 0.9
+        let target = screenPixelZoom
+        if (!SettingsManager.autofitPrefer100 && !fits)
+            target = Math.min(usableWidth * 0.9 / bounds.width, usableHeight * 0.9 / bounds.height)
+        applyCenteredZoom(target)
+    }
+
+    function fitToWindow() {
+        if (!hasDimensions || !hasViewport())
+            return
+        const bounds = contentBounds
+        if (bounds.width <= 0 || bounds.height <= 0)
+            return
+        applyCenteredZoom(Math.min(viewport.width * 0.9 / bounds.width,
+                                   (viewport.height - toolbarAreaHeight) * 0.9 / bounds.height))
+    }
+
+    function fitToView(animate) {
+        if (!hasDimensions || !(width > 0 && height > 0))
+            return
+        if (animate === true)
+            animatePan = true
+        EditorEvents.setPanRequested(calculateCenterPan(zoom))
+        finishPanAnimation()
+    }
+
+    // An animated pan ends when neither axis still moves, also when neither had to.
+    function finishPanAnimation() {
+        if (animatePan && !panXAnimation.running && !panYAnimation.running)
+            animatePan = false
+    }
+
+    function resetView() {
+        EditorEvents.resetViewRequested()
+    }
+
+    function zoomIn() {
+        EditorEvents.zoomRequested(1.1, viewportCenter())
+    }
+
+    function zoomOut() {
+        EditorEvents.zoomRequested(0.9, viewportCenter())
+    }
+
+    function centerOnSelection() {
+        if (!hasDimensions || !hasViewport())
+            return
+        EditorEvents.centerOnSelectionRequested(dimensions, viewport.width, viewport.height)
+        initialCenteringDone = true
+    }
+
+    function toCanvasPoint(x, y) {
+        return viewport.mapToItem(canvas, x, y)
+    }
+
+    function handleKeyPressed(event) {
+        const shift = event.key === Qt.Key_Shift
+        const alt = event.key === Qt.Key_Alt
+        if ((shift || alt) && !event.isAutoRepeat) {
+            if (shift)
+                EditorSession.drawing.shiftHeld = true
+            else
+                EditorSession.drawing.altHeld = true
+            event.accepted = false
+            return
+        }
+        event.accepted = true
+        switch (event.key) {
+        case Qt.Key_Space:
+            if (!event.isAutoRepeat)
+                EditorSession.startPan()
+            return
+        case Qt.Key_Escape: {
+            const editedId = EditorSession.editing.editingAnnotationId
+            if (editedId !== "" && !EditorSession.editing.needsKeyboardFocus)
+                EditorEvents.editFinished(editedId, "", "", true)
+            else
+                EditorEvents.clearSelectionRequested()
+            return
+        }
+        case Qt.Key_Plus:
+        case Qt.Key_Equal:
+            EditorEvents.zoomRequested(1.1, viewportCenter())
+            return
+        case Qt.Key_Minus:
+            EditorEvents.zoomRequested(0.9, viewportCenter())
+            return
+        case Qt.Key_0:
+            if (event.modifiers & Qt.ControlModifier) {
+                EditorEvents.resetViewRequested()
+                return
+            }
+            break
+        case Qt.Key_Left:
+        case Qt.Key_Right:
+            if (nudgeFrame(event.key === Qt.Key_Left ? -1 : 1))
+                return
+            break
+        }
+        event.accepted = false
+    }
+
+    function handleKeyReleased(event) {
+        event.accepted = false
+        if (event.isAutoRepeat) {
+            event.accepted = event.key === Qt.Key_Space
+            return
+        }
+        switch (event.key) {
+        case Qt.Key_Shift:
+            EditorSession.drawing.shiftHeld = false
+            break
+        case Qt.Key_Alt:
+            EditorSession.drawing.altHeld = false
+            break
+        case Qt.Key_Space:
+            EditorSession.endPan()
+            event.accepted = true
+            break
+        }
+    }
+
+    // Left and Right step the frames of a multi-frame capture while the Timeline tool is selected.
+    function nudgeFrame(delta) {
+        const doc = _document
+        if (EditorSession.tools.selectedToolType !== EditorTypes.Timeline || !doc || !doc.captureModel
+                || !doc.captureModel.hasMultipleFrames)
+            return false
+        doc.commandStack.nudgeFrame(delta)
+        EditorSession.recordEvent(AnalyticsEvents.frameNudged, {
+            [AnalyticsEvents.keyAction]: delta < 0 ? AnalyticsEvents.valNudgeLeft : AnalyticsEvents.valNudgeRight
+        })
+        return true
+    }
+
+    Connections {
+        target: EditorSession
+
+        function onCurrentDocumentChanged() { root.initialCenteringDone = false }
+    }
+
+    Connections {
+        target: EditorEvents
+
+        function onViewportInitializationRequested() {
+            root.initialCenteringDone = false
+            root.initializeOptimalView()
+        }
+        function onZoomInRequested() { EditorEvents.setZoomRequested(root.zoom * 1.1, root.viewportCenter()) }
+        function onZoomOutRequested() { EditorEvents.setZoomRequested(root.zoom * 0.9, root.viewportCenter()) }
+        function onResetZoomRequested() { EditorEvents.setZoomRequested(1.0, root.viewportCenter()) }
+        function onSetZoomToLevelRequested(zoom) { EditorEvents.setZoomRequested(zoom, root.viewportCenter()) }
+        function onFitToWindowRequested() { root.fitToWindow() }
+    }
+
+    // The surround, seen around the artboard in the editor and never part of an image.
+    Rectangle {
+        id: canvasBackground
+        objectName: "canvasBackground"
+        anchors.fill: parent
+        color: EditorSession.backgroundColor
+    }
+
+    Item {
+        id: viewport
+        objectName: "viewport"
+        anchors.fill: parent
+        focus: true
+
+        Component.onCompleted: EditorEvents.viewportSizeChanged(width, height)
+        onWidthChanged: EditorEvents.viewportSizeChanged(width, height)
+        onHeightChanged: EditorEvents.viewportSizeChanged(width, height)
+
+        Keys.onPressed: (event) => root.handleKeyPressed(event)
+        Keys.onReleased: (event) => root.handleKeyReleased(event)
+
+        // One fixed zoom step per notch of a mouse wheel, about the pointer; a sideways tilt is left alone.
+        WheelHandler {
+            objectName: "mouseWheelHandler"
+            target: null
+            acceptedDevices: PointerDevice.Mouse
+            onWheel: (event) => {
+                const dy = event.angleDelta.y
+                if (dy === 0) {
+                    event.accepted = false
+                    return
+                }
+                EditorEvents.zoomRequested(dy > 0 ? 1.1 : 0.9, Qt.point(event.x, event.y))
+                event.accepted = true
+            }
+        }
+
+        // Two-finger scrolling pans 1:1 and zooms with the zoom modifier; devices that report no pixel
+        // deltas scroll by an eighth of their angle delta.
+        WheelHandler {
+            objectName: "touchpadWheelHandler"
+            target: null
+            acceptedDevices: PointerDevice.TouchPad
+            onWheel: (event) => {
+                const zoomModifier = (event.modifiers & (Qt.ControlModifier | Qt.MetaModifier)) !== 0
+                const dx = event.pixelDelta.x !== 0 ? event.pixelDelta.x : event.angleDelta.x / 8
+                const dy = event.pixelDelta.y !== 0 ? event.pixelDelta.y : event.angleDelta.y / 8
+                if (zoomModifier) {
+                    if (dy !== 0)
+                        EditorEvents.zoomRequested(Math.pow(1.0025, dy), Qt.point(event.x, event.y))
+                } else if (dx !== 0 || dy !== 0) {
+                    EditorEvents.panRequested(Qt.point(dx, dy))
+                }
+                event.accepted = true
+            }
+        }
+
+        // Keeps the content point under the starting centroid; moving the fingers does not pan.
+        PinchHandler {
+            id: pinchHandler
+            objectName: "pinchHandler"
+            target: null
+            enabled: !EditorSession.isPanning
+
+            property real _initialZoom: 1.0
+            property point _anchor: Qt.point(0, 0)
+
+            onActiveChanged: {
+                if (active) {
+                    _initialZoom = EditorSession.viewport.zoom
+                    _anchor = centroid.position
+                }
+            }
+            onActiveScaleChanged: {
+                if (active)
+                    EditorEvents.setZoomRequested(_initialZoom * activeScale, _anchor)
+            }
+        }
+
+        // Pans in pan mode; otherwise hands every pointer event to the bus in canvas coordinates.
+        MouseArea {
+            id: canvasInteractionArea
+            objectName: "canvasInteractionArea"
+            anchors.fill: parent
+            acceptedButtons: Qt.LeftButton | Qt.RightButton | Qt.MiddleButton
+            hoverEnabled: true
+            preventStealing: EditorSession.isPanning
+            cursorShape: isPanMode ? (pressed ? Qt.ClosedHandCursor : Qt.OpenHandCursor) : dynamicCursor
+
+            property point lastPos: Qt.point(0, 0)
+            property int dynamicCursor: Qt.ArrowCursor
+            readonly property bool isPanMode: EditorSession.isPanning
+                || EditorSession.tools.selectedToolType === EditorTypes.Pan
+            // A press made outside pan mode whose release has not come yet.
+            property bool _gestureHeld: false
+            // The held gesture was cancelled by a pan; the rest of it stays off the bus.
+            property bool _gestureCanceled: false
+
+            function handlePanStart(mouseX, mouseY) {
+                lastPos = Qt.point(mouseX, mouseY)
+            }
+
+            function handlePanMove(mouseX, mouseY) {
+                EditorEvents.panRequested(Qt.point(mouseX - lastPos.x, mouseY - lastPos.y))
+                lastPos = Qt.point(mouseX, mouseY)
+            }
+
+            function forwardsGesture() {
+                return !EditorSession.isPanning && !_gestureCanceled
+            }
+
+            // A gesture cut short by Space or the middle button is cancelled, and the pan starts where
+            // the pointer is.
+            onIsPanModeChanged: {
+                if (isPanMode && _gestureHeld && pressed) {
+                    _gestureHeld = false
+                    _gestureCanceled = true
+                    EditorEvents.canvasCanceled()
+                    handlePanStart(mouseX, mouseY)
+                }
+            }
+
+            onPressed: (mouse) => {
+                viewport.forceActiveFocus()
+                if (pressedButtons === mouse.button)
+                    _gestureCanceled = false
+                if (mouse.button === Qt.MiddleButton)
+                    EditorSession.startPan()
+                if (EditorSession.isPanning) {
+                    handlePanStart(mouse.x, mouse.y)
+                    return
+                }
+                _gestureHeld = true
+                EditorEvents.canvasPressed(root.toCanvasPoint(mouse.x, mouse.y), mouse.modifiers, mouse.button)
+            }
+            onPositionChanged: (mouse) => {
+                brushCursorOverlay.viewportMouseX = mouse.x
+                brushCursorOverlay.viewportMouseY = mouse.y
+                if (EditorSession.isPanning) {
+                    if (pressed)
+                        handlePanMove(mouse.x, mouse.y)
+                    return
+                }
+                if (!pressed || !_gestureCanceled)
+                    EditorEvents.canvasPositionChanged(root.toCanvasPoint(mouse.x, mouse.y), pressed, mouse.modifiers)
+            }
+            onReleased: (mouse) => {
+                if (pressedButtons === Qt.NoButton)
+                    _gestureHeld = false
+                if (mouse.button === Qt.MiddleButton) {
+                    EditorSession.endPan()
+                    return
+                }
+                if (forwardsGesture())
+                    EditorEvents.canvasReleased(root.toCanvasPoint(mouse.x, mouse.y), mouse.modifiers)
+            }
+            // The middle button only ever pans.
+            onClicked: (mouse) => {
+                if (mouse.button !== Qt.MiddleButton && forwardsGesture())
+                    EditorEvents.clicked(root.toCanvasPoint(mouse.x, mouse.y))
+            }
+            onDoubleClicked: (mouse) => {
+                if (mouse.button !== Qt.MiddleButton && forwardsGesture())
+                    EditorEvents.canvasDoubleClicked(root.toCanvasPoint(mouse.x, mouse.y))
+            }
+            onExited: {
+                if (!EditorSession.isPanning)
+                    EditorEvents.canvasExited()
+            }
+            onCanceled: {
+                _gestureHeld = false
+                if (forwardsGesture())
+                    EditorEvents.canvasCanceled()
+            }
+
+            Connections {
+                target: EditorEvents
+
+                function onCursorShapeRequested(cursorShape) { canvasInteractionArea.dynamicCursor = cursorShape }
+            }
+        }
+
+        BrushCursorOverlay {
+            id: brushCursorOverlay
+            objectName: "brushCursorOverlay"
+            zoomLevel: root.zoom
+            mouseInCanvas: canvasInteractionArea.containsMouse
+        }
+
+        Item {
+            id: canvas
+            objectName: "canvas"
+            x: root.pan.x
+            y: root.pan.y
+            width: root.contentWidth
+            height: root.contentHeight
+            visible: root.initialCenteringDone
+            transform: Scale { xScale: root.zoom; yScale: root.zoom }
+
+            Behavior on x {
+                enabled: root.animatePan
+                NumberAnimation {
+                    id: panXAnimation
+                    duration: 300
+                    easing.type: Easing.OutCubic
+                    onRunningChanged: root.finishPanAnimation()
+                }
+            }
+            Behavior on y {
+                enabled: root.animatePan
+                NumberAnimation {
+                    id: panYAnimation
+                    duration: 300
+                    easing.type: Easing.OutCubic
+                    onRunningChanged: root.finishPanAnimation()
+                }
+            }
+
+            // Editor-only: the blurred frame under everything, a square that covers the canvas at every turn.
+            Image {
+                id: blurBackdrop
+                objectName: "blurBackdrop"
+                readonly property real edge: Math.max(canvas.width, canvas.height)
+                readonly property bool shown: capturedImage.visible
+                    && (capturedImage.blurOpacity > 0 || capturedImage.flashOpacity > 0)
+                    && root.blurBackgroundImageUrl !== ""
+
+                x: (root.contentWidth - edge) / 2
+                y: (root.contentHeight - edge) / 2
+                width: edge
+                height: edge
+                source: root.blurBackgroundImageUrl
+                cache: false
+                smooth: true
+                fillMode: Image.PreserveAspectCrop
+                visible: shown
+                opacity: Math.max(capturedImage.blurOpacity, capturedImage.flashOpacity)
+                rotation: root._document ? root._document.frameRotation : 0
+                transform: Scale {
+                    origin.x: blurBackdrop.width / 2
+                    origin.y: blurBackdrop.height / 2
+                    xScale: root._document && root._document.frameFlipX ? -1 : 1
+                    yScale: root._document && root._document.frameFlipY ? -1 : 1
+                }
+            }
+
+            // What every image of the document is grabbed from; exactly the content bounds.
+            Item {
+                id: exportableContent
+                objectName: "exportableContent"
+                readonly property rect bounds: root.contentBounds
+                readonly property var _windowChrome: root._document ? root._document.windowChrome : null
+                readonly property bool _chromeActive: !!_windowChrome && !!_windowChrome.indices
+                    && _windowChrome.indices.length > 0
+                readonly property int _chromeStyle: _chromeActive ? Number(_windowChrome.indices[0]) : -1
+                readonly property real _chromeDpr: EditorSession.viewport.devicePixelRatio || 1.0
+                readonly property int _chromeHeight: _chromeActive
+                    ? Math.round((_chromeStyle === 1 ? 32 : 28) * _chromeDpr) : 0
+                readonly property int _cornerRadius: root._document ? root._document.cornerRadius : 0
+
+                x: bounds.x
+                y: bounds.y
+                width: bounds.width
+                height: bounds.height
+
+                ArtboardBackgroundRenderer {
+                    id: artboardBackground
+                    objectName: "artboardBackground"
+                    z: -1
+                    document: root._document
+                    cropDimensions: root.dimensions
+                    exportableBounds: exportableContent.bounds
+                    captureImageUrl: root.backgroundImageUrl
+                    dimmed: root.dimArtboardBackground
+                    // Exports and thumbnails alike get the surround, never the backdrop.
+                    blurBackdropShowing: blurBackdrop.shown && !ExportManager.isExporting
+                        && !(root._document && root._document.isCapturingThumbnail)
+                }
+
+                CapturedImage {
+                    id: capturedImage
+                    objectName: "capturedImage"
+                    z: 0
+                    x: -exportableContent.bounds.x
+                    y: -exportableContent.bounds.y
+                    width: root.contentWidth
+                    height: root.contentHeight
+                    visible: root.hasDimensions && root.showBackground
+                    imageUrl: root.backgroundImageUrl
+                    blurBackgroundActive: root.blurBackgroundActive
+                    dimensions: root.dimensions
+                    canvasWidth: canvas.width
+                    canvasHeight: canvas.height
+                    cornerRadius: exportableContent._cornerRadius
+                    squareTopCorners: exportableContent._chromeActive
+                }
+
+                WindowChromeRenderer {
+                    objectName: "windowChrome"
+                    z: 2
+                    x: root.dimensions.x - exportableContent.bounds.x
+                    y: root.dimensions.y - exportableContent._chromeHeight - exportableContent.bounds.y
+                    width: root.dimensions.width
+                    height: exportableContent._chromeHeight
+                    visible: exportableContent._chromeActive
+                    style: exportableContent._chromeStyle
+                }
+
+                // A faint line inside the crop's edge while the artboard has a background.
+                RoundedRectangle {
+                    id: innerHighlight
+                    objectName: "innerHighlight"
+                    z: 1
+                    x: root.dimensions.x - exportableContent.bounds.x
+                    y: root.dimensions.y - exportableContent.bounds.y
+                    width: root.dimensions.width
+                    height: root.dimensions.height
+                    visible: !!root._document && root._document.backgroundEnabled === true
+                        && SettingsManager.showInnerHighlight
+                    color: "transparent"
+                    borderWidth: 1
+                    borderColor: Qt.rgba(1, 1, 1, 0.08)
+                    topLeftRadius: exportableContent._chromeActive ? 0 : exportableContent._cornerRadius
+                    topRightRadius: exportableContent._chromeActive ? 0 : exportableContent._cornerRadius
+                    bottomRightRadius: exportableContent._cornerRadius
+                    bottomLeftRadius: exportableContent._cornerRadius
+                }
+
+                Item {
+                    id: contentArea
+                    objectName: "contentArea"
+                    z: 3
+                    x: -exportableContent.bounds.x
+                    y: -exportableContent.bounds.y
+                    width: root.contentWidth
+                    height: root.contentHeight
+                }
+
+                // Qt 6.4 resolves a multisampled item grab inside the scissor of the grab's last draw, so an
+                // image whose last layer is clipped (the title bar, the crop) loses everything outside that
+                // clip. This unclipped, blank draw comes last and keeps the whole grab.
+                ShaderEffect {
+                    objectName: "grabResolveGuard"
+                    z: 4
+                    width: 1
+                    height: 1
+                    fragmentShader: "qrc:/shaders/ui/shaders/blank.frag.qsb"
+                }
+            }
+        }
+    }
+
+    TextButton {
+        id: recenterButton
+        objectName: "recenterButton"
+        anchors.left: parent.left
+        anchors.bottom: parent.bottom
+        anchors.leftMargin: Theme.spacing.lg
+        anchors.bottomMargin: Theme.spacing.lg
+        text: "Recenter"
+        visible: root.canvasOffScreen && EditorSession.showSelectionUI
+        onClicked: {
+            root.fitToView(true)
+            EditorSession.recordEvent(AnalyticsEvents.viewAction,
+                                      { [AnalyticsEvents.keyAction]: AnalyticsEvents.valRecenter })
+        }
+    }
+}

@@ -1,0 +1,182 @@
+#include "canvasfixture.h"
+
+#include "documentcommandstack.h"
+#include "documenttestsupport.h"
+#include "exportactivity.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QQmlEngine>
+#include <QUndoStack>
+
+namespace {
+
+// Serves the fixture's provider to one engine, which owns this forwarder and not the images behind it.
+class ForwardingImageProvider : public QQuickImageProvider
+{
+public:
+    explicit ForwardingImageProvider(CaptureImageProvider* target)
+        : QQuickImageProvider(QQuickImageProvider::Image)
+        , m_target(target)
+    {
+    }
+
+    QImage requestImage(const QString& id, QSize* size, const QSize& requestedSize) override
+    {
+        return m_target->requestImage(id, size, requestedSize);
+    }
+
+private:
+    CaptureImageProvider* m_target;
+};
+
+QImage patternImage(const QString& pattern, int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    if (pattern == QLatin1String("checkerboard")) {
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                image.setPixel(x, y, (x + y) % 2 == 0 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+        return image;
+    }
+    QPainter painter(&image);
+    const int halfWidth = width / 2;
+    const int halfHeight = height / 2;
+    painter.fillRect(0, 0, halfWidth, halfHeight, Qt::red);
+    painter.fillRect(halfWidth, 0, width - halfWidth, halfHeight, Qt::green);
+    painter.fillRect(0, halfHeight, halfWidth, height - halfHeight, Qt::blue);
+    painter.fillRect(halfWidth, halfHeight, width - halfWidth, height - halfHeight, Qt::yellow);
+    return image;
+}
+
+// 1 light, -1 dark, 0 neither.
+int shade(QRgb texel)
+{
+    const int lightness = qGray(texel) * qAlpha(texel) / 255;
+    return lightness > 160 ? 1 : (lightness < 96 ? -1 : 0);
+}
+
+}
+
+CanvasFixture::CanvasFixture() = default;
+
+void CanvasFixture::registerImageProvider(QQmlEngine* engine)
+{
+    engine->addImageProvider(QStringLiteral("capture"), new ForwardingImageProvider(&m_provider));
+}
+
+QObject* CanvasFixture::adopt(Document* document)
+{
+    m_documents.emplace_back(document);
+    QQmlEngine::setObjectOwnership(document, QQmlEngine::CppOwnership);
+    return document;
+}
+
+QObject* CanvasFixture::newDocument(int width, int height, double devicePixelRatio)
+{
+    return adopt(new Document(DocumentTestSupport::makeCapture({{width, height}}, QRect(0, 0, width, height),
+                                                               devicePixelRatio)));
+}
+
+QObject* CanvasFixture::newImageDocument(const QString& pattern, int width, int height)
+{
+    const QString path = m_scratch.filePath(QStringLiteral("frame%1.png").arg(++m_imageCount));
+    if (!patternImage(pattern, width, height).save(path))
+        return nullptr;
+    auto* capture = new CaptureModel;
+    capture->setImageProvider(&m_provider);
+    if (!capture->setImageFile(path)) {
+        delete capture;
+        return nullptr;
+    }
+    return adopt(new Document(capture));
+}
+
+QObject* CanvasFixture::newMultiFrameDocument(int frames, int width, int height)
+{
+    QList<QSize> sizes;
+    for (int i = 0; i < frames; ++i)
+        sizes.append(QSize(width, height));
+    return adopt(new Document(DocumentTestSupport::makeCapture(sizes, QRect(0, 0, width, height))));
+}
+
+void CanvasFixture::release()
+{
+    m_documents.clear();
+}
+
+bool CanvasFixture::hasFrameImage(QObject* document) const
+{
+    const QString url = qobject_cast<Document*>(document)->captureModel()->imageProviderUrl();
+    return m_provider.hasScreenshot(url.mid(QStringLiteral("image://capture/").size()).section(QLatin1Char('?'), 0, 0));
+}
+
+void CanvasFixture::setWindowChrome(QObject* document, const QVariantList& indices)
+{
+    auto* target = qobject_cast<Document*>(document);
+    ToggleOption chrome = target->windowChrome();
+    chrome.indices = indices;
+    target->setWindowChrome(chrome);
+}
+
+void CanvasFixture::setBackgroundType(QObject* document, int type)
+{
+    auto* target = qobject_cast<Document*>(document);
+    BackgroundFill fill = target->backgroundFill();
+    fill.type = type;
+    target->setBackgroundFill(fill);
+}
+
+void CanvasFixture::setArtboard(QObject* document, int x, int y, int width, int height)
+{
+    auto* target = qobject_cast<Document*>(document);
+    ArtboardRect rect = target->artboardRect();
+    rect.x = x;
+    rect.y = y;
+    rect.width = width;
+    rect.height = height;
+    target->setArtboardRect(rect);
+}
+
+void CanvasFixture::setExporting(QObject* exportManager, bool exporting)
+{
+    qobject_cast<ExportActivity*>(exportManager)->setExporting(exporting);
+}
+
+QString CanvasFixture::scratchPath(const QString& name) const
+{
+    return m_scratch.filePath(name);
+}
+
+int CanvasFixture::undoCount(QObject* document) const
+{
+    return qobject_cast<Document*>(document)->commandStack()->undoStack()->index();
+}
+
+QVector4D CanvasFixture::rgba(const QVariant& grabbed, int x, int y) const
+{
+    const QImage image = grabbed.value<QImage>().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (!image.valid(x, y))
+        return {-1, -1, -1, -1};
+    const QRgb texel = image.pixel(x, y);
+    return QVector4D(qRed(texel), qGreen(texel), qBlue(texel), qAlpha(texel)) / 255.0f;
+}
+
+QSize CanvasFixture::imageSize(const QVariant& grabbed) const
+{
+    return grabbed.value<QImage>().size();
+}
+
+int CanvasFixture::checkerboardFaults(const QVariant& grabbed, int x, int y, int width, int height) const
+{
+    const QImage image = grabbed.value<QImage>().convertToFormat(QImage::Format_ARGB32);
+    int faults = 0;
+    for (int row = y; row < y + height; ++row) {
+        for (int column = x; column < x + width; ++column) {
+            const int here = shade(image.pixel(column, row));
+            if (here == 0 || shade(image.pixel(column + 1, row)) != -here || shade(image.pixel(column, row + 1)) != -here)
+                ++faults;
+        }
+    }
+    return faults;
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "captureimageprovider.h"
+#include "document.h"
+
+#include <QObject>
+#include <QQuickImageProvider>
+#include <QTemporaryDir>
+#include <QVariant>
+#include <QVector4D>
+
+#include <memory>
+#include <vector>
+
+// Documents for the canvas to show: around captures of metadata only, or around a real frame served by a
+// real "capture" image provider; the document state the editor would change, and exact texels of grabs.
+class CanvasFixture : public QObject
+{
+    Q_OBJECT
+
+public:
+    CanvasFixture();
+
+    // Hands the engine a provider of its own that serves this fixture's capture images.
+    void registerImageProvider(QQmlEngine* engine);
+
+    // A capture of one frame of the given size, all of it selected, without any image.
+    Q_INVOKABLE QObject* newDocument(int width, int height, double devicePixelRatio = 1.0);
+    // A capture of a generated PNG: "quadrants" (red, green / blue, yellow) or "checkerboard" (one-pixel
+    // black and white squares, white at the origin).
+    Q_INVOKABLE QObject* newImageDocument(const QString& pattern, int width, int height);
+    // Frames of one flat colour each, for stepping.
+    Q_INVOKABLE QObject* newMultiFrameDocument(int frames, int width, int height);
+    Q_INVOKABLE void release();
+    // Whether the document's frame image is held by the provider, as only generated images are.
+    Q_INVOKABLE bool hasFrameImage(QObject* document) const;
+
+    // An empty list turns the chrome off; 0 is the macOS-style title bar, 1 the Windows-style one.
+    Q_INVOKABLE void setWindowChrome(QObject* document, const QVariantList& indices);
+    // -1 no background, 0 solid colour.
+    Q_INVOKABLE void setBackgroundType(QObject* document, int type);
+    Q_INVOKABLE void setArtboard(QObject* document, int x, int y, int width, int height);
+    Q_INVOKABLE void setExporting(QObject* exportManager, bool exporting);
+    Q_INVOKABLE QString scratchPath(const QString& name) const;
+    Q_INVOKABLE int undoCount(QObject* document) const;
+
+    // The premultiplied red, green, blue and alpha (0..1) of a grabbed image's pixel, or all -1 outside it.
+    Q_INVOKABLE QVector4D rgba(const QVariant& grabbed, int x, int y) const;
+    Q_INVOKABLE QSize imageSize(const QVariant& grabbed) const;
+    // The pixels of a grab's rectangle whose lightness does not alternate with their right and lower
+    // neighbours as a one-pixel checkerboard does.
+    Q_INVOKABLE int checkerboardFaults(const QVariant& grabbed, int x, int y, int width, int height) const;
+
+private:
+    QObject* adopt(Document* document);
+
+    QTemporaryDir m_scratch;
+    CaptureImageProvider m_provider;
+    std::vector<std::unique_ptr<Document>> m_documents;
+    int m_imageCount = 0;
+};

@@ -1,0 +1,48 @@
+#include "annotationfactory.h"
+#include "canvasfixture.h"
+#include "canvasinput.h"
+#include "capturestorage.h"
+#include "recordinganalytics.h"
+#include "uisurfaceformat.h"
+#include "uitestsupport.h"
+
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QtQuickTest>
+
+// The editor canvas on real documents and capture images, with a recording analytics service, wheel and
+// pinch input, and a private settings folder.
+class Setup : public QObject
+{
+    Q_OBJECT
+
+public slots:
+    void applicationAvailable()
+    {
+        if (!UiTest::usePrivateConfig(m_config))
+            qFatal("Cannot prepare a temporary configuration folder");
+        CaptureStorage::applyImageAllocationLimit();
+        applyUiSurfaceFormat();
+        AnnotationFactory::initialize();
+    }
+
+    void qmlEngineAvailable(QQmlEngine* engine)
+    {
+        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_fixture.registerImageProvider(engine);
+        engine->rootContext()->setContextProperty(QStringLiteral("analytics"), &m_analytics);
+        engine->rootContext()->setContextProperty(QStringLiteral("fixture"), &m_fixture);
+        engine->rootContext()->setContextProperty(QStringLiteral("input"), &m_input);
+    }
+
+    void cleanupTestCase() { m_fixture.release(); }
+
+private:
+    QTemporaryDir m_config;
+    RecordingAnalytics m_analytics;
+    CanvasFixture m_fixture;
+    CanvasInput m_input;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(canvas, Setup)
+#include "tst_canvas.moc"

@@ -1,0 +1,182 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtTest
+import com.orvendale.components
+import "."
+
+// The title-bar menu: built on the first click and reused, every model row in order with separators
+// between the menus, rows that follow the model, and each row running its model action.
+Item {
+    id: root
+    width: 600
+    height: 900
+
+    Component {
+        id: buttonComponent
+        WindowsMenuButton {
+            x: 100
+            height: 40
+        }
+    }
+
+    Component {
+        id: documentComponent
+        DocumentStandIn {}
+    }
+
+    SignalSpy { id: zoomIns; target: EditorEvents; signalName: "zoomInRequested" }
+
+    TestCase {
+        name: "WindowsMenuButton"
+        when: windowShown
+
+        property var standIn: null
+        property var menuButton: null
+
+        function init() {
+            analytics.clear()
+            windowManager.clear()
+            menuButton = createTemporaryObject(buttonComponent, root)
+        }
+
+        function cleanup() {
+            EditorMenuModel.document = null
+            if (standIn)
+                standIn.destroy()
+            standIn = null
+            fixture.release()
+        }
+
+        function openMenu() {
+            mouseClick(menuButton)
+            const menu = menuButton._dropdownMenu
+            tryCompare(menu, "opened", true)
+            wait(50)
+            return menu
+        }
+
+        function describeItems(menu) {
+            const lines = []
+            for (let i = 0; i < menu.count; ++i) {
+                const item = menu.itemAt(i)
+                lines.push(item instanceof MenuSeparator ? "—" : item.text + (item.visible ? "" : " (hidden)"))
+            }
+            return lines
+        }
+
+        function itemNamed(menu, text) {
+            for (let i = 0; i < menu.count; ++i) {
+                if (menu.itemAt(i).text === text)
+                    return menu.itemAt(i)
+            }
+            return null
+        }
+
+        function test_firstClickBuildsTheMenuOnce() {
+            compare(menuButton._dropdownMenu, null)
+            const menu = openMenu()
+            const count = menu.count
+            compare(describeItems(menu), [
+                "Save", "Save As...", "—", "Export Image...", "—", "Close", "—", "Open Settings", "—",
+                "Undo", "Redo (hidden)", "—", "Rotate Capture Clockwise", "Rotate Capture Counter-Clockwise", "—",
+                "Flip Capture Horizontal", "Flip Capture Vertical", "—", "Reset Artboard", "—",
+                "Zoom In", "Zoom Out", "Actual Size", "Fit to Window", "—",
+                "Check for Updates..."])
+            compare(menu.parent, menuButton)
+            compare(menu.x, 0)
+            compare(menu.y, menuButton.height)
+            compare(menu.width, 280)
+            for (let i = 0; i < 10; ++i) {
+                menu.close()
+                tryCompare(menu, "visible", false)
+                openMenu()
+            }
+            compare(menuButton._dropdownMenu, menu)
+            compare(menu.count, count)
+            // One refresh per change still reaches the rows.
+            standIn = documentComponent.createObject(root, { isDirty: true })
+            EditorMenuModel.document = standIn
+            verify(itemNamed(menu, "Save").enabled)
+            standIn.isSaving = true
+            compare(menu.itemAt(0).text, "Saving...")
+            verify(!menu.itemAt(0).enabled)
+            verify(!itemNamed(menu, "Save As...").enabled)
+        }
+
+        function test_redoAppearsWhenSomethingCanBeRedone() {
+            const document = fixture.newDocument()
+            EditorMenuModel.document = document
+            const menu = openMenu()
+            const redo = menu.itemAt(10)
+            verify(!redo.visible)
+            document.commandStack.rotateFrame(true)
+            const command = document.undoText
+            verify(command !== "")
+            compare(menu.itemAt(9).text, "Undo: " + command)
+            verify(!redo.visible)
+            document.undo()
+            verify(redo.visible)
+            verify(redo.height > 0)
+            compare(redo.text, "Redo: " + command)
+            compare(menu.itemAt(9).text, "Undo")
+            document.redo()
+            verify(!redo.visible)
+            compare(redo.height, 0)
+        }
+
+        function test_disabledRowsAreMutedAndCannotBeChosen() {
+            standIn = documentComponent.createObject(root, {})
+            EditorMenuModel.document = standIn
+            const menu = openMenu()
+            const save = itemNamed(menu, "Save")
+            const saveAs = itemNamed(menu, "Save As...")
+            verify(!save.enabled)
+            compare(String(findChild(save, "menuItemText").color), String(Theme.colors.foregroundMuted))
+            compare(String(findChild(saveAs, "menuItemText").color), String(Theme.colors.foregroundSubtle))
+            mouseMove(save, 20, 16)
+            compare(String(save.background.color), String(Qt.rgba(0, 0, 0, 0)))
+            mouseClick(save, 20, 16)
+            wait(50)
+            verify(menu.opened)
+            compare(standIn.saves, [])
+        }
+
+        function test_shortcutTexts_data() {
+            return [
+                { tag: "Save", shortcut: "Ctrl+S", shown: true },
+                { tag: "Rotate Capture Counter-Clockwise", shortcut: "Ctrl+Shift+R", shown: true },
+                { tag: "Open Settings", shortcut: "", shown: false },
+                { tag: "Flip Capture Vertical", shortcut: "", shown: false }
+            ]
+        }
+
+        function test_shortcutTexts(data) {
+            const item = itemNamed(openMenu(), data.tag)
+            const label = findChild(item, "menuItemShortcut")
+            compare(label.text, data.shortcut)
+            compare(label.visible, data.shown)
+            if (data.shown) {
+                const text = findChild(item, "menuItemText")
+                compare(label.x - (text.x + text.width), 33)
+            }
+        }
+
+        function test_closeGoesThroughTheWindowManager() {
+            const menu = openMenu()
+            mouseClick(itemNamed(menu, "Close"))
+            compare(windowManager.calls, [{ call: "triggerEditorClose", argument: false }])
+            tryCompare(menu, "visible", false)
+        }
+
+        function test_rowsRunTheirModelAction() {
+            const menu = openMenu()
+            zoomIns.clear()
+            mouseClick(itemNamed(menu, "Zoom In"))
+            compare(zoomIns.count, 1)
+            compare(analytics.events, [{ name: "view_action", properties: { action: "zoom_in" } }])
+            openMenu()
+            mouseClick(itemNamed(menu, "Open Settings"))
+            compare(windowManager.calls, [{ call: "showWindow", argument: WindowManager.Settings }])
+        }
+    }
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QObject>
+#include <QVariantList>
+#include <QVariantMap>
+
+// What the window manager was asked by the editor's menus, as {call, argument}.
+class RecordingWindowManager : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QVariantList calls READ calls NOTIFY callsChanged)
+
+public:
+    using QObject::QObject;
+
+    QVariantList calls() const { return m_calls; }
+    Q_INVOKABLE void clear()
+    {
+        m_calls.clear();
+        emit callsChanged();
+    }
+    Q_INVOKABLE void triggerEditorClose(bool quit) { record(QStringLiteral("triggerEditorClose"), quit); }
+    Q_INVOKABLE void showWindow(int windowType) { record(QStringLiteral("showWindow"), windowType); }
+
+signals:
+    void callsChanged();
+
+private:
+    void record(const QString& call, const QVariant& argument)
+    {
+        m_calls.append(QVariantMap{{QStringLiteral("call"), call}, {QStringLiteral("argument"), argument}});
+        emit callsChanged();
+    }
+
+    QVariantList m_calls;
+};
+
+// An updater whose readiness the test sets, counting the manual checks it was asked for.
+class RecordingUpdater : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool canCheckForUpdates MEMBER m_canCheck NOTIFY canCheckForUpdatesChanged)
+    Q_PROPERTY(int checks MEMBER m_checks NOTIFY checksChanged)
+
+public:
+    using QObject::QObject;
+
+public slots:
+    void checkForUpdates()
+    {
+        ++m_checks;
+        emit checksChanged();
+    }
+
+signals:
+    void canCheckForUpdatesChanged();
+    void checksChanged();
+
+private:
+    bool m_canCheck = true;
+    int m_checks = 0;
+};
