@@ -87,6 +87,10 @@ public:
     Q_INVOKABLE bool fromCbor(const QCborMap& map);
 
     int frameCount() const;
+    // The capture's identifier; its text without braces prefixes the ids of its images.
+    QUuid captureId() const { return m_captureId; }
+    // The captured screen in global logical coordinates.
+    QRect capturedScreenGeometry() const { return m_capturedScreenGeometry; }
     // The selection as the capture was taken, in logical pixels.
     QRect selectionMask() const;
     // The selection in logical pixels; the artboard's crop.
