@@ -56,8 +56,11 @@ TestCase {
     function pressOn(item, x, y) {
         const localX = x === undefined ? item.width / 2 : x
         const localY = y === undefined ? item.height / 2 : y
-        const scene = item.mapToItem(null, localX, localY)
-        mousePress(item, localX, localY)
+        // The test case presses on whole window pixels: start from the one it will use.
+        const exact = item.mapToItem(null, localX, localY)
+        const scene = Qt.point(Math.round(exact.x), Math.round(exact.y))
+        const local = item.mapFromItem(null, scene.x, scene.y)
+        mousePress(item, local.x, local.y)
         _gesture = { item: item, press: scene, last: scene }
     }
 
