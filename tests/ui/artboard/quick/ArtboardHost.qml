@@ -2,10 +2,11 @@ import QtQuick
 import com.orvendale.annotations
 import com.orvendale.components
 
-// Plays the annotation canvas and the editor window around the artboard overlay. It binds the overlay's
-// inputs from a real document, forwards the overlay's signals to the bus as the canvas does, and applies
-// them on the document's command stack as the editor does (crop rects in logical pixels, rounded), so that
-// the results flow back into the overlay. It also plays the dimension input's option control, and records
+// Plays the zoomable canvas, the annotation canvas and the editor window around the artboard overlay. It
+// shows the overlay in canvas content scaled by the session's zoom at its pan, binds the overlay's inputs
+// from a real document, forwards the overlay's signals to the bus as the canvas does, and applies them and
+// the radius requests on the document's command stack as the editor does (crop rects in logical pixels,
+// rounded), so that the results flow back into the overlay. It also plays the dimension input's option control, and records
 // every overlay signal with the gesture bounds read at its arrival.
 Item {
     id: host
