@@ -102,6 +102,29 @@ Item {
                 releaseGesture()
         }
 
+        // A West resize holding the left edge on a guide draws that line in the snap colour alone; the
+        // background's lines keep the accent colour.
+        function test_snappedEdgeTakesTheSnapColour() {
+            const host = hostOn(true)
+            host.snapGuides = { vertical: [95], horizontal: [] }
+            selectArtboardTool()
+            waitForControls(host)
+            pressOn(child(host, "resizeHandleWest"))
+            dragBy(-4, 0)
+            compare(host.overlay.dimensions, Qt.rect(95, 100, 405, 300))
+            const snap = Theme.colors.snapGuide
+            const accent = Theme.colors.accent
+            const paths = shapePaths(child(host, "guideLines"))
+            compare(Qt.rgba(paths[0].strokeColor.r, paths[0].strokeColor.g, paths[0].strokeColor.b, 1), snap)
+            for (let i = 1; i < 4; ++i)
+                compare(Qt.rgba(paths[i].strokeColor.r, paths[i].strokeColor.g, paths[i].strokeColor.b, 1), accent)
+            for (const path of shapePaths(child(host, "bgGuideLines")))
+                compare(path.strokeColor, accent)
+            releaseGesture()
+            const left = shapePaths(child(host, "guideLines"))[0].strokeColor
+            compare(Qt.rgba(left.r, left.g, left.b, 1), accent, "the release clears the snap")
+        }
+
         // The opacity moves to a new value over its animation.
         function test_hoverFades() {
             const host = hostOn(false)
