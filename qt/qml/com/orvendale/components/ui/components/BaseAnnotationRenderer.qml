@@ -25,7 +25,7 @@ Item {
     property real textOutlineOpacity: 1.0
     readonly property bool textOutlineActive: visible && textOutlineEnabled
 
-    readonly property bool _takesPartInEffects: !!contentItem && typeof contentItem.updateEffects === "function"
+    readonly property bool _takesPartInEffects: takesPartInEffects(contentItem)
 
     function setTextOutlineEnabled(enabled, outlineColor, outlineWidth, opacity) {
         textOutlineEnabled = enabled
@@ -40,10 +40,19 @@ Item {
         }
     }
 
+    function takesPartInEffects(item) {
+        return !!item && typeof item.updateEffects === "function"
+    }
+
+    function _askForEffects() {
+        if (takesPartInEffects(contentItem))
+            contentItem.updateEffects()
+    }
+
     // A wish emitted while loading, before this host listened, is asked for again.
     onContentItemChanged: {
-        if (_takesPartInEffects)
-            Qt.callLater(() => { if (root._takesPartInEffects) root.contentItem.updateEffects() })
+        if (takesPartInEffects(contentItem))
+            Qt.callLater(_askForEffects)
     }
 
     Connections {
