@@ -1,6 +1,7 @@
 #include "canvasfixture.h"
 
 #include "assetmanager.h"
+#include "compositionmodel.h"
 #include "documentcommandstack.h"
 #include "documenttestsupport.h"
 #include "exportactivity.h"
@@ -198,6 +199,17 @@ QString CanvasFixture::scratchPath(const QString& name) const
 int CanvasFixture::undoCount(QObject* document) const
 {
     return qobject_cast<Document*>(document)->commandStack()->undoStack()->index();
+}
+
+void CanvasFixture::setLayer(QObject* document, const QString& annotationId, int layer)
+{
+    qobject_cast<Document*>(document)->compositionModel()->setAnnotationLayer(annotationId, layer);
+}
+
+void CanvasFixture::setFrameRange(QObject* document, const QString& annotationId, int start, int end)
+{
+    AnnotationComposition* composition = qobject_cast<Document*>(document)->compositionModel()->getComposition(annotationId);
+    composition->frameRanges = {FrameRange{start, end}};
 }
 
 QVector4D CanvasFixture::rgba(const QVariant& grabbed, int x, int y) const

@@ -51,6 +51,10 @@ public:
     Q_INVOKABLE void setExporting(QObject* exportManager, bool exporting);
     Q_INVOKABLE QString scratchPath(const QString& name) const;
     Q_INVOKABLE int undoCount(QObject* document) const;
+    // Composition state that only commands or loading change, set directly.
+    Q_INVOKABLE void setLayer(QObject* document, const QString& annotationId, int layer);
+    // Shown on the frames start to end only; the model learns of it on the next frame change.
+    Q_INVOKABLE void setFrameRange(QObject* document, const QString& annotationId, int start, int end);
 
     // The premultiplied red, green, blue and alpha (0..1) of a grabbed image's pixel, or all -1 outside it.
     Q_INVOKABLE QVector4D rgba(const QVariant& grabbed, int x, int y) const;
