@@ -5,11 +5,12 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
-#include <QMimeData>
+#include <QProcess>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QSize>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 #include <QtQuickTest>
@@ -23,12 +24,18 @@ class SideBarProbe : public QObject
 public:
     using QObject::QObject;
 
+    // Through xclip, which asks this process for the PNG while the event loop runs.
     Q_INVOKABLE QSize clipboardImageSize() const
     {
-        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-        if (!data || !data->hasImage())
+        QProcess xclip;
+        xclip.start(QStringLiteral("xclip"), {"-selection", "clipboard", "-t", "image/png", "-o"});
+        if (!QTest::qWaitFor([&] { return xclip.state() == QProcess::NotRunning; }, 30000)) {
+            xclip.kill();
+            xclip.waitForFinished();
             return {};
-        return qvariant_cast<QImage>(data->imageData()).size();
+        }
+        const QByteArray png = xclip.exitCode() == 0 ? xclip.readAllStandardOutput() : QByteArray();
+        return QImage::fromData(png, "PNG").size();
     }
     Q_INVOKABLE void clearClipboard() const { QGuiApplication::clipboard()->clear(); }
 
