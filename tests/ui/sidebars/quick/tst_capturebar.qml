@@ -89,6 +89,19 @@ Item {
             compare(button.height, 29)
         }
 
+        function test_order() {
+            const bar = create({})
+            const names = ["capture_regionButton", "capture_windowButton", "capture_screenButton", "capture_scrollingButton",
+                           "capture_qrButton", "delayedButton"]
+            const ys = names.map(name => findChild(bar, name).y)
+            for (let i = 1; i < ys.length; ++i)
+                compare(ys[i] - ys[i - 1], 29 + 4, names[i])
+            for (const name of names) {
+                const button = findChild(bar, name)
+                compare(button.x + button.width / 2, findChild(bar, "contentColumn").width / 2, name)
+            }
+        }
+
         function test_hidingScanCodesClosesTheColumn() {
             const bar = create({})
             bar.showScanCodes = false

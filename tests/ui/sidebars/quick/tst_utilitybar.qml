@@ -127,6 +127,15 @@ Item {
             tryCompare(bar, "height", full - data.size - 4)
         }
 
+        function test_order() {
+            const bar = create({ showExportButton: true, showLockButton: true })
+            const names = ["scaleSelector", "dpiSelector", "formatSelector", "shareButton", "copyButton", "dragButton",
+                           "exportButton", "pinDivider", "pinButton", "lockButton"]
+            const items = names.map(name => control(bar, name))
+            for (let i = 1; i < items.length; ++i)
+                compare(items[i].y, items[i - 1].y + items[i - 1].height + 4, names[i])
+        }
+
         function test_dividerGoesWithThePinButton_data() {
             return [
                 { tag: "editor", flags: { showCopyButton: true, showPinButton: true }, divider: true },
