@@ -5,6 +5,7 @@
 #include "x11/xcbscreengrabber.h"
 #include "x11/xcbwindowcapture.h"
 #include "x11/xcbwindowlist.h"
+#include "x11/xcbwindowstack.h"
 #include "logger.h"
 #include "settingsmanager.h"
 
@@ -44,8 +45,9 @@ X11CaptureEngine::X11CaptureEngine(QObject* parent)
     : PlatformCaptureEngine(parent)
     , m_connection(std::make_unique<XcbConnection>())
     , m_grabber(std::make_unique<XcbScreenGrabber>(m_connection.get()))
-    , m_windowCapture(std::make_unique<XcbWindowCapture>(m_connection.get()))
+    , m_windowCapture(std::make_unique<XcbWindowCapture>(m_connection.get(), m_grabber.get()))
     , m_windowList(std::make_unique<XcbWindowList>(m_connection.get()))
+    , m_windowStack(std::make_unique<XcbWindowStack>())
     , m_screens(new NativeScreenLayout(this))
 {
     // X11 asks no permission to read the screen.
@@ -129,23 +131,26 @@ X11CaptureEngine::CaptureConfiguration X11CaptureEngine::configurationFor(int sc
 // leave a window out of a grab, so those parts are rebuilt from the other windows' Composite pixmaps.
 QImage X11CaptureEngine::grab(const QRect& nativeRect, bool includeCursor, bool excludeOwnUi, QDeadlineTimer deadline)
 {
-    QImage image = m_grabber->grab(nativeRect, false, deadline);
+    QList<XcbStackedFrame> frames;
+    QRegion hidden;
+    if (excludeOwnUi && XcbWindowList::hasExcludedWindows()) {
+        frames = m_windowStack->isValid() ? m_windowStack->framesBottomToTop(deadline) : m_windowList->framesBottomToTop(deadline);
+        for (const XcbStackedFrame& frame : std::as_const(frames)) {
+            if (frame.excludedFromCapture)
+                hidden += frame.bounds.intersected(nativeRect);
+        }
+        frames.removeIf([](const XcbStackedFrame& frame) { return frame.excludedFromCapture; });
+    }
+    // Under a full-screen overlay of ours the screen is rebuilt alone; the root would only show the overlay.
+    QImage image = hidden == QRegion(nativeRect) ? m_windowCapture->compose(nativeRect, frames, deadline)
+                                                 : m_grabber->grab(nativeRect, false, deadline);
     if (image.isNull())
         return image;
-    if (excludeOwnUi && XcbWindowList::hasExcludedWindows()) {
-        QList<XcbStackedFrame> frames = m_windowList->framesBottomToTop(deadline);
-        QList<QRect> hidden;
-        for (const XcbStackedFrame& frame : std::as_const(frames)) {
-            if (frame.excludedFromCapture && frame.bounds.intersects(nativeRect))
-                hidden.append(frame.bounds.intersected(nativeRect));
-        }
-        if (!hidden.isEmpty()) {
-            frames.removeIf([](const XcbStackedFrame& frame) { return frame.excludedFromCapture; });
-            QPainter painter(&image);
-            painter.setCompositionMode(QPainter::CompositionMode_Source);
-            for (const QRect& rect : std::as_const(hidden))
-                painter.drawImage(rect.topLeft() - nativeRect.topLeft(), m_windowCapture->compose(rect, frames, deadline));
-        }
+    if (!hidden.isEmpty() && hidden != QRegion(nativeRect)) {
+        QPainter painter(&image);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const QRect& rect : hidden)
+            painter.drawImage(rect.topLeft() - nativeRect.topLeft(), m_windowCapture->compose(rect, frames, deadline));
     }
     if (includeCursor)
         m_grabber->drawCursor(image, nativeRect, deadline);

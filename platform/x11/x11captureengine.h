@@ -15,6 +15,7 @@ class XcbConnection;
 class XcbScreenGrabber;
 class XcbWindowCapture;
 class XcbWindowList;
+class XcbWindowStack;
 
 // The capture engine of the platform layer, on X11: root grabs over shared memory for screens, areas
 // and the stream, XComposite for single windows and for leaving the program's own overlays out, EWMH for
@@ -87,6 +88,7 @@ private:
     std::unique_ptr<XcbScreenGrabber> m_grabber;
     std::unique_ptr<XcbWindowCapture> m_windowCapture;
     std::unique_ptr<XcbWindowList> m_windowList;
+    std::unique_ptr<XcbWindowStack> m_windowStack;
     NativeScreenLayout* m_screens;
 
     std::atomic<quint32> m_streamGeneration{0};

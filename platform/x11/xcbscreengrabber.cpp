@@ -82,9 +82,9 @@ QImage XcbScreenGrabber::grab(const QRect& rect, bool includeCursor, QDeadlineTi
     {
         QMutexLocker locker(&m_mutex);
         if (m_shmAvailable)
-            image = grabShared(visible, deadline);
+            image = grabShared(m_connection->root(), visible, false, deadline);
         if (image.isNull() && !deadline.hasExpired())
-            image = grabPlain(visible, deadline);
+            image = grabPlain(m_connection->root(), visible, false, deadline);
     }
     if (!image.isNull() && visible != rect)
         image = placedOn(rect, image, visible);
@@ -97,14 +97,24 @@ QImage XcbScreenGrabber::grab(const QRect& rect, bool includeCursor, QDeadlineTi
     return image;
 }
 
-QImage XcbScreenGrabber::grabShared(const QRect& rect, QDeadlineTimer deadline)
+QImage XcbScreenGrabber::grabDrawable(xcb_drawable_t drawable, const QRect& rect, bool hasAlpha, QDeadlineTimer deadline)
+{
+    if (rect.isEmpty() || !m_connection || !m_connection->isValid())
+        return {};
+    QMutexLocker locker(&m_mutex);
+    // A drawable that the shared read refuses is gone or too small: GetImage would refuse it too.
+    const QImage image = m_shmAvailable ? grabShared(drawable, rect, hasAlpha, deadline) : grabPlain(drawable, rect, hasAlpha, deadline);
+    return deadline.hasExpired() ? QImage() : image;
+}
+
+QImage XcbScreenGrabber::grabShared(xcb_drawable_t drawable, const QRect& rect, bool hasAlpha, QDeadlineTimer deadline)
 {
     const size_t bytes = size_t(rect.width()) * size_t(rect.height()) * 4;
     if (!ensureSegment(bytes, deadline))
         return {};
     xcb_connection_t* c = m_connection->get();
     const xcb_shm_get_image_cookie_t cookie =
-        xcb_shm_get_image(c, m_connection->root(), int16_t(rect.x()), int16_t(rect.y()), uint16_t(rect.width()),
+        xcb_shm_get_image(c, drawable, int16_t(rect.x()), int16_t(rect.y()), uint16_t(rect.width()),
                           uint16_t(rect.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, m_segment, 0);
     xcb_generic_error_t* error = nullptr;
     const XcbReply<xcb_shm_get_image_reply_t> reply = XcbWait::reply<xcb_shm_get_image_reply_t>(c, cookie, deadline, &error);
@@ -114,29 +124,32 @@ QImage XcbScreenGrabber::grabShared(const QRect& rect, QDeadlineTimer deadline)
         return {};
     }
     if (!reply) {
-        KLOG_WARN(kCategory, QStringLiteral("Shared-memory grab failed (error %1), falling back to GetImage")
-                                 .arg(error ? error->error_code : 0));
+        if (drawable == m_connection->root())
+            KLOG_WARN(kCategory, QStringLiteral("Shared-memory grab failed (error %1), falling back to GetImage")
+                                     .arg(error ? error->error_code : 0));
         std::free(error);
         return {};
     }
-    return XcbImage::fromZPixmap(static_cast<const uchar*>(m_shmAddress), rect.width(), rect.height(), rect.width() * 4, false);
+    return XcbImage::fromZPixmap(static_cast<const uchar*>(m_shmAddress), rect.width(), rect.height(), rect.width() * 4, hasAlpha);
 }
 
-QImage XcbScreenGrabber::grabPlain(const QRect& rect, QDeadlineTimer deadline)
+QImage XcbScreenGrabber::grabPlain(xcb_drawable_t drawable, const QRect& rect, bool hasAlpha, QDeadlineTimer deadline)
 {
     xcb_connection_t* c = m_connection->get();
     const xcb_get_image_cookie_t cookie =
-        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, m_connection->root(), int16_t(rect.x()), int16_t(rect.y()),
+        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, int16_t(rect.x()), int16_t(rect.y()),
                       uint16_t(rect.width()), uint16_t(rect.height()), ~0u);
     const XcbReply<xcb_get_image_reply_t> reply = XcbWait::reply<xcb_get_image_reply_t>(c, cookie, deadline);
     if (!reply && deadline.hasExpired())
         return {};
     if (!reply) {
+        if (drawable != m_connection->root())
+            return {};
         KLOG_ERROR(kCategory, QStringLiteral("Screen grab of %1x%2 failed").arg(rect.width()).arg(rect.height()));
         return {};
     }
     const int length = xcb_get_image_data_length(reply.get());
-    return XcbImage::fromZPixmap(xcb_get_image_data(reply.get()), rect.width(), rect.height(), length / rect.height(), false);
+    return XcbImage::fromZPixmap(xcb_get_image_data(reply.get()), rect.width(), rect.height(), length / rect.height(), hasAlpha);
 }
 
 bool XcbScreenGrabber::ensureSegment(size_t bytes, QDeadlineTimer deadline)

@@ -32,12 +32,15 @@ public:
     // Draws the pointer, as it is now, into an image of the root rectangle; nothing when the server
     // does not answer in time.
     void drawCursor(QImage& image, const QRect& rect, QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
+    // A rectangle of another drawable with 32-bit pixels (a window's Composite pixmap, the desktop
+    // background), through the same shared memory; null when the drawable is gone or time runs out.
+    QImage grabDrawable(xcb_drawable_t drawable, const QRect& rect, bool hasAlpha, QDeadlineTimer deadline);
 
 private:
     Q_DISABLE_COPY_MOVE(XcbScreenGrabber)
 
-    QImage grabShared(const QRect& rect, QDeadlineTimer deadline);
-    QImage grabPlain(const QRect& rect, QDeadlineTimer deadline);
+    QImage grabShared(xcb_drawable_t drawable, const QRect& rect, bool hasAlpha, QDeadlineTimer deadline);
+    QImage grabPlain(xcb_drawable_t drawable, const QRect& rect, bool hasAlpha, QDeadlineTimer deadline);
     bool ensureSegment(size_t bytes, QDeadlineTimer deadline);
     void releaseSegment();
 

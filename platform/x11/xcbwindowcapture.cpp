@@ -2,6 +2,7 @@
 
 #include "x11/xcbconnection.h"
 #include "x11/xcbimage.h"
+#include "x11/xcbscreengrabber.h"
 #include "x11/xcbwait.h"
 #include "x11/xcbwindowlist.h"
 #include "logger.h"
@@ -29,8 +30,9 @@ void clearOutside(QImage* image, const QRegion& region)
 
 }
 
-XcbWindowCapture::XcbWindowCapture(XcbConnection* connection)
+XcbWindowCapture::XcbWindowCapture(XcbConnection* connection, XcbScreenGrabber* reader)
     : m_connection(connection)
+    , m_reader(reader)
 {
     if (!m_connection || !m_connection->isValid())
         return;
@@ -103,27 +105,56 @@ QImage XcbWindowCapture::capturePart(xcb_window_t frame, const QRect& part, QDea
 
 QImage XcbWindowCapture::compose(const QRect& rect, const QList<XcbStackedFrame>& frames, QDeadlineTimer deadline)
 {
-    QImage image(rect.size(), QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull())
-        return image;
-    image.fill(Qt::black);
-    QPainter painter(&image);
-    const xcb_pixmap_t background = backgroundPixmap(deadline);
-    if (background != XCB_PIXMAP_NONE)
-        painter.drawImage(0, 0, pixmapImage(background, rect, false, deadline));
-    if (m_available) {
-        for (const XcbStackedFrame& frame : frames) {
-            const QRect visible = frame.bounds.intersected(rect);
-            if (deadline.hasExpired())
-                break;
-            if (visible.isEmpty())
-                continue;
-            painter.drawImage(visible.topLeft() - rect.topLeft(),
-                              capturePart(frame.frame, visible.translated(-frame.bounds.topLeft()), deadline));
-        }
+    // Painting starts at the topmost frame that hides the whole rectangle: nothing below it shows.
+    const qsizetype first = coveringFrame(rect, frames, deadline);
+    QImage image;
+    if (first >= 0)
+        image = capturePart(frames[first].frame, rect.translated(-frames[first].bounds.topLeft()), deadline);
+    if (image.size() != rect.size()) {
+        image = QImage(rect.size(), QImage::Format_ARGB32_Premultiplied);
+        if (image.isNull())
+            return image;
+        image.fill(Qt::black);
+        paintFrames(&image, rect, frames, 0, deadline);
+    } else {
+        paintFrames(&image, rect, frames, first + 1, deadline);
     }
-    painter.end();
     return deadline.hasExpired() ? QImage() : image;
+}
+
+qsizetype XcbWindowCapture::coveringFrame(const QRect& rect, const QList<XcbStackedFrame>& frames, QDeadlineTimer deadline)
+{
+    if (!m_available)
+        return -1;
+    for (qsizetype i = frames.size() - 1; i >= 0; --i) {
+        const XcbStackedFrame& frame = frames[i];
+        if (frame.opaque && frame.bounds.contains(rect) && !boundingShape(frame.frame, deadline))
+            return i;
+    }
+    return -1;
+}
+
+// Paints the background (from the bottom only) and the frames from the given one up over the image of
+// the rectangle.
+void XcbWindowCapture::paintFrames(QImage* image, const QRect& rect, const QList<XcbStackedFrame>& frames, qsizetype from,
+                                   QDeadlineTimer deadline)
+{
+    QPainter painter(image);
+    if (from == 0) {
+        const xcb_pixmap_t background = backgroundPixmap(deadline);
+        if (background != XCB_PIXMAP_NONE)
+            painter.drawImage(0, 0, pixmapImage(background, rect, false, deadline));
+    }
+    if (!m_available)
+        return;
+    for (qsizetype i = from; i < frames.size() && !deadline.hasExpired(); ++i) {
+        const XcbStackedFrame& frame = frames[i];
+        const QRect visible = frame.bounds.intersected(rect);
+        if (visible.isEmpty())
+            continue;
+        painter.drawImage(visible.topLeft() - rect.topLeft(),
+                          capturePart(frame.frame, visible.translated(-frame.bounds.topLeft()), deadline));
+    }
 }
 
 // The region a shaped window covers, in the pixels of its pixmap (border included); none for a window
@@ -165,6 +196,8 @@ xcb_pixmap_t XcbWindowCapture::backgroundPixmap(QDeadlineTimer deadline)
 
 QImage XcbWindowCapture::pixmapImage(xcb_drawable_t drawable, const QRect& rect, bool hasAlpha, QDeadlineTimer deadline)
 {
+    if (m_reader)
+        return m_reader->grabDrawable(drawable, rect, hasAlpha, deadline);
     xcb_connection_t* c = m_connection->get();
     const XcbReply<xcb_get_image_reply_t> reply = XcbWait::reply<xcb_get_image_reply_t>(
         c,

@@ -11,6 +11,7 @@
 #include <optional>
 
 class XcbConnection;
+class XcbScreenGrabber;
 struct XcbStackedFrame;
 
 // Captures single windows through XComposite. Every top-level window is redirected (automatically, so
@@ -22,7 +23,8 @@ public:
     // extensions unused.
     static constexpr int kSetupTimeoutMs = 2000;
 
-    explicit XcbWindowCapture(XcbConnection* connection);
+    // Pixmaps are read through the grabber's shared memory when one is given, else with GetImage.
+    explicit XcbWindowCapture(XcbConnection* connection, XcbScreenGrabber* reader = nullptr);
     ~XcbWindowCapture();
 
     bool isAvailable() const { return m_available; }
@@ -46,11 +48,15 @@ private:
     Q_DISABLE_COPY_MOVE(XcbWindowCapture)
 
     QImage capturePart(xcb_window_t frame, const QRect& part, QDeadlineTimer deadline);
+    qsizetype coveringFrame(const QRect& rect, const QList<XcbStackedFrame>& frames, QDeadlineTimer deadline);
+    void paintFrames(QImage* image, const QRect& rect, const QList<XcbStackedFrame>& frames, qsizetype from,
+                     QDeadlineTimer deadline);
     QImage pixmapImage(xcb_drawable_t drawable, const QRect& rect, bool hasAlpha, QDeadlineTimer deadline);
     xcb_pixmap_t backgroundPixmap(QDeadlineTimer deadline);
     std::optional<QRegion> boundingShape(xcb_window_t window, QDeadlineTimer deadline);
 
     XcbConnection* m_connection;
+    XcbScreenGrabber* m_reader;
     bool m_available = false;
     bool m_shapeAvailable = false;
 };

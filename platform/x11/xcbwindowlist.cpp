@@ -101,6 +101,12 @@ bool XcbWindowList::hasExcludedWindows()
     return !excludedWindows.isEmpty();
 }
 
+QList<xcb_window_t> XcbWindowList::taggedHere()
+{
+    QMutexLocker locker(&excludedMutex);
+    return excludedWindows.values();
+}
+
 QList<xcb_window_t> XcbWindowList::stackingBottomToTop(QDeadlineTimer deadline)
 {
     const QByteArray stacking = m_connection->property(
@@ -207,6 +213,7 @@ QList<XcbStackedFrame> XcbWindowList::framesBottomToTop(QDeadlineTimer deadline)
                                geometry->height + 2 * geometry->border_width);
         stacked.excludedFromCapture = isExcluded(frame, deadline) || isExcluded(client, deadline);
         stacked.desktopOrDock = isDesktopOrDock(client, deadline);
+        stacked.opaque = geometry->depth != 32;
         frames.append(stacked);
     }
     return deadline.hasExpired() ? QList<XcbStackedFrame>() : frames;

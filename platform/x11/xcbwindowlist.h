@@ -29,6 +29,7 @@ struct XcbStackedFrame
     QRect bounds; // root pixels
     bool excludedFromCapture = false;
     bool desktopOrDock = false;
+    bool opaque = true; // no alpha channel: whatever lies below it is hidden
 };
 
 // The on-screen windows front to back: _NET_CLIENT_LIST_STACKING reversed under an EWMH window
@@ -53,6 +54,10 @@ public:
     void setExcludedFromCapture(xcb_window_t window, bool excluded);
     // Whether this process tagged any window, so grabs that find none can skip the stacking walk.
     static bool hasExcludedWindows();
+    // The windows this process tagged, without asking the server.
+    static QList<xcb_window_t> taggedHere();
+    // The child of the root that holds the window; none when it is gone.
+    xcb_window_t frameOf(xcb_window_t window, QDeadlineTimer deadline);
     static constexpr const char* kExcludedAtomName = "_KESTRELIO_EXCLUDED_FROM_CAPTURE";
 
 private:
@@ -62,7 +67,6 @@ private:
     bool isDesktopOrDock(xcb_window_t window, QDeadlineTimer deadline);
     bool isOnNormalLayer(xcb_window_t window, QDeadlineTimer deadline);
     xcb_window_t clientOf(xcb_window_t frame, QDeadlineTimer deadline);
-    xcb_window_t frameOf(xcb_window_t window, QDeadlineTimer deadline);
     QString applicationName(xcb_window_t window, QDeadlineTimer deadline);
 
     XcbConnection* m_connection;

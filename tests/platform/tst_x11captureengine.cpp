@@ -179,6 +179,36 @@ private slots:
         QVERIFY(percentOfColour(m_engine->captureArea(client, true, nullptr), kOverlay) > 20);
     }
 
+    // A full-screen overlay of ours: the screen is rebuilt from what lies below it alone.
+    void fullScreenOverlayIsLeftOut_data()
+    {
+        QTest::addColumn<bool>("screenCovered");
+        QTest::newRow("a window covers the screen below a smaller one") << true;
+        QTest::newRow("windows cover part of the screen") << false;
+    }
+
+    void fullScreenOverlayIsLeftOut()
+    {
+        QFETCH(bool, screenCovered);
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const Qt::WindowFlags above = Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint;
+        ColourWindow* red = screenCovered ? show(QStringLiteral("Covering"), kRed, screen, above) : nullptr;
+        QVERIFY(red || !screenCovered);
+        ColourWindow* blue = show(QStringLiteral("Small"), kBlue, QRect(300, 200, 200, 150), above);
+        QVERIFY(blue);
+        ColourWindow* overlay = show(QStringLiteral("Overlay"), kOverlay, screen, above);
+        QVERIFY(overlay);
+        XcbConnection connection;
+        XcbWindowList(&connection).setExcludedFromCapture(xcb_window_t(overlay->winId()), true);
+
+        QImage image;
+        QTRY_VERIFY((image = m_engine->captureScreen(0), percentOfColour(image, kOverlay) == 0));
+        QCOMPARE(image.size(), screen.size() * m_ratio);
+        QVERIFY(isColour(image.pixel(blue->mapToGlobal(QPoint(100, 75)) * m_ratio), kBlue));
+        QCOMPARE(isColour(image.pixel(QPoint(20, screen.height() - 20) * m_ratio), kRed), screenCovered);
+        XcbWindowList(&connection).setExcludedFromCapture(xcb_window_t(overlay->winId()), false);
+    }
+
     void coveredWindowIsCapturedWhole()
     {
         ColourWindow* red = show(QStringLiteral("Covered"), kRed, QRect(100, 100, 300, 200));

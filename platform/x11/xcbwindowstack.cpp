@@ -1,0 +1,212 @@
+#include "x11/xcbwindowstack.h"
+
+#include "x11/xcbwait.h"
+
+#include <QSocketNotifier>
+
+namespace {
+
+QRect frameBounds(int x, int y, int width, int height, int border)
+{
+    return QRect(x, y, width + 2 * border, height + 2 * border);
+}
+
+}
+
+// A window whose class, state and geometry are read before the next answer.
+XcbWindowStack::Entry XcbWindowStack::unknownEntry(xcb_window_t window)
+{
+    Entry entry;
+    entry.window = window;
+    return entry;
+}
+
+XcbWindowStack::XcbWindowStack(QObject* parent)
+    : QObject(parent)
+    , m_list(&m_connection)
+{
+    if (!m_connection.isValid())
+        return;
+    xcb_connection_t* c = m_connection.get();
+    // Events first, then the tree: a change between the two arrives as an event and is applied again.
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c, m_connection.root(), XCB_CW_EVENT_MASK, &mask);
+    const QDeadlineTimer deadline(kSetupTimeoutMs);
+    const XcbReply<xcb_query_tree_reply_t> tree =
+        XcbWait::reply<xcb_query_tree_reply_t>(c, xcb_query_tree(c, m_connection.root()), deadline);
+    if (!tree)
+        return;
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i)
+        m_entries.append(unknownEntry(children[i]));
+    readDetails(deadline);
+    m_valid = !deadline.hasExpired();
+    m_notifier = new QSocketNotifier(xcb_get_file_descriptor(c), QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, [this] {
+        QMutexLocker locker(&m_mutex);
+        readEvents();
+    });
+}
+
+QList<XcbStackedFrame> XcbWindowStack::framesBottomToTop(QDeadlineTimer deadline)
+{
+    QList<XcbStackedFrame> frames;
+    if (!m_valid)
+        return frames;
+    xcb_connection_t* c = m_connection.get();
+    // The answer to a request sent now comes after every event the server generated before it.
+    if (!XcbWait::reply<xcb_get_input_focus_reply_t>(c, xcb_get_input_focus(c), deadline))
+        return frames;
+    // Our tagged windows may sit inside decoration frames: each is traced up to its frame.
+    QList<xcb_window_t> taggedFrames;
+    for (const xcb_window_t window : XcbWindowList::taggedHere())
+        taggedFrames.append(m_list.frameOf(window, deadline));
+    QMutexLocker locker(&m_mutex);
+    readEvents();
+    readDetails(deadline);
+    for (const Entry& entry : std::as_const(m_entries)) {
+        if (!entry.mapped || !entry.known || entry.inputOnly || entry.bounds.isEmpty())
+            continue;
+        XcbStackedFrame frame;
+        frame.frame = entry.window;
+        frame.bounds = entry.bounds;
+        frame.opaque = entry.opaque;
+        frame.excludedFromCapture = taggedFrames.contains(entry.window);
+        frames.append(frame);
+    }
+    return deadline.hasExpired() ? QList<XcbStackedFrame>() : frames;
+}
+
+void XcbWindowStack::readEvents()
+{
+    if (xcb_connection_has_error(m_connection.get())) {
+        m_valid = false;
+        if (m_notifier)
+            m_notifier->setEnabled(false);
+        return;
+    }
+    while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection.get())) {
+        const XcbReply<xcb_generic_event_t> owned(event);
+        apply(event);
+    }
+}
+
+void XcbWindowStack::apply(const xcb_generic_event_t* event)
+{
+    const xcb_window_t root = m_connection.root();
+    switch (event->response_type & 0x7f) {
+    case XCB_CREATE_NOTIFY: {
+        const auto* created = reinterpret_cast<const xcb_create_notify_event_t*>(event);
+        if (created->parent == root && indexOf(created->window) < 0) {
+            Entry entry;
+            entry.window = created->window;
+            entry.bounds = frameBounds(created->x, created->y, created->width, created->height, created->border_width);
+            m_entries.append(entry);
+        }
+        break;
+    }
+    case XCB_DESTROY_NOTIFY:
+        if (const qsizetype i = indexOf(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window); i >= 0)
+            m_entries.removeAt(i);
+        break;
+    case XCB_MAP_NOTIFY:
+        if (const qsizetype i = indexOf(reinterpret_cast<const xcb_map_notify_event_t*>(event)->window); i >= 0)
+            m_entries[i].mapped = true;
+        break;
+    case XCB_UNMAP_NOTIFY:
+        if (const qsizetype i = indexOf(reinterpret_cast<const xcb_unmap_notify_event_t*>(event)->window); i >= 0)
+            m_entries[i].mapped = false;
+        break;
+    case XCB_CONFIGURE_NOTIFY: {
+        const auto* configured = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+        if (configured->event == root)
+            place(configured->window,
+                  frameBounds(configured->x, configured->y, configured->width, configured->height, configured->border_width),
+                  configured->above_sibling);
+        break;
+    }
+    case XCB_GRAVITY_NOTIFY: {
+        const auto* moved = reinterpret_cast<const xcb_gravity_notify_event_t*>(event);
+        if (const qsizetype i = indexOf(moved->window); i >= 0)
+            m_entries[i].bounds.moveTopLeft(QPoint(moved->x, moved->y));
+        break;
+    }
+    case XCB_CIRCULATE_NOTIFY: {
+        const auto* circulated = reinterpret_cast<const xcb_circulate_notify_event_t*>(event);
+        if (const qsizetype i = indexOf(circulated->window); i >= 0)
+            m_entries.move(i, circulated->place == XCB_PLACE_ON_TOP ? m_entries.size() - 1 : 0);
+        break;
+    }
+    case XCB_REPARENT_NOTIFY: {
+        const auto* reparented = reinterpret_cast<const xcb_reparent_notify_event_t*>(event);
+        const qsizetype i = indexOf(reparented->window);
+        if (reparented->parent != root) {
+            if (i >= 0)
+                m_entries.removeAt(i);
+        } else if (i < 0) {
+            // Its size and state are read before the next answer.
+            m_entries.append(unknownEntry(reparented->window));
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// Moves the window's entry directly above its sibling, to the bottom when there is none.
+void XcbWindowStack::place(xcb_window_t window, const QRect& bounds, xcb_window_t above)
+{
+    const qsizetype i = indexOf(window);
+    if (i < 0)
+        return;
+    Entry entry = m_entries.takeAt(i);
+    entry.bounds = bounds;
+    const qsizetype sibling = above == XCB_WINDOW_NONE ? -1 : indexOf(above);
+    m_entries.insert(sibling + 1, entry);
+}
+
+qsizetype XcbWindowStack::indexOf(xcb_window_t window) const
+{
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        if (m_entries[i].window == window)
+            return i;
+    }
+    return -1;
+}
+
+// Class, depth and geometry of the windows that arrived since the last answer, all asked at once.
+void XcbWindowStack::readDetails(QDeadlineTimer deadline)
+{
+    xcb_connection_t* c = m_connection.get();
+    QList<xcb_window_t> windows;
+    QList<xcb_get_window_attributes_cookie_t> attributes;
+    QList<xcb_get_geometry_cookie_t> geometries;
+    for (const Entry& entry : std::as_const(m_entries)) {
+        if (entry.known)
+            continue;
+        windows.append(entry.window);
+        attributes.append(xcb_get_window_attributes(c, entry.window));
+        geometries.append(xcb_get_geometry(c, entry.window));
+    }
+    for (qsizetype i = 0; i < windows.size(); ++i) {
+        const XcbReply<xcb_get_window_attributes_reply_t> attribute =
+            XcbWait::reply<xcb_get_window_attributes_reply_t>(c, attributes[i], deadline);
+        const XcbReply<xcb_get_geometry_reply_t> geometry = XcbWait::reply<xcb_get_geometry_reply_t>(c, geometries[i], deadline);
+        const qsizetype index = indexOf(windows[i]);
+        if (index < 0)
+            continue;
+        Entry& entry = m_entries[index];
+        if (!attribute || !geometry) {
+            // Gone already: its DestroyNotify follows.
+            entry.mapped = false;
+            entry.known = !deadline.hasExpired();
+            continue;
+        }
+        entry.known = true;
+        entry.mapped = attribute->map_state == XCB_MAP_STATE_VIEWABLE;
+        entry.inputOnly = attribute->_class == XCB_WINDOW_CLASS_INPUT_ONLY;
+        entry.opaque = geometry->depth != 32;
+        entry.bounds = frameBounds(geometry->x, geometry->y, geometry->width, geometry->height, geometry->border_width);
+    }
+}

@@ -1,0 +1,128 @@
+#include "x11/xcbconnection.h"
+#include "x11/xcbwindowlist.h"
+#include "x11/xcbwindowstack.h"
+
+#include <QGuiApplication>
+#include <QTest>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct Layer
+{
+    xcb_window_t frame;
+    QRect bounds;
+    bool excluded;
+    bool operator==(const Layer& other) const
+    {
+        return frame == other.frame && bounds == other.bounds && excluded == other.excluded;
+    }
+};
+
+QList<Layer> layers(const QList<XcbStackedFrame>& frames)
+{
+    QList<Layer> result;
+    for (const XcbStackedFrame& frame : frames)
+        result.append({frame.frame, frame.bounds, frame.excludedFromCapture});
+    return result;
+}
+
+}
+
+// The stack kept from events must always agree with a fresh walk of the tree.
+class TestXcbWindowStack : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void stackFollowsTheServer_data()
+    {
+        QTest::addColumn<bool>("managed");
+        QTest::addColumn<QStringList>("steps");
+        for (const bool managed : {false, true}) {
+            const QByteArray kind = managed ? "managed: " : "override-redirect: ";
+            QTest::newRow(kind + "as created") << managed << QStringList();
+            QTest::newRow(kind + "bottom raised") << managed << QStringList{"raise 0"};
+            QTest::newRow(kind + "top lowered") << managed << QStringList{"lower 2"};
+            QTest::newRow(kind + "moved and resized") << managed << QStringList{"move 1"};
+            QTest::newRow(kind + "unmapped, mapped again") << managed << QStringList{"unmap 1", "map 1"};
+            QTest::newRow(kind + "unmapped") << managed << QStringList{"unmap 0"};
+            QTest::newRow(kind + "destroyed") << managed << QStringList{"destroy 1"};
+            QTest::newRow(kind + "tagged") << managed << QStringList{"tag 2"};
+            QTest::newRow(kind + "created later, raised, moved")
+                << managed << QStringList{"create", "raise 1", "move 3", "lower 3"};
+        }
+    }
+
+    void stackFollowsTheServer()
+    {
+        QFETCH(bool, managed);
+        QFETCH(QStringList, steps);
+        XcbWindowStack stack;
+        QVERIFY(stack.isValid());
+        std::vector<xcb_window_t> windows;
+        for (int i = 0; i < 3; ++i)
+            windows.push_back(create(QRect(40 + 60 * i, 30 + 40 * i, 200, 150), managed));
+        for (const QString& step : std::as_const(steps)) {
+            const QStringList parts = step.split(QLatin1Char(' '));
+            const xcb_window_t window = parts.size() > 1 ? windows[size_t(parts[1].toInt())] : xcb_window_t(XCB_WINDOW_NONE);
+            xcb_connection_t* c = m_connection.get();
+            if (parts[0] == QLatin1String("create")) {
+                windows.push_back(create(QRect(300, 200, 120, 90), managed));
+            } else if (parts[0] == QLatin1String("raise") || parts[0] == QLatin1String("lower")) {
+                const uint32_t mode = parts[0] == QLatin1String("raise") ? XCB_STACK_MODE_ABOVE : XCB_STACK_MODE_BELOW;
+                xcb_configure_window(c, window, XCB_CONFIG_WINDOW_STACK_MODE, &mode);
+            } else if (parts[0] == QLatin1String("move")) {
+                const uint32_t values[] = {500, 400, 260, 120};
+                xcb_configure_window(c, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH
+                                         | XCB_CONFIG_WINDOW_HEIGHT, values);
+            } else if (parts[0] == QLatin1String("unmap")) {
+                xcb_unmap_window(c, window);
+            } else if (parts[0] == QLatin1String("map")) {
+                xcb_map_window(c, window);
+            } else if (parts[0] == QLatin1String("destroy")) {
+                xcb_destroy_window(c, window);
+            } else if (parts[0] == QLatin1String("tag")) {
+                XcbWindowList(&m_connection).setExcludedFromCapture(window, true);
+            }
+            xcb_flush(c);
+            QTest::qWait(50);
+        }
+
+        XcbWindowList walk(&m_connection);
+        // A window manager acts on the requests a moment later; then both views must agree.
+        QTRY_COMPARE_WITH_TIMEOUT(layers(stack.framesBottomToTop(QDeadlineTimer(2000))),
+                                  layers(walk.framesBottomToTop(QDeadlineTimer(2000))), 5000);
+        QVERIFY(!stack.framesBottomToTop(QDeadlineTimer(2000)).isEmpty());
+        if (steps.contains(QStringLiteral("tag 2"))) {
+            const QList<XcbStackedFrame> frames = stack.framesBottomToTop(QDeadlineTimer(2000));
+            QCOMPARE(std::count_if(frames.cbegin(), frames.cend(), [](const XcbStackedFrame& frame) { return frame.excludedFromCapture; }), 1);
+            XcbWindowList(&m_connection).setExcludedFromCapture(windows[2], false);
+        }
+        for (const xcb_window_t window : windows)
+            xcb_destroy_window(m_connection.get(), window);
+        xcb_flush(m_connection.get());
+    }
+
+private:
+    xcb_window_t create(const QRect& geometry, bool managed)
+    {
+        xcb_connection_t* c = m_connection.get();
+        const xcb_window_t window = xcb_generate_id(c);
+        const uint32_t values[] = {m_connection.screen()->white_pixel, managed ? 0u : 1u};
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, window, m_connection.root(), int16_t(geometry.x()), int16_t(geometry.y()),
+                          uint16_t(geometry.width()), uint16_t(geometry.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          m_connection.screen()->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+        xcb_map_window(c, window);
+        XcbReply<xcb_get_input_focus_reply_t>(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        QTest::qWait(50);
+        return window;
+    }
+
+    XcbConnection m_connection;
+};
+
+QTEST_MAIN(TestXcbWindowStack)
+#include "tst_xcbwindowstack.moc"
