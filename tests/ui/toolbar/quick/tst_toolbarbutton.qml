@@ -128,6 +128,27 @@ Item {
             tryVerify(() => !menu().visible, 1000)
         }
 
+        function test_caret_data() {
+            return [
+                { tag: "no dropdown", dropdown: false, selected: false, spacing: 0 },
+                { tag: "dropdown", dropdown: true, selected: false, spacing: 2, w: 6, h: 4 },
+                { tag: "selected dropdown", dropdown: true, selected: true, spacing: 2, w: 5, h: 3 }
+            ]
+        }
+
+        function test_caret(data) {
+            button.popupModel = data.dropdown ? entries : []
+            button.isSelected = data.selected
+            const caret = findChild(button, "toolBarButtonCaret")
+            compare(caret.parent.visible, data.dropdown)
+            compare(findChild(button, "toolBarButtonContent").spacing, data.spacing)
+            if (!data.dropdown)
+                return
+            compare(caret.width, data.w)
+            compare(caret.height, data.h)
+            verify(Qt.colorEqual(caret.iconColor, data.selected ? Theme.colors.toolbarIconSelected : Theme.colors.toolbarIconDefault))
+        }
+
         function test_iconFollowsAnIndexSetFromOutside_data() {
             return [
                 { tag: "in range", index: 1, icon: icons + "line.qml" },

@@ -137,6 +137,21 @@ Item {
             compare(menu.selectedIndex, 0, "the owner moves the check mark, not the menu")
         }
 
+        function test_keyboardActivationReportsTheCurrentRow() {
+            menu.popupModel = shapes
+            openMenu()
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Down)
+            tryVerify(() => menu.currentIndex >= 0, 1000)
+            const current = menu.currentIndex
+            wait(200)
+            verify(Qt.colorEqual(rowPart(current, "popupMenuRowBackground").color, "transparent"),
+                   "the keyboard does not fill the row")
+            keyClick(Qt.Key_Return)
+            compare(clickedSpy.count, 1)
+            compare(clickedSpy.signalArguments[0][0], current)
+        }
+
         function test_newListReplacesTheRows() {
             menu.popupModel = shapes
             openMenu()
