@@ -74,6 +74,9 @@ ApplicationRoot::~ApplicationRoot()
     m_windowManager->setAnalyticsService(nullptr);
     m_engine->rootContext()->setContextProperty(QStringLiteral("analytics"), static_cast<QObject*>(nullptr));
     m_analytics.reset();
+    // The scroll session clears its previews when it goes; the provider belongs to the UI engine,
+    // which goes first otherwise.
+    m_scrollSession.reset();
 }
 
 int ApplicationRoot::exec()
