@@ -20,6 +20,35 @@ void keepOnAllDesktops(QWindow* window, CrossPlatformManager* platform)
     platform->setWindowNonActivating(window, true);
 }
 
+// Mapping a window rewrites its state list on X11, so it joins all desktops again each time it is
+// first exposed after being shown.
+class ShownOnAllDesktops : public QObject
+{
+public:
+    ShownOnAllDesktops(QWindow* window, CrossPlatformManager* platform)
+        : QObject(window)
+        , m_window(window)
+        , m_platform(platform)
+    {
+        connect(window, &QWindow::visibleChanged, this, [this](bool visible) { m_pending = visible; });
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (m_pending && watched == m_window && event->type() == QEvent::Expose && m_window->isExposed()) {
+            m_pending = false;
+            m_platform->setWindowJoinsAllSpaces(m_window, true);
+        }
+        return false;
+    }
+
+private:
+    QWindow* m_window;
+    CrossPlatformManager* m_platform;
+    bool m_pending = false;
+};
+
 }
 
 QObject* UiEngineBinding::loadRootObject(QQmlApplicationEngine* engine, const QString& url)
@@ -55,8 +84,12 @@ void UiEngineBinding::prepareCaptureOverlay(QWindow* window, CrossPlatformManage
         platform->setWindowMovable(window, false);
     }, Qt::DirectConnection);
 
+    // The overlay stays above other windows once shown. Raising the flag only then would make Qt's xcb
+    // replace the native window at the first map, losing what is set on it below and on showing.
+    window->setFlag(Qt::WindowStaysOnTopHint);
     window->create();
     keepOnAllDesktops(window, platform);
+    new ShownOnAllDesktops(window, platform);
 
     QObject::connect(platform, &CrossPlatformManager::nativeWindowRecreated, window, [window, platform](QWindow* recreated) {
         if (recreated == window)
