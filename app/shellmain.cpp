@@ -5,6 +5,7 @@
 #include "buildinfo.h"
 #include "capturestorage.h"
 #include "logger.h"
+#include "memoryrelease.h"
 #include "platformfactory.h"
 #include "startupfonts.h"
 #include "windowgeometry.h"
@@ -53,6 +54,7 @@ void disableVerticalSync()
 
 int ShellMain::run(int argc, char* argv[], SurfaceFormatSetup applySurfaceFormat)
 {
+    MemoryRelease::configureAllocator();
     if (argc == 3 && std::strcmp(argv[1], kCheckPermissionFlag) == 0)
         return checkPermission(argv[2]);
 
