@@ -2,11 +2,14 @@
 // as WebP, with 0 / 200 / 1,000 / 5,000 annotations, saved on both paths: the editor's (a 2048-wide
 // thumbnail grabbed from the canvas) and the one without an editor item (the thumbnail made from the
 // frame). Beside it a document of 200 pen strokes of 2,000 points. Each row is the median of several
-// saves: the GUI-thread part of the save call, the whole save until it completes, the load, and the
+// saves: the GUI-thread part of the save call (and of the first save, which encodes every annotation; later
+// saves, one annotation edited before each, encode only what changed), the whole save until it completes, the load, and the
 // floor of writing and syncing the same number of bytes.
 // Goals: GUI thread under 16 ms on every path; the frame document within 3x of its floor, the stroke
 // document within 4x.
+#include "annotation.h"
 #include "annotationfactory.h"
+#include "compositionmodel.h"
 #include "capturemodel.h"
 #include "capturestorage.h"
 #include "document.h"
@@ -119,6 +122,7 @@ enum class SavePath { Editor, NoEditorItem };
 struct Row
 {
     double guiMs = 0;
+    double firstGuiMs = 0;
     double totalMs = 0;
     double loadMs = 0;
     double floorMs = 0;
@@ -160,7 +164,13 @@ Row measure(Document* document, SavePath path, const QImage& thumbnail, const QS
     std::vector<double> load;
     std::vector<double> floors;
     Row row;
+    const QStringList ids = document->compositionModel()->getAnnotationOrder();
     for (int run = 0; run < kRuns; ++run) {
+        // An edit between saves, as a user makes one.
+        if (run > 0 && !ids.isEmpty()) {
+            Annotation* edited = document->getAnnotation(ids.at(run % ids.size()));
+            edited->setProperty("startPoint", QPointF(run, run));
+        }
         double guiMs = 0;
         double totalMs = 0;
         row.saved = saveOnce(document, path, thumbnail, target, &guiMs, &totalMs) && row.saved;
@@ -174,6 +184,7 @@ Row measure(Document* document, SavePath path, const QImage& thumbnail, const QS
         load.push_back(timer.nsecsElapsed() / 1e6);
         floors.push_back(floorMs(row.bytes, target + QStringLiteral(".floor")));
     }
+    row.firstGuiMs = gui.front();
     row.guiMs = median(gui);
     row.totalMs = median(total);
     row.loadMs = median(load);
@@ -183,9 +194,10 @@ Row measure(Document* document, SavePath path, const QImage& thumbnail, const QS
 
 void print(const char* label, const Row& row)
 {
-    std::printf("%-44s saved=%d opened=%d bytes=%9lld GUI=%6.1f ms save=%7.1f ms load=%6.1f ms floor=%6.1f ms "
-                "ratio=%5.2f\n",
-                label, row.saved, row.opened, static_cast<long long>(row.bytes), row.guiMs, row.totalMs, row.loadMs,
+    std::printf("%-44s saved=%d opened=%d bytes=%9lld GUI=%5.1f ms (first %5.1f) save=%7.1f ms load=%6.1f ms "
+                "floor=%6.1f ms ratio=%5.2f\n",
+                label, row.saved, row.opened, static_cast<long long>(row.bytes), row.guiMs, row.firstGuiMs,
+                row.totalMs, row.loadMs,
                 row.floorMs, row.floorMs > 0 ? row.totalMs / row.floorMs : 0.0);
     std::fflush(stdout);
 }
