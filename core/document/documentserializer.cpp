@@ -163,12 +163,8 @@ qint64 frameFileLimit(const QSize& size)
 // A frame's recorded size must fit the file it is drawn from: the file may be stored smaller than the
 // frame, but not by more than the frame store ever scales, and a file of unknown size must itself be
 // within the frame limits.
-bool frameSizeFitsFile(const QSize& recorded, const QByteArray& head)
+bool frameSizeFitsFile(const QSize& recorded, const QSize& stored)
 {
-    QByteArray bytes = head;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    const QSize stored = QImageReader(&buffer).size();
     if (!stored.isValid())
         return true;
     if (recorded.width() < 0 || recorded.height() < 0)
@@ -907,39 +903,50 @@ bool DocumentSerializer::extractFrameFiles(ZipArchive& archive, CaptureModel* ca
 }
 
 // The walk stops at the first missing, unreadable or empty frame file, so the list it hands over always
-// holds frames 0 to k-1 without gaps; the capture model refuses a list shorter than its frames. Only the
-// head of each file is read, where its image header stands: the pixels stay on disk. A file that
-// several frames share is read once.
+// holds frames 0 to k-1 without gaps; the capture model refuses a list shorter than its frames. Of each
+// file only the image header is read, and its head handed over only for a frame of unknown size, the
+// one the capture measures from it: the pixels stay on disk. A file that several frames share is
+// opened once.
 bool DocumentSerializer::loadFrameImages(CaptureModel* captureModel)
 {
     if (!captureModel)
         return false;
     connect(captureModel, &CaptureModel::importError, this,
             [this](const QString& message) { emit error(message, QStringLiteral("CaptureModel::importFrames")); });
+    struct FrameFile
+    {
+        QSize stored;
+        QByteArray head;
+    };
     QList<QByteArray> frameImages;
-    QHash<QString, QByteArray> heads;
+    QHash<QString, FrameFile> files;
     for (int index = 0; index < captureModel->frameCount(); ++index) {
         const QString path = captureModel->resolveFramePath(index);
         if (path.isEmpty()) {
             KLOG_WARN(kCategory, QStringLiteral("Frame %1 not found on disk").arg(index));
             break;
         }
-        if (!heads.contains(path)) {
+        const QSize recorded = captureModel->frames().at(index).size;
+        const bool sizeKnown = recorded.width() >= 0 && recorded.height() >= 0;
+        auto found = files.find(path);
+        if (found == files.end() || (!sizeKnown && found->head.isEmpty())) {
             QFile file(path);
             if (!file.open(QIODevice::ReadOnly)) {
                 KLOG_WARN(kCategory, QStringLiteral("Failed to open frame file: %1").arg(path));
                 break;
             }
-            heads.insert(path, file.read(kFrameHeadSize));
+            if (file.size() == 0) {
+                KLOG_WARN(kCategory, QStringLiteral("Empty frame file: %1").arg(path));
+                break;
+            }
+            FrameFile read{QImageReader(&file).size(), {}};
+            if (!sizeKnown && file.seek(0))
+                read.head = file.read(kFrameHeadSize);
+            found = files.insert(path, read);
         }
-        const QByteArray head = heads.value(path);
-        if (head.isEmpty()) {
-            KLOG_WARN(kCategory, QStringLiteral("Empty frame file: %1").arg(path));
-            break;
-        }
-        if (!frameSizeFitsFile(captureModel->frameCanvasSize(index), head))
+        if (!frameSizeFitsFile(captureModel->frameCanvasSize(index), found->stored))
             return refuseFrameSize(index, captureModel->frameCanvasSize(index));
-        frameImages.append(head);
+        frameImages.append(sizeKnown ? QByteArray() : found->head);
     }
     if (frameImages.isEmpty()) {
         KLOG_WARN(kCategory, QStringLiteral("No frames found to load"));
