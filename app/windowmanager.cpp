@@ -70,16 +70,36 @@ bool isEscape(QEvent* event)
 
 WindowManager::WindowManager(QObject* parent)
     : QObject(parent)
+    , m_fileDialog(&NativeFileDialog::run)
 {
+    connect(this, &WindowManager::editorWindowDestroyed, this, &WindowManager::onEditorWindowDestroyed);
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &WindowManager::performRelaunchIfRequested);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &WindowManager::onApplicationStateChanged);
 }
 
 // The roots belong to the UI engine or are deleted through the destroy operations.
 WindowManager::~WindowManager() = default;
 
+void WindowManager::setDocumentManager(DocumentManager* documentManager)
+{
+    m_documentManager = documentManager;
+}
+
 void WindowManager::setAnalyticsService(AnalyticsService* analytics)
 {
     m_analytics = analytics;
+}
+
+void WindowManager::setImageProviders(CaptureImageProvider* captureImageProvider,
+                                      MediaImageProvider* mediaImageProvider)
+{
+    m_captureImageProvider = captureImageProvider;
+    m_mediaImageProvider = mediaImageProvider;
+}
+
+void WindowManager::setFileDialog(FileDialog dialog)
+{
+    m_fileDialog = std::move(dialog);
 }
 
 void WindowManager::setEngine(QQmlEngine* engine)
@@ -315,11 +335,20 @@ void WindowManager::requestCodeScanDismiss()
 
 bool WindowManager::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress && m_quitDialog && isEscape(event)
+        && m_quitDialog->property("waitingForSave").toBool()) {
+        QMetaObject::invokeMethod(m_quitDialog, "dismissPrompt", Qt::DirectConnection);
+        return true;
+    }
     if (event->type() == QEvent::MouseButtonPress) {
         const WindowType type = m_windows.key(watched, WindowType(-1));
         if (watched && int(type) >= 0 && type != WindowType::Capture && type != WindowType::PreviewFolder)
             emit appWindowClicked();
         return QObject::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::Quit && !m_quitConfirmed) {
+        confirmQuit(false);
+        return true;
     }
     if (!isEscape(event))
         return QObject::eventFilter(watched, event);

@@ -1,16 +1,24 @@
 #pragma once
 
+#include "nativefiledialog.h"
+
 #include <QMap>
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QVector>
 
 #include <functional>
 
 class AnalyticsService;
+class CaptureImageProvider;
 class CrossPlatformManager;
+class Document;
+class DocumentManager;
+class MediaImageProvider;
 class QQmlEngine;
 class QWindow;
 
@@ -30,6 +38,7 @@ class WindowManager : public QObject
     Q_PROPERTY(QString tabAbout MEMBER m_tabAbout CONSTANT)
     Q_PROPERTY(QString tabHelp MEMBER m_tabHelp CONSTANT)
     Q_PROPERTY(QString tabDebug MEMBER m_tabDebug CONSTANT)
+    Q_PROPERTY(bool editorActive READ editorActive NOTIFY editorActiveChanged)
 
 public:
     enum class WindowType {
@@ -50,13 +59,19 @@ public:
 
     using Action = std::function<void()>;
     using RootInitializer = std::function<void(QObject*)>;
+    // Shows a native file dialog and returns the chosen path, empty when cancelled; tests replace it.
+    using FileDialog = std::function<QString(NativeFileDialog::Mode, const QString& title, const QString& path,
+                                             const QString& filter)>;
 
     explicit WindowManager(QObject* parent = nullptr);
     ~WindowManager() override;
 
+    void setDocumentManager(DocumentManager* documentManager);
     void setAnalyticsService(AnalyticsService* analytics);
+    void setImageProviders(CaptureImageProvider* captureImageProvider, MediaImageProvider* mediaImageProvider);
     void setEngine(QQmlEngine* engine);
     void setPlatformManager(CrossPlatformManager* platformManager);
+    void setFileDialog(FileDialog dialog);
 
     // Stores the root under the type, replacing an earlier one; a splash root reports its dismissal.
     void setWindowRoot(WindowType type, QObject* root);
@@ -73,8 +88,24 @@ public:
     // Shows a root; plain Qt::Window keeps the flags its UI file declares.
     void showWindow(QObject* root, Qt::WindowFlags flags, bool activate);
 
+    // The editor root, created hidden from its UI file when there is none; null when creation failed.
+    QObject* ensureEditorWindow();
+    // Closes the editor and runs the action once it has gone; a refused close drops the action.
+    void runAfterEditorClose(Action action);
+    // Where the visible editor stood when the last action was queued, once; invalid afterwards.
+    QRect takeCaptureEditorGeometry();
     // Puts the editor back at its saved place in the window order, 200 ms later.
     void restoreEditorZOrderAfterActivation();
+    bool isDocumentOpenInEditor(const Document* document) const;
+
+    // Opens a file handed over by the system or another instance, after the editor's document.
+    void openFileDocument(const QString& path);
+    void showDocumentInEditor(Document* document, const QRect& previousEditorGeometry);
+    // Keeps the document open for a short time and asks the capture info overlay to flash the message.
+    void showCaptureFlash(Document* document, const QString& message, const QRect& captureScreenGeometry);
+    bool isDocumentHeldByFlash(const Document* document) const;
+
+    void showQuitDialog();
 
     void notifyCaptureCompleted(QObject* document, const QRect& captureScreenGeometry, const QRect& captureSource);
     // True when another window takes a quick access panel request instead of the panel.
@@ -90,6 +121,9 @@ public:
                                            bool cancellable = false);
     Q_INVOKABLE void setProcessingOverlayMessage(const QString& message);
     Q_INVOKABLE void hideProcessingOverlay();
+    Q_INVOKABLE void prewarmEditorWindow();
+    Q_INVOKABLE void prepareEditorForHide();
+    Q_INVOKABLE void destroyEditorWindow();
     Q_INVOKABLE void destroyOnboardingWindow();
     Q_INVOKABLE void prewarmPreviewFolderWindow();
     Q_INVOKABLE void destroyPreviewFolderWindow();
@@ -103,7 +137,18 @@ public:
     Q_INVOKABLE void showPermissionsWindow(const QString& focusKey = QString());
     Q_INVOKABLE void notifyPermissionsDismissed();
     Q_INVOKABLE void notifyCaptureRevealSettled();
+    Q_INVOKABLE void triggerEditorClose(bool quit = false);
+    Q_INVOKABLE void showDocumentLoadError(const QString& message);
+    Q_INVOKABLE void showFirstCapturePrompt();
+    Q_INVOKABLE void confirmQuit(bool discard = false);
+    Q_INVOKABLE void saveDocumentsForQuit();
+    Q_INVOKABLE void cancelQuit();
+    Q_INVOKABLE void restartApplication();
     Q_INVOKABLE void showSettingsAtTab(const QString& tabId = QStringLiteral("general"));
+    Q_INVOKABLE void openDocument(const QString& defaultDir = QString());
+    Q_INVOKABLE void openFlashDocumentInEditor(QObject* document);
+    Q_INVOKABLE void openDocumentOnScreen(const QString& filePath, const QRect& screenRect);
+    Q_INVOKABLE void clearPendingOpen();
     Q_INVOKABLE void showSplashScreen();
 
 signals:
@@ -139,7 +184,12 @@ public slots:
     void showWindow(WindowType windowType);
     void showWindow(int windowType);
     void hideWindow(WindowType windowType);
+    void showEditorWithOptimalSize(const QSize& contentSize, const QRect& previousEditorGeometry = QRect());
+    void showEditorWindow(QWindow* window, const QSize& contentSize, const QRect& previousEditorGeometry = QRect());
     void hideAllWindows();
+    bool editorActive() const;
+    // Starts the relaunch helper when a restart was requested; runs while the application is about to quit.
+    void performRelaunchIfRequested();
 
 private:
     QObject* root(WindowType type) const;
@@ -150,6 +200,16 @@ private:
     void replaceOnPointerScreen(QWindow* window, bool settings);
     void onApplicationStateChanged(Qt::ApplicationState state);
     void waitForFirstFrame(QWindow* window);
+    void onEditorWindowDestroyed();
+    void closeEditorWindow();
+    // Opens the path now, or once the editor entry has gone when there is one.
+    void openAfterEditor(const QString& path);
+    void onFlashTimeout(const QPointer<Document>& document);
+    QString askForFile(NativeFileDialog::Mode mode, const QString& title, const QString& path, const QString& filter);
+    // Creates the prompt on first use, runs the preparation, centres it at the anchor and shows it.
+    void showShellPrompt(QPointer<QObject>& prompt, const QString& path, const QString& windowName,
+                         const RootInitializer& onCreated, const RootInitializer& prepare, const QPoint& anchor);
+    static void attachEscapeHotkey(QObject* prompt);
 
     const QString m_tabGeneral = QStringLiteral("general");
     const QString m_tabShortcuts = QStringLiteral("shortcuts");
@@ -163,13 +223,28 @@ private:
 
     QMap<WindowType, QObject*> m_windows;
     QQmlEngine* m_engine = nullptr;
+    QPointer<QObject> m_documentErrorDialog;
+    QPointer<QObject> m_quitDialog;
+    QPointer<QObject> m_firstCapturePrompt;
     QObject* m_processingOverlay = nullptr;
     QWindow* m_captureFilterWindow = nullptr;
     QVector<QObject*> m_codeScanWindows;
+    bool m_quitConfirmed = false;
+    bool m_relaunchRequested = false;
+    DocumentManager* m_documentManager = nullptr;
     CrossPlatformManager* m_platformManager = nullptr;
     AnalyticsService* m_analytics = nullptr;
+    CaptureImageProvider* m_captureImageProvider = nullptr;
+    MediaImageProvider* m_mediaImageProvider = nullptr;
     bool m_splashActive = false;
     bool m_permissionsWindowSupported = false;
     QVector<Action> m_pendingSplashActions;
     bool m_initialPrewarmDone = false;
+    QString m_pendingOpenDialogDir;
+    Action m_afterEditorCloseAction;
+    QRect m_captureEditorGeometry;
+    QString m_pendingOpenPath;
+    QRect m_pendingOpenScreenRect;
+    QPointer<Document> m_flashDocument;
+    FileDialog m_fileDialog;
 };

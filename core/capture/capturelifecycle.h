@@ -5,7 +5,7 @@
 #include <QtQml/qqml.h>
 
 // The phase machine of the one capture under way in the program. Late events (queued callbacks, timers,
-// scroll ticks, Space changes) carry the generation they started with and are refused once it changed.
+// scroll ticks, workspace switches) carry the generation they started with and are refused once it changed.
 class CaptureLifecycle : public QObject
 {
     Q_OBJECT

@@ -1,14 +1,13 @@
 #pragma once
 
+#include "capturefinalization.h"
+#include "capturefreeze.h"
 #include "capturestorage.h"
 #include "framedata.h"
-#include "storagepreparation.h"
 #include "windowinfo.h"
 
 #include <QCborMap>
-#include <QElapsedTimer>
 #include <QFuture>
-#include <QFutureWatcher>
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -24,19 +23,19 @@
 #include <QtQml/qqml.h>
 
 #include <atomic>
-#include <functional>
 #include <memory>
 
 class CaptureImageProvider;
 class CapturePalette;
 class CaptureThread;
 class CrossPlatformManager;
+class OneShotGrabber;
 class QScreen;
 class SnapGuideGenerator;
 class QTemporaryDir;
 class QThreadPool;
 
-// One document's capture: the live session that grabs it (selection, screen, freeze, Space changes), its
+// One document's capture: the live session that grabs it (selection, screen, freeze, workspace switches), its
 // frames, their files in a private temporary folder, and the metadata map that describes them in a
 // document file.
 class CaptureModel : public QObject
@@ -74,10 +73,10 @@ class CaptureModel : public QObject
 
 public:
     // Disk indices of frozen snapshots start here, far above the capture thread's frame numbers.
-    static constexpr int kFrozenDiskIndexBase = 1000000001;
+    static constexpr int kFrozenDiskIndexBase = CaptureFreeze::kDiskIndexBase;
     // A session that has grabbed no frame by then ends with an error instead of keeping the overlay waiting.
     static constexpr int kFirstFrameTimeoutMs = 5000;
-    // A session restarted after a Space change must be ready again within this time.
+    // A session restarted after a workspace switch must be ready again within this time.
     static constexpr int kSpaceRefreshTimeoutMs = 5000;
 
     explicit CaptureModel(QObject* parent = nullptr);
@@ -88,6 +87,10 @@ public:
     Q_INVOKABLE bool fromCbor(const QCborMap& map);
 
     int frameCount() const;
+    // The capture's identifier; its text without braces prefixes the ids of its images.
+    QUuid captureId() const { return m_captureId; }
+    // The captured screen in global logical coordinates.
+    QRect capturedScreenGeometry() const { return m_capturedScreenGeometry; }
     // The selection as the capture was taken, in logical pixels.
     QRect selectionMask() const;
     // The selection in logical pixels; the artboard's crop.
@@ -123,7 +126,7 @@ public:
     bool isCapturing() const;
     bool captureFinalizationPending() const;
     // A confirm is between stopping the capture and handing the frames to the editor.
-    bool confirmFinalizePending() const { return m_confirmFinalizePending; }
+    bool confirmFinalizePending() const { return m_finalization->confirming(); }
     bool framesReady() const;
     bool spaceRefreshPending() const;
     int liveThumbnailVersion() const;
@@ -160,7 +163,7 @@ public:
     // Waits until the capture-teardown pool and the frame store's pool are idle (at quit).
     static bool waitForBackgroundWork();
 
-    using StoredFrames = StoragePreparation::StoredFrames;
+    using StoredFrames = CaptureFinalization::StoredFrames;
 
     // Confirming: the frames reach the editor at once; collapse and storage wait for the post-capture gate.
     Q_INVOKABLE void stopAsyncCapture();
@@ -256,19 +259,15 @@ private slots:
     void onFramesCaptured(int count);
 
 private:
-    // Where the frames' stored files stand after a capture.
-    enum class StorageState { NotPrepared, Preparing, Prepared };
-
     void resetCaptureRecord();
     bool readFrameList(const QCborValue& frameData);
     void connectCaptureThreadSignals();
     void retireCaptureThread(const QList<FrameData>& frames, bool discard);
     void resetPostCaptureState();
-    void clearFinalizationPending();
     void startFirstFrameWatchdog(bool needsRollingBuffer);
     void startSpaceRefreshWatchdog();
     void restartAfterSpaceChange(bool needsLivePreview, bool needsRollingBuffer, bool refreeze);
-    void onFreezeGrabFinished(QImage image, quint64 generation, const QPoint& cursorPosition, int diskIndex);
+    void onFreezeGrabFinished(const QImage& image, const QPoint& cursorPosition, int diskIndex);
     void captureDevicePixelRatio();
     QScreen* getScreenAtMouse() const;
     void aimAtScreenUnderMouse();
@@ -280,7 +279,7 @@ private:
     void markFinalizationPending();
     void finishConfirm();
     void deleteDroppedFrameFiles(const QList<FrameData>& frames, const QList<FrameData>& kept) const;
-    void onStoragePrepared(QFutureWatcher<StoredFrames>* watcher, quint64 generation, const QElapsedTimer& timer,
+    void onStoragePrepared(const StoredFrames& stored, quint64 generation, qint64 elapsedMs,
                            const CaptureStorage::Options& options);
     void continueFinalization();
     QString frameId(int index) const;
@@ -306,23 +305,13 @@ private:
     bool m_frameGrabbed = false;
     int m_liveThumbnailVersion = 0;
     int m_livePreviewVersion = 0;
-    bool m_frozen = false;
-    FrameData m_frozenFrame;
-    QImage m_frozenImage;
-    int m_frozenVersion = 0;
     bool m_cancelled = false;
     bool m_spaceRefreshPending = false;
     quint64 m_threadGeneration = 0;
-    int m_freezeSequence = 0;
-    QFuture<QImage> m_freezeGrabFuture;
     QFuture<void> m_teardownFuture;
     QFuture<void> m_pendingWritesFuture;
     QFuture<QList<FrameData>> m_bufferFuture;
-    bool m_freezePending = false;
-    quint64 m_freezeGeneration = 0;
-    std::shared_ptr<std::atomic<bool>> m_freezeCancel;
     QFuture<void> m_backgroundTail;
-    bool m_keepFrozenOnStart = false;
     QPointer<QObject> m_document;
     bool m_ocrCapture = false;
     QPointer<QWindow> m_captureOverlayWindow;
@@ -333,24 +322,18 @@ private:
     QRect m_captureScreenGeometry;
     QString m_imageProviderId;
     quint64 m_finishGeneration = 0;
-    bool m_confirmFinalizePending = false;
-    bool m_captureFinalizationPending = false;
-    bool m_postCaptureWorkStarted = false;
     CaptureStorage::Options m_storageOptions;
     QHash<int, QFuture<CaptureStorage::Result>> m_deferredWrites;
-    StorageState m_storageState = StorageState::NotPrepared;
-    QElapsedTimer m_finalizationTimer;
-    bool m_postCaptureWorkHeld = false;
     QImage m_confirmFrameCache;
     QImage m_confirmImage;
-    // The signature job the post-capture gate runs once; empty when none is left.
-    std::function<void()> m_postCaptureWork;
     QThreadPool* m_signaturePool = nullptr;
-    QFuture<StoredFrames> m_storagePreparationFuture;
     int m_imageVersion = 0;
     // Shared with the frame-load jobs, which read it to drop stale work early.
     std::shared_ptr<std::atomic<int>> m_frameLoadGeneration = std::make_shared<std::atomic<int>>(0);
     bool m_frameLoadPending = false;
+    CaptureFreeze* m_freeze = nullptr;
+    CaptureFinalization* m_finalization = nullptr;
+    OneShotGrabber* m_oneShotGrabber = nullptr;
     CapturePalette* m_palette = nullptr;
     SnapGuideGenerator* m_snapGuideGenerator = nullptr;
 };

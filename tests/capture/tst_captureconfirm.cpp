@@ -1,8 +1,13 @@
+#include "capturestorage.h"
 #include "capturetestsetup.h"
 #include "framefiles.h"
 #include "livesession.h"
+#include "settingsmanager.h"
 
 #include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThreadPool>
@@ -12,6 +17,24 @@
 namespace {
 
 enum class Road { EngineFrame, FastLane, Frozen };
+
+const QColor kShadowGrabColour(200, 0, 200);
+
+// The folder's frame file with the highest disk index: the newest frame the thread has written.
+QString newestFrameFile(const QString& folder)
+{
+    const QList<int> indices = numberedFrameFiles(folder);
+    if (indices.isEmpty())
+        return QString();
+    const QStringList names = QDir(folder).entryList({QStringLiteral("%1.*").arg(indices.last())}, QDir::Files);
+    return names.isEmpty() ? QString() : QDir(folder).filePath(names.first());
+}
+
+bool nearColour(const QColor& actual, const QColor& expected)
+{
+    return qAbs(actual.red() - expected.red()) < 12 && qAbs(actual.green() - expected.green()) < 12
+        && qAbs(actual.blue() - expected.blue()) < 12;
+}
 
 // Once a grab that began after the hold has been counted, the capture thread waits inside it.
 bool holdThreadInsideGrab(FakeCaptureEngine& engine)
@@ -127,6 +150,174 @@ private slots:
         const FrameData kept = model.frames().first();
         QCOMPARE(kept.storageFileName, QStringLiteral("%1.webp").arg(kept.diskIndex));
         QCOMPARE(numberedFrameFiles(session.framesFolder()), QList<int>{kept.diskIndex});
+    }
+
+    void oneFrameConfirmTakesTheShadowGrab_data()
+    {
+        QTest::addColumn<bool>("shadows");
+        QTest::addColumn<bool>("shadowGrabWorks");
+        QTest::addColumn<bool>("oneFrame");
+        QTest::addColumn<int>("areaGrabs");
+        QTest::addColumn<QSize>("confirmedSize");
+
+        QTest::newRow("one frame, shadows on") << true << true << true << 1 << LiveSession::kAreaSize;
+        QTest::newRow("one frame, shadows off") << false << true << true << 0 << LiveSession::kFrameSize;
+        QTest::newRow("one frame, shadow grab fails") << true << false << true << 1 << LiveSession::kFrameSize;
+        QTest::newRow("several frames") << true << true << false << 0 << LiveSession::kFrameSize;
+    }
+
+    // With one frame in the buffer the confirm may rebuild it from the window list with the shadows,
+    // and that image reaches the editor and the frame's file.
+    void oneFrameConfirmTakesTheShadowGrab()
+    {
+        QFETCH(bool, shadows);
+        QFETCH(bool, shadowGrabWorks);
+        QFETCH(bool, oneFrame);
+        QFETCH(int, areaGrabs);
+        QFETCH(QSize, confirmedSize);
+
+        SettingsManager::instance()->setIncludeWindowShadows(shadows);
+        LiveSession session;
+        CaptureModel& model = *session.model;
+        FakeCaptureEngine& engine = *session.engine;
+        QImage shadowGrab(LiveSession::kAreaSize, QImage::Format_RGB32);
+        shadowGrab.fill(kShadowGrabColour);
+        engine.setAreaImage(shadowGrabWorks ? shadowGrab : QImage());
+        if (oneFrame)
+            engine.setSucceedingGrabs(1);
+        QVERIFY(session.startAndWaitUntilReady());
+        QTRY_VERIFY(engine.frameGrabs() >= (oneFrame ? 2 : 4));
+
+        QSignalSpy editor(&model, &CaptureModel::showEditor);
+        model.setSelection(1600, 100, 400, 300);
+        SettingsManager::instance()->setIncludeWindowShadows(true);
+        QCOMPARE(engine.areaGrabs(), areaGrabs);
+        QCOMPARE(editor.count(), 1);
+        QCOMPARE(model.frameCount() == 1, oneFrame);
+        QCOMPARE(session.provider.requestImage(model.imageProviderUrl().mid(16).section(QLatin1Char('?'), 0, 0),
+                                               nullptr, QSize())
+                     .size(),
+                 confirmedSize);
+
+        model.beginPostCaptureWork();
+        QTRY_VERIFY(!model.captureFinalizationPending());
+        QVERIFY(CaptureModel::waitForBackgroundWork());
+        const QImage stored = model.loadFrameImage(model.frameCount() - 1);
+        QVERIFY(!stored.isNull());
+        QCOMPARE(nearColour(stored.pixelColor(stored.rect().center()), kShadowGrabColour), confirmedSize == LiveSession::kAreaSize);
+    }
+
+    void emptyBufferAtConfirm_data()
+    {
+        QTest::addColumn<bool>("grabsFail");
+        QTest::newRow("the thread adds its last frame") << false;
+        QTest::newRow("no grab ever succeeded") << true;
+    }
+
+    // A buffer that is empty at the confirm is completed from what the stopping thread still adds; with
+    // nothing there either the confirm ends with an error and no editor.
+    void emptyBufferAtConfirm()
+    {
+        QFETCH(bool, grabsFail);
+
+        SettingsManager::instance()->setIncludeWindowShadows(false);
+        LiveSession session;
+        CaptureModel& model = *session.model;
+        FakeCaptureEngine& engine = *session.engine;
+        if (grabsFail)
+            engine.setSucceedingGrabs(0);
+        else
+            engine.holdGrabs();
+        model.startAsyncCapture(false, true);
+        QTRY_VERIFY(engine.frameGrabs() >= (grabsFail ? 3 : 1));
+
+        QSignalSpy editor(&model, &CaptureModel::showEditor);
+        QSignalSpy errors(&model, &CaptureModel::errorOccurred);
+        if (grabsFail)
+            QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Capture error: No frames in buffer")));
+        model.setSelection(1600, 100, 400, 300);
+        SettingsManager::instance()->setIncludeWindowShadows(true);
+        QCOMPARE(editor.count(), 0);
+        QVERIFY(model.captureFinalizationPending());
+        engine.allowGrabs();
+
+        if (grabsFail) {
+            QTRY_COMPARE(errors.count(), 1);
+            QCOMPARE(errors.first().first().toString(),
+                     QStringLiteral("No frames in buffer - pre-roll capture may have failed."));
+            QVERIFY(!model.captureFinalizationPending());
+            QCOMPARE(model.frameCount(), 0);
+        } else {
+            QTRY_COMPARE(editor.count(), 1);
+            QCOMPARE(errors.count(), 0);
+            QCOMPARE(model.frameCount(), 1);
+        }
+        QVERIFY(CaptureModel::waitForBackgroundWork());
+        QCOMPARE(editor.count(), grabsFail ? 0 : 1);
+    }
+
+    void unreadableConfirmedFrame_data()
+    {
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("file gone") << true;
+        QTest::newRow("file damaged") << false;
+    }
+
+    // On the fast lane the editor waits for the last frame's file; when that cannot be decoded the confirm
+    // reports it and shows nothing.
+    void unreadableConfirmedFrame()
+    {
+        QFETCH(bool, removed);
+
+        LiveSession session;
+        CaptureModel& model = *session.model;
+        QVERIFY(startFastLaneSession(session));
+        QVERIFY(CaptureStorage::workerPool()->waitForDone());
+        const QString newest = newestFrameFile(session.framesFolder());
+        QVERIFY(!newest.isEmpty());
+        if (removed) {
+            QVERIFY(QFile::remove(newest));
+        } else {
+            QFile file(newest);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("RIFF\x10\x00\x00\x00WEBPVP8 broken");
+        }
+
+        QSignalSpy editor(&model, &CaptureModel::showEditor);
+        QSignalSpy errors(&model, &CaptureModel::errorOccurred);
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Capture error: Could not decode the confirmed capture frame")));
+        model.setSelection(1600, 100, 400, 300);
+        session.engine->allowGrabs();
+        QTRY_COMPARE(errors.count(), 1);
+        QCOMPARE(errors.first().first().toString(), QStringLiteral("Could not decode the confirmed capture frame"));
+        QCOMPARE(editor.count(), 0);
+        QVERIFY(!model.captureFinalizationPending());
+    }
+
+    void textRecognitionConfirmDoesNotFinalise_data()
+    {
+        QTest::addColumn<bool>("ocr");
+        QTest::newRow("image capture") << false;
+        QTest::newRow("text recognition") << true;
+    }
+
+    // Text is read from the confirmed frames and never stored, so an OCR capture's confirm never marks
+    // the frames as being finalised (a save would otherwise wait for a storage that never comes).
+    void textRecognitionConfirmDoesNotFinalise()
+    {
+        QFETCH(bool, ocr);
+
+        LiveSession session;
+        CaptureModel& model = *session.model;
+        model.setOcrCapture(ocr);
+        QVERIFY(session.startAndWaitUntilReady());
+        QTRY_VERIFY(session.engine->frameGrabs() >= 3);
+        QSignalSpy pending(&model, &CaptureModel::captureFinalizationPendingChanged);
+        QSignalSpy editor(&model, &CaptureModel::showEditor);
+        model.setSelection(1600, 100, 400, 300);
+        QCOMPARE(editor.count(), 1);
+        QCOMPARE(model.captureFinalizationPending(), !ocr);
+        QCOMPARE(pending.count(), ocr ? 0 : 1);
     }
 
     void postCaptureWorkHeldUntilConfirmEnds()

@@ -4,6 +4,8 @@
 
 #include <QCursor>
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -12,6 +14,37 @@ namespace {
 
 const QRect kExternal(1512, 0, 1920, 1080);
 const QString kNoFrameError = QStringLiteral("Screen capture failed: no frame could be grabbed from the screen");
+
+// While it lives, neither the cache nor the temporary folder can hold a new folder: both point beneath a
+// regular file.
+class NoFolderForFrames
+{
+public:
+    explicit NoFolderForFrames(const QString& file)
+        : m_cache(qgetenv("XDG_CACHE_HOME"))
+        , m_tmp(qgetenv("TMPDIR"))
+    {
+        QFile blocker(file);
+        m_ready = blocker.open(QIODevice::WriteOnly);
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(file));
+        qputenv("TMPDIR", QFile::encodeName(file));
+    }
+
+    ~NoFolderForFrames()
+    {
+        qputenv("XDG_CACHE_HOME", m_cache);
+        qputenv("TMPDIR", m_tmp);
+    }
+
+    bool isReady() const { return m_ready; }
+
+private:
+    Q_DISABLE_COPY_MOVE(NoFolderForFrames)
+
+    QByteArray m_cache;
+    QByteArray m_tmp;
+    bool m_ready = false;
+};
 
 }
 
@@ -183,6 +216,60 @@ private slots:
         QTest::qWait(CaptureModel::kFirstFrameTimeoutMs + 500);
         QCOMPARE(errors.count(), 0);
         QVERIFY(session.model->isCapturing());
+    }
+
+    void withoutAFramesFolder_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("live session") << "session" << "Cannot start capture: document has no file path for frame storage";
+        QTest::newRow("full screen") << "full" << "Cannot capture full screen: document has no file path";
+        QTest::newRow("window") << "window" << "Cannot capture window: document has no file path";
+        QTest::newRow("composite") << "composite" << "Cannot capture composite screen: document has no file path";
+        QTest::newRow("stitched") << "stitched" << "setCompletedCapture: document has no file path";
+    }
+
+    // Frames live only in the capture's own folder: without one nothing starts, nothing is installed and no
+    // frame is written anywhere else.
+    void withoutAFramesFolder()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, message);
+
+        LiveSession session;
+        CaptureModel& model = *session.model;
+        const QImage image = screenLikeImage(LiveSession::kFrameSize);
+        session.engine->setScreenImage(image);
+        session.engine->setAreaImage(image);
+        session.engine->setDesktopImage(image);
+        session.engine->setWindowImage(42, image);
+        const NoFolderForFrames noFolder(m_home.filePath(QStringLiteral("not-a-folder")));
+        QVERIFY(noFolder.isReady());
+        QSignalSpy errors(&model, &CaptureModel::errorOccurred);
+        QSignalSpy editor(&model, &CaptureModel::showEditor);
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Failed to create temp frames directory")));
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("Capture error: " + QRegularExpression::escape(message)));
+
+        if (operation == QLatin1String("session"))
+            model.startAsyncCapture(false, true);
+        else if (operation == QLatin1String("full"))
+            model.captureFullScreen();
+        else if (operation == QLatin1String("window"))
+            model.captureWindowById(42, 1600, 100, 400, 300);
+        else if (operation == QLatin1String("composite"))
+            model.captureCompositeScreen();
+        else
+            model.setCompletedCapture(image, 1);
+
+        QCOMPARE(errors.count(), 1);
+        QCOMPARE(errors.first().first().toString(), message);
+        QCOMPARE(editor.count(), 0);
+        QVERIFY(!model.isCapturing());
+        QVERIFY(!model.captureFinalizationPending());
+        QCOMPARE(model.frameCount(), 0);
+        QTest::qWait(100);
+        QCOMPARE(session.engine->frameGrabs(), 0);
     }
 
 private:

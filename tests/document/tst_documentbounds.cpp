@@ -5,6 +5,7 @@
 #include "documentserializer.h"
 #include "documenttestsupport.h"
 #include "logger.h"
+#include "privateuserfolders.h"
 #include "ziparchive.h"
 
 #include <QBuffer>
@@ -224,6 +225,8 @@ class TestDocumentBounds : public QObject
 private slots:
     void initTestCase()
     {
+        // The frame folders this test counts are its own, not those of tests running beside it.
+        QVERIFY(usePrivateUserFolders(m_folders));
         AnnotationFactory::initialize();
         Logger::s_logLevel = Logger::Critical;
         QVERIFY(m_dir.isValid());
@@ -351,6 +354,7 @@ private:
         return writeArchive(path, entries);
     }
 
+    QTemporaryDir m_folders;
     QTemporaryDir m_dir;
 };
 

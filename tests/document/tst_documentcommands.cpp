@@ -7,6 +7,7 @@
 #include "documentcommandstack.h"
 #include "documenttestsupport.h"
 #include "foreigncommand.h"
+#include "framefiles.h"
 #include "privateuserfolders.h"
 #include "propertycommand.h"
 #include "repositioncropcommand.h"
@@ -512,6 +513,48 @@ private slots:
         QCOMPARE(document->currentFrame(), steps == 1 ? 0 : 2);
         stack->redo();
         QCOMPARE(document->currentFrame(), 3);
+    }
+
+    void frameChangesWaitForFinalisedFrames_data()
+    {
+        QTest::addColumn<bool>("finalising");
+        QTest::newRow("frames finalising") << true;
+        QTest::newRow("frames finalised") << false;
+    }
+
+    // While a new capture's frames are being collapsed and stored the frame list may still change under a
+    // frame change, so the stack drops it; other commands still go on the stack.
+    void frameChangesWaitForFinalisedFrames()
+    {
+        QFETCH(bool, finalising);
+
+        auto* capture = new CaptureModel;
+        Document document(capture);
+        capture->finalizeCaptureAndShowEditor(
+            writeFrameFiles(*capture, {Qt::red, Qt::green, Qt::blue}, QSize(80, 60)));
+        QVERIFY(capture->captureFinalizationPending());
+        if (!finalising) {
+            capture->beginPostCaptureWork();
+            QTRY_VERIFY(!capture->captureFinalizationPending());
+            QVERIFY(CaptureModel::waitForBackgroundWork());
+        }
+        QCOMPARE(capture->frameCount(), 3);
+        QCOMPARE(document.currentFrame(), 2);
+
+        DocumentCommandStack* stack = document.commandStack();
+        QSignalSpy frames(stack, &DocumentCommandStack::currentFrameChanged);
+        stack->setCurrentFrame(0);
+        QCOMPARE(stack->undoStack()->count(), finalising ? 0 : 1);
+        QCOMPARE(document.currentFrame(), finalising ? 2 : 0);
+        QCOMPARE(frames.count(), finalising ? 0 : 1);
+
+        stack->pushCommand(new SelectionCommand(stack, {}, {QStringLiteral("a")}));
+        QCOMPARE(stack->undoStack()->count(), finalising ? 1 : 2);
+        if (finalising) {
+            capture->beginPostCaptureWork();
+            QTRY_VERIFY(!capture->captureFinalizationPending());
+            QVERIFY(CaptureModel::waitForBackgroundWork());
+        }
     }
 
     void nudgeFrame_data()

@@ -698,6 +698,97 @@ private slots:
         QVERIFY(!QFile::exists(QDir(folder).absoluteFilePath(QStringLiteral("../0.png"))));
     }
 
+    // A capture still finalising has frames whose files are not settled: no snapshot is taken of it, and a
+    // save of the refused snapshot reports why. Once the frames are stored the same document saves.
+    void finalisingCaptureIsNotSaved()
+    {
+        auto* capture = new CaptureModel;
+        Document document(capture);
+        QImage shot(64, 48, QImage::Format_RGB32);
+        shot.fill(Qt::darkGreen);
+        capture->setCompletedCapture(shot, 0);
+        QVERIFY(capture->captureFinalizationPending());
+
+        DocumentSerializer serializer;
+        Reports reports(serializer);
+        const DocumentSaveSnapshot refused = serializer.createSaveSnapshot(&document, QImage());
+        QVERIFY(!refused.isValid);
+        QCOMPARE(refused.errorMessage, QStringLiteral("Capture frames are still being finalized"));
+        const QString path = m_dir->filePath(QStringLiteral("finalising.kescapture"));
+        QVERIFY(!serializer.saveDocument(refused, path));
+        QCOMPARE(reports.errors,
+                 Errors({{QStringLiteral("Capture frames are still being finalized"), QStringLiteral("saveDocument")}}));
+        QVERIFY(!QFile::exists(path));
+
+        capture->beginPostCaptureWork();
+        QTRY_VERIFY(!capture->captureFinalizationPending());
+        QVERIFY(CaptureModel::waitForBackgroundWork());
+        QVERIFY(save(&document, path));
+        QVERIFY(QFile::exists(path));
+    }
+
+    void refusedFrameMetadata_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("no capture id") << "id";
+        QTest::newRow("stored name with a folder") << "name";
+    }
+
+    // Frame metadata the capture model refuses fails the load; nothing of the frames is taken.
+    void refusedFrameMetadata()
+    {
+        QFETCH(QString, fault);
+        QCborMap metadata = twoFrames({QStringLiteral("0.png"), QStringLiteral("1.png")});
+        if (fault == QLatin1String("id")) {
+            metadata.remove(QStringLiteral("id"));
+        } else {
+            QCborArray frames = metadata.value(QStringLiteral("frameData")).toArray();
+            QCborMap frame = frames.at(1).toMap();
+            frame.insert(QStringLiteral("storageFileName"), QStringLiteral("sub/1.png"));
+            frames[1] = frame;
+            metadata.insert(QStringLiteral("frameData"), frames);
+        }
+        QVERIFY(metadata.contains(QStringLiteral("frameData")));
+        const QString path = m_dir->filePath(QStringLiteral("refused-frames.kescapture"));
+        QVERIFY(writeArchive(path, {{QStringLiteral("manifest.cbor"), cbor(manifestWith(1, 0))},
+                                    {QStringLiteral("frames/metadata.cbor"), cbor(metadata)}}));
+
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Failed to load capture metadata")));
+        Document document(new CaptureModel);
+        DocumentSerializer serializer;
+        Reports reports(serializer);
+        QVERIFY(!serializer.loadDocument(&document, path));
+        QCOMPARE(reports.errors,
+                 Errors({{QStringLiteral("Failed to load capture metadata"), QStringLiteral("loadCaptureData")}}));
+        QCOMPARE(QDir(document.captureModel()->ensureTempFramesDir()).entryList(QDir::Files), QStringList());
+    }
+
+    // Without the first frame's file the document still opens, with its frame records and no images.
+    void missingFirstFrameOpensWithoutImages()
+    {
+        auto original = makeDocument();
+        const QString saved = m_dir->filePath(QStringLiteral("frames.kescapture"));
+        QVERIFY(save(original.get(), saved));
+        ZipArchive reader;
+        QVERIFY(reader.openForReading(saved));
+        const QString path = m_dir->filePath(QStringLiteral("no-frames.kescapture"));
+        QVERIFY(writeArchive(path, {{QStringLiteral("manifest.cbor"), reader.readEntry("manifest.cbor")},
+                                    {QStringLiteral("frames/1.png"), reader.readEntry("frames/1.png")},
+                                    {QStringLiteral("frames/metadata.cbor"), reader.readEntry("frames/metadata.cbor")},
+                                    {QStringLiteral("annotations.cbor"), reader.readEntry("annotations.cbor")}}));
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Frame 0 not found on disk")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("No frames found to load")));
+        Document document(new CaptureModel);
+        DocumentSerializer serializer;
+        Reports reports(serializer);
+        QVERIFY(serializer.loadDocument(&document, path));
+        QVERIFY(reports.errors.isEmpty());
+        QCOMPARE(document.captureModel()->frameCount(), 2);
+        QVERIFY(document.captureModel()->frameFilePath(0).isEmpty());
+        QCOMPARE(document.getAllAnnotationIds().size(), 2);
+    }
+
     void toleratedGaps()
     {
         const QString path = m_dir->filePath(QStringLiteral("bare.kescapture"));

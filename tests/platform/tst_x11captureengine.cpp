@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QRasterWindow>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -305,6 +306,8 @@ private slots:
         QVERIFY(red);
         const QPoint centre = red->mapToGlobal(QPoint(150, 150)) * m_ratio;
         // Without a wallpaper or a desktop window there is nothing but the full screen to give.
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("Desktop-only capture not available, falling back to full screen capture")));
         QVERIFY(isColour(m_engine->captureDesktop(0).pixel(centre), kRed));
 
         XcbConnection connection;

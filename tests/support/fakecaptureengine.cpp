@@ -49,6 +49,12 @@ void FakeCaptureEngine::setFailingGrabs(int count)
     m_failingGrabs = count;
 }
 
+void FakeCaptureEngine::setSucceedingGrabs(int count)
+{
+    QMutexLocker locker(&m_mutex);
+    m_succeedingGrabs = count;
+}
+
 void FakeCaptureEngine::setGrabDelayMs(int ms)
 {
     QMutexLocker locker(&m_mutex);
@@ -227,6 +233,10 @@ QImage FakeCaptureEngine::captureFrameImage()
         --m_failingGrabs;
         return QImage();
     }
+    if (m_succeedingGrabs == 0)
+        return QImage();
+    if (m_succeedingGrabs > 0)
+        --m_succeedingGrabs;
     m_latestFrame = m_frameImage;
     return m_frameImage;
 }

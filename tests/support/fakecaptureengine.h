@@ -29,6 +29,8 @@ public:
     void setWindows(const QList<WindowInfo>& windows);
     void setWindowImage(qint64 windowId, const QImage& image);
     void setFailingGrabs(int count);
+    // After this many more frame grabs have succeeded, every frame grab fails; -1 lifts the limit.
+    void setSucceedingGrabs(int count);
     void setGrabDelayMs(int ms);
     // While held, every grab waits until allowGrabs() lets it through.
     void holdGrabs();
@@ -82,6 +84,7 @@ private:
     QList<qint64> m_windowGrabs;
     QImage m_latestFrame;
     int m_failingGrabs = 0;
+    int m_succeedingGrabs = -1;
     int m_grabDelayMs = 0;
     bool m_holdGrabs = false;
     QSemaphore m_grabGate;

@@ -12,8 +12,10 @@ Window {
     color: Theme.colors.background
 
     onClosing: {
-        if (SettingsManager.legalAccepted)
+        if (SettingsManager.legalAccepted) {
             SettingsManager.onboardingDontShowAgain = true
+            windowManager.showFirstCapturePrompt()
+        }
         windowManager.destroyOnboardingWindow()
     }
 

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QKeySequence>
+#include <QObject>
+
+class X11Hotkey;
+
+// One global key sequence that emits activated() when pressed anywhere on the desktop, while registered.
+// Where the desktop has no global key grabs, registering fails and nothing is ever emitted.
+class GlobalHotkey : public QObject
+{
+    Q_OBJECT
+
+public:
+    GlobalHotkey(const QKeySequence& shortcut, bool autoRegister, QObject* parent = nullptr);
+    ~GlobalHotkey() override;
+
+    bool isRegistered() const;
+
+signals:
+    void activated();
+
+public slots:
+    bool setRegistered(bool registered);
+
+private:
+    X11Hotkey* m_hotkey = nullptr;
+};

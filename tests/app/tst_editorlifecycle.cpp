@@ -1,0 +1,417 @@
+#include "annotationfactory.h"
+#include "documentserializer.h"
+#include "documentshelltestsupport.h"
+#include "settingsmanager.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+using WindowType = WindowManager::WindowType;
+using Mode = NativeFileDialog::Mode;
+
+namespace {
+
+QObject* shownDocument(QObject* editor)
+{
+    return editor ? editor->property("document").value<QObject*>() : nullptr;
+}
+
+QQuickItem* closePrompt(QWindow* editor)
+{
+    auto* quickWindow = qobject_cast<QQuickWindow*>(editor);
+    return quickWindow ? findItem(quickWindow->contentItem(), QStringLiteral("closePrompt")) : nullptr;
+}
+
+// One open or save dialog the window manager asked for.
+struct DialogRequest
+{
+    Mode mode;
+    QString title;
+    QString path;
+    QString filter;
+};
+
+}
+
+// The editor window's life, the roads that open documents in it and the capture flash, offscreen on
+// two screens with real documents in a temporary folder.
+class TestEditorLifecycle : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(UiTest::usePrivateConfig(m_config));
+        AnnotationFactory::initialize();
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_config.filePath(QStringLiteral("data"))));
+    }
+
+    void init()
+    {
+        SettingsManager::instance()->setPerformanceMode(false);
+    }
+
+    void performanceModeKeepsOneEditorRoot()
+    {
+        SettingsManager::instance()->setPerformanceMode(true);
+        DocumentShell fixture;
+        WindowManager* manager = fixture.shell.manager.get();
+        Document* first = fixture.cleanDocument(QStringLiteral("first"));
+        manager->showDocumentInEditor(first, QRect());
+        QPointer<QObject> editor = manager->ensureEditorWindow();
+        QVERIFY(manager->isDocumentOpenInEditor(first));
+        QCOMPARE(asWindow(editor)->title(), first->title());
+        auto* frame = findItem(qobject_cast<QQuickWindow*>(editor.data())->contentItem(), QStringLiteral("editorFrame"));
+        QCOMPARE(frame->property("source").toUrl(), QUrl(first->captureModel()->imageProviderUrl()));
+
+        QSignalSpy destroyed(manager, &WindowManager::editorWindowDestroyed);
+        manager->triggerEditorClose(false);
+        ShellFixture::flushDeletes();
+        QCOMPARE(destroyed.count(), 1);
+        QVERIFY(editor);
+        QVERIFY(!asWindow(editor)->isVisible());
+        QCOMPARE(shownDocument(editor), nullptr);
+        QVERIFY(!fixture.documents.documents().contains(first));
+
+        Document* second = fixture.cleanDocument(QStringLiteral("second"));
+        manager->showDocumentInEditor(second, QRect());
+        QCOMPARE(manager->ensureEditorWindow(), editor.data());
+        // A kept editor that is hidden shows no document, whatever its property holds.
+        asWindow(editor)->hide();
+        QCOMPARE(shownDocument(editor), second);
+        QVERIFY(!manager->isDocumentOpenInEditor(second));
+
+        manager->prewarmEditorWindow();
+        QCOMPARE(fixture.shell.managerLineCount("Editor window already exists, skipping prewarm"), 1);
+        QCOMPARE(fixture.shell.managerLineCount("Created Editor window instance"), 1);
+        QCOMPARE(fixture.shell.managerLineCount("Editor window hidden (performance mode on)"), 1);
+    }
+
+    void withoutPerformanceModeTheRootGoes()
+    {
+        DocumentShell fixture;
+        WindowManager* manager = fixture.shell.manager.get();
+        Document* first = fixture.cleanDocument(QStringLiteral("first"));
+        manager->showDocumentInEditor(first, QRect());
+        QPointer<QObject> editor = manager->ensureEditorWindow();
+
+        QSignalSpy activeChanges(manager, &WindowManager::editorActiveChanged);
+        QSignalSpy destroyed(manager, &WindowManager::editorWindowDestroyed);
+        manager->triggerEditorClose(false);
+        QCOMPARE(destroyed.count(), 1);
+        QVERIFY(activeChanges.count() >= 1);
+        ShellFixture::flushDeletes();
+        QVERIFY(editor.isNull());
+        QVERIFY(!manager->isDocumentOpenInEditor(first));
+        QVERIFY(!manager->editorActive());
+
+        Document* second = fixture.cleanDocument(QStringLiteral("second"));
+        manager->showDocumentInEditor(second, QRect());
+        QCOMPARE(fixture.shell.managerLineCount("Created Editor window instance"), 2);
+        QVERIFY(manager->isDocumentOpenInEditor(second));
+        QCOMPARE(fixture.shell.analytics.openedViews(), (QStringList{"Editor", "Editor"}));
+        QCOMPARE(fixture.shell.analytics.closedViews(), QStringList{"Editor"});
+    }
+
+    void prewarmCreatesTheEditorOnlyBeforeTheInitialPrewarm()
+    {
+        DocumentShell fixture;
+        WindowManager* manager = fixture.shell.manager.get();
+        manager->prewarmEditorWindow();
+        QWindow* editor = DocumentShell::editorRoot();
+        QVERIFY(editor && !editor->isVisible());
+        // Its size limits follow the screen it is on.
+        QCOMPARE(editor->minimumSize(), QSize(900, 600));
+        QCOMPARE(editor->maximumSize(), QSize(1920, 1080));
+        editor->setScreen(QGuiApplication::screens().at(1));
+        QCOMPARE(editor->maximumSize(), QSize(1280, 1024));
+        manager->destroyEditorWindow();
+        ShellFixture::flushDeletes();
+
+        manager->prewarmPreviewFolderWindow();
+        manager->prewarmEditorWindow();
+        QCOMPARE(DocumentShell::editorRoot(), nullptr);
+        QCOMPARE(fixture.shell.managerLineCount("Initial prewarm already ran, skipping editor prewarm"), 1);
+    }
+
+    // Saving or discarding in the editor's prompt closes the editor, but the interrupted action never runs.
+    void aRefusedCloseDropsTheAction_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("save") << "closePromptSave";
+        QTest::newRow("discard") << "closePromptDiscard";
+        QTest::newRow("cancel") << "closePromptCancel";
+    }
+
+    void aRefusedCloseDropsTheAction()
+    {
+        QFETCH(QString, button);
+        DocumentShell fixture;
+        WindowManager* manager = fixture.shell.manager.get();
+        Document* dirty = fixture.dirtyDocument(QStringLiteral("dirty"));
+        manager->showDocumentInEditor(dirty, QRect());
+        QWindow* editor = DocumentShell::editorRoot();
+        QVERIFY(QTest::qWaitForWindowExposed(editor));
+
+        int runs = 0;
+        manager->runAfterEditorClose([&runs] { ++runs; });
+        QVERIFY(editor->isVisible());
+        QVERIFY(closePrompt(editor)->isVisible());
+        QVERIFY(!manager->takeCaptureEditorGeometry().isValid());
+
+        QSignalSpy destroyed(manager, &WindowManager::editorWindowDestroyed);
+        QVERIFY(clickItem(editor, button));
+        if (button == "closePromptCancel") {
+            QVERIFY(!closePrompt(editor)->isVisible());
+            QVERIFY(editor->isVisible());
+            manager->triggerEditorClose(false);
+            QVERIFY(closePrompt(editor)->isVisible());
+            QVERIFY(clickItem(editor, QStringLiteral("closePromptDiscard")));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(destroyed.count(), 1, 10000);
+        QTest::qWait(50);
+        QCOMPARE(runs, 0);
+        QVERIFY(!fixture.documents.documents().contains(dirty));
+        if (button == "closePromptSave")
+            QVERIFY(QFile::exists(fixture.folder.filePath(QStringLiteral("dirty.kescapture"))));
+    }
+
+    void anAcceptedCloseRunsTheActionAndRemembersThePlace()
+    {
+        DocumentShell fixture;
+        WindowManager* manager = fixture.shell.manager.get();
+        manager->showDocumentInEditor(fixture.cleanDocument(QStringLiteral("clean")), QRect());
+        const QRect geometry = DocumentShell::editorRoot()->geometry();
+
+        int runs = 0;
+        manager->runAfterEditorClose([&runs] { ++runs; });
+        QCOMPARE(runs, 0);
+        QTRY_COMPARE(runs, 1);
+        QCOMPARE(manager->takeCaptureEditorGeometry(), geometry);
+        QCOMPARE(manager->takeCaptureEditorGeometry(), QRect());
+    }
+
+    void reopeningTheCurrentDocumentDoesNotLoadItAgain()
+    {
+        DocumentShell fixture;
+        WindowManager* manager = fixture.shell.manager.get();
+        Document* current = fixture.cleanDocument(QStringLiteral("current"));
+        QSignalSpy loads(&fixture.documents, &DocumentManager::documentLoaded);
+        QSignalSpy opened(manager, &WindowManager::editorOpenedForDocument);
+        manager->openDocumentOnScreen(current->filePath(), QRect(1920, 0, 1280, 1024));
+        QCOMPARE(loads.count(), 0);
+        QCOMPARE(opened.count(), 1);
+        QVERIFY(manager->isDocumentOpenInEditor(current));
+
+        const QString other = fixture.savedFile(QStringLiteral("other"));
+        manager->openDocumentOnScreen(other, QRect());
+        QCOMPARE(loads.count(), 1);
+        QCOMPARE(fixture.documents.currentDocument()->filePath(), other);
+        QVERIFY(manager->isDocumentOpenInEditor(fixture.documents.currentDocument()));
+    }
+
+    void cancellingTheOpenDialogLeavesNothingPending()
+    {
+        DocumentShell fixture;
+        WindowManager* manager = fixture.shell.manager.get();
+        QList<DialogRequest> requests;
+        manager->setFileDialog([&requests](Mode mode, const QString& title, const QString& path, const QString& filter) {
+            requests.append({mode, title, path, filter});
+            return QString();
+        });
+        QSignalSpy aboutToOpen(manager, &WindowManager::blockingNativeDialogAboutToOpen);
+        QSignalSpy closed(manager, &WindowManager::blockingNativeDialogClosed);
+        QSignalSpy openRequests(manager, &WindowManager::openDocumentRequested);
+        manager->openDocument(QString());
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests.first().mode, Mode::Open);
+        QCOMPARE(requests.first().title, QStringLiteral("Open"));
+        QCOMPARE(requests.first().path, DocumentSerializer::getDefaultCapturesDirectory());
+        QVERIFY(requests.first().filter.startsWith("All supported files (*.kescapture *.png"));
+        QCOMPARE(aboutToOpen.count(), 1);
+        QCOMPARE(closed.count(), 1);
+
+        // The next time an editor goes, nothing was waiting for it.
+        manager->showDocumentInEditor(fixture.cleanDocument(QStringLiteral("clean")), QRect());
+        manager->triggerEditorClose(false);
+        QTest::qWait(20);
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(openRequests.count(), 0);
+    }
+
+    void aChosenFileOpensOnlyOnceTheEditorHasGone()
+    {
+        DocumentShell fixture;
+        WindowManager* manager = fixture.shell.manager.get();
+        Document* clean = fixture.cleanDocument(QStringLiteral("clean"));
+        manager->showDocumentInEditor(clean, QRect());
+        const QString chosen = fixture.savedFile(QStringLiteral("chosen"));
+        QStringList events;
+        manager->setFileDialog([&](Mode, const QString&, const QString&, const QString&) {
+            events.append(manager->isDocumentOpenInEditor(clean) ? "dialog over the editor" : "dialog");
+            return chosen;
+        });
+        connect(manager, &WindowManager::openDocumentRequested, this, [&](const QString& path) {
+            const bool editorGone = !manager->isDocumentOpenInEditor(clean) && shownDocument(DocumentShell::editorRoot()) == nullptr;
+            events.append((editorGone ? "open after the editor " : "open ") + path);
+        });
+        QSignalSpy destroyed(manager, &WindowManager::editorWindowDestroyed);
+        manager->openDocument(fixture.folder.path());
+        QCOMPARE(events, (QStringList{"dialog over the editor", "open after the editor " + chosen}));
+        QCOMPARE(destroyed.count(), 1);
+        // The editor went without its closing routine: the document is no longer shown but stays open.
+        QVERIFY(!manager->isDocumentOpenInEditor(clean));
+        QVERIFY(fixture.documents.documents().contains(clean));
+    }
+
+    void aDirtyDocumentInTheEditorGatesTheOpenDialog()
+    {
+        DocumentShell fixture;
+        WindowManager* manager = fixture.shell.manager.get();
+        Document* dirty = fixture.dirtyDocument(QStringLiteral("dirty"));
+        manager->showDocumentInEditor(dirty, QRect());
+        QWindow* editor = DocumentShell::editorRoot();
+        QVERIFY(QTest::qWaitForWindowExposed(editor));
+        int dialogs = 0;
+        manager->setFileDialog([&dialogs](Mode, const QString&, const QString&, const QString&) {
+            ++dialogs;
+            return QString();
+        });
+        manager->openDocument(fixture.folder.path());
+        QCOMPARE(dialogs, 0);
+        QVERIFY(closePrompt(editor)->isVisible());
+        QVERIFY(shellLines(fixture).contains("Current document is dirty, closing before open"));
+        // The prompt dropped the request: discarding closes the editor and shows no dialog.
+        QVERIFY(clickItem(editor, QStringLiteral("closePromptDiscard")));
+        QTest::qWait(20);
+        QCOMPARE(dialogs, 0);
+    }
+
+    // A file handed over while the current document has unsaved changes.
+    void aHandedOverFileWithADirtyDocument_data()
+    {
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<int>("openedAtOnce");
+        QTest::newRow("no editor") << "none" << 1;
+        QTest::newRow("kept hidden editor") << "kept" << 1;
+        QTest::newRow("editor showing the document") << "visible" << 0;
+    }
+
+    void aHandedOverFileWithADirtyDocument()
+    {
+        QFETCH(QString, editor);
+        QFETCH(int, openedAtOnce);
+        SettingsManager::instance()->setPerformanceMode(editor == "kept");
+        DocumentShell fixture;
+        WindowManager* manager = fixture.shell.manager.get();
+        if (editor == "kept") {
+            manager->showDocumentInEditor(fixture.cleanDocument(QStringLiteral("earlier")), QRect());
+            manager->triggerEditorClose(false);
+            QVERIFY(DocumentShell::editorRoot() && !DocumentShell::editorRoot()->isVisible());
+        }
+        Document* dirty = fixture.dirtyDocument(QStringLiteral("dirty"));
+        if (editor == "visible")
+            manager->showDocumentInEditor(dirty, QRect());
+
+        QSignalSpy openRequests(manager, &WindowManager::openDocumentRequested);
+        const QString handedOver = fixture.savedFile(QStringLiteral("handed"));
+        manager->openFileDocument(handedOver);
+        QCOMPARE(openRequests.count(), openedAtOnce);
+        if (openedAtOnce)
+            QCOMPARE(openRequests.first().first().toString(), handedOver);
+        QVERIFY(fixture.documents.documents().contains(dirty));
+        if (editor == "visible") {
+            QVERIFY(closePrompt(DocumentShell::editorRoot())->isVisible());
+            QVERIFY(shellLines(fixture).contains("Current document is dirty, closing before opening file"));
+        }
+        // Whatever closes later, the handed-over file is not opened a second time.
+        manager->showDocumentInEditor(fixture.cleanDocument(QStringLiteral("later")), QRect());
+        manager->destroyEditorWindow();
+        QCOMPARE(openRequests.count(), openedAtOnce);
+    }
+
+    void aCaptureWithoutSelectionOpensSizedForFullHd()
+    {
+        DocumentShell fixture;
+        WindowManager* manager = fixture.shell.manager.get();
+        QCursor::setPos(QPoint(400, 300));
+        Document* created = fixture.documents.createDocument();
+        QVERIFY(!created->captureModel()->selectionMask().isValid());
+        manager->showDocumentInEditor(created, QRect());
+        QVERIFY(shellLines(fixture).contains(QStringLiteral("Showing editor for document: %1 (1920x1080)").arg(created->title())));
+        QVERIFY(shellLines(fixture).contains("Setting window size: 1728x972 (desired: 2496x1404, max: 1728x972)"));
+        QCOMPARE(DocumentShell::editorRoot()->size(), QSize(1728, 972));
+    }
+
+    void theCaptureFlashHoldsOneDocumentAtATime()
+    {
+        DocumentShell fixture;
+        WindowManager* manager = fixture.shell.manager.get();
+        Document* first = fixture.cleanDocument(QStringLiteral("first"));
+        Document* second = fixture.cleanDocument(QStringLiteral("second"));
+        QSignalSpy flashes(manager, &WindowManager::captureFlashRequested);
+        manager->showCaptureFlash(nullptr, QStringLiteral("none"), QRect());
+        QElapsedTimer clock;
+        clock.start();
+        manager->showCaptureFlash(first, QStringLiteral("Capture copied"), QRect(0, 0, 1920, 1080));
+        QTest::qWait(1500);
+        manager->showCaptureFlash(second, QStringLiteral("Capture copied"), QRect(1920, 0, 1280, 1024));
+        QCOMPARE(flashes.count(), 2);
+        QCOMPARE(flashes.last().at(2).toRect(), QRect(1920, 0, 1280, 1024));
+        QVERIFY(!manager->isDocumentHeldByFlash(first));
+        QVERIFY(manager->isDocumentHeldByFlash(second));
+
+        // Between the two timers: the first found the second document held and closed nothing.
+        QTest::qWait(int(3750 - clock.elapsed()));
+        QVERIFY(fixture.documents.documents().contains(first));
+        QVERIFY(fixture.documents.documents().contains(second));
+        // The second closes its document.
+        QTRY_VERIFY(!fixture.documents.documents().contains(second));
+        QVERIFY(fixture.documents.documents().contains(first));
+        QVERIFY(!manager->isDocumentHeldByFlash(second));
+    }
+
+    void theFlashLeavesWhatItCannotClose_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::newRow("unsaved changes") << "dirty";
+        QTest::newRow("shown in the editor") << "shown";
+    }
+
+    void theFlashLeavesWhatItCannotClose()
+    {
+        QFETCH(QString, state);
+        DocumentShell fixture;
+        WindowManager* manager = fixture.shell.manager.get();
+        Document* document = state == "dirty" ? fixture.dirtyDocument(QStringLiteral("held"))
+                                              : fixture.cleanDocument(QStringLiteral("held"));
+        manager->showCaptureFlash(document, QStringLiteral("Capture copied"), QRect());
+        if (state == "shown")
+            manager->openFlashDocumentInEditor(document);
+        QTest::qWait(3200);
+        QVERIFY(fixture.documents.documents().contains(document));
+        QCOMPARE(manager->isDocumentOpenInEditor(document), state == "shown");
+    }
+
+    void aFlashClickWithoutADocumentDoesNothing()
+    {
+        DocumentShell fixture;
+        WindowManager* manager = fixture.shell.manager.get();
+        QSignalSpy opened(manager, &WindowManager::editorOpenedForDocument);
+        manager->openFlashDocumentInEditor(nullptr);
+        manager->openFlashDocumentInEditor(&fixture.documents);
+        QCOMPARE(opened.count(), 0);
+        QCOMPARE(DocumentShell::editorRoot(), nullptr);
+    }
+
+private:
+    static QStringList shellLines(const DocumentShell& fixture) { return fixture.shell.managerLines(); }
+
+    QTemporaryDir m_config;
+};
+
+QTEST_MAIN(TestEditorLifecycle)
+#include "tst_editorlifecycle.moc"

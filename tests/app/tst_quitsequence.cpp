@@ -1,0 +1,261 @@
+#include "annotationfactory.h"
+#include "captureimageprovider.h"
+#include "capturemodel.h"
+#include "documentshelltestsupport.h"
+#include "fakecaptureengine.h"
+#include "settingsmanager.h"
+
+#include <QCursor>
+#include <QKeyEvent>
+#include <QSignalSpy>
+#include <QTimer>
+
+#include <functional>
+
+using WindowType = WindowManager::WindowType;
+using Mode = NativeFileDialog::Mode;
+
+namespace {
+
+const QString kQuitTitle = QStringLiteral("Quit Kestrelio");
+// Ends a loop the quit sequence failed to end.
+constexpr int kLoopTimeoutMs = 10000;
+constexpr int kLoopTimedOut = 99;
+
+// Runs the event loop with the step queued on it; returns the loop's exit code.
+int runLoop(const std::function<void()>& step)
+{
+    QTimer::singleShot(0, qApp, step);
+    QTimer::singleShot(kLoopTimeoutMs, qApp, [] { QCoreApplication::exit(kLoopTimedOut); });
+    return QCoreApplication::exec();
+}
+
+QWindow* quitDialog()
+{
+    return DocumentShell::windowTitled(kQuitTitle);
+}
+
+QObject* itemOf(QWindow* window, const QString& name)
+{
+    auto* quickWindow = qobject_cast<QQuickWindow*>(window);
+    return quickWindow ? findItem(quickWindow->contentItem(), name) : nullptr;
+}
+
+// Presses a button of a window as a click would, at once.
+bool press(QWindow* window, const QString& name)
+{
+    QObject* button = itemOf(window, name);
+    return button && QMetaObject::invokeMethod(button, "clicked");
+}
+
+void pressEscapeOn(QWindow* window)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &press);
+}
+
+}
+
+// Quitting through the window manager: the quit dialog, discarding, saving for quit and the restart
+// request, with the application's event loop really running and ending.
+class TestQuitSequence : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(UiTest::usePrivateConfig(m_config));
+        AnnotationFactory::initialize();
+        SettingsManager::instance()->setSaveDirectory(m_config.filePath(QStringLiteral("captures")));
+    }
+
+    void withNothingOpenTheLoopEndsAtOnce()
+    {
+        DocumentShell fixture;
+        const int code = runLoop([&fixture] { fixture.shell.manager->triggerEditorClose(true); });
+        QCOMPARE(code, 0);
+        QCOMPARE(quitDialog(), nullptr);
+    }
+
+    void discardAndQuitClosesEveryDocument()
+    {
+        DocumentShell fixture;
+        fixture.cleanDocument(QStringLiteral("clean"));
+        fixture.dirtyDocument(QStringLiteral("dirty"));
+        bool dialogShown = false;
+        QString status;
+        const int code = runLoop([&] {
+            fixture.shell.manager->confirmQuit(false);
+            QWindow* dialog = quitDialog();
+            dialogShown = dialog && dialog->isVisible();
+            if (QObject* text = itemOf(dialog, QStringLiteral("quitStatus")))
+                status = text->property("text").toString();
+            press(dialog, QStringLiteral("quitDiscard"));
+        });
+        QVERIFY(dialogShown);
+        QCOMPARE(status, QStringLiteral("1 capture(s) with unsaved changes."));
+        QCOMPARE(code, 0);
+        QVERIFY(fixture.documents.documents().isEmpty());
+    }
+
+    void aCaptureBeingFinalisedHoldsEvenADiscard()
+    {
+        auto* engine = new FakeCaptureEngine;
+        QImage frame(640, 400, QImage::Format_RGB32);
+        frame.fill(Qt::darkGreen);
+        engine->setFrameImage(frame);
+        CrossPlatformManager facade(engine);
+        DocumentShell fixture(&facade);
+        CaptureImageProvider provider;
+        Document* capturing = fixture.documents.createDocument();
+        CaptureModel* capture = capturing->captureModel();
+        capture->setImageProvider(&provider);
+        capture->startAsyncCapture(false, true);
+        QTRY_VERIFY(capture->isCapturing() && capture->framesReady());
+        capture->stopAsyncCapture();
+        QVERIFY(capture->captureFinalizationPending());
+
+        int code = runLoop([&] {
+            fixture.shell.manager->confirmQuit(true);
+            QCoreApplication::exit(3);
+        });
+        QCOMPARE(code, 3);
+        QVERIFY(quitDialog() && quitDialog()->isVisible());
+        QVERIFY(fixture.documents.documents().contains(capturing));
+        capture->cancelCapture();
+    }
+
+    void aQuitRequestBeforeConfirmationAsksFirst()
+    {
+        DocumentShell fixture;
+        fixture.dirtyDocument(QStringLiteral("dirty"));
+        bool dialogShown = false;
+        const int code = runLoop([&] {
+            QCoreApplication::quit();
+            QTimer::singleShot(50, qApp, [&] {
+                dialogShown = quitDialog() && quitDialog()->isVisible();
+                QCoreApplication::exit(4);
+            });
+        });
+        QCOMPARE(code, 4);
+        QVERIFY(dialogShown);
+
+        // Once confirmed, the next request passes.
+        const int confirmed = runLoop([&] { fixture.shell.manager->confirmQuit(true); });
+        QCOMPARE(confirmed, 0);
+        const int again = runLoop([] { QCoreApplication::quit(); });
+        QCOMPARE(again, 0);
+    }
+
+    // Escape on the capture overlay goes to the quit dialog only while it waits for a save.
+    void escapeWhileTheDialogWaitsForASave_data()
+    {
+        QTest::addColumn<bool>("saving");
+        QTest::newRow("waiting for a save") << true;
+        QTest::newRow("not waiting") << false;
+    }
+
+    void escapeWhileTheDialogWaitsForASave()
+    {
+        QFETCH(bool, saving);
+        DocumentShell fixture;
+        WindowManager* manager = fixture.shell.manager.get();
+        QWindow* capture = asWindow(fixture.shell.registerRoot(WindowType::Capture, QStringLiteral("ui/Capture.qml")));
+        manager->showWindow(WindowType::Capture);
+        manager->hideWindow(WindowType::Capture);
+        Document* dirty = fixture.dirtyDocument(QStringLiteral("dirty"));
+        manager->confirmQuit(false);
+        QWindow* dialog = quitDialog();
+        QVERIFY(dialog->isVisible());
+        if (saving) {
+            QVERIFY(press(dialog, QStringLiteral("quitSave")));
+            QVERIFY(dialog->property("waitingForSave").toBool());
+        }
+
+        QSignalSpy escapes(manager, &WindowManager::captureEscapePressed);
+        pressEscapeOn(capture);
+        QCOMPARE(escapes.count(), saving ? 0 : 1);
+        QCOMPARE(dialog->isVisible(), !saving);
+        QVERIFY(!dialog->property("waitingForSave").toBool());
+        if (saving) {
+            QSignalSpy saved(dirty, &Document::documentSaveCompleted);
+            QVERIFY(saved.wait(10000) || !dirty->isDirty());
+        }
+    }
+
+    void savingForQuitEndsInTheQuit()
+    {
+        DocumentShell fixture;
+        Document* first = fixture.dirtyDocument(QStringLiteral("first"));
+        Document* second = fixture.dirtyDocument(QStringLiteral("second"));
+        const int code = runLoop([&] {
+            fixture.shell.manager->confirmQuit(false);
+            press(quitDialog(), QStringLiteral("quitSave"));
+        });
+        QCOMPARE(code, 0);
+        QVERIFY(!first->isDirty());
+        QVERIFY(!second->isDirty());
+        QVERIFY(QFile::exists(first->filePath()));
+    }
+
+    // An imported image without a file asks where to go; cancelling stops the saves at that document.
+    void anImportedImageAsksForItsFile_data()
+    {
+        QTest::addColumn<bool>("chosen");
+        QTest::newRow("cancelled") << false;
+        QTest::newRow("chosen") << true;
+    }
+
+    void anImportedImageAsksForItsFile()
+    {
+        QFETCH(bool, chosen);
+        DocumentShell fixture;
+        WindowManager* manager = fixture.shell.manager.get();
+        Document* before = fixture.dirtyDocument(QStringLiteral("before"));
+        Document* imported = fixture.importImage(QStringLiteral("imported"));
+        Document* after = fixture.dirtyDocument(QStringLiteral("after"));
+        const QString target = fixture.folder.filePath(QStringLiteral("picked.kescapture"));
+        QList<QStringList> requests;
+        manager->setFileDialog([&](Mode mode, const QString& title, const QString& path, const QString& filter) {
+            requests.append({mode == Mode::Save ? "save" : "open", title, path, filter});
+            return chosen ? target : QString();
+        });
+        QSignalSpy aboutToOpen(manager, &WindowManager::blockingNativeDialogAboutToOpen);
+        QSignalSpy closed(manager, &WindowManager::blockingNativeDialogClosed);
+        manager->saveDocumentsForQuit();
+
+        const QString proposed = QDir(SettingsManager::instance()->saveDirectory()).filePath("imported.kescapture");
+        QCOMPARE(requests, (QList<QStringList>{{"save", "Save capture", proposed, "kescapture files (*.kescapture)"}}));
+        QCOMPARE(aboutToOpen.count(), 1);
+        QCOMPARE(closed.count(), 1);
+        QTRY_VERIFY(!fixture.documents.isBusy());
+        QVERIFY(!before->isDirty());
+        QCOMPARE(imported->isDirty(), !chosen);
+        QCOMPARE(after->isDirty(), !chosen);
+        QCOMPARE(QFile::exists(target), chosen);
+        QCOMPARE(QFile::exists(after->filePath()), chosen);
+    }
+
+    void keepWorkingDropsTheRestartRequest()
+    {
+        DocumentShell fixture;
+        WindowManager* manager = fixture.shell.manager.get();
+        fixture.dirtyDocument(QStringLiteral("dirty"));
+        manager->restartApplication();
+        QWindow* dialog = quitDialog();
+        QVERIFY(dialog->isVisible());
+        QVERIFY(press(dialog, QStringLiteral("quitKeepWorking")));
+        QVERIFY(!dialog->isVisible());
+
+        const int code = runLoop([manager] { manager->confirmQuit(true); });
+        QCOMPARE(code, 0);
+        QVERIFY(!fixture.shell.managerLines().contains("Relaunch helper spawned; current instance exiting"));
+    }
+
+private:
+    QTemporaryDir m_config;
+};
+
+QTEST_MAIN(TestQuitSequence)
+#include "tst_quitsequence.moc"

@@ -1,0 +1,159 @@
+#include "annotationfactory.h"
+#include "documentshelltestsupport.h"
+#include "hotkeyids.h"
+#include "settingsmanager.h"
+
+#include <QCursor>
+#include <QScreen>
+
+using WindowType = WindowManager::WindowType;
+
+namespace {
+
+const QString kQuitTitle = QStringLiteral("Quit Kestrelio");
+const QString kErrorTitle = QStringLiteral("Couldn't open capture");
+const QString kFirstCaptureTitle = QStringLiteral("Take your first screenshot");
+
+// Where centring a window of that size on the screen's full geometry puts its top-left corner.
+QPoint centredOn(const QRect& screen, const QSize& size)
+{
+    return screen.topLeft() + QPoint(int(std::round((screen.width() - size.width()) * 0.5)),
+                                     int(std::round((screen.height() - size.height()) * 0.5)));
+}
+
+}
+
+// The quit dialog host, the document error dialog and the first-capture prompt, offscreen on two screens:
+// 1920x1080 at (0, 0) and 1280x1024 at (1920, 0).
+class TestShellPrompts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(UiTest::usePrivateConfig(m_config));
+        AnnotationFactory::initialize();
+    }
+
+    void twoLoadErrorsShareOneDialog()
+    {
+        DocumentShell fixture;
+        QCursor::setPos(QPoint(2500, 400));
+        fixture.shell.manager->showDocumentLoadError(QStringLiteral("Failed to open ZIP archive"));
+        QWindow* dialog = DocumentShell::windowTitled(kErrorTitle);
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(dialog->property("message").toString(), QStringLiteral("Failed to open ZIP archive"));
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QVERIFY(clickItem(dialog, QStringLiteral("errorOk")));
+        QVERIFY(!dialog->isVisible());
+
+        fixture.shell.manager->showDocumentLoadError(QStringLiteral("The file is newer than this version"));
+        QCOMPARE(ShellFixture::windowsTitled(kErrorTitle), 1);
+        QCOMPARE(DocumentShell::windowTitled(kErrorTitle), dialog);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->property("message").toString(), QStringLiteral("The file is newer than this version"));
+        QCOMPARE(dialog->modality(), Qt::ApplicationModal);
+        QVERIFY(dialog->flags().testFlag(Qt::FramelessWindowHint));
+        QCOMPARE(dialog->position(), centredOn(QRect(1920, 0, 1280, 1024), dialog->size()));
+    }
+
+    void theQuitDialogOpensOnThePointersScreen_data()
+    {
+        QTest::addColumn<QPoint>("pointer");
+        QTest::addColumn<QRect>("screen");
+        QTest::newRow("first screen") << QPoint(300, 200) << QRect(0, 0, 1920, 1080);
+        QTest::newRow("second screen") << QPoint(2500, 900) << QRect(1920, 0, 1280, 1024);
+    }
+
+    void theQuitDialogOpensOnThePointersScreen()
+    {
+        QFETCH(QPoint, pointer);
+        QFETCH(QRect, screen);
+        DocumentShell fixture;
+        WindowManager* manager = fixture.shell.manager.get();
+        // The editor stands on the other screen with its own prompt up.
+        QCursor::setPos(screen.left() == 0 ? QPoint(2500, 500) : QPoint(500, 500));
+        manager->showDocumentInEditor(fixture.dirtyDocument(QStringLiteral("dirty")), QRect());
+        QWindow* editor = DocumentShell::editorRoot();
+        manager->triggerEditorClose(false);
+        auto* editorPrompt = findItem(qobject_cast<QQuickWindow*>(editor)->contentItem(), QStringLiteral("closePrompt"));
+        QVERIFY(editorPrompt->isVisible());
+
+        QCursor::setPos(pointer);
+        manager->triggerEditorClose(true);
+        QWindow* dialog = DocumentShell::windowTitled(kQuitTitle);
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(dialog->position(), centredOn(screen, dialog->size()));
+        QVERIFY(!editorPrompt->isVisible());
+        QVERIFY(editor->isVisible());
+    }
+
+    void theFirstCapturePromptFollowsOnboarding_data()
+    {
+        QTest::addColumn<QString>("onboarding");
+        QTest::addColumn<QString>("regionShortcut");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<QRect>("screen");
+        QTest::newRow("onboarding finishing") << "finishing" << "Ctrl+Shift+2" << true << QRect(1920, 0, 1280, 1024);
+        QTest::newRow("onboarding gone") << "gone" << "Ctrl+Shift+2" << true << QRect(0, 0, 1920, 1080);
+        QTest::newRow("no region shortcut") << "gone" << "" << false << QRect();
+    }
+
+    void theFirstCapturePromptFollowsOnboarding()
+    {
+        QFETCH(QString, onboarding);
+        QFETCH(QString, regionShortcut);
+        QFETCH(bool, shown);
+        QFETCH(QRect, screen);
+        SettingsManager::instance()->setHotkey(HotkeyIds::RegionCapture, regionShortcut);
+        DocumentShell fixture;
+        WindowManager* manager = fixture.shell.manager.get();
+        if (onboarding == "finishing") {
+            QCursor::setPos(QPoint(2500, 500));
+            manager->showWindow(WindowType::Onboarding);
+            QWindow* window = asWindow(manager->ensureOnboardingWindow());
+            QTRY_VERIFY(QRect(1920, 0, 1280, 1024).contains(window->geometry()));
+            QCursor::setPos(QPoint(300, 300));
+            SettingsManager::instance()->acceptLegal();
+            window->close();
+        } else {
+            QCursor::setPos(QPoint(300, 300));
+            manager->showFirstCapturePrompt();
+        }
+        QWindow* prompt = DocumentShell::windowTitled(kFirstCaptureTitle);
+        QVERIFY(prompt);
+        QCOMPARE(prompt->isVisible(), shown);
+        if (!shown)
+            return;
+        QCOMPARE(prompt->position(), centredOn(screen, prompt->size()));
+        QVERIFY(prompt->flags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(prompt->flags().testFlag(Qt::FramelessWindowHint));
+    }
+
+    void theFirstCapturePromptClosesWhenACaptureStartsOrOnEscape()
+    {
+        SettingsManager::instance()->setHotkey(HotkeyIds::RegionCapture, QStringLiteral("Ctrl+Shift+2"));
+        DocumentShell fixture;
+        WindowManager* manager = fixture.shell.manager.get();
+        manager->showFirstCapturePrompt();
+        QWindow* prompt = DocumentShell::windowTitled(kFirstCaptureTitle);
+        QVERIFY(prompt->isVisible());
+        fixture.shell.registerRoot(WindowType::Capture, QStringLiteral("ui/Capture.qml"));
+        manager->showWindow(WindowType::Capture);
+        QVERIFY(!prompt->isVisible());
+        manager->hideWindow(WindowType::Capture);
+
+        manager->showFirstCapturePrompt();
+        QCOMPARE(ShellFixture::windowsTitled(kFirstCaptureTitle), 1);
+        QVERIFY(QTest::qWaitForWindowActive(prompt));
+        QTest::keyClick(prompt, Qt::Key_Escape);
+        QVERIFY(!prompt->isVisible());
+    }
+
+private:
+    QTemporaryDir m_config;
+};
+
+QTEST_MAIN(TestShellPrompts)
+#include "tst_shellprompts.moc"
