@@ -281,8 +281,10 @@ void CaptureHistoryModel::rescanAfterChanges()
     const QStringList names = std::exchange(m_changedDocuments, {});
     m_changedDocumentSet.clear();
     applyChangedDocuments(names);
+    placePendingRows();
 }
 
+// On the global pool: the model's own may be busy with a read for every row.
 void CaptureHistoryModel::listInBackground(const QString& folder)
 {
     m_fullRescanPending = false;
@@ -300,7 +302,7 @@ void CaptureHistoryModel::listInBackground(const QString& folder)
         if (folder == saveDirectory())
             applyListing(folder, std::move(listing.entries), listing.total);
     });
-    watcher->setFuture(QtConcurrent::run(&m_pool, [folder] {
+    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [folder] {
         Listing listing;
         listing.entries = listSaveFolder(folder, &listing.total);
         return listing;
