@@ -14,10 +14,14 @@
 #include <QMetaProperty>
 #include <QSet>
 #include <QUuid>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <cmath>
 
 namespace {
+
+// From this many entries to encode anew, they are encoded in parallel.
+constexpr qsizetype kParallelEncodeCount = 64;
 
 const QString kCategory = QStringLiteral("CompositionModel");
 
@@ -448,8 +452,24 @@ void CompositionModel::clear()
     emit annotationsChanged();
 }
 
+// Entries to encode anew, when there are many (the first save of a large document), are encoded on the
+// pool while this thread waits: an annotation's getters only read it, and nothing else touches it then.
 QCborMap CompositionModel::toCbor() const
 {
+    struct Stale
+    {
+        const QString* id;
+        const AnnotationRecord* record;
+    };
+    QList<Stale> stale;
+    for (const QString& id : m_annotationOrder) {
+        const AnnotationRecord* record = findRecord(id);
+        if (record && !isEncodedEntryCurrent(*record))
+            stale.append({&id, record});
+    }
+    if (stale.size() >= kParallelEncodeCount)
+        QtConcurrent::blockingMap(stale, [](const Stale& entry) { encodedEntry(*entry.id, *entry.record); });
+
     QCborArray entries;
     QCborArray order;
     for (const QString& id : m_annotationOrder) {
@@ -544,9 +564,14 @@ CompositionModel::AnnotationRecord* CompositionModel::findRecord(const QString& 
 
 // Encoding an annotation walks all its properties; a save of many annotations encodes only those
 // that changed since the last one.
+bool CompositionModel::isEncodedEntryCurrent(const AnnotationRecord& record)
+{
+    return record.encodedEntryValid && record.encodedComposition == record.composition;
+}
+
 QCborMap CompositionModel::encodedEntry(const QString& annotationId, const AnnotationRecord& record)
 {
-    if (!record.encodedEntryValid || !(record.encodedComposition == record.composition)) {
+    if (!isEncodedEntryCurrent(record)) {
         const QCborMap annotation = record.annotation ? record.annotation->toCbor() : record.storedAnnotation;
         record.encodedEntry = serializeAnnotationBundleEntry({annotationId, annotation, record.composition});
         record.encodedComposition = record.composition;

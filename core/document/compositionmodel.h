@@ -131,6 +131,7 @@ private:
     using RecordMap = std::unordered_map<QString, AnnotationRecord, IdHash>;
 
     const AnnotationRecord* findRecord(const QString& annotationId) const;
+    static bool isEncodedEntryCurrent(const AnnotationRecord& record);
     static QCborMap encodedEntry(const QString& annotationId, const AnnotationRecord& record);
     AnnotationRecord* findRecord(const QString& annotationId);
     void connectAnnotation(const QString& annotationId, Annotation* annotation);

@@ -1,4 +1,5 @@
 #include "annotation.h"
+#include "annotationbundleentry.h"
 #include "annotationfactory.h"
 #include "compositionmodel.h"
 #include "freehandannotation.h"
@@ -560,6 +561,32 @@ private slots:
         Annotation* replacement = makeAnnotation(QStringLiteral("ellipse"), {1, 1}, {8, 8});
         QVERIFY(model.addAnnotationWithId(penId, replacement, {}));
         QCOMPARE(bundledAnnotation(model, 1), replacement->toCbor());
+    }
+
+    // Many entries to encode at once are encoded in parallel: the bundle is the same as one encoded in
+    // turn, the first time and after a change of more of them than that takes.
+    void manyEntriesEncodeAsOne()
+    {
+        CompositionModel model(nullptr);
+        const QStringList types{QStringLiteral("rectangle"), QStringLiteral("arrow"), QStringLiteral("text"),
+                                QStringLiteral("pen"), QStringLiteral("counter")};
+        QList<Annotation*> annotations;
+        for (int i = 0; i < 150; ++i) {
+            annotations.append(makeAnnotation(types.at(i % types.size()), {double(i), 0}, {double(i) + 9, 7}));
+            model.addAnnotation(annotations.last(), placedAt(i, 2 * i));
+        }
+        const auto expected = [&] {
+            QList<AnnotationBundleEntry> entries;
+            for (int row = 0; row < annotations.size(); ++row) {
+                const QString id = model.index(row).data(CompositionModel::AnnotationIdRole).toString();
+                entries.append({id, annotations.at(row)->toCbor(), *model.getComposition(id)});
+            }
+            return serializeAnnotationBundle(entries);
+        };
+        QCOMPARE(model.toCbor(), expected());
+        for (int i = 0; i < 120; ++i)
+            annotations.at(i)->setProperty("startPoint", QPointF(-i, -i));
+        QCOMPARE(model.toCbor(), expected());
     }
 
     void ordering()
