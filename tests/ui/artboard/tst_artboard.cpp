@@ -4,8 +4,12 @@
 #include "exportactivity.h"
 #include "uitestsupport.h"
 
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QUndoStack>
 #include <QtQuickTest>
 
@@ -67,6 +71,16 @@ public:
         for (int i = 0; i < stack->index(); ++i)
             texts.append(stack->text(i));
         return texts;
+    }
+
+    // A move of the held left button to a point of the item's window, with keyboard modifiers, which
+    // the test case's own moves cannot carry.
+    Q_INVOKABLE void moveMouse(QQuickItem* item, const QPointF& scenePoint, int modifiers)
+    {
+        QQuickWindow* window = item->window();
+        QMouseEvent event(QEvent::MouseMove, scenePoint, scenePoint, window->mapToGlobal(scenePoint.toPoint()),
+                          Qt::NoButton, Qt::LeftButton, Qt::KeyboardModifiers(modifiers));
+        QCoreApplication::sendEvent(window, &event);
     }
 
 private:

@@ -1,5 +1,7 @@
 #include "canvasfixture.h"
 
+#include "assetmanager.h"
+#include "compositionmodel.h"
 #include "documentcommandstack.h"
 #include "documenttestsupport.h"
 #include "exportactivity.h"
@@ -9,13 +11,15 @@
 #include <QQmlEngine>
 #include <QUndoStack>
 
+#include <cstdlib>
+
 namespace {
 
-// Serves the fixture's provider to one engine, which owns this forwarder and not the images behind it.
+// Serves one of the fixture's providers to one engine, which owns this forwarder and not the images behind it.
 class ForwardingImageProvider : public QQuickImageProvider
 {
 public:
-    explicit ForwardingImageProvider(CaptureImageProvider* target)
+    explicit ForwardingImageProvider(QQuickImageProvider* target)
         : QQuickImageProvider(QQuickImageProvider::Image)
         , m_target(target)
     {
@@ -27,12 +31,17 @@ public:
     }
 
 private:
-    CaptureImageProvider* m_target;
+    QQuickImageProvider* m_target;
 };
 
 QImage patternImage(const QString& pattern, int width, int height)
 {
     QImage image(width, height, QImage::Format_ARGB32);
+    if (pattern == QLatin1String("halfclear")) {
+        image.fill(Qt::transparent);
+        QPainter(&image).fillRect(width / 2, 0, width - width / 2, height, Qt::blue);
+        return image;
+    }
     if (pattern == QLatin1String("checkerboard")) {
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
@@ -63,6 +72,7 @@ CanvasFixture::CanvasFixture() = default;
 void CanvasFixture::registerImageProvider(QQmlEngine* engine)
 {
     engine->addImageProvider(QStringLiteral("capture"), new ForwardingImageProvider(&m_provider));
+    engine->addImageProvider(QStringLiteral("media"), new ForwardingImageProvider(&m_mediaProvider));
 }
 
 QObject* CanvasFixture::adopt(Document* document)
@@ -78,10 +88,16 @@ QObject* CanvasFixture::newDocument(int width, int height, double devicePixelRat
                                                                devicePixelRatio)));
 }
 
-QObject* CanvasFixture::newImageDocument(const QString& pattern, int width, int height)
+QString CanvasFixture::writePattern(const QString& pattern, int width, int height)
 {
     const QString path = m_scratch.filePath(QStringLiteral("frame%1.png").arg(++m_imageCount));
-    if (!patternImage(pattern, width, height).save(path))
+    return patternImage(pattern, width, height).save(path) ? path : QString();
+}
+
+QObject* CanvasFixture::newImageDocument(const QString& pattern, int width, int height)
+{
+    const QString path = writePattern(pattern, width, height);
+    if (path.isEmpty())
         return nullptr;
     auto* capture = new CaptureModel;
     capture->setImageProvider(&m_provider);
@@ -102,6 +118,7 @@ QObject* CanvasFixture::newMultiFrameDocument(int frames, int width, int height)
 
 void CanvasFixture::release()
 {
+    m_mediaProvider.setAssetManager(nullptr);
     m_documents.clear();
 }
 
@@ -138,6 +155,37 @@ void CanvasFixture::setArtboard(QObject* document, int x, int y, int width, int 
     target->setArtboardRect(rect);
 }
 
+void CanvasFixture::setBackgroundFill(QObject* document, const QVariantMap& fields)
+{
+    auto* target = qobject_cast<Document*>(document);
+    QVariantMap map = target->backgroundFill().toVariantMap();
+    map.insert(fields);
+    target->setBackgroundFill(BackgroundFill::fromVariantMap(map));
+}
+
+void CanvasFixture::setShadow(QObject* document, const QVariantMap& fields)
+{
+    auto* target = qobject_cast<Document*>(document);
+    Shadow shadow = target->artboardShadow();
+    shadow.opacity = fields.value(QStringLiteral("opacity"), shadow.opacity).toInt();
+    shadow.angle = fields.value(QStringLiteral("angle"), shadow.angle).toDouble();
+    shadow.blur = fields.value(QStringLiteral("blur"), shadow.blur).toDouble();
+    shadow.distance = fields.value(QStringLiteral("distance"), shadow.distance).toDouble();
+    if (fields.contains(QStringLiteral("color")))
+        shadow.color = QColor(fields.value(QStringLiteral("color")).toString());
+    target->setArtboardShadow(shadow);
+}
+
+QString CanvasFixture::importAsset(QObject* document, const QString& pattern, int width, int height)
+{
+    const QString path = writePattern(pattern, width, height);
+    if (path.isEmpty())
+        return {};
+    AssetManager* assets = qobject_cast<Document*>(document)->assetManager();
+    m_mediaProvider.setAssetManager(assets);
+    return assets->importAssetFromPath(path);
+}
+
 void CanvasFixture::setExporting(QObject* exportManager, bool exporting)
 {
     qobject_cast<ExportActivity*>(exportManager)->setExporting(exporting);
@@ -151,6 +199,17 @@ QString CanvasFixture::scratchPath(const QString& name) const
 int CanvasFixture::undoCount(QObject* document) const
 {
     return qobject_cast<Document*>(document)->commandStack()->undoStack()->index();
+}
+
+void CanvasFixture::setLayer(QObject* document, const QString& annotationId, int layer)
+{
+    qobject_cast<Document*>(document)->compositionModel()->setAnnotationLayer(annotationId, layer);
+}
+
+void CanvasFixture::setFrameRange(QObject* document, const QString& annotationId, int start, int end)
+{
+    AnnotationComposition* composition = qobject_cast<Document*>(document)->compositionModel()->getComposition(annotationId);
+    composition->frameRanges = {FrameRange{start, end}};
 }
 
 QVector4D CanvasFixture::rgba(const QVariant& grabbed, int x, int y) const
@@ -179,4 +238,41 @@ int CanvasFixture::checkerboardFaults(const QVariant& grabbed, int x, int y, int
         }
     }
     return faults;
+}
+
+QVariantMap CanvasFixture::greyStatistics(const QVariant& grabbed, int x, int y, int width, int height) const
+{
+    const QImage image = grabbed.value<QImage>().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    double sum = 0;
+    double squares = 0;
+    int count = 0;
+    for (int row = y; row < y + height; ++row) {
+        for (int column = x; column < x + width; ++column) {
+            const double grey = qGray(image.pixel(column, row)) / 255.0;
+            sum += grey;
+            squares += grey * grey;
+            ++count;
+        }
+    }
+    const double mean = count > 0 ? sum / count : 0;
+    const double variance = count > 0 ? squares / count - mean * mean : 0;
+    return {{QStringLiteral("mean"), mean}, {QStringLiteral("variance"), variance}};
+}
+
+double CanvasFixture::meanDifference(const QVariant& first, const QVariant& second) const
+{
+    const QImage a = first.value<QImage>().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage b = second.value<QImage>().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (a.size() != b.size() || a.isNull())
+        return -1;
+    double sum = 0;
+    for (int row = 0; row < a.height(); ++row) {
+        for (int column = 0; column < a.width(); ++column) {
+            const QRgb p = a.pixel(column, row);
+            const QRgb q = b.pixel(column, row);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q))
+                + std::abs(qAlpha(p) - qAlpha(q));
+        }
+    }
+    return sum / (4.0 * 255.0 * a.width() * a.height());
 }

@@ -2,6 +2,7 @@
 
 #include "captureimageprovider.h"
 #include "document.h"
+#include "mediaimageprovider.h"
 
 #include <QObject>
 #include <QQuickImageProvider>
@@ -21,13 +22,14 @@ class CanvasFixture : public QObject
 public:
     CanvasFixture();
 
-    // Hands the engine a provider of its own that serves this fixture's capture images.
+    // Hands the engine a provider of its own that serves this fixture's capture images, and a real
+    // "media" provider that serves the assets of the document last given an asset.
     void registerImageProvider(QQmlEngine* engine);
 
     // A capture of one frame of the given size, all of it selected, without any image.
     Q_INVOKABLE QObject* newDocument(int width, int height, double devicePixelRatio = 1.0);
-    // A capture of a generated PNG: "quadrants" (red, green / blue, yellow) or "checkerboard" (one-pixel
-    // black and white squares, white at the origin).
+    // A capture of a generated PNG: "quadrants" (red, green / blue, yellow), "checkerboard" (one-pixel
+    // black and white squares, white at the origin) or "halfclear" (transparent left half, blue right half).
     Q_INVOKABLE QObject* newImageDocument(const QString& pattern, int width, int height);
     // Frames of one flat colour each, for stepping.
     Q_INVOKABLE QObject* newMultiFrameDocument(int frames, int width, int height);
@@ -40,9 +42,19 @@ public:
     // -1 no background, 0 solid colour.
     Q_INVOKABLE void setBackgroundType(QObject* document, int type);
     Q_INVOKABLE void setArtboard(QObject* document, int x, int y, int width, int height);
+    // Only the fields the map names change.
+    Q_INVOKABLE void setBackgroundFill(QObject* document, const QVariantMap& fields);
+    Q_INVOKABLE void setShadow(QObject* document, const QVariantMap& fields);
+    // Imports a generated PNG of a pattern into the document's assets, which the "media" provider then
+    // serves; the asset id, or "" when the import fails.
+    Q_INVOKABLE QString importAsset(QObject* document, const QString& pattern, int width, int height);
     Q_INVOKABLE void setExporting(QObject* exportManager, bool exporting);
     Q_INVOKABLE QString scratchPath(const QString& name) const;
     Q_INVOKABLE int undoCount(QObject* document) const;
+    // Composition state that only commands or loading change, set directly.
+    Q_INVOKABLE void setLayer(QObject* document, const QString& annotationId, int layer);
+    // Shown on the frames start to end only; the model learns of it on the next frame change.
+    Q_INVOKABLE void setFrameRange(QObject* document, const QString& annotationId, int start, int end);
 
     // The premultiplied red, green, blue and alpha (0..1) of a grabbed image's pixel, or all -1 outside it.
     Q_INVOKABLE QVector4D rgba(const QVariant& grabbed, int x, int y) const;
@@ -50,12 +62,18 @@ public:
     // The pixels of a grab's rectangle whose lightness does not alternate with their right and lower
     // neighbours as a one-pixel checkerboard does.
     Q_INVOKABLE int checkerboardFaults(const QVariant& grabbed, int x, int y, int width, int height) const;
+    // The mean and variance ("mean", "variance") of the grey level (0..1) over a grab's rectangle.
+    Q_INVOKABLE QVariantMap greyStatistics(const QVariant& grabbed, int x, int y, int width, int height) const;
+    // The mean absolute difference of all four channels (0..1) of two grabs of one size; -1 for sizes that differ.
+    Q_INVOKABLE double meanDifference(const QVariant& first, const QVariant& second) const;
 
 private:
     QObject* adopt(Document* document);
+    QString writePattern(const QString& pattern, int width, int height);
 
     QTemporaryDir m_scratch;
     CaptureImageProvider m_provider;
+    MediaImageProvider m_mediaProvider;
     std::vector<std::unique_ptr<Document>> m_documents;
     int m_imageCount = 0;
 };

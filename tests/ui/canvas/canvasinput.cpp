@@ -5,6 +5,7 @@
 #include <QQuickWindow>
 #include <QTest>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QWheelEvent>
 
 CanvasInput::CanvasInput(QObject* parent)
@@ -39,6 +40,16 @@ void CanvasInput::pinch(QQuickItem* item, qreal x, qreal y, const QVariantList& 
         position += QPointF(moveX, moveY) / count;
     }
     sendGesture(item, Qt::EndNativeGesture, position, 0);
+}
+
+void CanvasInput::mouseMove(QQuickItem* item, qreal x, qreal y, int modifiers)
+{
+    QQuickWindow* window = item->window();
+    const QPointF scenePoint = item->mapToScene(QPointF(x, y));
+    QMouseEvent event(QEvent::MouseMove, scenePoint, scenePoint, window->mapToGlobal(scenePoint), Qt::NoButton,
+                      Qt::LeftButton, Qt::KeyboardModifiers(modifiers));
+    event.setTimestamp(++m_timestamp * 16);
+    QCoreApplication::sendEvent(window, &event);
 }
 
 void CanvasInput::key(QQuickItem* item, int key, bool press, bool autoRepeat, int modifiers)

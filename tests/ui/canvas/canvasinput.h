@@ -24,6 +24,9 @@ public:
     Q_INVOKABLE void pinch(QQuickItem* item, qreal x, qreal y, const QVariantList& steps, qreal moveX = 0,
                            qreal moveY = 0);
 
+    // A pointer move with the left button held down and the given modifiers.
+    Q_INVOKABLE void mouseMove(QQuickItem* item, qreal x, qreal y, int modifiers);
+
     // A key press or release delivered to the item's window, as an auto-repeat when asked.
     Q_INVOKABLE void key(QQuickItem* item, int key, bool press, bool autoRepeat = false, int modifiers = 0);
 

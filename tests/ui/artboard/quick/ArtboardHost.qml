@@ -2,10 +2,11 @@ import QtQuick
 import com.orvendale.annotations
 import com.orvendale.components
 
-// Plays the annotation canvas and the editor window around the artboard overlay. It binds the overlay's
-// inputs from a real document, forwards the overlay's signals to the bus as the canvas does, and applies
-// them on the document's command stack as the editor does (crop rects in logical pixels, rounded), so that
-// the results flow back into the overlay. It also plays the dimension input's option control, and records
+// Plays the zoomable canvas, the annotation canvas and the editor window around the artboard overlay. It
+// shows the overlay in canvas content scaled by the session's zoom at its pan, binds the overlay's inputs
+// from a real document, forwards the overlay's signals to the bus as the canvas does, and applies them and
+// the radius requests on the document's command stack as the editor does (crop rects in logical pixels,
+// rounded), so that the results flow back into the overlay. It also plays the dimension input's option control, and records
 // every overlay signal with the gesture bounds read at its arrival.
 Item {
     id: host
@@ -20,6 +21,8 @@ Item {
     property int chromeHeight: EditorSession.chromeHeight
     property var snapGuides: ({ vertical: [], horizontal: [] })
     property var signals: []
+    // The editor's mark while a crop gesture runs.
+    property bool resizing: false
     readonly property alias overlay: overlay
 
     readonly property rect background: {
@@ -92,48 +95,57 @@ Item {
             stack().endDragSession()
     }
 
-    Artboard {
-        id: overlay
+    // The zoomable canvas's content: canvas pixels, scaled by the zoom and placed at the pan.
+    Item {
+        id: content
 
-        z: 1500
-        dimensions: host.crop
-        backgroundDimensions: host.background
-        backgroundEnabled: host.document ? host.document.backgroundEnabled : false
-        viewportWidth: host.width
-        viewportHeight: host.height
-        snapGuides: host.snapGuides
-        chromeH: host.chromeHeight
+        x: EditorSession.viewport.pan.x
+        y: EditorSession.viewport.pan.y
+        transform: Scale { xScale: EditorSession.viewport.zoom; yScale: EditorSession.viewport.zoom }
 
-        function _stripChrome(r) {
-            return Qt.rect(r.x, r.y + host.chromeHeight, r.width, Math.max(0, r.height - host.chromeHeight))
-        }
+        Artboard {
+            id: overlay
 
-        onBoundsStarted: originalBounds => {
-            host.record("boundsStarted", [originalBounds])
-            EditorEvents.artboardDragStarted(originalBounds)
-        }
-        onBoundsDragged: newBounds => {
-            host.record("boundsDragged", [newBounds])
-            EditorEvents.artboardBoundsUpdateRequested(overlay.dragOriginalBounds, newBounds)
-        }
-        onBoundsMoved: newBounds => {
-            host.record("boundsMoved", [newBounds])
-            EditorEvents.artboardBoundsUpdateRequested(overlay.dragOriginalBounds, newBounds)
-        }
-        onBoundsEnded: finalBounds => {
-            host.record("boundsEnded", [finalBounds])
-            EditorEvents.artboardBoundsCommitted(overlay.dragOriginalBounds, finalBounds)
-        }
-        onBackgroundBoundsStarted: originalBounds => host.record("backgroundBoundsStarted", [originalBounds])
-        onBackgroundBoundsDragged: newBounds => {
-            host.record("backgroundBoundsDragged", [newBounds])
-            EditorEvents.backgroundBoundsUpdateRequested(_stripChrome(overlay.outerDragOriginalBounds),
-                                                         _stripChrome(newBounds))
-        }
-        onBackgroundBoundsEnded: finalBounds => {
-            host.record("backgroundBoundsEnded", [finalBounds])
-            EditorEvents.backgroundBoundsCommitted(_stripChrome(overlay.outerDragOriginalBounds),
-                                                   _stripChrome(finalBounds))
+            z: 1500
+            dimensions: host.crop
+            backgroundDimensions: host.background
+            backgroundEnabled: host.document ? host.document.backgroundEnabled : false
+            viewportWidth: host.width
+            viewportHeight: host.height
+            snapGuides: host.snapGuides
+            chromeH: host.chromeHeight
+
+            function _stripChrome(r) {
+                return Qt.rect(r.x, r.y + host.chromeHeight, r.width, Math.max(0, r.height - host.chromeHeight))
+            }
+
+            onBoundsStarted: originalBounds => {
+                host.record("boundsStarted", [originalBounds])
+                EditorEvents.artboardDragStarted(originalBounds)
+            }
+            onBoundsDragged: newBounds => {
+                host.record("boundsDragged", [newBounds])
+                EditorEvents.artboardBoundsUpdateRequested(overlay.dragOriginalBounds, newBounds)
+            }
+            onBoundsMoved: newBounds => {
+                host.record("boundsMoved", [newBounds])
+                EditorEvents.artboardBoundsUpdateRequested(overlay.dragOriginalBounds, newBounds)
+            }
+            onBoundsEnded: finalBounds => {
+                host.record("boundsEnded", [finalBounds])
+                EditorEvents.artboardBoundsCommitted(overlay.dragOriginalBounds, finalBounds)
+            }
+            onBackgroundBoundsStarted: originalBounds => host.record("backgroundBoundsStarted", [originalBounds])
+            onBackgroundBoundsDragged: newBounds => {
+                host.record("backgroundBoundsDragged", [newBounds])
+                EditorEvents.backgroundBoundsUpdateRequested(_stripChrome(overlay.outerDragOriginalBounds),
+                                                             _stripChrome(newBounds))
+            }
+            onBackgroundBoundsEnded: finalBounds => {
+                host.record("backgroundBoundsEnded", [finalBounds])
+                EditorEvents.backgroundBoundsCommitted(_stripChrome(overlay.outerDragOriginalBounds),
+                                                       _stripChrome(finalBounds))
+            }
         }
     }
 
@@ -145,11 +157,19 @@ Item {
             if (host.stack())
                 host.stack().updateArtboardDimensions(host.logical(originalBounds), host.logical(newBounds))
         }
-        function onArtboardBoundsCommitted(originalBounds, finalBounds) { host.finishEditing() }
+        function onArtboardDragStarted(originalBounds) { host.resizing = true }
+        function onArtboardBoundsCommitted(originalBounds, finalBounds) {
+            host.finishEditing()
+            host.resizing = false
+        }
         function onBackgroundBoundsUpdateRequested(originalBounds, newBounds) {
             if (host.stack())
                 host.stack().updateBackgroundBounds(host.rounded(originalBounds), host.rounded(newBounds))
         }
         function onBackgroundBoundsCommitted(originalBounds, finalBounds) { host.finishEditing() }
+        function onDocumentPropertyUpdateRequested(propertyName, value) {
+            if (host.stack())
+                host.stack().updateDocumentProperty(propertyName, value)
+        }
     }
 }

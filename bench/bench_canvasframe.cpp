@@ -1,0 +1,365 @@
+// Frame cost of the editor canvas with 500 annotations on a 3840x2160 screen-like frame, beside the same
+// canvas with the bare frame, in one run: the render-thread time (beforeRendering to afterRendering) and
+// the sync time (beforeSynchronizing to afterSynchronizing), median and 95th percentile over the frames of
+// each case: panning 1 px a frame, dragging one annotation 1 px a frame, one zoom step a frame, and a 1:1
+// grab of the exportable content (its time from the request to the image). Vsync off. Needs an X server
+// with OpenGL at 1920x1080: QT_QPA_PLATFORM=xcb cmake/run-under-xvfb.sh build/bench/bench_canvasframe [frames].
+#include "annotationfactory.h"
+#include "captureimageprovider.h"
+#include "capturemodel.h"
+#include "capturestorage.h"
+#include "compositionmodel.h"
+#include "document.h"
+#include "screenlikeframe.h"
+#include "uisurfaceformat.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QMetaObject>
+#include <QMutex>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickItemGrabResult>
+#include <QQuickWindow>
+#include <QRandomGenerator>
+#include <QSurfaceFormat>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+namespace {
+
+const char* kScene = R"(
+import QtQuick
+import QtQuick.Window
+import com.orvendale.components
+
+Window {
+    id: window
+    property var document: null
+    property alias canvas: zoomableCanvas
+    width: 1920
+    height: 1080
+    color: "#202020"
+
+    ZoomableCanvas {
+        id: zoomableCanvas
+        anchors.fill: parent
+
+        AnnotationCanvas {
+            anchors.fill: parent
+            document: window.document
+            compositionModel: window.document ? window.document.compositionModel : null
+            dimensions: zoomableCanvas.dimensions
+            viewportWidth: zoomableCanvas.width
+            viewportHeight: zoomableCanvas.height
+        }
+    }
+
+    function open(document) {
+        const capture = document.captureModel
+        EditorSession.reset()
+        EditorSession.currentDocument = document
+        window.document = document
+        zoomableCanvas.contentWidth = capture.mediaWidth
+        zoomableCanvas.contentHeight = capture.mediaHeight
+        zoomableCanvas.dimensions = capture.nativeSelectionMask
+        zoomableCanvas.showBackground = true
+        zoomableCanvas.backgroundImageUrl = capture.imageProviderUrl
+        EditorEvents.viewportInitializationRequested()
+    }
+
+    function close() {
+        EditorSession.currentDocument = null
+        window.document = null
+    }
+
+    function pan(dx) {
+        EditorSession.viewport.pan = Qt.point(EditorSession.viewport.pan.x + dx, EditorSession.viewport.pan.y)
+    }
+
+    function zoomStep(factor) {
+        EditorEvents.zoomRequested(factor, Qt.point(960, 540))
+    }
+}
+)";
+
+// Stage timings of one frame, written on the render thread.
+class FrameClock : public QObject
+{
+public:
+    explicit FrameClock(QQuickWindow* window)
+    {
+        m_clock.start();
+        connect(window, &QQuickWindow::beforeSynchronizing, this, [this] { m_syncStart = m_clock.nsecsElapsed(); },
+                Qt::DirectConnection);
+        connect(window, &QQuickWindow::afterSynchronizing, this, [this] { record(m_sync, m_syncStart); },
+                Qt::DirectConnection);
+        connect(window, &QQuickWindow::beforeRendering, this, [this] { m_renderStart = m_clock.nsecsElapsed(); },
+                Qt::DirectConnection);
+        connect(window, &QQuickWindow::afterRendering, this, [this] { record(m_render, m_renderStart); },
+                Qt::DirectConnection);
+    }
+
+    void reset()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_sync.clear();
+        m_render.clear();
+    }
+
+    QList<double> sync() const { QMutexLocker lock(&m_mutex); return m_sync; }
+    QList<double> render() const { QMutexLocker lock(&m_mutex); return m_render; }
+
+private:
+    void record(QList<double>& list, qint64 start)
+    {
+        QMutexLocker lock(&m_mutex);
+        list.append(double(m_clock.nsecsElapsed() - start) / 1e6);
+    }
+
+    QElapsedTimer m_clock;
+    mutable QMutex m_mutex;
+    qint64 m_syncStart = 0;
+    qint64 m_renderStart = 0;
+    QList<double> m_sync;
+    QList<double> m_render;
+};
+
+struct Stats
+{
+    double median = 0;
+    double p95 = 0;
+};
+
+Stats statsOf(QList<double> values)
+{
+    if (values.isEmpty())
+        return {};
+    std::sort(values.begin(), values.end());
+    const auto at = [&](double q) { return values.at(qMin(values.size() - 1, qsizetype(q * (values.size() - 1) + 0.5))); };
+    return {at(0.5), at(0.95)};
+}
+
+struct CaseResult
+{
+    Stats render;
+    Stats sync;
+};
+
+// Runs `frames` frames, calling step before each one is asked for.
+CaseResult runFrames(QQuickWindow* window, FrameClock& clock, int frames, const std::function<void(int)>& step)
+{
+    int shown = -1;
+    QEventLoop loop;
+    const auto connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+        if (shown == 0)
+            clock.reset();
+        if (++shown >= frames) {
+            loop.quit();
+            return;
+        }
+        step(shown);
+        window->update();
+    });
+    step(0);
+    window->update();
+    loop.exec();
+    QObject::disconnect(connection);
+    return {statsOf(clock.render()), statsOf(clock.sync())};
+}
+
+// The time from a grab's request to its image, per grab.
+Stats runGrabs(QQuickItem* item, int grabs)
+{
+    QList<double> times;
+    for (int i = 0; i < grabs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        QSharedPointer<QQuickItemGrabResult> result = item->grabToImage();
+        if (!result)
+            break;
+        QEventLoop loop;
+        QObject::connect(result.data(), &QQuickItemGrabResult::ready, &loop, &QEventLoop::quit);
+        loop.exec();
+        times.append(double(timer.nsecsElapsed()) / 1e6);
+    }
+    return statsOf(times);
+}
+
+QVariantList strokeData(QRandomGenerator& random, int points)
+{
+    QVariantList data;
+    double x = 0;
+    double y = 0;
+    for (int i = 0; i < points; ++i) {
+        data << x << y << 0.5;
+        x += random.bounded(6.0) - 1.0;
+        y += random.bounded(6.0) - 3.0;
+    }
+    return data;
+}
+
+// 500 annotations over the frame: arrows, lines, rectangles (every other one filled), ellipses and
+// 200-point pen strokes, all with their shadows on.
+QString addAnnotations(Document* document, const QSize& size)
+{
+    QRandomGenerator random(7);
+    QString dragged;
+    for (int i = 0; i < 500; ++i) {
+        const QPointF position(random.bounded(size.width() - 400), random.bounded(size.height() - 300));
+        const QPointF end(100 + random.bounded(250.0), random.bounded(200.0));
+        QVariantMap properties{{QStringLiteral("position"), position}, {QStringLiteral("shadowEnabled"), true}};
+        QString type;
+        switch (i % 5) {
+        case 0:
+            type = QStringLiteral("arrow");
+            properties.insert(QStringLiteral("endPoint"), end);
+            break;
+        case 1:
+            type = QStringLiteral("line");
+            properties.insert(QStringLiteral("endPoint"), end);
+            break;
+        case 2:
+            type = QStringLiteral("rectangle");
+            properties.insert(QStringLiteral("endPoint"), end);
+            properties.insert(QStringLiteral("fillStyle"), (i / 5) % 2);
+            break;
+        case 3:
+            type = QStringLiteral("ellipse");
+            properties.insert(QStringLiteral("endPoint"), end);
+            break;
+        default:
+            type = QStringLiteral("pen");
+            properties.insert(QStringLiteral("strokeData"), strokeData(random, 200));
+        }
+        const QString id = document->addAnnotation(type, properties);
+        if (i == 2)
+            dragged = id;
+    }
+    return dragged;
+}
+
+void settle(QQuickWindow* window, FrameClock& clock, int frames)
+{
+    runFrames(window, clock, frames, [](int) {});
+}
+
+}
+
+int main(int argc, char* argv[])
+{
+    applyUiSurfaceFormat();
+    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+    format.setSwapInterval(0);
+    QSurfaceFormat::setDefaultFormat(format);
+    QGuiApplication app(argc, argv);
+    CaptureStorage::applyImageAllocationLimit();
+    AnnotationFactory::initialize();
+    const int frames = argc > 1 ? qMax(20, QString::fromLocal8Bit(argv[1]).toInt()) : 300;
+    QTextStream out(stdout);
+
+    QTemporaryDir scratch;
+    const QSize frameSize(3840, 2160);
+    const QString framePath = scratch.filePath(QStringLiteral("frame.png"));
+    if (!screenLikeFrame(frameSize, 1).save(framePath)) {
+        out << "cannot write the frame\n";
+        return 1;
+    }
+
+    auto* provider = new CaptureImageProvider;
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine.addImageProvider(QStringLiteral("capture"), provider);
+    QQmlComponent component(&engine);
+    component.setData(kScene, QUrl(QStringLiteral("qrc:/bench/CanvasFrameScene.qml")));
+    std::unique_ptr<QObject> root(component.create());
+    auto* window = qobject_cast<QQuickWindow*>(root.get());
+    if (!window) {
+        out << component.errorString() << "\n";
+        return 1;
+    }
+    FrameClock clock(window);
+    window->show();
+    settle(window, clock, 5);
+    if (window->rendererInterface()->graphicsApi() != QSGRendererInterface::OpenGL) {
+        out << "no OpenGL renderer\n";
+        return 1;
+    }
+    auto* canvas = window->property("canvas").value<QQuickItem*>();
+    auto* exportable = canvas->property("exportableContent").value<QQuickItem*>();
+
+    out << "1920x1080 window, 3840x2160 frame fitted, " << frames << " frames a case, vsync off; ms, median / p95\n\n";
+    out << "case                 render bare     render 500      sync bare       sync 500\n";
+
+    struct Row
+    {
+        QString name;
+        CaseResult bare;
+        CaseResult full;
+    };
+    QList<Row> rows{{QStringLiteral("pan 1 px"), {}, {}}, {QStringLiteral("drag 1 annotation"), {}, {}},
+                    {QStringLiteral("zoom step"), {}, {}}};
+    Stats grabBare;
+    Stats grabFull;
+    for (const bool full : {false, true}) {
+        auto* capture = new CaptureModel;
+        capture->setImageProvider(provider);
+        if (!capture->setImageFile(framePath)) {
+            out << "cannot load the frame\n";
+            return 1;
+        }
+        auto document = std::make_unique<Document>(capture);
+        const QString dragged = full ? addAnnotations(document.get(), frameSize) : QString();
+        QMetaObject::invokeMethod(window, "open", Q_ARG(QVariant, QVariant::fromValue<QObject*>(document.get())));
+        settle(window, clock, 30);
+
+        const auto pick = [&](Row& row) -> CaseResult& { return full ? row.full : row.bare; };
+        pick(rows[0]) = runFrames(window, clock, frames, [&](int i) {
+            QMetaObject::invokeMethod(window, "pan", Q_ARG(QVariant, i % 200 < 100 ? 1 : -1));
+        });
+        pick(rows[1]) = runFrames(window, clock, frames, [&](int i) {
+            if (!dragged.isEmpty())
+                document->compositionModel()->moveAnnotation(dragged, QPointF(i % 200 < 100 ? 1 : -1, 0));
+        });
+        pick(rows[2]) = runFrames(window, clock, frames, [&](int i) {
+            QMetaObject::invokeMethod(window, "zoomStep", Q_ARG(QVariant, i % 40 < 20 ? 1.02 : 1 / 1.02));
+        });
+        (full ? grabFull : grabBare) = runGrabs(exportable, qMax(10, frames / 10));
+
+        QMetaObject::invokeMethod(window, "close");
+        settle(window, clock, 5);
+    }
+
+    const auto cell = [](const Stats& s) { return QStringLiteral("%1 / %2").arg(s.median, 6, 'f', 2).arg(s.p95, 6, 'f', 2); };
+    for (const Row& row : rows) {
+        out << QStringLiteral("%1 %2  %3  %4  %5\n")
+                   .arg(row.name, -20)
+                   .arg(cell(row.bare.render), 14)
+                   .arg(cell(row.full.render), 14)
+                   .arg(cell(row.bare.sync), 14)
+                   .arg(cell(row.full.sync), 14);
+    }
+    out << QStringLiteral("%1 %2  %3   (request to image)\n").arg(QStringLiteral("1:1 export grab"), -20)
+               .arg(cell(grabBare), 14).arg(cell(grabFull), 14);
+
+    const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
+    const double panRatio = ratio(rows[0].full.render.median, rows[0].bare.render.median);
+    const double zoomRatio = ratio(rows[2].full.render.median, rows[2].bare.render.median);
+    const double dragRatio = ratio(rows[1].full.render.median, rows[0].full.render.median);
+    const double grabRatio = ratio(grabFull.median, grabBare.median);
+    const auto verdict = [](bool met) { return met ? "met" : "missed"; };
+    out << "\ngoals (render-thread medians):\n";
+    out << QStringLiteral("  pan within 4x the bare frame: %1 (%2x)\n").arg(verdict(panRatio <= 4)).arg(panRatio, 0, 'f', 2);
+    out << QStringLiteral("  zoom within 4x the bare frame: %1 (%2x)\n").arg(verdict(zoomRatio <= 4)).arg(zoomRatio, 0, 'f', 2);
+    out << QStringLiteral("  one-annotation drag within 1.5x a pan frame: %1 (%2x)\n")
+               .arg(verdict(dragRatio <= 1.5)).arg(dragRatio, 0, 'f', 2);
+    out << QStringLiteral("  export grab within 4x the bare grab: %1 (%2x)\n").arg(verdict(grabRatio <= 4)).arg(grabRatio, 0, 'f', 2);
+    root.reset();
+    return 0;
+}

@@ -1,0 +1,44 @@
+import QtQuick
+import QtQuick.Shapes
+
+// An arrow as one filled outline that the annotation computes, shaft and heads together, so that a
+// translucent colour is blended once everywhere. Drawn in the annotation's local coordinates.
+Shape {
+    id: root
+
+    property var annotation: null
+    readonly property color arrowColor: annotation ? annotation.color : "#A2EAEB"
+    // Every geometry input is read so that a change of any of them recomputes the outline.
+    readonly property var vertices: {
+        if (!annotation)
+            return []
+        void annotation.startPoint
+        void annotation.endPoint
+        void annotation.controlPoint
+        void annotation.strokeWidth
+        void annotation.taperRatio
+        void annotation.headTaperRatio
+        void annotation.headTaperOffset
+        void annotation.headWidthRatio
+        void annotation.headLengthRatio
+        void annotation.hasDoubleHead
+        void annotation.rounded
+        return annotation.computePolygonVertices()
+    }
+
+    antialiasing: true
+    smooth: true
+    vendorExtensionsEnabled: true
+    asynchronous: false
+
+    ShapePath {
+        strokeColor: "transparent"
+        strokeWidth: -1
+        fillColor: root.arrowColor
+        // The outline is a simple polygon, which both rules fill alike; the odd-even triangulation of
+        // this Qt can drop a closed polygon's fill.
+        fillRule: ShapePath.WindingFill
+
+        PathPolyline { path: root.vertices }
+    }
+}

@@ -1,0 +1,111 @@
+import QtQuick
+import com.orvendale.components
+
+// The host of one annotation renderer: a margin around the annotation's bounds, the drop shadow of the
+// document's settings and a solid outline behind the renderer, which a renderer asks for through its
+// textOutlineRequested signal. The effects see only what lies inside rendererWrapper.
+Item {
+    id: root
+
+    property string annotationId: ""
+    property var annotation: null
+    property Item contentItem: null
+    property Item loaderItem: null
+    property real rotationAngle: 0
+
+    readonly property bool shadowActive: !!annotation && annotation.shadowEnabled === true
+        && annotation.type !== "spotlight" && annotation.type !== "redact"
+    readonly property alias contentLayer: contentLayerItem
+    readonly property alias rendererWrapper: rendererWrapperItem
+    readonly property real visualMargin: 80
+
+    property bool textOutlineEnabled: false
+    property color textOutlineColor: "black"
+    property real textOutlineWidth: 4.0
+    property real textOutlineOpacity: 1.0
+    readonly property bool textOutlineActive: visible && textOutlineEnabled
+
+    readonly property bool _takesPartInEffects: takesPartInEffects(contentItem)
+
+    function setTextOutlineEnabled(enabled, outlineColor, outlineWidth, opacity) {
+        textOutlineEnabled = enabled
+        if (enabled) {
+            if (outlineColor !== undefined)
+                textOutlineColor = outlineColor
+            if (outlineWidth !== undefined)
+                textOutlineWidth = outlineWidth
+            textOutlineOpacity = opacity !== undefined ? opacity : 1.0
+        } else {
+            textOutlineOpacity = 1.0
+        }
+    }
+
+    function takesPartInEffects(item) {
+        return !!item && typeof item.updateEffects === "function"
+    }
+
+    function _askForEffects() {
+        if (takesPartInEffects(contentItem))
+            contentItem.updateEffects()
+    }
+
+    // A wish emitted while loading, before this host listened, is asked for again.
+    onContentItemChanged: {
+        if (takesPartInEffects(contentItem))
+            Qt.callLater(_askForEffects)
+    }
+
+    Connections {
+        target: root._takesPartInEffects ? root.contentItem : null
+        ignoreUnknownSignals: true
+
+        function onTextOutlineRequested(enabled, outlineColor, outlineWidth, opacity) {
+            root.setTextOutlineEnabled(enabled, outlineColor, outlineWidth, opacity)
+        }
+    }
+
+    Item {
+        id: contentLayerItem
+        anchors.fill: parent
+
+        ShadowEffect {
+            id: shadowEffectItem
+            objectName: "shadowEffect"
+            z: -2
+            anchors.fill: parent
+            source: rendererWrapperItem
+            rotationAngle: root.rotationAngle
+            visible: root.shadowActive
+        }
+
+        OutlineEffect {
+            id: textOutlineEffect
+            objectName: "textOutlineEffect"
+            z: -1
+            anchors.fill: parent
+            source: contentSource
+            outlineColor: root.textOutlineColor
+            outlineWidth: root.textOutlineWidth
+            outlineOpacity: root.textOutlineOpacity
+            visible: root.textOutlineActive
+        }
+
+        Item {
+            id: rendererWrapperItem
+            objectName: "rendererWrapper"
+            z: 0
+            anchors.fill: parent
+        }
+    }
+
+    // Holds a texture only while the outline is on: a disconnected source frees it.
+    ShaderEffectSource {
+        id: contentSource
+        anchors.fill: parent
+        visible: false
+        hideSource: false
+        live: true
+        smooth: true
+        sourceItem: root.textOutlineActive ? rendererWrapperItem : null
+    }
+}

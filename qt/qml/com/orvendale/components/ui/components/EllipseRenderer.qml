@@ -1,0 +1,58 @@
+import QtQuick
+import QtQuick.Shapes
+
+// An ellipse annotation: the ellipse inscribed in the box of its two points, four quarter arcs
+// counter-clockwise from 3 o'clock, the stroke centred on it, filled in the stroke colour when Filled.
+Shape {
+    id: ellipseShape
+
+    property var annotation: null
+    property color strokeColor: annotation ? annotation.color : "#A2EAEB"
+    property real strokeWidth: annotation ? annotation.strokeWidth : 6
+    property int fillStyle: annotation ? annotation.fillStyle : 0
+    property point startPoint: annotation ? annotation.startPoint : Qt.point(0, 0)
+    property point endPoint: annotation ? annotation.endPoint : Qt.point(100, 100)
+
+    readonly property real minX: Math.min(startPoint.x, endPoint.x)
+    readonly property real minY: Math.min(startPoint.y, endPoint.y)
+    readonly property real maxX: Math.max(startPoint.x, endPoint.x)
+    readonly property real maxY: Math.max(startPoint.y, endPoint.y)
+    readonly property real centerX: (minX + maxX) / 2
+    readonly property real centerY: (minY + maxY) / 2
+    readonly property real radiusX: (maxX - minX) / 2
+    readonly property real radiusY: (maxY - minY) / 2
+
+    antialiasing: true
+    smooth: true
+    vendorExtensionsEnabled: true
+    asynchronous: false
+
+    ShapePath {
+        strokeColor: ellipseShape.strokeColor
+        strokeWidth: ellipseShape.strokeWidth
+        fillColor: ellipseShape.fillStyle === 1 ? ellipseShape.strokeColor : "transparent"
+        startX: ellipseShape.centerX + ellipseShape.radiusX
+        startY: ellipseShape.centerY
+
+        PathArc {
+            x: ellipseShape.centerX; y: ellipseShape.centerY - ellipseShape.radiusY
+            radiusX: ellipseShape.radiusX; radiusY: ellipseShape.radiusY
+            direction: PathArc.Counterclockwise
+        }
+        PathArc {
+            x: ellipseShape.centerX - ellipseShape.radiusX; y: ellipseShape.centerY
+            radiusX: ellipseShape.radiusX; radiusY: ellipseShape.radiusY
+            direction: PathArc.Counterclockwise
+        }
+        PathArc {
+            x: ellipseShape.centerX; y: ellipseShape.centerY + ellipseShape.radiusY
+            radiusX: ellipseShape.radiusX; radiusY: ellipseShape.radiusY
+            direction: PathArc.Counterclockwise
+        }
+        PathArc {
+            x: ellipseShape.centerX + ellipseShape.radiusX; y: ellipseShape.centerY
+            radiusX: ellipseShape.radiusX; radiusY: ellipseShape.radiusY
+            direction: PathArc.Counterclockwise
+        }
+    }
+}
