@@ -1,4 +1,5 @@
 #include "capturestorage.h"
+#include "memoryrelease.h"
 #include "platformfactory.h"
 
 #include <cstdio>
@@ -6,6 +7,7 @@
 
 int main(int argc, char* argv[])
 {
+    MemoryRelease::configureAllocator();
     if (argc == 3 && std::strcmp(argv[1], kCheckPermissionFlag) == 0) {
         QString reason;
         const int status = PlatformFactory::checkPermissionInThisProcess(argv[2], &reason);

@@ -10,10 +10,13 @@
 #include "capturestorage.h"
 #include "crossplatformmanager.h"
 #include "logger.h"
+#include "memoryrelease.h"
 #include "settingsmanager.h"
 #include "stillframeengine.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QPainter>
@@ -22,6 +25,8 @@
 
 #include <algorithm>
 #include <cstdio>
+
+#include <unistd.h>
 
 namespace {
 
@@ -99,12 +104,42 @@ Timing confirmOnce(int frameCount, bool engineFrame, const QList<QImage>& varian
     return timing;
 }
 
+double residentMiB()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields.at(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
+}
+
+}
+
+// What a long-running program keeps after its captures are confirmed, finalised and closed.
+void printMemoryAfterCaptures(const QList<QImage>& variants)
+{
+    std::printf("\nRSS after confirmed and closed 3840x2160 captures (goal: 10 within 60 MB of 1)\n");
+    double afterFirst = 0;
+    for (int capture = 1; capture <= 10; ++capture) {
+        confirmOnce(1, true, variants);
+        // The turn of the event loop that follows a closed capture.
+        QCoreApplication::processEvents();
+        const double rss = residentMiB();
+        if (capture == 1)
+            afterFirst = rss;
+        if (capture == 1 || capture == 5 || capture == 10)
+            std::printf("  after %2d: %7.1f MiB (+%.1f MiB over the first)\n", capture, rss, rss - afterFirst);
+    }
+    std::fflush(stdout);
 }
 
 int main(int argc, char* argv[])
 {
+    // As the program does, first thing.
+    MemoryRelease::configureAllocator();
     QGuiApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 3;
+    const bool memoryOnly = argc > 1 && QByteArray(argv[1]) == "--memory";
+    const int runs = argc > 1 && !memoryOnly ? std::max(1, QByteArray(argv[1]).toInt()) : 3;
 
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
@@ -116,6 +151,10 @@ int main(int argc, char* argv[])
     for (int variant = 0; variant < 4; ++variant)
         variants.append(desktopFrame(variant));
 
+    if (memoryOnly) {
+        printMemoryAfterCaptures(variants);
+        return 0;
+    }
     std::printf("%-8s %-14s %-12s %-14s %-6s\n", "frames", "road", "editor ms", "finalised ms", "kept");
     for (int frames : {1, 10, 60}) {
         for (bool engineFrame : {true, false}) {
@@ -126,5 +165,11 @@ int main(int argc, char* argv[])
             }
         }
     }
+
+    // In a fresh process, so that the runs above leave nothing in its heap.
+    QProcess memory;
+    memory.setProcessChannelMode(QProcess::ForwardedChannels);
+    memory.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--memory")});
+    memory.waitForFinished(-1);
     return 0;
 }

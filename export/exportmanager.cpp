@@ -393,6 +393,19 @@ QString ExportManager::shareFolderPath()
     return path;
 }
 
+void ExportManager::pinToScreen(QQuickItem* exportableContent, double scale, const QString& fileName,
+                                QJSValue callback)
+{
+    Q_UNUSED(scale)
+    Q_UNUSED(fileName)
+    const QString error = exportableContent ? QStringLiteral("Failed to capture image for pin")
+                                            : QStringLiteral("No content to pin");
+    KLOG_ERROR(kCategory, QStringLiteral("pinToScreen: %1").arg(error));
+    emit exportFailed(error);
+    if (callback.isCallable())
+        callback.call({false, QString(), 0, 0});
+}
+
 void ExportManager::dragToExternal(QQuickItem* exportableContent, double scale, const QString& fileName)
 {
     if (!exportableContent) {

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QJSValue>
 #include <QPoint>
 #include <QPointer>
 #include <QQuickItem>
@@ -49,6 +50,9 @@ public:
     Q_INVOKABLE void dragImageFile(const QString& filePath, QWindow* sourceWindow = nullptr);
     Q_INVOKABLE void shareImage(QQuickItem* exportableContent, double scale, const QString& format, QWindow* window,
                                 const QPoint& anchorPoint, const QString& fileName);
+    // Not built yet: every pin fails, and the callback hears (false, "", 0, 0).
+    Q_INVOKABLE void pinToScreen(QQuickItem* exportableContent, double scale, const QString& fileName,
+                                 QJSValue callback);
     // Writes beside the destination and renames over it, so a failure leaves an existing file as it was.
     Q_INVOKABLE void saveImageFileAs(const QString& srcPath, const QUrl& destUrl);
     // Renders at scale 1.0 ahead of the first drag or share.

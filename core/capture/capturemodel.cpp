@@ -8,6 +8,7 @@
 #include "crossplatformmanager.h"
 #include "framededup.h"
 #include "logger.h"
+#include "memoryrelease.h"
 #include "oneshotgrabber.h"
 #include "platformcaptureengine.h"
 #include "runwhenfuturefinished.h"
@@ -502,6 +503,9 @@ CaptureModel::~CaptureModel()
     m_freeze->abandonGrab();
     if (m_captureThread || m_freeze->grabRunning() || !m_backgroundTail.isFinished())
         retireCaptureThread({}, true);
+    // The frames go with the members, after this body: trim on the next turn of the event loop.
+    if (QCoreApplication* application = QCoreApplication::instance())
+        QTimer::singleShot(0, application, &MemoryRelease::trimFreedMemory);
 }
 
 void CaptureModel::setDocument(QObject* document)
@@ -1710,6 +1714,7 @@ void CaptureModel::continueFinalization()
         return;
     }
     const bool wasPending = m_finalization->finishPending();
+    MemoryRelease::trimFreedMemory();
     emit captureFramesFinalized();
     if (wasPending) {
         emit captureFinalizationPendingChanged();

@@ -1,11 +1,86 @@
 #include "framededup.h"
 
+#include <QFile>
+
+#include <webp/decode.h>
+
 #include <cmath>
 #include <cstdlib>
+
+namespace {
+
+// Where an area in captured pixels falls in a file stored at another size.
+QRect storedArea(const QRect& area, const QSize& captured, const QSize& stored)
+{
+    const double sx = double(stored.width()) / captured.width();
+    const double sy = double(stored.height()) / captured.height();
+    const QRectF mapped(area.x() * sx, area.y() * sy, area.width() * sx, area.height() * sy);
+    return mapped.toAlignedRect().intersected(QRect(QPoint(0, 0), stored));
+}
+
+// The signature's size: the area in captured pixels, fitted into maxSide when larger.
+QSize signatureSize(const QSize& area, int maxSide)
+{
+    if (maxSide > 0 && std::max(area.width(), area.height()) > maxSide)
+        return area.scaled(maxSide, maxSide, Qt::KeepAspectRatio);
+    return area;
+}
+
+// libwebp crops and scales while it decodes, so a 512-pixel signature of a 4K frame never costs a
+// full-size decode. Null when the file is not a WebP that libwebp reads this way.
+QImage decodeWebPSignature(const QString& path, const QRect& cropRect, int maxSide, const QSize& frameSize)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray data = file.readAll();
+    const auto* bytes = reinterpret_cast<const uint8_t*>(data.constData());
+    int width = 0;
+    int height = 0;
+    if (!WebPGetInfo(bytes, size_t(data.size()), &width, &height))
+        return {};
+    const QSize stored(width, height);
+    const QSize captured = frameSize.width() > 0 && frameSize.height() > 0 ? frameSize : stored;
+    const QRect frame(QPoint(0, 0), captured);
+    const bool cropValid = cropRect.left() <= cropRect.right() && cropRect.top() <= cropRect.bottom();
+    const QRect capturedArea = cropValid ? cropRect.intersected(frame) : frame;
+    const QRect area = storedArea(capturedArea, captured, stored);
+    if (capturedArea.isEmpty() || area.isEmpty())
+        return {};
+    const QSize target = signatureSize(capturedArea.size(), maxSide);
+
+    WebPDecoderConfig config;
+    if (!WebPInitDecoderConfig(&config))
+        return {};
+    config.options.use_cropping = 1;
+    config.options.crop_left = area.x();
+    config.options.crop_top = area.y();
+    config.options.crop_width = area.width();
+    config.options.crop_height = area.height();
+    config.options.use_scaling = 1;
+    config.options.scaled_width = target.width();
+    config.options.scaled_height = target.height();
+    QImage image(target, QImage::Format_ARGB32);
+    config.output.colorspace = MODE_BGRA;
+    config.output.is_external_memory = 1;
+    config.output.u.RGBA.rgba = image.bits();
+    config.output.u.RGBA.stride = int(image.bytesPerLine());
+    config.output.u.RGBA.size = size_t(image.sizeInBytes());
+    if (WebPDecode(bytes, size_t(data.size()), &config) != VP8_STATUS_OK)
+        return {};
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+}
 
 FrameSignature FrameDedup::decodeFrameSignature(const QString& path, const QRect& cropRect, int maxSide,
                                                 bool keepFullImage, const QSize& frameSize)
 {
+    if (!keepFullImage && path.endsWith(QLatin1String(".webp"), Qt::CaseInsensitive)) {
+        const QImage signature = decodeWebPSignature(path, cropRect, maxSide, frameSize);
+        if (!signature.isNull())
+            return {signature, QImage()};
+    }
     QImage image(path);
     if (image.isNull())
         return {};

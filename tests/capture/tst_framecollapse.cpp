@@ -91,8 +91,10 @@ private slots:
         QCOMPARE(FrameDedup::framesAreNearDuplicate(b, a, 8, 0.0001), duplicate);
     }
 
+    // PNG files decode whole; WebP files are cropped and scaled by libwebp while they decode.
     void signatures_data()
     {
+        QTest::addColumn<QString>("format");
         QTest::addColumn<QSize>("fileSize");
         QTest::addColumn<QSize>("frameSize");
         QTest::addColumn<QRect>("crop");
@@ -101,18 +103,24 @@ private slots:
 
         // The file's left half is red, its right half blue.
         const QSize full(1000, 500);
-        QTest::newRow("crop in the right half") << full << full << QRect(600, 100, 300, 200) << QSize(300, 200)
-                                                << qRgb(0, 0, 255);
-        QTest::newRow("whole frame fits in 512") << full << full << QRect() << QSize(512, 256) << qRgb(255, 0, 0);
-        QTest::newRow("crop past the edge") << full << full << QRect(900, 400, 300, 300) << QSize(100, 100)
-                                            << qRgb(0, 0, 255);
-        // A file stored at half resolution comes back to the captured size, which the crop refers to.
-        QTest::newRow("stored at half size") << QSize(500, 250) << full << QRect(600, 100, 300, 200)
-                                             << QSize(300, 200) << qRgb(0, 0, 255);
+        for (const QString& format : {QStringLiteral("png"), QStringLiteral("webp")}) {
+            const auto row = [&format](const char* name) -> QTestData& {
+                return QTest::newRow(qPrintable(format + QStringLiteral(": ") + QLatin1String(name))) << format;
+            };
+            row("crop in the right half") << full << full << QRect(600, 100, 300, 200) << QSize(300, 200)
+                                          << qRgb(0, 0, 255);
+            row("whole frame fits in 512") << full << full << QRect() << QSize(512, 256) << qRgb(255, 0, 0);
+            row("crop past the edge") << full << full << QRect(900, 400, 300, 300) << QSize(100, 100)
+                                      << qRgb(0, 0, 255);
+            // A file stored at half resolution comes back to the captured size, which the crop refers to.
+            row("stored at half size") << QSize(500, 250) << full << QRect(600, 100, 300, 200) << QSize(300, 200)
+                                       << qRgb(0, 0, 255);
+        }
     }
 
     void signatures()
     {
+        QFETCH(QString, format);
         QFETCH(QSize, fileSize);
         QFETCH(QSize, frameSize);
         QFETCH(QRect, crop);
@@ -124,15 +132,20 @@ private slots:
         for (int y = 0; y < file.height(); ++y)
             for (int x = file.width() / 2; x < file.width(); ++x)
                 file.setPixel(x, y, qRgb(0, 0, 255));
-        const QString path = m_home.filePath(QStringLiteral("signature.png"));
-        QVERIFY(file.save(path));
+        const QString path = m_home.filePath(QStringLiteral("signature.") + format);
+        QVERIFY(file.save(path, nullptr, 100));
 
-        const FrameSignature result = FrameDedup::decodeFrameSignature(path, crop, 512, true, frameSize);
-        QCOMPARE(result.signature.size(), signatureSize);
-        QCOMPARE(result.signature.format(), QImage::Format_RGB32);
-        QCOMPARE(result.signature.pixel(1, 1), colour);
-        QCOMPARE(result.fullImage.size(), frameSize);
-        QVERIFY(FrameDedup::decodeFrameSignature(path, crop, 512, false, frameSize).fullImage.isNull());
+        const FrameSignature whole = FrameDedup::decodeFrameSignature(path, crop, 512, true, frameSize);
+        QCOMPARE(whole.fullImage.size(), frameSize);
+        const FrameSignature small = FrameDedup::decodeFrameSignature(path, crop, 512, false, frameSize);
+        QVERIFY(small.fullImage.isNull());
+        for (const FrameSignature& result : {whole, small}) {
+            QCOMPARE(result.signature.size(), signatureSize);
+            QCOMPARE(result.signature.format(), QImage::Format_RGB32);
+            QCOMPARE(result.signature.pixel(1, 1), colour);
+        }
+        // Both ways of decoding see the same frame.
+        QVERIFY(FrameDedup::framesAreNearDuplicate(whole.signature, small.signature, FrameDedup::kTolerance, 0.02));
     }
 
     void unreadableFrameHasNoSignature()

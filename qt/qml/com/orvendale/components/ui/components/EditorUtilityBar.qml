@@ -1,0 +1,120 @@
+import QtQuick
+import QtQuick.Window
+import com.orvendale.analytics
+import com.orvendale.annotations
+import com.orvendale.export
+import com.orvendale.components
+
+// The editor's utility bar: the export choices of the editor session in the three selectors, and the
+// copy, drag, share, export and pin buttons wired to the export manager. A choice goes to the session
+// through the bus; the bar never writes one itself.
+UtilityBar {
+    id: root
+
+    required property var zoomableCanvas
+    required property var editorWindow
+
+    readonly property var _content: zoomableCanvas && zoomableCanvas.exportableContent
+        ? zoomableCanvas.exportableContent : null
+    // Asked once: the formats the image writer has do not change while the program runs.
+    readonly property var _formatRows: ExportManager.supportedFormats().map(name => ({ value: name, text: name }))
+
+    // The file name offered for a drag, a share or a pin: the document's title with the characters that
+    // file systems refuse turned into "-", and the format's usual extension.
+    function getExportFileName(format) {
+        const document = editorWindow ? editorWindow.document : null
+        const title = document && document.title ? String(document.title) : ""
+        let base = title.replace(/[:\/\\?*"<>|]/g, "-")
+        // A blank base would give a hidden file such as ".png".
+        if (base.trim() === "")
+            base = "Screenshot"
+        const suffix = String(format).toLowerCase()
+        return base + "." + (suffix === "jpeg" ? "jpg" : suffix)
+    }
+
+    function _record(name, properties) {
+        if (typeof analytics === "undefined" || !analytics)
+            return
+        if (properties === undefined)
+            analytics.recordEvent(name)
+        else
+            analytics.recordEvent(name, properties)
+    }
+
+    function _recordPreference(setting, value) {
+        _record(AnalyticsEvents.exportPreferenceChanged,
+                { [AnalyticsEvents.keySetting]: setting, [AnalyticsEvents.keyValue]: String(value) })
+    }
+
+    function _recordFromEditor(name) {
+        _record(name, { [AnalyticsEvents.keySource]: AnalyticsEvents.valSourceEditor })
+    }
+
+    showDpiSelector: Screen.devicePixelRatio > 1.0
+    showShareButton: ShareManager.isShareAvailable
+    showExportButton: true
+
+    scaleOptions: [
+        { value: 0.25, text: "25%" },
+        { value: 0.5, text: "50%" },
+        { value: 1.0, text: "100%" },
+        { value: 2.0, text: "200%" }
+    ]
+    scaleValue: EditorSession.exportScale
+    scaleDisplayText: Math.floor(EditorSession.exportScale * 100 + 0.5) + "%"
+    dpiOptions: [
+        { value: 1.0, text: "LoDPI" },
+        { value: 2.0, text: "HiDPI" }
+    ]
+    dpiValue: EditorSession.exportDpi
+    dpiDisplayText: EditorSession.exportDpi >= 2.0 ? "HiDPI" : "LoDPI"
+    formatOptions: _formatRows
+    formatValue: EditorSession.exportFormat
+
+    onScaleSelected: value => {
+        EditorEvents.exportScaleChangeRequested(value)
+        _recordPreference(AnalyticsEvents.valPrefScale, value)
+    }
+    onDpiSelected: value => {
+        EditorEvents.exportDpiChangeRequested(value)
+        _recordPreference(AnalyticsEvents.valPrefDpi, value)
+    }
+    onFormatSelected: value => {
+        EditorEvents.exportFormatChangeRequested(value)
+        _recordPreference(AnalyticsEvents.valPrefFormat, value)
+    }
+    onCopyClicked: {
+        ExportManager.copyToClipboard(_content, EditorSession.exportScale)
+        _recordFromEditor(AnalyticsEvents.copyToClipboard)
+    }
+    onDragStarted: {
+        ExportManager.dragToExternal(_content, EditorSession.exportScale, getExportFileName("png"))
+        _recordFromEditor(AnalyticsEvents.dragExported)
+    }
+    onShareClicked: {
+        const format = EditorSession.exportFormat
+        ExportManager.shareImage(_content, EditorSession.exportScale, format, editorWindow,
+                                 getShareButtonScreenPosition(), getExportFileName(format))
+        _recordFromEditor(AnalyticsEvents.sharedViaOs)
+    }
+    onExportClicked: EditorMenuModel.exportImage()
+    // A pin is always made at scale 1.0; only its success is recorded.
+    onPinClicked: {
+        ExportManager.pinToScreen(_content, 1.0, getExportFileName("png"), (success, filePath, width, height) => {
+            if (success) {
+                editorWindow.createPinnedWindow(filePath, width, height)
+                _record(AnalyticsEvents.pinnedToScreen)
+            } else {
+                EditorEvents.showToast(qsTr("Pin Failed"), qsTr("Failed to create pinned image"),
+                                       EditorTypes.ToastState.Error, 3000)
+            }
+        })
+    }
+
+    // Also while the resolution selector is hidden: the session's choice governs every export.
+    Binding {
+        target: ExportManager
+        property: "exportDPI"
+        value: EditorSession.exportDpi
+    }
+}
