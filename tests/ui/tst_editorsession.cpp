@@ -19,11 +19,12 @@ class SessionFixture : public QObject
     Q_OBJECT
 
 public:
-    // A document around one frame of the given size; it lives until the next release().
-    Q_INVOKABLE QObject* newDocument(int width = 800, int height = 600, double devicePixelRatio = 1.0)
+    // A document around frames of the given size, one unless told; it lives until the next release().
+    Q_INVOKABLE QObject* newDocument(int width = 800, int height = 600, double devicePixelRatio = 1.0, int frames = 1)
     {
+        const QList<QSize> sizes(frames, QSize(width, height));
         m_documents.push_back(std::make_unique<Document>(
-            DocumentTestSupport::makeCapture({{width, height}}, QRect(0, 0, width, height), devicePixelRatio)));
+            DocumentTestSupport::makeCapture(sizes, QRect(0, 0, width, height), devicePixelRatio)));
         Document* document = m_documents.back().get();
         QQmlEngine::setObjectOwnership(document, QQmlEngine::CppOwnership);
         return document;
@@ -43,6 +44,15 @@ public:
         ToggleOption chrome = target->windowChrome();
         chrome.indices = indices;
         target->setWindowChrome(chrome);
+    }
+
+    // The document's background fill with another type and solid colour, to hand to its command stack.
+    Q_INVOKABLE QVariant fillWith(QObject* document, int type, const QColor& solidColor) const
+    {
+        BackgroundFill fill = qobject_cast<Document*>(document)->backgroundFill();
+        fill.type = type;
+        fill.solidColor = solidColor;
+        return QVariant::fromValue(fill);
     }
 
     // The texts of the document's undo steps, oldest first, up to the current position.

@@ -1,0 +1,21 @@
+import QtQuick
+import com.orvendale.components
+
+// A colour option: the chip shows the option's colour, and every colour that the colour selector above
+// the tool bar posts becomes an edit of it. A tap on the chip does nothing: that selector is always there.
+ThemedColorSelector {
+    id: root
+
+    property color value: "#FF0000"
+
+    signal edited(color newValue)
+
+    color: value
+    tooltip: qsTr("Select Color")
+
+    Connections {
+        target: EditorEvents
+
+        function onColorSelectorColorChanged(newColor) { root.edited(newColor) }
+    }
+}
