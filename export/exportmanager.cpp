@@ -137,17 +137,6 @@ ExportManager::ExportManager(QObject* parent)
 {
 }
 
-ExportManager* ExportManager::create(QQmlEngine*, QJSEngine*)
-{
-    // Once per process, before any pinned window of this run exists.
-    static const bool swept = [] {
-        sweepStalePinTempFiles();
-        return true;
-    }();
-    Q_UNUSED(swept)
-    return new ExportManager;
-}
-
 void ExportManager::setExportDPI(double exportDPI)
 {
     if (!std::isfinite(exportDPI) || exportDPI <= 0) {

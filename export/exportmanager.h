@@ -14,21 +14,16 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
-#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 
 class PinnedImageWidget;
-class QJSEngine;
-class QQmlEngine;
 
 // The editor's export service: renders the exportable content at a scale and resolution, through the
 // active document's render cache when there is one, and writes it to a file or the clipboard.
 class ExportManager : public ExportActivity
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(double exportDPI READ exportDPI WRITE setExportDPI NOTIFY exportDPIChanged)
 
 public:
@@ -36,8 +31,6 @@ public:
     using DragCompletion = std::function<void(bool dropped)>;
 
     explicit ExportManager(QObject* parent = nullptr);
-    // The UI's instance; its creation empties the pin folder of an earlier run.
-    static ExportManager* create(QQmlEngine* qmlEngine, QJSEngine* jsEngine);
 
     double exportDPI() const { return m_exportDPI; }
     void setExportDPI(double exportDPI);

@@ -8,12 +8,12 @@
 #include <QFile>
 #include <QImageReader>
 #include <QJSEngine>
+#include <QQmlEngine>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <memory>
 
 namespace {
 
@@ -206,8 +206,10 @@ private slots:
         ExportManager plain;
         QVERIFY(QFile::exists(pins.filePath("a.png")));
 
-        // The UI's instance sweeps once per process.
-        const std::unique_ptr<ExportManager> ui(ExportManager::create(nullptr, nullptr));
+        // The UI's instance sweeps, once per process.
+        QQmlEngine engine;
+        const int type = qmlTypeId("com.orvendale.export", 1, 0, "ExportManager");
+        QVERIFY(engine.singletonInstance<ExportManager*>(type));
         QVERIFY(!QFile::exists(pins.filePath("a.png")));
         QVERIFY(!QFile::exists(pins.filePath(".hidden")));
         QVERIFY(QFileInfo(pins.filePath("link.png")).isSymLink());
@@ -217,7 +219,8 @@ private slots:
         QFile again(pins.filePath("b.png"));
         QVERIFY(again.open(QIODevice::WriteOnly));
         again.close();
-        const std::unique_ptr<ExportManager> later(ExportManager::create(nullptr, nullptr));
+        QQmlEngine secondEngine;
+        QVERIFY(secondEngine.singletonInstance<ExportManager*>(type));
         QVERIFY(QFile::exists(pins.filePath("b.png")));
     }
 
