@@ -4,11 +4,13 @@
 #include "document.h"
 #include "imageencoder.h"
 #include "logger.h"
+#include "pinnedimagewidget.h"
 #include "pngwriter.h"
 #include "sharemanager.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QDrag>
 #include <QFileInfo>
@@ -67,6 +69,32 @@ QString shareFileName(const QString& fileName)
     const QString name = QFileInfo(fileName).fileName();
     return name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ? QStringLiteral("Screenshot.png")
                                                                                         : name;
+}
+
+// A folder of the user's runtime location that only the user can enter; empty when it cannot be made.
+QString privateRuntimeFolder(const QString& name)
+{
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (runtime.isEmpty())
+        return QString();
+    const QString path = runtime + QLatin1Char('/') + name;
+    const QFileInfo folder(path);
+    if (!folder.exists() && !QDir().mkdir(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        return QString();
+    const QFileInfo made(path);
+    if (!made.isDir() || made.isSymLink())
+        return QString();
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+// The caller's base name with "_" and the time inserted before its extension.
+QString pinFileName(const QString& fileName)
+{
+    const QString name = QFileInfo(fileName).fileName();
+    const QString stamp = QLatin1Char('_') + QString::number(QDateTime::currentMSecsSinceEpoch());
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot >= 1 ? name.left(dot) + stamp + name.mid(dot) : name + stamp;
 }
 
 enum class WriteResult { Written, OpenFailed, WriteFailed };
@@ -379,31 +407,86 @@ double ExportManager::dpiMultiplierOf(const QQuickItem* item) const
 
 QString ExportManager::shareFolderPath()
 {
+    return privateRuntimeFolder(QStringLiteral("kestrelio-share"));
+}
+
+QString ExportManager::pinTempDirPath()
+{
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (runtime.isEmpty())
-        return QString();
-    const QString path = runtime + QStringLiteral("/kestrelio-share");
-    const QFileInfo folder(path);
-    if (!folder.exists() && !QDir().mkdir(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
-        return QString();
-    const QFileInfo made(path);
-    if (!made.isDir() || made.isSymLink())
-        return QString();
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return path;
+    return runtime.isEmpty() ? QString() : runtime + QStringLiteral("/kestrelio-pins");
+}
+
+void ExportManager::sweepStalePinTempFiles()
+{
+    const QString folder = pinTempDirPath();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return;
+    int removed = 0;
+    const QDir dir(folder);
+    for (const QFileInfo& entry : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        if (!entry.isSymLink() && QFile::remove(entry.filePath()))
+            ++removed;
+    }
+    if (removed > 0)
+        KLOG_DEBUG(kCategory, QStringLiteral("Removed %1 stale pin temp file(s)").arg(removed));
 }
 
 void ExportManager::pinToScreen(QQuickItem* exportableContent, double scale, const QString& fileName,
                                 QJSValue callback)
 {
-    Q_UNUSED(scale)
-    Q_UNUSED(fileName)
-    const QString error = exportableContent ? QStringLiteral("Failed to capture image for pin")
-                                            : QStringLiteral("No content to pin");
-    KLOG_ERROR(kCategory, QStringLiteral("pinToScreen: %1").arg(error));
-    emit exportFailed(error);
-    if (callback.isCallable())
-        callback.call({false, QString(), 0, 0});
+    if (!exportableContent) {
+        KLOG_ERROR(kCategory, QStringLiteral("pinToScreen: exportableContent is null"));
+        setExporting(false);
+        emit exportFailed(QStringLiteral("No content to pin"));
+        if (callback.isCallable())
+            callback.call({false, QString(), 0, 0});
+        return;
+    }
+    KLOG_INFO(kCategory, QStringLiteral("Starting pin to screen at %1x scale").arg(number(scale)));
+    contentToImage(exportableContent, scale, QStringLiteral("pin"),
+                   [this, fileName, callback](const QImage& image) { savePin(image, fileName, callback); });
+}
+
+void ExportManager::savePin(const QImage& rendered, const QString& fileName, const QJSValue& callback)
+{
+    constexpr int kPinLimit = 4096;
+    QImage image = rendered;
+    if (image.width() > kPinLimit || image.height() > kPinLimit) {
+        image = image.scaled(kPinLimit, kPinLimit, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        KLOG_DEBUG(kCategory, QStringLiteral("Pin image capped to %1x%2").arg(image.width()).arg(image.height()));
+    }
+    const QString folder = privateRuntimeFolder(QStringLiteral("kestrelio-pins"));
+    const QString path = (folder.isEmpty() ? pinTempDirPath() : folder) + QLatin1Char('/') + pinFileName(fileName);
+    QJSValue call = callback;
+    if (folder.isEmpty() || !image.save(path, "PNG")) {
+        KLOG_ERROR(kCategory, QStringLiteral("pinToScreen: failed to save temp file: %1").arg(path));
+        setExporting(false);
+        emit exportFailed(QStringLiteral("Failed to save pin file: %1").arg(path));
+        if (call.isCallable())
+            call.call({false, QString(), 0, 0});
+        return;
+    }
+    KLOG_INFO(kCategory,
+              QStringLiteral("Pin temp file created: %1 (%2x%3)").arg(path).arg(image.width()).arg(image.height()));
+    setExporting(false);
+    emit exportCompleted(QStringLiteral("pin"));
+    if (call.isCallable())
+        call.call({true, path, image.width(), image.height()});
+}
+
+void ExportManager::showPinnedWidget(const QString& imagePath, int width, int height)
+{
+    KLOG_INFO(kCategory, QStringLiteral("Showing pinned widget: %1x%2").arg(width).arg(height));
+    if (m_pinnedWidget)
+        m_pinnedWidget->close();
+    auto* widget = new PinnedImageWidget(imagePath, width, height);
+    if (!widget->isOverlayLoaded()) {
+        KLOG_ERROR(kCategory, QStringLiteral("Failed to show pinned widget - QML overlay did not load"));
+        widget->deleteLater();
+        return;
+    }
+    m_pinnedWidget = widget;
+    widget->show();
 }
 
 void ExportManager::dragToExternal(QQuickItem* exportableContent, double scale, const QString& fileName)

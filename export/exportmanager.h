@@ -14,19 +14,16 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
-#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 
-
+class PinnedImageWidget;
 
 // The editor's export service: renders the exportable content at a scale and resolution, through the
 // active document's render cache when there is one, and writes it to a file or the clipboard.
 class ExportManager : public ExportActivity
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(double exportDPI READ exportDPI WRITE setExportDPI NOTIFY exportDPIChanged)
 
 public:
@@ -50,9 +47,11 @@ public:
     Q_INVOKABLE void dragImageFile(const QString& filePath, QWindow* sourceWindow = nullptr);
     Q_INVOKABLE void shareImage(QQuickItem* exportableContent, double scale, const QString& format, QWindow* window,
                                 const QPoint& anchorPoint, const QString& fileName);
-    // Not built yet: every pin fails, and the callback hears (false, "", 0, 0).
+    // Renders at 1x, saves a PNG in the pin folder and calls back with (success, path, width, height).
     Q_INVOKABLE void pinToScreen(QQuickItem* exportableContent, double scale, const QString& fileName,
                                  QJSValue callback);
+    // Opens a pinned window on the image and closes the one shown before.
+    Q_INVOKABLE void showPinnedWidget(const QString& imagePath, int width, int height);
     // Writes beside the destination and renames over it, so a failure leaves an existing file as it was.
     Q_INVOKABLE void saveImageFileAs(const QString& srcPath, const QUrl& destUrl);
     // Renders at scale 1.0 ahead of the first drag or share.
@@ -72,6 +71,10 @@ public:
     // The private folder of the files a drag or share writes without a render cache; empty when it
     // cannot be made.
     static QString shareFolderPath();
+    // The private folder of pinned images; it is made when a pin is saved.
+    static QString pinTempDirPath();
+    // Removes every plain file (not links or folders) of the pin folder.
+    static void sweepStalePinTempFiles();
 
     // The export kind ("file", "clipboard", "drag", "share" or "pin") picks the resolution and the stamp.
     void contentToImage(QQuickItem* item, double scale, const QString& exportKind, const ImageCallback& callback);
@@ -88,6 +91,7 @@ signals:
 
 private:
     ExportCache* activeCache() const;
+    void savePin(const QImage& image, const QString& fileName, const QJSValue& callback);
     void writeImageFile(const QImage& image, const QString& format, const QString& filePath);
     double dpiMultiplierOf(const QQuickItem* item) const;
     void startDragWithFile(const QPointer<QQuickWindow>& window, const QImage& image, const QString& filePath);
@@ -100,4 +104,5 @@ private:
                               const DragCompletion& completion);
 
     double m_exportDPI = 2.0;
+    QPointer<PinnedImageWidget> m_pinnedWidget;
 };

@@ -302,22 +302,13 @@ Item {
             compare(EditorSession.exportScale, 1.0)
         }
 
-        function test_failedPinToasts_data() {
-            return [
-                { tag: "no content", content: false, error: "No content to pin" },
-                { tag: "content", content: true, error: "Failed to capture image for pin" }
-            ]
-        }
-
         // The manager's failure reaches the window's "Export Failed" toast; the bar adds "Pin Failed".
-        function test_failedPinToasts(data) {
-            if (data.content)
-                canvasStandIn.exportableContent = artboard
+        function test_failedPinToasts() {
             EditorEvents.exportScaleChangeRequested(2.0)
             const bar = create({})
             click(bar, "pinButton")
             compare(failures.count, 1)
-            compare(failures.signalArguments[0][0], data.error)
+            compare(failures.signalArguments[0][0], "No content to pin")
             compare(toasts.count, 1)
             compare(Array.from(toasts.signalArguments[0]), ["Pin Failed", "Failed to create pinned image", EditorTypes.ToastState.Error, 3000, ""])
             compare(windowStandIn.pinned, [])
