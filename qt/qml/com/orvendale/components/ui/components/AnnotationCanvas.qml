@@ -40,7 +40,8 @@ Item {
         [EditorTypes.ellipseType]: ellipseComponent,
         [EditorTypes.penType]: penComponent,
         [EditorTypes.highlightType]: highlighterComponent,
-        [EditorTypes.textType]: textComponent
+        [EditorTypes.textType]: textComponent,
+        [EditorTypes.stickyNoteType]: stickyNoteComponent
     })
 
     readonly property int _selectedCount: EditorSession.selection.selectedIds.length
@@ -52,6 +53,7 @@ Item {
     Component { id: penComponent; PenRenderer {} }
     Component { id: highlighterComponent; HighlighterRenderer {} }
     Component { id: textComponent; TextRenderer {} }
+    Component { id: stickyNoteComponent; StickyNoteRenderer {} }
 
     function rendererComponentFor(annotation) {
         if (!annotation)

@@ -2,6 +2,8 @@ import QtQuick
 
 // The caret of an annotation's edit field: a bar sized by the font, blinking while it runs.
 Rectangle {
+    id: caret
+
     property color caretColor: "#000000"
     property real fontSize: 16
     property bool running: false
@@ -11,7 +13,7 @@ Rectangle {
     color: caretColor
 
     SequentialAnimation on opacity {
-        running: parent.running
+        running: caret.running
         loops: Animation.Infinite
         NumberAnimation { to: 0; duration: 500; easing.type: Easing.Linear }
         NumberAnimation { to: 1; duration: 500; easing.type: Easing.Linear }
