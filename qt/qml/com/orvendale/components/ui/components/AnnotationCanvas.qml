@@ -41,7 +41,8 @@ Item {
         [EditorTypes.penType]: penComponent,
         [EditorTypes.highlightType]: highlighterComponent,
         [EditorTypes.textType]: textComponent,
-        [EditorTypes.stickyNoteType]: stickyNoteComponent
+        [EditorTypes.stickyNoteType]: stickyNoteComponent,
+        [EditorTypes.counterType]: counterComponent
     })
 
     readonly property int _selectedCount: EditorSession.selection.selectedIds.length
@@ -54,6 +55,7 @@ Item {
     Component { id: highlighterComponent; HighlighterRenderer {} }
     Component { id: textComponent; TextRenderer {} }
     Component { id: stickyNoteComponent; StickyNoteRenderer {} }
+    Component { id: counterComponent; CounterRenderer {} }
 
     function rendererComponentFor(annotation) {
         if (!annotation)
