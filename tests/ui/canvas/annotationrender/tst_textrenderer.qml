@@ -223,6 +223,8 @@ Item {
             verify(!stage.stack.isDirty, "unchanged is clean")
             stage.stack.redo()
             compare(annotation.text, "start", "redo brings nothing back")
+            stage.stack.undo()
+            compare(annotation.text, "start", "undo passes over the period")
         }
 
         function test_characterLimit_data() {

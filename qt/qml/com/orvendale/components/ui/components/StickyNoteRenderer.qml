@@ -49,8 +49,8 @@ Item {
     }
 
     Component.onCompleted: {
-        if (isEditing && annotation)
-            originalText = annotation.text || ""
+        if (isEditing)
+            editContainer.enter()
     }
 
     function _commandStack() {
@@ -181,8 +181,12 @@ Item {
         height: root.boundsHeight
 
         onVisibleChanged: {
-            if (!visible)
-                return
+            if (visible)
+                enter()
+        }
+
+        // Also run when the renderer is created for an annotation already being edited.
+        function enter() {
             hasInitiallyFocused = false
             savedCursorPosition = 0
             root.originalText = root.annotation ? (root.annotation.text || "") : ""

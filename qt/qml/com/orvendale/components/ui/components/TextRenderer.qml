@@ -72,8 +72,8 @@ Item {
     onTextColorChanged: updateEffects()
     Component.onCompleted: {
         Qt.callLater(updateEffects)
-        if (isEditing && annotation)
-            originalText = annotation.text || ""
+        if (isEditing)
+            editContainer.enter()
     }
 
     function _commandStack() {
@@ -205,8 +205,12 @@ Item {
         clip: true
 
         onVisibleChanged: {
-            if (!visible)
-                return
+            if (visible)
+                enter()
+        }
+
+        // Also run when the renderer is created for an annotation already being edited.
+        function enter() {
             hasInitiallyFocused = false
             savedCursorPosition = 0
             root.originalText = root.annotation ? (root.annotation.text || "") : ""
