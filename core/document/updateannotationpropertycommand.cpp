@@ -7,6 +7,8 @@
 
 #include <QObject>
 
+#include <algorithm>
+
 namespace {
 
 const QString kCategory = QStringLiteral("UpdateAnnotationPropertyCommand");
@@ -75,5 +77,9 @@ bool UpdateAnnotationPropertyCommand::mergeWith(const QUndoCommand* other)
     if (!command || command->m_annotationIds != m_annotationIds || command->m_propertyName != m_propertyName)
         return false;
     m_newValue = command->m_newValue;
+    // A merged step that ends where it began (typing undone by a cancel) leaves the stack.
+    const bool unchanged = std::all_of(m_oldValues.cbegin(), m_oldValues.cend(),
+                                       [this](const QVariant& old) { return old == m_newValue; });
+    setObsolete(!m_oldValues.isEmpty() && unchanged);
     return true;
 }

@@ -265,6 +265,27 @@ private slots:
         QCOMPARE(f.colour(b), QColor(Qt::green));
     }
 
+    // A run of merged edits that returns to where it began leaves the stack, the document clean again.
+    void mergedStepBackToTheStartDropsOut()
+    {
+        Fixture f;
+        const QString a = f.ids.at(0);
+        f.stack->setClean();
+        f.stack->updateAnnotationProperty(a, QStringLiteral("color"), QColor(Qt::yellow));
+        f.stack->updateAnnotationProperty(a, QStringLiteral("color"), QColor(Qt::cyan));
+        QVERIFY(f.stack->isDirty());
+        f.stack->updateAnnotationProperty(a, QStringLiteral("color"), QColor(Qt::red));
+        QCOMPARE(f.steps(), 0);
+        QVERIFY(!f.stack->isDirty());
+        QCOMPARE(f.colour(a), QColor(Qt::red));
+        f.stack->redo();
+        QCOMPARE(f.colour(a), QColor(Qt::red));
+        f.stack->updateAnnotationProperty(a, QStringLiteral("color"), QColor(Qt::yellow));
+        QCOMPARE(f.steps(), 1);
+        f.stack->undo();
+        QCOMPARE(f.colour(a), QColor(Qt::red));
+    }
+
     void unchangedPropertyPushesNothing_data()
     {
         QTest::addColumn<QString>("property");

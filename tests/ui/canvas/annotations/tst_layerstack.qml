@@ -134,13 +134,11 @@ Item {
             fuzzyCompare(loaderOrigin.y, 0, 1e-6)
         }
 
+        // Every type the model builds has a renderer, so the canvas is asked for one it lacks.
         function test_typeWithoutRendererIsReported() {
             open(1)
-            ignoreWarning(/\[AnnotationCanvas\] Unknown annotation type: text/)
-            const id = stage.add("text", { text: "hello" })
-            const wrapper = stage.wrapperOf(id)
-            compare(wrapper.renderer, null)
-            verify(stage.overlayOf(id) !== null, "its overlay wrapper still exists")
+            ignoreWarning(/\[AnnotationCanvas\] Unknown annotation type: sketch/)
+            compare(stage.annotationCanvas.rendererComponentFor({ type: "sketch" }), null)
         }
 
         function test_hiddenFrameHidesRowAndOverlays() {
@@ -212,8 +210,6 @@ Item {
 
         function test_boxConfigurationByType(data) {
             open(1)
-            if (data.type === "text")
-                ignoreWarning(/Unknown annotation type: text/)
             const id = stage.add(data.type, { startPoint: Qt.point(0, 0), endPoint: Qt.point(60, 30), text: "t",
                                               strokeData: [0, 0, 0.5, 60, 30, 0.5] })
             EditorSession.selection.select(id, false)

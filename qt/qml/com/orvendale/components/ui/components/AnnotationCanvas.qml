@@ -39,7 +39,10 @@ Item {
         [EditorTypes.rectangleType]: rectangleComponent,
         [EditorTypes.ellipseType]: ellipseComponent,
         [EditorTypes.penType]: penComponent,
-        [EditorTypes.highlightType]: highlighterComponent
+        [EditorTypes.highlightType]: highlighterComponent,
+        [EditorTypes.textType]: textComponent,
+        [EditorTypes.stickyNoteType]: stickyNoteComponent,
+        [EditorTypes.counterType]: counterComponent
     })
 
     readonly property int _selectedCount: EditorSession.selection.selectedIds.length
@@ -50,6 +53,9 @@ Item {
     Component { id: ellipseComponent; EllipseRenderer {} }
     Component { id: penComponent; PenRenderer {} }
     Component { id: highlighterComponent; HighlighterRenderer {} }
+    Component { id: textComponent; TextRenderer {} }
+    Component { id: stickyNoteComponent; StickyNoteRenderer {} }
+    Component { id: counterComponent; CounterRenderer {} }
 
     function rendererComponentFor(annotation) {
         if (!annotation)

@@ -1,0 +1,217 @@
+// Key-event-to-frame time of typing in place: a 175-wide sticky note already holding 400 characters,
+// where every keystroke re-fits the note's font size and height, beside a text annotation holding the
+// same text, in one run. Each keystroke types a letter or takes it back with Backspace, so the text
+// stays at 400 characters; the time runs from sending the key event to the next swapped frame.
+// Vsync off. Needs an X server with OpenGL:
+// QT_QPA_PLATFORM=xcb cmake/run-under-xvfb.sh build/bench/bench_notetyping [keystrokes].
+#include "annotationfactory.h"
+#include "captureimageprovider.h"
+#include "capturemodel.h"
+#include "capturestorage.h"
+#include "document.h"
+#include "screenlikeframe.h"
+#include "uisurfaceformat.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMetaObject>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QSurfaceFormat>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+const char* kScene = R"(
+import QtQuick
+import QtQuick.Window
+import com.orvendale.components
+
+Window {
+    id: window
+    property var document: null
+    width: 1280
+    height: 800
+    color: "#202020"
+
+    ZoomableCanvas {
+        id: zoomableCanvas
+        anchors.fill: parent
+
+        AnnotationCanvas {
+            anchors.fill: parent
+            document: window.document
+            compositionModel: window.document ? window.document.compositionModel : null
+            dimensions: zoomableCanvas.dimensions
+            viewportWidth: zoomableCanvas.width
+            viewportHeight: zoomableCanvas.height
+        }
+    }
+
+    function open(document) {
+        const capture = document.captureModel
+        EditorSession.reset()
+        EditorSession.currentDocument = document
+        window.document = document
+        zoomableCanvas.contentWidth = capture.mediaWidth
+        zoomableCanvas.contentHeight = capture.mediaHeight
+        zoomableCanvas.dimensions = capture.nativeSelectionMask
+        zoomableCanvas.showBackground = true
+        zoomableCanvas.backgroundImageUrl = capture.imageProviderUrl
+        EditorEvents.viewportInitializationRequested()
+    }
+
+    function edit(annotationId) {
+        EditorEvents.editRequested(annotationId)
+    }
+
+    function close() {
+        EditorSession.currentDocument = null
+        window.document = null
+    }
+}
+)";
+
+struct Stats
+{
+    double median = 0;
+    double p95 = 0;
+};
+
+Stats statsOf(QList<double> values)
+{
+    if (values.isEmpty())
+        return {};
+    std::sort(values.begin(), values.end());
+    const auto at = [&](double q) { return values.at(qMin(values.size() - 1, qsizetype(q * (values.size() - 1) + 0.5))); };
+    return {at(0.5), at(0.95)};
+}
+
+void waitForFrame(QQuickWindow* window)
+{
+    QEventLoop loop;
+    const auto connection = QObject::connect(window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
+    window->update();
+    loop.exec();
+    QObject::disconnect(connection);
+}
+
+void settle(QQuickWindow* window, int frames)
+{
+    for (int i = 0; i < frames; ++i)
+        waitForFrame(window);
+}
+
+void sendKey(QQuickWindow* window, int key, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QGuiApplication::sendEvent(window, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QGuiApplication::sendEvent(window, &release);
+}
+
+// Words of four to nine letters, 400 characters in all.
+QString sampleText()
+{
+    const QStringList words{QStringLiteral("note"), QStringLiteral("typing"), QStringLiteral("kestrel"),
+                            QStringLiteral("capture"), QStringLiteral("annotate"), QStringLiteral("sticker")};
+    QString text;
+    for (int i = 0; text.size() < 400; ++i)
+        text += words.at(i % words.size()) + QLatin1Char(' ');
+    return text.left(400);
+}
+
+Stats typeInto(QQuickWindow* window, const QString& annotationId, int keystrokes)
+{
+    QMetaObject::invokeMethod(window, "edit", Q_ARG(QVariant, annotationId));
+    settle(window, 10);
+    QList<double> times;
+    for (int i = 0; i < keystrokes; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        if (i % 2 == 0)
+            sendKey(window, Qt::Key_X, QStringLiteral("x"));
+        else
+            sendKey(window, Qt::Key_Backspace, QString());
+        waitForFrame(window);
+        times.append(double(timer.nsecsElapsed()) / 1e6);
+    }
+    return statsOf(times);
+}
+
+}
+
+int main(int argc, char* argv[])
+{
+    applyUiSurfaceFormat();
+    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+    format.setSwapInterval(0);
+    QSurfaceFormat::setDefaultFormat(format);
+    QGuiApplication app(argc, argv);
+    CaptureStorage::applyImageAllocationLimit();
+    AnnotationFactory::initialize();
+    const int keystrokes = argc > 1 ? qMax(20, QString::fromLocal8Bit(argv[1]).toInt()) : 200;
+    QTextStream out(stdout);
+
+    QTemporaryDir scratch;
+    const QSize frameSize(1280, 800);
+    const QString framePath = scratch.filePath(QStringLiteral("frame.png"));
+    if (!screenLikeFrame(frameSize, 1).save(framePath)) {
+        out << "cannot write the frame\n";
+        return 1;
+    }
+
+    auto* provider = new CaptureImageProvider;
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine.addImageProvider(QStringLiteral("capture"), provider);
+    QQmlComponent component(&engine);
+    component.setData(kScene, QUrl(QStringLiteral("qrc:/bench/NoteTypingScene.qml")));
+    std::unique_ptr<QObject> root(component.create());
+    auto* window = qobject_cast<QQuickWindow*>(root.get());
+    if (!window) {
+        out << component.errorString() << "\n";
+        return 1;
+    }
+    window->show();
+    settle(window, 5);
+    if (window->rendererInterface()->graphicsApi() != QSGRendererInterface::OpenGL) {
+        out << "no OpenGL renderer\n";
+        return 1;
+    }
+
+    auto* capture = new CaptureModel;
+    capture->setImageProvider(provider);
+    if (!capture->setImageFile(framePath)) {
+        out << "cannot load the frame\n";
+        return 1;
+    }
+    auto document = std::make_unique<Document>(capture);
+    const QString text = sampleText();
+    const QString note = document->addAnnotation(QStringLiteral("sticky_note"),
+        {{QStringLiteral("startPoint"), QPointF(100, 100)}, {QStringLiteral("endPoint"), QPointF(275, 300)},
+         {QStringLiteral("text"), text}});
+    const QString peer = document->addAnnotation(QStringLiteral("text"),
+        {{QStringLiteral("startPoint"), QPointF(500, 100)}, {QStringLiteral("text"), text}});
+    QMetaObject::invokeMethod(window, "open", Q_ARG(QVariant, QVariant::fromValue<QObject*>(document.get())));
+    settle(window, 20);
+
+    const Stats noteStats = typeInto(window, note, keystrokes);
+    const Stats textStats = typeInto(window, peer, keystrokes);
+    QMetaObject::invokeMethod(window, "close");
+    settle(window, 5);
+
+    out << keystrokes << " keystrokes into 400 characters, vsync off; key event to swapped frame, ms, median / p95\n";
+    out << QStringLiteral("sticky note (175 wide)  %1 / %2\n").arg(noteStats.median, 6, 'f', 2).arg(noteStats.p95, 6, 'f', 2);
+    out << QStringLiteral("text annotation         %1 / %2\n").arg(textStats.median, 6, 'f', 2).arg(textStats.p95, 6, 'f', 2);
+    const double ratio = textStats.median > 0 ? noteStats.median / textStats.median : 0;
+    out << QStringLiteral("note / text (median)    %1x (goal: at most 2x)\n").arg(ratio, 0, 'f', 2);
+    return 0;
+}
