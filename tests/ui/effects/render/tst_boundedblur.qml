@@ -17,7 +17,7 @@ Rectangle {
         width: 160
         height: 160
 
-        Rectangle { width: 80; height: 160; color: "#ff0000" }
+        Rectangle { id: leftHalf; width: 80; height: 160; color: "#ff0000" }
         Rectangle { x: 80; width: 80; height: 160; color: "#0000ff" }
     }
 
@@ -69,6 +69,8 @@ Rectangle {
             blur.colorize = false
             blur.color = "black"
             square.visible = false
+            leftHalf.color = "#ff0000"
+            composite().layer.enabled = Qt.binding(() => blur.active)
         }
 
         function grab() {
@@ -101,6 +103,50 @@ Rectangle {
 
         function capture() {
             return findChild(blur, "boundedBlurSource")
+        }
+
+        function composite() {
+            return findChild(blur, "boundedBlurComposite")
+        }
+
+        // The composite is drawn once into its layer and shown from there: the layer holds what the
+        // composite draws directly, along a row through both halves, their edge and the margin.
+        function test_cachedCompositeMatchesTheDirectOne_data() {
+            return [
+                { tag: "no blur", blur: 0 },
+                { tag: "light blur", blur: 0.3 },
+                { tag: "full blur", blur: 1 },
+                { tag: "tinted shadow", blur: 0.3, colorize: true, color: "#80000000" },
+                { tag: "brighter", blur: 0.6, brightness: 0.2 }
+            ]
+        }
+
+        function test_cachedCompositeMatchesTheDirectOne(data) {
+            blur.blur = data.blur
+            blur.colorize = data.colorize || false
+            blur.color = data.color || "black"
+            blur.brightness = data.brightness || 0
+            verify(composite().layer.enabled, "an active composite draws from its layer")
+            const cached = grab()
+            composite().layer.enabled = false
+            const direct = grab()
+            for (let x = 150; x < 450; x += 6) {
+                for (const y of [45, 120]) {
+                    const a = fixture.rgba(cached, x, y)
+                    const b = fixture.rgba(direct, x, y)
+                    for (const channel of ["x", "y", "z"])
+                        verify(Math.abs(a[channel] - b[channel]) <= 0.02,
+                               "at (" + x + ", " + y + "): cached " + a + ", direct " + b)
+                }
+            }
+        }
+
+        // The cached image follows its source: a changed colour shows in the next frame.
+        function test_cachedCompositeFollowsTheSource() {
+            blur.blur = 0.3
+            near(grab(), 260, 120, [1, 0, 0], 0.12, "red before")
+            leftHalf.color = "#00ff00"
+            near(grab(), 260, 120, [0, 1, 0], 0.12, "green after the change")
         }
 
         function test_blurZeroPassesTheSourceThrough_data() {
@@ -209,6 +255,7 @@ Rectangle {
             verify(!blur.active)
             verify(!blur.blurActive)
             verify(levelsOff(), "no level layers")
+            verify(!composite().layer.enabled, "no composite layer")
             compare(capture().sourceItem, null, "no capture source")
             const image = grab()
             near(image, 60, 120, [1, 0, 0], 0.01, "the source is not hidden")

@@ -4,7 +4,9 @@ import QtQuick
 // is captured with a transparent margin, blurred through five progressively softer levels and blended
 // by weights that follow the blur amount. Every intermediate texture has its own per-side texel limit,
 // so a large or zoomed item never allocates textures at its full device-pixel size. The composite
-// draws straight into the render target and reaches `padding` beyond the item on every side.
+// reaches `padding` beyond the item on every side; it is drawn once into a layer on the capture's
+// texel grid and shown from there, so a frame that only moves or scales the blur samples one texture,
+// and the layer is drawn again only when the capture or a parameter changes.
 Item {
     id: root
 
@@ -102,6 +104,9 @@ Item {
 
     ShaderEffect {
         objectName: "boundedBlurComposite"
+        layer.enabled: root.active
+        layer.smooth: true
+        layer.textureSize: root.textureSize
         x: -root.padding
         y: -root.padding
         width: root.paddedWidth
