@@ -39,7 +39,8 @@ Item {
         [EditorTypes.rectangleType]: rectangleComponent,
         [EditorTypes.ellipseType]: ellipseComponent,
         [EditorTypes.penType]: penComponent,
-        [EditorTypes.highlightType]: highlighterComponent
+        [EditorTypes.highlightType]: highlighterComponent,
+        [EditorTypes.redactType]: redactComponent
     })
 
     readonly property int _selectedCount: EditorSession.selection.selectedIds.length
@@ -50,6 +51,7 @@ Item {
     Component { id: ellipseComponent; EllipseRenderer {} }
     Component { id: penComponent; PenRenderer {} }
     Component { id: highlighterComponent; HighlighterRenderer {} }
+    Component { id: redactComponent; RedactRenderer {} }
 
     function rendererComponentFor(annotation) {
         if (!annotation)

@@ -1,0 +1,235 @@
+import QtQuick
+import QtTest
+import com.orvendale.annotations
+import com.orvendale.components
+import com.orvendale.export
+import ".."
+
+// The renderers that work on the captured image by their pixels in 1:1 grabs: redactions sampling the
+// image layer, media images darkened beyond the export, and the spotlights' darkening with its outlines.
+Item {
+    id: page
+    width: 1400
+    height: 1000
+
+    AnnotationStage {
+        id: stage
+    }
+
+    TestCase {
+        name: "EffectRenderers"
+        when: windowShown
+
+        function initTestCase() {
+            compare(page.GraphicsInfo.api, GraphicsInfo.OpenGL, "the render checks need OpenGL")
+        }
+
+        function cleanup() {
+            stage.close()
+        }
+
+        function openImage(pattern, width, height) {
+            const document = stage.open(fixture.newImageDocument(pattern, width || 400, height || 300), 1)
+            stage.initialize()
+            tryVerify(() => EditorSession.combinedImageItem !== null, 5000, "the image layer is announced")
+            return document
+        }
+
+        function openBlank() {
+            const document = stage.open(fixture.newDocument(400, 300), 1)
+            stage.initialize()
+            return document
+        }
+
+        function grabItem(item) {
+            waitForRendering(page)
+            let result = null
+            verify(item.grabToImage(grabbed => { result = grabbed.image }), "the grab starts")
+            tryVerify(() => result !== null, 5000, "the grab arrives")
+            return result
+        }
+
+        function grab() {
+            return grabItem(stage.canvas.exportableContent)
+        }
+
+        function pixel(image, x, y) {
+            return fixture.rgba(image, x, y)
+        }
+
+        function same(a, b, tolerance) {
+            const t = tolerance === undefined ? 0.02 : tolerance
+            return Math.abs(a.x - b.x) <= t && Math.abs(a.y - b.y) <= t && Math.abs(a.z - b.z) <= t
+                && Math.abs(a.w - b.w) <= t
+        }
+
+        function near(image, x, y, expected, message, tolerance) {
+            const p = pixel(image, x, y)
+            verify(same(p, Qt.vector4d(expected[0], expected[1], expected[2], expected[3]), tolerance === undefined ? 0.04 : tolerance),
+                   `${message || ""} (${x}, ${y}) is ${p.x} ${p.y} ${p.z} ${p.w}, expected ${expected}`)
+        }
+
+        function clearAt(image, x, y, message) {
+            verify(pixel(image, x, y).w < 0.02, `${message || ""} (${x}, ${y}) is drawn: ${pixel(image, x, y).w}`)
+        }
+
+        function add(type, properties) {
+            return stage.add(type, properties)
+        }
+
+        function annotationOf(id) {
+            return stage.model.getAnnotationObject(id)
+        }
+
+        function rendererOf(id) {
+            return stage.wrapperOf(id).renderer
+        }
+
+        function hostOf(id) {
+            return findChild(stage.wrapperOf(id), "baseRenderer")
+        }
+
+        function placed(id, p) {
+            const t = stage.wrapperOf(id).annotationTransform
+            return Qt.point(t.m11 * p.x + t.m21 * p.y + t.m31, t.m12 * p.x + t.m22 * p.y + t.m32)
+        }
+
+        // Over the cells of the block grid anchored at the canvas origin that lie wholly in the window:
+        // the cells whose corners and centre differ from their top-left pixel, and how many cells differ
+        // from their right neighbour.
+        function blockSurvey(image, block, left, top, right, bottom) {
+            let faults = []
+            let pairs = 0
+            let differing = 0
+            for (let cy = Math.ceil(top / block) * block; cy + block <= bottom; cy += block) {
+                for (let cx = Math.ceil(left / block) * block; cx + block <= right; cx += block) {
+                    const first = pixel(image, cx, cy)
+                    const probes = [[block - 1, 0], [0, block - 1], [block - 1, block - 1],
+                                    [Math.floor(block / 2), Math.floor(block / 2)], [1, Math.floor(block / 3)]]
+                    for (const [dx, dy] of probes) {
+                        if (!same(first, pixel(image, cx + dx, cy + dy), 0.01))
+                            faults.push(`${cx + dx},${cy + dy}`)
+                    }
+                    if (cx + 2 * block <= right) {
+                        ++pairs
+                        if (!same(first, pixel(image, cx + block, cy), 0.02))
+                            ++differing
+                    }
+                }
+            }
+            return { faults: faults, pairs: pairs, differing: differing }
+        }
+
+        function redact(effect, intensity, position, size) {
+            return add("redact", { startPoint: Qt.point(0, 0), endPoint: Qt.point(size.width, size.height),
+                                   effectType: effect, intensity: intensity, position: position })
+        }
+
+        function test_pixelateBlocks_data() {
+            return [
+                { tag: "intensity 10", intensity: 10, block: 10 },
+                { tag: "intensity 0", intensity: 0, block: 4 },
+                { tag: "intensity 100", intensity: 100, block: 64 }
+            ]
+        }
+
+        // Blocks of one colour on the canvas grid, staying put when the region is dragged by 3 pixels.
+        function test_pixelateBlocks(data) {
+            openImage("mosaic")
+            const source = grab()
+            const id = redact(0, data.intensity, Qt.point(5, 5), Qt.size(385, 285))
+            for (const shift of [0, 3]) {
+                if (shift > 0)
+                    stage.stack.moveAnnotation(id, Qt.point(shift, 0))
+                const image = grab()
+                const survey = blockSurvey(image, data.block, 64 + shift, 64, 320, 256)
+                compare(survey.faults.length, 0, `shift ${shift}: pixels off their block's colour: ${survey.faults.slice(0, 8)}`)
+                verify(survey.pairs > 0 && survey.differing >= survey.pairs * 0.5,
+                       `shift ${shift}: ${survey.differing} of ${survey.pairs} neighbouring blocks differ`)
+                verify(fixture.meanDifference(source, image) > 0.02, "the region is not the source")
+            }
+        }
+
+        // Background on around a crop with rounded corners; the region reaches from beyond the
+        // exportable rectangle over the padding into the crop's corner.
+        function test_secureFill() {
+            const document = openImage("mosaic")
+            fixture.setBackgroundType(document, 0)
+            fixture.setArtboard(document, -40, -40, 480, 380)
+            document.cornerRadius = 40
+            const plain = grab()
+            const id = redact(2, 10, Qt.point(-60, -60), Qt.size(160, 160))
+            const image = grab()
+            compare(fixture.imageSize(image), Qt.size(480, 380))
+            const black = [0, 0, 0, 1]
+            near(image, 40 + 2, 40 + 2, black, "the crop's transparent corner")
+            near(image, 40 + 60, 40 + 60, black, "inside the crop")
+            for (const [x, y] of [[20, 90], [90, 10], [160, 90]])
+                verify(same(pixel(image, x, y), pixel(plain, x, y), 0.01), `the padding or the image shows at (${x}, ${y})`)
+            const effect = grabItem(findChild(rendererOf(id), "redactShaderEffect"))
+            near(effect, 5, 80, black, "beyond the exportable rectangle, left")
+            near(effect, 80, 5, black, "beyond the exportable rectangle, top")
+            clearAt(effect, 40, 110, "the padding in the effect's own grab")
+        }
+
+        // The blur keeps the layer's coverage exactly at the rounded corner and softens every edge.
+        function test_blurKeepsCoverage() {
+            const document = openImage("mosaic")
+            document.cornerRadius = 40
+            const source = grab()
+            redact(1, 10, Qt.point(-30, -30), Qt.size(200, 200))
+            const image = grab()
+            for (const [x, y] of [[3, 3], [8, 8], [11, 2], [2, 11], [20, 1], [1, 20], [12, 12]])
+                fuzzyCompare(pixel(image, x, y).w, pixel(source, x, y).w, 1 / 255 + 0.001, `alpha at (${x}, ${y})`)
+            let jumps = 0
+            let sourceJumps = 0
+            for (let y = 30; y < 160; y += 13) {
+                for (let x = 20; x < 160; ++x) {
+                    const a = pixel(image, x, y)
+                    const b = pixel(image, x + 1, y)
+                    if (Math.abs(a.x - b.x) + Math.abs(a.y - b.y) + Math.abs(a.z - b.z) > 0.3)
+                        ++jumps
+                    const c = pixel(source, x, y)
+                    const d = pixel(source, x + 1, y)
+                    if (Math.abs(c.x - d.x) + Math.abs(c.y - d.y) + Math.abs(c.z - d.z) > 0.3)
+                        ++sourceJumps
+                }
+            }
+            verify(sourceJumps > 100, "the source has sharp edges: " + sourceJumps)
+            compare(jumps, 0, "sharp edges left in the blur")
+            near(image, 250, 150, [pixel(source, 250, 150).x, pixel(source, 250, 150).y, pixel(source, 250, 150).z, 1],
+                 "outside the region", 0.01)
+        }
+
+        // Each effect grabs again when chosen: the region follows the effect at once.
+        function test_switchingEffects() {
+            openImage("mosaic")
+            const id = redact(0, 10, Qt.point(50, 50), Qt.size(200, 150))
+            const pixelated = grab()
+            annotationOf(id).effectType = 1
+            const blurred = grab()
+            verify(fixture.meanDifference(pixelated, blurred) > 0.005, "the blur replaces the blocks")
+            annotationOf(id).effectType = 2
+            near(grab(), 150, 120, [0, 0, 0, 1], "secure")
+            annotationOf(id).effectType = 0
+            verify(fixture.meanDifference(pixelated, grab()) < 0.002, "the blocks come back")
+        }
+
+        // The corner that turns opaque is pixelated with the rest: the sample follows the layer.
+        function test_pixelatedCornerFollowsTheRadius() {
+            const document = openImage("mosaic")
+            document.cornerRadius = 40
+            redact(0, 10, Qt.point(-20, -20), Qt.size(120, 120))
+            let image = grab()
+            clearAt(image, 1, 1, "the rounded corner")
+            document.cornerRadius = 0
+            image = grab()
+            verify(pixel(image, 1, 1).w > 0.98, "the square corner is drawn")
+            // The crop's outermost pixels are only nearly opaque in the layer and let a trace through.
+            const survey = blockSurvey(image, 10, 1, 1, 100, 100)
+            compare(survey.faults.length, 0, "pixels off their block's colour: " + survey.faults.slice(0, 8))
+            verify(same(pixel(image, 5, 0), pixel(image, 5, 5), 0.06) && same(pixel(image, 0, 5), pixel(image, 5, 5), 0.06),
+                   "the edge pixels keep the block's colour")
+        }
+    }
+}
