@@ -231,5 +231,133 @@ Item {
             verify(same(pixel(image, 5, 0), pixel(image, 5, 5), 0.06) && same(pixel(image, 0, 5), pixel(image, 5, 5), 0.06),
                    "the edge pixels keep the block's colour")
         }
+
+        function media(document, position, size) {
+            const assetId = fixture.importAsset(document, "quadrants", 100, 80)
+            verify(assetId !== "", "the asset is imported")
+            return add("media", { assetId: assetId, originalWidth: 100, originalHeight: 80, shadowEnabled: false,
+                                  startPoint: Qt.point(0, 0), endPoint: Qt.point(size.width, size.height),
+                                  position: position })
+        }
+
+        function test_mediaFillsItsBox_data() {
+            return [
+                { tag: "plain", flipX: false, flipY: false, topLeft: [1, 0, 0, 1] },
+                { tag: "flipX", flipX: true, flipY: false, topLeft: [0, 1, 0, 1] },
+                { tag: "flipY", flipX: false, flipY: true, topLeft: [0, 0, 1, 1] },
+                { tag: "both", flipX: true, flipY: true, topLeft: [1, 1, 0, 1] }
+            ]
+        }
+
+        // Stretched from 100 x 80 to 200 x 160 at (50, 50), mirrored by the annotation's flips.
+        function test_mediaFillsItsBox(data) {
+            const document = openBlank()
+            const id = media(document, Qt.point(50, 50), Qt.size(200, 160))
+            if (data.flipX)
+                stage.stack.flipAnnotation(id, true)
+            if (data.flipY)
+                stage.stack.flipAnnotation(id, false)
+            tryVerify(() => findChild(rendererOf(id), "mediaImage").status === Image.Ready, 5000, "the image loads")
+            const image = grab()
+            near(image, 60, 60, data.topLeft, "the top-left quarter")
+            clearAt(image, 45, 60, "left of the box")
+            clearAt(image, 255, 60, "right of the box")
+            verify(pixel(image, 249, 209).w > 0.9 && pixel(image, 50, 50).w > 0.9, "the box is filled to its corners")
+        }
+
+        // Local point p of the media against the exportable rectangle of the document; the host's grab
+        // shows the renderer in local space, 80 units of margin around the box.
+        function checkDarkening(id, exportable, surround, rotated) {
+            const host = hostOf(id)
+            tryVerify(() => findChild(rendererOf(id), "mediaImage").status === Image.Ready, 5000, "the image loads")
+            const image = grabItem(host)
+            const plainColour = p => (p.y < 80 ? (p.x < 100 ? [1, 0, 0] : [0, 1, 0]) : (p.x < 100 ? [0, 0, 1] : [1, 1, 0]))
+            let dark = 0
+            let light = 0
+            for (let y = 4; y < 160; y += 9) {
+                for (let x = 4; x < 200; x += 7) {
+                    const local = Qt.point(x + 0.5, y + 0.5)
+                    const at = placed(id, local)
+                    const inside = at.x >= exportable.x && at.x <= exportable.x + exportable.width
+                        && at.y >= exportable.y && at.y <= exportable.y + exportable.height
+                    const margin = Math.min(Math.abs(at.x - exportable.x), Math.abs(at.x - exportable.x - exportable.width),
+                                            Math.abs(at.y - exportable.y), Math.abs(at.y - exportable.y - exportable.height))
+                    if (margin < 2 || (x % 100) < 3 || (y % 80) < 3)
+                        continue
+                    const c = plainColour(local)
+                    // The overlay, premultiplied, over the opaque image.
+                    const coverage = 0.2 + 0.8 * surround[3]
+                    const expected = inside ? c.concat([1])
+                        : [0, 1, 2].map(i => 0.2 * c[i] + 0.8 * surround[i] * surround[3] + c[i] * (1 - coverage)).concat([1])
+                    near(image, x + 80, y + 80, expected, inside ? "undarkened" : "darkened", 0.05)
+                    if (inside) ++light; else ++dark
+                }
+            }
+            verify(dark > 20 && light > 20, `probed ${dark} darkened and ${light} plain points`)
+            return image
+        }
+
+        function test_mediaDarkenedBeyondTheExport_data() {
+            return [
+                { tag: "crop", background: false, angle: 0, exportable: Qt.rect(0, 0, 400, 300) },
+                { tag: "crop, turned 30 degrees", background: false, angle: 30, exportable: Qt.rect(0, 0, 400, 300) },
+                { tag: "padding counts as exported", background: true, angle: 0, exportable: Qt.rect(-40, -40, 480, 380) }
+            ]
+        }
+
+        function test_mediaDarkenedBeyondTheExport(data) {
+            const document = openBlank()
+            document.backgroundColor = "#ffffff"
+            if (data.background) {
+                fixture.setBackgroundType(document, 0)
+                fixture.setArtboard(document, -40, -40, 480, 380)
+            }
+            const id = media(document, Qt.point(300, 60), Qt.size(200, 160))
+            if (data.angle !== 0)
+                stage.stack.rotateAnnotation(id, data.angle, 0)
+            checkDarkening(id, data.exportable, [1, 1, 1, 1])
+        }
+
+        // The edge itself is exported and stays undarkened; the next column is beyond it.
+        function test_mediaEdgeLine() {
+            const document = openBlank()
+            document.backgroundColor = "#ffffff"
+            const id = media(document, Qt.point(310, 60), Qt.size(200, 160))
+            tryVerify(() => findChild(rendererOf(id), "mediaImage").status === Image.Ready, 5000, "the image loads")
+            const image = grabItem(hostOf(id))
+            near(image, 80 + 89, 80 + 40, [1, 0, 0, 1], "the last exported column")
+            near(image, 80 + 90, 80 + 40, [1, 0.8, 0.8, 1], "the first column beyond")
+        }
+
+        // A translucent surround is mixed premultiplied: no darkened pixel is brighter than its alpha.
+        function test_mediaTranslucentSurround() {
+            const document = openBlank()
+            document.backgroundColor = "#80FFFFFF"
+            const id = media(document, Qt.point(300, 60), Qt.size(200, 160))
+            checkDarkening(id, Qt.rect(0, 0, 400, 300), [1, 1, 1, 128 / 255])
+            const overlay = grabItem(findChild(rendererOf(id), "mediaDimOverlay"))
+            for (let y = 2; y < 160; y += 5) {
+                for (let x = 102; x < 200; x += 5) {
+                    const p = pixel(overlay, x, y)
+                    verify(p.w > 0.5, `(${x}, ${y}) is darkened: ${p.w}`)
+                    verify(p.x <= p.w + 0.01 && p.y <= p.w + 0.01 && p.z <= p.w + 0.01,
+                           `(${x}, ${y}) has colour above its alpha: ${p.x} ${p.y} ${p.z} ${p.w}`)
+                }
+            }
+        }
+
+        function test_mediaUnknownAsset() {
+            const document = openBlank()
+            verify(fixture.importAsset(document, "quadrants", 10, 10) !== "", "the store holds an asset")
+            ignoreWarning(new RegExp("Failed to load image for asset: missing"))
+            ignoreWarning(new RegExp("Failed to get image from provider: image://media/missing"))
+            ignoreWarning(new RegExp("\\[MediaRenderer\\] Failed to load image: image://media/missing$"))
+            const id = add("media", { assetId: "missing", shadowEnabled: false, startPoint: Qt.point(0, 0),
+                                      endPoint: Qt.point(100, 100), position: Qt.point(50, 50) })
+            tryVerify(() => findChild(rendererOf(id), "mediaImage").status === Image.Error, 5000, "the image fails")
+            const image = grab()
+            clearAt(image, 100, 100, "the empty box")
+            verify(annotationOf(id).containsPoint(Qt.point(50, 50), 0), "the annotation stays hit-testable")
+        }
     }
 }

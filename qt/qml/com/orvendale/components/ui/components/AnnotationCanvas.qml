@@ -40,7 +40,8 @@ Item {
         [EditorTypes.ellipseType]: ellipseComponent,
         [EditorTypes.penType]: penComponent,
         [EditorTypes.highlightType]: highlighterComponent,
-        [EditorTypes.redactType]: redactComponent
+        [EditorTypes.redactType]: redactComponent,
+        [EditorTypes.mediaType]: mediaComponent
     })
 
     readonly property int _selectedCount: EditorSession.selection.selectedIds.length
@@ -52,6 +53,7 @@ Item {
     Component { id: penComponent; PenRenderer {} }
     Component { id: highlighterComponent; HighlighterRenderer {} }
     Component { id: redactComponent; RedactRenderer {} }
+    Component { id: mediaComponent; MediaRenderer {} }
 
     function rendererComponentFor(annotation) {
         if (!annotation)
