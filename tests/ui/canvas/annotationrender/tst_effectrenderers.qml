@@ -359,5 +359,128 @@ Item {
             clearAt(image, 100, 100, "the empty box")
             verify(annotationOf(id).containsPoint(Qt.point(50, 50), 0), "the annotation stays hit-testable")
         }
+
+        // The default darkening, black at 178 of 255, over the opaque quadrants.
+        readonly property real keep: 1 - 178 / 255
+
+        function spotlight(position, size, shape) {
+            return add("spotlight", { startPoint: Qt.point(0, 0), endPoint: Qt.point(size.width, size.height),
+                                      shape: shape || 0, position: position })
+        }
+
+        function bright(image, x, y, message) {
+            const p = pixel(image, x, y)
+            verify(p.w > 0.98 && Math.max(p.x, p.y, p.z) > 0.96, `${message || ""} (${x}, ${y}) is darkened: ${p.x} ${p.y} ${p.z}`)
+        }
+
+        function darkened(image, x, y, message) {
+            const p = pixel(image, x, y)
+            verify(p.w > 0.98 && Math.abs(Math.max(p.x, p.y, p.z) - keep) < 0.03,
+                   `${message || ""} (${x}, ${y}) is not darkened once: ${p.x} ${p.y} ${p.z}`)
+        }
+
+        function test_oneEllipse() {
+            openImage("quadrants")
+            const id = spotlight(Qt.point(60, 40), Qt.size(100, 80))
+            const image = grab()
+            bright(image, 110, 80, "the centre")
+            bright(image, 62, 80, "the left end of the ellipse")
+            darkened(image, 63, 43, "the box's corner outside the ellipse")
+            darkened(image, 300, 250, "far away")
+            annotationOf(id).shape = 1
+            bright(grab(), 63, 43, "the rectangle's corner")
+        }
+
+        function test_overlappingSpotlightsCutTheirUnion() {
+            openImage("quadrants")
+            spotlight(Qt.point(40, 40), Qt.size(100, 80), 1)
+            spotlight(Qt.point(100, 60), Qt.size(100, 80), 1)
+            const image = grab()
+            for (const [x, y] of [[50, 50], [120, 70], [190, 130]])
+                bright(image, x, y, "inside the union")
+            darkened(image, 190, 50, "beside both")
+            darkened(image, 50, 130, "below the first")
+        }
+
+        // A long rectangle turned, moved and resized; undoing each brings its cut-out back.
+        function test_cutOutFollowsTheAnnotation() {
+            openImage("quadrants")
+            const id = spotlight(Qt.point(100, 100), Qt.size(160, 20), 1)
+            const probe = p => {
+                const image = grab()
+                const at = placed(id, p)
+                bright(image, Math.round(at.x), Math.round(at.y), `local (${p.x}, ${p.y})`)
+                return image
+            }
+            probe(Qt.point(150, 10))
+            stage.stack.rotateAnnotation(id, 90, 0)
+            const turned = probe(Qt.point(150, 10))
+            darkened(turned, 250, 110, "where the unturned end was")
+            stage.stack.moveAnnotation(id, Qt.point(20, 30))
+            probe(Qt.point(150, 10))
+            stage.stack.updateAnnotationBounds(id, Qt.rect(0, 0, 200, 20), 0)
+            probe(Qt.point(190, 10))
+            for (let i = 0; i < 3; ++i)
+                stage.stack.undo()
+            const back = probe(Qt.point(150, 10))
+            compare(Math.round(stage.wrapperOf(id).rotationAngle), 0)
+            darkened(back, 200, 200, "below the restored box")
+        }
+
+        // The image and the redactions under the darkening, every other annotation above it.
+        function test_stacking() {
+            openImage("quadrants")
+            spotlight(Qt.point(300, 200), Qt.size(50, 50))
+            add("redact", { startPoint: Qt.point(0, 0), endPoint: Qt.point(60, 60), effectType: 0,
+                            position: Qt.point(20, 20) })
+            add("rectangle", { startPoint: Qt.point(0, 0), endPoint: Qt.point(60, 60), fillStyle: 1,
+                               color: "#0000ff", shadowEnabled: false, position: Qt.point(100, 20) })
+            const image = grab()
+            near(image, 50, 50, [keep, 0, 0, 1], "the pixelated red, darkened")
+            near(image, 130, 50, [0, 0, 1, 1], "the rectangle above the darkening")
+        }
+
+        function test_darkeningColour_data() {
+            return [
+                { tag: "alpha 0", colour: "#00000000", outside: [1, 0, 0, 1] },
+                { tag: "white at half", colour: "#80ffffff", outside: [1, 128 / 255, 128 / 255, 1] }
+            ]
+        }
+
+        function test_darkeningColour(data) {
+            const document = openImage("quadrants")
+            spotlight(Qt.point(100, 100), Qt.size(50, 50))
+            document.spotlightColor = data.colour
+            const image = grab()
+            near(image, 20, 20, data.outside, "outside the spotlight")
+            bright(image, 125, 125, "inside")
+        }
+
+        // Shown on frame 0 only; the second spotlight keeps the darkening while the first is away.
+        function test_spotlightOffTheFrame() {
+            const document = stage.open(fixture.newMultiFrameDocument(3, 400, 300), 1)
+            stage.initialize()
+            const overlay = findChild(stage.annotationCanvas, "spotlightOverlay")
+            const maskSource = findChild(overlay, "spotlightMaskSource")
+            const first = spotlight(Qt.point(40, 40), Qt.size(80, 80), 1)
+            const second = spotlight(Qt.point(200, 40), Qt.size(80, 80), 1)
+            fixture.setFrameRange(document, first, 0, 0)
+            fixture.setFrameRange(document, second, 0, 1)
+            let image = grab()
+            clearAt(image, 80, 80, "the first cut-out")
+            near(image, 80, 200, [0, 0, 0, 178 / 255], "the darkening over the clear frame")
+            document.currentFrame = 1
+            tryVerify(() => !stage.wrapperOf(first).visible, 2000, "the first leaves the frame")
+            image = grab()
+            near(image, 80, 80, [0, 0, 0, 178 / 255], "the first's cut-out is gone")
+            clearAt(image, 240, 80, "the second's cut-out stays")
+            document.currentFrame = 2
+            tryVerify(() => !overlay.visible, 2000, "the darkening goes with the last spotlight")
+            compare(maskSource.sourceItem, null, "the mask has no source")
+            clearAt(grab(), 80, 200, "nothing is darkened")
+            document.currentFrame = 0
+            tryVerify(() => overlay.visible, 2000, "both come back")
+            verify(maskSource.sourceItem !== null, "the mask has its source again")
+        }
     }
 }

@@ -41,7 +41,8 @@ Item {
         [EditorTypes.penType]: penComponent,
         [EditorTypes.highlightType]: highlighterComponent,
         [EditorTypes.redactType]: redactComponent,
-        [EditorTypes.mediaType]: mediaComponent
+        [EditorTypes.mediaType]: mediaComponent,
+        [EditorTypes.spotlightType]: spotlightComponent
     })
 
     readonly property int _selectedCount: EditorSession.selection.selectedIds.length
@@ -54,6 +55,7 @@ Item {
     Component { id: highlighterComponent; HighlighterRenderer {} }
     Component { id: redactComponent; RedactRenderer {} }
     Component { id: mediaComponent; MediaRenderer {} }
+    Component { id: spotlightComponent; SpotlightRenderer {} }
 
     function rendererComponentFor(annotation) {
         if (!annotation)
@@ -166,6 +168,18 @@ Item {
                 onLoaded: root.initializeRenderer(item, annotationWrapper, baseRenderer, annotationLoader)
             }
         }
+    }
+
+    // Above the redactions and below every other annotation: the image and its redactions are darkened.
+    SpotlightOverlay {
+        objectName: "spotlightOverlay"
+        z: 500
+        x: root.dimensions.x
+        y: root.dimensions.y
+        width: root.dimensions.width
+        height: root.dimensions.height
+        document: root.document
+        dimensions: root.dimensions
     }
 
     Repeater {
