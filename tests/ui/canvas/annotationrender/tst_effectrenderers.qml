@@ -482,5 +482,120 @@ Item {
             tryVerify(() => overlay.visible, 2000, "both come back")
             verify(maskSource.sourceItem !== null, "the mask has its source again")
         }
+
+        function outlines() {
+            return findChild(stage.annotationCanvas, "spotlightOutlines")
+        }
+
+        function clipItems() {
+            const repeater = findChild(outlines(), "outlineClipRepeater")
+            let items = []
+            for (let i = 0; i < repeater.count; ++i)
+                items.push(repeater.itemAt(i))
+            return items
+        }
+
+        // The accent at half opacity, premultiplied, on a pixel of the stroke.
+        function outlineAt(image, x, y, message) {
+            const accent = Theme.colors.accent
+            const p = pixel(image, x, y)
+            verify(Math.abs(p.w - 0.5) < 0.08 && Math.abs(p.y - accent.g * p.w) < 0.05
+                   && Math.abs(p.z - accent.b * p.w) < 0.05,
+                   `${message || ""} (${x}, ${y}) is ${p.x} ${p.y} ${p.z} ${p.w}`)
+            return p
+        }
+
+        function noAccentAlong(image, y, fromX, toX, message) {
+            for (let x = fromX; x <= toX; ++x) {
+                const p = pixel(image, x, y)
+                verify(p.y < 0.02 && p.z < 0.02, `${message} (${x}, ${y}) shows the accent: ${p.x} ${p.y} ${p.z} ${p.w}`)
+            }
+        }
+
+        // Box (350, 100) to (450, 160) across the crop's right edge at 400.
+        function test_outlineBeyondTheRightEdge() {
+            openBlank()
+            compare(clipItems().length, 4, "four clip items before any spotlight")
+            verify(!outlines().visible, "hidden without spotlights")
+            spotlight(Qt.point(350, 100), Qt.size(100, 60), 1)
+            tryVerify(() => outlines().visible, 2000, "shown with a spotlight")
+            const clips = clipItems()
+            compare(clips.length, 4)
+            const visible = clips.filter(item => item.visible)
+            compare(visible.length, 1, "only the right strip")
+            const right = visible[0]
+            compare(Qt.rect(right.x, right.y, right.width, right.height), Qt.rect(400, 98, 52, 64))
+            const strip = grabItem(right)
+            outlineAt(strip, 20, 1, "the top edge")
+            outlineAt(strip, 20, 2, "the top edge")
+            outlineAt(strip, 49, 30, "the right edge")
+            clearAt(strip, 20, 30, "inside the box")
+            const image = grab()
+            // The last column before the strip may take a trace of the stroke's resolved edge.
+            for (const y of [99, 100, 159, 160])
+                noAccentAlong(image, y, 352, 398, "inside the crop")
+        }
+
+        // Over the top-right corner the top and the right strip meet at y 0 without a doubled stroke.
+        function test_outlineAcrossTheCorner() {
+            openBlank()
+            spotlight(Qt.point(350, -30), Qt.size(100, 60), 1)
+            tryVerify(() => outlines().visible, 2000, "shown")
+            const clips = clipItems()
+            const top = clips[0]
+            const right = clips[3]
+            verify(top.visible && right.visible && !clips[1].visible, "the top and the right strip")
+            compare(top.y + top.height, 0)
+            compare(right.y, 0)
+            const topImage = grabItem(top)
+            const rightImage = grabItem(right)
+            // The box's right edge, x 449 and 450, on both sides of the seam and in the middle of each strip.
+            const column = 450 - top.x
+            const above = outlineAt(topImage, column - 1, top.height - 1, "just above the seam")
+            const below = outlineAt(rightImage, 450 - right.x - 1, 0, "just below the seam")
+            fuzzyCompare(above.w, below.w, 0.03, "the same transparency across the seam")
+            const middle = outlineAt(topImage, column - 1, Math.round(top.height / 2), "in the top strip")
+            fuzzyCompare(above.w, middle.w, 0.03, "the same transparency along the edge")
+            clearAt(topImage, 20, top.height - 1, "the top strip inside the box")
+        }
+
+        // With the background on, the strips start at the background's edge: the padding has no outline.
+        function test_noOutlineInThePadding() {
+            const document = openBlank()
+            fixture.setBackgroundType(document, 0)
+            fixture.setArtboard(document, -40, -40, 480, 380)
+            const plain = grab()
+            spotlight(Qt.point(420, 100), Qt.size(100, 60), 1)
+            tryVerify(() => outlines().visible, 2000, "shown")
+            const right = clipItems()[3]
+            compare(right.x, 440, "the strip starts at the background's edge")
+            const image = grab()
+            for (const x of [461, 470, 477])
+                verify(same(pixel(image, x, 140), pixel(plain, x, 140), 0.01), `the padding at (${x}, 140) is unchanged`)
+            outlineAt(grabItem(right), 20, 1, "beyond the background")
+        }
+
+        function test_noOutlineForASpotlightInside() {
+            openBlank()
+            const id = spotlight(Qt.point(100, 100), Qt.size(100, 60), 0)
+            tryVerify(() => outlines().visible, 2000, "a visible spotlight")
+            compare(clipItems().filter(item => item.visible).length, 0, "no strip")
+            stage.stack.moveAnnotation(id, Qt.point(280, 0))
+            tryCompare(clipItems()[3], "visible", true)
+            stage.stack.undo()
+            tryCompare(clipItems()[3], "visible", false)
+            compare(clipItems().length, 4, "the clip items stay")
+        }
+
+        function test_layerSlots() {
+            openImage("quadrants")
+            const overlay = findChild(stage.annotationCanvas, "spotlightOverlay")
+            compare(overlay.z, 500)
+            compare(Qt.rect(overlay.x, overlay.y, overlay.width, overlay.height), stage.annotationCanvas.dimensions)
+            compare(outlines().z, 400)
+            compare(Qt.size(outlines().width, outlines().height),
+                    Qt.size(stage.annotationCanvas.width, stage.annotationCanvas.height))
+            compare(outlines().exportableBounds, stage.annotationCanvas.exportableDimensions)
+        }
     }
 }

@@ -182,6 +182,13 @@ Item {
         dimensions: root.dimensions
     }
 
+    SpotlightOutlines {
+        objectName: "spotlightOutlines"
+        z: 400
+        anchors.fill: parent
+        exportableBounds: root.exportableDimensions
+    }
+
     Repeater {
         id: overlayRepeater
         objectName: "overlayRepeater"
