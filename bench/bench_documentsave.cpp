@@ -1,16 +1,27 @@
-// Save and load of two heavy documents: one 3840x2160 frame with 200 annotations, and 200 pen strokes of
-// 2,000 points. Reports the GUI-thread snapshot time, the worker's write time, the load time, and the
+// Saves through the document as the editor does. A 3840x2160 screen-like frame that the frame store wrote
+// as WebP, with 0 / 200 / 1,000 / 5,000 annotations, saved on both paths: the editor's (a 2048-wide
+// thumbnail grabbed from the canvas) and the one without an editor item (the thumbnail made from the
+// frame). Beside it a document of 200 pen strokes of 2,000 points. Each row is the median of several
+// saves: the GUI-thread part of the save call (and of the first save, which encodes every annotation; later
+// saves, one annotation edited before each, encode only what changed), the whole save until it completes, the load, and the
 // floor of writing and syncing the same number of bytes.
+// Goals: GUI thread under 16 ms on every path; the frame document within 3x of its floor, the stroke
+// document within 4x.
+#include "annotation.h"
 #include "annotationfactory.h"
 #include "compositionmodel.h"
+#include "capturemodel.h"
+#include "capturestorage.h"
 #include "document.h"
 #include "documentserializer.h"
 #include "freehandannotation.h"
 #include "logger.h"
+#include "screenlikeframe.h"
 
 #include <QCborArray>
 #include <QCborMap>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -19,38 +30,74 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
-CaptureModel* largeFrameCapture()
+constexpr int kRuns = 5;
+const QSize kFrameSize(3840, 2160);
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+// A capture of one frame, stored by the frame store as the editor's capture would be.
+CaptureModel* storedFrameCapture(const QImage& image)
 {
     auto* capture = new CaptureModel;
+    const CaptureStorage::Result stored = CaptureStorage::storeFrame(
+        image, capture->ensureTempFramesDir() + QStringLiteral("/0"), QSize(-1, -1), CaptureStorage::Options());
+    if (stored.path.isEmpty())
+        qFatal("The frame store wrote nothing: %s", qPrintable(stored.error));
     QCborMap frame;
     frame.insert(QStringLiteral("diskIndex"), 0);
-    frame.insert(QStringLiteral("width"), 3840);
-    frame.insert(QStringLiteral("height"), 2160);
+    frame.insert(QStringLiteral("width"), image.width());
+    frame.insert(QStringLiteral("height"), image.height());
+    frame.insert(QStringLiteral("storageFileName"), QFileInfo(stored.path).fileName());
+    frame.insert(QStringLiteral("storedWidth"), stored.storedSize.width());
+    frame.insert(QStringLiteral("storedHeight"), stored.storedSize.height());
+    frame.insert(QStringLiteral("storageFormat"), stored.format);
     QCborMap rect;
     rect.insert(QStringLiteral("x"), 0);
     rect.insert(QStringLiteral("y"), 0);
-    rect.insert(QStringLiteral("width"), 3840);
-    rect.insert(QStringLiteral("height"), 2160);
+    rect.insert(QStringLiteral("width"), image.width());
+    rect.insert(QStringLiteral("height"), image.height());
     QCborMap metadata;
+    metadata.insert(QStringLiteral("version"), 2);
     metadata.insert(QStringLiteral("id"), QUuid::createUuid().toString(QUuid::WithoutBraces));
     metadata.insert(QStringLiteral("frameData"), QCborArray{frame});
     metadata.insert(QStringLiteral("selectionMask"), rect);
     metadata.insert(QStringLiteral("currentSelection"), rect);
     capture->fromCbor(metadata);
-    QImage image(3840, 2160, QImage::Format_RGB32);
-    QRandomGenerator random(7);
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            line[x] = qRgb((x / 16) % 256, (y / 16) % 256, int(random.bounded(32)));
-    }
-    image.save(capture->ensureTempFramesDir() + QStringLiteral("/0.png"), "PNG");
     return capture;
+}
+
+void addAnnotations(Document* document, int count)
+{
+    static const QStringList types{QStringLiteral("rectangle"), QStringLiteral("arrow"), QStringLiteral("ellipse"),
+                                   QStringLiteral("text"), QStringLiteral("counter")};
+    for (int i = 0; i < count; ++i) {
+        QMap<QString, QVariant> properties;
+        properties.insert(QStringLiteral("x"), (i * 37) % 3600);
+        properties.insert(QStringLiteral("y"), (i * 53) % 2000);
+        document->addAnnotation(types.at(i % types.size()), properties);
+    }
+}
+
+void addStrokes(Document* document)
+{
+    QRandomGenerator random(11);
+    for (int i = 0; i < 200; ++i) {
+        const QString id = document->addAnnotation(QStringLiteral("pen"), {});
+        auto* pen = qobject_cast<FreehandAnnotation*>(document->getAnnotation(id));
+        for (int p = 0; p < 2000; ++p)
+            pen->addPoint(p * 0.5, 100 + random.bounded(50.0), 0.5);
+    }
 }
 
 double floorMs(qint64 bytes, const QString& path)
@@ -59,7 +106,8 @@ double floorMs(qint64 bytes, const QString& path)
     QElapsedTimer timer;
     timer.start();
     QFile file(path);
-    file.open(QIODevice::WriteOnly);
+    if (!file.open(QIODevice::WriteOnly))
+        return 0;
     file.write(data);
     file.flush();
     ::fsync(file.handle());
@@ -69,26 +117,89 @@ double floorMs(qint64 bytes, const QString& path)
     return elapsed;
 }
 
-void measure(const char* label, Document* document, const QString& path)
+enum class SavePath { Editor, NoEditorItem };
+
+struct Row
 {
+    double guiMs = 0;
+    double firstGuiMs = 0;
+    double totalMs = 0;
+    double loadMs = 0;
+    double floorMs = 0;
+    qint64 bytes = 0;
+    bool saved = true;
+    bool opened = true;
+};
+
+// One save through the document; the GUI-thread part is the save call itself, the rest runs on the pool
+// until the document reports the save complete.
+bool saveOnce(Document* document, SavePath path, const QImage& thumbnail, const QString& target, double* guiMs,
+              double* totalMs)
+{
+    bool saved = false;
+    QEventLoop loop;
+    const auto onSaved = QObject::connect(document, &Document::documentSaved, &loop, [&saved] { saved = true; });
+    const auto onCompleted = QObject::connect(document, &Document::documentSaveCompleted, &loop, &QEventLoop::quit);
     QElapsedTimer timer;
     timer.start();
-    DocumentSerializer serializer;
-    const DocumentSaveSnapshot snapshot = serializer.createSaveSnapshot(document, QImage());
-    const double snapshotMs = timer.nsecsElapsed() / 1e6;
-    timer.restart();
-    const bool saved = serializer.saveDocument(snapshot, path);
-    const double writeMs = timer.nsecsElapsed() / 1e6;
-    const qint64 bytes = QFileInfo(path).size();
-    timer.restart();
-    Document loaded(new CaptureModel);
-    const bool opened = DocumentSerializer().loadDocument(&loaded, path);
-    const double loadMs = timer.nsecsElapsed() / 1e6;
-    const double floor = floorMs(bytes, path + QStringLiteral(".floor"));
-    std::printf("%s: saved=%d opened=%d bytes=%lld snapshot(GUI)=%.1f ms write(worker)=%.1f ms load=%.1f ms "
-                "floor=%.1f ms ratio=%.2f\n",
-                label, saved, opened, static_cast<long long>(bytes), snapshotMs, writeMs, loadMs, floor,
-                floor > 0 ? (snapshotMs + writeMs) / floor : 0.0);
+    if (path == SavePath::Editor) {
+        document->setThumbnailImage(thumbnail);
+        document->saveAsync(target);
+    } else {
+        document->saveWithThumbnailAsync(nullptr, target);
+    }
+    *guiMs = timer.nsecsElapsed() / 1e6;
+    if (document->isWritingFile())
+        loop.exec();
+    *totalMs = timer.nsecsElapsed() / 1e6;
+    QObject::disconnect(onSaved);
+    QObject::disconnect(onCompleted);
+    return saved;
+}
+
+Row measure(Document* document, SavePath path, const QImage& thumbnail, const QString& target, bool withCapture)
+{
+    std::vector<double> gui;
+    std::vector<double> total;
+    std::vector<double> load;
+    std::vector<double> floors;
+    Row row;
+    const QStringList ids = document->compositionModel()->getAnnotationOrder();
+    for (int run = 0; run < kRuns; ++run) {
+        // An edit between saves, as a user makes one.
+        if (run > 0 && !ids.isEmpty()) {
+            Annotation* edited = document->getAnnotation(ids.at(run % ids.size()));
+            edited->setProperty("startPoint", QPointF(run, run));
+        }
+        double guiMs = 0;
+        double totalMs = 0;
+        row.saved = saveOnce(document, path, thumbnail, target, &guiMs, &totalMs) && row.saved;
+        gui.push_back(guiMs);
+        total.push_back(totalMs);
+        row.bytes = QFileInfo(target).size();
+        QElapsedTimer timer;
+        timer.start();
+        Document loaded(withCapture ? new CaptureModel : nullptr);
+        row.opened = DocumentSerializer().loadDocument(&loaded, target) && row.opened;
+        load.push_back(timer.nsecsElapsed() / 1e6);
+        floors.push_back(floorMs(row.bytes, target + QStringLiteral(".floor")));
+    }
+    row.firstGuiMs = gui.front();
+    row.guiMs = median(gui);
+    row.totalMs = median(total);
+    row.loadMs = median(load);
+    row.floorMs = median(floors);
+    return row;
+}
+
+void print(const char* label, const Row& row)
+{
+    std::printf("%-44s saved=%d opened=%d bytes=%9lld GUI=%5.1f ms (first %5.1f) save=%7.1f ms load=%6.1f ms "
+                "floor=%6.1f ms ratio=%5.2f\n",
+                label, row.saved, row.opened, static_cast<long long>(row.bytes), row.guiMs, row.firstGuiMs,
+                row.totalMs, row.loadMs,
+                row.floorMs, row.floorMs > 0 ? row.totalMs / row.floorMs : 0.0);
+    std::fflush(stdout);
 }
 
 }
@@ -98,21 +209,27 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     Logger::s_logLevel = Logger::Error;
     AnnotationFactory::initialize();
+    CaptureStorage::applyImageAllocationLimit();
     QTemporaryDir dir;
+    std::printf("median of %d saves; GUI is the save call on the GUI thread, save runs until the save completes\n",
+                kRuns);
 
-    Document annotated(largeFrameCapture());
-    for (int i = 0; i < 200; ++i)
-        annotated.addAnnotation(i % 2 ? QStringLiteral("rectangle") : QStringLiteral("arrow"), {});
-    measure("4K frame + 200 annotations", &annotated, dir.filePath(QStringLiteral("annotated.kescapture")));
+    const QImage frame = screenLikeFrame(kFrameSize, 1);
+    // What the editor's grab of the canvas gives: the canvas at 2048 pixels wide.
+    const QImage thumbnail = frame.scaledToWidth(2048, Qt::SmoothTransformation);
+    for (const int count : {0, 200, 1000, 5000}) {
+        Document document(storedFrameCapture(frame));
+        addAnnotations(&document, count);
+        const QString target = dir.filePath(QStringLiteral("frame-%1.kescapture").arg(count));
+        const QByteArray editor = QStringLiteral("4K WebP frame + %1 annotations, editor").arg(count).toUtf8();
+        print(editor.constData(), measure(&document, SavePath::Editor, thumbnail, target, true));
+        const QByteArray bare = QStringLiteral("4K WebP frame + %1 annotations, no item").arg(count).toUtf8();
+        print(bare.constData(), measure(&document, SavePath::NoEditorItem, thumbnail, target, true));
+    }
 
     Document strokes(nullptr);
-    QRandomGenerator random(11);
-    for (int i = 0; i < 200; ++i) {
-        const QString id = strokes.addAnnotation(QStringLiteral("pen"), {});
-        auto* pen = qobject_cast<FreehandAnnotation*>(strokes.getAnnotation(id));
-        for (int p = 0; p < 2000; ++p)
-            pen->addPoint(p * 0.5, 100 + random.bounded(50.0), 0.5);
-    }
-    measure("200 pen strokes x 2000 points", &strokes, dir.filePath(QStringLiteral("strokes.kescapture")));
+    addStrokes(&strokes);
+    print("200 pen strokes x 2000 points", measure(&strokes, SavePath::Editor, QImage(), dir.filePath(
+                                                       QStringLiteral("strokes.kescapture")), false));
     return 0;
 }

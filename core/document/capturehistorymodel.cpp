@@ -6,6 +6,7 @@
 #include "kescaptureformat.h"
 #include "logger.h"
 #include "normalizedabsolutepath.h"
+#include "savefolderwatcher.h"
 #include "settingsmanager.h"
 #include "ziparchive.h"
 
@@ -18,7 +19,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QFutureWatcher>
 #include <QImage>
 #include <QImageReader>
@@ -29,11 +29,14 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
 const QString kCategory = QStringLiteral("CaptureHistory");
 constexpr int kRescanDelayMs = 75;
+// More changed documents than this in one burst are taken in by a whole rescan.
+constexpr int kMaxNamedChanges = 64;
 constexpr int kMenuIconSide = 64;
 constexpr int kJpegQuality = 85;
 
@@ -42,6 +45,13 @@ const QList<int> kArtefactRoles = {CaptureHistoryModel::ThumbnailRole, CaptureHi
 const QList<int> kChangingRoles = {CaptureHistoryModel::MtimeRole,     CaptureHistoryModel::FileSizeRole,
                                    CaptureHistoryModel::FrameCountRole, CaptureHistoryModel::ThumbnailRole,
                                    CaptureHistoryModel::ReadableRole,   CaptureHistoryModel::LoadErrorRole};
+
+// What a listing of the folder takes in: visible plain files (no links) named as documents.
+bool isListedDocument(const QFileInfo& file)
+{
+    return file.isFile() && !file.isSymLink() && !file.fileName().startsWith(QLatin1Char('.'))
+        && file.fileName().endsWith(KescaptureFormat::extension(), Qt::CaseInsensitive);
+}
 
 bool sameListing(const CaptureHistoryModel::Entry& a, const CaptureHistoryModel::Entry& b)
 {
@@ -115,7 +125,7 @@ void deleteInChunks(QPromise<CaptureHistoryModel::DeleteChunk>& promise, const Q
 CaptureHistoryModel::CaptureHistoryModel(SettingsManager* settings, QObject* parent)
     : QAbstractListModel(parent)
     , m_settings(settings)
-    , m_watcher(new QFileSystemWatcher(this))
+    , m_watcher(new SaveFolderWatcher(this))
     , m_rescanTimer(new QTimer(this))
 {
     if (m_settings)
@@ -123,8 +133,9 @@ CaptureHistoryModel::CaptureHistoryModel(SettingsManager* settings, QObject* par
 
     m_rescanTimer->setSingleShot(true);
     m_rescanTimer->setInterval(kRescanDelayMs);
-    connect(m_rescanTimer, &QTimer::timeout, this, &CaptureHistoryModel::refresh);
-    connect(m_watcher, &QFileSystemWatcher::directoryChanged, m_rescanTimer, qOverload<>(&QTimer::start));
+    connect(m_rescanTimer, &QTimer::timeout, this, &CaptureHistoryModel::rescanAfterChanges);
+    connect(m_watcher, &SaveFolderWatcher::documentsChanged, this, &CaptureHistoryModel::noteChangedDocuments);
+    connect(m_watcher, &SaveFolderWatcher::rescanNeeded, this, &CaptureHistoryModel::scheduleFullRescan);
 
     rewatchSaveDirectory();
     refresh();
@@ -196,7 +207,7 @@ QString CaptureHistoryModel::saveDirectory() const
 void CaptureHistoryModel::noteSourceMissing(const QString& path)
 {
     Q_UNUSED(path)
-    m_rescanTimer->start();
+    scheduleFullRescan();
 }
 
 void CaptureHistoryModel::setPlatformManager(CrossPlatformManager* platformManager)
@@ -233,19 +244,69 @@ void CaptureHistoryModel::onSaveDirectoryChanged()
 
 void CaptureHistoryModel::rewatchSaveDirectory()
 {
-    const QStringList watched = m_watcher->directories();
-    if (!watched.isEmpty())
-        m_watcher->removePaths(watched);
+    m_watcher->watch(saveDirectory());
+}
 
-    const QString folder = saveDirectory();
-    if (folder.isEmpty())
+void CaptureHistoryModel::scheduleFullRescan()
+{
+    m_fullRescanPending = true;
+    m_rescanTimer->start();
+}
+
+void CaptureHistoryModel::noteChangedDocuments(const QStringList& fileNames)
+{
+    for (const QString& name : fileNames) {
+        if (!m_changedDocumentSet.contains(name)) {
+            m_changedDocumentSet.insert(name);
+            m_changedDocuments.append(name);
+        }
+    }
+    m_rescanTimer->start();
+}
+
+// After a burst of changes: the named documents alone, or a listing of the whole folder on the pool.
+void CaptureHistoryModel::rescanAfterChanges()
+{
+    if (m_listingInFlight) {
+        m_rescanTimer->start();
         return;
-    // The parent tells when a save folder that does not exist yet is created.
-    const QString parentFolder = QFileInfo(folder).absolutePath();
-    if (parentFolder != folder && QFileInfo(parentFolder).isDir())
-        m_watcher->addPath(parentFolder);
-    if (QFileInfo(folder).isDir())
-        m_watcher->addPath(folder);
+    }
+    const QString folder = saveDirectory();
+    if (!folder.isEmpty() && QFileInfo(folder).isDir() && !m_watcher->isWatchingFolder())
+        rewatchSaveDirectory();
+    if (m_fullRescanPending || folder != m_lastScanFolder || m_changedDocuments.size() > kMaxNamedChanges) {
+        listInBackground(folder);
+        return;
+    }
+    const QStringList names = std::exchange(m_changedDocuments, {});
+    m_changedDocumentSet.clear();
+    applyChangedDocuments(names);
+    placePendingRows();
+}
+
+// On the global pool: the model's own may be busy with a read for every row.
+void CaptureHistoryModel::listInBackground(const QString& folder)
+{
+    m_fullRescanPending = false;
+    m_changedDocuments.clear();
+    m_changedDocumentSet.clear();
+    m_listingInFlight = true;
+    const int serial = ++m_listingSerial;
+    auto* watcher = new QFutureWatcher<Listing>(this);
+    connect(watcher, &QFutureWatcher<Listing>::finished, this, [this, watcher, folder, serial] {
+        watcher->deleteLater();
+        if (serial != m_listingSerial)
+            return;
+        m_listingInFlight = false;
+        Listing listing = watcher->result();
+        if (folder == saveDirectory())
+            applyListing(folder, std::move(listing.entries), listing.total);
+    });
+    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [folder] {
+        Listing listing;
+        listing.entries = listSaveFolder(folder, &listing.total);
+        return listing;
+    }));
 }
 
 int CaptureHistoryModel::rowOf(const QString& path) const
@@ -260,7 +321,7 @@ int CaptureHistoryModel::rowOf(const QString& path) const
     return m_rowByPath.value(path, -1);
 }
 
-QList<CaptureHistoryModel::Entry> CaptureHistoryModel::listSaveFolder(const QString& folder, qint64* total) const
+QList<CaptureHistoryModel::Entry> CaptureHistoryModel::listSaveFolder(const QString& folder, qint64* total)
 {
     *total = 0;
     QList<Entry> listed;
@@ -277,16 +338,37 @@ QList<CaptureHistoryModel::Entry> CaptureHistoryModel::listSaveFolder(const QStr
     return listed;
 }
 
+// What the watcher has queued is taken first: when it named every change, only those documents are
+// looked at again; otherwise the folder is listed whole.
 void CaptureHistoryModel::refresh()
 {
     const QString folder = saveDirectory();
-    if (!folder.isEmpty() && QFileInfo(folder).isDir() && !m_watcher->directories().contains(folder))
+    if (!folder.isEmpty() && QFileInfo(folder).isDir() && !m_watcher->isWatchingFolder())
         rewatchSaveDirectory();
-
-    const bool dirChanged = folder != m_lastScanFolder;
+    m_watcher->drain();
+    m_rescanTimer->stop();
+    if (!m_fullRescanPending && !m_listingInFlight && folder == m_lastScanFolder
+        && m_changedDocuments.size() <= kMaxNamedChanges) {
+        const QStringList names = std::exchange(m_changedDocuments, {});
+        m_changedDocumentSet.clear();
+        applyChangedDocuments(names);
+        placePendingRows();
+        return;
+    }
+    // A listing taken now supersedes the one on the pool.
+    ++m_listingSerial;
+    m_listingInFlight = false;
+    m_fullRescanPending = false;
+    m_changedDocuments.clear();
+    m_changedDocumentSet.clear();
     qint64 total = 0;
     QList<Entry> scanned = listSaveFolder(folder, &total);
+    applyListing(folder, std::move(scanned), total);
+}
 
+void CaptureHistoryModel::applyListing(const QString& folder, QList<Entry> scanned, qint64 total)
+{
+    const bool dirChanged = folder != m_lastScanFolder;
     QSet<QString> adopted;
     if (!m_pendingPaths.isEmpty()) {
         QSet<QString> scannedPaths;
@@ -316,6 +398,90 @@ void CaptureHistoryModel::refresh()
     if (!dirChanged && !adopted.isEmpty() && adoptInPlace(scanned, adopted, total))
         return;
     resetRows(folder, std::move(scanned), total, dirChanged);
+}
+
+void CaptureHistoryModel::applyChangedDocuments(const QStringList& fileNames)
+{
+    if (fileNames.isEmpty()) {
+        KLOG_DEBUG(kCategory, QStringLiteral("scan: unchanged, no-op"));
+        return;
+    }
+    const QString folder = m_lastScanFolder;
+    const int countBefore = count();
+    const qint64 totalBefore = m_totalBytes;
+    int adoptions = 0;
+    for (const QString& name : fileNames) {
+        const QString path = normalizedAbsolutePath(folder + QLatin1Char('/') + name);
+        const QFileInfo file(path);
+        const int row = rowOf(path);
+        if (!isListedDocument(file)) {
+            // A pending row stays until its document is written or the capture gives it up.
+            if (row >= 0 && !m_pendingPaths.contains(path)) {
+                m_totalBytes -= m_entries.at(row).fileSize;
+                beginRemoveRows(QModelIndex(), row, row);
+                m_entries.removeAt(row);
+                rowsReshaped();
+                endRemoveRows();
+            }
+            continue;
+        }
+        const Entry entry{path, file.completeBaseName(), file.lastModified(), file.size()};
+        const bool adopted = m_pendingPaths.remove(path);
+        adoptions += adopted ? 1 : 0;
+        if (row >= 0 && !adopted && sameListing(entry, m_entries.at(row)))
+            continue;
+        m_totalBytes += entry.fileSize - (row >= 0 && !adopted ? m_entries.at(row).fileSize : 0);
+        placeEntry(row, entry);
+    }
+    if (adoptions > 0)
+        KLOG_INFO(kCategory, QStringLiteral("scan: adopted %1 pending entr%2 in place (no reset)")
+                                 .arg(adoptions)
+                                 .arg(adoptions == 1 ? QStringLiteral("y") : QStringLiteral("ies")));
+    if (count() != countBefore)
+        emit countChanged();
+    if (m_totalBytes != totalBefore)
+        emit totalBytesChanged();
+    KLOG_DEBUG(kCategory, QStringLiteral("scan: %1 named document(s) looked at again").arg(fileNames.size()));
+}
+
+// A pending row is listed at the top when it is added; a scan puts it at its place among the documents.
+void CaptureHistoryModel::placePendingRows()
+{
+    for (const QString& path : std::as_const(m_pendingPaths)) {
+        const int row = rowOf(path);
+        if (row < 0)
+            continue;
+        const QDateTime mtime = m_entries.at(row).mtime;
+        const bool inOrder = (row == 0 || m_entries.at(row - 1).mtime >= mtime)
+            && (row + 1 == m_entries.size() || m_entries.at(row + 1).mtime <= mtime);
+        if (!inOrder)
+            placeEntry(row, m_entries.at(row));
+    }
+}
+
+// Puts the entry at its place in the newest-first order: a new row, or the row it had, moved there.
+void CaptureHistoryModel::placeEntry(int row, Entry entry)
+{
+    const auto newer = [&entry](const Entry& other) { return other.mtime >= entry.mtime; };
+    if (row < 0) {
+        const int at = int(std::partition_point(m_entries.cbegin(), m_entries.cend(), newer) - m_entries.cbegin());
+        beginInsertRows(QModelIndex(), at, at);
+        m_entries.insert(at, entry);
+        rowsReshaped();
+        endInsertRows();
+        return;
+    }
+    const Entry previous = m_entries.takeAt(row);
+    const int at = int(std::partition_point(m_entries.cbegin(), m_entries.cend(), newer) - m_entries.cbegin());
+    m_entries.insert(row, previous);
+    if (at != row) {
+        beginMoveRows(QModelIndex(), row, row, QModelIndex(), at > row ? at + 1 : at);
+        m_entries.move(row, at);
+        rowsReshaped();
+        endMoveRows();
+    }
+    m_entries[at] = std::move(entry);
+    emit dataChanged(index(at), index(at), kChangingRoles);
 }
 
 bool CaptureHistoryModel::adoptInPlace(const QList<Entry>& scanned, const QSet<QString>& adopted, qint64 total)
@@ -612,7 +778,7 @@ QString CaptureHistoryModel::extractThumbnailToTemp(int row)
     const QString path = m_entries.at(row).path;
     const QFileInfo document(path);
     if (!document.exists()) {
-        m_rescanTimer->start();
+        scheduleFullRescan();
         return {};
     }
     const QDateTime mtime = document.lastModified();
@@ -647,7 +813,7 @@ void CaptureHistoryModel::extractThumbnailToTempAsync(int row, const QVariantMap
     const QString path = m_entries.at(row).path;
     const QFileInfo document(path);
     if (!document.exists()) {
-        m_rescanTimer->start();
+        scheduleFullRescan();
         emit thumbnailExtracted(row, context, QString());
         return;
     }

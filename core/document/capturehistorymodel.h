@@ -14,15 +14,17 @@
 #include <memory>
 
 class CrossPlatformManager;
-class QFileSystemWatcher;
+class SaveFolderWatcher;
 class QTemporaryDir;
 class QTimer;
 template<typename T>
 class QFutureWatcher;
 class SettingsManager;
 
-// The saved documents of the save folder, newest first. The folder is watched and rescanned after each
-// burst of changes; a capture whose document is still being written is listed as a pending row. What
+// The saved documents of the save folder, newest first. The folder is watched; after each burst of
+// changes only the documents the watcher named are looked at again, and a whole rescan, where one is
+// needed, lists the folder on the worker pool. A capture whose document is still being written is
+// listed as a pending row. What
 // needs a document's contents (frame count, menu icon, readability) is read lazily on the model's own
 // worker pool and cached by path and modification time. Documents are deleted in batches off the GUI
 // thread. Lives on the GUI thread; its workers only ever see copies of paths and times.
@@ -162,11 +164,27 @@ private:
         Disposition disposition = MoveToTrash;
     };
 
+    struct Listing
+    {
+        QList<Entry> entries;
+        qint64 total = 0;
+    };
+
     void rewatchSaveDirectory();
+    void scheduleFullRescan();
+    void noteChangedDocuments(const QStringList& fileNames);
+    void rescanAfterChanges();
+    void listInBackground(const QString& folder);
+    // Brings the rows in step with a whole listing of the folder.
+    void applyListing(const QString& folder, QList<Entry> scanned, qint64 total);
+    // Looks again at the named documents only: rows are inserted, updated, moved or removed one by one.
+    void applyChangedDocuments(const QStringList& fileNames);
+    void placeEntry(int row, Entry entry);
+    void placePendingRows();
     // The row showing the path, -1 for none: a hash lookup, the hash rebuilt after the rows change shape.
     int rowOf(const QString& path) const;
     void rowsReshaped() { m_rowIndexStale = true; }
-    QList<Entry> listSaveFolder(const QString& folder, qint64* total) const;
+    static QList<Entry> listSaveFolder(const QString& folder, qint64* total);
     bool adoptInPlace(const QList<Entry>& scanned, const QSet<QString>& adopted, qint64 total);
     void resetRows(const QString& folder, QList<Entry> scanned, qint64 total, bool dirChanged);
 
@@ -203,8 +221,15 @@ private:
     QSet<QString> m_pendingPaths;
     QString m_lastScanFolder;
     int m_scanGeneration = 0;
-    QFileSystemWatcher* m_watcher = nullptr;
+    SaveFolderWatcher* m_watcher = nullptr;
     QTimer* m_rescanTimer = nullptr;
+    // What the watcher reported since the rows were last brought in step.
+    QStringList m_changedDocuments;
+    QSet<QString> m_changedDocumentSet;
+    bool m_fullRescanPending = false;
+    // Background listings: only the latest one's answer is taken.
+    int m_listingSerial = 0;
+    bool m_listingInFlight = false;
 
     mutable QHash<QString, FrameCount> m_frameCounts;
     mutable QSet<QString> m_frameCountReads;

@@ -10,12 +10,18 @@
 #include "transformhelper.h"
 
 #include <QCborArray>
+#include <QMetaMethod>
+#include <QMetaProperty>
 #include <QSet>
 #include <QUuid>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <cmath>
 
 namespace {
+
+// From this many entries to encode anew, they are encoded in parallel.
+constexpr qsizetype kParallelEncodeCount = 64;
 
 const QString kCategory = QStringLiteral("CompositionModel");
 
@@ -240,7 +246,7 @@ QString CompositionModel::addAnnotation(Annotation* annotation, const Annotation
 
     const int row = rowCount();
     beginInsertRows(QModelIndex(), row, row);
-    m_records[id] = AnnotationRecord{annotation, composition, QCborMap()};
+    m_records[id] = AnnotationRecord{annotation, composition, {}, {}, {}, false};
     appendRow(id);
     connectAnnotation(id, annotation);
     endInsertRows();
@@ -270,7 +276,7 @@ bool CompositionModel::addAnnotationWithId(const QString& annotationId, Annotati
     const int row = rowCount();
     KLOG_DEBUG(kCategory, QStringLiteral("RESTORE: Calling beginInsertRows at row %1, current count=%2").arg(row).arg(row));
     beginInsertRows(QModelIndex(), row, row);
-    m_records[annotationId] = AnnotationRecord{annotation, composition, QCborMap()};
+    m_records[annotationId] = AnnotationRecord{annotation, composition, {}, {}, {}, false};
     appendRow(annotationId);
     KLOG_DEBUG(kCategory,
                QStringLiteral("RESTORE: Stored annotation data, m_annotationOrder.size()=%1").arg(m_annotationOrder.size()));
@@ -300,7 +306,7 @@ void CompositionModel::removeAnnotation(const QString& annotationId)
     }
 
     if (Annotation* annotation = found->second.annotation) {
-        annotation->disconnect(this);
+        disconnectAnnotation(annotation);
         annotation->deleteLater();
     }
     beginRemoveRows(QModelIndex(), int(row), int(row));
@@ -446,17 +452,34 @@ void CompositionModel::clear()
     emit annotationsChanged();
 }
 
+// Entries to encode anew, when there are many (the first save of a large document), are encoded on the
+// pool while this thread waits: an annotation's getters only read it, and nothing else touches it then.
 QCborMap CompositionModel::toCbor() const
 {
-    QList<AnnotationBundleEntry> entries;
+    struct Stale
+    {
+        const QString* id;
+        const AnnotationRecord* record;
+    };
+    QList<Stale> stale;
+    for (const QString& id : m_annotationOrder) {
+        const AnnotationRecord* record = findRecord(id);
+        if (record && !isEncodedEntryCurrent(*record))
+            stale.append({&id, record});
+    }
+    if (stale.size() >= kParallelEncodeCount)
+        QtConcurrent::blockingMap(stale, [](const Stale& entry) { encodedEntry(*entry.id, *entry.record); });
+
+    QCborArray entries;
+    QCborArray order;
     for (const QString& id : m_annotationOrder) {
         const AnnotationRecord* record = findRecord(id);
         if (!record)
             continue;
-        const QCborMap annotation = record->annotation ? record->annotation->toCbor() : record->storedAnnotation;
-        entries.append({id, annotation, record->composition});
+        order.append(id);
+        entries.append(encodedEntry(id, *record));
     }
-    return serializeAnnotationBundle(entries);
+    return serializeAnnotationBundle(entries, order);
 }
 
 bool CompositionModel::fromCbor(const QCborMap& map)
@@ -539,8 +562,40 @@ CompositionModel::AnnotationRecord* CompositionModel::findRecord(const QString& 
     return found == m_records.end() ? nullptr : &found->second;
 }
 
+// Encoding an annotation walks all its properties; a save of many annotations encodes only those
+// that changed since the last one.
+bool CompositionModel::isEncodedEntryCurrent(const AnnotationRecord& record)
+{
+    return record.encodedEntryValid && record.encodedComposition == record.composition;
+}
+
+QCborMap CompositionModel::encodedEntry(const QString& annotationId, const AnnotationRecord& record)
+{
+    if (!isEncodedEntryCurrent(record)) {
+        const QCborMap annotation = record.annotation ? record.annotation->toCbor() : record.storedAnnotation;
+        record.encodedEntry = serializeAnnotationBundleEntry({annotationId, annotation, record.composition});
+        record.encodedComposition = record.composition;
+        record.encodedEntryValid = true;
+    }
+    return record.encodedEntry;
+}
+
+void CompositionModel::forgetEncodedEntry()
+{
+    if (AnnotationRecord* record = findRecord(m_idOfAnnotation.value(sender())))
+        record->encodedEntryValid = false;
+}
+
 void CompositionModel::connectAnnotation(const QString& annotationId, Annotation* annotation)
 {
+    m_idOfAnnotation.insert(annotation, annotationId);
+    const QMetaMethod forget = staticMetaObject.method(staticMetaObject.indexOfSlot("forgetEncodedEntry()"));
+    const QMetaObject* meta = annotation->metaObject();
+    for (int i = 0; i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        if (property.hasNotifySignal())
+            connect(annotation, property.notifySignal(), this, forget, Qt::UniqueConnection);
+    }
     connect(annotation, &Annotation::controlPointUpdated, this,
             [this, annotationId] { emitRowChanged(annotationId, {AnnotationRole}); });
     connect(annotation, &Annotation::geometryChanged, this,
@@ -553,6 +608,12 @@ void CompositionModel::connectAnnotation(const QString& annotationId, Annotation
         record->composition.transform = QTransform::fromScale(sx, sy) * record->composition.transform;
         emit annotationCompositionChanged(annotationId);
     });
+}
+
+void CompositionModel::disconnectAnnotation(Annotation* annotation)
+{
+    annotation->disconnect(this);
+    m_idOfAnnotation.remove(annotation);
 }
 
 qsizetype CompositionModel::rowOf(const QString& annotationId) const
@@ -639,4 +700,5 @@ void CompositionModel::releaseAnnotations()
             annotation->deleteLater();
         }
     }
+    m_idOfAnnotation.clear();
 }

@@ -104,6 +104,10 @@ signals:
     void versionWarning(const QString& message);
     void annotationsForFrameChanged();
 
+private slots:
+    // Connected to every notify signal of an annotation in the model.
+    void forgetEncodedEntry();
+
 private:
     struct AnnotationRecord
     {
@@ -112,6 +116,12 @@ private:
         // The annotation's map as read from a bundle, written back while no object stands for it:
         // an annotation of a type this version does not know survives a load and a save unchanged.
         QCborMap storedAnnotation;
+        // The record's bundle entry as last encoded, and the composition it was encoded with: kept from
+        // one save to the next until the annotation notifies a change of any of its properties or the
+        // composition differs.
+        mutable QCborMap encodedEntry;
+        mutable AnnotationComposition encodedComposition;
+        mutable bool encodedEntryValid = false;
     };
     struct IdHash
     {
@@ -121,8 +131,11 @@ private:
     using RecordMap = std::unordered_map<QString, AnnotationRecord, IdHash>;
 
     const AnnotationRecord* findRecord(const QString& annotationId) const;
+    static bool isEncodedEntryCurrent(const AnnotationRecord& record);
+    static QCborMap encodedEntry(const QString& annotationId, const AnnotationRecord& record);
     AnnotationRecord* findRecord(const QString& annotationId);
     void connectAnnotation(const QString& annotationId, Annotation* annotation);
+    void disconnectAnnotation(Annotation* annotation);
     void emitRowChanged(const QString& annotationId, const QList<int>& roles);
     // The annotation's row, -1 when it has none; constant time through m_rowOf.
     qsizetype rowOf(const QString& annotationId) const;
@@ -139,4 +152,6 @@ private:
     RecordMap m_records;
     QStringList m_annotationOrder;
     QHash<QString, qsizetype> m_rowOf;
+    // The id of each connected annotation, for the slots that only know their sender.
+    QHash<const QObject*, QString> m_idOfAnnotation;
 };

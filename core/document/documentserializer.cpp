@@ -13,6 +13,7 @@
 
 #include <QBuffer>
 #include <QCborStreamReader>
+#include <QCborArray>
 #include <QCborValue>
 #include <QDir>
 #include <QFile>
@@ -24,6 +25,9 @@
 #include <QStorageInfo>
 #include <QTemporaryFile>
 #include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <cerrno>
 #include <cstdio>
@@ -159,12 +163,8 @@ qint64 frameFileLimit(const QSize& size)
 // A frame's recorded size must fit the file it is drawn from: the file may be stored smaller than the
 // frame, but not by more than the frame store ever scales, and a file of unknown size must itself be
 // within the frame limits.
-bool frameSizeFitsFile(const QSize& recorded, const QByteArray& head)
+bool frameSizeFitsFile(const QSize& recorded, const QSize& stored)
 {
-    QByteArray bytes = head;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    const QSize stored = QImageReader(&buffer).size();
     if (!stored.isValid())
         return true;
     if (recorded.width() < 0 || recorded.height() < 0)
@@ -185,6 +185,99 @@ QByteArray encodeImage(const QImage& image, const char* format, int quality = -1
 QString lastPathComponent(const QString& name)
 {
     return name.section(QLatin1Char('/'), -1);
+}
+
+// Small sections are deflated at the default level; the megabytes of a long stroke's doubles at the
+// fastest, where the default costs several times the time for a few percent.
+constexpr qsizetype kLargeSectionSize = 256 * 1024;
+
+// Arrays of at least this many elements are encoded in slices on the pool.
+constexpr qsizetype kParallelArraySize = 128;
+
+// The head of a definite-length array or map, in its shortest form as every CBOR encoder writes it.
+QByteArray cborHead(quint8 majorType, quint64 length)
+{
+    const auto major = char(majorType << 5);
+    if (length < 24)
+        return QByteArray(1, char(major | char(length)));
+    int width = 8;
+    char info = 27;
+    if (length <= 0xff) {
+        width = 1;
+        info = 24;
+    } else if (length <= 0xffff) {
+        width = 2;
+        info = 25;
+    } else if (length <= 0xffffffffu) {
+        width = 4;
+        info = 26;
+    }
+    QByteArray head(1, char(major | info));
+    for (int shift = (width - 1) * 8; shift >= 0; shift -= 8)
+        head.append(char((length >> shift) & 0xff));
+    return head;
+}
+
+QByteArray encodeArray(const QCborArray& array)
+{
+    if (array.size() < kParallelArraySize)
+        return QCborValue(array).toCbor();
+    const qsizetype slices = qMin<qsizetype>(array.size() / (kParallelArraySize / 2), 4 * QThread::idealThreadCount());
+    QList<qsizetype> starts;
+    for (qsizetype slice = 0; slice < slices; ++slice)
+        starts.append(array.size() * slice / slices);
+    const auto encodeSlice = [&array, &starts](qsizetype start) {
+        const qsizetype next = starts.indexOf(start) + 1;
+        const qsizetype end = next < starts.size() ? starts.at(next) : array.size();
+        QByteArray bytes;
+        for (qsizetype i = start; i < end; ++i)
+            bytes.append(array.at(i).toCbor());
+        return bytes;
+    };
+    const QList<QByteArray> encoded = QtConcurrent::blockingMapped<QList<QByteArray>>(starts, encodeSlice);
+    QByteArray bytes = cborHead(4, quint64(array.size()));
+    for (const QByteArray& slice : encoded)
+        bytes.append(slice);
+    return bytes;
+}
+
+// The section's CBOR, the same bytes as QCborValue::toCbor gives; the elements of its long arrays (the
+// annotations of a large document) are encoded in parallel.
+QByteArray encodeSection(const QCborMap& map)
+{
+    QByteArray bytes = cborHead(5, quint64(map.size()));
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+        bytes.append(it.key().toCbor());
+        const QCborValue value = it.value();
+        bytes.append(value.isArray() ? encodeArray(value.toArray()) : value.toCbor());
+    }
+    return bytes;
+}
+
+// A section encoded, checked the way the loader takes it (one bounded map within the size limit) and
+// compressed; invalid when any step fails. Any thread.
+ZipArchive::PreparedEntry prepareSection(const QCborMap& map)
+{
+    const QByteArray bytes = encodeSection(map);
+    if (bytes.size() > KescaptureFormat::MaxSectionSize)
+        return {};
+    QFuture<bool> bounded = QtConcurrent::run(QThreadPool::globalInstance(), isBoundedCborItem, bytes);
+    ZipArchive::PreparedEntry entry = ZipArchive::prepareEntry(
+        bytes, bytes.size() > kLargeSectionSize ? ZipArchive::FastestLevel : ZipArchive::DefaultLevel);
+    if (!bounded.result())
+        return {};
+    return entry;
+}
+
+QByteArray encodeThumbnailImage(const QImage& image);
+
+// The thumbnail entry from the image, or else from the frame file, decoded here; invalid without either.
+ZipArchive::PreparedEntry prepareThumbnail(const QImage& image, const QString& framePath, const QSize& frameSize)
+{
+    const QImage picture =
+        image.isNull() && !framePath.isEmpty() ? CaptureStorage::readFrame(framePath, frameSize) : image;
+    const QByteArray bytes = encodeThumbnailImage(picture);
+    return bytes.isEmpty() ? ZipArchive::PreparedEntry() : ZipArchive::prepareEntry(bytes, ZipArchive::StoredLevel);
 }
 
 bool syncFile(const QString& path, int flags)
@@ -387,17 +480,17 @@ bool DocumentSerializer::saveDocument(const DocumentSaveSnapshot& snapshot, cons
     }
     applyTargetPermissions(temporary, targetPath);
 
-    QStringList requiredEntries{QString(KescaptureFormat::ManifestEntry), QString(KescaptureFormat::AnnotationsEntry)};
+    QList<WrittenEntry> written;
     {
         ZipArchive archive;
         if (!archive.openForWriting(&temporary))
             return fail(QStringLiteral("Failed to create ZIP archive"));
-        if (!writeEntries(archive, snapshot, requiredEntries))
+        if (!writeEntries(archive, snapshot, written))
             return false;
         if (!archive.close())
             return fail(QStringLiteral("Failed to finalize ZIP archive"));
     }
-    if (!validateWrittenArchive(temporary, requiredEntries))
+    if (!validateWrittenArchive(temporary, written))
         return false;
     if (!temporary.flush() || ::fsync(temporary.handle()) != 0)
         return fail(QStringLiteral("Failed to flush temporary archive"));
@@ -414,55 +507,65 @@ bool DocumentSerializer::saveDocument(const DocumentSaveSnapshot& snapshot, cons
     return true;
 }
 
+// The sections and the thumbnail are encoded and compressed on the pool while the frames are written;
+// each entry is then written as prepared, in the archive's fixed order.
 bool DocumentSerializer::writeEntries(ZipArchive& archive, const DocumentSaveSnapshot& snapshot,
-                                      QStringList& requiredEntries)
+                                      QList<WrittenEntry>& written)
 {
-    const auto addCbor = [&](QLatin1StringView name, const QCborMap& map) {
-        if (archive.addEntry(name, QCborValue(map).toCbor(), true))
-            return true;
-        return fail(QStringLiteral("Failed to write %1").arg(name));
+    const auto section = [](const QCborMap& map) {
+        return QtConcurrent::run(QThreadPool::globalInstance(), prepareSection, map);
     };
-    if (!addCbor(KescaptureFormat::ManifestEntry, snapshot.manifest))
-        return false;
-    if (!writeFrames(archive, snapshot, requiredEntries))
-        return false;
+    QFuture<ZipArchive::PreparedEntry> manifest = section(snapshot.manifest);
     // A capture without frames has no record to write; the reader takes the missing entry as an empty capture.
-    if (snapshot.hasCaptureData && !snapshot.captureData.isEmpty()) {
-        if (!addCbor(KescaptureFormat::FrameMetadataEntry, snapshot.captureData))
-            return false;
-        requiredEntries.append(KescaptureFormat::FrameMetadataEntry);
-    }
-    if (!addCbor(KescaptureFormat::AnnotationsEntry, snapshot.compositionData))
+    const bool writesCapture = snapshot.hasCaptureData && !snapshot.captureData.isEmpty();
+    QFuture<ZipArchive::PreparedEntry> capture = writesCapture ? section(snapshot.captureData) : QFuture<ZipArchive::PreparedEntry>();
+    QFuture<ZipArchive::PreparedEntry> annotations = section(snapshot.compositionData);
+    QFuture<ZipArchive::PreparedEntry> assets = snapshot.hasAssetData ? section(snapshot.assetData) : QFuture<ZipArchive::PreparedEntry>();
+    QFuture<ZipArchive::PreparedEntry> thumbnail = QtConcurrent::run(QThreadPool::globalInstance(), prepareThumbnail,
+                                                                     snapshot.thumbnail, snapshot.thumbnailFramePath,
+                                                                     snapshot.thumbnailFrameSize);
+    const auto writeSection = [&](QLatin1StringView name, QFuture<ZipArchive::PreparedEntry>& future) {
+        return writeEntry(archive, name, future.result(), written);
+    };
+    if (!writeSection(KescaptureFormat::ManifestEntry, manifest) || !writeFrames(archive, snapshot, written))
         return false;
-    if (snapshot.hasAssetData && !writeAssets(archive, snapshot, requiredEntries))
+    if (writesCapture && !writeSection(KescaptureFormat::FrameMetadataEntry, capture))
         return false;
-    const QImage picture = snapshot.thumbnail.isNull() && !snapshot.thumbnailFramePath.isEmpty()
-        ? CaptureStorage::readFrame(snapshot.thumbnailFramePath, snapshot.thumbnailFrameSize)
-        : snapshot.thumbnail;
-    if (!picture.isNull()) {
-        const QByteArray thumbnail = encodeThumbnail(picture);
-        if (thumbnail.isEmpty()) {
+    if (!writeSection(KescaptureFormat::AnnotationsEntry, annotations))
+        return false;
+    if (snapshot.hasAssetData
+        && (!writeSection(KescaptureFormat::AssetsEntry, assets) || !writeAssets(archive, snapshot, written)))
+        return false;
+    const ZipArchive::PreparedEntry picture = thumbnail.result();
+    if (!picture.isValid) {
+        if (!snapshot.thumbnail.isNull() || !snapshot.thumbnailFramePath.isEmpty())
             KLOG_WARN(kCategory, QStringLiteral("Failed to encode thumbnail, skipping"));
-        } else {
-            if (!archive.addEntry(KescaptureFormat::ThumbnailEntry, thumbnail, false))
-                return fail(QStringLiteral("Failed to write %1").arg(KescaptureFormat::ThumbnailEntry));
-            requiredEntries.append(KescaptureFormat::ThumbnailEntry);
-        }
+        return true;
     }
+    return writeEntry(archive, KescaptureFormat::ThumbnailEntry, picture, written);
+}
+
+bool DocumentSerializer::writeEntry(ZipArchive& archive, const QString& name, ZipArchive::PreparedEntry entry,
+                                    QList<WrittenEntry>& written)
+{
+    if (!entry.isValid || !archive.addPreparedEntry(name, entry))
+        return fail(QStringLiteral("Failed to write %1").arg(name));
+    entry.payload = QByteArray();
+    written.append({name, entry});
     return true;
 }
 
 // A frame the archive cannot hold fails the save: its metadata would describe a frame that a reader
 // then cannot open, and the file at the target would be replaced by one that no longer opens as before.
 bool DocumentSerializer::writeFrames(ZipArchive& archive, const DocumentSaveSnapshot& snapshot,
-                                     QStringList& requiredEntries)
+                                     QList<WrittenEntry>& written)
 {
-    int written = 0;
+    int frames = 0;
     QSet<QString> names;
     for (const DocumentSaveSnapshot::FrameFile& frame : snapshot.frameFiles) {
         // Frames that share one file share its entry: an archive never names an entry twice.
         if (names.contains(frame.fileName)) {
-            ++written;
+            ++frames;
             continue;
         }
         QFile file(frame.sourcePath);
@@ -475,27 +578,25 @@ bool DocumentSerializer::writeFrames(ZipArchive& archive, const DocumentSaveSnap
             KLOG_WARN(kCategory, QStringLiteral("Frame file unreadable, skipping: %1").arg(frame.sourcePath));
             continue;
         }
-        const QString name = KescaptureFormat::FramesPrefix + frame.fileName;
-        if (!archive.addEntry(name, bytes, false))
-            return fail(QStringLiteral("Failed to write %1").arg(name));
-        requiredEntries.append(name);
+        // Frame files are compressed images already: stored as they are.
+        if (!writeEntry(archive, KescaptureFormat::FramesPrefix + frame.fileName,
+                        ZipArchive::prepareEntry(bytes, ZipArchive::StoredLevel), written))
+            return false;
         names.insert(frame.fileName);
-        ++written;
+        ++frames;
     }
-    if (written < snapshot.frameCount)
+    if (frames < snapshot.frameCount)
         return fail(QStringLiteral("Missing frame files: %1 of %2 frames could be written")
-                        .arg(written)
+                        .arg(frames)
                         .arg(snapshot.frameCount));
     return true;
 }
 
 bool DocumentSerializer::writeAssets(ZipArchive& archive, const DocumentSaveSnapshot& snapshot,
-                                     QStringList& requiredEntries)
+                                     QList<WrittenEntry>& written)
 {
-    if (!archive.addEntry(KescaptureFormat::AssetsEntry, QCborValue(snapshot.assetData).toCbor(), true))
-        return fail(QStringLiteral("Failed to write %1").arg(KescaptureFormat::AssetsEntry));
-    requiredEntries.append(KescaptureFormat::AssetsEntry);
-    // An asset is written with the bytes it was imported with, never encoded anew.
+    // An asset is written with the bytes it was imported with, never encoded anew, and stored: they are
+    // a compressed image already.
     for (auto it = snapshot.assetFiles.constBegin(); it != snapshot.assetFiles.constEnd(); ++it) {
         QFuture<QByteArray> future = it.value();
         future.waitForFinished();
@@ -504,38 +605,35 @@ bool DocumentSerializer::writeAssets(ZipArchive& archive, const DocumentSaveSnap
             KLOG_WARN(kCategory, QStringLiteral("Failed to encode asset, skipping: %1").arg(it.key()));
             continue;
         }
-        const QString name = KescaptureFormat::AssetsPrefix + it.key();
-        if (!archive.addEntry(name, bytes, false))
-            return fail(QStringLiteral("Failed to write %1").arg(name));
-        requiredEntries.append(name);
+        if (!writeEntry(archive, KescaptureFormat::AssetsPrefix + it.key(),
+                        ZipArchive::prepareEntry(bytes, ZipArchive::StoredLevel), written))
+            return false;
     }
     return true;
 }
 
-bool DocumentSerializer::validateWrittenArchive(QFile& file, const QStringList& requiredEntries)
+// The written file is read back through its directory: every entry must stand there as it was
+// prepared, and the manifest must decode. The sections were checked the way the loader takes them
+// before they were compressed.
+bool DocumentSerializer::validateWrittenArchive(QFile& file, const QList<WrittenEntry>& written)
 {
     ZipArchive reader;
     if (!reader.openForReading(&file))
         return fail(QStringLiteral("Failed to validate temporary ZIP archive"));
-    for (const QString& name : requiredEntries) {
-        if (reader.entryUncompressedSize(name) <= 0) {
+    if (reader.entryNames().size() != written.size()) {
+        reader.close();
+        return fail(QStringLiteral("Temporary archive has unexpected entries"));
+    }
+    for (const WrittenEntry& entry : written) {
+        if (!reader.entryMatches(entry.name, entry.record)) {
             reader.close();
-            return fail(QStringLiteral("Temporary archive has an invalid %1").arg(name));
+            return fail(QStringLiteral("Temporary archive has an invalid %1").arg(entry.name));
         }
     }
-    if (reader.readEntry(KescaptureFormat::ManifestEntry).isEmpty()) {
+    QCborMap manifest;
+    if (!decodeMap(reader.readEntry(KescaptureFormat::ManifestEntry), &manifest)) {
         reader.close();
         return fail(QStringLiteral("Temporary archive has an unreadable manifest"));
-    }
-    // Every section is read back whole and decoded, the way the loader will take it.
-    for (const QString& name : requiredEntries) {
-        if (!name.endsWith(QLatin1String(".cbor")))
-            continue;
-        QCborMap map;
-        if (!decodeMap(reader.readEntry(name), &map)) {
-            reader.close();
-            return fail(QStringLiteral("Temporary archive has an unreadable %1").arg(name));
-        }
     }
     if (!reader.close())
         return fail(QStringLiteral("Failed to close temporary archive after validation"));
@@ -543,6 +641,13 @@ bool DocumentSerializer::validateWrittenArchive(QFile& file, const QStringList& 
 }
 
 QByteArray DocumentSerializer::encodeThumbnail(const QImage& image)
+{
+    return encodeThumbnailImage(image);
+}
+
+namespace {
+
+QByteArray encodeThumbnailImage(const QImage& image)
 {
     if (image.isNull())
         return {};
@@ -553,6 +658,8 @@ QByteArray DocumentSerializer::encodeThumbnail(const QImage& image)
                      : image.scaledToHeight(kThumbnailMaxSide, Qt::SmoothTransformation);
     }
     return encodeImage(scaled, "JPEG", kThumbnailQuality);
+}
+
 }
 
 // A save killed before its rename leaves "<document>.tmp.XXXXXX" beside the document where the file
@@ -796,39 +903,50 @@ bool DocumentSerializer::extractFrameFiles(ZipArchive& archive, CaptureModel* ca
 }
 
 // The walk stops at the first missing, unreadable or empty frame file, so the list it hands over always
-// holds frames 0 to k-1 without gaps; the capture model refuses a list shorter than its frames. Only the
-// head of each file is read, where its image header stands: the pixels stay on disk. A file that
-// several frames share is read once.
+// holds frames 0 to k-1 without gaps; the capture model refuses a list shorter than its frames. Of each
+// file only the image header is read, and its head handed over only for a frame of unknown size, the
+// one the capture measures from it: the pixels stay on disk. A file that several frames share is
+// opened once.
 bool DocumentSerializer::loadFrameImages(CaptureModel* captureModel)
 {
     if (!captureModel)
         return false;
     connect(captureModel, &CaptureModel::importError, this,
             [this](const QString& message) { emit error(message, QStringLiteral("CaptureModel::importFrames")); });
+    struct FrameFile
+    {
+        QSize stored;
+        QByteArray head;
+    };
     QList<QByteArray> frameImages;
-    QHash<QString, QByteArray> heads;
+    QHash<QString, FrameFile> files;
     for (int index = 0; index < captureModel->frameCount(); ++index) {
         const QString path = captureModel->resolveFramePath(index);
         if (path.isEmpty()) {
             KLOG_WARN(kCategory, QStringLiteral("Frame %1 not found on disk").arg(index));
             break;
         }
-        if (!heads.contains(path)) {
+        const QSize recorded = captureModel->frames().at(index).size;
+        const bool sizeKnown = recorded.width() >= 0 && recorded.height() >= 0;
+        auto found = files.find(path);
+        if (found == files.end() || (!sizeKnown && found->head.isEmpty())) {
             QFile file(path);
             if (!file.open(QIODevice::ReadOnly)) {
                 KLOG_WARN(kCategory, QStringLiteral("Failed to open frame file: %1").arg(path));
                 break;
             }
-            heads.insert(path, file.read(kFrameHeadSize));
+            if (file.size() == 0) {
+                KLOG_WARN(kCategory, QStringLiteral("Empty frame file: %1").arg(path));
+                break;
+            }
+            FrameFile read{QImageReader(&file).size(), {}};
+            if (!sizeKnown && file.seek(0))
+                read.head = file.read(kFrameHeadSize);
+            found = files.insert(path, read);
         }
-        const QByteArray head = heads.value(path);
-        if (head.isEmpty()) {
-            KLOG_WARN(kCategory, QStringLiteral("Empty frame file: %1").arg(path));
-            break;
-        }
-        if (!frameSizeFitsFile(captureModel->frameCanvasSize(index), head))
+        if (!frameSizeFitsFile(captureModel->frameCanvasSize(index), found->stored))
             return refuseFrameSize(index, captureModel->frameCanvasSize(index));
-        frameImages.append(head);
+        frameImages.append(sizeKnown ? QByteArray() : found->head);
     }
     if (frameImages.isEmpty()) {
         KLOG_WARN(kCategory, QStringLiteral("No frames found to load"));

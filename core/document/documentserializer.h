@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documentsavesnapshot.h"
+#include "ziparchive.h"
 
 #include <QCborMap>
 #include <QDateTime>
@@ -13,7 +14,6 @@ class CaptureModel;
 class CompositionModel;
 class Document;
 class QFile;
-class ZipArchive;
 
 // Writes a document as a .kescapture archive and reads one back. Saving is split in two: the snapshot
 // is taken on the document's thread, the archive is written from it on any thread. Failures are
@@ -52,11 +52,19 @@ signals:
     void error(const QString& message, const QString& source);
 
 private:
+    // What the archive was given for one entry, its bytes left out: what the written file is checked against.
+    struct WrittenEntry
+    {
+        QString name;
+        ZipArchive::PreparedEntry record;
+    };
     bool fail(const QString& message);
-    bool writeEntries(ZipArchive& archive, const DocumentSaveSnapshot& snapshot, QStringList& requiredEntries);
-    bool writeFrames(ZipArchive& archive, const DocumentSaveSnapshot& snapshot, QStringList& requiredEntries);
-    bool writeAssets(ZipArchive& archive, const DocumentSaveSnapshot& snapshot, QStringList& requiredEntries);
-    bool validateWrittenArchive(QFile& file, const QStringList& requiredEntries);
+    bool writeEntries(ZipArchive& archive, const DocumentSaveSnapshot& snapshot, QList<WrittenEntry>& written);
+    bool writeEntry(ZipArchive& archive, const QString& name, ZipArchive::PreparedEntry entry,
+                    QList<WrittenEntry>& written);
+    bool writeFrames(ZipArchive& archive, const DocumentSaveSnapshot& snapshot, QList<WrittenEntry>& written);
+    bool writeAssets(ZipArchive& archive, const DocumentSaveSnapshot& snapshot, QList<WrittenEntry>& written);
+    bool validateWrittenArchive(QFile& file, const QList<WrittenEntry>& written);
 
     enum class SectionState { Absent, Loaded, Damaged };
     struct Section

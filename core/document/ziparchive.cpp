@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <unzip.h>
 #include <zip.h>
@@ -30,6 +31,11 @@ constexpr int kMaxEntryNameSize = 65535;
 constexpr qint64 kMaxDeclaredSize = std::numeric_limits<qint64>::max() / 2;
 // The fastest level: CBOR entries of long strokes run to megabytes, and a save must stay well under a second.
 constexpr int kDeflateLevel = Z_BEST_SPEED;
+// Data deflated in slices of this size, each primed with the window of input before it.
+constexpr qsizetype kSliceSize = qsizetype(1) << 20;
+constexpr qsizetype kWindowSize = qsizetype(1) << MAX_WBITS;
+// minizip's writer takes at most this many bytes a call.
+constexpr qsizetype kMaxWriteSize = qsizetype(1) << 30;
 
 zip_fileinfo fileInfoForNow()
 {
@@ -118,6 +124,93 @@ QString deviceName(QIODevice* device)
     return file ? file->fileName() : QStringLiteral("(device)");
 }
 
+struct DeflatedSlice
+{
+    QByteArray bytes;
+    uLong crc = 0;
+    bool ok = false;
+};
+
+// One slice of a raw deflate stream: the last one finishes the stream, every other ends on a byte
+// boundary (a sync flush) so that the slices join into one stream.
+DeflatedSlice deflateSlice(const QByteArray& data, qsizetype offset, qsizetype length, int level)
+{
+    DeflatedSlice slice;
+    const auto* input = reinterpret_cast<const Bytef*>(data.constData()) + offset;
+    slice.crc = crc32_z(0, input, size_t(length));
+    z_stream stream{};
+    if (deflateInit2(&stream, level, Z_DEFLATED, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY) != Z_OK)
+        return slice;
+    const qsizetype primed = qMin(offset, kWindowSize);
+    if (primed > 0 && deflateSetDictionary(&stream, input - primed, uInt(primed)) != Z_OK) {
+        deflateEnd(&stream);
+        return slice;
+    }
+    const bool last = offset + length == data.size();
+    const int flush = last ? Z_FINISH : Z_SYNC_FLUSH;
+    slice.bytes.resize(qsizetype(deflateBound(&stream, uLong(length))) + 16);
+    stream.next_in = const_cast<Bytef*>(input);
+    stream.avail_in = uInt(length);
+    stream.next_out = reinterpret_cast<Bytef*>(slice.bytes.data());
+    stream.avail_out = uInt(slice.bytes.size());
+    for (;;) {
+        const int result = deflate(&stream, flush);
+        if (result == Z_STREAM_ERROR)
+            break;
+        if (last ? result == Z_STREAM_END : stream.avail_in == 0 && stream.avail_out > 0) {
+            slice.ok = true;
+            break;
+        }
+        const qsizetype used = slice.bytes.size() - qsizetype(stream.avail_out);
+        slice.bytes.resize(slice.bytes.size() * 2);
+        stream.next_out = reinterpret_cast<Bytef*>(slice.bytes.data()) + used;
+        stream.avail_out = uInt(slice.bytes.size() - used);
+    }
+    slice.bytes.resize(slice.bytes.size() - qsizetype(stream.avail_out));
+    deflateEnd(&stream);
+    return slice;
+}
+
+}
+
+ZipArchive::PreparedEntry ZipArchive::prepareEntry(const QByteArray& data, int level)
+{
+    PreparedEntry entry;
+    entry.size = data.size();
+    entry.level = qBound(StoredLevel, level, Z_BEST_COMPRESSION);
+    if (entry.level == StoredLevel) {
+        entry.payload = data;
+        entry.compressedSize = data.size();
+        entry.crc = quint32(crc32_z(0, reinterpret_cast<const Bytef*>(data.constData()), size_t(data.size())));
+        entry.isValid = true;
+        return entry;
+    }
+    QList<qsizetype> offsets{0};
+    for (qsizetype offset = kSliceSize; offset < data.size(); offset += kSliceSize)
+        offsets.append(offset);
+    const auto deflateAt = [&data, level = entry.level](qsizetype offset) {
+        return deflateSlice(data, offset, qMin(kSliceSize, data.size() - offset), level);
+    };
+    const QList<DeflatedSlice> slices = offsets.size() == 1
+        ? QList<DeflatedSlice>{deflateAt(0)}
+        : QtConcurrent::blockingMapped<QList<DeflatedSlice>>(offsets, deflateAt);
+    qsizetype total = 0;
+    for (const DeflatedSlice& slice : slices) {
+        if (!slice.ok)
+            return entry;
+        total += slice.bytes.size();
+    }
+    entry.payload.reserve(total);
+    uLong crc = 0;
+    for (qsizetype i = 0; i < slices.size(); ++i) {
+        entry.payload.append(slices.at(i).bytes);
+        const qsizetype length = qMin(kSliceSize, data.size() - offsets.at(i));
+        crc = i == 0 ? slices.at(i).crc : crc32_combine64(crc, slices.at(i).crc, z_off64_t(length));
+    }
+    entry.compressedSize = entry.payload.size();
+    entry.crc = quint32(crc);
+    entry.isValid = true;
+    return entry;
 }
 
 ZipArchive::~ZipArchive()
@@ -220,26 +313,40 @@ bool ZipArchive::addEntry(const QString& name, const QByteArray& data, bool comp
 {
     if (m_handle == nullptr || !m_writing)
         return false;
+    return addPreparedEntry(name, prepareEntry(data, compress ? kDeflateLevel : StoredLevel));
+}
+
+bool ZipArchive::addPreparedEntry(const QString& name, const PreparedEntry& entry)
+{
+    if (m_handle == nullptr || !m_writing)
+        return false;
     if (!isSafeEntryName(name)) {
         KLOG_ERROR(kCategory, QStringLiteral("Refusing unsafe entry name: %1").arg(name));
         return false;
     }
     // The reader buffers an entry whole and refuses anything larger, so such an entry is never written.
-    if (data.size() > kMaxBufferedSize) {
+    if (entry.size > kMaxBufferedSize) {
         KLOG_ERROR(kCategory, QStringLiteral("Entry is too large to add: %1").arg(name));
+        return false;
+    }
+    if (!entry.isValid) {
+        KLOG_ERROR(kCategory, QStringLiteral("Failed to compress entry: %1").arg(name));
         return false;
     }
     const QByteArray encodedName = name.toUtf8();
     const zip_fileinfo info = fileInfoForNow();
     // The writer derives general-purpose bits from the level; a stored entry is written with level 0
     // so that only the UTF-8 name bit is set.
+    const bool deflated = entry.level != StoredLevel;
     int result = zipOpenNewFileInZip4_64(m_handle, encodedName.constData(), &info, nullptr, 0, nullptr, 0, nullptr,
-                                         compress ? Z_DEFLATED : 0, compress ? kDeflateLevel : 0, 0, -MAX_WBITS,
-                                         DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, 0, kUtf8NameFlag, 0);
-    if (result == ZIP_OK && !data.isEmpty())
-        result = zipWriteInFileInZip(m_handle, data.constData(), unsigned(data.size()));
+                                         deflated ? Z_DEFLATED : 0, entry.level, 1, -MAX_WBITS, DEF_MEM_LEVEL,
+                                         Z_DEFAULT_STRATEGY, nullptr, 0, 0, kUtf8NameFlag, 0);
+    for (qsizetype offset = 0; result == ZIP_OK && offset < entry.payload.size(); offset += kMaxWriteSize) {
+        const qsizetype length = qMin(kMaxWriteSize, entry.payload.size() - offset);
+        result = zipWriteInFileInZip(m_handle, entry.payload.constData() + offset, unsigned(length));
+    }
     if (result == ZIP_OK)
-        result = zipCloseFileInZip(m_handle);
+        result = zipCloseFileInZipRaw64(m_handle, ZPOS64_T(entry.size), uLong(entry.crc));
     if (result != ZIP_OK) {
         KLOG_ERROR(kCategory, QStringLiteral("Failed to add entry: %1 (err=%2)").arg(name).arg(result));
         return false;
@@ -492,6 +599,18 @@ qint64 ZipArchive::entryUncompressedSize(const QString& name)
     if (unzGetCurrentFileInfo64(m_handle, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
         return -1;
     return qint64(qMin<ZPOS64_T>(info.uncompressed_size, ZPOS64_T(kMaxDeclaredSize)));
+}
+
+bool ZipArchive::entryMatches(const QString& name, const PreparedEntry& entry)
+{
+    if (!isReading() || !locate(name))
+        return false;
+    unz_file_info64 info{};
+    if (unzGetCurrentFileInfo64(m_handle, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+        return false;
+    const uLong method = entry.level == StoredLevel ? 0 : Z_DEFLATED;
+    return info.compression_method == method && info.uncompressed_size == ZPOS64_T(entry.size)
+        && info.compressed_size == ZPOS64_T(entry.compressedSize) && info.crc == entry.crc;
 }
 
 QStringList ZipArchive::entryNames()

@@ -27,6 +27,26 @@ public:
 
     bool addEntry(const QString& name, const QByteArray& data, bool compress);
 
+    // An entry made ready for writing, on any thread: the deflate stream of its bytes (the bytes
+    // themselves when stored), their CRC and size, and the level they were compressed at.
+    struct PreparedEntry
+    {
+        QByteArray payload;
+        qint64 compressedSize = 0;
+        quint32 crc = 0;
+        qint64 size = 0;
+        int level = 0; // 0: stored
+        bool isValid = false;
+    };
+    static constexpr int StoredLevel = 0;
+    static constexpr int FastestLevel = 1;
+    static constexpr int DefaultLevel = 6;
+    // Large data is deflated in slices on the global thread pool, each primed with the bytes before it,
+    // and the slices joined into one stream that any reader inflates as one.
+    static PreparedEntry prepareEntry(const QByteArray& data, int level);
+    // Writes the prepared bytes as they are: the archive holds them exactly as addEntry at that level would.
+    bool addPreparedEntry(const QString& name, const PreparedEntry& entry);
+
     // What became of one read: an entry that is not there is told apart from one that is there but
     // cannot be had whole (bad data or CRC, short, or beyond the read limits).
     enum class ReadStatus { Read, NotOpen, Missing, Damaged, TooLarge };
@@ -37,6 +57,8 @@ public:
     bool extractEntry(const QString& name, const QString& targetPath, ReadStatus* status = nullptr);
     bool hasEntry(const QString& name) const { return m_index.contains(name); }
     qint64 entryUncompressedSize(const QString& name);
+    // Whether the directory records the entry as it was prepared: method, sizes and CRC.
+    bool entryMatches(const QString& name, const PreparedEntry& entry);
     QStringList entryNames();
 
     // A relative name of non-empty parts, none of them "." or "..": it cannot leave a target folder.

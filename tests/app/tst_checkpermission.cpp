@@ -1,3 +1,5 @@
+#include "programrun.h"
+
 #include <QProcess>
 #include <QTest>
 
@@ -71,13 +73,15 @@ private slots:
         QTest::newRow("flag second") << QStringList{"accessibility", "--check-permission"};
     }
 
+    // The program starts as it always does and keeps running.
     void otherCommandLinesAreNotTheCheckMode()
     {
         QFETCH(QStringList, arguments);
-        QProcess process;
-        process.start(QStringLiteral(KESTRELIO_EXECUTABLE), arguments);
-        QVERIFY(process.waitForFinished(10000));
-        QVERIFY(process.readAllStandardError().contains("application shell is not built yet"));
+        ProgramRun run;
+        run.start(arguments);
+        QVERIFY2(run.waitForOutput(QStringLiteral("[Main] Platform: Linux")), qPrintable(run.output()));
+        QVERIFY(run.output().contains(QStringLiteral("[Main] Starting kestrelio v1.3.3")));
+        QCOMPARE(run.process().state(), QProcess::Running);
     }
 };
 

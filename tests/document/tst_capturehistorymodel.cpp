@@ -39,14 +39,16 @@ private slots:
     void rolesAndRowBounds();
     void scanNeverOpensADocument();
     void unchangedScanIsANoOp();
-    void externalChangesReset_data();
-    void externalChangesReset();
+    void externalChangesTouchOnlyTheirRows_data();
+    void externalChangesTouchOnlyTheirRows();
+    void watchedChangeIsTakenInWithoutARescan();
     void burstOfChangesRescansOnce();
     void createdSaveFolderIsPickedUp();
+    void removedAndRecreatedSaveFolderIsFollowed();
     void saveFolderChangeAlwaysResets();
     void pendingRowStaysUntilItsFileAppears();
     void pendingRowIsAdoptedInPlace();
-    void pendingRowWithAnotherNewDocumentResets();
+    void pendingRowWithAnotherNewDocument();
     void pendingRowCalls();
     void pendingRowSurvivesSaveFolderChange();
     void totalSizeText_data();
@@ -180,37 +182,81 @@ void tst_CaptureHistoryModel::unchangedScanIsANoOp()
     QCOMPARE(reset.size() + changed.size() + total.size() + generation.size(), 0);
 }
 
-void tst_CaptureHistoryModel::externalChangesReset_data()
+// A change the watcher named is taken in by that row alone: inserted, moved and updated, or removed,
+// never by a reset of the whole list.
+void tst_CaptureHistoryModel::externalChangesTouchOnlyTheirRows_data()
 {
-    QTest::addColumn<bool>("resaveExisting");
-    QTest::addColumn<QString>("resetLine");
-    QTest::newRow("document added") << false << QStringLiteral("scan: RESET 3 -> 4 entries (gen 2, dirChanged=no)");
-    QTest::newRow("document saved again") << true << QStringLiteral("scan: RESET 3 -> 3 entries (gen 2, dirChanged=no)");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QStringList>("order");
+    QTest::addColumn<QStringList>("notifications");
+    QTest::newRow("document added") << "add" << QStringList{"capture-003", "capture-002", "capture-001", "capture-000"}
+                                    << QStringList{"inserted 0"};
+    QTest::newRow("document saved again")
+        << "resave" << QStringList{"capture-000", "capture-002", "capture-001"} << QStringList{"moved 2 to 0", "changed 0"};
+    QTest::newRow("document touched in place")
+        << "touch" << QStringList{"capture-002", "capture-001", "capture-000"} << QStringList{"changed 2"};
+    QTest::newRow("document removed") << "remove" << QStringList{"capture-002", "capture-000"} << QStringList{"removed 1"};
+    QTest::newRow("other file") << "other" << QStringList{"capture-002", "capture-001", "capture-000"} << QStringList{};
 }
 
-void tst_CaptureHistoryModel::externalChangesReset()
+void tst_CaptureHistoryModel::externalChangesTouchOnlyTheirRows()
 {
-    QFETCH(bool, resaveExisting);
-    QFETCH(QString, resetLine);
+    QFETCH(QString, change);
+    QFETCH(QStringList, order);
+    QFETCH(QStringList, notifications);
     const QDateTime base = QDateTime::currentDateTime().addSecs(-600);
     for (int i = 0; i < 3; ++i)
         addDocument(documentName(i), base.addSecs(i));
     CaptureHistoryModel model(m_settings.get());
     QCOMPARE(model.scanGeneration(), 1);
-    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
-    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
-    LogCapture log(Logger::Debug);
+    QStringList seen;
+    connect(&model, &QAbstractItemModel::modelReset, this, [&] { seen << QStringLiteral("reset"); });
+    connect(&model, &QAbstractItemModel::rowsInserted, this,
+            [&](const QModelIndex&, int first) { seen << QStringLiteral("inserted %1").arg(first); });
+    connect(&model, &QAbstractItemModel::rowsRemoved, this,
+            [&](const QModelIndex&, int first) { seen << QStringLiteral("removed %1").arg(first); });
+    connect(&model, &QAbstractItemModel::rowsMoved, this, [&](const QModelIndex&, int first, int, const QModelIndex&, int to) {
+        seen << QStringLiteral("moved %1 to %2").arg(first).arg(to);
+    });
+    connect(&model, &QAbstractItemModel::dataChanged, this,
+            [&](const QModelIndex& first) { seen << QStringLiteral("changed %1").arg(first.row()); });
 
-    addDocument(resaveExisting ? documentName(0) : documentName(3), base.addSecs(100));
+    const QString folder = QDir(folderPath()).path();
+    if (change == QLatin1String("add"))
+        addDocument(documentName(3), base.addSecs(100));
+    else if (change == QLatin1String("resave"))
+        addDocument(documentName(0), base.addSecs(100));
+    else if (change == QLatin1String("touch"))
+        QVERIFY(writeFile(folder + QLatin1Char('/') + documentName(0), QByteArray(150, 'e')) && setModified(folder + QLatin1Char('/') + documentName(0), base));
+    else if (change == QLatin1String("remove"))
+        QVERIFY(QFile::remove(folder + QLatin1Char('/') + documentName(1)));
+    else
+        QVERIFY(writeFile(folder + QStringLiteral("/notes.txt"), "x"));
     model.refresh();
-    QCOMPARE(reset.size(), 1);
-    QCOMPARE(changed.size(), 0);
-    QCOMPARE(model.scanGeneration(), 2);
-    const QStringList resets = log.linesWith(QStringLiteral("scan: RESET"));
-    QCOMPARE(resets.size(), 1);
-    QVERIFY2(resets.first().endsWith(QStringLiteral("[INFO ] [CaptureHistory] ") + resetLine), qPrintable(resets.first()));
-    QCOMPARE(model.index(0).data(CaptureHistoryModel::DisplayNameRole).toString(),
-             QFileInfo(resaveExisting ? documentName(0) : documentName(3)).completeBaseName());
+
+    QCOMPARE(seen, notifications);
+    QCOMPARE(column(model, CaptureHistoryModel::DisplayNameRole), order);
+    QCOMPARE(model.scanGeneration(), 1);
+    qint64 total = 0;
+    for (const QFileInfo& file : QDir(folder).entryInfoList({QStringLiteral("*.kescapture")}, QDir::Files))
+        total += file.size();
+    QCOMPARE(model.totalBytes(), total);
+}
+
+// Without a call to refresh, the watcher's report is taken in after the burst settles, the same way.
+void tst_CaptureHistoryModel::watchedChangeIsTakenInWithoutARescan()
+{
+    for (int i = 0; i < 3; ++i)
+        addDocument(documentName(i), QDateTime::currentDateTime().addSecs(i - 600));
+    CaptureHistoryModel model(m_settings.get());
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+
+    addDocument(documentName(7), QDateTime::currentDateTime());
+    QTRY_COMPARE(model.count(), 4);
+    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(reset.size(), 0);
+    QCOMPARE(model.index(0).data(CaptureHistoryModel::DisplayNameRole).toString(), QStringLiteral("capture-007"));
 }
 
 void tst_CaptureHistoryModel::burstOfChangesRescansOnce()
@@ -249,6 +295,25 @@ void tst_CaptureHistoryModel::createdSaveFolderIsPickedUp()
     // The folder itself is watched from now on: a document written into it is listed.
     QTest::qWait(150);
     QVERIFY(writeFile(later + QStringLiteral("/new.kescapture"), "x"));
+    QTRY_COMPARE(model.count(), 1);
+}
+
+// The folder itself going and coming back is a change the watcher cannot name document by document: the
+// folder is listed again, and watched again once it is back.
+void tst_CaptureHistoryModel::removedAndRecreatedSaveFolderIsFollowed()
+{
+    for (int i = 0; i < 2; ++i)
+        addDocument(documentName(i), QDateTime::currentDateTime().addSecs(i - 600));
+    CaptureHistoryModel model(m_settings.get());
+    QCOMPARE(model.count(), 2);
+
+    QVERIFY(QDir(folderPath()).removeRecursively());
+    QTRY_COMPARE(model.count(), 0);
+    QCOMPARE(model.totalBytes(), 0);
+    QVERIFY(QDir().mkpath(folderPath()));
+    // The rescan that the folder's return asks for watches it again.
+    QTest::qWait(300);
+    addDocument(documentName(5), QDateTime::currentDateTime());
     QTRY_COMPARE(model.count(), 1);
 }
 
@@ -323,19 +388,23 @@ void tst_CaptureHistoryModel::pendingRowIsAdoptedInPlace()
     QCOMPARE(model.count(), 2);
 }
 
-void tst_CaptureHistoryModel::pendingRowWithAnotherNewDocumentResets()
+void tst_CaptureHistoryModel::pendingRowWithAnotherNewDocument()
 {
     CaptureHistoryModel model(m_settings.get());
     const QString pending = folderPath() + QStringLiteral("/pending.kescapture");
     model.addPendingEntry(pending);
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
 
     QVERIFY(writeDocument(pending));
-    addDocument(QStringLiteral("other.kescapture"), QDateTime::currentDateTime());
+    addDocument(QStringLiteral("other.kescapture"), QDateTime::currentDateTime().addSecs(60));
     model.refresh();
-    QCOMPARE(reset.size(), 1);
+    QCOMPARE(reset.size(), 0);
+    QCOMPARE(inserted.size(), 1);
     QCOMPARE(model.count(), 2);
-    QCOMPARE(model.scanGeneration(), 2);
+    QCOMPARE(column(model, CaptureHistoryModel::DisplayNameRole), (QStringList{"other", "pending"}));
+    QCOMPARE(model.totalBytes(), 100 + QFileInfo(pending).size());
+    QCOMPARE(model.scanGeneration(), 1);
 }
 
 void tst_CaptureHistoryModel::pendingRowCalls()

@@ -244,9 +244,11 @@ void tst_CaptureHistoryReads::changedDocumentIsReadAgain()
 
     QVERIFY(writeFixture(path, Fixture::NewerReader));
     model.refresh();
+    // The row itself changes, then each of the new version's reads comes in.
+    QCOMPARE(changed.size(), 3);
     QCOMPARE(model.index(0).data(CaptureHistoryModel::LoadErrorRole).toString(), QString());
     QCOMPARE(model.index(0).data(CaptureHistoryModel::FrameCountRole).toInt(), 0);
-    QTRY_COMPARE(changed.size(), 4);
+    QTRY_COMPARE(changed.size(), 5);
     QCOMPARE(model.index(0).data(CaptureHistoryModel::LoadErrorRole).toString(), kNewerReader);
     QCOMPARE(model.index(0).data(CaptureHistoryModel::FrameCountRole).toInt(), 2);
     // The icon of the old version goes when the new version's result is stored.

@@ -1,10 +1,15 @@
 #include "annotation.h"
+#include "annotationbundleentry.h"
 #include "annotationfactory.h"
 #include "compositionmodel.h"
+#include "freehandannotation.h"
 #include "documenttestsupport.h"
 #include "gpuinfo.h"
 #include "privateuserfolders.h"
 
+#include <QCborArray>
+#include <QColor>
+#include <QMetaProperty>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -24,6 +29,39 @@ Annotation* makeAnnotation(const QString& type, const QPointF& start = QPointF(0
     annotation->setProperty("startPoint", start);
     annotation->setProperty("endPoint", end);
     return annotation;
+}
+
+// A value of the property's type other than the current one; invalid for types the test does not vary.
+QVariant otherValue(const QMetaProperty& property, const QVariant& current)
+{
+    switch (property.metaType().id()) {
+    case QMetaType::Double:
+        return current.toDouble() + 1.5;
+    case QMetaType::Int:
+        return current.toInt() + 1;
+    case QMetaType::Bool:
+        return !current.toBool();
+    case QMetaType::QString:
+        return current.toString() + QStringLiteral("x");
+    case QMetaType::QColor:
+        return QColor(12, 34, 56, 78);
+    case QMetaType::QPointF:
+        return current.toPointF() + QPointF(3, 4);
+    default:
+        return {};
+    }
+}
+
+// The annotation map the model's bundle holds for the row.
+QCborMap bundledAnnotation(const CompositionModel& model, int row)
+{
+    return model.toCbor()
+        .value(QStringLiteral("annotations"))
+        .toArray()
+        .at(row)
+        .toMap()
+        .value(QStringLiteral("annotation"))
+        .toMap();
 }
 
 AnnotationComposition placedAt(double x, double y)
@@ -467,6 +505,88 @@ private slots:
         emit annotation->scaleRequested(2.0, 3.0);
         QCOMPARE(log.entries, QStringList({"dataChanged(257)", "compositionChanged"}));
         QCOMPARE(model.toCanvasCoordinates(id, QPointF(1, 1)), QPointF(102, 3));
+    }
+
+    // A bundle encoded once and again after a change holds the change: every stored property of every
+    // type, written through its setter after an encode.
+    void bundleFollowsEveryPropertyChange_data()
+    {
+        QTest::addColumn<QString>("type");
+        for (const QString& type : AnnotationFactory::instance()->registeredTypes())
+            QTest::newRow(qPrintable(type)) << type;
+    }
+
+    void bundleFollowsEveryPropertyChange()
+    {
+        QFETCH(QString, type);
+        CompositionModel model(nullptr);
+        Annotation* annotation = makeAnnotation(type, {0, 0}, {40, 30});
+        model.addAnnotation(annotation, {});
+        const QMetaObject* meta = annotation->metaObject();
+        int varied = 0;
+        for (int i = QObject::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
+            const QMetaProperty property = meta->property(i);
+            if (!property.isStored() || !property.isWritable())
+                continue;
+            const QVariant value = otherValue(property, property.read(annotation));
+            if (!value.isValid())
+                continue;
+            QCOMPARE(bundledAnnotation(model, 0), annotation->toCbor());
+            property.write(annotation, value);
+            QVERIFY2(bundledAnnotation(model, 0) == annotation->toCbor(), property.name());
+            ++varied;
+        }
+        QVERIFY(varied > 0);
+    }
+
+    // Changes that are no property write: points added to a stroke, a composition changed through the
+    // handed-out pointer, and a record replaced under the same id.
+    void bundleFollowsOtherChanges()
+    {
+        CompositionModel model(nullptr);
+        auto* pen = qobject_cast<FreehandAnnotation*>(AnnotationFactory::instance()->createAnnotation(QStringLiteral("pen")));
+        QVERIFY(pen);
+        const QString penId = model.addAnnotation(pen, {});
+        const QString boxId = model.addAnnotation(makeAnnotation(QStringLiteral("rectangle"), {0, 0}, {5, 5}), {});
+        model.toCbor();
+
+        pen->addPoint(3, 4, 0.5);
+        QCOMPARE(bundledAnnotation(model, 0), pen->toCbor());
+
+        model.getComposition(boxId)->layer = 9;
+        const QCborMap entry = model.toCbor().value(QStringLiteral("annotations")).toArray().at(1).toMap();
+        QCOMPARE(entry.value(QStringLiteral("composition")).toMap(), model.getComposition(boxId)->toCbor());
+
+        model.removeAnnotation(penId);
+        Annotation* replacement = makeAnnotation(QStringLiteral("ellipse"), {1, 1}, {8, 8});
+        QVERIFY(model.addAnnotationWithId(penId, replacement, {}));
+        QCOMPARE(bundledAnnotation(model, 1), replacement->toCbor());
+    }
+
+    // Many entries to encode at once are encoded in parallel: the bundle is the same as one encoded in
+    // turn, the first time and after a change of more of them than that takes.
+    void manyEntriesEncodeAsOne()
+    {
+        CompositionModel model(nullptr);
+        const QStringList types{QStringLiteral("rectangle"), QStringLiteral("arrow"), QStringLiteral("text"),
+                                QStringLiteral("pen"), QStringLiteral("counter")};
+        QList<Annotation*> annotations;
+        for (int i = 0; i < 150; ++i) {
+            annotations.append(makeAnnotation(types.at(i % types.size()), {double(i), 0}, {double(i) + 9, 7}));
+            model.addAnnotation(annotations.last(), placedAt(i, 2 * i));
+        }
+        const auto expected = [&] {
+            QList<AnnotationBundleEntry> entries;
+            for (int row = 0; row < annotations.size(); ++row) {
+                const QString id = model.index(row).data(CompositionModel::AnnotationIdRole).toString();
+                entries.append({id, annotations.at(row)->toCbor(), *model.getComposition(id)});
+            }
+            return serializeAnnotationBundle(entries);
+        };
+        QCOMPARE(model.toCbor(), expected());
+        for (int i = 0; i < 120; ++i)
+            annotations.at(i)->setProperty("startPoint", QPointF(-i, -i));
+        QCOMPARE(model.toCbor(), expected());
     }
 
     void ordering()

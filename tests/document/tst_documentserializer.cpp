@@ -4,6 +4,7 @@
 #include "document.h"
 #include "documentserializer.h"
 #include "documenttestsupport.h"
+#include "freehandannotation.h"
 #include "logger.h"
 #include "ziparchive.h"
 
@@ -272,6 +273,44 @@ private slots:
                                                   "sys.exit(1 if z.testzip() else 0)\n");
             QCOMPARE(QProcess::execute(QStringLiteral("python3"), {QStringLiteral("-c"), script, archive}), 0);
         }
+    }
+
+    // Many annotations and strokes of megabytes: their section is encoded and deflated in slices, and the
+    // archive holds the one encoding of the whole section that other tools inflate as one stream.
+    void largeSectionsAreOneStream()
+    {
+        auto document = makeDocument();
+        for (int i = 0; i < 300; ++i)
+            document->addAnnotation(QStringLiteral("rectangle"), {});
+        for (int stroke = 0; stroke < 2; ++stroke) {
+            const QString id = document->addAnnotation(QStringLiteral("pen"), {});
+            auto* pen = qobject_cast<FreehandAnnotation*>(document->getAnnotation(id));
+            QVERIFY(pen);
+            for (int p = 0; p < 50000; ++p)
+                pen->addPoint(p * 0.25, (p * 7919) % 1000 / 3.0, 0.5);
+        }
+        const QString path = m_dir->filePath(QStringLiteral("large.kescapture"));
+        QVERIFY(save(document.get(), path, QImage()));
+
+        ZipArchive reader;
+        QVERIFY(reader.openForReading(path));
+        const QByteArray stored = reader.readEntry(QStringLiteral("annotations.cbor"));
+        QVERIFY(stored.size() > 2 * 1024 * 1024);
+        QVERIFY(stored == QCborValue(document->compositionModel()->toCbor()).toCbor());
+        reader.close();
+
+        if (!QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty())
+            QCOMPARE(QProcess::execute(QStringLiteral("unzip"), {QStringLiteral("-tq"), path}), 0);
+        if (!QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty()) {
+            const QString script = QStringLiteral("import sys, zipfile\n"
+                                                  "z = zipfile.ZipFile(sys.argv[1])\n"
+                                                  "i = z.getinfo('annotations.cbor')\n"
+                                                  "sys.exit(1 if z.testzip() or i.compress_type != 8 else 0)\n");
+            QCOMPARE(QProcess::execute(QStringLiteral("python3"), {QStringLiteral("-c"), script, path}), 0);
+        }
+        Document reopened(new CaptureModel);
+        QVERIFY(DocumentSerializer().loadDocument(&reopened, path));
+        QCOMPARE(reopened.compositionModel()->rowCount(), document->compositionModel()->rowCount());
     }
 
     void savedDocumentOpensWithItsContent()

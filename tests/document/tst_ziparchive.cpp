@@ -148,6 +148,60 @@ private slots:
         }
     }
 
+    // Entries prepared ahead of the write, as large data is deflated in slices: every size and level
+    // reads back whole, and other tools see one entry of the method the level asks for.
+    void preparedEntriesReadBack_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("level");
+        QTest::newRow("empty, stored") << 0 << int(ZipArchive::StoredLevel);
+        QTest::newRow("empty, deflated") << 0 << int(ZipArchive::FastestLevel);
+        QTest::newRow("small, default") << 100 << int(ZipArchive::DefaultLevel);
+        QTest::newRow("one slice exactly, fastest") << (1 << 20) << int(ZipArchive::FastestLevel);
+        QTest::newRow("several slices, fastest") << (3 << 20) + 7 << int(ZipArchive::FastestLevel);
+        QTest::newRow("several slices, best") << (2 << 20) + 1 << 9;
+        QTest::newRow("several slices, stored") << (2 << 20) << int(ZipArchive::StoredLevel);
+    }
+
+    void preparedEntriesReadBack()
+    {
+        QFETCH(int, size);
+        QFETCH(int, level);
+        // A block that repeats, across the slice boundaries too.
+        QByteArray data = randomBytes(qMin(size, 1000));
+        while (data.size() < size)
+            data.append(data.left(size - data.size()));
+        const ZipArchive::PreparedEntry prepared = ZipArchive::prepareEntry(data, level);
+        QVERIFY(prepared.isValid);
+        if (level != ZipArchive::StoredLevel && size > 1000)
+            QVERIFY(prepared.compressedSize < size);
+        {
+            ZipArchive archive;
+            QVERIFY(archive.openForWriting(m_path));
+            QVERIFY(archive.addPreparedEntry(QStringLiteral("entry.bin"), prepared));
+            QVERIFY(archive.addEntry(QStringLiteral("after.cbor"), QByteArray("after"), true));
+            QVERIFY(archive.close());
+        }
+        ZipArchive reader;
+        QVERIFY(reader.openForReading(m_path));
+        QVERIFY(reader.readEntry(QStringLiteral("entry.bin")) == data);
+        QVERIFY(reader.entryMatches(QStringLiteral("entry.bin"), prepared));
+        QCOMPARE(reader.readEntry(QStringLiteral("after.cbor")), QByteArray("after"));
+        QVERIFY(reader.close());
+
+        const QString script = QStringLiteral(
+            "import sys, zipfile\n"
+            "z = zipfile.ZipFile(sys.argv[1])\n"
+            "assert z.testzip() is None\n"
+            "print(z.getinfo('entry.bin').compress_type)\n");
+        QProcess python;
+        python.start(QStringLiteral("python3"), {QStringLiteral("-c"), script, m_path});
+        QVERIFY(python.waitForFinished(30000));
+        QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
+        QCOMPARE(python.readAllStandardOutput().trimmed(), level == ZipArchive::StoredLevel ? QByteArray("0") : QByteArray("8"));
+        QCOMPARE(QProcess::execute(QStringLiteral("unzip"), {QStringLiteral("-tq"), m_path}), 0);
+    }
+
     void emptyEntryReadsEmptyAndIsNotExtracted()
     {
         QVERIFY(writeArchive(m_path, {{QStringLiteral("empty"), QByteArray(), true}}));

@@ -844,10 +844,14 @@ void TestThumbnailer::tumblerThumbnailsThroughItsQueue()
     const QString savedUri = QString::fromLatin1(QUrl::fromLocalFile(withThumbnail).toEncoded());
     const QString bareUri = QString::fromLatin1(QUrl::fromLocalFile(withoutThumbnail).toEncoded());
 
+    // One request at a time: each ends before the next is queued.
     const uint saved = tumbler.queue(savedUri, QStringLiteral("application/x-kescapture"));
+    QVERIFY(saved != 0);
+    QTRY_VERIFY_WITH_TIMEOUT(tumbler.finished().contains(saved), 20000);
     const uint bare = tumbler.queue(bareUri, QStringLiteral("application/x-kescapture"));
-    QVERIFY(saved != 0 && bare != 0);
-    QTRY_VERIFY_WITH_TIMEOUT(tumbler.finished().contains(saved) && tumbler.finished().contains(bare), 20000);
+    QVERIFY(bare != 0);
+    QTRY_VERIFY_WITH_TIMEOUT(tumbler.finished().contains(bare), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!tumbler.failedUris().isEmpty(), 5000);
     // Tumbler may report one URI more than once.
     QCOMPARE(QSet<QString>(tumbler.readyUris().cbegin(), tumbler.readyUris().cend()), QSet<QString>{savedUri});
     QCOMPARE(QSet<QString>(tumbler.failedUris().cbegin(), tumbler.failedUris().cend()), QSet<QString>{bareUri});

@@ -1,0 +1,258 @@
+#include "applicationroot.h"
+
+#include "analyticsservice.h"
+#include "annotationfactory.h"
+#include "barcodeservice.h"
+#include "capturehistoryimageprovider.h"
+#include "capturehistorymodel.h"
+#include "captureimageprovider.h"
+#include "capturelifecycle.h"
+#include "codehistorymodel.h"
+#include "codescanimageprovider.h"
+#include "codescansession.h"
+#include "countlyanalyticsservice.h"
+#include "crashhooks.h"
+#include "crossplatformmanager.h"
+#include "documentmanager.h"
+#include "hotkeyconflict.h"
+#include "logger.h"
+#include "mediaimageprovider.h"
+#include "ocrservice.h"
+#include "quitcleanup.h"
+#include "scrollpreviewimageprovider.h"
+#include "scrollsession.h"
+#include "settingsmanager.h"
+#include "startuppermissions.h"
+#include "textdetectioncache.h"
+#include "uienginebinding.h"
+#include "windowagent.h"
+#include "windowmanager.h"
+
+#include <QApplication>
+#include <QMetaObject>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QVariantMap>
+#include <QWindow>
+
+namespace {
+
+const QString kCategory = QStringLiteral("Main");
+const QString kRootPrefix = QStringLiteral("qrc:/qt/qml/com/orvendale/components/");
+
+void registerWindowKitTypes()
+{
+    static const bool registered = [] {
+        qmlRegisterType<WindowAgent>("QWindowKit", 1, 0, "WindowAgent");
+        return true;
+    }();
+    Q_UNUSED(registered)
+}
+
+}
+
+ApplicationRoot::ApplicationRoot()
+{
+    createServices();
+    bindEngine();
+    startAnalytics();
+    prepareSplashAndCaptureOverlay();
+    connectCaptureFlow();
+    reportPermissions();
+    warmUpCaptureStream();
+    installCrashHooks();
+    postFirstTurn();
+}
+
+ApplicationRoot::~ApplicationRoot()
+{
+    // Nothing may reach the analytics service once it has gone.
+    m_startupPermissions.reset();
+    CrashHooks::forgetAnalytics();
+    m_windowManager->setAnalyticsService(nullptr);
+    m_engine->rootContext()->setContextProperty(QStringLiteral("analytics"), static_cast<QObject*>(nullptr));
+    m_analytics.reset();
+    // The scroll session clears its previews when it goes; the provider belongs to the UI engine,
+    // which goes first otherwise.
+    m_scrollSession.reset();
+}
+
+int ApplicationRoot::exec()
+{
+    return QApplication::exec();
+}
+
+void ApplicationRoot::createServices()
+{
+    AnnotationFactory::initialize();
+    m_settings = SettingsManager::instance();
+    m_settings->pinUpdateChannelToBuild();
+    m_platform = std::make_unique<CrossPlatformManager>();
+    m_captureImageProvider = new CaptureImageProvider;
+    m_mediaImageProvider = new MediaImageProvider;
+    m_documentManager = std::make_unique<DocumentManager>(m_platform.get());
+
+    m_windowManager = std::make_unique<WindowManager>();
+    m_windowManager->setDocumentManager(m_documentManager.get());
+    m_windowManager->setPlatformManager(m_platform.get());
+    m_windowManager->setImageProviders(m_captureImageProvider, m_mediaImageProvider);
+    qApp->installEventFilter(m_windowManager.get());
+
+    m_captureHistory = std::make_unique<CaptureHistoryModel>(m_settings);
+    m_codeHistory = std::make_unique<CodeHistoryModel>(
+        QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/code_history.json"));
+    m_codeHistory->setEnabled(m_settings->codeHistoryEnabled());
+    QObject::connect(m_settings, &SettingsManager::codeHistoryEnabledChanged, m_codeHistory.get(),
+                     [codeHistory = m_codeHistory.get(), settings = m_settings] {
+                         codeHistory->setEnabled(settings->codeHistoryEnabled());
+                     });
+
+    m_textDetectionCache = std::make_unique<TextDetectionCache>(m_platform.get());
+    m_ocrService = std::make_unique<OcrService>(m_platform.get(), m_settings);
+    m_barcodeService = std::make_unique<BarcodeService>(BarcodeService::Decoder{});
+    m_captureLifecycle = std::make_unique<CaptureLifecycle>();
+
+    m_scrollPreviewProvider = new ScrollPreviewImageProvider;
+    m_scrollSession = std::make_unique<ScrollSession>(m_platform.get(), m_scrollPreviewProvider);
+    m_scrollSession->setLifecycle(m_captureLifecycle.get());
+    QObject::connect(m_platform.get(), &CrossPlatformManager::activeSpaceChanged, m_captureLifecycle.get(),
+                     &CaptureLifecycle::activeSpaceChanged);
+}
+
+void ApplicationRoot::bindEngine()
+{
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    registerWindowKitTypes();
+
+    m_engine->addImageProvider(QStringLiteral("capture"), m_captureImageProvider);
+    m_engine->addImageProvider(QStringLiteral("media"), m_mediaImageProvider);
+    m_engine->addImageProvider(QStringLiteral("scrollPreview"), m_scrollPreviewProvider);
+    m_captureHistoryImageProvider = new CaptureHistoryImageProvider;
+    QObject::connect(m_captureHistoryImageProvider, &CaptureHistoryImageProvider::sourceMissing,
+                     m_captureHistory.get(), &CaptureHistoryModel::noteSourceMissing, Qt::QueuedConnection);
+    m_engine->addImageProvider(QStringLiteral("capturehistory"), m_captureHistoryImageProvider);
+    m_codeScanImageProvider = new CodeScanImageProvider;
+    m_engine->addImageProvider(QStringLiteral("codescan"), m_codeScanImageProvider);
+    m_codeScanSession = std::make_unique<CodeScanSession>(m_platform.get(), m_barcodeService.get(),
+                                                          m_codeScanImageProvider);
+    QObject::connect(m_codeScanSession.get(), &CodeScanSession::codeAutoCopied, m_codeHistory.get(),
+                     &CodeHistoryModel::record);
+
+    QQmlContext* context = m_engine->rootContext();
+    context->setContextProperty(QStringLiteral("captureHistoryModel"), m_captureHistory.get());
+    context->setContextProperty(QStringLiteral("codeHistoryModel"), m_codeHistory.get());
+    context->setContextProperty(QStringLiteral("windowManager"), m_windowManager.get());
+    context->setContextProperty(QStringLiteral("documentManager"), m_documentManager.get());
+    qRegisterMetaType<HotkeyConflict>("HotkeyConflict");
+    context->setContextProperty(QStringLiteral("platformManager"), m_platform.get());
+    context->setContextProperty(QStringLiteral("debug3DOverlay"), qEnvironmentVariableIsSet("KESTRELIO_3D_DEBUG"));
+    context->setContextProperty(QStringLiteral("onboardingBenchmark"), static_cast<QObject*>(nullptr));
+    context->setContextProperty(QStringLiteral("onboardingBenchmarkOptions"), QVariantMap());
+    context->setContextProperty(QStringLiteral("isDebugBuild"), false);
+    context->setContextProperty(QStringLiteral("textDetectionCache"), m_textDetectionCache.get());
+    context->setContextProperty(QStringLiteral("ocrService"), m_ocrService.get());
+    context->setContextProperty(QStringLiteral("barcodeService"), m_barcodeService.get());
+    context->setContextProperty(QStringLiteral("codeScanSession"), m_codeScanSession.get());
+    context->setContextProperty(QStringLiteral("scrollSession"), m_scrollSession.get());
+    context->setContextProperty(QStringLiteral("captureLifecycle"), m_captureLifecycle.get());
+
+    loadRootWindows();
+    UiEngineBinding::connectExportManager(m_engine.get(), m_documentManager.get());
+}
+
+void ApplicationRoot::loadRootWindows()
+{
+    const auto load = [this](const char* file) {
+        return UiEngineBinding::loadRootObject(m_engine.get(), kRootPrefix + QLatin1String(file));
+    };
+
+    // The splash first, on screen before anything else is loaded.
+    m_splash = load("ui/Splash.qml");
+    if (m_splash) {
+        m_windowManager->setWindowRoot(WindowManager::WindowType::Splash, m_splash);
+        m_windowManager->setSplashActive(true);
+        QMetaObject::invokeMethod(m_splash, "showCentered");
+        QCoreApplication::processEvents();
+    }
+
+    QObject* settingsRoot = load("ui/Settings.qml");
+    m_trayRoot = load("ui/SystemTray.qml");
+    load("ui/components/QuitPrompt.qml");
+    m_captureRoot = load("ui/Capture.qml");
+    m_scrollingCaptureRoot = load("ui/ScrollingCapture.qml");
+    QObject* permissionsRoot = load("ui/PermissionsWindow.qml");
+    QObject* changelogRoot = load("ui/Changelog.qml");
+    QObject* captureInfoRoot = load("ui/components/CaptureInfoOverlay.qml");
+    load("ui/components/EyedropperOverlay.qml");
+
+    m_windowManager->setWindowRoot(WindowManager::WindowType::Settings, settingsRoot);
+    m_windowManager->setWindowRoot(WindowManager::WindowType::Capture, m_captureRoot);
+    m_windowManager->setWindowRoot(WindowManager::WindowType::SystemTray, m_trayRoot);
+    m_windowManager->setWindowRoot(WindowManager::WindowType::Permissions, permissionsRoot);
+    m_windowManager->setWindowRoot(WindowManager::WindowType::CaptureInfoOverlay, captureInfoRoot);
+    m_windowManager->setWindowRoot(WindowManager::WindowType::Changelog, changelogRoot);
+    m_windowManager->setPermissionsWindowSupported(m_platform->needsPermissions());
+    m_windowManager->setEngine(m_engine.get());
+    m_windowManager->ensureCodeScanWindow(0);
+}
+
+void ApplicationRoot::startAnalytics()
+{
+    m_analytics = createAnalyticsService();
+    m_engine->rootContext()->setContextProperty(QStringLiteral("analytics"), m_analytics.get());
+    m_windowManager->setAnalyticsService(m_analytics.get());
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp,
+                     [documentManager = m_documentManager.get()] {
+                         QuitCleanup::closeDocumentsAndWait(documentManager);
+                     }, Qt::DirectConnection);
+}
+
+void ApplicationRoot::prepareSplashAndCaptureOverlay()
+{
+    if (m_splash) {
+        QTimer::singleShot(0, m_splash, [splash = m_splash] {
+            if (splash)
+                splash->setProperty("ready", true);
+        });
+    }
+    if (auto* captureWindow = qobject_cast<QWindow*>(m_captureRoot.data()))
+        UiEngineBinding::prepareCaptureOverlay(captureWindow, m_platform.get());
+}
+
+void ApplicationRoot::connectCaptureFlow()
+{
+    if (m_trayRoot)
+        QObject::connect(m_trayRoot, SIGNAL(showWindow(int)), m_windowManager.get(), SLOT(showWindow(int)));
+}
+
+void ApplicationRoot::reportPermissions()
+{
+    m_startupPermissions = std::make_unique<StartupPermissions>(m_platform.get(), m_windowManager.get(), m_settings,
+                                                                m_analytics.get());
+    m_startupPermissions->report();
+    m_startupPermissions->arm();
+}
+
+void ApplicationRoot::warmUpCaptureStream()
+{
+    if (m_platform->checkScreenRecording() == PermissionStatus::Granted || !m_platform->needsPermissions()) {
+        KLOG_DEBUG(kCategory, QStringLiteral("Pre-warming capture stream..."));
+        m_platform->warmupCaptureStream();
+    }
+}
+
+void ApplicationRoot::installCrashHooks()
+{
+    CrashHooks::install(m_analytics.get());
+}
+
+void ApplicationRoot::postFirstTurn()
+{
+    QTimer::singleShot(0, m_windowManager.get(), [windowManager = m_windowManager.get()] {
+        windowManager->prewarmEditorWindow();
+        windowManager->prewarmPreviewFolderWindow();
+    });
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QPointer>
+
+#include <memory>
+
+class AnalyticsService;
+class BarcodeService;
+class CaptureHistoryImageProvider;
+class CaptureHistoryModel;
+class CaptureImageProvider;
+class CaptureLifecycle;
+class CodeHistoryModel;
+class CodeScanImageProvider;
+class CodeScanSession;
+class CrossPlatformManager;
+class DocumentManager;
+class MediaImageProvider;
+class OcrService;
+class QObject;
+class QQmlApplicationEngine;
+class QWindow;
+class ScrollPreviewImageProvider;
+class ScrollSession;
+class SettingsManager;
+class StartupPermissions;
+class TextDetectionCache;
+class WindowManager;
+
+// The program's long-lived objects, created in a fixed order, bound to the UI engine and wired to
+// each other. The members are declared in the order of creation, so they are destroyed in reverse.
+class ApplicationRoot
+{
+public:
+    // Builds everything up to the first turn of the event loop; the application object must exist.
+    ApplicationRoot();
+    ~ApplicationRoot();
+
+    // Runs the event loop and returns its exit code.
+    int exec();
+
+    WindowManager* windowManager() const { return m_windowManager.get(); }
+    DocumentManager* documentManager() const { return m_documentManager.get(); }
+    QQmlApplicationEngine* engine() const { return m_engine.get(); }
+
+private:
+    Q_DISABLE_COPY_MOVE(ApplicationRoot)
+
+    void createServices();
+    void bindEngine();
+    void loadRootWindows();
+    void startAnalytics();
+    void prepareSplashAndCaptureOverlay();
+    void connectCaptureFlow();
+    void reportPermissions();
+    void warmUpCaptureStream();
+    void installCrashHooks();
+    void postFirstTurn();
+
+    SettingsManager* m_settings = nullptr;
+    std::unique_ptr<CrossPlatformManager> m_platform;
+    CaptureImageProvider* m_captureImageProvider = nullptr;
+    MediaImageProvider* m_mediaImageProvider = nullptr;
+    std::unique_ptr<DocumentManager> m_documentManager;
+    std::unique_ptr<WindowManager> m_windowManager;
+    std::unique_ptr<CaptureHistoryModel> m_captureHistory;
+    std::unique_ptr<CodeHistoryModel> m_codeHistory;
+    std::unique_ptr<TextDetectionCache> m_textDetectionCache;
+    std::unique_ptr<OcrService> m_ocrService;
+    std::unique_ptr<BarcodeService> m_barcodeService;
+    std::unique_ptr<CaptureLifecycle> m_captureLifecycle;
+    ScrollPreviewImageProvider* m_scrollPreviewProvider = nullptr;
+    std::unique_ptr<ScrollSession> m_scrollSession;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    CaptureHistoryImageProvider* m_captureHistoryImageProvider = nullptr;
+    CodeScanImageProvider* m_codeScanImageProvider = nullptr;
+    std::unique_ptr<CodeScanSession> m_codeScanSession;
+    QPointer<QObject> m_splash;
+    QPointer<QObject> m_captureRoot;
+    QPointer<QObject> m_scrollingCaptureRoot;
+    QPointer<QObject> m_trayRoot;
+    std::unique_ptr<AnalyticsService> m_analytics;
+    std::unique_ptr<StartupPermissions> m_startupPermissions;
+};

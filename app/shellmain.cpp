@@ -1,0 +1,78 @@
+#include "shellmain.h"
+
+#include "applicationroot.h"
+#include "builddate.h"
+#include "buildinfo.h"
+#include "capturestorage.h"
+#include "logger.h"
+#include "memoryrelease.h"
+#include "platformfactory.h"
+#include "startupfonts.h"
+#include "windowgeometry.h"
+
+#include <QApplication>
+#include <QQuickStyle>
+#include <QStyleHints>
+#include <QSurfaceFormat>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const QString kCategory = QStringLiteral("Main");
+
+int checkPermission(const char* permission)
+{
+    QString reason;
+    const int status = PlatformFactory::checkPermissionInThisProcess(permission, &reason);
+    if (!reason.isEmpty())
+        std::fprintf(stderr, "kestrelio: %s not granted: %s\n", permission, qPrintable(reason));
+    return status;
+}
+
+void setUpApplication()
+{
+    WindowGeometry::instance();
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    QGuiApplication::styleHints()->setTabFocusBehavior(Qt::TabFocusAllControls);
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    QCoreApplication::setApplicationName(QStringLiteral("kestrelio"));
+    QCoreApplication::setOrganizationName(QStringLiteral("orvendale"));
+    QCoreApplication::setApplicationVersion(QLatin1String(BuildInfo::Version));
+}
+
+// No window of the program waits for vertical sync.
+void disableVerticalSync()
+{
+    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+    format.setSwapInterval(0);
+    QSurfaceFormat::setDefaultFormat(format);
+}
+
+}
+
+int ShellMain::run(int argc, char* argv[], SurfaceFormatSetup applySurfaceFormat)
+{
+    MemoryRelease::configureAllocator();
+    if (argc == 3 && std::strcmp(argv[1], kCheckPermissionFlag) == 0)
+        return checkPermission(argv[2]);
+
+    // Once, before any image is read: big enough for the tallest stitched frame.
+    CaptureStorage::applyImageAllocationLimit();
+
+    QApplication application(argc, argv);
+    setUpApplication();
+    disableVerticalSync();
+    if (applySurfaceFormat)
+        applySurfaceFormat();
+
+    Logger::setLevelFromEnvironment();
+    KLOG_INFO(kCategory, QStringLiteral("Starting %1 v%2 (built on %3)")
+                             .arg(QCoreApplication::applicationName(), QCoreApplication::applicationVersion(),
+                                  QLatin1String(BuildDate::Text)));
+    StartupFonts::load();
+
+    ApplicationRoot root;
+    return root.exec();
+}

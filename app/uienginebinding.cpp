@@ -1,0 +1,105 @@
+#include "uienginebinding.h"
+
+#include "crossplatformmanager.h"
+#include "documentmanager.h"
+#include "exportmanager.h"
+#include "gpuinfo.h"
+#include "logger.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QUrl>
+
+namespace {
+
+const QString kCategory = QStringLiteral("Main");
+
+void keepOnAllDesktops(QWindow* window, CrossPlatformManager* platform)
+{
+    platform->setWindowJoinsAllSpaces(window, true);
+    platform->setWindowNonActivating(window, true);
+}
+
+// Mapping a window rewrites its state list on X11, so it joins all desktops again each time it is
+// first exposed after being shown.
+class ShownOnAllDesktops : public QObject
+{
+public:
+    ShownOnAllDesktops(QWindow* window, CrossPlatformManager* platform)
+        : QObject(window)
+        , m_window(window)
+        , m_platform(platform)
+    {
+        connect(window, &QWindow::visibleChanged, this, [this](bool visible) { m_pending = visible; });
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (m_pending && watched == m_window && event->type() == QEvent::Expose && m_window->isExposed()) {
+            m_pending = false;
+            m_platform->setWindowJoinsAllSpaces(m_window, true);
+        }
+        return false;
+    }
+
+private:
+    QWindow* m_window;
+    CrossPlatformManager* m_platform;
+    bool m_pending = false;
+};
+
+}
+
+QObject* UiEngineBinding::loadRootObject(QQmlApplicationEngine* engine, const QString& url)
+{
+    const qsizetype before = engine->rootObjects().size();
+    engine->load(QUrl(url));
+    const QList<QObject*> roots = engine->rootObjects();
+    return roots.size() > before ? roots.last() : nullptr;
+}
+
+bool UiEngineBinding::connectExportManager(QQmlEngine* engine, DocumentManager* documentManager)
+{
+    const int typeId = qmlTypeId("com.orvendale.export", 1, 0, "ExportManager");
+    if (typeId < 0)
+        return false;
+    auto* exportManager = qobject_cast<ExportManager*>(engine->singletonInstance<QObject*>(typeId));
+    if (exportManager == nullptr)
+        return false;
+    documentManager->setExportManager(exportManager);
+    KLOG_DEBUG(kCategory, QStringLiteral("ExportManager connected to DocumentManager for busy state tracking"));
+    return true;
+}
+
+void UiEngineBinding::prepareCaptureOverlay(QWindow* window, CrossPlatformManager* platform)
+{
+    QObject::connect(window, &QWindow::visibleChanged, window, [window, platform](bool visible) {
+        if (!visible)
+            return;
+        KLOG_DEBUG(kCategory, QStringLiteral("Capture overlay placement (visibleChanged, raw): %1")
+                                  .arg(platform->describeWindowPlacement(window)));
+        platform->excludeWindowFromCapture(window);
+        platform->setWindowHidesOnDeactivate(window, false);
+        platform->setWindowMovable(window, false);
+    }, Qt::DirectConnection);
+
+    // The overlay stays above other windows once shown. Raising the flag only then would make Qt's xcb
+    // replace the native window at the first map, losing what is set on it below and on showing.
+    window->setFlag(Qt::WindowStaysOnTopHint);
+    window->create();
+    keepOnAllDesktops(window, platform);
+    new ShownOnAllDesktops(window, platform);
+
+    QObject::connect(platform, &CrossPlatformManager::nativeWindowRecreated, window, [window, platform](QWindow* recreated) {
+        if (recreated == window)
+            keepOnAllDesktops(window, platform);
+    });
+
+    if (auto* quickWindow = qobject_cast<QQuickWindow*>(window)) {
+        // Emitted on the render thread: the query runs on the GUI thread, where the limit is published.
+        QObject::connect(quickWindow, &QQuickWindow::sceneGraphInitialized, quickWindow, [quickWindow] {
+            GPUInfo::instance()->queryGPUCapabilities(quickWindow);
+        }, Qt::SingleShotConnection);
+    }
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSettings>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The real program as a new user meets it: its own HOME and XDG folders in a temporary folder, every
+// log level written, its output collected while it runs.
+class ProgramRun
+{
+public:
+    ProgramRun()
+    {
+        for (const char* folder : {"home", "config", "data", "cache", "runtime"})
+            QDir(m_folder.path()).mkpath(QLatin1String(folder));
+        QFile::setPermissions(path("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        m_environment = QProcessEnvironment::systemEnvironment();
+        m_environment.insert(QStringLiteral("HOME"), path("home"));
+        m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path("config"));
+        m_environment.insert(QStringLiteral("XDG_DATA_HOME"), path("data"));
+        m_environment.insert(QStringLiteral("XDG_CACHE_HOME"), path("cache"));
+        m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), path("runtime"));
+        m_environment.insert(QStringLiteral("KESTRELIO_LOG_LEVEL"), QStringLiteral("DEBUG"));
+        m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+    }
+
+    ~ProgramRun()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    QString path(const QString& name) const { return m_folder.filePath(name); }
+    QProcessEnvironment& environment() { return m_environment; }
+
+    // The program's own settings store, to seed before the start and to read afterwards.
+    QString settingsFile() const { return path(QStringLiteral("config/orvendale/kestrelio.conf")); }
+    QVariant setting(const QString& key) const { return QSettings(settingsFile(), QSettings::IniFormat).value(key); }
+    void seed(const QVariantMap& values) const
+    {
+        QSettings settings(settingsFile(), QSettings::IniFormat);
+        for (auto it = values.begin(); it != values.end(); ++it)
+            settings.setValue(it.key(), it.value());
+    }
+
+    void start(const QStringList& arguments = {})
+    {
+        m_process.setProcessEnvironment(m_environment);
+        m_process.start(QStringLiteral(KESTRELIO_EXECUTABLE), arguments);
+        m_started.start();
+    }
+
+    qint64 elapsedMs() const { return m_started.elapsed(); }
+
+    QString output()
+    {
+        m_output += QString::fromLocal8Bit(m_process.readAll());
+        return m_output;
+    }
+
+    bool waitForOutput(const QString& text, int timeoutMs = 15000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!output().contains(text)) {
+            if (timer.elapsed() > timeoutMs || m_process.state() == QProcess::NotRunning)
+                return output().contains(text);
+            m_process.waitForReadyRead(100);
+        }
+        return true;
+    }
+
+    bool waitForExit(int timeoutMs = 15000)
+    {
+        const bool finished = m_process.waitForFinished(timeoutMs);
+        output();
+        return finished;
+    }
+
+    QProcess& process() { return m_process; }
+
+private:
+    QTemporaryDir m_folder;
+    QProcessEnvironment m_environment;
+    QProcess m_process;
+    QElapsedTimer m_started;
+    QString m_output;
+};

@@ -1,0 +1,233 @@
+#include "uitestsupport.h"
+#include "applicationroot.h"
+#include "crossplatformmanager.h"
+#include "document.h"
+#include "documentmanager.h"
+#include "exportactivity.h"
+#include "logger.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QProcess>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+namespace {
+
+// The X properties of a native window, as xprop prints them.
+QString xprop(WId window)
+{
+    QProcess process;
+    process.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window)});
+    process.waitForFinished(5000);
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+// Sticky: the state the client sets before mapping, or all desktops (0xFFFFFFFF) once the window
+// manager has taken it in.
+bool onAllDesktops(const QString& properties)
+{
+    return properties.contains(QStringLiteral("_NET_WM_STATE_STICKY"))
+        || properties.contains(QStringLiteral("_NET_WM_DESKTOP(CARDINAL) = 4294967295"));
+}
+
+QWindow* windowTitled(const QString& title)
+{
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (window->title() == title)
+            return window;
+    }
+    return nullptr;
+}
+
+// Notes the first window that is shown and which windows existed at that moment.
+class FirstShown : public QObject
+{
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && title.isEmpty() && watched->isWindowType()) {
+            title = static_cast<QWindow*>(watched)->title();
+            for (QWindow* window : QGuiApplication::topLevelWindows())
+                windowsThen.append(window->title());
+        }
+        return false;
+    }
+
+    QString title;
+    QStringList windowsThen;
+};
+
+}
+
+// The composition root in this process on Xvfb with openbox: one root for the whole run, built as the
+// program builds it, then quit and torn down.
+class TestApplicationRoot : public QObject
+{
+    Q_OBJECT
+
+public slots:
+    void noteSplashReady()
+    {
+        if (m_splash->property("ready").toBool() && m_readyAtLine < 0)
+            m_readyAtLine = int(m_log->lines.size());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_log = std::make_unique<UiTest::LogCollector>();
+        QVERIFY(UiTest::usePrivateConfig(m_folder));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_folder.filePath(QStringLiteral("data"))));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(m_folder.filePath(QStringLiteral("cache"))));
+        qputenv("KESTRELIO_3D_DEBUG", QByteArray());
+        Logger::s_logLevel = Logger::Debug;
+        qApp->installEventFilter(&m_firstShown);
+        m_root = std::make_unique<ApplicationRoot>();
+        qApp->removeEventFilter(&m_firstShown);
+        m_splash = windowTitled(QStringLiteral("Splash"));
+        QVERIFY(m_splash);
+        connect(m_splash, SIGNAL(readyChanged()), this, SLOT(noteSplashReady()));
+    }
+
+    // Shown before the other root files are loaded.
+    void theSplashComesFirst()
+    {
+        QCOMPARE(m_firstShown.title, QStringLiteral("Splash"));
+        QCOMPARE(m_firstShown.windowsThen, QStringList{QStringLiteral("Splash")});
+    }
+
+    void theFirstTurnMarksTheSplashReadyBeforeThePrewarms()
+    {
+        QTRY_VERIFY(m_readyAtLine >= 0);
+        QTRY_VERIFY(lineIndex(QStringLiteral("Prewarming preview folder window")) >= 0);
+        QVERIFY(lineIndex(QStringLiteral("Prewarming editor window")) >= m_readyAtLine);
+        QVERIFY(lineIndex(QStringLiteral("Prewarming editor window"))
+                < lineIndex(QStringLiteral("Prewarming preview folder window")));
+    }
+
+    void rootContextProperties()
+    {
+        QQmlContext* context = m_root->engine()->rootContext();
+        for (const char* name : {"captureHistoryModel", "codeHistoryModel", "windowManager", "documentManager",
+                                 "platformManager", "textDetectionCache", "ocrService", "barcodeService",
+                                 "codeScanSession", "scrollSession", "captureLifecycle", "analytics"}) {
+            QVERIFY2(context->contextProperty(QLatin1String(name)).value<QObject*>() != nullptr, name);
+        }
+        QCOMPARE(context->contextProperty(QStringLiteral("documentManager")).value<QObject*>(),
+                 m_root->documentManager());
+        QCOMPARE(context->contextProperty(QStringLiteral("debug3DOverlay")), QVariant(true));
+        QCOMPARE(context->contextProperty(QStringLiteral("isDebugBuild")), QVariant(false));
+        QVERIFY(context->contextProperty(QStringLiteral("onboardingBenchmark")).isValid());
+        QCOMPARE(context->contextProperty(QStringLiteral("onboardingBenchmark")).value<QObject*>(), nullptr);
+        QCOMPARE(context->contextProperty(QStringLiteral("onboardingBenchmarkOptions")).toMap(), QVariantMap());
+    }
+
+    void aRunningExportMakesTheDocumentsBusy()
+    {
+        QQmlEngine* engine = m_root->engine();
+        const int typeId = qmlTypeId("com.orvendale.export", 1, 0, "ExportManager");
+        auto* exports = qobject_cast<ExportActivity*>(engine->singletonInstance<QObject*>(typeId));
+        QVERIFY(exports);
+        QVERIFY(!m_root->documentManager()->isBusy());
+        exports->setExporting(true);
+        QVERIFY(m_root->documentManager()->isBusy());
+        exports->setExporting(false);
+        QVERIFY(!m_root->documentManager()->isBusy());
+    }
+
+    // Native before its first show, sticky and excluded from capture, again after the facade re-creates
+    // its native window; the GPU limits are read once.
+    void theCaptureOverlay()
+    {
+        QWindow* capture = windowTitled(QStringLiteral("Capture"));
+        QVERIFY(capture);
+        QVERIFY(!capture->isVisible());
+        QVERIFY(capture->handle() != nullptr);
+        QVERIFY(onAllDesktops(xprop(capture->winId())));
+
+        capture->show();
+        QVERIFY(QTest::qWaitForWindowExposed(capture));
+        QString properties = xprop(capture->winId());
+        QVERIFY2(properties.contains(QStringLiteral("_KESTRELIO_EXCLUDED_FROM_CAPTURE")), qPrintable(properties));
+        QTRY_VERIFY(onAllDesktops(xprop(capture->winId())));
+        QTRY_COMPARE(lineCount(QStringLiteral("Detected GPU max texture size")), 1);
+
+        auto* platform = qobject_cast<CrossPlatformManager*>(
+            m_root->engine()->rootContext()->contextProperty(QStringLiteral("platformManager")).value<QObject*>());
+        const WId before = capture->winId();
+        platform->recreateNativeWindowAfterHide(capture);
+        capture->hide();
+        QTRY_VERIFY(capture->winId() != before);
+        QVERIFY(onAllDesktops(xprop(capture->winId())));
+        capture->show();
+        QVERIFY(QTest::qWaitForWindowExposed(capture));
+        properties = xprop(capture->winId());
+        QVERIFY(properties.contains(QStringLiteral("_KESTRELIO_EXCLUDED_FROM_CAPTURE")));
+        QTRY_VERIFY(onAllDesktops(xprop(capture->winId())));
+        QTest::qWait(200);
+        QCOMPARE(lineCount(QStringLiteral("Detected GPU max texture size")), 1);
+        capture->hide();
+    }
+
+    // Quitting closes and destroys the open documents while the UI engine still exists.
+    void quittingDestroysTheDocumentsFirst()
+    {
+        QPointer<Document> first = m_root->documentManager()->createDocument();
+        QPointer<Document> second = m_root->documentManager()->createDocument();
+        QVERIFY(first && second);
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QCOMPARE(m_root->exec(), 0);
+        QVERIFY(first.isNull());
+        QVERIFY(second.isNull());
+        QVERIFY(m_root->engine() != nullptr);
+        QVERIFY(lineIndex(QStringLiteral("[DocumentManager] Closing all documents")) >= 0);
+    }
+
+    // With the prewarmed editor, the preview folder and the first code-scan window alive.
+    void teardownIsClean()
+    {
+        QVERIFY(windowTitled(QStringLiteral("PreviewFolder")));
+        const qsizetype before = m_log->lines.size();
+        m_root.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QStringList warnings;
+        for (qsizetype i = before; i < m_log->lines.size(); ++i) {
+            if (m_log->lines.at(i).type != QtDebugMsg)
+                warnings.append(m_log->lines.at(i).text);
+        }
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    }
+
+private:
+    int lineIndex(const QString& text) const
+    {
+        for (qsizetype i = 0; i < m_log->lines.size(); ++i) {
+            if (m_log->lines.at(i).text.contains(text))
+                return int(i);
+        }
+        return -1;
+    }
+
+    int lineCount(const QString& text) const
+    {
+        int count = 0;
+        for (const UiTest::LogLine& line : m_log->lines)
+            count += line.text.contains(text) ? 1 : 0;
+        return count;
+    }
+
+    QTemporaryDir m_folder;
+    // Made once the test log is running, so that it sees every message.
+    std::unique_ptr<UiTest::LogCollector> m_log;
+    FirstShown m_firstShown;
+    std::unique_ptr<ApplicationRoot> m_root;
+    QPointer<QWindow> m_splash;
+    int m_readyAtLine = -1;
+};
+
+QTEST_MAIN(TestApplicationRoot)
+#include "tst_applicationroot.moc"

@@ -1,0 +1,141 @@
+#include "programrun.h"
+#include "xdotool.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+// The titles of the managed windows now, as the window manager lists them.
+QStringList windowTitles()
+{
+    QProcess wmctrl;
+    wmctrl.start(QStringLiteral("wmctrl"), {QStringLiteral("-l")});
+    wmctrl.waitForFinished(5000);
+    QStringList titles;
+    for (const QString& line : QString::fromLocal8Bit(wmctrl.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const QStringList fields = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (fields.size() >= 4)
+            titles.append(fields.mid(3).join(QLatin1Char(' ')));
+    }
+    return titles;
+}
+
+// Watches the window list until the condition holds or the time is up; remembers the order in which
+// titles first appeared and when each appeared and went, in ms since the program was started.
+struct WindowWatch
+{
+    QStringList order;
+    QHash<QString, qint64> shownAt;
+    QHash<QString, qint64> goneAt;
+
+    template<typename Condition>
+    bool until(ProgramRun& run, Condition condition, int timeoutMs = 20000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < timeoutMs) {
+            const QStringList titles = windowTitles();
+            const qint64 now = run.elapsedMs();
+            for (const QString& title : titles) {
+                if (!shownAt.contains(title)) {
+                    order.append(title);
+                    shownAt.insert(title, now);
+                }
+            }
+            for (auto it = shownAt.cbegin(); it != shownAt.cend(); ++it) {
+                if (!titles.contains(it.key()) && !goneAt.contains(it.key()))
+                    goneAt.insert(it.key(), now);
+            }
+            run.output();
+            if (condition(titles))
+                return true;
+            QTest::qWait(40);
+        }
+        return false;
+    }
+};
+
+}
+
+// The program as a user meets it: the real executable under Xvfb with openbox, fresh folders.
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void firstStartShowsSplashThenOnboardingAndQuitsByHolding()
+    {
+        ProgramRun run;
+        run.start();
+        WindowWatch watch;
+        QVERIFY2(watch.until(run, [](const QStringList& titles) {
+            return titles == QStringList{QStringLiteral("Onboarding")};
+        }), qPrintable(run.output()));
+
+        const QString firstLine = run.output().section(QLatin1Char('\n'), 0, 0);
+        QVERIFY2(QRegularExpression(QStringLiteral(
+                     R"(^\[\d\d:\d\d:\d\d\.\d{3}\] \[INFO \] \[Main\] Starting kestrelio v1\.3\.3 \(built on \d{4}-\d\d-\d\d\)$)"))
+                     .match(firstLine).hasMatch(),
+                 qPrintable(firstLine));
+        QCOMPARE(watch.order.value(0), QStringLiteral("Splash"));
+        QVERIFY2(watch.goneAt.contains(QStringLiteral("Splash")), qPrintable(watch.order.join(", ")));
+        QVERIFY(watch.goneAt.value(QStringLiteral("Splash")) - watch.shownAt.value(QStringLiteral("Splash")) >= 3900);
+        QVERIFY(watch.shownAt.value(QStringLiteral("Onboarding")) - watch.shownAt.value(QStringLiteral("Splash")) >= 3900);
+        QVERIFY(run.waitForOutput(QStringLiteral("Created new Onboarding window instance")));
+        const QString output = run.output();
+        QVERIFY(output.contains(QStringLiteral("[INFO ] [Main] Platform: Linux")));
+        QVERIFY(output.contains(QStringLiteral("[INFO ] [Main] No permissions needed on this platform/version")));
+        const qsizetype prewarm = output.indexOf(QStringLiteral("[DEBUG] [WindowManager] Prewarming editor window"));
+        QVERIFY2(prewarm >= 0 && prewarm < output.indexOf(QStringLiteral("Created new Onboarding window instance")),
+                 qPrintable(output));
+
+        QCOMPARE(QProcess::execute(QStringLiteral("wmctrl"), {QStringLiteral("-F"), QStringLiteral("-a"),
+                                                              QStringLiteral("Onboarding")}), 0);
+        QTest::qWait(500);
+        // Qt on Xvfb does not tell the server's repeated release and press pairs of a held key from a
+        // real release, so the held key is sent without repeats.
+        QCOMPARE(QProcess::execute(QStringLiteral("xset"), {QStringLiteral("r"), QStringLiteral("off")}), 0);
+        QVERIFY(xdotool({QStringLiteral("keydown"), QStringLiteral("super+q")}));
+        QTest::qWait(2000);
+        QVERIFY(xdotool({QStringLiteral("keyup"), QStringLiteral("super+q")}));
+        QVERIFY2(run.waitForExit(), qPrintable(run.output()));
+        QVERIFY2(run.process().exitStatus() == QProcess::NormalExit && run.process().exitCode() == 0,
+                 qPrintable(run.output().right(3000)));
+        QVERIFY2(run.output().contains(QStringLiteral("[INFO ] [DocumentManager] Closing all documents")),
+                 qPrintable(run.output()));
+        QCOMPARE(run.setting(QStringLiteral("changelog/lastSeenBuild")).toString(), QStringLiteral("1875"));
+    }
+
+    // After the splash: nothing when everything was seen, the changelog once when it is due.
+    void firstWindowAfterTheSplash_data()
+    {
+        QTest::addColumn<bool>("forceChangelog");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("legal accepted, onboarding dismissed") << false << QStringList{};
+        QTest::newRow("changelog forced") << true << QStringList{QStringLiteral("Changelog")};
+    }
+
+    void firstWindowAfterTheSplash()
+    {
+        QFETCH(bool, forceChangelog);
+        QFETCH(QStringList, expected);
+        ProgramRun run;
+        run.seed({{QStringLiteral("legal/accepted"), true},
+                  {QStringLiteral("onboarding/dontShowAgain"), true},
+                  {QStringLiteral("changelog/lastSeenBuild"), QStringLiteral("1875")}});
+        if (forceChangelog)
+            run.environment().insert(QStringLiteral("KESTRELIO_SHOW_CHANGELOG"), QString());
+        run.start();
+        WindowWatch watch;
+        QVERIFY2(watch.until(run, [&](const QStringList&) { return watch.goneAt.contains(QStringLiteral("Splash")); }),
+                 qPrintable(run.output()));
+        QTest::qWait(1500);
+        QCOMPARE(windowTitles(), expected);
+        QVERIFY(run.output().contains(QStringLiteral("Prewarming preview folder window")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStartup)
+#include "tst_startup.moc"
