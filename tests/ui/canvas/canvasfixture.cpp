@@ -48,6 +48,20 @@ QImage patternImage(const QString& pattern, int width, int height)
                 image.setPixel(x, y, (x + y) % 2 == 0 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
         return image;
     }
+    if (pattern == QLatin1String("mosaic")) {
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                image.setPixel(x, y, (x / 7 + y / 7) % 2 == 0 ? qRgb(x % 256, y % 256, 220)
+                                                               : qRgb(255 - x % 256, 40, 255 - y % 256));
+        QPainter painter(&image);
+        QFont font = painter.font();
+        font.setPixelSize(24);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        for (int y = 30; y < height; y += 60)
+            painter.drawText(10, y, QStringLiteral("Account 4711-0815 secret"));
+        return image;
+    }
     QPainter painter(&image);
     const int halfWidth = width / 2;
     const int halfHeight = height / 2;

@@ -29,7 +29,8 @@ public:
     // A capture of one frame of the given size, all of it selected, without any image.
     Q_INVOKABLE QObject* newDocument(int width, int height, double devicePixelRatio = 1.0);
     // A capture of a generated PNG: "quadrants" (red, green / blue, yellow), "checkerboard" (one-pixel
-    // black and white squares, white at the origin) or "halfclear" (transparent left half, blue right half).
+    // black and white squares, white at the origin), "halfclear" (transparent left half, blue right half) or
+    // "mosaic" (7-pixel tiles of colours that change with every pixel, under lines of black text).
     Q_INVOKABLE QObject* newImageDocument(const QString& pattern, int width, int height);
     // Frames of one flat colour each, for stepping.
     Q_INVOKABLE QObject* newMultiFrameDocument(int frames, int width, int height);

@@ -42,7 +42,10 @@ Item {
         [EditorTypes.highlightType]: highlighterComponent,
         [EditorTypes.textType]: textComponent,
         [EditorTypes.stickyNoteType]: stickyNoteComponent,
-        [EditorTypes.counterType]: counterComponent
+        [EditorTypes.counterType]: counterComponent,
+        [EditorTypes.redactType]: redactComponent,
+        [EditorTypes.mediaType]: mediaComponent,
+        [EditorTypes.spotlightType]: spotlightComponent
     })
 
     readonly property int _selectedCount: EditorSession.selection.selectedIds.length
@@ -56,6 +59,9 @@ Item {
     Component { id: textComponent; TextRenderer {} }
     Component { id: stickyNoteComponent; StickyNoteRenderer {} }
     Component { id: counterComponent; CounterRenderer {} }
+    Component { id: redactComponent; RedactRenderer {} }
+    Component { id: mediaComponent; MediaRenderer {} }
+    Component { id: spotlightComponent; SpotlightRenderer {} }
 
     function rendererComponentFor(annotation) {
         if (!annotation)
@@ -168,6 +174,25 @@ Item {
                 onLoaded: root.initializeRenderer(item, annotationWrapper, baseRenderer, annotationLoader)
             }
         }
+    }
+
+    // Above the redactions and below every other annotation: the image and its redactions are darkened.
+    SpotlightOverlay {
+        objectName: "spotlightOverlay"
+        z: 500
+        x: root.dimensions.x
+        y: root.dimensions.y
+        width: root.dimensions.width
+        height: root.dimensions.height
+        document: root.document
+        dimensions: root.dimensions
+    }
+
+    SpotlightOutlines {
+        objectName: "spotlightOutlines"
+        z: 400
+        anchors.fill: parent
+        exportableBounds: root.exportableDimensions
     }
 
     Repeater {

@@ -1,0 +1,143 @@
+import QtQuick
+import QtQuick.Shapes
+import com.orvendale.components
+
+// The one darkening of all spotlights over the artboard: the published boxes become white shapes in a
+// single mask texture, and the document's spotlight colour covers the artboard wherever the mask is
+// empty, so overlapping spotlights cut out their union and nothing is darkened twice.
+Item {
+    id: root
+
+    required property var document
+    required property rect dimensions
+
+    readonly property bool hasActiveSpotlights: {
+        _revision
+        for (let i = 0; i < maskModel.count; ++i) {
+            if (maskModel.get(i).maskVisible)
+                return true
+        }
+        return false
+    }
+    readonly property color _darkening: document ? document.spotlightColor : Qt.rgba(0, 0, 0, 0.7)
+
+    // Bumped on every change of the records: the binding over the rows sees replaced rows too.
+    property int _revision: 0
+
+    visible: hasActiveSpotlights
+
+    function findMaskIndex(annotationId) {
+        for (let i = 0; i < maskModel.count; ++i) {
+            if (maskModel.get(i).annotationId === annotationId)
+                return i
+        }
+        return -1
+    }
+
+    ListModel {
+        id: maskModel
+    }
+
+    Connections {
+        target: EditorEvents
+
+        function onSpotlightMaskUpdated(annotationId, bounds, angle, shape, visible) {
+            const row = { annotationId: annotationId, boundsX: bounds.x, boundsY: bounds.y,
+                          boundsWidth: bounds.width, boundsHeight: bounds.height, angle: angle, shape: shape,
+                          maskVisible: visible }
+            const index = root.findMaskIndex(annotationId)
+            if (index >= 0)
+                maskModel.set(index, row)
+            else
+                maskModel.append(row)
+            ++root._revision
+        }
+        function onSpotlightMaskRemoved(annotationId) {
+            const index = root.findMaskIndex(annotationId)
+            if (index >= 0)
+                maskModel.remove(index)
+            ++root._revision
+        }
+    }
+
+    Item {
+        id: maskContent
+        objectName: "spotlightMaskContent"
+        anchors.fill: parent
+
+        Repeater {
+            model: maskModel
+
+            delegate: Item {
+                id: maskItem
+
+                required property real boundsX
+                required property real boundsY
+                required property real boundsWidth
+                required property real boundsHeight
+                required property real angle
+                required property int shape
+                required property bool maskVisible
+
+                x: boundsX - root.dimensions.x
+                y: boundsY - root.dimensions.y
+                width: boundsWidth
+                height: boundsHeight
+                visible: maskVisible
+                transform: Rotation { origin.x: 0; origin.y: 0; angle: maskItem.angle }
+
+                Rectangle {
+                    anchors.fill: parent
+                    visible: maskItem.shape === 1
+                    color: "white"
+                }
+
+                Shape {
+                    anchors.fill: parent
+                    visible: maskItem.shape === 0
+                    antialiasing: true
+                    smooth: true
+                    vendorExtensionsEnabled: true
+
+                    ShapePath {
+                        strokeColor: "transparent"
+                        strokeWidth: 0
+                        fillColor: "white"
+
+                        PathAngleArc {
+                            centerX: maskItem.width / 2
+                            centerY: maskItem.height / 2
+                            radiusX: maskItem.width / 2
+                            radiusY: maskItem.height / 2
+                            startAngle: 0
+                            sweepAngle: 360
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    ShaderEffectSource {
+        id: maskSource
+        objectName: "spotlightMaskSource"
+        anchors.fill: parent
+        sourceItem: root.hasActiveSpotlights ? maskContent : null
+        live: true
+        hideSource: true
+        visible: false
+        format: ShaderEffectSource.RGBA
+        textureSize: Qt.size(2048, 2048)
+    }
+
+    ShaderEffect {
+        objectName: "spotlightDarkening"
+        anchors.fill: parent
+
+        property var mask: maskSource
+        property color color: root._darkening
+
+        vertexShader: "qrc:/shaders/ui/shaders/spotlightmask.vert.qsb"
+        fragmentShader: "qrc:/shaders/ui/shaders/spotlightmask.frag.qsb"
+    }
+}
