@@ -10,8 +10,8 @@
 #include "capturestorage.h"
 #include "compositionmodel.h"
 #include "document.h"
+#include "quickbenchstats.h"
 #include "screenlikeframe.h"
-#include "uisurfaceformat.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -24,7 +24,6 @@
 #include <QQuickItemGrabResult>
 #include <QQuickWindow>
 #include <QRandomGenerator>
-#include <QSurfaceFormat>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -131,20 +130,8 @@ private:
     QList<double> m_render;
 };
 
-struct Stats
-{
-    double median = 0;
-    double p95 = 0;
-};
-
-Stats statsOf(QList<double> values)
-{
-    if (values.isEmpty())
-        return {};
-    std::sort(values.begin(), values.end());
-    const auto at = [&](double q) { return values.at(qMin(values.size() - 1, qsizetype(q * (values.size() - 1) + 0.5))); };
-    return {at(0.5), at(0.95)};
-}
+using QuickBench::Stats;
+using QuickBench::statsOf;
 
 struct CaseResult
 {
@@ -254,10 +241,7 @@ void settle(QQuickWindow* window, FrameClock& clock, int frames)
 
 int main(int argc, char* argv[])
 {
-    applyUiSurfaceFormat();
-    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
-    format.setSwapInterval(0);
-    QSurfaceFormat::setDefaultFormat(format);
+    QuickBench::useSurfaceWithoutVsync();
     QGuiApplication app(argc, argv);
     CaptureStorage::applyImageAllocationLimit();
     AnnotationFactory::initialize();

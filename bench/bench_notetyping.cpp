@@ -9,8 +9,8 @@
 #include "capturemodel.h"
 #include "capturestorage.h"
 #include "document.h"
+#include "quickbenchstats.h"
 #include "screenlikeframe.h"
-#include "uisurfaceformat.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -20,7 +20,6 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
-#include <QSurfaceFormat>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -79,20 +78,8 @@ Window {
 }
 )";
 
-struct Stats
-{
-    double median = 0;
-    double p95 = 0;
-};
-
-Stats statsOf(QList<double> values)
-{
-    if (values.isEmpty())
-        return {};
-    std::sort(values.begin(), values.end());
-    const auto at = [&](double q) { return values.at(qMin(values.size() - 1, qsizetype(q * (values.size() - 1) + 0.5))); };
-    return {at(0.5), at(0.95)};
-}
+using QuickBench::Stats;
+using QuickBench::statsOf;
 
 void waitForFrame(QQuickWindow* window)
 {
@@ -150,10 +137,7 @@ Stats typeInto(QQuickWindow* window, const QString& annotationId, int keystrokes
 
 int main(int argc, char* argv[])
 {
-    applyUiSurfaceFormat();
-    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
-    format.setSwapInterval(0);
-    QSurfaceFormat::setDefaultFormat(format);
+    QuickBench::useSurfaceWithoutVsync();
     QGuiApplication app(argc, argv);
     CaptureStorage::applyImageAllocationLimit();
     AnnotationFactory::initialize();

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "uisurfaceformat.h"
+
+#include <QList>
+#include <QSurfaceFormat>
+#include <QtGlobal>
+
+#include <algorithm>
+
+// What the Qt Quick benchmarks share: their windows' surface and the summary of their timings.
+namespace QuickBench {
+
+struct Stats
+{
+    double median = 0;
+    double p95 = 0;
+};
+
+inline Stats statsOf(QList<double> values)
+{
+    if (values.isEmpty())
+        return {};
+    std::sort(values.begin(), values.end());
+    const auto at = [&](double q) { return values.at(qMin(values.size() - 1, qsizetype(q * (values.size() - 1) + 0.5))); };
+    return {at(0.5), at(0.95)};
+}
+
+// The program's surface format with vertical sync off, before the application object exists.
+inline void useSurfaceWithoutVsync()
+{
+    applyUiSurfaceFormat();
+    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+    format.setSwapInterval(0);
+    QSurfaceFormat::setDefaultFormat(format);
+}
+
+}
