@@ -94,15 +94,22 @@ ApplicationWindow {
         return true
     }
 
+    // The document's title as a file in a folder: the dialog takes the folder of a bare name from the
+    // program's working directory.
+    function _titleIn(folder) {
+        return document ? String(folder).replace(/\/$/, "") + "/" + document.title : ""
+    }
+
     function openSaveAsDialog() {
         saveAsDialog.currentFolder = SettingsManager.saveDirectoryUrl
+        saveAsDialog.selectedFile = _titleIn(saveAsDialog.currentFolder)
         saveAsDialog.open()
     }
 
     // A dialog remembers its last filter and name; the editor's export format decides the first type.
     function openExportDialog() {
         exportDialog.selectedNameFilter.index = Math.max(0, exportDialog.formats.indexOf(EditorSession.exportFormat))
-        exportDialog.selectedFile = document ? document.title : ""
+        exportDialog.selectedFile = _titleIn(exportDialog.currentFolder)
         exportDialog.open()
     }
 
@@ -426,7 +433,6 @@ ApplicationWindow {
         fileMode: FileDialog.SaveFile
         nameFilters: [KescaptureFormat.fileDialogFilter]
         defaultSuffix: KescaptureFormat.suffix
-        selectedFile: editorWindow.document ? editorWindow.document.title : ""
         onAccepted: editorWindow.saveAsFile(selectedFile)
     }
 
@@ -442,7 +448,7 @@ ApplicationWindow {
         nameFilters: formats.map(format => format + " Files (*." + format.toLowerCase() + ")")
         defaultSuffix: selectedNameFilter.extensions.length > 0 ? selectedNameFilter.extensions[0]
                                                                : EditorSession.exportFormat.toLowerCase()
-        selectedFile: editorWindow.document ? editorWindow.document.title : ""
+        currentFolder: SettingsManager.saveDirectoryUrl
         onAccepted: editorWindow.exportToFile(selectedFile, selectedNameFilter.index)
     }
 
