@@ -2,7 +2,7 @@ import QtQuick
 import com.orvendale.components
 
 // Plays the editor window's own properties and functions around the part under test: the document with
-// the window's order on a change, the artboard resize mark, and records of the media annotations and
+// the window's order on a change, the artboard resize mark, the analytics maps, and records of the media annotations and
 // dialogs it is asked for.
 Item {
     id: window
@@ -10,6 +10,8 @@ Item {
     property var document: null
     readonly property var captureModel: document ? document.captureModel : null
     property bool isArtboardResizing: false
+    property var _pendingAnnotationProps: ({})
+    property var _pendingDocumentProps: ({})
     property var mediaAnnotations: []
     property var dialogsOpened: []
     property bool acceptMedia: true

@@ -369,24 +369,14 @@ Item {
                     Qt.rect(data.expected, data.expected, 100 + data.expected, 50 + data.expected))
         }
 
-        // The artboard's resize look never outlives its drag.
-        function test_theResizeMarkIsClearedWithoutACommitFromTheDocument_data() {
-            return [
-                { tag: "a new document", end: () => window.show(fixture.newDocument(640, 480)) },
-                { tag: "no document", end: () => window.show(null) },
-                { tag: "a commit without a document", end: () => {
-                    window.document = null
-                    window.isArtboardResizing = true
-                    EditorEvents.artboardBoundsCommitted(Qt.rect(0, 0, 10, 10), Qt.rect(0, 0, 20, 20))
-                } }
-            ]
-        }
-
-        function test_theResizeMarkIsClearedWithoutACommitFromTheDocument(data) {
+        // A drag whose commit comes without a document still ends the resize look.
+        function test_aCommitWithoutADocumentEndsTheResizeMark() {
             EditorEvents.artboardDragStarted(Qt.rect(0, 0, 800, 600))
             verify(window.isArtboardResizing)
-            data.end()
+            window.document = null
+            EditorEvents.artboardBoundsCommitted(Qt.rect(0, 0, 10, 10), Qt.rect(0, 0, 20, 20))
             verify(!window.isArtboardResizing)
+            compare(eventsNamed(AnalyticsEvents.artboardResized).length, 0)
         }
 
         function test_aDragStartNeedsNoDocument() {

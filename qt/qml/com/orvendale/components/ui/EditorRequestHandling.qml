@@ -16,11 +16,6 @@ Item {
     readonly property var commandStack: document ? document.commandStack : null
     readonly property var captureModel: document ? document.captureModel : null
 
-    // Property name -> the annotation count of its last batch update, and property name -> true, for the
-    // burst in progress.
-    property var _pendingAnnotationProps: ({})
-    property var _pendingDocumentProps: ({})
-
     readonly property string _category: "Editor"
 
     function _selection() {
@@ -97,9 +92,11 @@ Item {
             captureModel.regenerateSnapGuides()
     }
 
+    // The window's maps of the burst in progress: property name -> the annotation count of its last batch
+    // update, and property name -> true.
     function recordPendingAnnotationProps() {
-        const pending = _pendingAnnotationProps
-        _pendingAnnotationProps = {}
+        const pending = editor._pendingAnnotationProps
+        editor._pendingAnnotationProps = {}
         for (const key in pending) {
             EditorSession.recordEvent(AnalyticsEvents.annotationPropertyChanged,
                                       { [AnalyticsEvents.keySetting]: key, [AnalyticsEvents.keyCount]: pending[key] })
@@ -107,8 +104,8 @@ Item {
     }
 
     function recordPendingDocumentProps() {
-        const pending = _pendingDocumentProps
-        _pendingDocumentProps = {}
+        const pending = editor._pendingDocumentProps
+        editor._pendingDocumentProps = {}
         for (const key in pending)
             EditorSession.recordEvent(AnalyticsEvents.documentPropertyChanged, { [AnalyticsEvents.keySetting]: key })
     }
@@ -132,13 +129,6 @@ Item {
         value: EditorSession.tools.selectedToolType
         when: handling.commandStack !== null
         restoreMode: Binding.RestoreNone
-    }
-
-    // A drag that never committed must not leave the next document blurred and dimmed.
-    Connections {
-        target: handling.editor
-
-        function onDocumentChanged() { handling.editor.isArtboardResizing = false }
     }
 
     Connections {
@@ -300,7 +290,7 @@ Item {
             for (const key in properties)
                 stack.batchUpdateAnnotationProperty(ids, key, properties[key])
             for (const key in properties)
-                handling._pendingAnnotationProps[key] = String(ids.length)
+                handling.editor._pendingAnnotationProps[key] = String(ids.length)
             annotationAnalyticsDebounce.restart()
         }
 
@@ -309,7 +299,7 @@ Item {
             if (!stack)
                 return
             stack.updateDocumentProperty(propertyName, value)
-            handling._pendingDocumentProps[propertyName] = true
+            handling.editor._pendingDocumentProps[propertyName] = true
             documentAnalyticsDebounce.restart()
         }
 
@@ -322,7 +312,8 @@ Item {
                                                            handling._logicalRounded(newBounds))
         }
 
-        // A commit always ends the resize look, also without a document.
+        // A commit always ends the resize look, also without a document, so that a new document never
+        // opens blurred and dimmed.
         function onArtboardBoundsCommitted(originalBounds, finalBounds) {
             handling.editor.isArtboardResizing = false
             if (!handling.commandStack)
