@@ -121,7 +121,8 @@ EditorCase {
         compare(editor.annotationCanvas.dragEnabled, data.drag)
     }
 
-    // The canvas's gestures reach the session: a drag creates an arrow, a click places a counter.
+    // The canvas's gestures reach the session and, through the window's request handling, the document: a
+    // drag creates an arrow in one undo step, a click places a counter.
     function test_gesturesReachTheSession() {
         openCapture(400, 300, 1)
         const canvas = editor.annotationCanvas
@@ -132,11 +133,14 @@ EditorCase {
         compare(startRequests.signalArguments[0][0], "arrow")
         canvas.dragEnded(Qt.point(10, 10), Qt.point(60, 40), 0)
         compare(endRequests.count, 1)
+        compare(editor.document.compositionModel.rowCount(), 1)
+        compare(editor.document.undoText, "Create Arrow")
 
         EditorEvents.toolRequested(String(EditorTypes.Counter))
         canvas.clicked(Qt.point(100, 100))
         compare(addRequests.count, 1)
         compare(addRequests.signalArguments[0][0], "counter")
+        compare(editor.document.compositionModel.rowCount(), 2)
     }
 
     function test_theMarquee_data() {

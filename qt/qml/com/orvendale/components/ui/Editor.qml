@@ -625,6 +625,10 @@ ApplicationWindow {
             editorWindow: editorWindow
         }
 
+        EditorRequestHandling {
+            editor: editorWindow
+        }
+
         CaptureBar {
             objectName: "captureBar"
             anchors.right: parent.right
