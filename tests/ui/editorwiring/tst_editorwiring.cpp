@@ -9,10 +9,49 @@
 
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QRect>
+#include <QVariantList>
+#include <QVariantMap>
 #include <QtQuickTest>
 
+// The recognition service as the editor uses it: every region it is asked to read, and its two result
+// signals for the test to raise.
+class RecordingRecognition : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QVariantList calls READ calls NOTIFY callsChanged)
+
+public:
+    QVariantList calls() const { return m_calls; }
+
+    Q_INVOKABLE void performOcrOnFrameRegion(QObject* captureModel, int frameIndex, const QRect& rect,
+                                             const QString& sourceLabel)
+    {
+        m_calls.append(QVariantMap{{QStringLiteral("captureModel"), QVariant::fromValue(captureModel)},
+                                   {QStringLiteral("frameIndex"), frameIndex},
+                                   {QStringLiteral("rect"), rect},
+                                   {QStringLiteral("sourceLabel"), sourceLabel}});
+        emit callsChanged();
+    }
+
+    Q_INVOKABLE void clear()
+    {
+        m_calls.clear();
+        emit callsChanged();
+    }
+
+signals:
+    void ocrCompleted(int lineCount, int charCount, const QString& sourceLabel);
+    void ocrFailed(const QString& reason, const QString& sourceLabel);
+    void callsChanged();
+
+private:
+    QVariantList m_calls;
+};
+
 // The editor window's wiring of the bus, its services and its keys, on real documents and command stacks in
-// private user folders, with a recording analytics service.
+// private user folders, with recording analytics and recognition services. KESTRELIO_TEST_SERVICES=absent
+// leaves the optional services out of the engine; the tests read the word as servicesCase.
 class Setup : public QObject
 {
     Q_OBJECT
@@ -36,6 +75,11 @@ public slots:
         context->setContextProperty(QStringLiteral("fixture"), &m_fixture);
         context->setContextProperty(QStringLiteral("frames"), &m_frames);
         context->setContextProperty(QStringLiteral("logProbe"), &m_logProbe);
+        context->setContextProperty(QStringLiteral("scratchFolder"), m_home.path());
+        const bool absent = qEnvironmentVariable("KESTRELIO_TEST_SERVICES") == QLatin1String("absent");
+        context->setContextProperty(QStringLiteral("servicesCase"), absent ? QStringLiteral("absent") : QStringLiteral("present"));
+        if (!absent)
+            context->setContextProperty(QStringLiteral("ocrService"), &m_recognition);
     }
 
     void cleanupTestCase()
@@ -51,6 +95,7 @@ private:
     SessionFixture m_fixture;
     TimelineFixture m_frames;
     LogProbe m_logProbe;
+    RecordingRecognition m_recognition;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(editorwiring, Setup)
