@@ -141,6 +141,11 @@ EditorCase {
         compare(toasts.count, 2)
         compare(Array.prototype.slice.call(toasts.signalArguments[1], 0, 4),
                 ["Save Failed", "Failed to save document", EditorTypes.ToastState.Error, 0])
+        // The window's own toast stack shows both, above everything in the window.
+        const stack = findChild(editor.contentItem.parent, "editorToasts")
+        verify(stack !== null)
+        compare(stack.toastModel.count, 2)
+        compare(stack.toastModel.get(1).toastTitle, "Save Failed")
         tryCompare(document, "isSaving", false, 5000)
     }
 

@@ -629,6 +629,10 @@ ApplicationWindow {
             editor: editorWindow
         }
 
+        EditorNotifications {
+            editor: editorWindow
+        }
+
         CaptureBar {
             objectName: "captureBar"
             anchors.right: parent.right
