@@ -5,7 +5,7 @@ import com.orvendale.components
 // Plays the editor window around the part under test: its document with the window's order on a change,
 // canSave, the artboard resize mark and the analytics maps, the three items of its layout that the parts
 // reach (the canvas's exportable content, the close dialog on a scripted close status, the tool bar's
-// colour flags), and records of the media annotations and dialogs it is asked for.
+// colour flags), and records of the media annotations, dialogs and closes it is asked for.
 ApplicationWindow {
     id: window
 
@@ -18,6 +18,7 @@ ApplicationWindow {
     property var mediaAnnotations: []
     property var dialogsOpened: []
     property bool acceptMedia: true
+    property int closeRequests: 0
 
     readonly property alias zoomableCanvas: canvas
     readonly property alias unsavedChangesDialog: dialog
@@ -28,6 +29,11 @@ ApplicationWindow {
     width: 800
     height: 600
 
+    onClosing: (close) => {
+        close.accepted = false
+        ++closeRequests
+    }
+
     // The window's order on a new document: pixel ratio, session reset, tool manager reset, binding.
     function showDocument(newDocument) {
         if (newDocument && newDocument.captureModel)
@@ -36,6 +42,7 @@ ApplicationWindow {
         AnnotationToolManager.reset()
         document = newDocument
         EditorSession.currentDocument = newDocument
+        EditorMenuModel.document = newDocument
         return newDocument
     }
 
