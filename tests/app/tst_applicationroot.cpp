@@ -5,6 +5,7 @@
 #include "documentmanager.h"
 #include "exportactivity.h"
 #include "logger.h"
+#include "settingsmanager.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -153,7 +154,8 @@ private slots:
         QQmlContext* context = m_root->engine()->rootContext();
         for (const char* name : {"captureHistoryModel", "codeHistoryModel", "windowManager", "documentManager",
                                  "platformManager", "textDetectionCache", "ocrService", "barcodeService",
-                                 "codeScanSession", "scrollSession", "captureLifecycle", "analytics"}) {
+                                 "codeScanSession", "scrollSession", "captureLifecycle", "analytics", "websiteLinks",
+                                 "changelogService", "remoteFileCache", "diagnosticsService", "appUpdater"}) {
             QVERIFY2(context->contextProperty(QLatin1String(name)).value<QObject*>() != nullptr, name);
         }
         QCOMPARE(context->contextProperty(QStringLiteral("documentManager")).value<QObject*>(),
@@ -163,6 +165,19 @@ private slots:
         QVERIFY(context->contextProperty(QStringLiteral("onboardingBenchmark")).isValid());
         QCOMPARE(context->contextProperty(QStringLiteral("onboardingBenchmark")).value<QObject*>(), nullptr);
         QCOMPARE(context->contextProperty(QStringLiteral("onboardingBenchmarkOptions")).toMap(), QVariantMap());
+        for (const char* child : {"changelogService", "remoteFileCache", "diagnosticsService"})
+            QCOMPARE(context->contextProperty(QLatin1String(child)).value<QObject*>()->parent(), m_root->engine());
+    }
+
+    // The channel of the run stays until the next start, whatever the settings say meanwhile.
+    void theRunningUpdateChannelIsFixed()
+    {
+        QQmlContext* context = m_root->engine()->rootContext();
+        QCOMPARE(context->contextProperty(QStringLiteral("runningUpdateChannel")).toString(), QStringLiteral("stable"));
+        SettingsManager::instance()->setUpdateChannel(QStringLiteral("beta"));
+        QCOMPARE(context->contextProperty(QStringLiteral("runningUpdateChannel")).toString(), QStringLiteral("stable"));
+        QVERIFY(lineIndex(QStringLiteral("User changed update channel to beta (applies after restart)")) >= 0);
+        SettingsManager::instance()->setUpdateChannel(QStringLiteral("stable"));
     }
 
     // Published after the root files were loaded: what binds to it there sees undefined, then the service.
