@@ -169,6 +169,16 @@ private slots:
             QCOMPARE(context->contextProperty(QLatin1String(child)).value<QObject*>()->parent(), m_root->engine());
     }
 
+    // A first start in fresh folders: the first launch once, then the launch itself without properties.
+    void theLaunchIsRecorded()
+    {
+        QCOMPARE(lineCount(QStringLiteral("[Analytics] Event: first_launch {platform=linux}")), 1);
+        const int launched = lineIndex(QStringLiteral("[Analytics] Event: app_launched"));
+        QVERIFY(launched > lineIndex(QStringLiteral("[Analytics] Event: first_launch")));
+        QVERIFY2(m_log->lines.at(launched).text.endsWith(QLatin1String("Event: app_launched")),
+                 qPrintable(m_log->lines.at(launched).text));
+    }
+
     // The channel of the run stays until the next start, whatever the settings say meanwhile.
     void theRunningUpdateChannelIsFixed()
     {
