@@ -216,6 +216,8 @@ std::optional<StartCost> measureStart(MapWatch& watch, const QString& program, c
         settings.setValue(QStringLiteral("legal/accepted"), true);
         settings.setValue(QStringLiteral("onboarding/dontShowAgain"), true);
         settings.setValue(QStringLiteral("changelog/lastSeenBuild"), QStringLiteral("1875"));
+        // A later start: the login item was settled by an earlier one.
+        settings.setValue(QStringLiteral("system/startWithSystem"), false);
     }
 
     QProcess process;
