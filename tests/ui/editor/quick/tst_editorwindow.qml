@@ -40,7 +40,7 @@ EditorCase {
         compare(EditorSession.tools.selectedToolType, EditorTypes.Select)
         compare(EditorSession.currentDocument, first)
         compare(EditorMenuModel.document, first)
-        // The tool manager's reset must not leave it without the document the session handed it.
+        // The session hands the tool manager the new document after the tool manager's reset.
         compare(AnnotationToolManager.currentDocument, first)
 
         EditorSession.tools.selectedToolType = EditorTypes.Arrow
