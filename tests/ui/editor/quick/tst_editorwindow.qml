@@ -106,6 +106,25 @@ EditorCase {
         compare(editor.computedSnapGuides.vertical, [0, 800])
     }
 
+    // 150 ms after the window is made, the export cache is warmed for a document with frames only.
+    function test_prewarm_data() {
+        return [
+            { tag: "capture set at once", document: true, warmed: 1 },
+            { tag: "no document", document: false, warmed: 0 }
+        ]
+    }
+
+    function test_prewarm(data) {
+        fixture.watchLog()
+        createEditor()
+        if (data.document)
+            editor.document = fixture.newCapture(100, 50, 1)
+        const asked = () => fixture.logLines("ExportManager").filter(line => line.indexOf("prewarmCache") >= 0).length
+        compare(asked(), 0)
+        wait(300)
+        compare(asked(), data.warmed)
+    }
+
     function test_titleAndMenuBar() {
         createEditor()
         compare(editor.title, "kestrelio Editor")
