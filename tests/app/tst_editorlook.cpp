@@ -56,6 +56,24 @@ int drawnPixels(const QImage& image, const QRect& area, const QColor& ground)
     return count;
 }
 
+// The capture's run of pixels through a point on it, along the row and the column.
+QRect captureExtent(const QImage& image, const QPoint& inside)
+{
+    int left = inside.x();
+    int right = inside.x();
+    int top = inside.y();
+    int bottom = inside.y();
+    while (left > 0 && near(image.pixel(left - 1, inside.y()), kCaptureColour, 16))
+        --left;
+    while (right < image.width() - 1 && near(image.pixel(right + 1, inside.y()), kCaptureColour, 16))
+        ++right;
+    while (top > 0 && near(image.pixel(inside.x(), top - 1), kCaptureColour, 16))
+        --top;
+    while (bottom < image.height() - 1 && near(image.pixel(inside.x(), bottom + 1), kCaptureColour, 16))
+        ++bottom;
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
 QQuickItem* editorItem(QWindow* editor, const QString& name)
 {
     return findItem(qobject_cast<QQuickWindow*>(editor)->contentItem(), name);
@@ -153,6 +171,10 @@ private slots:
         QVERIFY(drawnPixels(shot, captureBar.adjusted(4, 4, -4, -4), surface) > 200);
         const QRect canvas = onScreen(editorItem(editor, QStringLiteral("zoomableCanvas")), client);
         QVERIFY(near(shot.pixel(canvas.center()), kCaptureColour, 16));
+        // The first view centres the capture in the canvas above the tool bar's band, at the window's final size.
+        const QRect shown = captureExtent(shot, canvas.center());
+        QVERIFY2(qAbs(shown.center().x() - canvas.center().x()) <= 2, qPrintable(QStringLiteral("%1 in %2").arg(
+            shown.center().x()).arg(canvas.center().x())));
         QVERIFY(editorItem(editor, QStringLiteral("saveStatus"))->isVisible());
         QVERIFY(drawnPixels(shot, onScreen(editorItem(editor, QStringLiteral("saveStatusText")), client), surface) > 10);
 

@@ -30,6 +30,7 @@ ApplicationWindow {
     property bool isArtboardResizing: false
     property var _pendingAnnotationProps: ({})
     property var _pendingDocumentProps: ({})
+    property bool _viewportRequestPending: false
     // The content items the request handling, notifications and shortcuts reach through the window.
     readonly property alias zoomableCanvas: zoomableCanvas
     readonly property alias annotationCanvas: annotationCanvas
@@ -40,7 +41,18 @@ ApplicationWindow {
         availableScreenGeometry = WindowGeometry.availableGeometry(editorWindow)
     }
 
+    // The window manager asks right after showing; on X11 the window's new size reaches the content a moment
+    // later, so the request waits until the content fills the window and the first view is centred in it.
     function requestViewportInitialization() {
+        _viewportRequestPending = true
+        _requestViewportWhenSized()
+    }
+
+    function _requestViewportWhenSized() {
+        if (!_viewportRequestPending || contentItem.width !== width
+                || contentItem.height + (header ? header.height : 0) + (menuBar ? menuBar.height : 0) !== height)
+            return
+        _viewportRequestPending = false
         EditorEvents.viewportInitializationRequested()
     }
 
@@ -382,6 +394,14 @@ ApplicationWindow {
 
         function onDesktopGeometryChanged() { editorWindow.refreshScreenLimits() }
         function onDevicePixelRatioChanged() { editorWindow.refreshScreenLimits() }
+    }
+
+    Connections {
+        target: editorWindow.contentItem
+        enabled: editorWindow._viewportRequestPending
+
+        function onWidthChanged() { editorWindow._requestViewportWhenSized() }
+        function onHeightChanged() { editorWindow._requestViewportWhenSized() }
     }
 
     Connections {
