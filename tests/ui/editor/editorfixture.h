@@ -5,6 +5,7 @@
 #include "documenttestsupport.h"
 #include "exportactivity.h"
 #include "uitestsupport.h"
+#include "xdotool.h"
 
 #include <QFile>
 #include <QImage>
@@ -125,6 +126,9 @@ public:
 
     // A document of the manager without frames, whose capture reports no media size.
     Q_INVOKABLE QObject* blankDocument() { return owned(m_documents.createDocument()); }
+
+    // Keys typed on the X server, which delivers them to the window that has the focus ("ctrl+w").
+    Q_INVOKABLE bool pressKeys(const QString& keys) const { return xdotool({QStringLiteral("key"), keys}); }
 
     Q_INVOKABLE QString folder() const { return m_folder.path(); }
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.annotations
 import com.orvendale.components
 import "../quick"
 
@@ -59,5 +60,53 @@ EditorCase {
         compare(editor.flags, flags)
         editor.unsavedChangesDialog.dismiss()
         compare(editor.flags, flags)
+    }
+
+    function showOn(document) {
+        createEditor()
+        editor.document = document
+        editor.visible = true
+        tryCompare(editor, "active", true, 5000)
+        editor.requestViewportInitialization()
+        tryVerify(canvasHasFocus, 5000)
+        windowManager.clear()
+    }
+
+    // Typed keys reach the window's shortcuts and, through its request handling, the document.
+    function test_keysReachTheWholeEditor() {
+        const document = fixture.newCapture(400, 300, 1)
+        showOn(document)
+        verify(fixture.pressKeys("r"))
+        tryCompare(EditorSession.tools, "selectedToolType", EditorTypes.Rectangle)
+        verify(fixture.pressKeys("ctrl+r"))
+        tryCompare(document, "frameRotation", 90)
+        compare(EditorSession.tools.selectedToolType, EditorTypes.Rectangle)
+        verify(fixture.pressKeys("ctrl+z"))
+        tryCompare(document, "frameRotation", 0)
+    }
+
+    function test_ctrlWClosesACleanDocument() {
+        const document = fixture.cleanDocument("keysClean")
+        showOn(document)
+        verify(fixture.pressKeys("ctrl+w"))
+        tryVerify(() => !fixture.isManaged(document), 5000)
+        compare(calls(), ["prepareEditorForHide", "destroyEditorWindow"])
+        compare(editor.visible, false)
+    }
+
+    // While the close waits for a save, Escape ends the wait: no dialog, the pending open dropped.
+    function test_escapeEndsTheWaitForASave() {
+        const document = fixture.dirtyDocument("keysWait")
+        showOn(document)
+        fixture.saveSlowly(document, fixture.savePath("keysWait"), 1500)
+        editor.close()
+        compare(editor.unsavedChangesDialog.waitingForSave, true)
+        verify(fixture.pressKeys("Escape"))
+        tryCompare(editor.unsavedChangesDialog, "waitingForSave", false, 3000)
+        wait(500)
+        compare(editor.unsavedChangesDialog.opened, false)
+        compare(calls(), ["clearPendingOpen"])
+        verify(fixture.isManaged(document))
+        tryCompare(document, "isSaving", false, 5000)
     }
 }

@@ -633,6 +633,10 @@ ApplicationWindow {
             editor: editorWindow
         }
 
+        EditorShortcuts {
+            editor: editorWindow
+        }
+
         CaptureBar {
             objectName: "captureBar"
             anchors.right: parent.right
