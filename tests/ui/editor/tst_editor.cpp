@@ -1,5 +1,6 @@
 #include "annotationfactory.h"
 #include "editorfixture.h"
+#include "logger.h"
 #include "recordinganalytics.h"
 #include "titlebars/shellrecorders.h"
 #include "uitestsupport.h"
@@ -21,6 +22,8 @@ public slots:
         if (!UiTest::usePrivateConfig(m_config))
             qFatal("Cannot prepare a temporary configuration folder");
         AnnotationFactory::initialize();
+        // The export manager tells at debug level what it was asked to warm.
+        Logger::s_logLevel = Logger::Debug;
     }
 
     void qmlEngineAvailable(QQmlEngine* engine)

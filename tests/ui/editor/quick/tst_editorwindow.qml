@@ -40,7 +40,7 @@ EditorCase {
         compare(EditorSession.tools.selectedToolType, EditorTypes.Select)
         compare(EditorSession.currentDocument, first)
         compare(EditorMenuModel.document, first)
-        // The tool manager's reset must not leave it without the document the session handed it.
+        // The session hands the tool manager the new document after the tool manager's reset.
         compare(AnnotationToolManager.currentDocument, first)
 
         EditorSession.tools.selectedToolType = EditorTypes.Arrow
@@ -104,6 +104,25 @@ EditorCase {
         compare(editor.computedSnapGuides.horizontal, [0, 600, 20, 60])
         document.commandStack.removeAnnotations([id])
         compare(editor.computedSnapGuides.vertical, [0, 800])
+    }
+
+    // 150 ms after the window is made, the export cache is warmed for a document with frames only.
+    function test_prewarm_data() {
+        return [
+            { tag: "capture set at once", document: true, warmed: 1 },
+            { tag: "no document", document: false, warmed: 0 }
+        ]
+    }
+
+    function test_prewarm(data) {
+        fixture.watchLog()
+        createEditor()
+        if (data.document)
+            editor.document = fixture.newCapture(100, 50, 1)
+        const asked = () => fixture.logLines("ExportManager").filter(line => line.indexOf("prewarmCache") >= 0).length
+        compare(asked(), 0)
+        wait(300)
+        compare(asked(), data.warmed)
     }
 
     function test_titleAndMenuBar() {

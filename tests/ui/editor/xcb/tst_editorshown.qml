@@ -20,9 +20,14 @@ EditorCase {
     function test_showingActivatesAndFocusesTheCanvas() {
         createEditor()
         editor.document = fixture.newCapture(400, 300, 1)
+        fixture.watchLog()
         editor.visible = true
         tryCompare(editor, "active", true, 5000)
         tryVerify(canvasHasFocus, 5000)
+        // The GPU limits come from the window's own scene graph once it is initialised.
+        tryVerify(() => fixture.logLines("GPUInfo").some(line => line.indexOf("Detected GPU max texture size") >= 0),
+                  5000)
+        compare(GPUInfo.graphicsApi, "OpenGL")
         EditorSession.eyedropperActive = true
         editor.visible = false
         // The window reports the change once the window system has hidden it.

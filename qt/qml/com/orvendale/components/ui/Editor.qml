@@ -214,9 +214,6 @@ ApplicationWindow {
             EditorSession.viewport.devicePixelRatio = document.captureModel.captureScaleFactor()
         EditorSession.reset()
         AnnotationToolManager.reset()
-        // The tool manager's reset drops the document the session handed it, whichever ran first.
-        if (EditorSession.currentDocument === document)
-            EditorSession.bindDocument()
         if (document && document.isSaved && !document.hasThumbnail())
             thumbnailBackfillTimer.restart()
     }
