@@ -4,12 +4,17 @@
 #include "annotationfactory.h"
 #include "barcodeservice.h"
 #include "capturehistoryimageprovider.h"
+#include "capturecancellation.h"
 #include "capturehistorymodel.h"
 #include "captureimageprovider.h"
+#include "captureinitializer.h"
 #include "capturelifecycle.h"
+#include "capturerequests.h"
+#include "capturestartdecision.h"
 #include "codehistorymodel.h"
 #include "codescanimageprovider.h"
 #include "codescansession.h"
+#include "countdownescapehotkey.h"
 #include "countlyanalyticsservice.h"
 #include "crashhooks.h"
 #include "crossplatformmanager.h"
@@ -19,7 +24,9 @@
 #include "mediaimageprovider.h"
 #include "ocrservice.h"
 #include "quitcleanup.h"
+#include "scrollcapturehandoff.h"
 #include "scrollpreviewimageprovider.h"
+#include "scrollregionbridge.h"
 #include "scrollsession.h"
 #include "settingsmanager.h"
 #include "startuppermissions.h"
@@ -62,6 +69,7 @@ ApplicationRoot::ApplicationRoot()
     connectCaptureFlow();
     reportPermissions();
     warmUpCaptureStream();
+    connectCaptureEvents();
     installCrashHooks();
     postFirstTurn();
 }
@@ -112,7 +120,9 @@ void ApplicationRoot::createServices()
     m_textDetectionCache = std::make_unique<TextDetectionCache>(m_platform.get());
     m_ocrService = std::make_unique<OcrService>(m_platform.get(), m_settings);
     m_barcodeService = std::make_unique<BarcodeService>(BarcodeService::Decoder{});
+    m_captureInitializer = std::make_unique<CaptureInitializer>();
     m_captureLifecycle = std::make_unique<CaptureLifecycle>();
+    installCountdownEscapeHotkey(m_captureLifecycle.get());
 
     m_scrollPreviewProvider = new ScrollPreviewImageProvider;
     m_scrollSession = std::make_unique<ScrollSession>(m_platform.get(), m_scrollPreviewProvider);
@@ -224,8 +234,49 @@ void ApplicationRoot::prepareSplashAndCaptureOverlay()
 
 void ApplicationRoot::connectCaptureFlow()
 {
-    if (m_trayRoot)
+    const CaptureFlowServices services = captureFlowServices();
+    m_scrollRegionBridge = std::make_unique<ScrollRegionBridge>();
+    ScrollCaptureHandoff(services).connect(m_scrollRegionBridge.get());
+    QObject::connect(m_captureLifecycle.get(), &CaptureLifecycle::cancellationRequested, qApp,
+                     [cancellation = CaptureCancellation(services)](QObject* owner) { cancellation.handle(owner); });
+    m_engine->rootContext()->setContextProperty(QStringLiteral("captureInitializer"), m_captureInitializer.get());
+    m_captureInitializer->setRequestHandler(CaptureRequests::makeHandler(
+        m_platform.get(), m_captureLifecycle.get(), m_captureInitializer.get(),
+        [decision = CaptureStartDecision(services)](int mode, const QString& source) mutable {
+            decision.decide(mode, source);
+        }));
+    if (m_trayRoot) {
         QObject::connect(m_trayRoot, SIGNAL(showWindow(int)), m_windowManager.get(), SLOT(showWindow(int)));
+        QObject::connect(m_trayRoot, SIGNAL(startCapture(int,QString)), m_captureInitializer.get(),
+                         SLOT(startCapture(int,QString)));
+    }
+}
+
+void ApplicationRoot::connectCaptureEvents()
+{
+    QObject::connect(m_windowManager.get(), &WindowManager::captureEscapePressed, m_captureLifecycle.get(),
+                     &CaptureLifecycle::cancel);
+}
+
+CaptureFlowServices ApplicationRoot::captureFlowServices() const
+{
+    CaptureFlowServices services;
+    services.settings = m_settings;
+    services.platform = m_platform.get();
+    services.documentManager = m_documentManager.get();
+    services.windowManager = m_windowManager.get();
+    services.initializer = m_captureInitializer.get();
+    services.lifecycle = m_captureLifecycle.get();
+    services.scrollSession = m_scrollSession.get();
+    services.codeScanSession = m_codeScanSession.get();
+    services.ocrService = m_ocrService.get();
+    services.captureHistory = m_captureHistory.get();
+    services.captureHistoryImageProvider = m_captureHistoryImageProvider;
+    services.captureImageProvider = m_captureImageProvider;
+    services.analytics = m_analytics.get();
+    services.captureRoot = m_captureRoot;
+    services.scrollingCaptureRoot = m_scrollingCaptureRoot;
+    return services;
 }
 
 void ApplicationRoot::reportPermissions()

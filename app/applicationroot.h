@@ -1,5 +1,7 @@
 #pragma once
 
+#include "captureflowservices.h"
+
 #include <QPointer>
 
 #include <memory>
@@ -9,6 +11,7 @@ class BarcodeService;
 class CaptureHistoryImageProvider;
 class CaptureHistoryModel;
 class CaptureImageProvider;
+class CaptureInitializer;
 class CaptureLifecycle;
 class CodeHistoryModel;
 class CodeScanImageProvider;
@@ -21,6 +24,7 @@ class QObject;
 class QQmlApplicationEngine;
 class QWindow;
 class ScrollPreviewImageProvider;
+class ScrollRegionBridge;
 class ScrollSession;
 class SettingsManager;
 class StartupPermissions;
@@ -52,6 +56,8 @@ private:
     void startAnalytics();
     void prepareSplashAndCaptureOverlay();
     void connectCaptureFlow();
+    void connectCaptureEvents();
+    CaptureFlowServices captureFlowServices() const;
     void reportPermissions();
     void warmUpCaptureStream();
     void installCrashHooks();
@@ -68,6 +74,7 @@ private:
     std::unique_ptr<TextDetectionCache> m_textDetectionCache;
     std::unique_ptr<OcrService> m_ocrService;
     std::unique_ptr<BarcodeService> m_barcodeService;
+    std::unique_ptr<CaptureInitializer> m_captureInitializer;
     std::unique_ptr<CaptureLifecycle> m_captureLifecycle;
     ScrollPreviewImageProvider* m_scrollPreviewProvider = nullptr;
     std::unique_ptr<ScrollSession> m_scrollSession;
@@ -80,5 +87,6 @@ private:
     QPointer<QObject> m_scrollingCaptureRoot;
     QPointer<QObject> m_trayRoot;
     std::unique_ptr<AnalyticsService> m_analytics;
+    std::unique_ptr<ScrollRegionBridge> m_scrollRegionBridge;
     std::unique_ptr<StartupPermissions> m_startupPermissions;
 };

@@ -114,7 +114,8 @@ private slots:
         QQmlContext* context = m_root->engine()->rootContext();
         for (const char* name : {"captureHistoryModel", "codeHistoryModel", "windowManager", "documentManager",
                                  "platformManager", "textDetectionCache", "ocrService", "barcodeService",
-                                 "codeScanSession", "scrollSession", "captureLifecycle", "analytics"}) {
+                                 "codeScanSession", "scrollSession", "captureLifecycle", "analytics",
+                                 "captureInitializer"}) {
             QVERIFY2(context->contextProperty(QLatin1String(name)).value<QObject*>() != nullptr, name);
         }
         QCOMPARE(context->contextProperty(QStringLiteral("documentManager")).value<QObject*>(),
