@@ -18,7 +18,9 @@
 #include "countlyanalyticsservice.h"
 #include "crashhooks.h"
 #include "crossplatformmanager.h"
+#include "document.h"
 #include "documentmanager.h"
+#include "documentwiring.h"
 #include "hotkeyconflict.h"
 #include "logger.h"
 #include "mediaimageprovider.h"
@@ -256,6 +258,10 @@ void ApplicationRoot::connectCaptureEvents()
 {
     QObject::connect(m_windowManager.get(), &WindowManager::captureEscapePressed, m_captureLifecycle.get(),
                      &CaptureLifecycle::cancel);
+    QObject::connect(m_documentManager.get(), &DocumentManager::documentCreated, m_documentManager.get(),
+                     [wiring = DocumentWiring(captureFlowServices())](Document* document) {
+                         wiring.wireCreatedDocument(document);
+                     }, Qt::DirectConnection);
 }
 
 CaptureFlowServices ApplicationRoot::captureFlowServices() const

@@ -2,6 +2,8 @@
 
 #include "barcodeservice.h"
 #include "capturecancellation.h"
+#include "capturehistoryimageprovider.h"
+#include "capturehistorymodel.h"
 #include "captureflowservices.h"
 #include "captureinitializer.h"
 #include "capturelifecycle.h"
@@ -11,7 +13,9 @@
 #include "codescanimageprovider.h"
 #include "codescansession.h"
 #include "documentshelltestsupport.h"
+#include "documentwiring.h"
 #include "fakecaptureengine.h"
+#include "ocrservice.h"
 #include "scrollcapturehandoff.h"
 #include "scrollpreviewimageprovider.h"
 #include "scrollregionbridge.h"
@@ -62,7 +66,11 @@ struct CaptureFlowFixture
         , barcodes(BarcodeService::Decoder{})
         , codeScanProvider(new CodeScanImageProvider)
         , codeScan(&facade, &barcodes, codeScanProvider, {})
+        , captureHistory(SettingsManager::instance())
+        , historyProvider(new CaptureHistoryImageProvider)
+        , ocr(&facade, SettingsManager::instance())
     {
+        documents.shell.engine->addImageProvider(QStringLiteral("capturehistory"), historyProvider);
         documents.shell.engine->addImageProvider(QStringLiteral("scrollPreview"), previewProvider);
         documents.shell.engine->addImageProvider(QStringLiteral("codescan"), codeScanProvider);
         scrollSession.setLifecycle(&lifecycle);
@@ -80,6 +88,15 @@ struct CaptureFlowFixture
             }));
     }
 
+    // Every document created from now on is wired to the program as the composition root wires it.
+    void wireDocuments()
+    {
+        QObject::connect(&documents.documents, &DocumentManager::documentCreated, &documents.documents,
+                         [wiring = DocumentWiring(services())](Document* document) {
+                             wiring.wireCreatedDocument(document);
+                         }, Qt::DirectConnection);
+    }
+
     CaptureFlowServices services()
     {
         CaptureFlowServices flow;
@@ -92,6 +109,10 @@ struct CaptureFlowFixture
         flow.scrollSession = &scrollSession;
         flow.codeScanSession = &codeScan;
         flow.analytics = &documents.shell.analytics;
+        flow.ocrService = &ocr;
+        flow.captureHistory = &captureHistory;
+        flow.captureHistoryImageProvider = historyProvider;
+        flow.captureImageProvider = &captureImages;
         flow.captureRoot = captureRoot;
         flow.scrollingCaptureRoot = scrollingRoot;
         return flow;
@@ -133,6 +154,10 @@ struct CaptureFlowFixture
     BarcodeService barcodes;
     CodeScanImageProvider* codeScanProvider;
     CodeScanSession codeScan;
+    CaptureHistoryModel captureHistory;
+    CaptureHistoryImageProvider* historyProvider;
+    OcrService ocr;
+    CaptureImageProvider captureImages;
     ScrollRegionBridge bridge;
     QObject* captureRoot = nullptr;
     QObject* scrollingRoot = nullptr;
