@@ -5,12 +5,15 @@
 #include "documentmanager.h"
 #include "exportactivity.h"
 #include "logger.h"
+#include "settingsmanager.h"
+#include "windowmanager.h"
 
 #include <QApplication>
 #include <QPointer>
 #include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -172,6 +175,30 @@ private slots:
         QTest::qWait(200);
         QCOMPARE(lineCount(QStringLiteral("Detected GPU max texture size")), 1);
         capture->hide();
+    }
+
+    // The tray's request goes through the root's request handler, decision and document wiring: a
+    // screen capture is handed to the preview folder and its document saved.
+    void aTrayCaptureRequestReachesThePreviewFolder()
+    {
+        SettingsManager::instance()->setLegalAccepted(true);
+        SettingsManager::instance()->setAfterCaptureMode(QStringLiteral("preview"));
+        SettingsManager::instance()->setSaveDirectory(m_folder.filePath(QStringLiteral("captures")));
+        QObject* tray = nullptr;
+        for (QObject* root : m_root->engine()->rootObjects()) {
+            if (root->metaObject()->indexOfSignal("startCapture(int,QString)") >= 0)
+                tray = root;
+        }
+        QVERIFY(tray);
+        QSignalSpy handedOver(m_root->windowManager(), &WindowManager::captureCompleted);
+        QVERIFY(QMetaObject::invokeMethod(tray, "startCapture", Q_ARG(int, 2), Q_ARG(QString, QStringLiteral("tray"))));
+        QTRY_COMPARE_WITH_TIMEOUT(handedOver.count(), 1, 10000);
+        auto* document = qobject_cast<Document*>(handedOver.first().first().value<QObject*>());
+        QVERIFY(document);
+        const QString path = document->filePath();
+        QVERIFY(path.startsWith(m_folder.filePath(QStringLiteral("captures/"))));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path), 10000);
+        QVERIFY(lineIndex(QStringLiteral("Document path set at creation: %1").arg(path)) >= 0);
     }
 
     // Quitting closes and destroys the open documents while the UI engine still exists.
