@@ -436,8 +436,11 @@ QImage CaptureModel::loadFrameImage(int index) const
 
 QImage CaptureModel::loadSelectionImage() const
 {
-    const QImage source = m_confirmImage.isNull() ? loadFrameImage(m_frames.isEmpty() ? 0 : m_currentFrameIndex)
-                                                  : m_confirmImage;
+    // The confirmed frame moves to the cache once handed to the image provider; its file may still be
+    // being written.
+    QImage source = m_confirmImage.isNull() ? m_confirmFrameCache : m_confirmImage;
+    if (source.isNull())
+        source = loadFrameImage(m_frames.isEmpty() ? 0 : m_currentFrameIndex);
     const QRect selection = getNativeSelectionMask();
     if (!source.isNull() && selection.isValid())
         return source.copy(selection);

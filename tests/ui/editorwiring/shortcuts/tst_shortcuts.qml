@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick as QQ
 import QtQuick.Controls.Basic
 import QtTest
 import com.orvendale.analytics
@@ -30,7 +31,7 @@ Item {
         EditorRequestHandling { editor: window }
         EditorShortcuts { id: shortcuts; editor: window }
 
-        TextInput {
+        QQ.TextInput {
             id: dimensionInput
             objectName: "dimensionInput"
             property bool isDimensionInput: true
@@ -40,7 +41,7 @@ Item {
             onAccepted: ++accepts
         }
 
-        TextInput {
+        QQ.TextInput {
             id: plainInput
             x: 20; y: 50; width: 100; height: 20
             text: "notes"
@@ -195,6 +196,21 @@ Item {
             compare(ShortcutKeys.standardKeys(StandardKey.Redo, "Ctrl+Y"), ["Ctrl+Shift+Z", "Ctrl+Y"])
             compare(ShortcutKeys.standardKeys(StandardKey.Undo, "Ctrl+Z"), keyboard.bindings(StandardKey.Undo), "never one key twice")
             compare(ShortcutKeys.standardKeys(StandardKey.Delete), keyboard.bindings(StandardKey.Delete))
+        }
+
+        // Return is the artboard's only while no text field of the window holds the focus.
+        function test_returnStandsAsideForAFocusedField_data() {
+            return [
+                { tag: "the canvas", focus: () => window.zoomableCanvas, confirms: true },
+                { tag: "a dimension input", focus: () => dimensionInput, confirms: false },
+                { tag: "a text input", focus: () => plainInput, confirms: false }
+            ]
+        }
+
+        function test_returnStandsAsideForAFocusedField(data) {
+            EditorSession.tools.selectedToolType = EditorTypes.Artboard
+            data.focus().forceActiveFocus()
+            compare(findChild(shortcuts, "confirmArtboardShortcut").enabled, data.confirms)
         }
 
         function test_keys_data() {

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick as QQ
 import com.orvendale.analytics
 import com.orvendale.annotations
 import com.orvendale.components
@@ -86,10 +87,11 @@ Item {
         }
     }
 
-    // Return confirms the artboard unless a text field of the window has the key.
+    // Return confirms the artboard unless a text field of the window has the key; a focused field is Qt
+    // Quick's text input, named apart from the module's own TextInput component.
     function returnConfirmsArtboard() {
         const focused = editor ? editor.activeFocusItem : null
-        return artboardTool && !(focused && (focused.isDimensionInput === true || focused instanceof TextInput))
+        return artboardTool && !(focused && (focused.isDimensionInput === true || focused instanceof QQ.TextInput))
     }
 
     Shortcut {
