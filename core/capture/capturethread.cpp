@@ -91,6 +91,8 @@ void CaptureThread::startCapturing(int fps, int screenIndex, bool livePreview, b
         QMutexLocker locker(&m_mutex);
         m_frameBuffer.clear();
         m_pendingDeletes.clear();
+        m_newestFrame = FrameData();
+        m_newestImage = QImage();
     }
     m_pendingWrites.clear();
     m_screenSizes.clear();
@@ -210,6 +212,14 @@ QList<FrameData> CaptureThread::getFrameBuffer()
     QList<FrameData> frames = std::exchange(m_frameBuffer, {});
     KLOG_DEBUG(kCategory, QStringLiteral("Returned and cleared frame buffer with %1 frames").arg(frames.size()));
     return frames;
+}
+
+QImage CaptureThread::frameImageWhileWriting(int diskIndex)
+{
+    QMutexLocker locker(&m_mutex);
+    if (m_newestImage.isNull() || m_newestFrame.diskIndex != diskIndex || m_newestFrame.pendingWrite.isFinished())
+        return QImage();
+    return m_newestImage;
 }
 
 void CaptureThread::setFramesPath(const QString& path)
@@ -396,7 +406,8 @@ void CaptureThread::captureFrame()
     if (m_pendingWrites.size() >= CaptureStorage::workerCount())
         return;
 
-    const FrameData frame = captureSingleFrame();
+    QImage image;
+    const FrameData frame = captureSingleFrame(&image);
     if (!frame.isValid()) {
         emit captureError(QStringLiteral("Failed to capture frame"));
         return;
@@ -404,6 +415,8 @@ void CaptureThread::captureFrame()
 
     QMutexLocker locker(&m_mutex);
     m_frameBuffer.append(frame);
+    m_newestFrame = frame;
+    m_newestImage = image;
     if (!m_firstFrameSignalled.exchange(true)) {
         KLOG_DEBUG(kCategory, QStringLiteral("First valid frame captured, signaling ready"));
         emit firstFrameReady();
@@ -415,7 +428,7 @@ void CaptureThread::captureFrame()
     KLOG_DEBUG(kCategory, QStringLiteral("Frame captured in %1ms, buffer size: %2").arg(timer.elapsed()).arg(bufferSize));
 }
 
-FrameData CaptureThread::captureSingleFrame()
+FrameData CaptureThread::captureSingleFrame(QImage* grabbed)
 {
     if (!m_platformManager) {
         KLOG_ERROR(kCategory, QStringLiteral("No platform manager available"));
@@ -431,6 +444,7 @@ FrameData CaptureThread::captureSingleFrame()
         image = m_platformManager->captureScreen(m_screenIndex);
     if (image.isNull())
         return FrameData();
+    *grabbed = image;
 
     if (m_livePreview && !m_previewCallbackRegistered) {
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
