@@ -222,10 +222,15 @@ bool measureStitcher(int width, int frameHeight, int step, int cap, int bucketRo
     QList<Bucket> buckets(cap / bucketRows + 1);
     Bucket total;
     QImage previous;
+    QList<double> conversionMs;
     for (int top = 0; stitcher.stitched().height() < cap; top += step) {
         const QImage frame = page.copy(0, std::min(top, page.height() - frameHeight), width, frameHeight);
         QElapsedTimer timer;
         timer.start();
+        // The peer: the RGB32 copy of an opaque premultiplied grab that the stitcher reads in place.
+        const QImage converted = frame.convertToFormat(QImage::Format_RGB32);
+        conversionMs.append(double(timer.nsecsElapsed()) / 1e6);
+        timer.restart();
         const Stitcher::AppendResult result = stitcher.appendFrame(frame);
         const double ms = double(timer.nsecsElapsed()) / 1e6;
         if (result != Stitcher::Seeded && result != Stitcher::Appended) {
@@ -263,6 +268,9 @@ bool measureStitcher(int width, int frameHeight, int step, int cap, int bucketRo
     std::printf("%-15s %7d %9.2f %9.2f %13.2f %13.2f %15.2f\n", "all", total.appends, total.totalMs / total.appends,
                 total.maxMs, mebibytes(total.totalCopied) / total.appends, mebibytes(total.maxCopied),
                 mebibytes(total.totalRebuild) / total.appends);
+    const Summary conversion = summaryOf(conversionMs);
+    std::printf("RGB32 copy of each frame, not made by the stitcher: median %.2f ms, max %.2f ms\n", conversion.median,
+                conversion.max);
     return true;
 }
 

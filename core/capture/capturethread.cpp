@@ -302,6 +302,17 @@ int CaptureThread::adaptedFps(int fps, qint64 frameMs)
     return fps;
 }
 
+QImage CaptureThread::thumbnailOf(const QImage& frame)
+{
+    const QSize target = frame.size().scaled(kThumbnailSize, kThumbnailSize, Qt::KeepAspectRatio);
+    constexpr int kPickedFactor = 4;
+    const QSize picked = target * kPickedFactor;
+    if (picked.width() >= frame.width() || picked.height() >= frame.height())
+        return frame.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return frame.scaled(picked, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+        .scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 QList<int> CaptureThread::trimFrameBuffer(QList<FrameData>& buffer, int windowMs, int fps)
 {
     QList<int> evicted;
@@ -453,7 +464,7 @@ FrameData CaptureThread::captureSingleFrame(QImage* grabbed)
             emit previewFrameReady(image);
         }
     }
-    emit frameThumbnailReady(image.scaled(kThumbnailSize, kThumbnailSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    emit frameThumbnailReady(thumbnailOf(image));
 
     FrameData frame;
     frame.size = image.size();

@@ -57,6 +57,9 @@ public:
 
     // The rate after a tick that took frameMs at the given rate.
     static int adaptedFps(int fps, qint64 frameMs);
+    // The frame fitted into a kThumbnailSize square: picked down to four times that size first, then
+    // averaged, so a large frame costs little more than a small one.
+    static QImage thumbnailOf(const QImage& frame);
     // Drops the frames older than the window before the newest one, then the oldest beyond the count cap;
     // returns the disk indices of the dropped frames.
     static QList<int> trimFrameBuffer(QList<FrameData>& buffer, int windowMs, int fps);
