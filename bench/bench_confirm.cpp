@@ -375,6 +375,7 @@ int main(int argc, char* argv[])
     }
 
     // In a fresh process, so that the runs above leave nothing in its heap.
+    std::fflush(stdout);
     QProcess memory;
     memory.setProcessChannelMode(QProcess::ForwardedChannels);
     memory.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--memory")});
