@@ -92,37 +92,56 @@ qint64 truncatedInteger(const QCborValue& value)
     return 0;
 }
 
-// Walks one encoded data item without building it: false when the bytes do not start with one
-// well-formed item, or when it holds more items than a section may, so that decoding it is bounded.
-bool isBoundedCborItem(const QByteArray& bytes)
+// What walking one encoded item found: the items it holds (itself included) and its deepest nesting of
+// containers. Never more than a section may hold: a walk stops as soon as it passes the bounds.
+struct CborMeasure
 {
-    QCborStreamReader reader(bytes);
     qint64 items = 0;
+    int depth = 0;
+    bool bounded = false;
+};
+
+// Walks one encoded data item without building it: unbounded when the bytes do not start with one
+// well-formed item, or when it holds more items or deeper nesting than a section may.
+CborMeasure measureCborItem(const QByteArray& bytes)
+{
+    CborMeasure measure;
+    QCborStreamReader reader(bytes);
     int depth = 0;
     for (;;) {
         if (reader.lastError() != QCborError::NoError)
-            return false;
+            return measure;
         if (depth > 0 && !reader.hasNext()) {
             if (!reader.leaveContainer())
-                return false;
-            if (--depth == 0)
-                return true;
+                return measure;
+            if (--depth == 0) {
+                measure.bounded = true;
+                return measure;
+            }
             continue;
         }
-        if (!reader.isValid() || ++items > KescaptureFormat::MaxSectionItems)
-            return false;
+        if (!reader.isValid() || ++measure.items > KescaptureFormat::MaxSectionItems)
+            return measure;
         if (reader.isTag()) {
             reader.next();
         } else if (reader.isArray() || reader.isMap()) {
             if (++depth > kMaxSectionDepth || !reader.enterContainer())
-                return false;
+                return measure;
+            measure.depth = qMax(measure.depth, depth);
         } else {
             if (!reader.next())
-                return false;
-            if (depth == 0)
-                return reader.lastError() == QCborError::NoError;
+                return measure;
+            if (depth == 0) {
+                measure.bounded = reader.lastError() == QCborError::NoError;
+                return measure;
+            }
         }
     }
+}
+
+bool isBoundedCborItem(const QByteArray& bytes)
+{
+    return measureCborItem(bytes).bounded;
 }
 
 // One CBOR map from the start of the bytes; bytes after it are ignored. Bytes that are not one whole
@@ -192,7 +211,7 @@ QString lastPathComponent(const QString& name)
 constexpr qsizetype kLargeSectionSize = 256 * 1024;
 
 // Arrays of at least this many elements are encoded in slices on the pool.
-constexpr qsizetype kParallelArraySize = 128;
+constexpr qsizetype kParallelArraySize = 16;
 
 // The head of a definite-length array or map, in its shortest form as every CBOR encoder writes it.
 QByteArray cborHead(quint8 majorType, quint64 length)
@@ -218,55 +237,104 @@ QByteArray cborHead(quint8 majorType, quint64 length)
     return head;
 }
 
-QByteArray encodeArray(const QCborArray& array)
+// Encoded bytes with their measure, so that a section is checked from its parts, each walked right after
+// it was encoded, never as one long walk of the whole.
+struct EncodedPart
 {
-    if (array.size() < kParallelArraySize)
-        return QCborValue(array).toCbor();
-    const qsizetype slices = qMin<qsizetype>(array.size() / (kParallelArraySize / 2), 4 * QThread::idealThreadCount());
+    QByteArray bytes;
+    CborMeasure measure;
+
+    void append(const QByteArray& encoded, const CborMeasure& part)
+    {
+        bytes.append(encoded);
+        measure.items += part.items;
+        measure.depth = qMax(measure.depth, part.depth);
+        measure.bounded = measure.bounded && part.bounded;
+    }
+};
+
+// A container head: counted as one item, one level above what it holds.
+EncodedPart containerPart(quint8 majorType, quint64 length)
+{
+    EncodedPart part;
+    part.bytes = cborHead(majorType, length);
+    part.measure.items = 1;
+    part.measure.depth = 1;
+    part.measure.bounded = true;
+    return part;
+}
+
+void appendInside(EncodedPart* container, const QByteArray& encoded, CborMeasure part)
+{
+    part.depth += 1;
+    container->append(encoded, part);
+}
+
+EncodedPart encodeValue(const QCborValue& value)
+{
+    EncodedPart part;
+    part.bytes = value.toCbor();
+    part.measure = measureCborItem(part.bytes);
+    return part;
+}
+
+EncodedPart encodeArray(const QCborArray& array)
+{
+    EncodedPart encoded = containerPart(4, quint64(array.size()));
+    if (array.size() < kParallelArraySize) {
+        for (const QCborValue& element : array) {
+            const EncodedPart part = encodeValue(element);
+            appendInside(&encoded, part.bytes, part.measure);
+        }
+        return encoded;
+    }
+    const qsizetype slices = qMin<qsizetype>(array.size(), 4 * QThread::idealThreadCount());
     QList<qsizetype> starts;
     for (qsizetype slice = 0; slice < slices; ++slice)
         starts.append(array.size() * slice / slices);
     const auto encodeSlice = [&array, &starts](qsizetype start) {
         const qsizetype next = starts.indexOf(start) + 1;
         const qsizetype end = next < starts.size() ? starts.at(next) : array.size();
-        QByteArray bytes;
-        for (qsizetype i = start; i < end; ++i)
-            bytes.append(array.at(i).toCbor());
-        return bytes;
+        EncodedPart slice;
+        slice.measure.bounded = true;
+        for (qsizetype i = start; i < end; ++i) {
+            const EncodedPart part = encodeValue(array.at(i));
+            slice.append(part.bytes, part.measure);
+        }
+        return slice;
     };
-    const QList<QByteArray> encoded = QtConcurrent::blockingMapped<QList<QByteArray>>(starts, encodeSlice);
-    QByteArray bytes = cborHead(4, quint64(array.size()));
-    for (const QByteArray& slice : encoded)
-        bytes.append(slice);
-    return bytes;
+    const QList<EncodedPart> parts = QtConcurrent::blockingMapped<QList<EncodedPart>>(starts, encodeSlice);
+    for (const EncodedPart& slice : parts)
+        appendInside(&encoded, slice.bytes, slice.measure);
+    return encoded;
 }
 
 // The section's CBOR, the same bytes as QCborValue::toCbor gives; the elements of its long arrays (the
-// annotations of a large document) are encoded in parallel.
-QByteArray encodeSection(const QCborMap& map)
+// annotations of a large document) are encoded and walked in parallel.
+EncodedPart encodeSection(const QCborMap& map)
 {
-    QByteArray bytes = cborHead(5, quint64(map.size()));
+    EncodedPart encoded = containerPart(5, quint64(map.size()));
     for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
-        bytes.append(it.key().toCbor());
+        const EncodedPart key = encodeValue(it.key());
+        appendInside(&encoded, key.bytes, key.measure);
         const QCborValue value = it.value();
-        bytes.append(value.isArray() ? encodeArray(value.toArray()) : value.toCbor());
+        const EncodedPart part = value.isArray() ? encodeArray(value.toArray()) : encodeValue(value);
+        appendInside(&encoded, part.bytes, part.measure);
     }
-    return bytes;
+    return encoded;
 }
 
 // A section encoded, checked the way the loader takes it (one bounded map within the size limit) and
 // compressed; invalid when any step fails. Any thread.
 ZipArchive::PreparedEntry prepareSection(const QCborMap& map)
 {
-    const QByteArray bytes = encodeSection(map);
-    if (bytes.size() > KescaptureFormat::MaxSectionSize)
+    const EncodedPart encoded = encodeSection(map);
+    const CborMeasure& measure = encoded.measure;
+    if (encoded.bytes.size() > KescaptureFormat::MaxSectionSize || !measure.bounded
+        || measure.items > KescaptureFormat::MaxSectionItems || measure.depth > kMaxSectionDepth)
         return {};
-    QFuture<bool> bounded = QtConcurrent::run(QThreadPool::globalInstance(), isBoundedCborItem, bytes);
-    ZipArchive::PreparedEntry entry = ZipArchive::prepareEntry(
-        bytes, bytes.size() > kLargeSectionSize ? ZipArchive::FastestLevel : ZipArchive::DefaultLevel);
-    if (!bounded.result())
-        return {};
-    return entry;
+    return ZipArchive::prepareEntry(encoded.bytes, encoded.bytes.size() > kLargeSectionSize ? ZipArchive::FastestLevel
+                                                                                           : ZipArchive::DefaultLevel);
 }
 
 QByteArray encodeThumbnailImage(const QImage& image);
@@ -274,8 +342,9 @@ QByteArray encodeThumbnailImage(const QImage& image);
 // The thumbnail entry from the image, or else from the frame file, decoded here; invalid without either.
 ZipArchive::PreparedEntry prepareThumbnail(const QImage& image, const QString& framePath, const QSize& frameSize)
 {
-    const QImage picture =
-        image.isNull() && !framePath.isEmpty() ? CaptureStorage::readFrame(framePath, frameSize) : image;
+    const QImage picture = image.isNull() && !framePath.isEmpty()
+        ? CaptureStorage::readFrameFitted(framePath, frameSize, kThumbnailMaxSide)
+        : image;
     const QByteArray bytes = encodeThumbnailImage(picture);
     return bytes.isEmpty() ? ZipArchive::PreparedEntry() : ZipArchive::prepareEntry(bytes, ZipArchive::StoredLevel);
 }

@@ -437,6 +437,55 @@ private slots:
     }
 
     // Every failing step leaves the previous file as it was and no temporary file beside it.
+    // Each annotation is walked as it is encoded, in slices on the pool for long lists; the section then
+    // stands or falls as one walk of the whole would: nesting past the loader's bound is never saved.
+    void sectionsTheLoaderWouldRefuseAreNotSaved_data()
+    {
+        QTest::addColumn<int>("annotations");
+        QTest::addColumn<int>("nesting");
+        QTest::addColumn<bool>("saved");
+        // The section map, its list and the annotation's map hold three levels of the 512.
+        QTest::newRow("one annotation at the bound") << 1 << 509 << true;
+        QTest::newRow("one annotation past the bound") << 1 << 510 << false;
+        QTest::newRow("one of many at the bound") << 40 << 509 << true;
+        QTest::newRow("one of many past the bound") << 40 << 510 << false;
+    }
+
+    void sectionsTheLoaderWouldRefuseAreNotSaved()
+    {
+        QFETCH(int, annotations);
+        QFETCH(int, nesting);
+        QFETCH(bool, saved);
+        QCborArray list;
+        QCborArray order;
+        for (int i = 0; i < annotations; ++i) {
+            QCborValue value(i);
+            for (int level = 0; level < (i == annotations / 2 ? nesting : 1); ++level)
+                value = QCborArray{value};
+            const QString id = QStringLiteral("a%1").arg(i);
+            list.append(QCborMap{{QStringLiteral("id"), id}, {QStringLiteral("annotation"), value}});
+            order.append(id);
+        }
+        const QCborMap section{{QStringLiteral("annotations"), list}, {QStringLiteral("annotationOrder"), order},
+                               {QStringLiteral("version"), 1}};
+        Document document(nullptr);
+        DocumentSerializer serializer;
+        DocumentSaveSnapshot snapshot = serializer.createSaveSnapshot(&document, QImage());
+        snapshot.compositionData = section;
+        const QString path = m_dir->filePath(QStringLiteral("nested.kescapture"));
+        Reports reports(serializer);
+        QCOMPARE(serializer.saveDocument(snapshot, path), saved);
+        QCOMPARE(QFileInfo::exists(path), saved);
+        QCOMPARE(leftovers(m_dir->path()), QStringList());
+        if (!saved) {
+            QCOMPARE(reports.errors, Errors({{QStringLiteral("Failed to write annotations.cbor"), QStringLiteral("saveDocument")}}));
+            return;
+        }
+        ZipArchive archive;
+        QVERIFY(archive.openForReading(path));
+        QCOMPARE(archive.readEntry(QStringLiteral("annotations.cbor")), QCborValue(section).toCbor());
+    }
+
     void failedSaveKeepsTheOldFile_data()
     {
         QTest::addColumn<QString>("failure");
