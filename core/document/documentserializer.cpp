@@ -278,30 +278,44 @@ EncodedPart encodeValue(const QCborValue& value)
     return part;
 }
 
-EncodedPart encodeArray(const QCborArray& array)
+EncodedBundleEntry::Encoding encodeBundleEntry(const QCborMap& map)
 {
-    EncodedPart encoded = containerPart(4, quint64(array.size()));
-    if (array.size() < kParallelArraySize) {
-        for (const QCborValue& element : array) {
-            const EncodedPart part = encodeValue(element);
-            appendInside(&encoded, part.bytes, part.measure);
+    EncodedBundleEntry::Encoding encoding;
+    encoding.bytes = QCborValue(map).toCbor();
+    const CborMeasure measure = measureCborItem(encoding.bytes);
+    encoding.items = measure.items;
+    encoding.depth = measure.depth;
+    encoding.bounded = measure.bounded;
+    return encoding;
+}
+
+// The elements of an array of count elements, each encoded by encodeElement(i), in slices on the pool when
+// there are many.
+template<typename EncodeElement>
+EncodedPart encodeElements(qsizetype count, EncodeElement encodeElement)
+{
+    EncodedPart encoded = containerPart(4, quint64(count));
+    const auto encodeRange = [&encodeElement](qsizetype start, qsizetype end) {
+        EncodedPart range;
+        range.measure.bounded = true;
+        for (qsizetype i = start; i < end; ++i) {
+            const EncodedPart part = encodeElement(i);
+            range.append(part.bytes, part.measure);
         }
+        return range;
+    };
+    if (count < kParallelArraySize) {
+        const EncodedPart all = encodeRange(0, count);
+        appendInside(&encoded, all.bytes, all.measure);
         return encoded;
     }
-    const qsizetype slices = qMin<qsizetype>(array.size(), 4 * QThread::idealThreadCount());
+    const qsizetype slices = qMin<qsizetype>(count, 4 * QThread::idealThreadCount());
     QList<qsizetype> starts;
     for (qsizetype slice = 0; slice < slices; ++slice)
-        starts.append(array.size() * slice / slices);
-    const auto encodeSlice = [&array, &starts](qsizetype start) {
+        starts.append(count * slice / slices);
+    const auto encodeSlice = [&](qsizetype start) {
         const qsizetype next = starts.indexOf(start) + 1;
-        const qsizetype end = next < starts.size() ? starts.at(next) : array.size();
-        EncodedPart slice;
-        slice.measure.bounded = true;
-        for (qsizetype i = start; i < end; ++i) {
-            const EncodedPart part = encodeValue(array.at(i));
-            slice.append(part.bytes, part.measure);
-        }
-        return slice;
+        return encodeRange(start, next < starts.size() ? starts.at(next) : count);
     };
     const QList<EncodedPart> parts = QtConcurrent::blockingMapped<QList<EncodedPart>>(starts, encodeSlice);
     for (const EncodedPart& slice : parts)
@@ -309,16 +323,38 @@ EncodedPart encodeArray(const QCborArray& array)
     return encoded;
 }
 
+EncodedPart encodeArray(const QCborArray& array)
+{
+    return encodeElements(array.size(), [&array](qsizetype i) { return encodeValue(array.at(i)); });
+}
+
+// The annotation entries from their shared encodings: an entry a previous save encoded costs a copy.
+EncodedPart encodeBundleEntries(const QList<std::shared_ptr<const EncodedBundleEntry>>& entries)
+{
+    return encodeElements(entries.size(), [&entries](qsizetype i) {
+        const EncodedBundleEntry::Encoding& encoding = entries.at(i)->encoding(encodeBundleEntry);
+        EncodedPart part;
+        part.bytes = encoding.bytes;
+        part.measure = {encoding.items, encoding.depth, encoding.bounded};
+        return part;
+    });
+}
+
 // The section's CBOR, the same bytes as QCborValue::toCbor gives; the elements of its long arrays (the
-// annotations of a large document) are encoded and walked in parallel.
-EncodedPart encodeSection(const QCborMap& map)
+// annotations of a large document) are encoded and walked in parallel. The annotations, when their shared
+// entries come along, are taken from those.
+EncodedPart encodeSection(const QCborMap& map, const QList<std::shared_ptr<const EncodedBundleEntry>>& entries)
 {
     EncodedPart encoded = containerPart(5, quint64(map.size()));
     for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
         const EncodedPart key = encodeValue(it.key());
         appendInside(&encoded, key.bytes, key.measure);
         const QCborValue value = it.value();
-        const EncodedPart part = value.isArray() ? encodeArray(value.toArray()) : encodeValue(value);
+        const bool sharedEntries = !entries.isEmpty() && it.key() == QLatin1StringView("annotations")
+            && value.isArray() && value.toArray().size() == entries.size();
+        const EncodedPart part = sharedEntries ? encodeBundleEntries(entries)
+            : value.isArray()                  ? encodeArray(value.toArray())
+                                               : encodeValue(value);
         appendInside(&encoded, part.bytes, part.measure);
     }
     return encoded;
@@ -326,9 +362,10 @@ EncodedPart encodeSection(const QCborMap& map)
 
 // A section encoded, checked the way the loader takes it (one bounded map within the size limit) and
 // compressed; invalid when any step fails. Any thread.
-ZipArchive::PreparedEntry prepareSection(const QCborMap& map)
+ZipArchive::PreparedEntry prepareSection(const QCborMap& map,
+                                         const QList<std::shared_ptr<const EncodedBundleEntry>>& entries = {})
 {
-    const EncodedPart encoded = encodeSection(map);
+    const EncodedPart encoded = encodeSection(map, entries);
     const CborMeasure& measure = encoded.measure;
     if (encoded.bytes.size() > KescaptureFormat::MaxSectionSize || !measure.bounded
         || measure.items > KescaptureFormat::MaxSectionItems || measure.depth > kMaxSectionDepth)
@@ -489,7 +526,8 @@ DocumentSaveSnapshot DocumentSerializer::createSaveSnapshot(Document* document, 
         return snapshot;
     }
     snapshot.manifest = createManifest(document);
-    snapshot.compositionData = StateSerializer::serializeCompositionModel(document->compositionModel());
+    if (CompositionModel* composition = document->compositionModel())
+        snapshot.compositionData = composition->toCbor(&snapshot.annotationEntries);
     snapshot.thumbnail = thumbnail;
     if (capture) {
         snapshot.hasCaptureData = true;
@@ -582,13 +620,17 @@ bool DocumentSerializer::writeEntries(ZipArchive& archive, const DocumentSaveSna
                                       QList<WrittenEntry>& written)
 {
     const auto section = [](const QCborMap& map) {
-        return QtConcurrent::run(QThreadPool::globalInstance(), prepareSection, map);
+        return QtConcurrent::run(QThreadPool::globalInstance(), [map] { return prepareSection(map); });
     };
     QFuture<ZipArchive::PreparedEntry> manifest = section(snapshot.manifest);
     // A capture without frames has no record to write; the reader takes the missing entry as an empty capture.
     const bool writesCapture = snapshot.hasCaptureData && !snapshot.captureData.isEmpty();
     QFuture<ZipArchive::PreparedEntry> capture = writesCapture ? section(snapshot.captureData) : QFuture<ZipArchive::PreparedEntry>();
-    QFuture<ZipArchive::PreparedEntry> annotations = section(snapshot.compositionData);
+    // Copies: a failed write returns before every entry is in.
+    QFuture<ZipArchive::PreparedEntry> annotations = QtConcurrent::run(
+        QThreadPool::globalInstance(), [map = snapshot.compositionData, entries = snapshot.annotationEntries] {
+            return prepareSection(map, entries);
+        });
     QFuture<ZipArchive::PreparedEntry> assets = snapshot.hasAssetData ? section(snapshot.assetData) : QFuture<ZipArchive::PreparedEntry>();
     QFuture<ZipArchive::PreparedEntry> thumbnail = QtConcurrent::run(QThreadPool::globalInstance(), prepareThumbnail,
                                                                      snapshot.thumbnail, snapshot.thumbnailFramePath,
