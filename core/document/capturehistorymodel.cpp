@@ -354,6 +354,8 @@ void CaptureHistoryModel::takeInListing(const QString& folder, Listing listing)
 
 void CaptureHistoryModel::foldLaterChanges(const QString& folder, Listing* listing)
 {
+    // What the kernel has queued may be older than the listing's answer: it is taken now, not after.
+    m_watcher->drain();
     QSet<QString> paths;
     for (const QString& name : std::as_const(m_namesDuringListing))
         paths.insert(normalizedAbsolutePath(folder + QLatin1Char('/') + name));

@@ -26,9 +26,10 @@ class SettingsManager;
 // (the first, after a change of folder, and a rescan where the watcher could not name the changes)
 // runs on the worker pool while `scanning` is true; its rows come in after it. A capture whose document
 // is still being written is listed as a pending row, and refresh() takes in a pending row's written
-// document before it returns, listing or not. What needs a document's contents (frame count, menu icon, readability) is read lazily on the model's own
-// worker pool and cached by path and modification time. Documents are deleted in batches off the GUI
-// thread. Lives on the GUI thread; its workers only ever see copies of paths and times.
+// document before it returns, listing or not. What needs a document's contents (frame count, menu
+// icon, readability) is read lazily on the model's own worker pool and cached by path and modification
+// time. Documents are deleted in batches off the GUI thread. Lives on the GUI thread; its workers only
+// ever see copies of paths and times.
 class CaptureHistoryModel : public QAbstractListModel
 {
     Q_OBJECT
