@@ -1425,6 +1425,10 @@ void CaptureModel::stopAsyncCapture()
         if (!shadowed.isNull())
             engineImage = shadowed;
     }
+    // Without an engine frame the editor shows the newest frame from memory while its file is being
+    // written, rather than wait for the thread's writes (the fast lane reads the file otherwise).
+    if (!usedFrozenSnapshot && engineImage.isNull() && !buffer.isEmpty())
+        m_confirmImage = m_captureThread->frameImageWhileWriting(buffer.constLast().diskIndex);
 
     markFinalizationPending();
     m_finalization->setConfirming(true);
@@ -1486,6 +1490,8 @@ void CaptureModel::finishAsyncCapture(const QList<FrameData>& frames, const QIma
     const QRect crop = selectionCropPx(frames.first().size);
     const QString folder = ensureTempFramesDir();
     const quint64 generation = ++m_finishGeneration;
+    // The confirm's own image of the last frame, taken while the frame was still being written.
+    const bool shownFromMemory = engineImage.isNull() && !m_confirmImage.isNull();
     m_finalization->setConfirming(true);
 
     if (!engineImage.isNull()) {
@@ -1494,6 +1500,10 @@ void CaptureModel::finishAsyncCapture(const QList<FrameData>& frames, const QIma
                                  .arg(frames.size()));
         finalizeCaptureAndShowEditor(frames);
         queueDeferredFrameWrite(engineImage, frames.last().diskIndex);
+    } else if (shownFromMemory) {
+        KLOG_INFO(kCategory, QStringLiteral("Confirm: fast-lane finalize from the frame in memory (%1 frames, uncollapsed)")
+                                 .arg(frames.size()));
+        finalizeCaptureAndShowEditor(frames);
     } else {
         QElapsedTimer timer;
         timer.start();
@@ -1524,7 +1534,7 @@ void CaptureModel::finishAsyncCapture(const QList<FrameData>& frames, const QIma
 
     m_finalization->setWork([this, crop, folder, generation] { runSignatureJob(crop, folder, generation); });
 
-    if (!engineImage.isNull())
+    if (!engineImage.isNull() || shownFromMemory)
         finishConfirm();
 }
 
