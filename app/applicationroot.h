@@ -5,6 +5,7 @@
 #include <memory>
 
 class AnalyticsService;
+class AppUpdater;
 class BarcodeService;
 class CaptureHistoryImageProvider;
 class CaptureHistoryModel;
@@ -19,12 +20,14 @@ class MediaImageProvider;
 class OcrService;
 class QObject;
 class QQmlApplicationEngine;
+class QSettings;
 class QWindow;
 class ScrollPreviewImageProvider;
 class ScrollSession;
 class SettingsManager;
 class StartupPermissions;
 class TextDetectionCache;
+class WebsiteLinks;
 class WindowManager;
 
 // The program's long-lived objects, created in a fixed order, bound to the UI engine and wired to
@@ -49,7 +52,9 @@ private:
     void createServices();
     void bindEngine();
     void loadRootWindows();
+    void connectSettings();
     void startAnalytics();
+    void startUpdater();
     void prepareSplashAndCaptureOverlay();
     void connectCaptureFlow();
     void reportPermissions();
@@ -75,10 +80,15 @@ private:
     CaptureHistoryImageProvider* m_captureHistoryImageProvider = nullptr;
     CodeScanImageProvider* m_codeScanImageProvider = nullptr;
     std::unique_ptr<CodeScanSession> m_codeScanSession;
+    std::unique_ptr<WebsiteLinks> m_websiteLinks;
     QPointer<QObject> m_splash;
+    QPointer<QObject> m_settingsRoot;
     QPointer<QObject> m_captureRoot;
     QPointer<QObject> m_scrollingCaptureRoot;
     QPointer<QObject> m_trayRoot;
     std::unique_ptr<AnalyticsService> m_analytics;
+    std::unique_ptr<QSettings> m_firstLaunchSettings;
+    std::unique_ptr<AppUpdater> m_updater;
+    bool m_firstRun = false;
     std::unique_ptr<StartupPermissions> m_startupPermissions;
 };
