@@ -5,20 +5,27 @@
 #include "annotationfactory.h"
 #include "appcastupdater.h"
 #include "barcodeservice.h"
+#include "capturecancellation.h"
 #include "capturehistoryimageprovider.h"
 #include "capturehistorymodel.h"
 #include "captureimageprovider.h"
+#include "captureinitializer.h"
 #include "capturelifecycle.h"
+#include "capturerequests.h"
+#include "capturestartdecision.h"
 #include "changelogservice.h"
 #include "codehistorymodel.h"
 #include "codescanimageprovider.h"
 #include "codescansession.h"
+#include "countdownescapehotkey.h"
 #include "countlyanalyticsservice.h"
 #include "crashhooks.h"
 #include "crossplatformmanager.h"
 #include "diagnosticsservice.h"
+#include "document.h"
 #include "documentmanager.h"
 #include "documentupkeep.h"
+#include "documentwiring.h"
 #include "hotkeyconflict.h"
 #include "launchanalytics.h"
 #include "logger.h"
@@ -26,7 +33,9 @@
 #include "ocrservice.h"
 #include "quitcleanup.h"
 #include "remotefilecache.h"
+#include "scrollcapturehandoff.h"
 #include "scrollpreviewimageprovider.h"
+#include "scrollregionbridge.h"
 #include "scrollsession.h"
 #include "settingsmanager.h"
 #include "startatlogin.h"
@@ -76,6 +85,7 @@ ApplicationRoot::ApplicationRoot()
     connectCaptureFlow();
     reportPermissions();
     warmUpCaptureStream();
+    connectCaptureEvents();
     installCrashHooks();
     postFirstTurn();
 }
@@ -129,7 +139,9 @@ void ApplicationRoot::createServices()
     m_textDetectionCache = std::make_unique<TextDetectionCache>(m_platform.get());
     m_ocrService = std::make_unique<OcrService>(m_platform.get(), m_settings);
     m_barcodeService = std::make_unique<BarcodeService>(BarcodeService::Decoder{});
+    m_captureInitializer = std::make_unique<CaptureInitializer>();
     m_captureLifecycle = std::make_unique<CaptureLifecycle>();
+    installCountdownEscapeHotkey(m_captureLifecycle.get());
 
     m_scrollPreviewProvider = new ScrollPreviewImageProvider;
     m_scrollSession = std::make_unique<ScrollSession>(m_platform.get(), m_scrollPreviewProvider);
@@ -279,8 +291,53 @@ void ApplicationRoot::prepareSplashAndCaptureOverlay()
 
 void ApplicationRoot::connectCaptureFlow()
 {
-    if (m_trayRoot)
+    const CaptureFlowServices services = captureFlowServices();
+    m_scrollRegionBridge = std::make_unique<ScrollRegionBridge>();
+    ScrollCaptureHandoff(services).connect(m_scrollRegionBridge.get());
+    QObject::connect(m_captureLifecycle.get(), &CaptureLifecycle::cancellationRequested, qApp,
+                     [cancellation = CaptureCancellation(services)](QObject* owner) { cancellation.handle(owner); });
+    m_engine->rootContext()->setContextProperty(QStringLiteral("captureInitializer"), m_captureInitializer.get());
+    m_captureInitializer->setRequestHandler(CaptureRequests::makeHandler(
+        m_platform.get(), m_captureLifecycle.get(), m_captureInitializer.get(),
+        [decision = CaptureStartDecision(services)](int mode, const QString& source) mutable {
+            decision.decide(mode, source);
+        }));
+    if (m_trayRoot) {
         QObject::connect(m_trayRoot, SIGNAL(showWindow(int)), m_windowManager.get(), SLOT(showWindow(int)));
+        QObject::connect(m_trayRoot, SIGNAL(startCapture(int,QString)), m_captureInitializer.get(),
+                         SLOT(startCapture(int,QString)));
+    }
+}
+
+void ApplicationRoot::connectCaptureEvents()
+{
+    QObject::connect(m_windowManager.get(), &WindowManager::captureEscapePressed, m_captureLifecycle.get(),
+                     &CaptureLifecycle::cancel);
+    QObject::connect(m_documentManager.get(), &DocumentManager::documentCreated, m_documentManager.get(),
+                     [wiring = DocumentWiring(captureFlowServices())](Document* document) {
+                         wiring.wireCreatedDocument(document);
+                     }, Qt::DirectConnection);
+}
+
+CaptureFlowServices ApplicationRoot::captureFlowServices() const
+{
+    CaptureFlowServices services;
+    services.settings = m_settings;
+    services.platform = m_platform.get();
+    services.documentManager = m_documentManager.get();
+    services.windowManager = m_windowManager.get();
+    services.initializer = m_captureInitializer.get();
+    services.lifecycle = m_captureLifecycle.get();
+    services.scrollSession = m_scrollSession.get();
+    services.codeScanSession = m_codeScanSession.get();
+    services.ocrService = m_ocrService.get();
+    services.captureHistory = m_captureHistory.get();
+    services.captureHistoryImageProvider = m_captureHistoryImageProvider;
+    services.captureImageProvider = m_captureImageProvider;
+    services.analytics = m_analytics.get();
+    services.captureRoot = m_captureRoot;
+    services.scrollingCaptureRoot = m_scrollingCaptureRoot;
+    return services;
 }
 
 void ApplicationRoot::reportPermissions()

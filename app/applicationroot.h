@@ -1,5 +1,7 @@
 #pragma once
 
+#include "captureflowservices.h"
+
 #include <QPointer>
 
 #include <memory>
@@ -10,6 +12,7 @@ class BarcodeService;
 class CaptureHistoryImageProvider;
 class CaptureHistoryModel;
 class CaptureImageProvider;
+class CaptureInitializer;
 class CaptureLifecycle;
 class CodeHistoryModel;
 class CodeScanImageProvider;
@@ -23,6 +26,7 @@ class QQmlApplicationEngine;
 class QSettings;
 class QWindow;
 class ScrollPreviewImageProvider;
+class ScrollRegionBridge;
 class ScrollSession;
 class SettingsManager;
 class StartupPermissions;
@@ -57,6 +61,8 @@ private:
     void startUpdater();
     void prepareSplashAndCaptureOverlay();
     void connectCaptureFlow();
+    void connectCaptureEvents();
+    CaptureFlowServices captureFlowServices() const;
     void reportPermissions();
     void warmUpCaptureStream();
     void installCrashHooks();
@@ -73,6 +79,7 @@ private:
     std::unique_ptr<TextDetectionCache> m_textDetectionCache;
     std::unique_ptr<OcrService> m_ocrService;
     std::unique_ptr<BarcodeService> m_barcodeService;
+    std::unique_ptr<CaptureInitializer> m_captureInitializer;
     std::unique_ptr<CaptureLifecycle> m_captureLifecycle;
     ScrollPreviewImageProvider* m_scrollPreviewProvider = nullptr;
     std::unique_ptr<ScrollSession> m_scrollSession;
@@ -90,5 +97,6 @@ private:
     std::unique_ptr<QSettings> m_firstLaunchSettings;
     std::unique_ptr<AppUpdater> m_updater;
     bool m_firstRun = false;
+    std::unique_ptr<ScrollRegionBridge> m_scrollRegionBridge;
     std::unique_ptr<StartupPermissions> m_startupPermissions;
 };

@@ -6,6 +6,7 @@
 #include "exportactivity.h"
 #include "logger.h"
 #include "settingsmanager.h"
+#include "windowmanager.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -13,6 +14,7 @@
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQmlContext>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -155,7 +157,8 @@ private slots:
         for (const char* name : {"captureHistoryModel", "codeHistoryModel", "windowManager", "documentManager",
                                  "platformManager", "textDetectionCache", "ocrService", "barcodeService",
                                  "codeScanSession", "scrollSession", "captureLifecycle", "analytics", "websiteLinks",
-                                 "changelogService", "remoteFileCache", "diagnosticsService", "appUpdater"}) {
+                                 "changelogService", "remoteFileCache", "diagnosticsService", "appUpdater",
+                                 "captureInitializer"}) {
             QVERIFY2(context->contextProperty(QLatin1String(name)).value<QObject*>() != nullptr, name);
         }
         QCOMPARE(context->contextProperty(QStringLiteral("documentManager")).value<QObject*>(),
@@ -245,6 +248,30 @@ private slots:
         QTest::qWait(200);
         QCOMPARE(lineCount(QStringLiteral("Detected GPU max texture size")), 1);
         capture->hide();
+    }
+
+    // The tray's request goes through the root's request handler, decision and document wiring: a
+    // screen capture is handed to the preview folder and its document saved.
+    void aTrayCaptureRequestReachesThePreviewFolder()
+    {
+        SettingsManager::instance()->setLegalAccepted(true);
+        SettingsManager::instance()->setAfterCaptureMode(QStringLiteral("preview"));
+        SettingsManager::instance()->setSaveDirectory(m_folder.filePath(QStringLiteral("captures")));
+        QObject* tray = nullptr;
+        for (QObject* root : m_root->engine()->rootObjects()) {
+            if (root->metaObject()->indexOfSignal("startCapture(int,QString)") >= 0)
+                tray = root;
+        }
+        QVERIFY(tray);
+        QSignalSpy handedOver(m_root->windowManager(), &WindowManager::captureCompleted);
+        QVERIFY(QMetaObject::invokeMethod(tray, "startCapture", Q_ARG(int, 2), Q_ARG(QString, QStringLiteral("tray"))));
+        QTRY_COMPARE_WITH_TIMEOUT(handedOver.count(), 1, 10000);
+        auto* document = qobject_cast<Document*>(handedOver.first().first().value<QObject*>());
+        QVERIFY(document);
+        const QString path = document->filePath();
+        QVERIFY(path.startsWith(m_folder.filePath(QStringLiteral("captures/"))));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path), 10000);
+        QVERIFY(lineIndex(QStringLiteral("Document path set at creation: %1").arg(path)) >= 0);
     }
 
     // Quitting closes and destroys the open documents while the UI engine still exists.
