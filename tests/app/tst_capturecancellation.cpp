@@ -1,4 +1,3 @@
-#include "annotationfactory.h"
 #include "captureflowtestsupport.h"
 #include "countdownescapehotkey.h"
 #include "globalhotkey.h"
@@ -29,9 +28,7 @@ class TestCaptureCancellation : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(UiTest::usePrivateConfig(m_config));
-        AnnotationFactory::initialize();
-        qputenv("XDG_DATA_HOME", QFile::encodeName(m_config.filePath(QStringLiteral("data"))));
+        QVERIFY(useDocumentTestFolders(m_config));
         SettingsManager::instance()->setSaveDirectory(m_config.filePath(QStringLiteral("captures")));
     }
 
