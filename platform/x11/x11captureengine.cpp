@@ -137,7 +137,7 @@ QImage X11CaptureEngine::grab(const QRect& nativeRect, bool includeCursor, bool 
     QList<XcbStackedFrame> frames;
     QRegion hidden;
     if (excludeOwnUi && XcbWindowList::hasExcludedWindows()) {
-        frames = m_windowStack->isValid() ? m_windowStack->framesBottomToTop(deadline) : m_windowList->framesBottomToTop(deadline);
+        frames = stackedFrames(deadline);
         for (const XcbStackedFrame& frame : std::as_const(frames)) {
             if (frame.excludedFromCapture)
                 hidden += frame.bounds.intersected(nativeRect);
@@ -158,6 +158,12 @@ QImage X11CaptureEngine::grab(const QRect& nativeRect, bool includeCursor, bool 
     if (includeCursor)
         m_grabber->drawCursor(image, nativeRect, deadline);
     return deadline.hasExpired() ? QImage() : image;
+}
+
+// The event-kept stack; a walk of the tree only where it could not be set up.
+QList<XcbStackedFrame> X11CaptureEngine::stackedFrames(QDeadlineTimer deadline)
+{
+    return m_windowStack->isValid() ? m_windowStack->framesBottomToTop(deadline) : m_windowList->framesBottomToTop(deadline);
 }
 
 void X11CaptureEngine::prepareForScreen(int screenIndex)
@@ -421,7 +427,7 @@ QImage X11CaptureEngine::captureDesktop(int screenIndex)
         return refusedForPermission();
     const QDeadlineTimer deadline(kCaptureTimeoutMs);
     const QRect nativeRect = m_screens->screen(screenIndex).native;
-    QList<XcbStackedFrame> frames = m_windowList->framesBottomToTop(deadline);
+    QList<XcbStackedFrame> frames = stackedFrames(deadline);
     frames.removeIf([](const XcbStackedFrame& frame) { return !frame.desktopOrDock || frame.excludedFromCapture; });
     const bool hasDesktopWindow =
         std::any_of(frames.cbegin(), frames.cend(), [](const XcbStackedFrame& frame) { return frame.desktopOrDock; });
@@ -467,14 +473,8 @@ QImage X11CaptureEngine::captureArea(const QRect& rect, bool useWindowList, QWin
     if (below == 0)
         return grab(nativeRect, showCursor, false, deadline);
     // Only what lies below that window: the frames stacked under the one that holds it.
-    QList<XcbStackedFrame> frames = m_windowList->framesBottomToTop(deadline);
-    xcb_window_t belowFrame = below;
-    m_windowList->walkFrontToBack([&](const XcbWindow& window) {
-        if (window.window != below)
-            return true;
-        belowFrame = window.frame;
-        return false;
-    }, deadline);
+    QList<XcbStackedFrame> frames = stackedFrames(deadline);
+    const xcb_window_t belowFrame = m_windowList->frameOf(below, deadline);
     const auto cut = std::find_if(frames.begin(), frames.end(), [belowFrame](const XcbStackedFrame& frame) { return frame.frame == belowFrame; });
     frames.erase(cut, frames.end());
     QImage image = m_windowCapture->compose(nativeRect, frames, deadline);

@@ -75,6 +75,7 @@ private:
     CaptureConfiguration configurationFor(int screenIndex) const;
     // Null when the server does not answer before the deadline.
     QImage grab(const QRect& nativeRect, bool includeCursor, bool excludeOwnUi, QDeadlineTimer deadline);
+    QList<struct XcbStackedFrame> stackedFrames(QDeadlineTimer deadline);
     // The complete message of a refused capture: no X server, or a revoked permission.
     QString unavailableReason() const;
     QImage refusedForPermission();
