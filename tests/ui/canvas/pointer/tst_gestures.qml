@@ -39,6 +39,9 @@ Item {
 
         function cleanup() {
             mouseRelease(viewport, 1, 1, Qt.AllButtons)
+            if (EditorSession.dragMode !== EditorTypes.None)
+                EditorSession.endDrag()
+            canvas.isDragging = false
             EditorSession.endPan()
             EditorSession.editing.cancelEditing()
             EditorSession.tools.selectedToolType = EditorTypes.Select
