@@ -153,6 +153,23 @@ Item {
             }
         }
 
+        // The stroke being drawn lies under the pointer, yet the outline stays the pointer.
+        function test_drawingKeepsTheOutline() {
+            useTool(EditorTypes.Pen, 10)
+            mousePress(viewport, 400, 300)
+            for (let i = 1; i <= 10; ++i)
+                input.mouseMove(viewport, 400 + 4 * i, 300, Qt.NoModifier)
+            verify(EditorSession.drawing.activeCreatingAnnotationId !== "")
+            compare(EditorSession.selection.hoveredId, "")
+            compare(overlay.visible, true)
+            compare(findChild(stage.canvas, "canvasInteractionArea").cursorShape, Qt.BlankCursor)
+            mouseRelease(viewport, 440, 300)
+            hover(430, 300)
+            compare(EditorSession.selection.hoveredId, stage.model.data(stage.model.index(0, 0), 258),
+                    "the finished stroke is an annotation like any other")
+            compare(overlay.visible, false)
+        }
+
         // A text line 32 units high from (100, 200), 400 long.
         function snapToTheLine() {
             textDetectionCache.setLines(0, [Qt.rect(100, 200, 400, 32)])

@@ -510,9 +510,11 @@ Item {
         return Qt.ArrowCursor
     }
 
+    // The annotation being drawn lies under the pointer all along; it does not count as hovered, so that
+    // the tool's pointer stays while drawing.
     function _hover(canvasPoint) {
         const hit = findAnnotationAt(canvasPoint)
-        const id = hit === null ? "" : hit
+        const id = hit === null || hit === EditorSession.drawing.activeCreatingAnnotationId ? "" : hit
         if (id !== hoveredAnnotation) {
             hoveredAnnotation = id
             EditorSession.selection.hoveredId = id
