@@ -38,6 +38,7 @@ Item {
     property point _lastPointerPosition: Qt.point(0, 0)
     readonly property alias annotationContextMenu: annotationContextMenu
     readonly property alias multiSelectionBox: boundingBoxOverlay
+    readonly property real _zoom: EditorSession.viewport.zoom || 1.0
 
     readonly property int _chromeH: EditorSession.chromeHeight
     // The outer, exported rectangle of the artboard, the chrome strip included, while the background is on.
@@ -69,111 +70,6 @@ Item {
     })
 
     readonly property int _selectedCount: EditorSession.selection.selectedIds.length
-
-    readonly property real _zoom: EditorSession.viewport.zoom || 1.0
-
-    // The visible rows as { id, layer, row, redaction }: redactions draw beneath every other annotation, so
-    // a search in paint order from the front visits them last; otherwise higher layers, then later rows.
-    function _rowsInPaintOrder() {
-        const model = compositionModel
-        const rows = []
-        for (let row = 0; row < model.rowCount(); ++row) {
-            const index = model.index(row, 0)
-            if (model.data(index, 259) !== true)
-                continue
-            const id = model.data(index, 258)
-            const annotation = model.getAnnotationObject(id)
-            rows.push({ id: id, layer: model.data(index, 261), row: row,
-                        redaction: !!annotation && annotation.type === EditorTypes.redactType })
-        }
-        return rows.sort((a, b) => (a.redaction - b.redaction) || (b.layer - a.layer) || (b.row - a.row))
-    }
-
-    // Local to canvas coordinates through the composition transform, exactly: the scene graph's float
-    // matrices would blur the edges of the hit areas.
-    function _toCanvas(wrapper, x, y) {
-        const t = wrapper.annotationTransform
-        if (!t)
-            return wrapper.mapToItem(root, x, y)
-        return Qt.point(t.m11 * x + t.m21 * y + t.m31, t.m12 * x + t.m22 * y + t.m32)
-    }
-
-    function _controlPointsShown(wrapper) {
-        switch (wrapper.annotation.spec().controlPointVisibility) {
-        case EditorTypes.ControlPointVisibility.OnSelect:
-            return wrapper.showSelection
-        case EditorTypes.ControlPointVisibility.OnEdit:
-            return EditorSession.editing.editingAnnotationId === wrapper.annotationId
-        }
-        return false
-    }
-
-    // The control point of a selected annotation under a canvas point, within 8 viewport pixels on each
-    // axis, edges included also after rounding; a curve point beats a nearer anchor. Null for a
-    // multi-selection.
-    function findControlPointAt(point) {
-        if (EditorSession.selection.selectedIds.length > 1)
-            return null
-        const tolerance = 8 / _zoom + 1e-9
-        for (let i = annotationRepeater.count - 1; i >= 0; --i) {
-            const wrapper = annotationRepeater.itemAt(i)
-            if (!wrapper || !wrapper.visible || !wrapper.showSelection || !wrapper.annotation
-                    || !_controlPointsShown(wrapper))
-                continue
-            const points = wrapper.annotation.getControlPoints()
-            let best = null
-            let bestDistance = 0
-            for (let p = 0; p < points.length; ++p) {
-                const controlPoint = points[p]
-                if (!controlPoint.visible)
-                    continue
-                const c = _toCanvas(wrapper, controlPoint.position.x, controlPoint.position.y)
-                const dx = point.x - c.x
-                const dy = point.y - c.y
-                if (Math.abs(dx) > tolerance || Math.abs(dy) > tolerance)
-                    continue
-                const distance = dx * dx + dy * dy
-                if (!best || (controlPoint.type === EditorTypes.ControlPointType.Curve
-                              && best.type === EditorTypes.ControlPointType.Anchor)
-                        || (controlPoint.type === best.type && distance < bestDistance)) {
-                    best = controlPoint
-                    bestDistance = distance
-                }
-            }
-            if (best)
-                return { annotationId: wrapper.annotationId, controlPointId: best.id,
-                         position: Qt.point(best.position.x, best.position.y), resetAction: best.resetAction }
-        }
-        return null
-    }
-
-    // The frontmost annotation drawn under a canvas point. Zoomed out, the hit areas widen more than in
-    // proportion; a selected annotation with handles widens less, so that its handles keep their presses.
-    function findAnnotationAt(point) {
-        if (!compositionModel)
-            return null
-        const rows = _rowsInPaintOrder()
-        const normal = Math.max(1.0, Math.pow(1 / _zoom, 1.3))
-        const withHandles = Math.max(1.0, 1 / _zoom)
-        for (const entry of rows) {
-            const annotation = compositionModel.getAnnotationObject(entry.id)
-            if (!annotation)
-                continue
-            const local = compositionModel.toLocalCoordinates(entry.id, point)
-            const handles = EditorSession.selection.isSelected(entry.id)
-                && annotation.spec().controlPointVisibility === EditorTypes.ControlPointVisibility.OnSelect
-                && annotation.getControlPoints().length > 0
-            if (annotation.containsPoint(local, handles ? withHandles : normal))
-                return entry.id
-        }
-        return null
-    }
-
-    // Rectangles of non-negative size that overlap or only touch.
-    function rectanglesIntersect(rect1, rect2) {
-        return !(rect1.x > rect2.x + rect2.width || rect1.x + rect1.width < rect2.x
-                 || rect1.y > rect2.y + rect2.height || rect1.y + rect1.height < rect2.y)
-    }
 
     Component { id: arrowComponent; ArrowRenderer {} }
     Component { id: lineComponent; LineRenderer {} }
@@ -467,6 +363,113 @@ Item {
                                    EditorEvents.cropRepositionCommitted(originalCrop, newCrop, fixedBackground)
         onCropRepositionDragEnded: EditorEvents.cropRepositionDragEnded()
     }
+
+    // Pointer work on the annotations: hit tests, gestures, edit requests, the marquee's completion, the
+    // multi-selection outline and the context menu.
+
+    // The visible rows as { id, layer, row, redaction }: redactions draw beneath every other annotation, so
+    // a search in paint order from the front visits them last; otherwise higher layers, then later rows.
+    function _rowsInPaintOrder() {
+        const model = compositionModel
+        const rows = []
+        for (let row = 0; row < model.rowCount(); ++row) {
+            const index = model.index(row, 0)
+            if (model.data(index, 259) !== true)
+                continue
+            const id = model.data(index, 258)
+            const annotation = model.getAnnotationObject(id)
+            rows.push({ id: id, layer: model.data(index, 261), row: row,
+                        redaction: !!annotation && annotation.type === EditorTypes.redactType })
+        }
+        return rows.sort((a, b) => (a.redaction - b.redaction) || (b.layer - a.layer) || (b.row - a.row))
+    }
+
+    // Local to canvas coordinates through the composition transform, exactly: the scene graph's float
+    // matrices would blur the edges of the hit areas.
+    function _toCanvas(wrapper, x, y) {
+        const t = wrapper.annotationTransform
+        if (!t)
+            return wrapper.mapToItem(root, x, y)
+        return Qt.point(t.m11 * x + t.m21 * y + t.m31, t.m12 * x + t.m22 * y + t.m32)
+    }
+
+    function _controlPointsShown(wrapper) {
+        switch (wrapper.annotation.spec().controlPointVisibility) {
+        case EditorTypes.ControlPointVisibility.OnSelect:
+            return wrapper.showSelection
+        case EditorTypes.ControlPointVisibility.OnEdit:
+            return EditorSession.editing.editingAnnotationId === wrapper.annotationId
+        }
+        return false
+    }
+
+    // The control point of a selected annotation under a canvas point, within 8 viewport pixels on each
+    // axis, edges included also after rounding; a curve point beats a nearer anchor. Null for a
+    // multi-selection.
+    function findControlPointAt(point) {
+        if (EditorSession.selection.selectedIds.length > 1)
+            return null
+        const tolerance = 8 / _zoom + 1e-9
+        for (let i = annotationRepeater.count - 1; i >= 0; --i) {
+            const wrapper = annotationRepeater.itemAt(i)
+            if (!wrapper || !wrapper.visible || !wrapper.showSelection || !wrapper.annotation
+                    || !_controlPointsShown(wrapper))
+                continue
+            const points = wrapper.annotation.getControlPoints()
+            let best = null
+            let bestDistance = 0
+            for (let p = 0; p < points.length; ++p) {
+                const controlPoint = points[p]
+                if (!controlPoint.visible)
+                    continue
+                const c = _toCanvas(wrapper, controlPoint.position.x, controlPoint.position.y)
+                const dx = point.x - c.x
+                const dy = point.y - c.y
+                if (Math.abs(dx) > tolerance || Math.abs(dy) > tolerance)
+                    continue
+                const distance = dx * dx + dy * dy
+                if (!best || (controlPoint.type === EditorTypes.ControlPointType.Curve
+                              && best.type === EditorTypes.ControlPointType.Anchor)
+                        || (controlPoint.type === best.type && distance < bestDistance)) {
+                    best = controlPoint
+                    bestDistance = distance
+                }
+            }
+            if (best)
+                return { annotationId: wrapper.annotationId, controlPointId: best.id,
+                         position: Qt.point(best.position.x, best.position.y), resetAction: best.resetAction }
+        }
+        return null
+    }
+
+    // The frontmost annotation drawn under a canvas point. Zoomed out, the hit areas widen more than in
+    // proportion; a selected annotation with handles widens less, so that its handles keep their presses.
+    function findAnnotationAt(point) {
+        if (!compositionModel)
+            return null
+        const rows = _rowsInPaintOrder()
+        const normal = Math.max(1.0, Math.pow(1 / _zoom, 1.3))
+        const withHandles = Math.max(1.0, 1 / _zoom)
+        for (const entry of rows) {
+            const annotation = compositionModel.getAnnotationObject(entry.id)
+            if (!annotation)
+                continue
+            const local = compositionModel.toLocalCoordinates(entry.id, point)
+            const handles = EditorSession.selection.isSelected(entry.id)
+                && annotation.spec().controlPointVisibility === EditorTypes.ControlPointVisibility.OnSelect
+                && annotation.getControlPoints().length > 0
+            if (annotation.containsPoint(local, handles ? withHandles : normal))
+                return entry.id
+        }
+        return null
+    }
+
+    // Rectangles of non-negative size that overlap or only touch.
+    function rectanglesIntersect(rect1, rect2) {
+        return !(rect1.x > rect2.x + rect2.width || rect1.x + rect1.width < rect2.x
+                 || rect1.y > rect2.y + rect2.height || rect1.y + rect1.height < rect2.y)
+    }
+
     function _wrapperOf(annotationId) {
         for (let i = 0; i < annotationRepeater.count; ++i) {
             const wrapper = annotationRepeater.itemAt(i)
