@@ -1,30 +1,50 @@
 #include "applicationroot.h"
 
+#include "analyticsevents.h"
 #include "analyticsservice.h"
 #include "annotationfactory.h"
+#include "appcastupdater.h"
 #include "barcodeservice.h"
+#include "capturecancellation.h"
 #include "capturehistoryimageprovider.h"
 #include "capturehistorymodel.h"
 #include "captureimageprovider.h"
+#include "captureinitializer.h"
 #include "capturelifecycle.h"
+#include "capturerequests.h"
+#include "capturestartdecision.h"
+#include "changelogservice.h"
 #include "codehistorymodel.h"
 #include "codescanimageprovider.h"
 #include "codescansession.h"
+#include "countdownescapehotkey.h"
 #include "countlyanalyticsservice.h"
 #include "crashhooks.h"
 #include "crossplatformmanager.h"
+#include "diagnosticsservice.h"
+#include "document.h"
 #include "documentmanager.h"
+#include "documentupkeep.h"
+#include "documentwiring.h"
 #include "hotkeyconflict.h"
+#include "launchanalytics.h"
 #include "logger.h"
 #include "mediaimageprovider.h"
 #include "ocrservice.h"
 #include "quitcleanup.h"
+#include "remotefilecache.h"
+#include "scrollcapturehandoff.h"
 #include "scrollpreviewimageprovider.h"
+#include "scrollregionbridge.h"
 #include "scrollsession.h"
 #include "settingsmanager.h"
+#include "startatlogin.h"
 #include "startuppermissions.h"
 #include "textdetectioncache.h"
 #include "uienginebinding.h"
+#include "updatefeed.h"
+#include "updaterstart.h"
+#include "websitelinks.h"
 #include "windowagent.h"
 #include "windowmanager.h"
 
@@ -32,6 +52,7 @@
 #include <QMetaObject>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QVariantMap>
@@ -57,11 +78,14 @@ ApplicationRoot::ApplicationRoot()
 {
     createServices();
     bindEngine();
+    connectSettings();
     startAnalytics();
+    startUpdater();
     prepareSplashAndCaptureOverlay();
     connectCaptureFlow();
     reportPermissions();
     warmUpCaptureStream();
+    connectCaptureEvents();
     installCrashHooks();
     postFirstTurn();
 }
@@ -70,10 +94,13 @@ ApplicationRoot::~ApplicationRoot()
 {
     // Nothing may reach the analytics service once it has gone.
     m_startupPermissions.reset();
+    m_updater.reset();
+    m_firstLaunchSettings.reset();
     CrashHooks::forgetAnalytics();
     m_windowManager->setAnalyticsService(nullptr);
     m_engine->rootContext()->setContextProperty(QStringLiteral("analytics"), static_cast<QObject*>(nullptr));
     m_analytics.reset();
+    m_websiteLinks.reset();
     // The scroll session clears its previews when it goes; the provider belongs to the UI engine,
     // which goes first otherwise.
     m_scrollSession.reset();
@@ -112,7 +139,9 @@ void ApplicationRoot::createServices()
     m_textDetectionCache = std::make_unique<TextDetectionCache>(m_platform.get());
     m_ocrService = std::make_unique<OcrService>(m_platform.get(), m_settings);
     m_barcodeService = std::make_unique<BarcodeService>(BarcodeService::Decoder{});
+    m_captureInitializer = std::make_unique<CaptureInitializer>();
     m_captureLifecycle = std::make_unique<CaptureLifecycle>();
+    installCountdownEscapeHotkey(m_captureLifecycle.get());
 
     m_scrollPreviewProvider = new ScrollPreviewImageProvider;
     m_scrollSession = std::make_unique<ScrollSession>(m_platform.get(), m_scrollPreviewProvider);
@@ -144,6 +173,11 @@ void ApplicationRoot::bindEngine()
     QQmlContext* context = m_engine->rootContext();
     context->setContextProperty(QStringLiteral("captureHistoryModel"), m_captureHistory.get());
     context->setContextProperty(QStringLiteral("codeHistoryModel"), m_codeHistory.get());
+    QObject::connect(m_captureHistory.get(), &CaptureHistoryModel::captureDeleted, m_captureHistoryImageProvider,
+                     [this](const QString& path) {
+                         DocumentUpkeep::captureDeleted(path, m_captureHistoryImageProvider, m_documentManager.get(),
+                                                        m_windowManager.get());
+                     });
     context->setContextProperty(QStringLiteral("windowManager"), m_windowManager.get());
     context->setContextProperty(QStringLiteral("documentManager"), m_documentManager.get());
     qRegisterMetaType<HotkeyConflict>("HotkeyConflict");
@@ -151,11 +185,15 @@ void ApplicationRoot::bindEngine()
     context->setContextProperty(QStringLiteral("debug3DOverlay"), qEnvironmentVariableIsSet("KESTRELIO_3D_DEBUG"));
     context->setContextProperty(QStringLiteral("onboardingBenchmark"), static_cast<QObject*>(nullptr));
     context->setContextProperty(QStringLiteral("onboardingBenchmarkOptions"), QVariantMap());
+    m_websiteLinks = std::make_unique<WebsiteLinks>();
+    context->setContextProperty(QStringLiteral("websiteLinks"), m_websiteLinks.get());
     context->setContextProperty(QStringLiteral("isDebugBuild"), false);
     context->setContextProperty(QStringLiteral("textDetectionCache"), m_textDetectionCache.get());
     context->setContextProperty(QStringLiteral("ocrService"), m_ocrService.get());
     context->setContextProperty(QStringLiteral("barcodeService"), m_barcodeService.get());
     context->setContextProperty(QStringLiteral("codeScanSession"), m_codeScanSession.get());
+    context->setContextProperty(QStringLiteral("changelogService"), new ChangelogService(m_engine.get()));
+    context->setContextProperty(QStringLiteral("remoteFileCache"), new RemoteFileCache(m_engine.get()));
     context->setContextProperty(QStringLiteral("scrollSession"), m_scrollSession.get());
     context->setContextProperty(QStringLiteral("captureLifecycle"), m_captureLifecycle.get());
 
@@ -178,7 +216,7 @@ void ApplicationRoot::loadRootWindows()
         QCoreApplication::processEvents();
     }
 
-    QObject* settingsRoot = load("ui/Settings.qml");
+    m_settingsRoot = load("ui/Settings.qml");
     m_trayRoot = load("ui/SystemTray.qml");
     load("ui/components/QuitPrompt.qml");
     m_captureRoot = load("ui/Capture.qml");
@@ -188,7 +226,7 @@ void ApplicationRoot::loadRootWindows()
     QObject* captureInfoRoot = load("ui/components/CaptureInfoOverlay.qml");
     load("ui/components/EyedropperOverlay.qml");
 
-    m_windowManager->setWindowRoot(WindowManager::WindowType::Settings, settingsRoot);
+    m_windowManager->setWindowRoot(WindowManager::WindowType::Settings, m_settingsRoot);
     m_windowManager->setWindowRoot(WindowManager::WindowType::Capture, m_captureRoot);
     m_windowManager->setWindowRoot(WindowManager::WindowType::SystemTray, m_trayRoot);
     m_windowManager->setWindowRoot(WindowManager::WindowType::Permissions, permissionsRoot);
@@ -199,15 +237,44 @@ void ApplicationRoot::loadRootWindows()
     m_windowManager->ensureCodeScanWindow(0);
 }
 
+void ApplicationRoot::connectSettings()
+{
+    m_firstRun = StartAtLogin::synchronize(m_settings, m_platform.get());
+    QObject::connect(m_settings, &SettingsManager::exportTransparentChanged, m_documentManager.get(),
+                     [documentManager = m_documentManager.get()] {
+                         DocumentUpkeep::invalidateExportCaches(documentManager);
+                     });
+    if (auto* settingsWindow = qobject_cast<QWindow*>(m_settingsRoot.data()))
+        StartAtLogin::refreshWhenShown(settingsWindow, m_platform.get());
+}
+
 void ApplicationRoot::startAnalytics()
 {
     m_analytics = createAnalyticsService();
     m_engine->rootContext()->setContextProperty(QStringLiteral("analytics"), m_analytics.get());
     m_windowManager->setAnalyticsService(m_analytics.get());
+    m_websiteLinks->setAnalyticsService(m_analytics.get());
+    LaunchAnalytics::start(m_analytics.get(), m_settings, m_ocrService.get(), m_barcodeService.get(),
+                           m_textDetectionCache.get());
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp,
                      [documentManager = m_documentManager.get()] {
                          QuitCleanup::closeDocumentsAndWait(documentManager);
                      }, Qt::DirectConnection);
+    m_firstLaunchSettings = std::make_unique<QSettings>();
+    LaunchAnalytics::recordFirstLaunch(*m_firstLaunchSettings, m_firstRun, UpdateFeed::Platform, m_analytics.get());
+    m_analytics->recordEvent(AnalyticsEvents::AppLaunched, {});
+}
+
+void ApplicationRoot::startUpdater()
+{
+    const QString channel = UpdaterStart::runningChannel(m_settings);
+    QQmlContext* context = m_engine->rootContext();
+    context->setContextProperty(QStringLiteral("diagnosticsService"),
+                                new DiagnosticsService(m_settings, m_platform.get(), channel, m_engine.get()));
+    m_updater = std::make_unique<AppcastUpdater>(UpdateFeed::address(channel));
+    context->setContextProperty(QStringLiteral("appUpdater"), m_updater.get());
+    context->setContextProperty(QStringLiteral("runningUpdateChannel"), channel);
+    UpdaterStart::connect(m_updater.get(), m_settings, m_analytics.get(), m_windowManager.get(), channel);
 }
 
 void ApplicationRoot::prepareSplashAndCaptureOverlay()
@@ -224,8 +291,53 @@ void ApplicationRoot::prepareSplashAndCaptureOverlay()
 
 void ApplicationRoot::connectCaptureFlow()
 {
-    if (m_trayRoot)
+    const CaptureFlowServices services = captureFlowServices();
+    m_scrollRegionBridge = std::make_unique<ScrollRegionBridge>();
+    ScrollCaptureHandoff(services).connect(m_scrollRegionBridge.get());
+    QObject::connect(m_captureLifecycle.get(), &CaptureLifecycle::cancellationRequested, qApp,
+                     [cancellation = CaptureCancellation(services)](QObject* owner) { cancellation.handle(owner); });
+    m_engine->rootContext()->setContextProperty(QStringLiteral("captureInitializer"), m_captureInitializer.get());
+    m_captureInitializer->setRequestHandler(CaptureRequests::makeHandler(
+        m_platform.get(), m_captureLifecycle.get(), m_captureInitializer.get(),
+        [decision = CaptureStartDecision(services)](int mode, const QString& source) mutable {
+            decision.decide(mode, source);
+        }));
+    if (m_trayRoot) {
         QObject::connect(m_trayRoot, SIGNAL(showWindow(int)), m_windowManager.get(), SLOT(showWindow(int)));
+        QObject::connect(m_trayRoot, SIGNAL(startCapture(int,QString)), m_captureInitializer.get(),
+                         SLOT(startCapture(int,QString)));
+    }
+}
+
+void ApplicationRoot::connectCaptureEvents()
+{
+    QObject::connect(m_windowManager.get(), &WindowManager::captureEscapePressed, m_captureLifecycle.get(),
+                     &CaptureLifecycle::cancel);
+    QObject::connect(m_documentManager.get(), &DocumentManager::documentCreated, m_documentManager.get(),
+                     [wiring = DocumentWiring(captureFlowServices())](Document* document) {
+                         wiring.wireCreatedDocument(document);
+                     }, Qt::DirectConnection);
+}
+
+CaptureFlowServices ApplicationRoot::captureFlowServices() const
+{
+    CaptureFlowServices services;
+    services.settings = m_settings;
+    services.platform = m_platform.get();
+    services.documentManager = m_documentManager.get();
+    services.windowManager = m_windowManager.get();
+    services.initializer = m_captureInitializer.get();
+    services.lifecycle = m_captureLifecycle.get();
+    services.scrollSession = m_scrollSession.get();
+    services.codeScanSession = m_codeScanSession.get();
+    services.ocrService = m_ocrService.get();
+    services.captureHistory = m_captureHistory.get();
+    services.captureHistoryImageProvider = m_captureHistoryImageProvider;
+    services.captureImageProvider = m_captureImageProvider;
+    services.analytics = m_analytics.get();
+    services.captureRoot = m_captureRoot;
+    services.scrollingCaptureRoot = m_scrollingCaptureRoot;
+    return services;
 }
 
 void ApplicationRoot::reportPermissions()

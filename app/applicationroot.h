@@ -1,14 +1,18 @@
 #pragma once
 
+#include "captureflowservices.h"
+
 #include <QPointer>
 
 #include <memory>
 
 class AnalyticsService;
+class AppUpdater;
 class BarcodeService;
 class CaptureHistoryImageProvider;
 class CaptureHistoryModel;
 class CaptureImageProvider;
+class CaptureInitializer;
 class CaptureLifecycle;
 class CodeHistoryModel;
 class CodeScanImageProvider;
@@ -19,12 +23,15 @@ class MediaImageProvider;
 class OcrService;
 class QObject;
 class QQmlApplicationEngine;
+class QSettings;
 class QWindow;
 class ScrollPreviewImageProvider;
+class ScrollRegionBridge;
 class ScrollSession;
 class SettingsManager;
 class StartupPermissions;
 class TextDetectionCache;
+class WebsiteLinks;
 class WindowManager;
 
 // The program's long-lived objects, created in a fixed order, bound to the UI engine and wired to
@@ -49,9 +56,13 @@ private:
     void createServices();
     void bindEngine();
     void loadRootWindows();
+    void connectSettings();
     void startAnalytics();
+    void startUpdater();
     void prepareSplashAndCaptureOverlay();
     void connectCaptureFlow();
+    void connectCaptureEvents();
+    CaptureFlowServices captureFlowServices() const;
     void reportPermissions();
     void warmUpCaptureStream();
     void installCrashHooks();
@@ -68,6 +79,7 @@ private:
     std::unique_ptr<TextDetectionCache> m_textDetectionCache;
     std::unique_ptr<OcrService> m_ocrService;
     std::unique_ptr<BarcodeService> m_barcodeService;
+    std::unique_ptr<CaptureInitializer> m_captureInitializer;
     std::unique_ptr<CaptureLifecycle> m_captureLifecycle;
     ScrollPreviewImageProvider* m_scrollPreviewProvider = nullptr;
     std::unique_ptr<ScrollSession> m_scrollSession;
@@ -75,10 +87,16 @@ private:
     CaptureHistoryImageProvider* m_captureHistoryImageProvider = nullptr;
     CodeScanImageProvider* m_codeScanImageProvider = nullptr;
     std::unique_ptr<CodeScanSession> m_codeScanSession;
+    std::unique_ptr<WebsiteLinks> m_websiteLinks;
     QPointer<QObject> m_splash;
+    QPointer<QObject> m_settingsRoot;
     QPointer<QObject> m_captureRoot;
     QPointer<QObject> m_scrollingCaptureRoot;
     QPointer<QObject> m_trayRoot;
     std::unique_ptr<AnalyticsService> m_analytics;
+    std::unique_ptr<QSettings> m_firstLaunchSettings;
+    std::unique_ptr<AppUpdater> m_updater;
+    bool m_firstRun = false;
+    std::unique_ptr<ScrollRegionBridge> m_scrollRegionBridge;
     std::unique_ptr<StartupPermissions> m_startupPermissions;
 };

@@ -7,6 +7,7 @@
 #include "logger.h"
 #include "memoryrelease.h"
 #include "platformfactory.h"
+#include "singleinstanceprotocolhandler.h"
 #include "startupfonts.h"
 #include "windowgeometry.h"
 
@@ -63,6 +64,11 @@ int ShellMain::run(int argc, char* argv[], SurfaceFormatSetup applySurfaceFormat
 
     QApplication application(argc, argv);
     setUpApplication();
+
+    SingleInstanceProtocolHandler singleInstance(QStringLiteral("com.orvendale.kestrelio"), QStringLiteral("kestrelio"));
+    if (!singleInstance.isPrimary())
+        return 0;
+    application.installEventFilter(&singleInstance);
     disableVerticalSync();
     if (applySurfaceFormat)
         applySurfaceFormat();

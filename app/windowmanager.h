@@ -97,6 +97,7 @@ public:
     // Puts the editor back at its saved place in the window order, 200 ms later.
     void restoreEditorZOrderAfterActivation();
     bool isDocumentOpenInEditor(const Document* document) const;
+    bool isEditorVisible() const;
 
     // Opens a file handed over by the system or another instance, after the editor's document.
     void openFileDocument(const QString& path);

@@ -162,6 +162,11 @@ bool WindowManager::isDocumentOpenInEditor(const Document* document) const
     return editor->property("document").value<QObject*>() == document && editorWindow && editorWindow->isVisible();
 }
 
+bool WindowManager::isEditorVisible() const
+{
+    return isVisibleWindow(WindowType::Editor);
+}
+
 // Opening documents
 
 QString WindowManager::askForFile(NativeFileDialog::Mode mode, const QString& title, const QString& path,

@@ -1,5 +1,6 @@
 // Capture history over save folders of 1,000 and 4,000 documents, each with a 2048-wide screen-like JPEG
-// thumbnail: the first scan, unchanged rescans (with inotify's count of files the scans opened: none),
+// thumbnail: the first listing (the GUI thread's part, and the time until its rows are in), a whole
+// listing asked for by refresh() (the same two), unchanged rescans (with inotify's count of files the scans opened: none),
 // the frame-count reads of every row through the model's pool from a cold page cache (dropped where the
 // kernel allows it, that is as root; otherwise a note says the cache was warm), and the rescan after one
 // document changed, was added and was removed. Then 30 menu icons read through the pool for a 30-row
@@ -97,6 +98,19 @@ double readAllFrameCounts(CaptureHistoryModel& model)
     return milliseconds(timer);
 }
 
+// Runs the event loop until the model's listing is in.
+void waitForListing(CaptureHistoryModel& model)
+{
+    if (!model.isScanning())
+        return;
+    QEventLoop loop;
+    QObject::connect(&model, &CaptureHistoryModel::scanningChanged, &loop, [&] {
+        if (!model.isScanning())
+            loop.quit();
+    });
+    loop.exec();
+}
+
 // The time of the rescan that takes one change in; the change is made before the clock starts.
 template<typename Change>
 double rescanAfter(CaptureHistoryModel& model, Change change)
@@ -129,6 +143,19 @@ bool measure(const QString& folder, int documents, const QByteArray& thumbnail, 
     timer.start();
     CaptureHistoryModel model(&settings);
     const double firstScan = milliseconds(timer);
+    waitForListing(model);
+    const double firstListed = milliseconds(timer);
+    QList<double> wholeGui;
+    QList<double> wholeListed;
+    for (int i = 0; i < kChangeRuns; ++i) {
+        // A report of a missing document asks for a whole listing.
+        model.noteSourceMissing(QString());
+        timer.restart();
+        model.refresh();
+        wholeGui.append(milliseconds(timer));
+        waitForListing(model);
+        wholeListed.append(milliseconds(timer));
+    }
     QList<double> rescans;
     for (int i = 0; i < kRescans; ++i) {
         timer.restart();
@@ -136,9 +163,11 @@ bool measure(const QString& folder, int documents, const QByteArray& thumbnail, 
         rescans.append(milliseconds(timer));
     }
     const qsizetype openedByScans = events.opened().size();
-    std::printf("%d documents: first scan (reset) %.2f ms, unchanged rescan median %.3f ms, files opened by the "
-                "scans: %lld\n",
-                model.count(), firstScan, median(rescans), static_cast<long long>(openedByScans));
+    std::printf("%d documents: first listing GUI thread %.2f ms (rows in after %.2f ms), whole listing by refresh GUI "
+                "thread %.3f ms (rows in after %.2f ms), unchanged rescan median %.3f ms, files opened by the scans: "
+                "%lld\n",
+                model.count(), firstScan, firstListed, median(wholeGui), median(wholeListed), median(rescans),
+                static_cast<long long>(openedByScans));
 
     const bool cold = dropPageCache();
     const double counts = readAllFrameCounts(model);
@@ -187,6 +216,7 @@ int main(int argc, char* argv[])
     settings.setSaveDirectory(folder);
     SaveFolder::OpenedFiles events(folder);
     CaptureHistoryModel model(&settings);
+    waitForListing(model);
     RecentCapturesProxyModel menu;
     menu.setSourceModel(&model);
     menu.setMaxRows(kMenuRows);

@@ -4,7 +4,8 @@
 // frame). Beside it a document of 200 pen strokes of 2,000 points. Each row is the median of several
 // saves: the GUI-thread part of the save call (and of the first save, which encodes every annotation; later
 // saves, one annotation edited before each, encode only what changed), the whole save until it completes, the load, and the
-// floor of writing and syncing the same number of bytes.
+// floor of writing and syncing the same number of bytes. CPU is the time every thread of the process
+// spent working during the save: above the save time the work ran in parallel, below it the save waited.
 // Goals: GUI thread under 16 ms on every path; the frame document within 3x of its floor, the stroke
 // document within 4x.
 #include "annotation.h"
@@ -32,6 +33,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -39,6 +41,14 @@ namespace {
 
 constexpr int kRuns = 5;
 const QSize kFrameSize(3840, 2160);
+
+// User and system time of every thread of the process so far.
+double processCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
 
 double median(std::vector<double> values)
 {
@@ -124,6 +134,7 @@ struct Row
     double guiMs = 0;
     double firstGuiMs = 0;
     double totalMs = 0;
+    double cpuMs = 0;
     double loadMs = 0;
     double floorMs = 0;
     qint64 bytes = 0;
@@ -134,8 +145,9 @@ struct Row
 // One save through the document; the GUI-thread part is the save call itself, the rest runs on the pool
 // until the document reports the save complete.
 bool saveOnce(Document* document, SavePath path, const QImage& thumbnail, const QString& target, double* guiMs,
-              double* totalMs)
+              double* totalMs, double* cpuMs)
 {
+    const double cpuBefore = processCpuMs();
     bool saved = false;
     QEventLoop loop;
     const auto onSaved = QObject::connect(document, &Document::documentSaved, &loop, [&saved] { saved = true; });
@@ -152,6 +164,7 @@ bool saveOnce(Document* document, SavePath path, const QImage& thumbnail, const 
     if (document->isWritingFile())
         loop.exec();
     *totalMs = timer.nsecsElapsed() / 1e6;
+    *cpuMs = processCpuMs() - cpuBefore;
     QObject::disconnect(onSaved);
     QObject::disconnect(onCompleted);
     return saved;
@@ -161,6 +174,7 @@ Row measure(Document* document, SavePath path, const QImage& thumbnail, const QS
 {
     std::vector<double> gui;
     std::vector<double> total;
+    std::vector<double> cpu;
     std::vector<double> load;
     std::vector<double> floors;
     Row row;
@@ -173,9 +187,11 @@ Row measure(Document* document, SavePath path, const QImage& thumbnail, const QS
         }
         double guiMs = 0;
         double totalMs = 0;
-        row.saved = saveOnce(document, path, thumbnail, target, &guiMs, &totalMs) && row.saved;
+        double cpuMs = 0;
+        row.saved = saveOnce(document, path, thumbnail, target, &guiMs, &totalMs, &cpuMs) && row.saved;
         gui.push_back(guiMs);
         total.push_back(totalMs);
+        cpu.push_back(cpuMs);
         row.bytes = QFileInfo(target).size();
         QElapsedTimer timer;
         timer.start();
@@ -187,6 +203,7 @@ Row measure(Document* document, SavePath path, const QImage& thumbnail, const QS
     row.firstGuiMs = gui.front();
     row.guiMs = median(gui);
     row.totalMs = median(total);
+    row.cpuMs = median(cpu);
     row.loadMs = median(load);
     row.floorMs = median(floors);
     return row;
@@ -194,11 +211,10 @@ Row measure(Document* document, SavePath path, const QImage& thumbnail, const QS
 
 void print(const char* label, const Row& row)
 {
-    std::printf("%-44s saved=%d opened=%d bytes=%9lld GUI=%5.1f ms (first %5.1f) save=%7.1f ms load=%6.1f ms "
-                "floor=%6.1f ms ratio=%5.2f\n",
+    std::printf("%-44s saved=%d opened=%d bytes=%9lld GUI=%5.1f ms (first %5.1f) save=%7.1f ms (CPU %6.1f ms) "
+                "load=%6.1f ms floor=%6.1f ms ratio=%5.2f\n",
                 label, row.saved, row.opened, static_cast<long long>(row.bytes), row.guiMs, row.firstGuiMs,
-                row.totalMs, row.loadMs,
-                row.floorMs, row.floorMs > 0 ? row.totalMs / row.floorMs : 0.0);
+                row.totalMs, row.cpuMs, row.loadMs, row.floorMs, row.floorMs > 0 ? row.totalMs / row.floorMs : 0.0);
     std::fflush(stdout);
 }
 

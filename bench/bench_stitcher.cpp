@@ -1,33 +1,49 @@
-// Stitch time and bytes copied per 1920x1080 frame as the stitched image grows to its height cap.
+// The stitcher and the scrolling capture session on 1920x1080 and 3840x2160 frames.
 //
-// Bytes copied are the rows written into the stitched image, plus the whole image so far whenever
-// its storage moved (seen as a new pixel address while the previous image is still held).
+// First the stitcher alone: stitch time and bytes copied per frame as the stitched image grows to its
+// height cap. Bytes copied are the rows written into the stitched image, plus the whole image so far
+// whenever its storage moved (seen as a new pixel address while the previous image is still held).
+//
+// Then the scrolling session on its own 120 ms timer, grabbing from an engine that scrolls a page by the
+// step on every grab: the GUI thread's time per tick (every event the session and its children handle,
+// and whatever those events run), beside the floor, a second 120 ms timer with an empty slot measured the
+// same way in the same run. The stitched result is checked against the page.
+//
+//   bench_stitcher [--step rows] [--cap rows] [--bucket rows] [--ticks n] [--runs n] [--width 1920|3840]
 
+#include "crossplatformmanager.h"
+#include "gpuinfo.h"
+#include "logger.h"
+#include "null/nullcaptureengine.h"
+#include "scrollpreviewimageprovider.h"
+#include "scrollsession.h"
 #include "stitcher.h"
+#include "x11/xcbimage.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
 #include <QRandomGenerator>
+#include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
-constexpr int kFrameWidth = 1920;
-constexpr int kFrameHeight = 1080;
-
 // Blocks of random colour and height with a one-pixel rule every few rows, so every band is unique.
-QImage makePage(int height)
+QImage makePage(int width, int height)
 {
-    QImage page(kFrameWidth, height, QImage::Format_ARGB32_Premultiplied);
+    QImage page(width, height, QImage::Format_ARGB32_Premultiplied);
     QRandomGenerator random(7);
     for (int top = 0; top < height;) {
         const int rows = std::min(int(random.bounded(2, 40)), height - top);
-        QList<QRgb> pattern(kFrameWidth);
-        for (int x = 0; x < kFrameWidth;) {
-            const int run = std::min(int(random.bounded(8, 240)), kFrameWidth - x);
+        QList<QRgb> pattern(width);
+        for (int x = 0; x < width;) {
+            const int run = std::min(int(random.bounded(8, 240)), width - x);
             std::fill_n(pattern.begin() + x, run, qRgb(random.bounded(256), random.bounded(256), random.bounded(256)));
             x += run;
         }
@@ -35,7 +51,7 @@ QImage makePage(int height)
             auto* line = reinterpret_cast<QRgb*>(page.scanLine(y));
             std::copy(pattern.cbegin(), pattern.cend(), line);
             if ((y - top) % 5 == 4)
-                std::fill_n(line, kFrameWidth, qRgb(random.bounded(256), 0, random.bounded(256)));
+                std::fill_n(line, width, qRgb(random.bounded(256), 0, random.bounded(256)));
         }
         top += rows;
     }
@@ -67,28 +83,138 @@ double mebibytes(qint64 bytes)
     return double(bytes) / (1024.0 * 1024.0);
 }
 
+struct Summary
+{
+    double median = 0;
+    double p95 = 0;
+    double max = 0;
+};
+
+Summary summaryOf(QList<double> values)
+{
+    if (values.isEmpty())
+        return {};
+    std::sort(values.begin(), values.end());
+    const auto at = [&](double q) { return values.at(qMin(values.size() - 1, qsizetype(q * double(values.size() - 1) + 0.5))); };
+    return {at(0.5), at(0.95), values.constLast()};
 }
 
-int main(int argc, char* argv[])
+// Each grab shows the page scrolled one step further, copied out the way the X11 grabber copies its
+// shared-memory segment (into a recycled buffer, made opaque).
+class ScrollingPageEngine : public NullCaptureEngine
 {
-    QCoreApplication application(argc, argv);
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Measures the stitcher on 1920x1080 frames."));
-    parser.addHelpOption();
-    const QCommandLineOption stepOption(QStringLiteral("step"), QStringLiteral("Rows scrolled per frame."),
-                                        QStringLiteral("rows"), QStringLiteral("120"));
-    const QCommandLineOption capOption(QStringLiteral("cap"), QStringLiteral("Height cap of the stitched image."),
-                                       QStringLiteral("rows"), QStringLiteral("16384"));
-    const QCommandLineOption bucketOption(QStringLiteral("bucket"), QStringLiteral("Rows of stitched height per line."),
-                                          QStringLiteral("rows"), QStringLiteral("2048"));
-    parser.addOptions({stepOption, capOption, bucketOption});
-    parser.process(application);
-    const int step = std::clamp(parser.value(stepOption).toInt(), 1, kFrameHeight - 81);
-    const int cap = std::max(kFrameHeight, parser.value(capOption).toInt());
-    const int bucketRows = std::max(1, parser.value(bucketOption).toInt());
+public:
+    ScrollingPageEngine(const QImage& page, int frameHeight, int step)
+        : NullCaptureEngine(QStringLiteral("benchmark"))
+        , m_page(page)
+        , m_frameHeight(frameHeight)
+        , m_step(step)
+    {
+    }
 
-    std::printf("Building a %dx%d page...\n", kFrameWidth, cap + kFrameHeight);
-    const QImage page = makePage(cap + kFrameHeight);
+    QImage captureArea(const QRect&, bool, QWindow*) override
+    {
+        const int top = std::min(m_grabs.fetch_add(1) * m_step, m_page.height() - m_frameHeight);
+        return XcbImage::fromZPixmap(m_page.constScanLine(top), m_page.width(), m_frameHeight,
+                                     int(m_page.bytesPerLine()), false);
+    }
+
+    void invalidateCachedFrame() override {}
+    void stopCapture() override {}
+
+private:
+    const QImage m_page;
+    const int m_frameHeight;
+    const int m_step;
+    std::atomic<int> m_grabs{0};
+};
+
+// Times, on the GUI thread, every event that the watched session or one of its children receives, and
+// every event the floor timer receives, including what runs nested inside them. A timer event of the
+// session's own timer starts a tick; the session's later events belong to the tick before them.
+class TimedApplication : public QGuiApplication
+{
+public:
+    using QGuiApplication::QGuiApplication;
+
+    void watch(QObject* session, QTimer* floorTimer)
+    {
+        m_session = session;
+        m_floorTimer = floorTimer;
+        m_ticks.clear();
+        m_tickCpu.clear();
+        m_floor.clear();
+        m_clock.start();
+    }
+
+    // Milliseconds since the newest tick began.
+    double sinceTickStart() const { return double(m_clock.nsecsElapsed() - m_tickStartNs) / 1e6; }
+
+    QList<double> tickMicroseconds() const { return m_ticks; }
+    QList<double> tickCpuMicroseconds() const { return m_tickCpu; }
+    QList<double> floorMicroseconds() const { return m_floor; }
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        if (m_depth > 0 || !receiver)
+            return nested(receiver, event);
+        const bool ofSession = m_session && (receiver == m_session || receiver->parent() == m_session);
+        const bool ofFloor = receiver == m_floorTimer;
+        if (!ofSession && !ofFloor)
+            return nested(receiver, event);
+        const bool startsTick = ofSession && receiver != m_session && event->type() == QEvent::Timer
+            && qobject_cast<QTimer*>(receiver);
+        const qint64 startNs = m_clock.nsecsElapsed();
+        const qint64 startCpuNs = threadCpuNs();
+        if (startsTick)
+            m_tickStartNs = startNs;
+        const bool handled = nested(receiver, event);
+        const double us = double(m_clock.nsecsElapsed() - startNs) / 1e3;
+        const double cpuUs = double(threadCpuNs() - startCpuNs) / 1e3;
+        if (ofFloor) {
+            m_floor.append(us);
+        } else if (startsTick || m_ticks.isEmpty()) {
+            m_ticks.append(us);
+            m_tickCpu.append(cpuUs);
+        } else {
+            m_ticks.last() += us;
+            m_tickCpu.last() += cpuUs;
+        }
+        return handled;
+    }
+
+private:
+    static qint64 threadCpuNs()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+    }
+
+    bool nested(QObject* receiver, QEvent* event)
+    {
+        ++m_depth;
+        const bool handled = QGuiApplication::notify(receiver, event);
+        --m_depth;
+        return handled;
+    }
+
+    QObject* m_session = nullptr;
+    QObject* m_floorTimer = nullptr;
+    int m_depth = 0;
+    QElapsedTimer m_clock;
+    qint64 m_tickStartNs = 0;
+    QList<double> m_ticks;
+    QList<double> m_tickCpu;
+    QList<double> m_floor;
+};
+
+// Stitches frames cut from the page until the cap and prints the growth table.
+bool measureStitcher(int width, int frameHeight, int step, int cap, int bucketRows)
+{
+    std::printf("\n== stitcher alone, %dx%d frames: building a %dx%d page...\n", width, frameHeight, width,
+                cap + frameHeight);
+    const QImage page = makePage(width, cap + frameHeight);
 
     Stitcher::Config config;
     config.maxStitchedHeight = cap;
@@ -96,15 +222,20 @@ int main(int argc, char* argv[])
     QList<Bucket> buckets(cap / bucketRows + 1);
     Bucket total;
     QImage previous;
+    QList<double> conversionMs;
     for (int top = 0; stitcher.stitched().height() < cap; top += step) {
-        const QImage frame = page.copy(0, std::min(top, page.height() - kFrameHeight), kFrameWidth, kFrameHeight);
+        const QImage frame = page.copy(0, std::min(top, page.height() - frameHeight), width, frameHeight);
         QElapsedTimer timer;
         timer.start();
+        // The peer: the RGB32 copy of an opaque premultiplied grab that the stitcher reads in place.
+        const QImage converted = frame.convertToFormat(QImage::Format_RGB32);
+        conversionMs.append(double(timer.nsecsElapsed()) / 1e6);
+        timer.restart();
         const Stitcher::AppendResult result = stitcher.appendFrame(frame);
         const double ms = double(timer.nsecsElapsed()) / 1e6;
         if (result != Stitcher::Seeded && result != Stitcher::Appended) {
             std::fprintf(stderr, "Unexpected %s at row %d\n", qPrintable(Stitcher::resultName(result)), top);
-            return 1;
+            return false;
         }
         const QImage stitched = stitcher.stitched();
         const qint64 rowBytes = stitched.bytesPerLine();
@@ -116,8 +247,12 @@ int main(int argc, char* argv[])
         total.add(ms, copied, rebuild);
         previous = stitched;
     }
+    if (previous.convertToFormat(QImage::Format_ARGB32_Premultiplied) != page.copy(0, 0, width, previous.height())) {
+        std::fprintf(stderr, "The stitched image differs from the page\n");
+        return false;
+    }
 
-    std::printf("\nstep %d rows, cap %d rows, %d appends, final height %d\n\n", step, cap, total.appends,
+    std::printf("step %d rows, cap %d rows, %d appends, final height %d\n\n", step, cap, total.appends,
                 previous.height());
     std::printf("%-15s %7s %9s %9s %13s %13s %15s\n", "height", "appends", "mean ms", "max ms", "mean MiB cp",
                 "max MiB cp", "rebuild MiB cp");
@@ -133,6 +268,118 @@ int main(int argc, char* argv[])
     std::printf("%-15s %7d %9.2f %9.2f %13.2f %13.2f %15.2f\n", "all", total.appends, total.totalMs / total.appends,
                 total.maxMs, mebibytes(total.totalCopied) / total.appends, mebibytes(total.maxCopied),
                 mebibytes(total.totalRebuild) / total.appends);
-    std::printf("\n\"rebuild\" is what repainting the whole image on every append would copy.\n");
+    const Summary conversion = summaryOf(conversionMs);
+    std::printf("RGB32 copy of each frame, not made by the stitcher: median %.2f ms, max %.2f ms\n", conversion.median,
+                conversion.max);
+    return true;
+}
+
+// One scrolling capture of `ticks` grabs on the session's own timer; prints one line.
+bool measureSession(TimedApplication& application, const QImage& page, int frameHeight, int step, int ticks, int run)
+{
+    auto* engine = new ScrollingPageEngine(page, frameHeight, step);
+    CrossPlatformManager facade(engine);
+    ScrollPreviewImageProvider provider;
+    QObject document;
+    ScrollSession session(&facade, &provider);
+    QTimer floorTimer;
+    floorTimer.setInterval(ScrollSession::kTickIntervalMs);
+    floorTimer.setTimerType(Qt::CoarseTimer);
+    QObject::connect(&floorTimer, &QTimer::timeout, &floorTimer, [] {});
+
+    QEventLoop loop;
+    QList<double> resultDelays;
+    QObject::connect(&session, &ScrollSession::capturedFramesChanged, &loop, [&] {
+        if (session.capturedFrames() == 0)
+            return;
+        resultDelays.append(application.sinceTickStart());
+        if (session.capturedFrames() >= ticks)
+            loop.quit();
+    });
+    application.watch(&session, &floorTimer);
+    floorTimer.start();
+    session.start(&document, QRect(0, 0, page.width(), frameHeight), 0);
+    QTimer::singleShot(ticks * ScrollSession::kTickIntervalMs * 4 + 5000, &loop, &QEventLoop::quit);
+    loop.exec();
+    floorTimer.stop();
+    const QList<double> tickUs = application.tickMicroseconds();
+    const QList<double> tickCpuUs = application.tickCpuMicroseconds();
+    const QList<double> floorUs = application.floorMicroseconds();
+    application.watch(nullptr, nullptr);
+
+    const int expectedHeight = frameHeight + step * (ticks - 1);
+    const QImage stitched = provider.requestImage(QStringLiteral("frame"), nullptr, QSize());
+    if (session.capturedFrames() != ticks || session.stitchedHeight() != expectedHeight
+        || stitched.convertToFormat(QImage::Format_ARGB32_Premultiplied) != page.copy(0, 0, page.width(), expectedHeight)) {
+        std::fprintf(stderr, "Run %d: %d of %d grabs, stitched %d of %d rows, or the rows differ from the page\n", run,
+                     session.capturedFrames(), ticks, session.stitchedHeight(), expectedHeight);
+        return false;
+    }
+    session.cancel();
+
+    const Summary gui = summaryOf(tickUs);
+    const Summary cpu = summaryOf(tickCpuUs);
+    const Summary floor = summaryOf(floorUs);
+    std::printf("%-4d %6lld %10.1f %10.1f %10.1f %10.1f %10.1f %10.1f %10.1f %14.1f\n", run, qsizetype(tickUs.size()),
+                gui.median, gui.p95, gui.max, cpu.p95, cpu.max, floor.median, floor.max, summaryOf(resultDelays).median);
+    std::fflush(stdout);
+    return true;
+}
+
+}
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    TimedApplication application(argc, argv);
+    Logger::s_logLevel = Logger::Warn;
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Measures the stitcher and the scrolling capture session."));
+    parser.addHelpOption();
+    const QCommandLineOption stepOption(QStringLiteral("step"), QStringLiteral("Rows scrolled per frame."),
+                                        QStringLiteral("rows"), QStringLiteral("120"));
+    const QCommandLineOption capOption(QStringLiteral("cap"), QStringLiteral("Height cap of the stitched image."),
+                                       QStringLiteral("rows"), QStringLiteral("16384"));
+    const QCommandLineOption bucketOption(QStringLiteral("bucket"), QStringLiteral("Rows of stitched height per line."),
+                                          QStringLiteral("rows"), QStringLiteral("2048"));
+    const QCommandLineOption ticksOption(QStringLiteral("ticks"), QStringLiteral("Grabs per scrolling capture."),
+                                         QStringLiteral("n"), QStringLiteral("40"));
+    const QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("Scrolling captures per frame size."),
+                                        QStringLiteral("n"), QStringLiteral("3"));
+    const QCommandLineOption widthOption(QStringLiteral("width"), QStringLiteral("Only this frame width (1920 or 3840)."),
+                                         QStringLiteral("pixels"));
+    parser.addOptions({stepOption, capOption, bucketOption, ticksOption, runsOption, widthOption});
+    parser.process(application);
+    const int ticks = std::clamp(parser.value(ticksOption).toInt(), 2, 200);
+    const int runs = std::max(1, parser.value(runsOption).toInt());
+    const int bucketRows = std::max(1, parser.value(bucketOption).toInt());
+
+    for (const int width : {1920, 3840}) {
+        if (parser.isSet(widthOption) && parser.value(widthOption).toInt() != width)
+            continue;
+        const int frameHeight = width * 9 / 16;
+        const int step = std::clamp(parser.value(stepOption).toInt(), 1, frameHeight - 81);
+        const int cap = std::max(frameHeight, parser.value(capOption).toInt());
+        if (!measureStitcher(width, frameHeight, step, cap, bucketRows))
+            return 1;
+
+        // The session caps the stitched height at the GPU's texture limit (its default here): a smaller step
+        // keeps every grab under it. The stitch costs the same at any step.
+        const int sessionCap = GPUInfo::instance()->logicalMaxTextureSize(1.0);
+        const int sessionStep = std::min(step, (sessionCap - frameHeight) / (ticks - 1));
+        std::printf("\n== scrolling session, %dx%d frames, %d grabs %d rows apart every %d ms (height cap %d)\n",
+                    width, frameHeight, ticks, sessionStep, ScrollSession::kTickIntervalMs, sessionCap);
+        std::printf("%-4s %6s %10s %10s %10s %10s %10s %10s %10s %14s\n", "run", "ticks", "GUI med us", "GUI p95 us",
+                    "GUI max us", "CPU p95 us", "CPU max us", "floor med", "floor max", "result ms med");
+        const QImage page = makePage(width, frameHeight + sessionStep * (ticks - 1));
+        for (int run = 1; run <= runs; ++run) {
+            if (!measureSession(application, page, frameHeight, sessionStep, ticks, run))
+                return 1;
+        }
+    }
+    std::printf("\n\"rebuild\" is what repainting the whole image on every append would copy. GUI times are per tick"
+                " on the GUI thread, wall clock and the thread's CPU time; the floor is an empty 120 ms timer tick; \"result ms\" is how long after its"
+                " tick began its grab's result arrived.\n");
     return 0;
 }

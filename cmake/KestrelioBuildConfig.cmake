@@ -8,6 +8,16 @@ set(KESTRELIO_WEBSITE_URL "https://orvendale.example/" CACHE STRING
 set(KESTRELIO_SUPPORT_URL "https://support.orvendale.example" CACHE STRING
     "Root address of the support and feedback site, https without a path")
 set(KESTRELIO_SUPPORT_EMAIL "support@orvendale.example" CACHE STRING "Support e-mail address")
+# The maker's profile pages; until it has them, pages of its own website that lead there.
+set(KESTRELIO_X_URL "https://orvendale.example/social/x" CACHE STRING "The maker's profile page on X")
+set(KESTRELIO_INSTAGRAM_URL "https://orvendale.example/social/instagram" CACHE STRING
+    "The maker's profile page on Instagram")
+set(KESTRELIO_THREADS_URL "https://orvendale.example/social/threads" CACHE STRING
+    "The maker's profile page on Threads")
+set(KESTRELIO_LINKEDIN_URL "https://orvendale.example/social/linkedin" CACHE STRING
+    "The maker's profile page on LinkedIn")
+set(KESTRELIO_FACEBOOK_URL "https://orvendale.example/social/facebook" CACHE STRING
+    "The maker's profile page on Facebook")
 set(KESTRELIO_BUG_REPORT_BOARD "6b657374726c62756773a001" CACHE STRING
     "Board of the support site for bug reports (24 lower-case hexadecimal digits)")
 set(KESTRELIO_FEATURE_REQUEST_BOARD "6b657374726c66656174a002" CACHE STRING
@@ -28,6 +38,12 @@ endif()
 if(NOT KESTRELIO_SUPPORT_URL MATCHES "^https://[^/]+$")
     message(FATAL_ERROR "KESTRELIO_SUPPORT_URL must be an https root address without a path: ${KESTRELIO_SUPPORT_URL}")
 endif()
+foreach(profile KESTRELIO_X_URL KESTRELIO_INSTAGRAM_URL KESTRELIO_THREADS_URL KESTRELIO_LINKEDIN_URL
+        KESTRELIO_FACEBOOK_URL)
+    if(NOT ${profile} MATCHES "^https://[^/]+")
+        message(FATAL_ERROR "${profile} must be an https address: ${${profile}}")
+    endif()
+endforeach()
 foreach(board KESTRELIO_BUG_REPORT_BOARD KESTRELIO_FEATURE_REQUEST_BOARD)
     if(NOT ${board} MATCHES "^[0-9a-f]+$" OR NOT ${board} MATCHES "^........................$")
         message(FATAL_ERROR "${board} must be 24 lower-case hexadecimal digits: ${${board}}")

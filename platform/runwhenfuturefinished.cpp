@@ -3,6 +3,7 @@
 #include "crossplatformmanager.h"
 
 #include <QFutureWatcher>
+#include <QPointer>
 
 void runWhenFutureFinished(CrossPlatformManager* facade, QObject* context, std::function<void()> callback)
 {
@@ -12,9 +13,11 @@ void runWhenFutureFinished(CrossPlatformManager* facade, QObject* context, std::
         return;
     }
     auto* watcher = new QFutureWatcher<void>(context);
-    QObject::connect(watcher, &QFutureWatcher<void>::finished, context, [watcher, callback = std::move(callback)] {
-        watcher->deleteLater();
-        callback();
-    });
+    // A newer stop may have started while this one ran: look again once it has finished.
+    QObject::connect(watcher, &QFutureWatcher<void>::finished, context,
+                     [owner = QPointer<CrossPlatformManager>(facade), context, watcher, callback] {
+                         watcher->deleteLater();
+                         runWhenFutureFinished(owner, context, callback);
+                     });
     watcher->setFuture(stop);
 }

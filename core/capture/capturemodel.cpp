@@ -436,8 +436,11 @@ QImage CaptureModel::loadFrameImage(int index) const
 
 QImage CaptureModel::loadSelectionImage() const
 {
-    const QImage source = m_confirmImage.isNull() ? loadFrameImage(m_frames.isEmpty() ? 0 : m_currentFrameIndex)
-                                                  : m_confirmImage;
+    // The confirmed frame moves to the cache once handed to the image provider; its file may still be
+    // being written.
+    QImage source = m_confirmImage.isNull() ? m_confirmFrameCache : m_confirmImage;
+    if (source.isNull())
+        source = loadFrameImage(m_frames.isEmpty() ? 0 : m_currentFrameIndex);
     const QRect selection = getNativeSelectionMask();
     if (!source.isNull() && selection.isValid())
         return source.copy(selection);
@@ -1422,6 +1425,10 @@ void CaptureModel::stopAsyncCapture()
         if (!shadowed.isNull())
             engineImage = shadowed;
     }
+    // Without an engine frame the editor shows the newest frame from memory while its file is being
+    // written, rather than wait for the thread's writes (the fast lane reads the file otherwise).
+    if (!usedFrozenSnapshot && engineImage.isNull() && !buffer.isEmpty())
+        m_confirmImage = m_captureThread->frameImageWhileWriting(buffer.constLast().diskIndex);
 
     markFinalizationPending();
     m_finalization->setConfirming(true);
@@ -1483,6 +1490,8 @@ void CaptureModel::finishAsyncCapture(const QList<FrameData>& frames, const QIma
     const QRect crop = selectionCropPx(frames.first().size);
     const QString folder = ensureTempFramesDir();
     const quint64 generation = ++m_finishGeneration;
+    // The confirm's own image of the last frame, taken while the frame was still being written.
+    const bool shownFromMemory = engineImage.isNull() && !m_confirmImage.isNull();
     m_finalization->setConfirming(true);
 
     if (!engineImage.isNull()) {
@@ -1491,6 +1500,10 @@ void CaptureModel::finishAsyncCapture(const QList<FrameData>& frames, const QIma
                                  .arg(frames.size()));
         finalizeCaptureAndShowEditor(frames);
         queueDeferredFrameWrite(engineImage, frames.last().diskIndex);
+    } else if (shownFromMemory) {
+        KLOG_INFO(kCategory, QStringLiteral("Confirm: fast-lane finalize from the frame in memory (%1 frames, uncollapsed)")
+                                 .arg(frames.size()));
+        finalizeCaptureAndShowEditor(frames);
     } else {
         QElapsedTimer timer;
         timer.start();
@@ -1521,7 +1534,7 @@ void CaptureModel::finishAsyncCapture(const QList<FrameData>& frames, const QIma
 
     m_finalization->setWork([this, crop, folder, generation] { runSignatureJob(crop, folder, generation); });
 
-    if (!engineImage.isNull())
+    if (!engineImage.isNull() || shownFromMemory)
         finishConfirm();
 }
 

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
@@ -13,6 +14,7 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <webp/decode.h>
 #include <webp/encode.h>
 #include <webp/mux.h>
 
@@ -281,6 +283,80 @@ bool CaptureStorage::isFrameSizeAllowed(const QSize& size)
 {
     return size.width() > 0 && size.height() > 0 && size.width() <= kMaxFrameSide && size.height() <= kMaxFrameSide
         && qint64(size.width()) * size.height() * 4 <= qint64(kImageAllocationLimitMb) * 1024 * 1024;
+}
+
+namespace {
+
+QSize fittedSize(const QSize& size, int maxSide)
+{
+    if (qMax(size.width(), size.height()) <= maxSide)
+        return size;
+    // Rounded as QImage::scaledToWidth and scaledToHeight round.
+    const QSize fitted = size.width() >= size.height()
+        ? QSize(maxSide, qRound(qreal(size.height()) * maxSide / size.width()))
+        : QSize(qRound(qreal(size.width()) * maxSide / size.height()), maxSide);
+    return fitted.expandedTo(QSize(1, 1));
+}
+
+// Null when the bytes are no WebP image; the colour profile of the file is kept.
+QImage decodeWebPAt(const QByteArray& bytes, const QSize& target)
+{
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.constData());
+    WebPDecoderConfig config;
+    if (!WebPInitDecoderConfig(&config) || WebPGetFeatures(data, size_t(bytes.size()), &config.input) != VP8_STATUS_OK)
+        return {};
+    const QSize stored(config.input.width, config.input.height);
+    const QSize size = target.isValid() && !target.isEmpty() ? target : stored;
+    if (size != stored) {
+        config.options.use_scaling = 1;
+        config.options.scaled_width = size.width();
+        config.options.scaled_height = size.height();
+    }
+    QImage image(size, config.input.has_alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (image.isNull())
+        return {};
+    config.options.use_threads = 1;
+    config.output.colorspace = MODE_BGRA;
+    config.output.is_external_memory = 1;
+    config.output.u.RGBA.rgba = image.bits();
+    config.output.u.RGBA.stride = int(image.bytesPerLine());
+    config.output.u.RGBA.size = size_t(image.sizeInBytes());
+    if (WebPDecode(data, size_t(bytes.size()), &config) != VP8_STATUS_OK)
+        return {};
+    const WebPData whole{data, size_t(bytes.size())};
+    if (WebPMux* mux = WebPMuxCreate(&whole, 0)) {
+        WebPData icc{nullptr, 0};
+        if (WebPMuxGetChunk(mux, "ICCP", &icc) == WEBP_MUX_OK && icc.size > 0)
+            image.setColorSpace(QColorSpace::fromIccProfile(
+                QByteArray(reinterpret_cast<const char*>(icc.bytes), qsizetype(icc.size))));
+        WebPMuxDelete(mux);
+    }
+    return image;
+}
+
+}
+
+QImage CaptureStorage::readFrameFitted(const QString& path, const QSize& size, int maxSide)
+{
+    const bool sized = size.width() >= 0 && size.height() >= 0;
+    if (sized && !size.isEmpty() && !isFrameSizeAllowed(size))
+        return QImage();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QImage();
+    const QByteArray bytes = file.readAll();
+    int width = 0;
+    int height = 0;
+    if (WebPGetInfo(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()), &width, &height)) {
+        const QSize stored(width, height);
+        const QImage image = decodeWebPAt(bytes, fittedSize(sized && !size.isEmpty() ? size : stored, maxSide));
+        if (!image.isNull())
+            return image;
+    }
+    const QImage whole = readFrame(path, size);
+    if (whole.isNull() || qMax(whole.width(), whole.height()) <= maxSide)
+        return whole;
+    return whole.scaled(fittedSize(whole.size(), maxSide), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 QImage CaptureStorage::readFrame(const QString& path, const QSize& size)

@@ -66,4 +66,7 @@ public:
                                  int losslessLevel);
     // The frame file scaled to size; a size beyond the frame limits is refused with a null image.
     static QImage readFrame(const QString& path, const QSize& size);
+    // The frame file at size (its stored size when size is invalid), shrunk to fit within maxSide: a
+    // WebP frame is decoded at that size by libwebp, never whole; any other file is decoded and scaled.
+    static QImage readFrameFitted(const QString& path, const QSize& size, int maxSide);
 };

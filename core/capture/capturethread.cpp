@@ -91,6 +91,8 @@ void CaptureThread::startCapturing(int fps, int screenIndex, bool livePreview, b
         QMutexLocker locker(&m_mutex);
         m_frameBuffer.clear();
         m_pendingDeletes.clear();
+        m_newestFrame = FrameData();
+        m_newestImage = QImage();
     }
     m_pendingWrites.clear();
     m_screenSizes.clear();
@@ -212,6 +214,14 @@ QList<FrameData> CaptureThread::getFrameBuffer()
     return frames;
 }
 
+QImage CaptureThread::frameImageWhileWriting(int diskIndex)
+{
+    QMutexLocker locker(&m_mutex);
+    if (m_newestImage.isNull() || m_newestFrame.diskIndex != diskIndex || m_newestFrame.pendingWrite.isFinished())
+        return QImage();
+    return m_newestImage;
+}
+
 void CaptureThread::setFramesPath(const QString& path)
 {
     m_framesPath = path;
@@ -290,6 +300,17 @@ int CaptureThread::adaptedFps(int fps, qint64 frameMs)
     if (0.7 * interval > double(frameMs) && fps <= kMaxFps - 1)
         return qMin(kMaxFps, fps + 1);
     return fps;
+}
+
+QImage CaptureThread::thumbnailOf(const QImage& frame)
+{
+    const QSize target = frame.size().scaled(kThumbnailSize, kThumbnailSize, Qt::KeepAspectRatio);
+    constexpr int kPickedFactor = 4;
+    const QSize picked = target * kPickedFactor;
+    if (picked.width() >= frame.width() || picked.height() >= frame.height())
+        return frame.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return frame.scaled(picked, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+        .scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 QList<int> CaptureThread::trimFrameBuffer(QList<FrameData>& buffer, int windowMs, int fps)
@@ -396,7 +417,8 @@ void CaptureThread::captureFrame()
     if (m_pendingWrites.size() >= CaptureStorage::workerCount())
         return;
 
-    const FrameData frame = captureSingleFrame();
+    QImage image;
+    const FrameData frame = captureSingleFrame(&image);
     if (!frame.isValid()) {
         emit captureError(QStringLiteral("Failed to capture frame"));
         return;
@@ -404,6 +426,8 @@ void CaptureThread::captureFrame()
 
     QMutexLocker locker(&m_mutex);
     m_frameBuffer.append(frame);
+    m_newestFrame = frame;
+    m_newestImage = image;
     if (!m_firstFrameSignalled.exchange(true)) {
         KLOG_DEBUG(kCategory, QStringLiteral("First valid frame captured, signaling ready"));
         emit firstFrameReady();
@@ -415,7 +439,7 @@ void CaptureThread::captureFrame()
     KLOG_DEBUG(kCategory, QStringLiteral("Frame captured in %1ms, buffer size: %2").arg(timer.elapsed()).arg(bufferSize));
 }
 
-FrameData CaptureThread::captureSingleFrame()
+FrameData CaptureThread::captureSingleFrame(QImage* grabbed)
 {
     if (!m_platformManager) {
         KLOG_ERROR(kCategory, QStringLiteral("No platform manager available"));
@@ -431,6 +455,7 @@ FrameData CaptureThread::captureSingleFrame()
         image = m_platformManager->captureScreen(m_screenIndex);
     if (image.isNull())
         return FrameData();
+    *grabbed = image;
 
     if (m_livePreview && !m_previewCallbackRegistered) {
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
@@ -439,7 +464,7 @@ FrameData CaptureThread::captureSingleFrame()
             emit previewFrameReady(image);
         }
     }
-    emit frameThumbnailReady(image.scaled(kThumbnailSize, kThumbnailSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    emit frameThumbnailReady(thumbnailOf(image));
 
     FrameData frame;
     frame.size = image.size();

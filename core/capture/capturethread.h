@@ -44,6 +44,9 @@ public:
     void pauseCapturing();
     void resumeCapturing();
     QList<FrameData> getFrameBuffer();
+    // The pixels of the newest frame while its file is still being written, when it has that disk index;
+    // null otherwise (then its file can be read).
+    QImage frameImageWhileWriting(int diskIndex);
     void setFramesPath(const QString& path);
     void setStorageOptions(const CaptureStorage::Options& options);
     void setWindowDuration(int ms);
@@ -54,6 +57,9 @@ public:
 
     // The rate after a tick that took frameMs at the given rate.
     static int adaptedFps(int fps, qint64 frameMs);
+    // The frame fitted into a kThumbnailSize square: picked down to four times that size first, then
+    // averaged, so a large frame costs little more than a small one.
+    static QImage thumbnailOf(const QImage& frame);
     // Drops the frames older than the window before the newest one, then the oldest beyond the count cap;
     // returns the disk indices of the dropped frames.
     static QList<int> trimFrameBuffer(QList<FrameData>& buffer, int windowMs, int fps);
@@ -73,7 +79,7 @@ private:
     void runGrabLoop();
     void waitFor(qint64 ms);
     void captureFrame();
-    FrameData captureSingleFrame();
+    FrameData captureSingleFrame(QImage* image);
     void adjustAdaptiveFPS(qint64 frameMs);
     void sweepPendingDeletes();
     QSize logicalSizeOfCaptureScreen() const;
@@ -86,6 +92,9 @@ private:
     CaptureStorage::Options m_storageOptions;
     QList<QSize> m_screenSizes;
     QList<FrameData> m_frameBuffer;
+    // The newest frame and its pixels, kept until the next frame; the pixels are shared with its write.
+    FrameData m_newestFrame;
+    QImage m_newestImage;
     std::atomic<bool> m_capturing{false};
     std::atomic<bool> m_stopRequested{false};
     std::atomic<bool> m_paused{false};

@@ -9,6 +9,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -44,6 +45,29 @@ int trailingNoScrollRun(const QList<ScrollSession::AttemptRecord>& attempts)
 
 }
 
+// One tick's grab and stitch, done on the worker: the stitcher travels with it and comes back.
+struct ScrollSession::TickWork
+{
+    quint64 generation = 0;
+    Stitcher stitcher;
+    bool grabbed = false;
+    Stitcher::AppendResult result = Stitcher::NoMatch;
+    // The grab's top rows in grey, for the sticky-header check of a stitched frame.
+    QImage topStrip;
+
+    void run(CrossPlatformManager* platformManager, const QRect& region)
+    {
+        const QImage grab = platformManager->captureArea(region, false, nullptr);
+        if (grab.isNull())
+            return;
+        grabbed = true;
+        result = stitcher.appendFrame(grab);
+        const int rows = qMin(grab.height(), kStaticStripRows);
+        if ((result == Stitcher::Seeded || result == Stitcher::Appended) && rows > 0)
+            topStrip = grab.copy(0, 0, grab.width(), rows).convertToFormat(QImage::Format_Grayscale8);
+    }
+};
+
 ScrollSession::ScrollSession(CrossPlatformManager* platformManager, ScrollPreviewImageProvider* previewProvider,
                              QObject* parent)
     : QObject(parent)
@@ -53,10 +77,14 @@ ScrollSession::ScrollSession(CrossPlatformManager* platformManager, ScrollPrevie
     m_tickTimer.setInterval(kTickIntervalMs);
     m_tickTimer.setTimerType(Qt::CoarseTimer);
     connect(&m_tickTimer, &QTimer::timeout, this, &ScrollSession::tick);
+    m_tickPool.setMaxThreadCount(1);
+    connect(&m_tickWatcher, &QFutureWatcherBase::finished, this, &ScrollSession::takeTickResult);
 }
 
 ScrollSession::~ScrollSession()
 {
+    // The work uses the facade, which may go right after the session.
+    m_tickWatcher.waitForFinished();
     if (m_tickTimer.isActive())
         m_tickTimer.stop();
     if (m_platformManager)
@@ -131,22 +159,48 @@ void ScrollSession::start(QObject* document, const QRect& region, int screenInde
 
 void ScrollSession::tick()
 {
-    if (!m_platformManager || !m_active || !m_tickTimer.isActive())
+    if (!m_platformManager || !m_active || !m_tickTimer.isActive() || m_tickWork)
         return;
     if (m_lifecycle && !m_lifecycle->accepts(m_sessionGeneration))
         return;
 
-    const quint64 generation = m_sessionGeneration;
-    const QImage grab = m_platformManager->captureArea(m_region, false, nullptr);
-    // The grab runs an event loop on some platforms: the capture may have ended meanwhile.
-    if (grab.isNull() || !m_active || m_sessionGeneration != generation
-        || (m_lifecycle && !m_lifecycle->accepts(generation)))
-        return;
+    auto work = std::make_shared<TickWork>();
+    work->generation = m_sessionGeneration;
+    work->stitcher = std::move(m_stitcher);
+    m_tickWork = work;
+    m_tickWatcher.setFuture(QtConcurrent::run(&m_tickPool, [platformManager = m_platformManager, region = m_region, work] {
+        work->run(platformManager, region);
+    }));
+}
 
+void ScrollSession::finishTickInFlight()
+{
+    if (!m_tickWork)
+        return;
+    m_tickWatcher.waitForFinished();
+    takeTickResult();
+}
+
+void ScrollSession::takeTickResult()
+{
+    // A late signal of an earlier tick's work says nothing about the work under way now.
+    if (!m_tickWatcher.isFinished())
+        return;
+    const std::shared_ptr<TickWork> work = std::exchange(m_tickWork, nullptr);
+    // Taken in already, or of a capture that ended meanwhile: its stitcher goes with it.
+    if (!work || !m_active || work->generation != m_sessionGeneration)
+        return;
+    m_stitcher = std::move(work->stitcher);
+    if (work->grabbed && (!m_lifecycle || m_lifecycle->accepts(work->generation)))
+        applyTick(*work);
+}
+
+void ScrollSession::applyTick(TickWork& work)
+{
     ++m_capturedFrames;
     emit capturedFramesChanged();
 
-    const Stitcher::AppendResult result = m_stitcher.appendFrame(grab);
+    const Stitcher::AppendResult result = work.result;
     // Classified before the new height is published, so this tick's feedback sees the earlier height.
     recordAttempt(m_stitcher.lastResult(), m_stitcher.lastPrimaryAvg());
     logTick(result);
@@ -155,7 +209,7 @@ void ScrollSession::tick()
     case Stitcher::Seeded:
     case Stitcher::Appended:
         publishStitched();
-        detectStaticTopBand(grab, result);
+        detectStaticTopBand(work.topStrip, result);
         break;
     case Stitcher::NoMatch:
         emit frameRejected();
@@ -194,14 +248,11 @@ void ScrollSession::publishStitched()
     emit previewVersionChanged();
 }
 
-void ScrollSession::detectStaticTopBand(const QImage& grab, Stitcher::AppendResult result)
+void ScrollSession::detectStaticTopBand(const QImage& strip, Stitcher::AppendResult result)
 {
-    if (m_hasStaticRegion)
+    if (m_hasStaticRegion || strip.isNull())
         return;
-    const int rows = qMin(grab.height(), kStaticStripRows);
-    if (rows <= 0)
-        return;
-    const QImage strip = grab.copy(0, 0, grab.width(), rows).convertToFormat(QImage::Format_Grayscale8);
+    const int rows = strip.height();
     if (m_staticReference.isNull()) {
         m_staticReference = strip;
         return;
@@ -306,6 +357,10 @@ EditorTypes::ScrollFeedback ScrollSession::classifyFeedback(const QList<AttemptR
 
 void ScrollSession::finalize(qulonglong generation)
 {
+    if (!m_active || generation != m_sessionGeneration)
+        return;
+    // A grab taken before "Done" belongs to the result; its signals may end the capture.
+    finishTickInFlight();
     if (!m_active || generation != m_sessionGeneration)
         return;
     if (m_lifecycle

@@ -3,13 +3,17 @@
 #include "editortypes.h"
 #include "stitcher.h"
 
+#include <QFutureWatcher>
 #include <QImage>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtQml/qqml.h>
+
+#include <memory>
 
 class CaptureLifecycle;
 class CaptureModel;
@@ -19,6 +23,10 @@ class ScrollPreviewImageProvider;
 // A scrolling capture: grabs a screen region every 120 ms while the user scrolls, stitches the grabs into
 // one tall image shown as a live preview, tells the HUD how the scrolling goes, and on "Done" hands the
 // stitched image to the document's capture model as a one-frame capture.
+//
+// The tick timer runs on the GUI thread but a tick only hands the grab and the stitch to a worker of the
+// session's own; the result comes back to the GUI thread, which publishes it. A tick that comes while
+// the previous one's work is under way is skipped, as a timer skips ticks while its thread is busy.
 //
 // The document is any object with a "captureModel" property: the capture library sits below the
 // document library and cannot name its class.
@@ -64,6 +72,11 @@ public:
 
     Q_INVOKABLE void start(QObject* document, const QRect& region, int screenIndex);
 
+    // Whether a tick's grab and stitch is under way on the worker.
+    bool tickInFlight() const { return m_tickWork != nullptr; }
+    // Waits for the tick under way, if any, and takes its result in now.
+    void finishTickInFlight();
+
     static EditorTypes::ScrollFeedback classifyFeedback(const QList<AttemptRecord>& attempts,
                                                         EditorTypes::ScrollFeedback current, bool hasContent);
 
@@ -88,12 +101,16 @@ private slots:
     void tick();
 
 private:
+    struct TickWork;
+
+    void takeTickResult();
+    void applyTick(TickWork& work);
     void stopTimer();
     void recordAttempt(Stitcher::AppendResult result, double primaryAvg);
     void recalcFeedback();
     void setFeedback(EditorTypes::ScrollFeedback feedback);
     void publishStitched();
-    void detectStaticTopBand(const QImage& grab, Stitcher::AppendResult result);
+    void detectStaticTopBand(const QImage& strip, Stitcher::AppendResult result);
     void clearStaticTopBand();
     void resetStitchedImage();
     void commitStitchedImage(CaptureModel* model, const QImage& image);
@@ -118,4 +135,8 @@ private:
     QImage m_staticReference;
     int m_staticMatchCount = 0;
     bool m_hasStaticRegion = false;
+    // The stitcher is moved into the work of the tick under way and back when its result is taken in.
+    std::shared_ptr<TickWork> m_tickWork;
+    QThreadPool m_tickPool;
+    QFutureWatcher<void> m_tickWatcher{this};
 };

@@ -15,18 +15,46 @@ constexpr double kNoCandidateScore = std::numeric_limits<double>::max();
 constexpr int kFallbackVerifications = 5;
 constexpr int kBytesPerPixel = 4;
 
+// The formats whose words read as RGB32 ones when their pixels are opaque: such a frame is read in place.
+bool readsAsRgb32(const QImage& image)
+{
+    switch (image.format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Whether every word holds full alpha: only then are its bytes those of its RGB32 conversion.
+bool opaqueWords(const QRgb* words, qsizetype count)
+{
+    QRgb all = 0xff000000u;
+    for (qsizetype i = 0; i < count; ++i)
+        all &= words[i];
+    return (all & 0xff000000u) == 0xff000000u;
+}
+
 // Grey copy of the sampled columns only (every `stride`-th, from the first), so that matching
-// compares contiguous bytes.
-QImage sampledGrey(const QImage& rgb, int firstRow, int rows, int stride)
+// compares contiguous bytes. `opaque`, when given, tells whether every sampled pixel was.
+QImage sampledGrey(const QImage& rgb, int firstRow, int rows, int stride, bool* opaque = nullptr)
 {
     const int samples = (rgb.width() - 1) / stride + 1;
     QImage grey(samples, rows, QImage::Format_Grayscale8);
+    QRgb alpha = 0xff000000u;
     for (int y = 0; y < rows; ++y) {
         const auto* source = reinterpret_cast<const QRgb*>(rgb.constScanLine(firstRow + y));
         uchar* target = grey.scanLine(y);
-        for (int i = 0; i < samples; ++i)
-            target[i] = uchar(qGray(source[i * stride]));
+        for (int i = 0; i < samples; ++i) {
+            const QRgb pixel = source[i * stride];
+            alpha &= pixel;
+            target[i] = uchar(qGray(pixel));
+        }
     }
+    if (opaque)
+        *opaque = (alpha & 0xff000000u) == 0xff000000u;
     return grey;
 }
 
@@ -185,15 +213,15 @@ Stitcher::AppendResult Stitcher::appendFrame(const QImage& frame)
     if (frame.isNull())
         return finish(NoMatch);
 
-    QImage rgb = frame.format() == QImage::Format_RGB32 ? frame : frame.convertToFormat(QImage::Format_RGB32);
-    if (rgb.devicePixelRatio() != 1.0)
-        rgb.setDevicePixelRatio(1.0);
+    // A grab of opaque premultiplied pixels already holds RGB32 words: it is read in place, and converted
+    // only where a pixel that the stitch reads is not opaque. The pixel ratio plays no part.
+    const QImage pixels = readsAsRgb32(frame) ? frame : frame.convertToFormat(QImage::Format_RGB32);
 
     if (m_stitched.isNull())
-        return finish(seed(rgb) ? Seeded : NoMatch);
-    if (rgb.width() != m_stitched.width())
+        return finish(seed(pixels) ? Seeded : NoMatch);
+    if (pixels.width() != m_stitched.width())
         return finish(NoMatch);
-    return finish(place(rgb));
+    return finish(place(pixels));
 }
 
 Stitcher::AppendResult Stitcher::finish(AppendResult result)
@@ -217,7 +245,11 @@ Stitcher::AppendResult Stitcher::place(const QImage& frame)
     Placement placement;
     const int tailRows = std::min(stitchedHeight, frameHeight);
     placement.tailGrey = sampledGrey(m_stitched, stitchedHeight - tailRows, tailRows, stride);
-    placement.frameGrey = sampledGrey(frame, 0, frameHeight, stride);
+    bool opaque = true;
+    const bool relabelled = frame.format() != QImage::Format_RGB32;
+    placement.frameGrey = sampledGrey(frame, 0, frameHeight, stride, relabelled ? &opaque : nullptr);
+    if (!opaque)
+        return place(frame.convertToFormat(QImage::Format_RGB32));
     placement.band = band;
     const int maxLift = std::max(0, std::min(tailRows - band, frameHeight - band - start));
     placement.lift = distinctBandLift(placement.tailGrey, band, maxLift, m_config.maxMeanDiff);
@@ -339,8 +371,18 @@ bool Stitcher::appendRows(const QImage& frame, int firstRow, int rows)
     if (!makeRoom(frame.width(), height + rows))
         return false;
     const std::size_t rowBytes = std::size_t(m_canvas->bytesPerLine());
-    for (int y = 0; y < rows; ++y)
-        std::memcpy(m_canvas->row(height + y), frame.constScanLine(firstRow + y), rowBytes);
+    const bool relabelled = frame.format() != QImage::Format_RGB32;
+    bool opaque = true;
+    for (int y = 0; y < rows; ++y) {
+        uchar* target = m_canvas->row(height + y);
+        std::memcpy(target, frame.constScanLine(firstRow + y), rowBytes);
+        opaque = opaque && (!relabelled || opaqueWords(reinterpret_cast<const QRgb*>(target), frame.width()));
+    }
+    if (!opaque) {
+        const QImage converted = frame.copy(0, firstRow, frame.width(), rows).convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < rows; ++y)
+            std::memcpy(m_canvas->row(height + y), converted.constScanLine(y), rowBytes);
+    }
     m_stitched = Canvas::view(m_canvas, height + rows);
     return true;
 }

@@ -267,6 +267,7 @@ void CaptureHistoryModel::noteChangedDocuments(const QStringList& fileNames)
 // After a burst of changes: the named documents alone, or a listing of the whole folder on the pool.
 void CaptureHistoryModel::rescanAfterChanges()
 {
+    // What comes in meanwhile is folded into the running listing's answer.
     if (m_listingInFlight) {
         m_rescanTimer->start();
         return;
@@ -274,7 +275,11 @@ void CaptureHistoryModel::rescanAfterChanges()
     const QString folder = saveDirectory();
     if (!folder.isEmpty() && QFileInfo(folder).isDir() && !m_watcher->isWatchingFolder())
         rewatchSaveDirectory();
-    if (m_fullRescanPending || folder != m_lastScanFolder || m_changedDocuments.size() > kMaxNamedChanges) {
+    if (folder != m_lastScanFolder) {
+        listNewFolder(folder);
+        return;
+    }
+    if (m_fullRescanPending || m_changedDocuments.size() > kMaxNamedChanges) {
         listInBackground(folder);
         return;
     }
@@ -284,29 +289,116 @@ void CaptureHistoryModel::rescanAfterChanges()
     placePendingRows();
 }
 
+void CaptureHistoryModel::listNewFolder(const QString& folder)
+{
+    // An older listing's answer is not taken.
+    ++m_listingSerial;
+    m_fullRescanPending = false;
+    m_changedDocuments.clear();
+    m_changedDocumentSet.clear();
+    m_namesDuringListing.clear();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        m_awaitingListing = false;
+        setListingInFlight(false);
+        applyListing(folder, {}, 0);
+        return;
+    }
+    QList<Entry> pendingRows;
+    for (const Entry& entry : std::as_const(m_entries)) {
+        if (m_pendingPaths.contains(entry.path))
+            pendingRows.append(entry);
+    }
+    std::stable_sort(pendingRows.begin(), pendingRows.end(), [](const Entry& a, const Entry& b) { return a.mtime > b.mtime; });
+    resetRows(folder, std::move(pendingRows), 0, true);
+    m_awaitingListing = true;
+    listInBackground(folder);
+}
+
 // On the global pool: the model's own may be busy with a read for every row.
 void CaptureHistoryModel::listInBackground(const QString& folder)
 {
     m_fullRescanPending = false;
     m_changedDocuments.clear();
     m_changedDocumentSet.clear();
-    m_listingInFlight = true;
+    m_namesDuringListing.clear();
     const int serial = ++m_listingSerial;
+    setListingInFlight(true);
     auto* watcher = new QFutureWatcher<Listing>(this);
     connect(watcher, &QFutureWatcher<Listing>::finished, this, [this, watcher, folder, serial] {
         watcher->deleteLater();
-        if (serial != m_listingSerial)
-            return;
-        m_listingInFlight = false;
-        Listing listing = watcher->result();
-        if (folder == saveDirectory())
-            applyListing(folder, std::move(listing.entries), listing.total);
+        if (serial == m_listingSerial)
+            takeInListing(folder, watcher->result());
     });
     watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [folder] {
         Listing listing;
         listing.entries = listSaveFolder(folder, &listing.total);
         return listing;
     }));
+}
+
+void CaptureHistoryModel::takeInListing(const QString& folder, Listing listing)
+{
+    m_listingInFlight = false;
+    const bool firstListing = std::exchange(m_awaitingListing, false);
+    if (folder == saveDirectory() && folder == m_lastScanFolder) {
+        foldLaterChanges(folder, &listing);
+        if (firstListing)
+            insertListedRows(std::move(listing.entries), listing.total);
+        else
+            applyListing(folder, std::move(listing.entries), listing.total);
+    } else {
+        scheduleFullRescan();
+    }
+    emit scanningChanged();
+}
+
+void CaptureHistoryModel::foldLaterChanges(const QString& folder, Listing* listing)
+{
+    // What the kernel has queued may be older than the listing's answer: it is taken now, not after.
+    m_watcher->drain();
+    QSet<QString> paths;
+    for (const QString& name : std::as_const(m_namesDuringListing))
+        paths.insert(normalizedAbsolutePath(folder + QLatin1Char('/') + name));
+    for (const QString& name : std::as_const(m_changedDocuments))
+        paths.insert(normalizedAbsolutePath(folder + QLatin1Char('/') + name));
+    m_namesDuringListing.clear();
+    if (paths.isEmpty())
+        return;
+    listing->entries.removeIf([&paths, listing](const Entry& entry) {
+        if (!paths.contains(entry.path))
+            return false;
+        listing->total -= entry.fileSize;
+        return true;
+    });
+    for (const QString& path : std::as_const(paths)) {
+        const QFileInfo file(path);
+        if (!isListedDocument(file))
+            continue;
+        listing->entries.append({path, file.completeBaseName(), file.lastModified(), file.size()});
+        listing->total += file.size();
+    }
+}
+
+void CaptureHistoryModel::setListingInFlight(bool inFlight)
+{
+    if (m_listingInFlight == inFlight)
+        return;
+    m_listingInFlight = inFlight;
+    emit scanningChanged();
+}
+
+QStringList CaptureHistoryModel::pendingNamesIn(const QString& folder) const
+{
+    QStringList names;
+    if (folder.isEmpty())
+        return names;
+    const QString normalizedFolder = normalizedAbsolutePath(folder);
+    for (const QString& path : m_pendingPaths) {
+        const QFileInfo file(path);
+        if (file.path() == normalizedFolder)
+            names.append(file.fileName());
+    }
+    return names;
 }
 
 int CaptureHistoryModel::rowOf(const QString& path) const
@@ -338,8 +430,9 @@ QList<CaptureHistoryModel::Entry> CaptureHistoryModel::listSaveFolder(const QStr
     return listed;
 }
 
-// What the watcher has queued is taken first: when it named every change, only those documents are
-// looked at again; otherwise the folder is listed whole.
+// What the watcher has queued is taken in at once when it named every change, and so is every pending
+// row whose document now exists: a capture saved a moment ago is adopted before this returns. A listing
+// of the whole folder, where one is needed, runs on the pool.
 void CaptureHistoryModel::refresh()
 {
     const QString folder = saveDirectory();
@@ -347,29 +440,34 @@ void CaptureHistoryModel::refresh()
         rewatchSaveDirectory();
     m_watcher->drain();
     m_rescanTimer->stop();
-    if (!m_fullRescanPending && !m_listingInFlight && folder == m_lastScanFolder
-        && m_changedDocuments.size() <= kMaxNamedChanges) {
-        const QStringList names = std::exchange(m_changedDocuments, {});
-        m_changedDocumentSet.clear();
-        applyChangedDocuments(names);
-        placePendingRows();
+    if (folder != m_lastScanFolder) {
+        listNewFolder(folder);
         return;
     }
-    // A listing taken now supersedes the one on the pool.
-    ++m_listingSerial;
-    m_listingInFlight = false;
-    m_fullRescanPending = false;
-    m_changedDocuments.clear();
-    m_changedDocumentSet.clear();
-    qint64 total = 0;
-    QList<Entry> scanned = listSaveFolder(folder, &total);
-    applyListing(folder, std::move(scanned), total);
+    const bool listingNeeded = m_fullRescanPending || m_changedDocuments.size() > kMaxNamedChanges;
+    QStringList names;
+    if (!listingNeeded) {
+        names = std::exchange(m_changedDocuments, {});
+        m_changedDocumentSet.clear();
+    }
+    for (const QString& name : pendingNamesIn(folder)) {
+        if (!names.contains(name))
+            names.append(name);
+    }
+    applyChangedDocuments(names);
+    placePendingRows();
+    if (listingNeeded) {
+        listInBackground(folder);
+        return;
+    }
+    if (m_listingInFlight) {
+        for (const QString& name : std::as_const(names))
+            m_namesDuringListing.insert(name);
+    }
 }
 
-void CaptureHistoryModel::applyListing(const QString& folder, QList<Entry> scanned, qint64 total)
+QList<CaptureHistoryModel::Entry> CaptureHistoryModel::withPendingRows(QList<Entry> scanned, QSet<QString>* adopted)
 {
-    const bool dirChanged = folder != m_lastScanFolder;
-    QSet<QString> adopted;
     if (!m_pendingPaths.isEmpty()) {
         QSet<QString> scannedPaths;
         for (const Entry& entry : std::as_const(scanned))
@@ -379,7 +477,7 @@ void CaptureHistoryModel::applyListing(const QString& folder, QList<Entry> scann
             const int row = rowOf(path);
             if (scannedPaths.contains(path)) {
                 m_pendingPaths.remove(path);
-                adopted.insert(path);
+                adopted->insert(path);
             } else if (row >= 0) {
                 scanned.append(m_entries.at(row));
             } else {
@@ -387,8 +485,15 @@ void CaptureHistoryModel::applyListing(const QString& folder, QList<Entry> scann
             }
         }
     }
-
     std::stable_sort(scanned.begin(), scanned.end(), [](const Entry& a, const Entry& b) { return a.mtime > b.mtime; });
+    return scanned;
+}
+
+void CaptureHistoryModel::applyListing(const QString& folder, QList<Entry> scanned, qint64 total)
+{
+    const bool dirChanged = folder != m_lastScanFolder;
+    QSet<QString> adopted;
+    scanned = withPendingRows(std::move(scanned), &adopted);
 
     if (!dirChanged && scanned.size() == m_entries.size()
         && std::equal(scanned.cbegin(), scanned.cend(), m_entries.cbegin(), sameListing)) {
@@ -398,6 +503,58 @@ void CaptureHistoryModel::applyListing(const QString& folder, QList<Entry> scann
     if (!dirChanged && !adopted.isEmpty() && adoptInPlace(scanned, adopted, total))
         return;
     resetRows(folder, std::move(scanned), total, dirChanged);
+}
+
+// The rows shown so far (the pending rows, and documents a refresh took in meanwhile) keep their
+// delegates: the listed documents are inserted around them in runs. Rows that the listing orders
+// differently, or no longer holds, are taken in by a reset.
+void CaptureHistoryModel::insertListedRows(QList<Entry> scanned, qint64 total)
+{
+    QSet<QString> adopted;
+    const QList<Entry> listed = withPendingRows(std::move(scanned), &adopted);
+    qsizetype kept = 0;
+    for (const Entry& entry : listed) {
+        if (kept < m_entries.size() && entry.path == m_entries.at(kept).path)
+            ++kept;
+    }
+    if (kept != m_entries.size()) {
+        resetRows(m_lastScanFolder, listed, total, false);
+        return;
+    }
+    const int countBefore = count();
+    const qint64 totalBefore = m_totalBytes;
+    int row = 0;
+    for (qsizetype i = 0; i < listed.size();) {
+        if (row < m_entries.size() && listed.at(i).path == m_entries.at(row).path) {
+            if (!sameListing(listed.at(i), m_entries.at(row))) {
+                m_entries[row] = listed.at(i);
+                emit dataChanged(index(row), index(row), kChangingRoles);
+            }
+            ++row;
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < listed.size() && (row >= m_entries.size() || listed.at(end).path != m_entries.at(row).path))
+            ++end;
+        beginInsertRows(QModelIndex(), row, row + int(end - i) - 1);
+        m_entries.insert(row, end - i, Entry());
+        std::copy(listed.cbegin() + i, listed.cbegin() + end, m_entries.begin() + row);
+        rowsReshaped();
+        endInsertRows();
+        row += int(end - i);
+        i = end;
+    }
+    m_totalBytes = total;
+    if (!adopted.isEmpty())
+        KLOG_INFO(kCategory, QStringLiteral("scan: adopted %1 pending entr%2 in place (no reset)")
+                                 .arg(adopted.size())
+                                 .arg(adopted.size() == 1 ? QStringLiteral("y") : QStringLiteral("ies")));
+    KLOG_INFO(kCategory, QStringLiteral("scan: listed %1 entries").arg(listed.size()));
+    if (count() != countBefore)
+        emit countChanged();
+    if (m_totalBytes != totalBefore)
+        emit totalBytesChanged();
 }
 
 void CaptureHistoryModel::applyChangedDocuments(const QStringList& fileNames)

@@ -22,12 +22,14 @@ class QFutureWatcher;
 class SettingsManager;
 
 // The saved documents of the save folder, newest first. The folder is watched; after each burst of
-// changes only the documents the watcher named are looked at again, and a whole rescan, where one is
-// needed, lists the folder on the worker pool. A capture whose document is still being written is
-// listed as a pending row. What
-// needs a document's contents (frame count, menu icon, readability) is read lazily on the model's own
-// worker pool and cached by path and modification time. Documents are deleted in batches off the GUI
-// thread. Lives on the GUI thread; its workers only ever see copies of paths and times.
+// changes only the documents the watcher named are looked at again. Every listing of the whole folder
+// (the first, after a change of folder, and a rescan where the watcher could not name the changes)
+// runs on the worker pool while `scanning` is true; its rows come in after it. A capture whose document
+// is still being written is listed as a pending row, and refresh() takes in a pending row's written
+// document before it returns, listing or not. What needs a document's contents (frame count, menu
+// icon, readability) is read lazily on the model's own worker pool and cached by path and modification
+// time. Documents are deleted in batches off the GUI thread. Lives on the GUI thread; its workers only
+// ever see copies of paths and times.
 class CaptureHistoryModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -38,6 +40,7 @@ class CaptureHistoryModel : public QAbstractListModel
     Q_PROPERTY(QString totalSizeText READ totalSizeText NOTIFY totalBytesChanged)
     Q_PROPERTY(QString saveDirectory READ saveDirectory NOTIFY saveDirectoryChanged)
     Q_PROPERTY(int scanGeneration READ scanGeneration NOTIFY scanGenerationChanged)
+    Q_PROPERTY(bool scanning READ isScanning NOTIFY scanningChanged)
 
 public:
     enum Roles {
@@ -93,6 +96,8 @@ public:
     QString totalSizeText() const;
     QString saveDirectory() const;
     int scanGeneration() const { return m_scanGeneration; }
+    // True while a listing of the whole folder runs on the pool: the rows may still change when it is in.
+    bool isScanning() const { return m_listingInFlight; }
 
     // The platform facade that reveals documents in the file browser; without one nothing is revealed.
     void setPlatformManager(CrossPlatformManager* platformManager);
@@ -124,6 +129,7 @@ signals:
     void saveDirectoryChanged();
     void scanGenerationChanged();
     void thumbnailExtracted(int row, const QVariantMap& context, const QString& tempPath);
+    void scanningChanged();
 
 public slots:
     void refresh();
@@ -174,9 +180,21 @@ private:
     void scheduleFullRescan();
     void noteChangedDocuments(const QStringList& fileNames);
     void rescanAfterChanges();
+    // A folder not listed before: its rows are reset to the pending rows at once, the listing follows.
+    void listNewFolder(const QString& folder);
     void listInBackground(const QString& folder);
+    void takeInListing(const QString& folder, Listing listing);
+    // Documents named since the listing started are looked at again, so a listing taken before their
+    // change never undoes it.
+    void foldLaterChanges(const QString& folder, Listing* listing);
     // Brings the rows in step with a whole listing of the folder.
     void applyListing(const QString& folder, QList<Entry> scanned, qint64 total);
+    // The first listing of a folder whose rows are the pending rows only: inserted around them.
+    void insertListedRows(QList<Entry> scanned, qint64 total);
+    QList<Entry> withPendingRows(QList<Entry> scanned, QSet<QString>* adopted);
+    // The names of the pending documents that lie in the folder.
+    QStringList pendingNamesIn(const QString& folder) const;
+    void setListingInFlight(bool inFlight);
     // Looks again at the named documents only: rows are inserted, updated, moved or removed one by one.
     void applyChangedDocuments(const QStringList& fileNames);
     void placeEntry(int row, Entry entry);
@@ -230,6 +248,10 @@ private:
     // Background listings: only the latest one's answer is taken.
     int m_listingSerial = 0;
     bool m_listingInFlight = false;
+    // The rows were reset for a new folder and wait for its first listing.
+    bool m_awaitingListing = false;
+    // Names looked at while a listing ran, looked at again when it is in.
+    QSet<QString> m_namesDuringListing;
 
     mutable QHash<QString, FrameCount> m_frameCounts;
     mutable QSet<QString> m_frameCountReads;

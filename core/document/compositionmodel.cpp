@@ -456,6 +456,11 @@ void CompositionModel::clear()
 // pool while this thread waits: an annotation's getters only read it, and nothing else touches it then.
 QCborMap CompositionModel::toCbor() const
 {
+    return toCbor(nullptr);
+}
+
+QCborMap CompositionModel::toCbor(QList<std::shared_ptr<const EncodedBundleEntry>>* encodedEntries) const
+{
     struct Stale
     {
         const QString* id;
@@ -476,8 +481,11 @@ QCborMap CompositionModel::toCbor() const
         const AnnotationRecord* record = findRecord(id);
         if (!record)
             continue;
+        const std::shared_ptr<const EncodedBundleEntry> entry = encodedEntry(id, *record);
         order.append(id);
-        entries.append(encodedEntry(id, *record));
+        entries.append(entry->map());
+        if (encodedEntries)
+            encodedEntries->append(entry);
     }
     return serializeAnnotationBundle(entries, order);
 }
@@ -569,11 +577,13 @@ bool CompositionModel::isEncodedEntryCurrent(const AnnotationRecord& record)
     return record.encodedEntryValid && record.encodedComposition == record.composition;
 }
 
-QCborMap CompositionModel::encodedEntry(const QString& annotationId, const AnnotationRecord& record)
+std::shared_ptr<const EncodedBundleEntry> CompositionModel::encodedEntry(const QString& annotationId,
+                                                                         const AnnotationRecord& record)
 {
     if (!isEncodedEntryCurrent(record)) {
         const QCborMap annotation = record.annotation ? record.annotation->toCbor() : record.storedAnnotation;
-        record.encodedEntry = serializeAnnotationBundleEntry({annotationId, annotation, record.composition});
+        record.encodedEntry = std::make_shared<const EncodedBundleEntry>(
+            serializeAnnotationBundleEntry({annotationId, annotation, record.composition}));
         record.encodedComposition = record.composition;
         record.encodedEntryValid = true;
     }

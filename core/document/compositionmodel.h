@@ -1,6 +1,7 @@
 #pragma once
 
 #include "annotationcomposition.h"
+#include "encodedbundleentry.h"
 
 #include <QAbstractListModel>
 #include <QCborMap>
@@ -12,6 +13,7 @@
 #include <QTransform>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
 #include <unordered_map>
 
 class Annotation;
@@ -93,6 +95,9 @@ public:
 
     // The annotation bundle of the rows.
     QCborMap toCbor() const;
+    // The same, and the entries of its "annotations" in their order, each with the bytes a save encoded
+    // from it while it stays current.
+    QCborMap toCbor(QList<std::shared_ptr<const EncodedBundleEntry>>* encodedEntries) const;
     // Replaces the whole content with a bundle's; always true.
     bool fromCbor(const QCborMap& map);
 
@@ -119,7 +124,7 @@ private:
         // The record's bundle entry as last encoded, and the composition it was encoded with: kept from
         // one save to the next until the annotation notifies a change of any of its properties or the
         // composition differs.
-        mutable QCborMap encodedEntry;
+        mutable std::shared_ptr<const EncodedBundleEntry> encodedEntry;
         mutable AnnotationComposition encodedComposition;
         mutable bool encodedEntryValid = false;
     };
@@ -132,7 +137,8 @@ private:
 
     const AnnotationRecord* findRecord(const QString& annotationId) const;
     static bool isEncodedEntryCurrent(const AnnotationRecord& record);
-    static QCborMap encodedEntry(const QString& annotationId, const AnnotationRecord& record);
+    static std::shared_ptr<const EncodedBundleEntry> encodedEntry(const QString& annotationId,
+                                                                  const AnnotationRecord& record);
     AnnotationRecord* findRecord(const QString& annotationId);
     void connectAnnotation(const QString& annotationId, Annotation* annotation);
     void disconnectAnnotation(Annotation* annotation);

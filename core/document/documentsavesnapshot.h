@@ -1,5 +1,7 @@
 #pragma once
 
+#include "encodedbundleentry.h"
+
 #include <QByteArray>
 #include <QCborMap>
 #include <QFuture>
@@ -8,6 +10,8 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+
+#include <memory>
 
 // Everything one save writes, copied on the document's thread. Copies share data; no pixels or bytes
 // are duplicated, and later edits of the document detach from it.
@@ -22,6 +26,8 @@ struct DocumentSaveSnapshot
     QCborMap manifest;
     QCborMap captureData;
     QCborMap compositionData;
+    // The entries of compositionData's "annotations", in its order, each shared with the document.
+    QList<std::shared_ptr<const EncodedBundleEntry>> annotationEntries;
     QCborMap assetData;
     QList<FrameFile> frameFiles;
     // Each asset's file bytes keyed by its stored file name, so the entries come out in that order.

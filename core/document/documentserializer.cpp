@@ -92,37 +92,56 @@ qint64 truncatedInteger(const QCborValue& value)
     return 0;
 }
 
-// Walks one encoded data item without building it: false when the bytes do not start with one
-// well-formed item, or when it holds more items than a section may, so that decoding it is bounded.
-bool isBoundedCborItem(const QByteArray& bytes)
+// What walking one encoded item found: the items it holds (itself included) and its deepest nesting of
+// containers. Never more than a section may hold: a walk stops as soon as it passes the bounds.
+struct CborMeasure
 {
-    QCborStreamReader reader(bytes);
     qint64 items = 0;
+    int depth = 0;
+    bool bounded = false;
+};
+
+// Walks one encoded data item without building it: unbounded when the bytes do not start with one
+// well-formed item, or when it holds more items or deeper nesting than a section may.
+CborMeasure measureCborItem(const QByteArray& bytes)
+{
+    CborMeasure measure;
+    QCborStreamReader reader(bytes);
     int depth = 0;
     for (;;) {
         if (reader.lastError() != QCborError::NoError)
-            return false;
+            return measure;
         if (depth > 0 && !reader.hasNext()) {
             if (!reader.leaveContainer())
-                return false;
-            if (--depth == 0)
-                return true;
+                return measure;
+            if (--depth == 0) {
+                measure.bounded = true;
+                return measure;
+            }
             continue;
         }
-        if (!reader.isValid() || ++items > KescaptureFormat::MaxSectionItems)
-            return false;
+        if (!reader.isValid() || ++measure.items > KescaptureFormat::MaxSectionItems)
+            return measure;
         if (reader.isTag()) {
             reader.next();
         } else if (reader.isArray() || reader.isMap()) {
             if (++depth > kMaxSectionDepth || !reader.enterContainer())
-                return false;
+                return measure;
+            measure.depth = qMax(measure.depth, depth);
         } else {
             if (!reader.next())
-                return false;
-            if (depth == 0)
-                return reader.lastError() == QCborError::NoError;
+                return measure;
+            if (depth == 0) {
+                measure.bounded = reader.lastError() == QCborError::NoError;
+                return measure;
+            }
         }
     }
+}
+
+bool isBoundedCborItem(const QByteArray& bytes)
+{
+    return measureCborItem(bytes).bounded;
 }
 
 // One CBOR map from the start of the bytes; bytes after it are ignored. Bytes that are not one whole
@@ -192,7 +211,7 @@ QString lastPathComponent(const QString& name)
 constexpr qsizetype kLargeSectionSize = 256 * 1024;
 
 // Arrays of at least this many elements are encoded in slices on the pool.
-constexpr qsizetype kParallelArraySize = 128;
+constexpr qsizetype kParallelArraySize = 16;
 
 // The head of a definite-length array or map, in its shortest form as every CBOR encoder writes it.
 QByteArray cborHead(quint8 majorType, quint64 length)
@@ -218,55 +237,141 @@ QByteArray cborHead(quint8 majorType, quint64 length)
     return head;
 }
 
-QByteArray encodeArray(const QCborArray& array)
+// Encoded bytes with their measure, so that a section is checked from its parts, each walked right after
+// it was encoded, never as one long walk of the whole.
+struct EncodedPart
 {
-    if (array.size() < kParallelArraySize)
-        return QCborValue(array).toCbor();
-    const qsizetype slices = qMin<qsizetype>(array.size() / (kParallelArraySize / 2), 4 * QThread::idealThreadCount());
+    QByteArray bytes;
+    CborMeasure measure;
+
+    void append(const QByteArray& encoded, const CborMeasure& part)
+    {
+        bytes.append(encoded);
+        measure.items += part.items;
+        measure.depth = qMax(measure.depth, part.depth);
+        measure.bounded = measure.bounded && part.bounded;
+    }
+};
+
+// A container head: counted as one item, one level above what it holds.
+EncodedPart containerPart(quint8 majorType, quint64 length)
+{
+    EncodedPart part;
+    part.bytes = cborHead(majorType, length);
+    part.measure.items = 1;
+    part.measure.depth = 1;
+    part.measure.bounded = true;
+    return part;
+}
+
+void appendInside(EncodedPart* container, const QByteArray& encoded, CborMeasure part)
+{
+    part.depth += 1;
+    container->append(encoded, part);
+}
+
+EncodedPart encodeValue(const QCborValue& value)
+{
+    EncodedPart part;
+    part.bytes = value.toCbor();
+    part.measure = measureCborItem(part.bytes);
+    return part;
+}
+
+EncodedBundleEntry::Encoding encodeBundleEntry(const QCborMap& map)
+{
+    EncodedBundleEntry::Encoding encoding;
+    encoding.bytes = QCborValue(map).toCbor();
+    const CborMeasure measure = measureCborItem(encoding.bytes);
+    encoding.items = measure.items;
+    encoding.depth = measure.depth;
+    encoding.bounded = measure.bounded;
+    return encoding;
+}
+
+// The elements of an array of count elements, each encoded by encodeElement(i), in slices on the pool when
+// there are many.
+template<typename EncodeElement>
+EncodedPart encodeElements(qsizetype count, EncodeElement encodeElement)
+{
+    EncodedPart encoded = containerPart(4, quint64(count));
+    const auto encodeRange = [&encodeElement](qsizetype start, qsizetype end) {
+        EncodedPart range;
+        range.measure.bounded = true;
+        for (qsizetype i = start; i < end; ++i) {
+            const EncodedPart part = encodeElement(i);
+            range.append(part.bytes, part.measure);
+        }
+        return range;
+    };
+    if (count < kParallelArraySize) {
+        const EncodedPart all = encodeRange(0, count);
+        appendInside(&encoded, all.bytes, all.measure);
+        return encoded;
+    }
+    const qsizetype slices = qMin<qsizetype>(count, 4 * QThread::idealThreadCount());
     QList<qsizetype> starts;
     for (qsizetype slice = 0; slice < slices; ++slice)
-        starts.append(array.size() * slice / slices);
-    const auto encodeSlice = [&array, &starts](qsizetype start) {
+        starts.append(count * slice / slices);
+    const auto encodeSlice = [&](qsizetype start) {
         const qsizetype next = starts.indexOf(start) + 1;
-        const qsizetype end = next < starts.size() ? starts.at(next) : array.size();
-        QByteArray bytes;
-        for (qsizetype i = start; i < end; ++i)
-            bytes.append(array.at(i).toCbor());
-        return bytes;
+        return encodeRange(start, next < starts.size() ? starts.at(next) : count);
     };
-    const QList<QByteArray> encoded = QtConcurrent::blockingMapped<QList<QByteArray>>(starts, encodeSlice);
-    QByteArray bytes = cborHead(4, quint64(array.size()));
-    for (const QByteArray& slice : encoded)
-        bytes.append(slice);
-    return bytes;
+    const QList<EncodedPart> parts = QtConcurrent::blockingMapped<QList<EncodedPart>>(starts, encodeSlice);
+    for (const EncodedPart& slice : parts)
+        appendInside(&encoded, slice.bytes, slice.measure);
+    return encoded;
+}
+
+EncodedPart encodeArray(const QCborArray& array)
+{
+    return encodeElements(array.size(), [&array](qsizetype i) { return encodeValue(array.at(i)); });
+}
+
+// The annotation entries from their shared encodings: an entry a previous save encoded costs a copy.
+EncodedPart encodeBundleEntries(const QList<std::shared_ptr<const EncodedBundleEntry>>& entries)
+{
+    return encodeElements(entries.size(), [&entries](qsizetype i) {
+        const EncodedBundleEntry::Encoding& encoding = entries.at(i)->encoding(encodeBundleEntry);
+        EncodedPart part;
+        part.bytes = encoding.bytes;
+        part.measure = {encoding.items, encoding.depth, encoding.bounded};
+        return part;
+    });
 }
 
 // The section's CBOR, the same bytes as QCborValue::toCbor gives; the elements of its long arrays (the
-// annotations of a large document) are encoded in parallel.
-QByteArray encodeSection(const QCborMap& map)
+// annotations of a large document) are encoded and walked in parallel. The annotations, when their shared
+// entries come along, are taken from those.
+EncodedPart encodeSection(const QCborMap& map, const QList<std::shared_ptr<const EncodedBundleEntry>>& entries)
 {
-    QByteArray bytes = cborHead(5, quint64(map.size()));
+    EncodedPart encoded = containerPart(5, quint64(map.size()));
     for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
-        bytes.append(it.key().toCbor());
+        const EncodedPart key = encodeValue(it.key());
+        appendInside(&encoded, key.bytes, key.measure);
         const QCborValue value = it.value();
-        bytes.append(value.isArray() ? encodeArray(value.toArray()) : value.toCbor());
+        const bool sharedEntries = !entries.isEmpty() && it.key() == QLatin1StringView("annotations")
+            && value.isArray() && value.toArray().size() == entries.size();
+        const EncodedPart part = sharedEntries ? encodeBundleEntries(entries)
+            : value.isArray()                  ? encodeArray(value.toArray())
+                                               : encodeValue(value);
+        appendInside(&encoded, part.bytes, part.measure);
     }
-    return bytes;
+    return encoded;
 }
 
 // A section encoded, checked the way the loader takes it (one bounded map within the size limit) and
 // compressed; invalid when any step fails. Any thread.
-ZipArchive::PreparedEntry prepareSection(const QCborMap& map)
+ZipArchive::PreparedEntry prepareSection(const QCborMap& map,
+                                         const QList<std::shared_ptr<const EncodedBundleEntry>>& entries = {})
 {
-    const QByteArray bytes = encodeSection(map);
-    if (bytes.size() > KescaptureFormat::MaxSectionSize)
+    const EncodedPart encoded = encodeSection(map, entries);
+    const CborMeasure& measure = encoded.measure;
+    if (encoded.bytes.size() > KescaptureFormat::MaxSectionSize || !measure.bounded
+        || measure.items > KescaptureFormat::MaxSectionItems || measure.depth > kMaxSectionDepth)
         return {};
-    QFuture<bool> bounded = QtConcurrent::run(QThreadPool::globalInstance(), isBoundedCborItem, bytes);
-    ZipArchive::PreparedEntry entry = ZipArchive::prepareEntry(
-        bytes, bytes.size() > kLargeSectionSize ? ZipArchive::FastestLevel : ZipArchive::DefaultLevel);
-    if (!bounded.result())
-        return {};
-    return entry;
+    return ZipArchive::prepareEntry(encoded.bytes, encoded.bytes.size() > kLargeSectionSize ? ZipArchive::FastestLevel
+                                                                                           : ZipArchive::DefaultLevel);
 }
 
 QByteArray encodeThumbnailImage(const QImage& image);
@@ -274,8 +379,9 @@ QByteArray encodeThumbnailImage(const QImage& image);
 // The thumbnail entry from the image, or else from the frame file, decoded here; invalid without either.
 ZipArchive::PreparedEntry prepareThumbnail(const QImage& image, const QString& framePath, const QSize& frameSize)
 {
-    const QImage picture =
-        image.isNull() && !framePath.isEmpty() ? CaptureStorage::readFrame(framePath, frameSize) : image;
+    const QImage picture = image.isNull() && !framePath.isEmpty()
+        ? CaptureStorage::readFrameFitted(framePath, frameSize, kThumbnailMaxSide)
+        : image;
     const QByteArray bytes = encodeThumbnailImage(picture);
     return bytes.isEmpty() ? ZipArchive::PreparedEntry() : ZipArchive::prepareEntry(bytes, ZipArchive::StoredLevel);
 }
@@ -420,7 +526,8 @@ DocumentSaveSnapshot DocumentSerializer::createSaveSnapshot(Document* document, 
         return snapshot;
     }
     snapshot.manifest = createManifest(document);
-    snapshot.compositionData = StateSerializer::serializeCompositionModel(document->compositionModel());
+    if (CompositionModel* composition = document->compositionModel())
+        snapshot.compositionData = composition->toCbor(&snapshot.annotationEntries);
     snapshot.thumbnail = thumbnail;
     if (capture) {
         snapshot.hasCaptureData = true;
@@ -513,13 +620,17 @@ bool DocumentSerializer::writeEntries(ZipArchive& archive, const DocumentSaveSna
                                       QList<WrittenEntry>& written)
 {
     const auto section = [](const QCborMap& map) {
-        return QtConcurrent::run(QThreadPool::globalInstance(), prepareSection, map);
+        return QtConcurrent::run(QThreadPool::globalInstance(), [map] { return prepareSection(map); });
     };
     QFuture<ZipArchive::PreparedEntry> manifest = section(snapshot.manifest);
     // A capture without frames has no record to write; the reader takes the missing entry as an empty capture.
     const bool writesCapture = snapshot.hasCaptureData && !snapshot.captureData.isEmpty();
     QFuture<ZipArchive::PreparedEntry> capture = writesCapture ? section(snapshot.captureData) : QFuture<ZipArchive::PreparedEntry>();
-    QFuture<ZipArchive::PreparedEntry> annotations = section(snapshot.compositionData);
+    // Copies: a failed write returns before every entry is in.
+    QFuture<ZipArchive::PreparedEntry> annotations = QtConcurrent::run(
+        QThreadPool::globalInstance(), [map = snapshot.compositionData, entries = snapshot.annotationEntries] {
+            return prepareSection(map, entries);
+        });
     QFuture<ZipArchive::PreparedEntry> assets = snapshot.hasAssetData ? section(snapshot.assetData) : QFuture<ZipArchive::PreparedEntry>();
     QFuture<ZipArchive::PreparedEntry> thumbnail = QtConcurrent::run(QThreadPool::globalInstance(), prepareThumbnail,
                                                                      snapshot.thumbnail, snapshot.thumbnailFramePath,

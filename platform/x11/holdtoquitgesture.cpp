@@ -2,14 +2,31 @@
 
 #include "keyconvention.h"
 #include "logger.h"
+#include "x11/qtx11connection.h"
 
 #include <QKeyEvent>
+
+#include <cstdlib>
 
 namespace {
 
 const QString kCategory = QStringLiteral("HoldToQuit");
 constexpr Qt::KeyboardModifiers kCombinationModifiers =
     Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+
+// Whether the X server holds that key down now; false without an X connection.
+bool isKeyDownAtServer(quint32 keycode)
+{
+    xcb_connection_t* x11 = QtX11Connection::connection();
+    if (x11 == nullptr || keycode == 0 || keycode > 255)
+        return false;
+    xcb_query_keymap_reply_t* reply = xcb_query_keymap_reply(x11, xcb_query_keymap(x11), nullptr);
+    if (reply == nullptr)
+        return false;
+    const bool down = (reply->keys[keycode / 8] >> (keycode % 8)) & 1;
+    std::free(reply);
+    return down;
+}
 
 }
 
@@ -46,7 +63,7 @@ bool HoldToQuitGesture::eventFilter(QObject* watched, QEvent* event)
     }
     if (key->key() == Qt::Key_Q) {
         // X11 repeats a held key as release and press pairs; only the real release ends the gesture.
-        if (running && !key->isAutoRepeat())
+        if (running && !isRepeatRelease(key))
             finish(m_state == State::Pending ? "quitGestureCanceled" : "quitGestureConfirmed");
         return running;
     }
@@ -58,6 +75,13 @@ bool HoldToQuitGesture::eventFilter(QObject* watched, QEvent* event)
 bool HoldToQuitGesture::isQuitPress(const QKeyEvent* event) const
 {
     return event->key() == Qt::Key_Q && (event->modifiers() & kCombinationModifiers) == KeyConvention::commandModifier();
+}
+
+bool HoldToQuitGesture::isRepeatRelease(const QKeyEvent* event) const
+{
+    // Qt marks a pair only when the press has already been read with the release; the server sends
+    // both at once, so by the time it answers, a repeated key is down again.
+    return event->isAutoRepeat() || isKeyDownAtServer(event->nativeScanCode());
 }
 
 bool HoldToQuitGesture::isCommandKey(int key) const

@@ -28,6 +28,7 @@ public:
 
 private:
     bool isQuitPress(const QKeyEvent* event) const;
+    bool isRepeatRelease(const QKeyEvent* event) const;
     bool isCommandKey(int key) const;
     void arm();
     void finish(const char* signal);

@@ -5,12 +5,16 @@
 #include "documentmanager.h"
 #include "exportactivity.h"
 #include "logger.h"
+#include "settingsmanager.h"
+#include "windowmanager.h"
 
 #include <QApplication>
 #include <QPointer>
 #include <QProcess>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQmlContext>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -61,6 +65,42 @@ public:
     QStringList windowsThen;
 };
 
+// When the splash shows, while the other root files are still to load: an object of the engine's root
+// context that binds to `analytics` and notes each value the binding takes.
+class AnalyticsBinder : public QObject
+{
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show || bound || !watched->isWindowType())
+            return false;
+        if (QQmlEngine* engine = qmlEngine(watched)) {
+            QQmlComponent component(engine);
+            component.setData(R"(import QtQml
+QtObject {
+    property var service: typeof analytics === "undefined" ? undefined : analytics
+    property string seen: ""
+    property string last: ""
+    function note() {
+        const now = service === undefined ? "undefined" : "service"
+        if (now !== last)
+            seen += now + ";"
+        last = now
+    }
+    onServiceChanged: note()
+    Component.onCompleted: note()
+})", QUrl());
+            bound = component.create(engine->rootContext());
+            if (bound)
+                bound->setParent(engine);
+        }
+        return false;
+    }
+
+    // Goes with the engine.
+    QPointer<QObject> bound;
+};
+
 }
 
 // The composition root in this process on Xvfb with openbox: one root for the whole run, built as the
@@ -86,7 +126,9 @@ private slots:
         qputenv("KESTRELIO_3D_DEBUG", QByteArray());
         Logger::s_logLevel = Logger::Debug;
         qApp->installEventFilter(&m_firstShown);
+        qApp->installEventFilter(&m_analyticsBinder);
         m_root = std::make_unique<ApplicationRoot>();
+        qApp->removeEventFilter(&m_analyticsBinder);
         qApp->removeEventFilter(&m_firstShown);
         m_splash = windowTitled(QStringLiteral("Splash"));
         QVERIFY(m_splash);
@@ -114,7 +156,9 @@ private slots:
         QQmlContext* context = m_root->engine()->rootContext();
         for (const char* name : {"captureHistoryModel", "codeHistoryModel", "windowManager", "documentManager",
                                  "platformManager", "textDetectionCache", "ocrService", "barcodeService",
-                                 "codeScanSession", "scrollSession", "captureLifecycle", "analytics"}) {
+                                 "codeScanSession", "scrollSession", "captureLifecycle", "analytics", "websiteLinks",
+                                 "changelogService", "remoteFileCache", "diagnosticsService", "appUpdater",
+                                 "captureInitializer"}) {
             QVERIFY2(context->contextProperty(QLatin1String(name)).value<QObject*>() != nullptr, name);
         }
         QCOMPARE(context->contextProperty(QStringLiteral("documentManager")).value<QObject*>(),
@@ -124,6 +168,39 @@ private slots:
         QVERIFY(context->contextProperty(QStringLiteral("onboardingBenchmark")).isValid());
         QCOMPARE(context->contextProperty(QStringLiteral("onboardingBenchmark")).value<QObject*>(), nullptr);
         QCOMPARE(context->contextProperty(QStringLiteral("onboardingBenchmarkOptions")).toMap(), QVariantMap());
+        for (const char* child : {"changelogService", "remoteFileCache", "diagnosticsService"})
+            QCOMPARE(context->contextProperty(QLatin1String(child)).value<QObject*>()->parent(), m_root->engine());
+    }
+
+    // A first start in fresh folders: the first launch once, then the launch itself without properties.
+    void theLaunchIsRecorded()
+    {
+        QCOMPARE(lineCount(QStringLiteral("[Analytics] Event: first_launch {platform=linux}")), 1);
+        const int launched = lineIndex(QStringLiteral("[Analytics] Event: app_launched"));
+        QVERIFY(launched > lineIndex(QStringLiteral("[Analytics] Event: first_launch")));
+        QVERIFY2(m_log->lines.at(launched).text.endsWith(QLatin1String("Event: app_launched")),
+                 qPrintable(m_log->lines.at(launched).text));
+    }
+
+    // The channel of the run stays until the next start, whatever the settings say meanwhile.
+    void theRunningUpdateChannelIsFixed()
+    {
+        QQmlContext* context = m_root->engine()->rootContext();
+        QCOMPARE(context->contextProperty(QStringLiteral("runningUpdateChannel")).toString(), QStringLiteral("stable"));
+        SettingsManager::instance()->setUpdateChannel(QStringLiteral("beta"));
+        QCOMPARE(context->contextProperty(QStringLiteral("runningUpdateChannel")).toString(), QStringLiteral("stable"));
+        QVERIFY(lineIndex(QStringLiteral("User changed update channel to beta (applies after restart)")) >= 0);
+        SettingsManager::instance()->setUpdateChannel(QStringLiteral("stable"));
+    }
+
+    // Published after the root files were loaded: what binds to it there sees undefined, then the service.
+    void aRootBoundToAnalyticsSeesItLater()
+    {
+        QObject* bound = m_analyticsBinder.bound;
+        QVERIFY(bound);
+        QCOMPARE(bound->property("seen").toString(), QStringLiteral("undefined;service;"));
+        QCOMPARE(bound->property("service").value<QObject*>(),
+                 m_root->engine()->rootContext()->contextProperty(QStringLiteral("analytics")).value<QObject*>());
     }
 
     void aRunningExportMakesTheDocumentsBusy()
@@ -171,6 +248,30 @@ private slots:
         QTest::qWait(200);
         QCOMPARE(lineCount(QStringLiteral("Detected GPU max texture size")), 1);
         capture->hide();
+    }
+
+    // The tray's request goes through the root's request handler, decision and document wiring: a
+    // screen capture is handed to the preview folder and its document saved.
+    void aTrayCaptureRequestReachesThePreviewFolder()
+    {
+        SettingsManager::instance()->setLegalAccepted(true);
+        SettingsManager::instance()->setAfterCaptureMode(QStringLiteral("preview"));
+        SettingsManager::instance()->setSaveDirectory(m_folder.filePath(QStringLiteral("captures")));
+        QObject* tray = nullptr;
+        for (QObject* root : m_root->engine()->rootObjects()) {
+            if (root->metaObject()->indexOfSignal("startCapture(int,QString)") >= 0)
+                tray = root;
+        }
+        QVERIFY(tray);
+        QSignalSpy handedOver(m_root->windowManager(), &WindowManager::captureCompleted);
+        QVERIFY(QMetaObject::invokeMethod(tray, "startCapture", Q_ARG(int, 2), Q_ARG(QString, QStringLiteral("tray"))));
+        QTRY_COMPARE_WITH_TIMEOUT(handedOver.count(), 1, 10000);
+        auto* document = qobject_cast<Document*>(handedOver.first().first().value<QObject*>());
+        QVERIFY(document);
+        const QString path = document->filePath();
+        QVERIFY(path.startsWith(m_folder.filePath(QStringLiteral("captures/"))));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path), 10000);
+        QVERIFY(lineIndex(QStringLiteral("Document path set at creation: %1").arg(path)) >= 0);
     }
 
     // Quitting closes and destroys the open documents while the UI engine still exists.
@@ -224,6 +325,7 @@ private:
     // Made once the test log is running, so that it sees every message.
     std::unique_ptr<UiTest::LogCollector> m_log;
     FirstShown m_firstShown;
+    AnalyticsBinder m_analyticsBinder;
     std::unique_ptr<ApplicationRoot> m_root;
     QPointer<QWindow> m_splash;
     int m_readyAtLine = -1;

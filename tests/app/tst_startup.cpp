@@ -1,6 +1,7 @@
 #include "programrun.h"
 #include "xdotool.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -57,6 +58,31 @@ struct WindowWatch
     }
 };
 
+// Seeded so that nothing opens after the splash.
+void seedSeenEverything(const ProgramRun& run)
+{
+    run.seed({{QStringLiteral("legal/accepted"), true},
+              {QStringLiteral("onboarding/dontShowAgain"), true},
+              {QStringLiteral("changelog/lastSeenBuild"), QStringLiteral("1875")}});
+}
+
+const QString kBanner = QStringLiteral("Starting kestrelio v");
+const QString kForwarded = QStringLiteral("[INFO ] [Protocol] Forwarded to running instance and exiting");
+
+// Launches the program again beside `running`, with its folders, and expects it to hand over and end.
+void expectHandOver(ProgramRun& running, const QStringList& arguments)
+{
+    ProgramRun second;
+    second.environment() = running.environment();
+    second.start(arguments);
+    QVERIFY2(second.waitForExit(10000), qPrintable(second.output()));
+    QCOMPARE(second.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.process().exitCode(), 0);
+    QVERIFY2(second.output().contains(kForwarded), qPrintable(second.output()));
+    QVERIFY2(!second.output().contains(kBanner), qPrintable(second.output()));
+    QCOMPARE(running.process().state(), QProcess::Running);
+}
+
 }
 
 // The program as a user meets it: the real executable under Xvfb with openbox, fresh folders.
@@ -94,9 +120,11 @@ private slots:
         QCOMPARE(QProcess::execute(QStringLiteral("wmctrl"), {QStringLiteral("-F"), QStringLiteral("-a"),
                                                               QStringLiteral("Onboarding")}), 0);
         QTest::qWait(500);
-        // Qt on Xvfb does not tell the server's repeated release and press pairs of a held key from a
-        // real release, so the held key is sent without repeats.
-        QCOMPARE(QProcess::execute(QStringLiteral("xset"), {QStringLiteral("r"), QStringLiteral("off")}), 0);
+        // Key repeat on, as users have it: the held Q arrives as release and press pairs.
+        QCOMPARE(QProcess::execute(QStringLiteral("xset"), {QStringLiteral("r"), QStringLiteral("on")}), 0);
+        QCOMPARE(QProcess::execute(QStringLiteral("xset"),
+                                   {QStringLiteral("r"), QStringLiteral("rate"), QStringLiteral("250"),
+                                    QStringLiteral("30")}), 0);
         QVERIFY(xdotool({QStringLiteral("keydown"), QStringLiteral("super+q")}));
         QTest::qWait(2000);
         QVERIFY(xdotool({QStringLiteral("keyup"), QStringLiteral("super+q")}));
@@ -134,6 +162,50 @@ private slots:
         QTest::qWait(1500);
         QCOMPARE(windowTitles(), expected);
         QVERIFY(run.output().contains(QStringLiteral("Prewarming preview folder window")));
+    }
+
+    // One instance runs: a later launch, whatever its command line, hands over and ends with 0.
+    void secondLaunchHandsOver_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("no arguments") << QStringList{};
+        QTest::newRow("a document") << QStringList{QStringLiteral("/tmp/capture.kescapture")};
+        QTest::newRow("an unknown option") << QStringList{QStringLiteral("--unknown")};
+    }
+
+    void secondLaunchHandsOver()
+    {
+        QFETCH(QStringList, arguments);
+        ProgramRun primary;
+        seedSeenEverything(primary);
+        primary.start();
+        QVERIFY2(primary.waitForOutput(kBanner), qPrintable(primary.output()));
+        expectHandOver(primary, arguments);
+        // The socket sits in the private runtime folder and only its owner may use it.
+        const QFileInfo socket(primary.path(QStringLiteral("runtime/com.orvendale.kestrelio")));
+        QVERIFY(socket.exists());
+        QCOMPARE(socket.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+                                         | QFileDevice::WriteOther),
+                 QFileDevice::Permissions());
+        QVERIFY(!primary.output().contains(kForwarded));
+    }
+
+    // A killed instance leaves its socket behind; the next launch becomes the one instance anyway.
+    void staleSocketOfAKilledInstance()
+    {
+        ProgramRun killed;
+        seedSeenEverything(killed);
+        killed.start();
+        QVERIFY2(killed.waitForOutput(kBanner), qPrintable(killed.output()));
+        killed.process().kill();
+        QVERIFY(killed.waitForExit());
+        QVERIFY(QFileInfo::exists(killed.path(QStringLiteral("runtime/com.orvendale.kestrelio"))));
+
+        ProgramRun next;
+        next.environment() = killed.environment();
+        next.start();
+        QVERIFY2(next.waitForOutput(kBanner), qPrintable(next.output()));
+        expectHandOver(next, {});
     }
 };
 

@@ -2,6 +2,8 @@
 #include "capturetestsetup.h"
 #include "framefiles.h"
 #include "livesession.h"
+#include "screenlikeimage.h"
+#include "storagepoolblocker.h"
 #include "settingsmanager.h"
 
 #include <QCursor>
@@ -44,7 +46,8 @@ bool holdThreadInsideGrab(FakeCaptureEngine& engine)
     return QTest::qWaitFor([&engine, grabs] { return engine.frameGrabs() > grabs; });
 }
 
-// A session with a few frames whose thread is held in a grab and whose engine has no cached frame.
+// A session with a few frames whose thread is held in a grab, whose engine has no cached frame and whose
+// frame writes are done, so that the confirm reads the last frame's file.
 bool startFastLaneSession(LiveSession& session)
 {
     if (!session.startAndWaitUntilReady())
@@ -52,7 +55,7 @@ bool startFastLaneSession(LiveSession& session)
     if (!QTest::qWaitFor([&session] { return session.engine->frameGrabs() >= 3; }) || !holdThreadInsideGrab(*session.engine))
         return false;
     session.engine->invalidateCachedFrame();
-    return true;
+    return CaptureStorage::workerPool()->waitForDone();
 }
 
 }
@@ -110,8 +113,11 @@ private slots:
             QTRY_VERIFY(model.frozen());
         } else {
             QVERIFY(holdThreadInsideGrab(engine));
-            if (road == Road::FastLane)
+            if (road == Road::FastLane) {
                 engine.invalidateCachedFrame();
+                // With its write done the newest frame is read from its file.
+                QVERIFY(CaptureStorage::workerPool()->waitForDone());
+            }
         }
 
         QSignalSpy editor(&model, &CaptureModel::showEditor);
@@ -147,6 +153,46 @@ private slots:
         QCOMPARE(stored.count(), 1);
         QCOMPARE(model.frameCount(), 1);
         QVERIFY(!model.captureFinalizationPending());
+        const FrameData kept = model.frames().first();
+        QCOMPARE(kept.storageFileName, QStringLiteral("%1.webp").arg(kept.diskIndex));
+        QCOMPARE(numberedFrameFiles(session.framesFolder()), QList<int>{kept.diskIndex});
+    }
+
+    // While the newest frame's file is still being written the fast lane shows that frame from memory at
+    // once; its file is written all the same and the finalisation waits for it.
+    void fastLaneShowsAFrameStillBeingWritten()
+    {
+        LiveSession session;
+        CaptureModel& model = *session.model;
+        FakeCaptureEngine& engine = *session.engine;
+        QVERIFY(session.startAndWaitUntilReady());
+        QTRY_VERIFY(engine.frameGrabs() >= 3);
+        StoragePoolBlocker blocker;
+        const int grabsBeforeTheBlock = engine.frameGrabs();
+        // Once as many writes wait as the store has workers, the thread grabs no more.
+        QVERIFY(QTest::qWaitFor([&engine] {
+            const int grabs = engine.frameGrabs();
+            QTest::qWait(250);
+            return engine.frameGrabs() == grabs;
+        }));
+        QVERIFY(engine.frameGrabs() > grabsBeforeTheBlock);
+        engine.invalidateCachedFrame();
+
+        QSignalSpy editor(&model, &CaptureModel::showEditor);
+        QSignalSpy finalized(&model, &CaptureModel::captureFramesFinalized);
+        model.setSelection(1600, 100, 400, 300);
+        QCOMPARE(editor.count(), 1);
+        const QList<int> written = numberedFrameFiles(session.framesFolder());
+        QVERIFY(written.isEmpty() || written.last() < model.frames().last().diskIndex);
+        QCOMPARE(session.provider.requestImage(model.imageProviderUrl().mid(16).section(QLatin1Char('?'), 0, 0),
+                                               nullptr, QSize()),
+                 screenLikeImage(LiveSession::kFrameSize));
+
+        blocker.release();
+        model.beginPostCaptureWork();
+        QTRY_COMPARE(finalized.count(), 1);
+        QVERIFY(CaptureModel::waitForBackgroundWork());
+        QCOMPARE(model.frameCount(), 1);
         const FrameData kept = model.frames().first();
         QCOMPARE(kept.storageFileName, QStringLiteral("%1.webp").arg(kept.diskIndex));
         QCOMPARE(numberedFrameFiles(session.framesFolder()), QList<int>{kept.diskIndex});
@@ -272,7 +318,6 @@ private slots:
         LiveSession session;
         CaptureModel& model = *session.model;
         QVERIFY(startFastLaneSession(session));
-        QVERIFY(CaptureStorage::workerPool()->waitForDone());
         const QString newest = newestFrameFile(session.framesFolder());
         QVERIFY(!newest.isEmpty());
         if (removed) {

@@ -373,6 +373,67 @@ private slots:
         QVERIFY(CaptureStorage::readFrame(folder.filePath(QStringLiteral("absent.webp")), requested).isNull());
     }
 
+    // A frame shrunk for a thumbnail: WebP decoded at the fitted size, the same picture and colour
+    // profile as a whole decode scaled down, and every other file decoded whole.
+    void readFrameFittedShrinksToTheSide_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<int>("quality");
+        QTest::addColumn<QSize>("stored");
+        QTest::addColumn<QSize>("requested");
+        QTest::addColumn<QColorSpace>("colorSpace");
+        QTest::addColumn<QSize>("expected");
+        const QColorSpace none;
+        const QColorSpace p3(QColorSpace::DisplayP3);
+        QTest::newRow("webp within the side") << "webp" << 85 << QSize(300, 200) << QSize(-1, -1) << none << QSize(300, 200);
+        QTest::newRow("webp wider than the side") << "webp" << 85 << QSize(960, 540) << QSize(-1, -1) << none << QSize(512, 288);
+        QTest::newRow("webp taller than the side") << "webp" << 85 << QSize(300, 900) << QSize(-1, -1) << none << QSize(171, 512);
+        QTest::newRow("webp lossless") << "webp" << 100 << QSize(960, 540) << QSize(-1, -1) << none << QSize(512, 288);
+        QTest::newRow("webp stored smaller than captured") << "webp" << 85 << QSize(480, 270) << QSize(1920, 1080) << none << QSize(512, 288);
+        QTest::newRow("webp with a colour profile") << "webp" << 85 << QSize(960, 540) << QSize(-1, -1) << p3 << QSize(512, 288);
+        QTest::newRow("png wider than the side") << "png" << 85 << QSize(960, 540) << QSize(-1, -1) << none << QSize(512, 288);
+        QTest::newRow("png at the captured size") << "png" << 85 << QSize(480, 270) << QSize(960, 540) << none << QSize(512, 288);
+    }
+
+    void readFrameFittedShrinksToTheSide()
+    {
+        QFETCH(QString, format);
+        QFETCH(int, quality);
+        QFETCH(QSize, stored);
+        QFETCH(QSize, requested);
+        QFETCH(QColorSpace, colorSpace);
+        QFETCH(QSize, expected);
+        constexpr int side = 512;
+        QTemporaryDir folder;
+        const auto result = CaptureStorage::storeFrame(screenLikeImage(stored, colorSpace), folder.filePath(QStringLiteral("7")),
+                                                       QSize(-1, -1), {format, quality, true});
+        QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
+
+        const QImage fitted = CaptureStorage::readFrameFitted(result.path, requested, side);
+        QCOMPARE(fitted.size(), expected);
+        // The same picture as decoding the whole frame and scaling it down.
+        const QImage decoded = CaptureStorage::readFrame(result.path, requested);
+        QCOMPARE(fitted.hasAlphaChannel(), decoded.hasAlphaChannel());
+        QCOMPARE(fitted.colorSpace(), decoded.colorSpace());
+        QCOMPARE(fitted.colorSpace(), colorSpace);
+        const QImage whole =
+            decoded.scaled(expected, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
+        const QImage mine = fitted.convertToFormat(QImage::Format_RGB32);
+        qint64 difference = 0;
+        for (int y = 0; y < expected.height(); ++y) {
+            for (int x = 0; x < expected.width(); ++x) {
+                const QRgb a = mine.pixel(x, y);
+                const QRgb b = whole.pixel(x, y);
+                difference += qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b));
+            }
+        }
+        const double meanDifference = double(difference) / (3.0 * expected.width() * expected.height());
+        QVERIFY2(meanDifference < 6.0, qPrintable(QString::number(meanDifference)));
+
+        QVERIFY(CaptureStorage::readFrameFitted(folder.filePath(QStringLiteral("absent.webp")), requested, side).isNull());
+        QVERIFY(CaptureStorage::readFrameFitted(result.path, QSize(70000, 10), side).isNull());
+    }
+
     void encodeWebPRefusesWhatItCannotHold()
     {
         QVERIFY(CaptureStorage::encodeWebP(QImage(), false, 100, 85, 1).isEmpty());

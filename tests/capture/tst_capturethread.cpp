@@ -317,6 +317,40 @@ private slots:
         QCOMPARE(thumbnails.at(0).at(0).value<QImage>().size(), QSize(256, 128));
     }
 
+    // A large frame's thumbnail is picked down before it is averaged; it must still look like the smooth
+    // scale of the whole frame, at the same size.
+    void thumbnailsLookLikeTheSmoothScale_data()
+    {
+        QTest::addColumn<QSize>("frameSize");
+        QTest::addColumn<double>("maxDifference");
+        // Lines of text average differently once picked: about 8 grey levels; picking alone, without the
+        // averaging, is about 23 off on text.
+        QTest::newRow("4K screen") << QSize(3840, 2160) << 10.0;
+        QTest::newRow("tall") << QSize(1200, 4000) << 10.0;
+        QTest::newRow("under four times the thumbnail: the smooth scale itself") << QSize(1000, 500) << 0.0;
+        QTest::newRow("smaller than the thumbnail") << QSize(120, 60) << 0.0;
+    }
+
+    void thumbnailsLookLikeTheSmoothScale()
+    {
+        QFETCH(QSize, frameSize);
+        QFETCH(double, maxDifference);
+        const QImage frame = screenLikeImage(frameSize);
+        const QImage smooth = frame.scaled(CaptureThread::kThumbnailSize, CaptureThread::kThumbnailSize,
+                                           Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        const QImage thumbnail = CaptureThread::thumbnailOf(frame);
+        QCOMPARE(thumbnail.size(), smooth.size());
+        const QImage a = thumbnail.convertToFormat(QImage::Format_Grayscale8);
+        const QImage b = smooth.convertToFormat(QImage::Format_Grayscale8);
+        qint64 sum = 0;
+        for (int y = 0; y < a.height(); ++y) {
+            for (int x = 0; x < a.width(); ++x)
+                sum += qAbs(int(a.constScanLine(y)[x]) - int(b.constScanLine(y)[x]));
+        }
+        const double mean = double(sum) / double(a.width() * a.height());
+        QVERIFY2(mean <= maxDifference, qPrintable(QString::number(mean)));
+    }
+
     void firstFrameSignalsOnce_data()
     {
         QTest::addColumn<bool>("livePreview");

@@ -12,8 +12,12 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QSemaphore>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
+
+#include <thread>
 
 using Feedback = EditorTypes::ScrollFeedback;
 using Tops = QList<int>;
@@ -127,10 +131,12 @@ struct SessionFixture
 
     void start() { session.start(document.get(), kRegion, 0); }
 
+    // One tick with its result taken in, without turning the event loop (where the timer would tick too).
     void tickShowing(const QImage& window)
     {
         engine->setAreaImage(window);
         QMetaObject::invokeMethod(&session, "tick");
+        session.finishTickInFlight();
     }
 
     QImage preview() const
@@ -178,6 +184,111 @@ private slots:
         QTRY_VERIFY(fixture.session.capturedFrames() >= 1);
         QVERIFY(fixture.engine->areaGrabs() >= 1);
         QCOMPARE(fixture.session.stitchedHeight(), region.height());
+    }
+
+    // The tick only hands the grab and the stitch to the worker; ticks that come meanwhile are skipped.
+    void ticksLeaveTheGrabToAWorker()
+    {
+        const QImage page = tallPage(800);
+        SessionFixture fixture;
+        fixture.start();
+        fixture.engine->holdGrabs();
+        fixture.engine->setAreaImage(windowOf(page, 0));
+        // A grab on this thread would wait for the hold until the helper lifts it, and be counted.
+        QSemaphore finished;
+        std::thread rescue([&] {
+            if (!finished.tryAcquire(1, 5000))
+                fixture.engine->allowGrabs();
+        });
+        QMetaObject::invokeMethod(&fixture.session, "tick");
+        const bool returnedBeforeTheGrab = fixture.session.tickInFlight() && fixture.session.capturedFrames() == 0;
+        QMetaObject::invokeMethod(&fixture.session, "tick");
+        QTRY_COMPARE(fixture.engine->areaGrabs(), 1);
+        // The session's own timer ticks meanwhile too.
+        QTest::qWait(300);
+        const int grabsWhileHeld = fixture.engine->areaGrabs();
+        finished.release();
+        rescue.join();
+        QVERIFY(returnedBeforeTheGrab);
+        QCOMPARE(grabsWhileHeld, 1);
+        QCOMPARE(fixture.session.capturedFrames(), 0);
+
+        QSignalSpy preview(&fixture.session, &ScrollSession::previewVersionChanged);
+        fixture.engine->allowGrabs();
+        QTRY_VERIFY(preview.count() >= 1);
+        QVERIFY(fixture.session.capturedFrames() >= 1);
+        QCOMPARE(fixture.session.stitchedHeight(), kWindowHeight);
+        QCOMPARE(fixture.preview().convertToFormat(page.format()), windowOf(page, 0));
+    }
+
+    // How a capture that ends while a tick's grab is under way treats that grab.
+    void endingWhileAGrabIsUnderWay_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("cancel drops it") << "cancel";
+        QTest::newRow("a restart after cancel drops it") << "restart";
+        QTest::newRow("finalize waits for it and keeps it") << "finalize";
+    }
+
+    void endingWhileAGrabIsUnderWay()
+    {
+        QFETCH(QString, ending);
+        const QImage page = tallPage(1200);
+        const QImage otherPage = randomCells(kWidth, 1200, 99);
+        SessionFixture fixture;
+        fixture.start();
+        fixture.tickShowing(windowOf(page, 0));
+        fixture.tickShowing(windowOf(page, 150));
+        fixture.engine->holdGrabs();
+        fixture.engine->setAreaImage(windowOf(page, 300));
+        QMetaObject::invokeMethod(&fixture.session, "tick");
+        QTRY_COMPARE(fixture.engine->areaGrabs(), 3);
+        QSignalSpy cancelled(&fixture.session, &ScrollSession::cancelled);
+        QSignalSpy frames(&fixture.session, &ScrollSession::capturedFramesChanged);
+        QSignalSpy preview(&fixture.session, &ScrollSession::previewVersionChanged);
+
+        if (ending == "finalize") {
+            std::thread release([&] {
+                QThread::msleep(100);
+                fixture.engine->allowGrabs();
+            });
+            fixture.session.finalize(1);
+            release.join();
+            QCOMPARE(fixture.model.frameCount(), 1);
+            QVERIFY(CaptureModel::waitForBackgroundWork());
+            const QImage frame = fixture.model.loadFrameImage(0);
+            QCOMPARE(frame.size(), QSize(kWidth, 300 + kWindowHeight));
+            QVERIFY(meanGreyDifference(frame, page.copy(0, 0, kWidth, 300 + kWindowHeight)) < 4.0);
+            return;
+        }
+
+        fixture.session.cancel();
+        QCOMPARE(cancelled.count(), 1);
+        if (ending == "restart")
+            fixture.start();
+        const int framesAfterEnding = frames.count();
+        const int previewsAfterEnding = preview.count();
+        fixture.engine->allowGrabs();
+        if (ending == "restart") {
+            // Without turning the event loop, where the new capture's timer would tick.
+            fixture.session.finishTickInFlight();
+        } else {
+            QTRY_VERIFY(!fixture.session.tickInFlight());
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(frames.count(), framesAfterEnding);
+        QCOMPARE(preview.count(), previewsAfterEnding);
+        QCOMPARE(fixture.session.capturedFrames(), 0);
+        QCOMPARE(fixture.session.stitchedHeight(), 0);
+        QVERIFY(fixture.preview().isNull());
+        if (ending != "restart")
+            return;
+
+        // The new capture stitches from its own first frame, with nothing of the old one's rows.
+        fixture.tickShowing(windowOf(otherPage, 0));
+        fixture.tickShowing(windowOf(otherPage, 100));
+        QCOMPARE(fixture.session.stitchedHeight(), 100 + kWindowHeight);
+        QCOMPARE(fixture.preview().convertToFormat(otherPage.format()), otherPage.copy(0, 0, kWidth, 100 + kWindowHeight));
     }
 
     void refusesToStart_data()

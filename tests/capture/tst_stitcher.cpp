@@ -500,6 +500,56 @@ private slots:
         QCOMPARE(firstDifference(stitcher.stitched(), source), -1);
     }
 
+    // Frames are read in place when their words are RGB32 ones; whatever the format and alpha, every
+    // result and every stitched pixel is what the frames converted to RGB32 give.
+    void framesOfAnyFormatStitchAsTheirRgbConversion_data()
+    {
+        QTest::addColumn<QImage>("source");
+        QTest::addColumn<int>("columnDivisor");
+        const QImage dense = densePage();
+        const auto translucent = [&dense](const QRect& area) {
+            QImage page = dense;
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                auto* line = reinterpret_cast<QRgb*>(page.scanLine(y));
+                for (int x = area.left(); x <= area.right(); ++x)
+                    line[x] = qPremultiply(qRgba(qRed(line[x]), qGreen(line[x]), qBlue(line[x]), 96));
+            }
+            return page;
+        };
+        QTest::newRow("opaque premultiplied") << dense << 200;
+        QTest::newRow("opaque non-premultiplied") << dense.convertToFormat(QImage::Format_ARGB32) << 200;
+        QTest::newRow("RGB32") << dense.convertToFormat(QImage::Format_RGB32) << 200;
+        QTest::newRow("24-bit RGB") << dense.convertToFormat(QImage::Format_RGB888) << 200;
+        QTest::newRow("translucent rows in the sampled columns") << translucent(QRect(0, 500, kPageWidth, 60)) << 200;
+        // Every 16th column is sampled: a translucent column between them shows only in the copied rows.
+        QTest::newRow("translucent column between the sampled ones") << translucent(QRect(5, 0, 1, 1800)) << 20;
+        QTest::newRow("translucent non-premultiplied")
+            << translucent(QRect(0, 700, kPageWidth, 30)).convertToFormat(QImage::Format_ARGB32) << 200;
+    }
+
+    void framesOfAnyFormatStitchAsTheirRgbConversion()
+    {
+        QFETCH(QImage, source);
+        QFETCH(int, columnDivisor);
+        Stitcher::Config config;
+        config.columnDivisor = columnDivisor;
+        Stitcher stitcher(config);
+        Stitcher reference(config);
+        for (int top : {0, 0, 120, 330, 330, 600, 900, 1150, 1400}) {
+            QImage frame = window(source, top);
+            frame.setDevicePixelRatio(2.0);
+            const Stitcher::AppendResult result = stitcher.appendFrame(frame);
+            QCOMPARE(result, reference.appendFrame(window(source, top).convertToFormat(QImage::Format_RGB32)));
+            QCOMPARE(stitcher.lastOffset(), reference.lastOffset());
+            QCOMPARE(stitcher.lastPrimaryAvg(), reference.lastPrimaryAvg());
+            QCOMPARE(stitcher.lastVerifyAvg(), reference.lastVerifyAvg());
+            QCOMPARE(stitcher.lastNewRows(), reference.lastNewRows());
+        }
+        QCOMPARE(stitcher.stitched().height(), kWindowHeight + 1400);
+        QCOMPARE(stitcher.stitched().format(), QImage::Format_RGB32);
+        QCOMPARE(stitcher.stitched(), reference.stitched());
+    }
+
     // The image is handed to the preview while later frames are appended to it.
     void handedOutImagesStayAsTheyWere()
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capturehistorymodel.h"
 #include "logger.h"
 #include "ziparchive.h"
 
@@ -111,6 +112,12 @@ inline bool setModified(const QString& path, const QDateTime& time)
 {
     QFile file(path);
     return file.open(QIODevice::ReadWrite) && file.setFileTime(time, QFileDevice::FileModificationTime);
+}
+
+// Waits until the model's listing of the folder is in: its rows are the folder's from then on.
+inline bool waitForListing(const CaptureHistoryModel& model)
+{
+    return QTest::qWaitFor([&model] { return !model.isScanning(); }, 10000);
 }
 
 // Names of the files of one folder that were opened, and closed after writing, as inotify saw them.

@@ -80,6 +80,7 @@ void tst_CaptureHistoryDeletion::deletingAPendingRowTouchesNoFile()
 {
     const QStringList documents = writeDocuments(2);
     CaptureHistoryModel model(m_settings.get());
+    QVERIFY(waitForListing(model));
     const QString pending = savesPath() + QStringLiteral("/pending.kescapture");
     model.addPendingEntry(pending);
     QStringList order;
@@ -112,6 +113,7 @@ void tst_CaptureHistoryDeletion::deletingAllInChunks()
     QFETCH(QString, logLine);
     const QStringList documents = writeDocuments(60);
     CaptureHistoryModel model(m_settings.get());
+    QVERIFY(waitForListing(model));
     model.addPendingEntry(savesPath() + QStringLiteral("/pending.kescapture"));
     QCOMPARE(model.count(), 61);
     QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
@@ -160,6 +162,7 @@ void tst_CaptureHistoryDeletion::trashWithoutADataFolder()
     QDir::setCurrent(current);
     QVERIFY(!QFileInfo::exists(qEnvironmentVariable("XDG_DATA_HOME")));
     CaptureHistoryModel model(m_settings.get());
+    QVERIFY(waitForListing(model));
     QSignalSpy finished(&model, &CaptureHistoryModel::deleteFinished);
 
     model.deleteCapture(document, CaptureHistoryModel::MoveToTrash);
@@ -175,6 +178,7 @@ void tst_CaptureHistoryDeletion::cancelBeforeTheFirstChunk()
 {
     const QStringList documents = writeDocuments(30);
     CaptureHistoryModel model(m_settings.get());
+    QVERIFY(waitForListing(model));
     const QString pending = savesPath() + QStringLiteral("/pending.kescapture");
     model.addPendingEntry(pending);
     // deleteStarted comes before the worker is started, so this cancel is seen before any chunk.
@@ -196,6 +200,7 @@ void tst_CaptureHistoryDeletion::cancelDuringABatch()
 {
     const QStringList documents = writeDocuments(60);
     CaptureHistoryModel model(m_settings.get());
+    QVERIFY(waitForListing(model));
     connect(&model, &CaptureHistoryModel::captureDeleted, &model, &CaptureHistoryModel::cancelDelete);
     QSignalSpy finished(&model, &CaptureHistoryModel::deleteFinished);
     LogCapture log(Logger::Info);
@@ -229,6 +234,7 @@ void tst_CaptureHistoryDeletion::failuresStayListed()
     QFETCH(QString, reason);
     const QStringList documents = writeDocuments(3);
     CaptureHistoryModel model(m_settings.get());
+    QVERIFY(waitForListing(model));
     // Gone behind the history's back: still attempted, and its failure counts.
     QVERIFY(QFile::remove(documents.at(1)));
     QSignalSpy failed(&model, &CaptureHistoryModel::captureDeleteFailed);
@@ -256,6 +262,7 @@ void tst_CaptureHistoryDeletion::requestsThatDoNothing()
 
     const QStringList documents = writeDocuments(2);
     CaptureHistoryModel model(m_settings.get());
+    QVERIFY(waitForListing(model));
     QSignalSpy started(&model, &CaptureHistoryModel::deleteStarted);
     QSignalSpy finished(&model, &CaptureHistoryModel::deleteFinished);
     LogCapture log(Logger::Debug);
@@ -278,6 +285,7 @@ void tst_CaptureHistoryDeletion::secondBatchIsRefusedWhileOneRuns()
 {
     writeDocuments(60);
     CaptureHistoryModel model(m_settings.get());
+    QVERIFY(waitForListing(model));
     QSignalSpy started(&model, &CaptureHistoryModel::deleteStarted);
     QSignalSpy finished(&model, &CaptureHistoryModel::deleteFinished);
     LogCapture log(Logger::Debug);
@@ -296,6 +304,7 @@ void tst_CaptureHistoryDeletion::destroyingTheModelWaitsForTheBatch()
 {
     const QStringList documents = writeDocuments(300);
     auto model = std::make_unique<CaptureHistoryModel>(m_settings.get());
+    QVERIFY(waitForListing(*model));
     QSignalSpy deleted(model.get(), &CaptureHistoryModel::captureDeleted);
 
     model->deleteAllCaptures(CaptureHistoryModel::DeletePermanently);

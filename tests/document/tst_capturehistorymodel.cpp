@@ -46,6 +46,9 @@ private slots:
     void createdSaveFolderIsPickedUp();
     void removedAndRecreatedSaveFolderIsFollowed();
     void saveFolderChangeAlwaysResets();
+    void listingComesInAroundTheShownRows_data();
+    void listingComesInAroundTheShownRows();
+    void refreshAdoptsWhileTheFolderIsListed();
     void pendingRowStaysUntilItsFileAppears();
     void pendingRowIsAdoptedInPlace();
     void pendingRowWithAnotherNewDocument();
@@ -101,6 +104,7 @@ void tst_CaptureHistoryModel::emptyHistory()
         QVERIFY(QDir(folderPath()).removeRecursively());
 
     CaptureHistoryModel model(withSettings ? m_settings.get() : nullptr);
+    QVERIFY(waitForListing(model));
     QCOMPARE(model.count(), 0);
     QCOMPARE(model.totalBytes(), 0);
     QCOMPARE(model.totalSizeText(), QStringLiteral("0 bytes"));
@@ -124,6 +128,7 @@ void tst_CaptureHistoryModel::listsDocumentsNewestFirst()
     QVERIFY(setModified(folderPath() + QStringLiteral("/notazip.kescapture"), base.addSecs(100)));
 
     CaptureHistoryModel model(m_settings.get());
+    QVERIFY(waitForListing(model));
     QCOMPARE(column(model, CaptureHistoryModel::DisplayNameRole),
              (QStringList{QStringLiteral("newest"), QStringLiteral("Capitals"), QStringLiteral("notazip"), QStringLiteral("oldest")}));
     QCOMPARE(column(model, CaptureHistoryModel::PathRole).first(), folderPath() + QStringLiteral("/newest.kescapture"));
@@ -136,6 +141,7 @@ void tst_CaptureHistoryModel::rolesAndRowBounds()
     const QDateTime modified = QDateTime::currentDateTime().addSecs(-60);
     const QString path = addDocument(QStringLiteral("one.kescapture"), modified);
     CaptureHistoryModel model(m_settings.get());
+    QVERIFY(waitForListing(model));
 
     const QHash<int, QByteArray> names = model.roleNames();
     QCOMPARE(names.size(), 8);
@@ -162,6 +168,7 @@ void tst_CaptureHistoryModel::scanNeverOpensADocument()
     QVERIFY(events.isValid());
 
     CaptureHistoryModel model(m_settings.get());
+    QVERIFY(waitForListing(model));
     model.refresh();
     QCOMPARE(model.count(), 20);
     QCOMPARE(events.opened(), QStringList());
@@ -171,6 +178,7 @@ void tst_CaptureHistoryModel::unchangedScanIsANoOp()
 {
     addDocument(QStringLiteral("a.kescapture"), QDateTime::currentDateTime().addSecs(-5));
     CaptureHistoryModel model(m_settings.get());
+    QVERIFY(waitForListing(model));
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     QSignalSpy total(&model, &CaptureHistoryModel::totalBytesChanged);
@@ -208,6 +216,7 @@ void tst_CaptureHistoryModel::externalChangesTouchOnlyTheirRows()
     for (int i = 0; i < 3; ++i)
         addDocument(documentName(i), base.addSecs(i));
     CaptureHistoryModel model(m_settings.get());
+    QVERIFY(waitForListing(model));
     QCOMPARE(model.scanGeneration(), 1);
     QStringList seen;
     connect(&model, &QAbstractItemModel::modelReset, this, [&] { seen << QStringLiteral("reset"); });
@@ -249,6 +258,7 @@ void tst_CaptureHistoryModel::watchedChangeIsTakenInWithoutARescan()
     for (int i = 0; i < 3; ++i)
         addDocument(documentName(i), QDateTime::currentDateTime().addSecs(i - 600));
     CaptureHistoryModel model(m_settings.get());
+    QVERIFY(waitForListing(model));
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
 
@@ -262,6 +272,7 @@ void tst_CaptureHistoryModel::watchedChangeIsTakenInWithoutARescan()
 void tst_CaptureHistoryModel::burstOfChangesRescansOnce()
 {
     CaptureHistoryModel model(m_settings.get());
+    QVERIFY(waitForListing(model));
     QSignalSpy generation(&model, &CaptureHistoryModel::scanGenerationChanged);
     LogCapture log(Logger::Debug);
 
@@ -288,6 +299,7 @@ void tst_CaptureHistoryModel::createdSaveFolderIsPickedUp()
     const QString later = folderPath(QStringLiteral("later"));
     m_settings->setSaveDirectory(later);
     CaptureHistoryModel model(m_settings.get());
+    QVERIFY(waitForListing(model));
     QCOMPARE(model.count(), 0);
 
     QVERIFY(QDir().mkpath(later));
@@ -305,6 +317,7 @@ void tst_CaptureHistoryModel::removedAndRecreatedSaveFolderIsFollowed()
     for (int i = 0; i < 2; ++i)
         addDocument(documentName(i), QDateTime::currentDateTime().addSecs(i - 600));
     CaptureHistoryModel model(m_settings.get());
+    QVERIFY(waitForListing(model));
     QCOMPARE(model.count(), 2);
 
     QVERIFY(QDir(folderPath()).removeRecursively());
@@ -320,6 +333,7 @@ void tst_CaptureHistoryModel::removedAndRecreatedSaveFolderIsFollowed()
 void tst_CaptureHistoryModel::saveFolderChangeAlwaysResets()
 {
     CaptureHistoryModel model(m_settings.get());
+    QVERIFY(waitForListing(model));
     const QString other = folderPath(QStringLiteral("other"));
     QVERIFY(QDir().mkpath(other));
     QStringList order;
@@ -334,12 +348,133 @@ void tst_CaptureHistoryModel::saveFolderChangeAlwaysResets()
     QVERIFY(log.linesWith(QStringLiteral("scan: RESET 0 -> 0 entries (gen 2, dirChanged=yes)")).size() == 1);
 }
 
+// A new folder's rows are reset at once to the pending rows; its listing, run on the pool, is then
+// inserted around whatever the rows show by the time it is in, and only then does scanning end.
+void tst_CaptureHistoryModel::listingComesInAroundTheShownRows_data()
+{
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<QStringList>("beforeListing");
+    QTest::addColumn<QStringList>("order");
+    QTest::addColumn<QStringList>("notifications");
+    const QStringList start{"reset", "scanning true", "saveDirectoryChanged"};
+    QTest::newRow("nothing shown") << "" << QStringList{} << QStringList{"capture-002", "capture-001", "capture-000"}
+                                   << start + QStringList{"inserted 0-2", "scanning false"};
+    QTest::newRow("pending row, not written")
+        << "pending" << QStringList{"pending"} << QStringList{"pending", "capture-002", "capture-001", "capture-000"}
+        << start + QStringList{"inserted 1-3", "scanning false"};
+    QTest::newRow("pending row, written before the listing")
+        << "pending written" << QStringList{"pending"}
+        << QStringList{"pending", "capture-002", "capture-001", "capture-000"}
+        << start + QStringList{"changed 0", "inserted 1-3", "scanning false"};
+    QTest::newRow("document taken in by refresh during the listing")
+        << "refreshed" << QStringList{"capture-009"}
+        << QStringList{"capture-009", "capture-002", "capture-001", "capture-000"}
+        << start + QStringList{"inserted 0-0", "inserted 1-3", "scanning false"};
+    QTest::newRow("document removed during the listing")
+        << "removed" << QStringList{} << QStringList{"capture-002", "capture-000"}
+        << start + QStringList{"inserted 0-1", "scanning false"};
+}
+
+void tst_CaptureHistoryModel::listingComesInAroundTheShownRows()
+{
+    QFETCH(QString, meanwhile);
+    QFETCH(QStringList, beforeListing);
+    QFETCH(QStringList, order);
+    QFETCH(QStringList, notifications);
+    const QString other = folderPath(QStringLiteral("other"));
+    QVERIFY(QDir().mkpath(other));
+    const QDateTime base = QDateTime::currentDateTime().addSecs(-600);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(writeFile(other + QLatin1Char('/') + documentName(i), QByteArray(100, 'd'))
+                && setModified(other + QLatin1Char('/') + documentName(i), base.addSecs(i)));
+    CaptureHistoryModel model(m_settings.get());
+    QVERIFY(waitForListing(model));
+    const QString pending = other + QStringLiteral("/pending.kescapture");
+    if (meanwhile.startsWith(QLatin1String("pending")))
+        model.addPendingEntry(pending);
+    if (meanwhile == QLatin1String("pending written"))
+        QVERIFY(writeDocument(pending));
+    QStringList seen;
+    connect(&model, &QAbstractItemModel::modelReset, this, [&] { seen << QStringLiteral("reset"); });
+    connect(&model, &QAbstractItemModel::rowsInserted, this, [&](const QModelIndex&, int first, int last) {
+        seen << QStringLiteral("inserted %1-%2").arg(first).arg(last);
+    });
+    connect(&model, &QAbstractItemModel::rowsRemoved, this, [&](const QModelIndex&, int first, int last) {
+        seen << QStringLiteral("removed %1-%2").arg(first).arg(last);
+    });
+    connect(&model, &QAbstractItemModel::dataChanged, this,
+            [&](const QModelIndex& first) { seen << QStringLiteral("changed %1").arg(first.row()); });
+    connect(&model, &CaptureHistoryModel::saveDirectoryChanged, this, [&] { seen << QStringLiteral("saveDirectoryChanged"); });
+    connect(&model, &CaptureHistoryModel::scanningChanged, this,
+            [&] { seen << QStringLiteral("scanning %1").arg(model.isScanning() ? "true" : "false"); });
+
+    // Nothing below lets the event loop run, so the listing cannot be taken in before the checks.
+    m_settings->setSaveDirectory(other);
+    QVERIFY(model.isScanning());
+    if (meanwhile == QLatin1String("refreshed")) {
+        QVERIFY(writeFile(other + QLatin1Char('/') + documentName(9), QByteArray(50, 'n')));
+        model.refresh();
+    } else if (meanwhile == QLatin1String("removed")) {
+        QVERIFY(QFile::remove(other + QLatin1Char('/') + documentName(1)));
+        model.refresh();
+    }
+    QCOMPARE(column(model, CaptureHistoryModel::DisplayNameRole), beforeListing);
+    QCOMPARE(model.scanGeneration(), 2);
+
+    QVERIFY(waitForListing(model));
+    QCOMPARE(column(model, CaptureHistoryModel::DisplayNameRole), order);
+    QCOMPARE(seen, notifications);
+    QCOMPARE(model.scanGeneration(), 2);
+    QCOMPARE(model.count(), order.size());
+    qint64 total = 0;
+    for (const QFileInfo& file : QDir(other).entryInfoList({QStringLiteral("*.kescapture")}, QDir::Files))
+        total += file.size();
+    QCOMPARE(model.totalBytes(), total);
+    // Nothing the listing took in is looked at again later.
+    seen.clear();
+    QTest::qWait(200);
+    QCOMPARE(seen, QStringList());
+}
+
+// The shell's refresh after a save adopts the pending row at once, even while the folder has to be listed
+// whole; the listing then finds nothing left to change.
+void tst_CaptureHistoryModel::refreshAdoptsWhileTheFolderIsListed()
+{
+    for (int i = 0; i < 3; ++i)
+        addDocument(documentName(i), QDateTime::currentDateTime().addSecs(i - 600));
+    CaptureHistoryModel model(m_settings.get());
+    QVERIFY(waitForListing(model));
+    const QString pending = folderPath() + QStringLiteral("/pending.kescapture");
+    model.addPendingEntry(pending);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    // A missing source asks for a whole listing.
+    model.noteSourceMissing(pending);
+
+    QVERIFY(writeDocument(pending));
+    model.refresh();
+    QVERIFY(model.isScanning());
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.first().at(0).toModelIndex().row(), 0);
+    QCOMPARE(model.index(0).data(CaptureHistoryModel::FileSizeRole).toLongLong(), QFileInfo(pending).size());
+    model.removePendingEntry(pending);
+    QCOMPARE(model.count(), 4);
+
+    QVERIFY(waitForListing(model));
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(reset.size() + inserted.size(), 0);
+    QCOMPARE(column(model, CaptureHistoryModel::DisplayNameRole),
+             (QStringList{"pending", "capture-002", "capture-001", "capture-000"}));
+}
+
 void tst_CaptureHistoryModel::pendingRowStaysUntilItsFileAppears()
 {
     const QDateTime now = QDateTime::currentDateTime();
     addDocument(QStringLiteral("older.kescapture"), now.addSecs(-600));
     addDocument(QStringLiteral("future.kescapture"), now.addSecs(600));
     CaptureHistoryModel model(m_settings.get());
+    QVERIFY(waitForListing(model));
     const QString pending = folderPath() + QStringLiteral("/pending.kescapture");
     QSignalSpy count(&model, &CaptureHistoryModel::countChanged);
 
@@ -362,6 +497,7 @@ void tst_CaptureHistoryModel::pendingRowIsAdoptedInPlace()
 {
     addDocument(QStringLiteral("older.kescapture"), QDateTime::currentDateTime().addSecs(-600));
     CaptureHistoryModel model(m_settings.get());
+    QVERIFY(waitForListing(model));
     const QString pending = folderPath() + QStringLiteral("/new.kescapture");
     model.addPendingEntry(pending);
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
@@ -391,6 +527,7 @@ void tst_CaptureHistoryModel::pendingRowIsAdoptedInPlace()
 void tst_CaptureHistoryModel::pendingRowWithAnotherNewDocument()
 {
     CaptureHistoryModel model(m_settings.get());
+    QVERIFY(waitForListing(model));
     const QString pending = folderPath() + QStringLiteral("/pending.kescapture");
     model.addPendingEntry(pending);
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
@@ -411,6 +548,7 @@ void tst_CaptureHistoryModel::pendingRowCalls()
 {
     const QString listed = addDocument(QStringLiteral("listed.kescapture"), QDateTime::currentDateTime().addSecs(-60));
     CaptureHistoryModel model(m_settings.get());
+    QVERIFY(waitForListing(model));
     QSignalSpy count(&model, &CaptureHistoryModel::countChanged);
 
     model.addPendingEntry(folderPath() + QStringLiteral("/./sub/../listed.kescapture"));
@@ -433,6 +571,7 @@ void tst_CaptureHistoryModel::pendingRowCalls()
 void tst_CaptureHistoryModel::pendingRowSurvivesSaveFolderChange()
 {
     CaptureHistoryModel model(m_settings.get());
+    QVERIFY(waitForListing(model));
     const QString pending = folderPath() + QStringLiteral("/pending.kescapture");
     model.addPendingEntry(pending);
     const QString other = folderPath(QStringLiteral("other"));
@@ -462,6 +601,7 @@ void tst_CaptureHistoryModel::totalSizeText()
     for (int i = 0; i < sizes.size(); ++i)
         QVERIFY(writeFile(QDir(folderPath()).filePath(documentName(i)), QByteArray(sizes.at(i), 'x')));
     CaptureHistoryModel model(m_settings.get());
+    QVERIFY(waitForListing(model));
     QCOMPARE(model.totalSizeText(), text);
 }
 

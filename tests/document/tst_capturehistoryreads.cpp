@@ -143,6 +143,7 @@ void tst_CaptureHistoryReads::frameCount()
     QFETCH(int, frames);
     QVERIFY(writeFixture(documentPath(QStringLiteral("doc.kescapture")), fixture));
     CaptureHistoryModel model(m_settings.get());
+    QVERIFY(waitForListing(model));
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
 
     QCOMPARE(model.index(0).data(CaptureHistoryModel::FrameCountRole).toInt(), 0);
@@ -176,6 +177,7 @@ void tst_CaptureHistoryReads::menuIconAndLoadError()
     QFETCH(bool, hasIcon);
     QVERIFY(writeFixture(documentPath(QStringLiteral("doc.kescapture")), fixture));
     CaptureHistoryModel model(m_settings.get());
+    QVERIFY(waitForListing(model));
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
 
     QCOMPARE(model.index(0).data(CaptureHistoryModel::ReadableRole).toBool(), false);
@@ -218,6 +220,7 @@ void tst_CaptureHistoryReads::oneReadPerPathAtATime()
 {
     QVERIFY(writeFixture(documentPath(QStringLiteral("doc.kescapture")), Fixture::Valid));
     CaptureHistoryModel model(m_settings.get());
+    QVERIFY(waitForListing(model));
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
 
     const QModelIndex row = model.index(0);
@@ -235,6 +238,7 @@ void tst_CaptureHistoryReads::changedDocumentIsReadAgain()
     const QString path = writeOlderDocument();
     QVERIFY(!path.isEmpty());
     CaptureHistoryModel model(m_settings.get());
+    QVERIFY(waitForListing(model));
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     model.index(0).data(CaptureHistoryModel::ThumbnailRole);
     model.index(0).data(CaptureHistoryModel::FrameCountRole);
@@ -260,6 +264,7 @@ void tst_CaptureHistoryReads::readOfAReplacedVersionIsDiscarded()
     const QString path = writeOlderDocument();
     QVERIFY(!path.isEmpty());
     CaptureHistoryModel model(m_settings.get());
+    QVERIFY(waitForListing(model));
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     model.index(0).data(CaptureHistoryModel::ThumbnailRole);
 
@@ -281,6 +286,7 @@ void tst_CaptureHistoryReads::temporaryNames()
     QVERIFY(writeFixture(path, Fixture::Valid));
     QVERIFY(setModified(path, QDateTime::fromMSecsSinceEpoch(5)));
     CaptureHistoryModel model(m_settings.get());
+    QVERIFY(waitForListing(model));
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
 
     const QString digest =
@@ -303,6 +309,7 @@ void tst_CaptureHistoryReads::extractionIsCachedPerModificationTime()
     QVERIFY(writeDocument(path, document));
     QVERIFY(setModified(path, QDateTime::currentDateTime().addSecs(-100)));
     CaptureHistoryModel model(m_settings.get());
+    QVERIFY(waitForListing(model));
     FileEventRecorder events(m_saves.path());
 
     const QString first = model.extractThumbnailToTemp(0);
@@ -371,6 +378,7 @@ void tst_CaptureHistoryReads::asyncExtractionAnswers()
     QVERIFY(writeFixture(gone, Fixture::Valid));
     QVERIFY(setModified(gone, QDateTime::currentDateTime().addSecs(-100)));
     CaptureHistoryModel model(m_settings.get());
+    QVERIFY(waitForListing(model));
     QSignalSpy answers(&model, &CaptureHistoryModel::thumbnailExtracted);
     const QVariantMap context{{QStringLiteral("action"), QStringLiteral("copy")}, {QStringLiteral("id"), 7}};
 
@@ -408,6 +416,7 @@ void tst_CaptureHistoryReads::asyncExtractionForADeletedRow()
     const QString keep = documentPath(QStringLiteral("keep.kescapture"));
     QVERIFY(writeFixture(keep, Fixture::Valid));
     CaptureHistoryModel model(m_settings.get());
+    QVERIFY(waitForListing(model));
     const QString folder = QFileInfo(model.extractThumbnailToTemp(rowOf(model, keep).row())).path();
     QSignalSpy answers(&model, &CaptureHistoryModel::thumbnailExtracted);
 
@@ -425,6 +434,7 @@ void tst_CaptureHistoryReads::overlappingExtractionsWriteTheFileOnce()
     QVERIFY(writeFixture(path, Fixture::Valid, filled(2048, 1152)));
     QVERIFY(writeFixture(documentPath(QStringLiteral("other.kescapture")), Fixture::Valid));
     CaptureHistoryModel model(m_settings.get());
+    QVERIFY(waitForListing(model));
     const int row = rowOf(model, path).row();
     const QString folder = QFileInfo(model.extractThumbnailToTemp(1 - row)).path();
     FileEventRecorder events(folder);

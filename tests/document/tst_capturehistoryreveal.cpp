@@ -75,6 +75,7 @@ void tst_CaptureHistoryReveal::revealsTheRowThroughTheFacade()
     UrlCatcher urls;
     CrossPlatformManager facade(CrossPlatformManager::PlatformObjects{});
     CaptureHistoryModel model(m_settings.get());
+    QVERIFY(waitForListing(model));
     model.setPlatformManager(&facade);
     model.revealInFinder(-1);
     model.revealInFinder(1);
@@ -87,6 +88,7 @@ void tst_CaptureHistoryReveal::revealsTheRowThroughTheFacade()
 void tst_CaptureHistoryReveal::revealsNothingWithoutAFacade()
 {
     CaptureHistoryModel model(m_settings.get());
+    QVERIFY(waitForListing(model));
     model.revealInFinder(0);
     {
         CrossPlatformManager gone(CrossPlatformManager::PlatformObjects{});
@@ -106,6 +108,7 @@ void tst_CaptureHistoryReveal::openSaveDirectory()
 {
     UrlCatcher urls;
     CaptureHistoryModel model(m_settings.get());
+    QVERIFY(waitForListing(model));
     model.openSaveDirectory();
     QCOMPARE(urls.opened, QList<QUrl>{QUrl::fromLocalFile(m_root->filePath(QStringLiteral("saves")))});
 

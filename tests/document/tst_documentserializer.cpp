@@ -1,6 +1,7 @@
 #include "annotationfactory.h"
 #include "assetmanager.h"
 #include "capturemetadatamap.h"
+#include "compositionmodel.h"
 #include "document.h"
 #include "documentserializer.h"
 #include "documenttestsupport.h"
@@ -313,6 +314,64 @@ private slots:
         QCOMPARE(reopened.compositionModel()->rowCount(), document->compositionModel()->rowCount());
     }
 
+    // The bytes of an annotation a save encoded are shared with later saves until it changes: each save
+    // stores exactly the encoding of the document as it is then, whatever changed since the last one.
+    void laterSavesStoreTheChangedAnnotations_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("count");
+        for (const int count : {3, 40}) {
+            const QByteArray suffix = count < 16 ? " (few)" : " (many)";
+            QTest::newRow("nothing" + suffix) << "nothing" << count;
+            QTest::newRow("property" + suffix) << "property" << count;
+            QTest::newRow("stroke point" + suffix) << "point" << count;
+            QTest::newRow("composition" + suffix) << "composition" << count;
+            QTest::newRow("removed" + suffix) << "removed" << count;
+            QTest::newRow("added" + suffix) << "added" << count;
+            QTest::newRow("reordered" + suffix) << "reordered" << count;
+        }
+    }
+
+    void laterSavesStoreTheChangedAnnotations()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, count);
+        auto document = makeDocument();
+        QStringList ids;
+        for (int i = 0; i < count; ++i)
+            ids.append(document->addAnnotation(i % 3 == 0 ? QStringLiteral("pen") : QStringLiteral("rectangle"), {}));
+        auto* pen = qobject_cast<FreehandAnnotation*>(document->getAnnotation(ids.first()));
+        QVERIFY(pen);
+        pen->addPoint(1, 2, 0.5);
+        const QString path = m_dir->filePath(QStringLiteral("later.kescapture"));
+        const auto storedSection = [&path] {
+            ZipArchive reader;
+            return reader.openForReading(path) ? reader.readEntry(QStringLiteral("annotations.cbor")) : QByteArray();
+        };
+        QVERIFY(save(document.get(), path));
+        const QByteArray first = storedSection();
+        QCOMPARE(first, QCborValue(document->compositionModel()->toCbor()).toCbor());
+
+        CompositionModel* model = document->compositionModel();
+        const QString middle = ids.at(count / 2);
+        if (change == QLatin1String("property"))
+            document->getAnnotation(middle)->setProperty("startPoint", QPointF(-7, -9));
+        else if (change == QLatin1String("point"))
+            pen->addPoint(30, 40, 0.75);
+        else if (change == QLatin1String("composition"))
+            model->getComposition(middle)->layer = 17;
+        else if (change == QLatin1String("removed"))
+            model->removeAnnotation(middle);
+        else if (change == QLatin1String("added"))
+            document->addAnnotation(QStringLiteral("ellipse"), {});
+        else if (change == QLatin1String("reordered"))
+            model->setAnnotationOrder(QStringList(ids.crbegin(), ids.crend()));
+        QVERIFY(save(document.get(), path));
+        const QByteArray second = storedSection();
+        QCOMPARE(second, QCborValue(model->toCbor()).toCbor());
+        QCOMPARE(second == first, change == QLatin1String("nothing"));
+    }
+
     void savedDocumentOpensWithItsContent()
     {
         auto original = makeDocument();
@@ -437,6 +496,55 @@ private slots:
     }
 
     // Every failing step leaves the previous file as it was and no temporary file beside it.
+    // Each annotation is walked as it is encoded, in slices on the pool for long lists; the section then
+    // stands or falls as one walk of the whole would: nesting past the loader's bound is never saved.
+    void sectionsTheLoaderWouldRefuseAreNotSaved_data()
+    {
+        QTest::addColumn<int>("annotations");
+        QTest::addColumn<int>("nesting");
+        QTest::addColumn<bool>("saved");
+        // The section map, its list and the annotation's map hold three levels of the 512.
+        QTest::newRow("one annotation at the bound") << 1 << 509 << true;
+        QTest::newRow("one annotation past the bound") << 1 << 510 << false;
+        QTest::newRow("one of many at the bound") << 40 << 509 << true;
+        QTest::newRow("one of many past the bound") << 40 << 510 << false;
+    }
+
+    void sectionsTheLoaderWouldRefuseAreNotSaved()
+    {
+        QFETCH(int, annotations);
+        QFETCH(int, nesting);
+        QFETCH(bool, saved);
+        QCborArray list;
+        QCborArray order;
+        for (int i = 0; i < annotations; ++i) {
+            QCborValue value(i);
+            for (int level = 0; level < (i == annotations / 2 ? nesting : 1); ++level)
+                value = QCborArray{value};
+            const QString id = QStringLiteral("a%1").arg(i);
+            list.append(QCborMap{{QStringLiteral("id"), id}, {QStringLiteral("annotation"), value}});
+            order.append(id);
+        }
+        const QCborMap section{{QStringLiteral("annotations"), list}, {QStringLiteral("annotationOrder"), order},
+                               {QStringLiteral("version"), 1}};
+        Document document(nullptr);
+        DocumentSerializer serializer;
+        DocumentSaveSnapshot snapshot = serializer.createSaveSnapshot(&document, QImage());
+        snapshot.compositionData = section;
+        const QString path = m_dir->filePath(QStringLiteral("nested.kescapture"));
+        Reports reports(serializer);
+        QCOMPARE(serializer.saveDocument(snapshot, path), saved);
+        QCOMPARE(QFileInfo::exists(path), saved);
+        QCOMPARE(leftovers(m_dir->path()), QStringList());
+        if (!saved) {
+            QCOMPARE(reports.errors, Errors({{QStringLiteral("Failed to write annotations.cbor"), QStringLiteral("saveDocument")}}));
+            return;
+        }
+        ZipArchive archive;
+        QVERIFY(archive.openForReading(path));
+        QCOMPARE(archive.readEntry(QStringLiteral("annotations.cbor")), QCborValue(section).toCbor());
+    }
+
     void failedSaveKeepsTheOldFile_data()
     {
         QTest::addColumn<QString>("failure");

@@ -37,6 +37,21 @@ public slots:
     void quitGestureConfirmed() { steps << QStringLiteral("confirmed"); }
 };
 
+// Counts the Q releases that reach windows, repeated ones included.
+class KeyReleaseCounter : public QObject
+{
+public:
+    int qReleases = 0;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched->isWindowType() && event->type() == QEvent::KeyRelease
+            && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Q)
+            ++qReleases;
+        return false;
+    }
+};
+
 class ReopenReceiver : public QObject
 {
     Q_OBJECT
@@ -306,6 +321,48 @@ private slots:
         QVERIFY(!key(QEvent::KeyRelease, commandFirst ? Qt::Key_Q : Qt::Key_Super_L, Qt::NoModifier));
         QTest::qWait(20);
         QCOMPARE(target.steps, steps);
+    }
+
+    // The server's key repeat sends a held Q as release and press pairs, most of them unmarked by Qt:
+    // holding must still arm and confirm, and letting go early must still cancel.
+    void holdToQuitWithKeyRepeat_data()
+    {
+        QTest::addColumn<int>("holdMs");
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("held 2 s") << 2000 << QStringList{"started", "armed", "confirmed"};
+        QTest::newRow("held 1 s") << 1000 << QStringList{"started", "canceled"};
+    }
+
+    void holdToQuitWithKeyRepeat()
+    {
+        QFETCH(int, holdMs);
+        QFETCH(QStringList, steps);
+        QCOMPARE(QProcess::execute(QStringLiteral("xset"), {QStringLiteral("r"), QStringLiteral("on")}), 0);
+        QCOMPARE(QProcess::execute(QStringLiteral("xset"),
+                                   {QStringLiteral("r"), QStringLiteral("rate"), QStringLiteral("200"),
+                                    QStringLiteral("30")}), 0);
+        HoldToQuitGesture gesture;
+        GestureTarget target;
+        gesture.setTarget(&target);
+        KeyReleaseCounter releases;
+        qApp->installEventFilter(&gesture);
+        qApp->installEventFilter(&releases);
+        ColourWindow window(QRect(200, 200, 200, 100), Qt::gray);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        QVERIFY(xdotool({QStringLiteral("keydown"), QStringLiteral("super+q")}));
+        QTest::qWait(holdMs);
+        QCOMPARE(target.steps.value(0), QStringLiteral("started"));
+        QVERIFY(xdotool({QStringLiteral("keyup"), QStringLiteral("q")}));
+        QTRY_COMPARE(target.steps, steps);
+        QVERIFY(xdotool({QStringLiteral("keyup"), QStringLiteral("super")}));
+        QTest::qWait(100);
+        QCOMPARE(target.steps, steps);
+        // The fixture holds only when the server repeated the key.
+        QVERIFY2(releases.qReleases > 1, qPrintable(QString::number(releases.qReleases)));
     }
 
     void otherKeysPassUntouched_data()

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+class AnalyticsService;
+
+// Opens outside links with the system's handler. Links to the maker's own website carry campaign tags
+// naming the place in the UI they came from, and opening one is recorded in the usage analytics.
+class WebsiteLinks : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit WebsiteLinks(QObject* parent = nullptr);
+    // A website of another root, for tests.
+    explicit WebsiteLinks(const QUrl& siteBase, QObject* parent = nullptr);
+
+    // The address to open for a path or a link, tagged when it leads to the website.
+    Q_INVOKABLE QUrl website(const QString& path, const QString& source) const;
+    // Opens that address; whether the system accepted it.
+    Q_INVOKABLE bool open(const QString& path, const QString& source);
+
+    void setAnalyticsService(AnalyticsService* analytics);
+
+private:
+    bool isOwnSiteUrl(const QUrl& url) const;
+
+    QUrl m_siteBase;
+    QPointer<AnalyticsService> m_analytics;
+};

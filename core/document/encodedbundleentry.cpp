@@ -1,0 +1,14 @@
+#include "encodedbundleentry.h"
+
+#include <utility>
+
+EncodedBundleEntry::EncodedBundleEntry(QCborMap map)
+    : m_map(std::move(map))
+{
+}
+
+const EncodedBundleEntry::Encoding& EncodedBundleEntry::encoding(Encoder encoder) const
+{
+    std::call_once(m_encoded, [this, encoder] { m_encoding = encoder(m_map); });
+    return m_encoding;
+}

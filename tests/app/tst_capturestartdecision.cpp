@@ -1,0 +1,363 @@
+#include "annotationfactory.h"
+#include "captureflowtestsupport.h"
+#include "documentserializer.h"
+#include "editortypes.h"
+#include "screenutils.h"
+
+#include <QScreen>
+#include <QTimer>
+
+using WindowType = WindowManager::WindowType;
+using Mode = EditorTypes::CaptureMode;
+
+namespace {
+
+const QString kStarted = QStringLiteral("capture_started");
+
+bool startsWith(const QStringList& lines, const QString& prefix)
+{
+    return std::any_of(lines.cbegin(), lines.cend(), [&](const QString& line) { return line.startsWith(prefix); });
+}
+
+}
+
+// The capture-start decision on two offscreen screens with real documents: its guards in order, the
+// redirections that come back as new requests, and the start of each kind of capture.
+class TestCaptureStartDecision : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(UiTest::usePrivateConfig(m_config));
+        AnnotationFactory::initialize();
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_config.filePath(QStringLiteral("data"))));
+    }
+
+    void init()
+    {
+        SettingsManager* settings = SettingsManager::instance();
+        settings->setSaveDirectory(m_config.filePath(QStringLiteral("captures")));
+        settings->setShowCursorOnCaptures(false);
+        settings->setCaptureDelaySeconds(3);
+        settings->setOnboardingDontShowAgain(true);
+    }
+
+    // A refused request leaves one line and, for the legal terms only, one event; no capture begins.
+    void theGuardsRefuseInOrder_data()
+    {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("events");
+        const QString scanLine = QStringLiteral("Capture requested during a Scan Codes session — ignored");
+        // A scan-codes session wins over everything, a running capture and the legal terms included.
+        QTest::newRow("scan codes, region") << "scan codes" << 0 << scanLine << QStringList();
+        QTest::newRow("scan codes, screen") << "scan codes" << 2 << scanLine << QStringList();
+        QTest::newRow("scan codes, scan codes") << "scan codes" << 10 << scanLine << QStringList();
+        QTest::newRow("overlay visible") << "overlay visible" << 0
+                                         << "Capture already in progress, ignoring hotkey; overlay: "
+                                         << QStringList();
+        QTest::newRow("onboarding visible") << "onboarding visible" << 0
+                                            << "Onboarding open, ignoring capture request" << QStringList();
+        QTest::newRow("legal terms") << "legal terms" << 1 << "Legal terms not accepted, showing onboarding"
+                                     << QStringList{QStringLiteral("feature_gated")};
+    }
+
+    void theGuardsRefuseInOrder()
+    {
+        QFETCH(QString, situation);
+        QFETCH(int, mode);
+        QFETCH(QString, line);
+        QFETCH(QStringList, events);
+        CaptureFlowFixture flow;
+        Document* running = nullptr;
+        if (situation == QLatin1String("scan codes")) {
+            flow.codeScan.start();
+            QVERIFY(flow.codeScan.active());
+            running = flow.documents.documents.createDocument();
+            flow.lifecycle.begin(running);
+            SettingsManager::instance()->setLegalAccepted(false);
+        } else if (situation == QLatin1String("overlay visible")) {
+            running = flow.documents.documents.createDocument();
+            flow.lifecycle.begin(running);
+            flow.overlay()->show();
+        } else if (situation == QLatin1String("onboarding visible")) {
+            flow.manager()->showWindow(WindowType::Onboarding);
+            QVERIFY(flow.manager()->isOnboardingVisible());
+        } else {
+            SettingsManager::instance()->setLegalAccepted(false);
+        }
+        const qulonglong generation = flow.lifecycle.generation();
+        const qsizetype documents = flow.documents.documents.documents().size();
+        flow.documents.shell.log.lines.clear();
+        flow.analytics().clear();
+
+        flow.initializer.startCapture(mode, QStringLiteral("tray"));
+
+        QVERIFY2(startsWith(flow.lines(), line), qPrintable(flow.lines().join(QLatin1Char('\n'))));
+        QStringList recorded;
+        for (const RecordingAnalytics::Event& event : flow.analytics().events())
+            recorded.append(event.name);
+        QCOMPARE(recorded, events);
+        QCOMPARE(flow.lifecycle.generation(), generation);
+        QCOMPARE(flow.documents.documents.documents().size(), documents);
+        QCOMPARE(flow.initializer.captureMode(), QString());
+        if (situation == QLatin1String("legal terms")) {
+            QCOMPARE(flow.events(QStringLiteral("feature_gated")).first(),
+                     (QVariantMap{{QStringLiteral("action"), QStringLiteral("capture_blocked_legal")}}));
+            QVERIFY(flow.manager()->isOnboardingVisible());
+        }
+        if (situation != QLatin1String("overlay visible"))
+            QVERIFY(!flow.overlay()->isVisible());
+        flow.codeScan.dismiss();
+        flow.overlay()->hide();
+        flow.manager()->destroyOnboardingWindow();
+        if (running)
+            flow.lifecycle.cancel();
+    }
+
+    // Choosing with the overlay hidden and the model idle: cancelled, and the same request starts a new
+    // capture once the old capture's teardown is over.
+    void anAbandonedCaptureIsRecovered()
+    {
+        CaptureFlowFixture flow;
+        QPointer<Document> abandoned = flow.documents.documents.createDocument();
+        const qulonglong generation = flow.lifecycle.begin(abandoned);
+        flow.initializer.setCaptureMode(QStringLiteral("region"));
+        flow.initializer.setCaptureStage(QStringLiteral("selection"));
+        std::optional<HeldTeardown> teardown(&flow.facade);
+
+        flow.initializer.startCapture(1, QStringLiteral("hotkey"));
+
+        QVERIFY(flow.lines(QStringLiteral("CaptureLifecycle"))
+                    .contains(QStringLiteral("Recovering abandoned capture phase=Choosing generation=%1").arg(generation)));
+        QCOMPARE(flow.events(QStringLiteral("capture_cancelled")),
+                 (QList<QVariantMap>{{{QStringLiteral("mode"), QStringLiteral("region")},
+                                      {QStringLiteral("stage"), QStringLiteral("selection")}}}));
+        QVERIFY(flow.events(kStarted).isEmpty());
+        teardown.reset();
+        QTRY_COMPARE(flow.events(kStarted).size(), 1);
+        QCOMPARE(flow.events(kStarted).first().value(QStringLiteral("mode")).toString(), QStringLiteral("window"));
+        QVERIFY(flow.owner() != nullptr);
+        QVERIFY(flow.owner() != abandoned);
+        QTRY_VERIFY(abandoned.isNull());
+        flow.lifecycle.cancel();
+    }
+
+    // The editor closes first and the capture starts once its window is gone; a scan leaves it open.
+    void aVisibleEditorClosesFirst_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("editorCloses");
+        QTest::newRow("region") << 0 << true;
+        QTest::newRow("frozen region") << 9 << true;
+        QTest::newRow("scan codes") << 10 << false;
+    }
+
+    void aVisibleEditorClosesFirst()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, editorCloses);
+        CaptureFlowFixture flow;
+        Document* shown = flow.documents.cleanDocument(QStringLiteral("shown"));
+        QVERIFY(shown);
+        flow.manager()->showDocumentInEditor(shown, QRect());
+        QWindow* editor = DocumentShell::editorRoot();
+        QVERIFY(editor);
+        QTRY_VERIFY(editor->isVisible());
+        QSignalSpy destroyed(flow.manager(), &WindowManager::editorWindowDestroyed);
+
+        flow.initializer.startCapture(mode, QStringLiteral("editor"));
+
+        if (!editorCloses) {
+            QCOMPARE(flow.events(kStarted).size(), 1);
+            QVERIFY(editor->isVisible());
+            QVERIFY(!flow.lines().contains(QStringLiteral("Closing editor before starting capture")));
+            flow.codeScan.dismiss();
+            return;
+        }
+        QVERIFY(flow.lines().contains(QStringLiteral("Closing editor before starting capture")));
+        QVERIFY(flow.events(kStarted).isEmpty());
+        QTRY_VERIFY(destroyed.count() > 0 || !editor->isVisible());
+        QTRY_COMPARE(flow.events(kStarted).size(), 1);
+        QVERIFY(destroyed.count() > 0);
+        QVERIFY(flow.lifecycle.isActive());
+        flow.lifecycle.cancel();
+    }
+
+    // A dirty capture document that was never saved and that no editor shows does not hold the request.
+    void aDirtyDocumentWithoutAVisibleEditorDoesNotHoldTheCapture()
+    {
+        CaptureFlowFixture flow;
+        Document* dirty = flow.documents.dirtyDocument(QStringLiteral("unsaved"));
+        QVERIFY(dirty->isDirty() && !dirty->isSaving());
+        flow.manager()->ensureEditorWindow();
+        QVERIFY(!flow.manager()->isEditorVisible());
+
+        // The second request waits for the first capture's teardown.
+        for (int turn = 0; turn < 2; ++turn) {
+            flow.documents.documents.setCurrentDocument(dirty);
+            flow.initializer.startCapture(0, QStringLiteral("hotkey"));
+            QTRY_COMPARE(flow.events(kStarted).size(), turn + 1);
+            QVERIFY(flow.lifecycle.isActive());
+            flow.lifecycle.cancel();
+        }
+        QVERIFY(!flow.lines().contains(QStringLiteral("Closing editor before starting capture")));
+        QVERIFY(flow.documents.documents.documents().contains(dirty));
+    }
+
+    // The document is made in the save folder with one slash, whatever the setting ends with.
+    void theDocumentPathIsInTheSaveFolder_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("plain") << "";
+        QTest::newRow("trailing slash") << "/";
+    }
+
+    void theDocumentPathIsInTheSaveFolder()
+    {
+        QFETCH(QString, suffix);
+        const QString folder = m_config.filePath(QStringLiteral("shots"));
+        SettingsManager::instance()->setSaveDirectory(folder + suffix);
+        CaptureFlowFixture flow;
+        flow.initializer.startCapture(0, QStringLiteral("tray"));
+        Document* document = flow.owner();
+        QVERIFY(document);
+        const QString path = document->filePath();
+        QCOMPARE(QFileInfo(path).path(), folder);
+        QVERIFY(!path.contains(QStringLiteral("//")));
+        QCOMPARE(QFileInfo(path).fileName(), DocumentSerializer::generateCaptureFilename(document->createdAt()));
+        QVERIFY(flow.lines().contains(QStringLiteral("Document path set at creation: %1").arg(path)));
+        QVERIFY(!document->isOcrCapture());
+        flow.lifecycle.cancel();
+    }
+
+    void theStartFollowsTheMode_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("cursorSetting");
+        QTest::addColumn<int>("overlayMode");
+        QTest::addColumn<QVariantMap>("started");
+        QTest::addColumn<bool>("showCursor");
+        QTest::addColumn<bool>("ocr");
+        const auto keys = [](const QString& mode, const QString& source) {
+            return QVariantMap{{QStringLiteral("mode"), mode}, {QStringLiteral("source"), source}};
+        };
+        QVariantMap delayed = keys(QStringLiteral("delayed_window"), QStringLiteral("hotkey"));
+        delayed.insert(QStringLiteral("delay_seconds"), QStringLiteral("5"));
+        delayed.insert(QStringLiteral("show_cursor"), QStringLiteral("true"));
+        QTest::newRow("frozen region") << 9 << true << 0 << keys(QStringLiteral("frozen_region"), QStringLiteral("tray"))
+                                       << false << false;
+        QTest::newRow("delayed window, cursor on") << 7 << true << 7 << delayed << true << false;
+        QTest::newRow("ocr region") << 4 << true << 4 << keys(QStringLiteral("ocr"), QStringLiteral("tray")) << false
+                                    << true;
+        QTest::newRow("scrolling region") << 8 << false << 8
+                                          << keys(QStringLiteral("scrolling_region"), QStringLiteral("tray")) << false
+                                          << false;
+    }
+
+    // Selection-driven modes: the overlay opens on the pointer's screen with the overlay mode.
+    void theStartFollowsTheMode()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, cursorSetting);
+        QFETCH(int, overlayMode);
+        QFETCH(QVariantMap, started);
+        QFETCH(bool, showCursor);
+        QFETCH(bool, ocr);
+        SettingsManager::instance()->setShowCursorOnCaptures(cursorSetting);
+        SettingsManager::instance()->setCaptureDelaySeconds(5);
+        CaptureFlowFixture flow;
+        QImage screen(320, 200, QImage::Format_RGB32);
+        screen.fill(Qt::darkGreen);
+        flow.captureEngine->setScreenImage(screen);
+        flow.captureEngine->setFrameImage(screen);
+        flow.captureEngine->setAreaImage(screen);
+        const QString source = started.value(QStringLiteral("source")).toString();
+
+        flow.initializer.startCapture(mode, source);
+
+        QVERIFY(flow.lines().contains(QStringLiteral("Starting capture session with mode %1").arg(overlayMode)));
+        QCOMPARE(flow.events(kStarted), QList<QVariantMap>{started});
+        QCOMPARE(flow.facade.showCursor(), showCursor);
+        QCOMPARE(flow.initializer.captureMode(), started.value(QStringLiteral("mode")).toString());
+        QCOMPARE(flow.initializer.captureStage(), QStringLiteral("selection"));
+        Document* document = flow.owner();
+        QVERIFY(document);
+        QCOMPARE(flow.lifecycle.phase(), CaptureLifecycle::Choosing);
+        QCOMPARE(document->isOcrCapture(), ocr);
+        QCOMPARE(flow.captureRoot->property("document").value<QObject*>(), document);
+        QCOMPARE(flow.captureRoot->property("captureMode").toInt(), overlayMode);
+        QTRY_VERIFY(flow.overlay()->isVisible());
+        QVERIFY(ScreenUtils::screenAtCursor()->geometry().contains(flow.overlay()->geometry().center()));
+        CaptureModel* model = document->captureModel();
+        QCOMPARE(model->frozen() || model->freezePending(), mode == int(Mode::FrozenRegion));
+        flow.lifecycle.cancel();
+        QVERIFY(!flow.overlay()->isVisible());
+    }
+
+    // One-shot grabs never show the overlay; a composite one first shows the processing overlay on the
+    // pointer's screen.
+    void screenCapturesSkipTheOverlay_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("processing");
+        QTest::newRow("screen") << 2 << false;
+        QTest::newRow("composite screen") << 3 << true;
+    }
+
+    void screenCapturesSkipTheOverlay()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, processing);
+        SettingsManager::instance()->setShowCursorOnCaptures(true);
+        CaptureFlowFixture flow;
+        QImage screen(320, 200, QImage::Format_RGB32);
+        screen.fill(Qt::darkBlue);
+        flow.captureEngine->setScreenImage(screen);
+        flow.captureEngine->setDesktopImage(screen);
+        bool overlayShown = false;
+        QObject::connect(flow.overlay(), &QWindow::visibleChanged, [&](bool visible) { overlayShown |= visible; });
+        QRect processingAt;
+        QTimer probe;
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            if (QWindow* overlay = DocumentShell::windowTitled(QStringLiteral("ProcessingOverlay")))
+                processingAt = overlay->isVisible() ? overlay->geometry() : processingAt;
+        });
+        probe.start(1);
+
+        flow.initializer.startCapture(mode, QStringLiteral("hotkey"));
+
+        QCOMPARE(flow.facade.showCursor(), mode == int(Mode::Screen));
+        QTRY_VERIFY(flow.captureEngine->screenGrabs() + flow.captureEngine->desktopGrabs()
+                        + flow.captureEngine->frameGrabs() > 0);
+        QCOMPARE(processingAt.isValid(), processing);
+        if (processing)
+            QVERIFY(ScreenUtils::screenAtCursor()->availableGeometry().contains(processingAt.center()));
+        QVERIFY(!overlayShown);
+        flow.lifecycle.cancel();
+    }
+
+    // Another request made while the processing overlay waits for its first frame cancels this capture;
+    // the composite grab is then never started on it.
+    void aCompositeCaptureCancelledWhileTheProcessingOverlayOpensStopsThere()
+    {
+        CaptureFlowFixture flow;
+        QTimer::singleShot(0, &flow.lifecycle, &CaptureLifecycle::cancel);
+        flow.initializer.startCapture(int(Mode::CompositeScreen), QStringLiteral("hotkey"));
+        QVERIFY(!flow.lifecycle.isActive());
+        QCOMPARE(flow.events(QStringLiteral("capture_cancelled")).size(), 1);
+        QTest::qWait(200);
+        QCOMPARE(flow.captureEngine->desktopGrabs() + flow.captureEngine->screenGrabs(), 0);
+        QWindow* overlay = DocumentShell::windowTitled(QStringLiteral("ProcessingOverlay"));
+        QVERIFY(overlay == nullptr || !overlay->isVisible());
+    }
+
+private:
+    QTemporaryDir m_config;
+};
+
+QTEST_MAIN(TestCaptureStartDecision)
+#include "tst_capturestartdecision.moc"
