@@ -375,17 +375,26 @@ Item {
             compare(box.bounds, Qt.rect(130, 120, 400, 280), "after its redo")
         }
 
-        function test_multiSelectionOutlineFollowsOptionEdits() {
+        // Also in a loaded document, whose annotations' own geometry signals reach no command stack signal.
+        function test_multiSelectionOutlineFollowsOptionEdits_data() {
+            return [
+                { tag: "new annotations", reload: false },
+                { tag: "loaded annotations", reload: true }
+            ]
+        }
+
+        function test_multiSelectionOutlineFollowsOptionEdits(data) {
+            const other = addBox(100, 100)
             const counter = stage.add("counter", { startPoint: Qt.point(0, 0), endPoint: Qt.point(60, 60),
-                                                   position: Qt.point(100, 100) })
-            const other = addBox(400, 300)
-            stage.stack.changeSelection([], [counter, other])
+                                                   position: Qt.point(600, 500) })
+            if (data.reload)
+                verify(fixture.reloadAnnotations(stage.document))
+            stage.stack.changeSelection([], [other, counter])
             const box = canvas.multiSelectionBox
-            compare(box.bounds, Qt.rect(100, 100, 400, 280))
-            EditorEvents.annotationBatchUpdateRequested([counter, other], { size: 20 })
-            const counterBounds = stage.model.getGlobalBounds(counter)
-            verify(counterBounds.width < 60, "the counter shrank")
-            compare(box.bounds, Qt.rect(counterBounds.x, counterBounds.y, 500 - counterBounds.x, 380 - counterBounds.y))
+            compare(box.bounds, Qt.rect(100, 100, 560, 460))
+            EditorEvents.annotationBatchUpdateRequested([other, counter], { size: 20 })
+            compare(stage.model.getGlobalBounds(counter), Qt.rect(600, 500, 20, 20), "the counter shrank")
+            compare(box.bounds, Qt.rect(100, 100, 520, 420))
         }
 
         function test_multiSelectionOutlineOfRotatedAnnotations() {
