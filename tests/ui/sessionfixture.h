@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMimeData>
 #include <QQmlEngine>
 #include <QUndoStack>
 
@@ -72,6 +73,21 @@ public:
         QImage image(width, height, QImage::Format_ARGB32);
         image.fill(QColor(40, 120, 200));
         QGuiApplication::clipboard()->setImage(image);
+    }
+
+    // Adds an image to whatever the clipboard holds now, as a copy from another program may carry both.
+    Q_INVOKABLE void addClipboardImage(int width, int height)
+    {
+        const QMimeData* current = QGuiApplication::clipboard()->mimeData();
+        auto* both = new QMimeData;
+        if (current) {
+            for (const QString& format : current->formats())
+                both->setData(format, current->data(format));
+        }
+        QImage image(width, height, QImage::Format_ARGB32);
+        image.fill(QColor(200, 60, 40));
+        both->setImageData(image);
+        QGuiApplication::clipboard()->setMimeData(both);
     }
 
 private:

@@ -13,8 +13,10 @@ Item {
     width: 400
     height: 300
 
-    EditorWindowStandIn { id: window }
-    EditorRequestHandling { id: handling; editor: window }
+    EditorWindowStandIn {
+        id: window
+        EditorRequestHandling { id: handling; editor: window }
+    }
 
     SignalSpy { id: editRequests; target: EditorEvents; signalName: "editRequested" }
     SignalSpy { id: popupDismissals; target: EditorEvents; signalName: "dismissPopupsRequested" }
@@ -35,7 +37,7 @@ Item {
 
         function init() {
             favoritesBefore = SettingsManager.favoriteColors
-            window.show(fixture.newDocument(800, 600))
+            window.showDocument(fixture.newDocument(800, 600))
             window.isArtboardResizing = false
             window.mediaAnnotations = []
             window.dialogsOpened = []
@@ -49,7 +51,7 @@ Item {
             SettingsManager.favoriteColors = favoritesBefore
             EditorSession.tools.selectedToolType = EditorTypes.Select
             EditorSession.selection.clearDirectly()
-            window.show(null)
+            window.showDocument(null)
             fixture.release()
             frames.release()
             wait(0)
@@ -165,7 +167,7 @@ Item {
 
         function test_undoOrRedoWithNothingToDoIsDropped(data) {
             if (data.noDocument)
-                window.show(null)
+                window.showDocument(null)
             else
                 verify(!doc().canUndo && !doc().canRedo)
             data.raise()
@@ -238,13 +240,13 @@ Item {
 
         function test_theToolBindingFollowsANewDocument() {
             EditorSession.tools.selectedToolType = EditorTypes.Line
-            const second = window.show(fixture.newDocument(640, 480))
+            const second = window.showDocument(fixture.newDocument(640, 480))
             EditorSession.tools.selectedToolType = EditorTypes.Counter
             compare(second.commandStack.currentToolType, EditorTypes.Counter)
         }
 
         function test_aFrameChangeIsRecorded() {
-            window.show(fixture.newDocument(320, 200, 1.0, 3))
+            window.showDocument(fixture.newDocument(320, 200, 1.0, 3))
             doc().currentFrame = 2
             const recorded = eventsNamed(AnalyticsEvents.frameChanged)
             verify(recorded.length >= 1)
@@ -306,7 +308,7 @@ Item {
         // -- artboard, background and crop drags ---------------------------------------------------------
 
         function test_artboardBoundsGoToLogicalPixelsRounded() {
-            window.show(fixture.newDocument(400, 200, 2.0))
+            window.showDocument(fixture.newDocument(400, 200, 2.0))
             EditorEvents.artboardDragStarted(Qt.rect(0, 0, 200, 100))
             verify(window.isArtboardResizing)
             EditorEvents.artboardBoundsUpdateRequested(Qt.rect(0, 0, 200, 100), Qt.rect(10.5, 0, 200, 100))
@@ -380,7 +382,7 @@ Item {
         }
 
         function test_aDragStartNeedsNoDocument() {
-            window.show(null)
+            window.showDocument(null)
             EditorEvents.artboardDragStarted(Qt.rect(0, 0, 800, 600))
             verify(window.isArtboardResizing)
         }
@@ -442,7 +444,7 @@ Item {
         }
 
         function test_requestsWithoutADocumentAreDropped(data) {
-            window.show(null)
+            window.showDocument(null)
             data.raise()
             compare(editorLines().filter(line => line.indexOf("[WARN]") === 0), data.line ? [data.line] : [])
             compare(fits.count, 0)
@@ -507,7 +509,7 @@ Item {
 
         function test_favouriteColours(data) {
             SettingsManager.favoriteColors = data.favorites
-            window.show(null)
+            window.showDocument(null)
             EditorEvents.addFavoriteColorRequested(data.hex)
             compare(SettingsManager.favoriteColors.length, data.favorites.length + (data.added ? 1 : 0))
             compare(SettingsManager.isFavoriteColor(data.hex), data.favorites.indexOf(data.hex) >= 0 || data.added)
@@ -521,7 +523,7 @@ Item {
         }
 
         function test_aColourGoesIntoTheHistoryWithoutADocument() {
-            window.show(null)
+            window.showDocument(null)
             EditorEvents.addToColorHistoryRequested("#123456")
             compare(SettingsManager.colorHistory[0].toUpperCase(), "#123456")
         }
@@ -529,7 +531,7 @@ Item {
         // -- snap guides ---------------------------------------------------------------------------------
 
         function test_theArtboardToolStartsEdgeDetectionOnlyForAFrameWithoutGuides() {
-            window.show(frames.newStoredDocument(["#202020", "#e0e0e0"], 320, 200, 320, 200))
+            window.showDocument(frames.newStoredDocument(["#202020", "#e0e0e0"], 320, 200, 320, 200))
             const capture = window.captureModel
             const guides = createTemporaryObject(spyComponent, page, { target: capture, signalName: "snapGuidesChanged" })
             verify(!capture.hasSnapGuides())

@@ -30,6 +30,7 @@ ApplicationWindow {
     property bool isArtboardResizing: false
     property var _pendingAnnotationProps: ({})
     property var _pendingDocumentProps: ({})
+    property bool _viewportRequestPending: false
     // The content items the request handling, notifications and shortcuts reach through the window.
     readonly property alias zoomableCanvas: zoomableCanvas
     readonly property alias annotationCanvas: annotationCanvas
@@ -40,7 +41,18 @@ ApplicationWindow {
         availableScreenGeometry = WindowGeometry.availableGeometry(editorWindow)
     }
 
+    // The window manager asks right after showing; on X11 the window's new size reaches the content a moment
+    // later, so the request waits until the content fills the window and the first view is centred in it.
     function requestViewportInitialization() {
+        _viewportRequestPending = true
+        _requestViewportWhenSized()
+    }
+
+    function _requestViewportWhenSized() {
+        if (!_viewportRequestPending || contentItem.width !== width
+                || contentItem.height + (header ? header.height : 0) + (menuBar ? menuBar.height : 0) !== height)
+            return
+        _viewportRequestPending = false
         EditorEvents.viewportInitializationRequested()
     }
 
@@ -94,15 +106,22 @@ ApplicationWindow {
         return true
     }
 
+    // The document's title as a file in a folder: the dialog takes the folder of a bare name from the
+    // program's working directory.
+    function _titleIn(folder) {
+        return document ? String(folder).replace(/\/$/, "") + "/" + document.title : ""
+    }
+
     function openSaveAsDialog() {
         saveAsDialog.currentFolder = SettingsManager.saveDirectoryUrl
+        saveAsDialog.selectedFile = _titleIn(saveAsDialog.currentFolder)
         saveAsDialog.open()
     }
 
     // A dialog remembers its last filter and name; the editor's export format decides the first type.
     function openExportDialog() {
         exportDialog.selectedNameFilter.index = Math.max(0, exportDialog.formats.indexOf(EditorSession.exportFormat))
-        exportDialog.selectedFile = document ? document.title : ""
+        exportDialog.selectedFile = _titleIn(exportDialog.currentFolder)
         exportDialog.open()
     }
 
@@ -207,9 +226,6 @@ ApplicationWindow {
             EditorSession.viewport.devicePixelRatio = document.captureModel.captureScaleFactor()
         EditorSession.reset()
         AnnotationToolManager.reset()
-        // The tool manager's reset drops the document the session handed it, whichever ran first.
-        if (EditorSession.currentDocument === document)
-            EditorSession.bindDocument()
         if (document && document.isSaved && !document.hasThumbnail())
             thumbnailBackfillTimer.restart()
     }
@@ -381,6 +397,14 @@ ApplicationWindow {
     }
 
     Connections {
+        target: editorWindow.contentItem
+        enabled: editorWindow._viewportRequestPending
+
+        function onWidthChanged() { editorWindow._requestViewportWhenSized() }
+        function onHeightChanged() { editorWindow._requestViewportWhenSized() }
+    }
+
+    Connections {
         target: Theme
 
         function onCurrentThemeChanged() {
@@ -426,7 +450,6 @@ ApplicationWindow {
         fileMode: FileDialog.SaveFile
         nameFilters: [KescaptureFormat.fileDialogFilter]
         defaultSuffix: KescaptureFormat.suffix
-        selectedFile: editorWindow.document ? editorWindow.document.title : ""
         onAccepted: editorWindow.saveAsFile(selectedFile)
     }
 
@@ -442,7 +465,7 @@ ApplicationWindow {
         nameFilters: formats.map(format => format + " Files (*." + format.toLowerCase() + ")")
         defaultSuffix: selectedNameFilter.extensions.length > 0 ? selectedNameFilter.extensions[0]
                                                                : EditorSession.exportFormat.toLowerCase()
-        selectedFile: editorWindow.document ? editorWindow.document.title : ""
+        currentFolder: SettingsManager.saveDirectoryUrl
         onAccepted: editorWindow.exportToFile(selectedFile, selectedNameFilter.index)
     }
 
@@ -617,6 +640,18 @@ ApplicationWindow {
             anchors.verticalCenter: parent.verticalCenter
             zoomableCanvas: zoomableCanvas
             editorWindow: editorWindow
+        }
+
+        EditorRequestHandling {
+            editor: editorWindow
+        }
+
+        EditorNotifications {
+            editor: editorWindow
+        }
+
+        EditorShortcuts {
+            editor: editorWindow
         }
 
         CaptureBar {
