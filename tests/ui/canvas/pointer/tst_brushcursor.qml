@@ -54,6 +54,11 @@ Item {
             EditorSession.viewport.zoom = zoom || 1
         }
 
+        // The size animation has ended, on its exact target.
+        function settled(side) {
+            tryVerify(() => overlay.width === side && overlay.height === side, 2000, "settled at " + side)
+        }
+
         function child(name) {
             return findChild(overlay, name)
         }
@@ -75,7 +80,7 @@ Item {
             hover(400, 300)
             compare(overlay.visible, true)
             compare(overlay.effectiveWidth, data.side)
-            tryCompare(overlay, "width", data.side)
+            settled(data.side)
             compare(overlay.height, overlay.width, "always square")
             compare(overlay.x, 400 - data.side / 2)
             compare(overlay.y, 300 - data.side / 2)
@@ -192,7 +197,7 @@ Item {
             wait(40)
             verify(overlay.width > 20 && overlay.width < 32, "grows over 120 ms: " + overlay.width)
             fuzzyCompare(overlay.x + overlay.width / 2, 300, 1e-9, "centred while it grows")
-            tryCompare(overlay, "width", 32)
+            settled(32)
             fuzzyCompare(child("highlighterOutline").radius, 0.15 * 32, 1e-9)
         }
 
