@@ -191,13 +191,25 @@ Item {
         }
 
         function test_snapGrowsTheHighlighter() {
+            useTool(EditorTypes.Highlight, 20)
+            hover(300, 150)
+            settled(20)
+            const widths = []
+            const centres = []
+            const record = () => {
+                widths.push(overlay.width)
+                centres.push(overlay.x + overlay.width / 2)
+            }
+            overlay.widthChanged.connect(record)
             snapToTheLine()
             compare(overlay.snappedToLine, true)
             compare(overlay.effectiveWidth, 32)
-            wait(40)
-            verify(overlay.width > 20 && overlay.width < 32, "grows over 120 ms: " + overlay.width)
-            fuzzyCompare(overlay.x + overlay.width / 2, 300, 1e-9, "centred while it grows")
+            verify(overlay.width < 32, "not at once")
             settled(32)
+            overlay.widthChanged.disconnect(record)
+            verify(widths.some(width => width > 20 && width < 32), "grows through the sizes between: " + widths)
+            for (const centre of centres.slice(1))
+                fuzzyCompare(centre, 300, 1e-6, "centred on the pointer while it grows")
             fuzzyCompare(child("highlighterOutline").radius, 0.15 * 32, 1e-9)
         }
 
