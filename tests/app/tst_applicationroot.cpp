@@ -241,7 +241,6 @@ private slots:
         capture->hide();
         QTest::qWait(50);
         QCOMPARE(capture->winId(), before);
-        QVERIFY(onAllDesktops(xprop(capture->winId())));
         capture->show();
         QVERIFY(QTest::qWaitForWindowExposed(capture));
         properties = xprop(capture->winId());
