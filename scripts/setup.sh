@@ -29,7 +29,7 @@ packages=(
   xdg-utils
   # test tools: an X server, a window manager and X11 clients, image and archive checks, a private session bus
   xvfb xauth openbox xdotool x11-utils wmctrl webp unzip python3 imagemagick dbus-daemon
-  x11-xserver-utils xclip
+  x11-xserver-utils xclip xcompmgr
   # the thumbnailer's tests: system call tracing and the freedesktop thumbnail service
   strace tumbler time
   # certificates for the TLS test servers
