@@ -33,11 +33,14 @@
 #include "ocrservice.h"
 #include "quitcleanup.h"
 #include "remotefilecache.h"
+#include "scancodesoverlays.h"
 #include "scrollcapturehandoff.h"
 #include "scrollpreviewimageprovider.h"
 #include "scrollregionbridge.h"
 #include "scrollsession.h"
 #include "settingsmanager.h"
+#include "shelleventhandlers.h"
+#include "singleinstanceprotocolhandler.h"
 #include "startatlogin.h"
 #include "startuppermissions.h"
 #include "textdetectioncache.h"
@@ -74,7 +77,8 @@ void registerWindowKitTypes()
 
 }
 
-ApplicationRoot::ApplicationRoot()
+ApplicationRoot::ApplicationRoot(SingleInstanceProtocolHandler* singleInstance)
+    : m_singleInstance(singleInstance)
 {
     createServices();
     bindEngine();
@@ -86,6 +90,7 @@ ApplicationRoot::ApplicationRoot()
     reportPermissions();
     warmUpCaptureStream();
     connectCaptureEvents();
+    connectPlatformOutcomes();
     installCrashHooks();
     postFirstTurn();
 }
@@ -313,10 +318,22 @@ void ApplicationRoot::connectCaptureEvents()
 {
     QObject::connect(m_windowManager.get(), &WindowManager::captureEscapePressed, m_captureLifecycle.get(),
                      &CaptureLifecycle::cancel);
+    ScanCodesOverlays(captureFlowServices()).connect();
     QObject::connect(m_documentManager.get(), &DocumentManager::documentCreated, m_documentManager.get(),
                      [wiring = DocumentWiring(captureFlowServices())](Document* document) {
                          wiring.wireCreatedDocument(document);
                      }, Qt::DirectConnection);
+    const ShellEventHandlers handlers(captureFlowServices(), m_mediaImageProvider, m_textDetectionCache.get());
+    handlers.connectOpenRequests(m_singleInstance);
+    if (m_singleInstance)
+        m_singleInstance->setReady();
+    handlers.connectDocumentChanges();
+}
+
+void ApplicationRoot::connectPlatformOutcomes()
+{
+    ShellEventHandlers(captureFlowServices(), m_mediaImageProvider, m_textDetectionCache.get())
+        .connectPlatformOutcomes();
 }
 
 CaptureFlowServices ApplicationRoot::captureFlowServices() const
