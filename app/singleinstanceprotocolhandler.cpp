@@ -124,8 +124,8 @@ void SingleInstanceProtocolHandler::listen()
 
 void SingleInstanceProtocolHandler::registerWithDesktop()
 {
-    m_registration = new DesktopRegistration(QCoreApplication::applicationFilePath(), m_urlScheme, this);
-    m_registration->run();
+    auto* registration = new DesktopRegistration(QCoreApplication::applicationFilePath(), m_urlScheme, this);
+    registration->run();
 }
 
 ProtocolCommand SingleInstanceProtocolHandler::parseUrl(const QString& text) const

@@ -7,7 +7,6 @@
 #include <QString>
 #include <QStringList>
 
-class DesktopRegistration;
 class QLocalServer;
 class QLocalSocket;
 
@@ -72,7 +71,6 @@ private:
     QString m_serverName;
     QString m_urlScheme;
     QLocalServer* m_server = nullptr;
-    DesktopRegistration* m_registration = nullptr;
     bool m_primary = false;
     bool m_ready = false;
     QList<ProtocolCommand> m_pendingCommands;
