@@ -26,7 +26,9 @@
 #include "documentmanager.h"
 #include "documentupkeep.h"
 #include "documentwiring.h"
+#include "globalhotkeywiring.h"
 #include "hotkeyconflict.h"
+#include "hotkeyregistrationstatus.h"
 #include "launchanalytics.h"
 #include "logger.h"
 #include "mediaimageprovider.h"
@@ -85,7 +87,9 @@ ApplicationRoot::ApplicationRoot()
     connectCaptureFlow();
     reportPermissions();
     warmUpCaptureStream();
+    registerGlobalHotkeys();
     connectCaptureEvents();
+    connectHotkeyEvents();
     installCrashHooks();
     postFirstTurn();
 }
@@ -136,6 +140,7 @@ void ApplicationRoot::createServices()
                          codeHistory->setEnabled(settings->codeHistoryEnabled());
                      });
 
+    m_hotkeyStatus = std::make_unique<HotkeyRegistrationStatus>();
     m_textDetectionCache = std::make_unique<TextDetectionCache>(m_platform.get());
     m_ocrService = std::make_unique<OcrService>(m_platform.get(), m_settings);
     m_barcodeService = std::make_unique<BarcodeService>(BarcodeService::Decoder{});
@@ -185,6 +190,7 @@ void ApplicationRoot::bindEngine()
     context->setContextProperty(QStringLiteral("debug3DOverlay"), qEnvironmentVariableIsSet("KESTRELIO_3D_DEBUG"));
     context->setContextProperty(QStringLiteral("onboardingBenchmark"), static_cast<QObject*>(nullptr));
     context->setContextProperty(QStringLiteral("onboardingBenchmarkOptions"), QVariantMap());
+    context->setContextProperty(QStringLiteral("hotkeyStatus"), m_hotkeyStatus.get());
     m_websiteLinks = std::make_unique<WebsiteLinks>();
     context->setContextProperty(QStringLiteral("websiteLinks"), m_websiteLinks.get());
     context->setContextProperty(QStringLiteral("isDebugBuild"), false);
@@ -309,6 +315,19 @@ void ApplicationRoot::connectCaptureFlow()
     }
 }
 
+void ApplicationRoot::registerGlobalHotkeys()
+{
+    GlobalHotkeyWiring::Services services;
+    services.settings = m_settings;
+    services.platform = m_platform.get();
+    services.codeScanSession = m_codeScanSession.get();
+    services.status = m_hotkeyStatus.get();
+    services.shortcutOwner = qApp;
+    m_hotkeyWiring = std::make_unique<GlobalHotkeyWiring>(services);
+    m_hotkeyWiring->registerGlobalHotkeys(
+        GlobalHotkeyWiring::actionTable(m_captureInitializer.get(), m_windowManager.get()));
+}
+
 void ApplicationRoot::connectCaptureEvents()
 {
     QObject::connect(m_windowManager.get(), &WindowManager::captureEscapePressed, m_captureLifecycle.get(),
@@ -317,6 +336,11 @@ void ApplicationRoot::connectCaptureEvents()
                      [wiring = DocumentWiring(captureFlowServices())](Document* document) {
                          wiring.wireCreatedDocument(document);
                      }, Qt::DirectConnection);
+}
+
+void ApplicationRoot::connectHotkeyEvents()
+{
+    m_hotkeyWiring->connectChangeHandlers();
 }
 
 CaptureFlowServices ApplicationRoot::captureFlowServices() const
