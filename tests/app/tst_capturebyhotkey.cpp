@@ -134,6 +134,9 @@ private slots:
             QVERIFY(isRed(served.pixel(300, 250)));
         }
 
+        if (mode != QLatin1String("edit"))
+            return;
+        // Holding Super+Q in the editor quits.
         QVERIFY(xdotool({QStringLiteral("keydown"), QStringLiteral("super+q"), QStringLiteral("sleep"),
                          QStringLiteral("2.2"), QStringLiteral("keyup"), QStringLiteral("super+q")}));
         QVERIFY2(program.waitForExit(15000), qPrintable(program.output()));
