@@ -83,6 +83,7 @@ private slots:
                  qPrintable(program.output()));
         QVERIFY2(program.waitForOutput(QStringLiteral("Splash dismissed, flushing pending window actions"), 20000),
                  qPrintable(program.output()));
+        QVERIFY(windowSizes(QStringLiteral("PreviewFolder")).isEmpty());
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}));
 
         const QRegularExpression created(QStringLiteral("Document path set at creation: (%1/[^/\\n]+\\.kescapture)\\n")
@@ -107,9 +108,7 @@ private slots:
 
         const QString title = QFileInfo(path).completeBaseName();
         if (mode == QLatin1String("preview")) {
-            QTRY_VERIFY_WITH_TIMEOUT(!windowSizes(QStringLiteral("PreviewFolder")).isEmpty()
-                                         || program.output().contains(QStringLiteral("Auto-closing saved document")),
-                                     10000);
+            QTRY_VERIFY_WITH_TIMEOUT(!windowSizes(QStringLiteral("PreviewFolder")).isEmpty(), 10000);
             QVERIFY2(program.waitForOutput(QStringLiteral("Auto-closing saved document: %1").arg(title)),
                      qPrintable(program.output()));
         } else if (mode == QLatin1String("edit")) {
