@@ -219,10 +219,9 @@ private slots:
         QCOMPARE(fixture.status.issueLabels(), QStringLiteral("Scrolling capture"));
 
         QVERIFY(pressKeys(QStringLiteral("super+shift+w")));
-        QTRY_VERIFY_WITH_TIMEOUT(
-            !log.linesWith(QStringLiteral("Hotkey [scrollCapture] activation suppressed — combo meta+shift+w is owned by [windowCapture]"))
-                 .isEmpty(),
-            10000);
+        const QString suppressed = QStringLiteral(
+            "Hotkey [scrollCapture] activation suppressed — combo meta+shift+w is owned by [windowCapture]");
+        QTRY_COMPARE_WITH_TIMEOUT(log.linesWith(suppressed).size(), 1, 10000);
         pressSentinel();
         QCOMPARE(fixture.requests, (QList<Request>{{1, QStringLiteral("hotkey")}}));
     }
