@@ -1,9 +1,11 @@
 // Frame cost of the editor canvas with 500 annotations on a 3840x2160 screen-like frame, beside the same
-// canvas with the bare frame, in one run: the render-thread time (beforeRendering to afterRendering) and
-// the sync time (beforeSynchronizing to afterSynchronizing), median and 95th percentile over the frames of
-// each case: panning 1 px a frame, dragging one annotation 1 px a frame, one zoom step a frame, and a 1:1
-// grab of the exportable content (its time from the request to the image). Vsync off. Needs an X server
-// with OpenGL at 1920x1080: QT_QPA_PLATFORM=xcb cmake/run-under-xvfb.sh build/bench/bench_canvasframe [frames].
+// canvas with the bare frame, in one run: the render-thread time (beforeRendering to afterRendering), the
+// sync time (beforeSynchronizing to afterSynchronizing) and the swap time (afterRendering to frameSwapped,
+// where a software rasteriser such as llvmpipe does most of its drawing), median and 95th percentile over
+// the frames of each case: panning 1 px a frame, dragging one annotation 1 px a frame, one zoom step a
+// frame, and a 1:1 grab of the exportable content (its time from the request to the image). The drag and
+// the grab start with the view at rest. Vsync off. Needs an X server with OpenGL at 1920x1080:
+// QT_QPA_PLATFORM=xcb cmake/run-under-xvfb.sh build/bench/bench_canvasframe [frames].
 #include "annotationfactory.h"
 #include "captureimageprovider.h"
 #include "capturemodel.h"
@@ -101,7 +103,11 @@ public:
                 Qt::DirectConnection);
         connect(window, &QQuickWindow::beforeRendering, this, [this] { m_renderStart = m_clock.nsecsElapsed(); },
                 Qt::DirectConnection);
-        connect(window, &QQuickWindow::afterRendering, this, [this] { record(m_render, m_renderStart); },
+        connect(window, &QQuickWindow::afterRendering, this, [this] {
+            record(m_render, m_renderStart);
+            m_swapStart = m_clock.nsecsElapsed();
+        }, Qt::DirectConnection);
+        connect(window, &QQuickWindow::frameSwapped, this, [this] { record(m_swap, m_swapStart); },
                 Qt::DirectConnection);
     }
 
@@ -110,10 +116,12 @@ public:
         QMutexLocker lock(&m_mutex);
         m_sync.clear();
         m_render.clear();
+        m_swap.clear();
     }
 
     QList<double> sync() const { QMutexLocker lock(&m_mutex); return m_sync; }
     QList<double> render() const { QMutexLocker lock(&m_mutex); return m_render; }
+    QList<double> swap() const { QMutexLocker lock(&m_mutex); return m_swap; }
 
 private:
     void record(QList<double>& list, qint64 start)
@@ -126,8 +134,10 @@ private:
     mutable QMutex m_mutex;
     qint64 m_syncStart = 0;
     qint64 m_renderStart = 0;
+    qint64 m_swapStart = 0;
     QList<double> m_sync;
     QList<double> m_render;
+    QList<double> m_swap;
 };
 
 using QuickBench::Stats;
@@ -137,6 +147,7 @@ struct CaseResult
 {
     Stats render;
     Stats sync;
+    Stats swap;
 };
 
 // Runs `frames` frames, calling step before each one is asked for.
@@ -158,7 +169,7 @@ CaseResult runFrames(QQuickWindow* window, FrameClock& clock, int frames, const 
     window->update();
     loop.exec();
     QObject::disconnect(connection);
-    return {statsOf(clock.render()), statsOf(clock.sync())};
+    return {statsOf(clock.render()), statsOf(clock.sync()), statsOf(clock.swap())};
 }
 
 // The time from a grab's request to its image, per grab.
@@ -237,6 +248,15 @@ void settle(QQuickWindow* window, FrameClock& clock, int frames)
     runFrames(window, clock, frames, [](int) {});
 }
 
+// Frames until the canvas no longer treats the view as moving, so that a case starts with the view at rest.
+void rest(QQuickWindow* window, FrameClock& clock, const QQuickItem* canvas)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (canvas->property("viewCacheActive").toBool() && timer.elapsed() < 10000)
+        settle(window, clock, 1);
+}
+
 }
 
 int main(int argc, char* argv[])
@@ -279,7 +299,7 @@ int main(int argc, char* argv[])
     auto* exportable = canvas->property("exportableContent").value<QQuickItem*>();
 
     out << "1920x1080 window, 3840x2160 frame fitted, " << frames << " frames a case, vsync off; ms, median / p95\n\n";
-    out << "case                 render bare     render 500      sync bare       sync 500\n";
+    out << "case                 render bare     render 500      sync bare       sync 500        swap bare       swap 500\n";
 
     struct Row
     {
@@ -307,6 +327,7 @@ int main(int argc, char* argv[])
         pick(rows[0]) = runFrames(window, clock, frames, [&](int i) {
             QMetaObject::invokeMethod(window, "pan", Q_ARG(QVariant, i % 200 < 100 ? 1 : -1));
         });
+        rest(window, clock, canvas);
         pick(rows[1]) = runFrames(window, clock, frames, [&](int i) {
             if (!dragged.isEmpty())
                 document->compositionModel()->moveAnnotation(dragged, QPointF(i % 200 < 100 ? 1 : -1, 0));
@@ -314,6 +335,7 @@ int main(int argc, char* argv[])
         pick(rows[2]) = runFrames(window, clock, frames, [&](int i) {
             QMetaObject::invokeMethod(window, "zoomStep", Q_ARG(QVariant, i % 40 < 20 ? 1.02 : 1 / 1.02));
         });
+        rest(window, clock, canvas);
         (full ? grabFull : grabBare) = runGrabs(exportable, qMax(10, frames / 10));
 
         QMetaObject::invokeMethod(window, "close");
@@ -322,12 +344,14 @@ int main(int argc, char* argv[])
 
     const auto cell = [](const Stats& s) { return QStringLiteral("%1 / %2").arg(s.median, 6, 'f', 2).arg(s.p95, 6, 'f', 2); };
     for (const Row& row : rows) {
-        out << QStringLiteral("%1 %2  %3  %4  %5\n")
+        out << QStringLiteral("%1 %2  %3  %4  %5  %6  %7\n")
                    .arg(row.name, -20)
                    .arg(cell(row.bare.render), 14)
                    .arg(cell(row.full.render), 14)
                    .arg(cell(row.bare.sync), 14)
-                   .arg(cell(row.full.sync), 14);
+                   .arg(cell(row.full.sync), 14)
+                   .arg(cell(row.bare.swap), 14)
+                   .arg(cell(row.full.swap), 14);
     }
     out << QStringLiteral("%1 %2  %3   (request to image)\n").arg(QStringLiteral("1:1 export grab"), -20)
                .arg(cell(grabBare), 14).arg(cell(grabFull), 14);
@@ -344,6 +368,12 @@ int main(int argc, char* argv[])
     out << QStringLiteral("  one-annotation drag within 1.5x a pan frame: %1 (%2x)\n")
                .arg(verdict(dragRatio <= 1.5)).arg(dragRatio, 0, 'f', 2);
     out << QStringLiteral("  export grab within 4x the bare grab: %1 (%2x)\n").arg(verdict(grabRatio <= 4)).arg(grabRatio, 0, 'f', 2);
+    const auto frameRatio = [&](const Row& row) {
+        return ratio(row.full.render.median + row.full.swap.median, row.bare.render.median + row.bare.swap.median);
+    };
+    out << "render thread and swap together (medians), 500 annotations against the bare frame:\n";
+    out << QStringLiteral("  pan %1x, drag %2x, zoom %3x\n")
+               .arg(frameRatio(rows[0]), 0, 'f', 2).arg(frameRatio(rows[1]), 0, 'f', 2).arg(frameRatio(rows[2]), 0, 'f', 2);
     root.reset();
     return 0;
 }

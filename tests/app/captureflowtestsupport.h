@@ -86,6 +86,8 @@ struct CaptureFlowFixture
             &facade, &lifecycle, &initializer, [decision = CaptureStartDecision(flow)](int mode, const QString& source) mutable {
                 decision.decide(mode, source);
             }));
+        // The history lists its folder on the pool; its rows are the folder's once that is in.
+        QTest::qWaitFor([this] { return !captureHistory.isScanning(); }, 10000);
     }
 
     // Every document created from now on is wired to the program as the composition root wires it.

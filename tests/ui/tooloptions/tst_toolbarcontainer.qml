@@ -266,14 +266,19 @@ Item {
             compare(String(selector.selectedColor), row("color").colorValue)
         }
 
+        // The shadow's source and effect exist only while the container is visible and not transparent.
         function test_shadowLayer() {
-            verify(container.layer.enabled)
+            const source = part("shadowSource")
+            const shadow = part("shadow")
+            const shown = () => !!source.sourceItem && source.hideSource && shadow.active && !!shadow.item
+            verify(shown())
+            compare(shadow.item.source, source)
             container.opacity = 0
-            verify(!container.layer.enabled)
+            verify(!source.sourceItem && !source.hideSource && !shadow.active)
             container.opacity = 0.5
-            verify(container.layer.enabled)
+            verify(shown())
             container.visible = false
-            verify(!container.layer.enabled)
+            verify(!source.sourceItem && !source.hideSource && !shadow.active)
         }
 
         function test_widths() {

@@ -29,9 +29,8 @@ Item {
         NumberAnimation { duration: 200; easing.type: Easing.OutCubic }
     }
 
-    // One combined shadow, and no layer while nothing is drawn.
-    layer.enabled: visible && opacity > 0
-    layer.effect: Theme.colors.shadowStrong
+    // One combined shadow, and no texture while nothing is drawn.
+    readonly property bool _shadowActive: visible && opacity > 0
 
     function _solidFillColor() {
         const document = EditorSession.currentDocument
@@ -113,180 +112,205 @@ Item {
         }
     }
 
+    // Everything the shadow falls from, drawn through the shadow effect below.
     Item {
-        id: panelClipContainer
-        objectName: "panelClipContainer"
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: 1
-        height: root.isTimelineActive ? frameTimeline.height : optionsPanel.height
-        z: optionsPanel.isFullyVisible || frameTimeline.isFullyVisible ? 2 : 0
-        clip: true
+        id: assembly
+        objectName: "assembly"
+        anchors.fill: parent
 
-        ToolOptionsPanel {
-            id: optionsPanel
-            objectName: "optionsPanel"
-
-            property bool shouldShow: root._model.count > 0 && !root.isTimelineActive
-            property bool isFullyVisible: false
-
+        Item {
+            id: panelClipContainer
+            objectName: "panelClipContainer"
+            anchors.left: parent.left
+            anchors.right: parent.right
             anchors.bottom: parent.bottom
-            x: parent.width / 2 - width / 2
-            width: implicitWidth
-            height: implicitHeight
-            minimumWidth: selectionIndicator.width + 4 * Theme.radius.sm
-            opacity: 1
+            anchors.bottomMargin: 1
+            height: root.isTimelineActive ? frameTimeline.height : optionsPanel.height
+            z: optionsPanel.isFullyVisible || frameTimeline.isFullyVisible ? 2 : 0
+            clip: true
 
-            onShouldShowChanged: isFullyVisible = false
+            ToolOptionsPanel {
+                id: optionsPanel
+                objectName: "optionsPanel"
 
-            transform: Translate {
-                y: optionsPanel.shouldShow ? 0 : -optionsPanel.height
+                property bool shouldShow: root._model.count > 0 && !root.isTimelineActive
+                property bool isFullyVisible: false
 
-                Behavior on y {
-                    NumberAnimation {
-                        duration: 200
-                        easing.type: Easing.OutCubic
-                        onRunningChanged: {
-                            if (!running && optionsPanel.shouldShow)
-                                optionsPanel.isFullyVisible = true
+                anchors.bottom: parent.bottom
+                x: parent.width / 2 - width / 2
+                width: implicitWidth
+                height: implicitHeight
+                minimumWidth: selectionIndicator.width + 4 * Theme.radius.sm
+                opacity: 1
+
+                onShouldShowChanged: isFullyVisible = false
+
+                transform: Translate {
+                    y: optionsPanel.shouldShow ? 0 : -optionsPanel.height
+
+                    Behavior on y {
+                        NumberAnimation {
+                            duration: 200
+                            easing.type: Easing.OutCubic
+                            onRunningChanged: {
+                                if (!running && optionsPanel.shouldShow)
+                                    optionsPanel.isFullyVisible = true
+                            }
+                        }
+                    }
+                }
+            }
+
+            Timeline {
+                id: frameTimeline
+                objectName: "frameTimeline"
+
+                property bool shouldShow: root.isTimelineActive
+                property bool isFullyVisible: false
+
+                anchors.bottom: parent.bottom
+                x: parent.width / 2 - width / 2
+                width: implicitWidth
+                height: implicitHeight
+                timelineWidth: toolbar.width - 2 * Theme.spacing.huge
+                opacity: 1
+
+                onShouldShowChanged: isFullyVisible = false
+
+                transform: Translate {
+                    y: frameTimeline.shouldShow ? 0 : -frameTimeline.height
+
+                    Behavior on y {
+                        NumberAnimation {
+                            duration: 200
+                            easing.type: Easing.OutCubic
+                            onRunningChanged: {
+                                if (!running && frameTimeline.shouldShow)
+                                    frameTimeline.isFullyVisible = true
+                            }
                         }
                     }
                 }
             }
         }
 
-        Timeline {
-            id: frameTimeline
-            objectName: "frameTimeline"
+        // Square at the top, where it tucks under the panel, rounded at the bottom.
+        RoundedRectangle {
+            id: selectionIndicator
+            objectName: "selectionIndicator"
 
-            property bool shouldShow: root.isTimelineActive
-            property bool isFullyVisible: false
+            property bool shouldShow: EditorSession.selection.selectedIds.length > 0 && optionsPanel.shouldShow
+            readonly property var typeInfo: EditorSession.selection.selectedIds.length > 0
+                                            ? AnnotationToolManager.getSelectedTypesInfo() : null
 
-            anchors.bottom: parent.bottom
-            x: parent.width / 2 - width / 2
-            width: implicitWidth
-            height: implicitHeight
-            timelineWidth: toolbar.width - 2 * Theme.spacing.huge
-            opacity: 1
+            anchors.top: panelClipContainer.bottom
+            anchors.topMargin: -1
+            x: (root.width - width) / 2
+            width: indicatorRow.implicitWidth + 2 * Theme.spacing.sm
+            height: indicatorRow.implicitHeight + 2 * Theme.spacing.xxs
+            topLeftRadius: 0
+            topRightRadius: 0
+            bottomLeftRadius: Theme.radius.xxs
+            bottomRightRadius: Theme.radius.xxs
+            color: Theme.colors.accent
+            z: -1
+            clip: true
+            opacity: shouldShow ? 1 : 0
 
-            onShouldShowChanged: isFullyVisible = false
-
-            transform: Translate {
-                y: frameTimeline.shouldShow ? 0 : -frameTimeline.height
-
-                Behavior on y {
-                    NumberAnimation {
-                        duration: 200
-                        easing.type: Easing.OutCubic
-                        onRunningChanged: {
-                            if (!running && frameTimeline.shouldShow)
-                                frameTimeline.isFullyVisible = true
-                        }
-                    }
-                }
-            }
-        }
-    }
-
-    // Square at the top, where it tucks under the panel, rounded at the bottom.
-    RoundedRectangle {
-        id: selectionIndicator
-        objectName: "selectionIndicator"
-
-        property bool shouldShow: EditorSession.selection.selectedIds.length > 0 && optionsPanel.shouldShow
-        readonly property var typeInfo: EditorSession.selection.selectedIds.length > 0
-                                        ? AnnotationToolManager.getSelectedTypesInfo() : null
-
-        anchors.top: panelClipContainer.bottom
-        anchors.topMargin: -1
-        x: (root.width - width) / 2
-        width: indicatorRow.implicitWidth + 2 * Theme.spacing.sm
-        height: indicatorRow.implicitHeight + 2 * Theme.spacing.xxs
-        topLeftRadius: 0
-        topRightRadius: 0
-        bottomLeftRadius: Theme.radius.xxs
-        bottomRightRadius: Theme.radius.xxs
-        color: Theme.colors.accent
-        z: -1
-        clip: true
-        opacity: shouldShow ? 1 : 0
-
-        Behavior on opacity {
-            NumberAnimation { duration: 150; easing.type: Easing.OutCubic }
-        }
-
-        transform: Translate {
-            y: selectionIndicator.shouldShow ? 0 : -selectionIndicator.height
-
-            Behavior on y {
+            Behavior on opacity {
                 NumberAnimation { duration: 150; easing.type: Easing.OutCubic }
             }
-        }
 
-        Row {
-            id: indicatorRow
-            anchors.centerIn: parent
-            spacing: Theme.spacing.xs
+            transform: Translate {
+                y: selectionIndicator.shouldShow ? 0 : -selectionIndicator.height
 
-            ThemedIconLoader {
-                objectName: "selectionTypeIcon"
-                readonly property var info: selectionIndicator.typeInfo
-                source: info && info.icon ? info.icon : ""
-                visible: !!info && !info.isMixed && !!info.icon
-                iconColor: Theme.colors.foreground
-                iconHeight: Theme.s(9)
-                anchors.verticalCenter: parent.verticalCenter
-            }
-
-            Rectangle {
-                objectName: "selectionMixedPill"
-                visible: !!selectionIndicator.typeInfo && selectionIndicator.typeInfo.isMixed === true
-                width: mixedText.implicitWidth + Theme.s(2)
-                height: mixedText.implicitHeight
-                radius: Theme.radius.xxs
-                color: Theme.colors.foreground
-                anchors.verticalCenter: parent.verticalCenter
-
-                Text {
-                    id: mixedText
-                    anchors.centerIn: parent
-                    text: "MULTI"
-                    font: Theme.typography.labelTiny
-                    color: Theme.colors.accent
+                Behavior on y {
+                    NumberAnimation { duration: 150; easing.type: Easing.OutCubic }
                 }
             }
 
-            Text {
-                objectName: "selectionCount"
-                text: EditorSession.selection.selectedIds.length + " Selected"
-                font: Theme.typography.labelSmallCondensed
-                color: Theme.colors.foreground
-                anchors.verticalCenter: parent.verticalCenter
+            Row {
+                id: indicatorRow
+                anchors.centerIn: parent
+                spacing: Theme.spacing.xs
+
+                ThemedIconLoader {
+                    objectName: "selectionTypeIcon"
+                    readonly property var info: selectionIndicator.typeInfo
+                    source: info && info.icon ? info.icon : ""
+                    visible: !!info && !info.isMixed && !!info.icon
+                    iconColor: Theme.colors.foreground
+                    iconHeight: Theme.s(9)
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+
+                Rectangle {
+                    objectName: "selectionMixedPill"
+                    visible: !!selectionIndicator.typeInfo && selectionIndicator.typeInfo.isMixed === true
+                    width: mixedText.implicitWidth + Theme.s(2)
+                    height: mixedText.implicitHeight
+                    radius: Theme.radius.xxs
+                    color: Theme.colors.foreground
+                    anchors.verticalCenter: parent.verticalCenter
+
+                    Text {
+                        id: mixedText
+                        anchors.centerIn: parent
+                        text: "MULTI"
+                        font: Theme.typography.labelTiny
+                        color: Theme.colors.accent
+                    }
+                }
+
+                Text {
+                    objectName: "selectionCount"
+                    text: EditorSession.selection.selectedIds.length + " Selected"
+                    font: Theme.typography.labelSmallCondensed
+                    color: Theme.colors.foreground
+                    anchors.verticalCenter: parent.verticalCenter
+                }
             }
         }
-    }
 
-    Item {
-        id: colorSelectorClipContainer
-        objectName: "colorSelectorClipContainer"
-        anchors.bottom: toolbar.top
-        anchors.horizontalCenter: parent.horizontalCenter
-        width: Math.max(root.width, Theme.s(240))
-        height: root.height
-        z: -1
-        clip: true
+        Item {
+            id: colorSelectorClipContainer
+            objectName: "colorSelectorClipContainer"
+            anchors.bottom: toolbar.top
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.max(root.width, Theme.s(240))
+            height: root.height
+            z: -1
+            clip: true
 
-        ToolColorSelector {
-            id: colorSelector
-            objectName: "colorSelector"
+            ToolColorSelector {
+                id: colorSelector
+                objectName: "colorSelector"
+                anchors.bottom: parent.bottom
+                x: (parent.width - width) / 2
+                width: implicitWidth
+                height: implicitHeight
+
+                transform: Translate {
+                    y: root._toolbarOffset + (root.isColorSelectorVisible ? 0 : Theme.s(120))
+
+                    Behavior on y {
+                        NumberAnimation { duration: 200; easing.type: Easing.OutCubic }
+                    }
+                }
+            }
+        }
+
+        ToolBar {
+            id: toolbar
+            objectName: "toolbar"
             anchors.bottom: parent.bottom
-            x: (parent.width - width) / 2
+            anchors.horizontalCenter: parent.horizontalCenter
             width: implicitWidth
             height: implicitHeight
+            z: 0
 
             transform: Translate {
-                y: root._toolbarOffset + (root.isColorSelectorVisible ? 0 : Theme.s(120))
+                y: root._toolbarOffset
 
                 Behavior on y {
                     NumberAnimation { duration: 200; easing.type: Easing.OutCubic }
@@ -295,21 +319,25 @@ Item {
         }
     }
 
-    ToolBar {
-        id: toolbar
-        objectName: "toolbar"
-        anchors.bottom: parent.bottom
-        anchors.horizontalCenter: parent.horizontalCenter
-        width: implicitWidth
-        height: implicitHeight
-        z: 0
+    // The effect's source reaches down over the selection count, which hangs below the bottom edge: a
+    // layer would cover only this item's own bounds.
+    ShaderEffectSource {
+        id: shadowSource
+        objectName: "shadowSource"
+        width: root.width
+        height: Math.max(root.height, selectionIndicator.y + selectionIndicator.height)
+        sourceItem: root._shadowActive ? assembly : null
+        sourceRect: Qt.rect(0, 0, width, height)
+        hideSource: root._shadowActive
+        visible: false
+    }
 
-        transform: Translate {
-            y: root._toolbarOffset
-
-            Behavior on y {
-                NumberAnimation { duration: 200; easing.type: Easing.OutCubic }
-            }
-        }
+    Loader {
+        objectName: "shadow"
+        width: shadowSource.width
+        height: shadowSource.height
+        active: root._shadowActive
+        sourceComponent: Theme.colors.shadowStrong
+        onLoaded: item.source = shadowSource
     }
 }

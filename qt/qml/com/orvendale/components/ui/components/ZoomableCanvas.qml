@@ -38,6 +38,26 @@ Item {
 
     readonly property var _document: EditorSession.currentDocument
 
+    // While the view pans or zooms, the content area is shown from one texture of the part around the
+    // viewport, taken when the move starts and taken again on a change of the annotations or the
+    // selection; once the view rests it draws itself again. Exports and thumbnails never see it.
+    readonly property bool viewCacheActive: _viewMoving && !ExportManager.isExporting
+        && !(_document && _document.isCapturingThumbnail)
+    // How long the view stays still before the content draws itself again, in ms.
+    property alias viewRestInterval: viewRestTimer.interval
+    property bool _viewMoving: false
+    property bool _placingView: false
+    property rect _cachedRect: Qt.rect(0, 0, 0, 0)
+    property real _cacheZoom: 1
+    property size _cacheTextureSize: Qt.size(1, 1)
+
+    onZoomChanged: _noteViewMove()
+    // A source handed back after an export holds no picture yet.
+    onViewCacheActiveChanged: {
+        if (viewCacheActive)
+            viewCache.scheduleUpdate()
+    }
+
     function grabFocus() {
         viewport.forceActiveFocus()
     }
@@ -110,7 +130,9 @@ Item {
         let target = screenPixelZoom
         if (!SettingsManager.autofitPrefer100 && !fits)
             target = Math.min(usableWidth * 0.9 / bounds.width, usableHeight * 0.9 / bounds.height)
+        _placingView = true
         applyCenteredZoom(target)
+        _placingView = false
     }
 
     function fitToWindow() {
@@ -155,6 +177,48 @@ Item {
             return
         EditorEvents.centerOnSelectionRequested(dimensions, viewport.width, viewport.height)
         initialCenteringDone = true
+    }
+
+    // The part of the content area the viewport shows, in the content area's coordinates.
+    function _visibleContentRect() {
+        return Qt.rect(-canvas.x / zoom, -canvas.y / zoom, viewport.width / zoom, viewport.height / zoom)
+    }
+
+    function _covers(outer, inner) {
+        return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width
+            && inner.y + inner.height <= outer.y + outer.height
+    }
+
+    // A quarter of the view around it on every side, at the current zoom's resolution within the GPU's limit.
+    function _cacheAround(visible) {
+        const marginX = visible.width / 4
+        const marginY = visible.height / 4
+        _cachedRect = Qt.rect(visible.x - marginX, visible.y - marginY, visible.width + 2 * marginX,
+                              visible.height + 2 * marginY)
+        const scale = zoom * Screen.devicePixelRatio
+        const width = _cachedRect.width * scale
+        const height = _cachedRect.height * scale
+        const fit = Math.min(1, Math.max(1, GPUInfo.maxTextureSize) / Math.max(width, height))
+        _cacheTextureSize = Qt.size(Math.max(1, Math.floor(width * fit)), Math.max(1, Math.floor(height * fit)))
+        _cacheZoom = zoom
+    }
+
+    // Taken again once the view leaves the cached part or is zoomed in past twice the texture's resolution.
+    function _noteViewMove() {
+        if (_placingView || !initialCenteringDone || !hasViewport() || !(zoom > 0))
+            return
+        const visible = _visibleContentRect()
+        if (!_viewMoving || !_covers(_cachedRect, visible) || zoom > 2 * _cacheZoom) {
+            _cacheAround(visible)
+            viewCache.scheduleUpdate()
+        }
+        _viewMoving = true
+        viewRestTimer.restart()
+    }
+
+    function _refreshViewCache() {
+        if (viewCacheActive)
+            viewCache.scheduleUpdate()
     }
 
     function toCanvasPoint(x, y) {
@@ -244,7 +308,32 @@ Item {
     Connections {
         target: EditorSession
 
-        function onCurrentDocumentChanged() { root.initialCenteringDone = false }
+        function onCurrentDocumentChanged() {
+            root.initialCenteringDone = false
+            root._viewMoving = false
+        }
+    }
+
+    Timer {
+        id: viewRestTimer
+        interval: 200
+        onTriggered: root._viewMoving = false
+    }
+
+    Connections {
+        target: root._document ? root._document.compositionModel : null
+
+        function onAnnotationsChanged() { root._refreshViewCache() }
+        function onAnnotationsForFrameChanged() { root._refreshViewCache() }
+        function onDataChanged() { root._refreshViewCache() }
+        function onModelReset() { root._refreshViewCache() }
+    }
+
+    Connections {
+        target: EditorSession.selection
+
+        function onSelectedIdsChanged() { root._refreshViewCache() }
+        function onHoveredIdChanged() { root._refreshViewCache() }
     }
 
     Connections {
@@ -460,6 +549,9 @@ Item {
             visible: root.initialCenteringDone
             transform: Scale { xScale: root.zoom; yScale: root.zoom }
 
+            onXChanged: root._noteViewMove()
+            onYChanged: root._noteViewMove()
+
             Behavior on x {
                 enabled: root.animatePan
                 NumberAnimation {
@@ -597,6 +689,24 @@ Item {
                     y: -exportableContent.bounds.y
                     width: root.contentWidth
                     height: root.contentHeight
+                }
+
+                ShaderEffectSource {
+                    id: viewCache
+                    objectName: "viewCache"
+                    z: 3
+                    x: contentArea.x + root._cachedRect.x
+                    y: contentArea.y + root._cachedRect.y
+                    width: root._cachedRect.width
+                    height: root._cachedRect.height
+                    visible: root.viewCacheActive
+                    sourceItem: root.viewCacheActive ? contentArea : null
+                    sourceRect: root._cachedRect
+                    hideSource: root.viewCacheActive
+                    textureSize: root._cacheTextureSize
+                    samples: 4
+                    live: false
+                    smooth: true
                 }
 
                 // Qt 6.4 resolves a multisampled item grab inside the scissor of the grab's last draw, so an
