@@ -87,7 +87,8 @@ struct CaptureFlowFixture
                 decision.decide(mode, source);
             }));
         // The history lists its folder on the pool; its rows are the folder's once that is in.
-        QTest::qWaitFor([this] { return !captureHistory.isScanning(); }, 10000);
+        if (!QTest::qWaitFor([this] { return !captureHistory.isScanning(); }, 10000))
+            qWarning("The capture history is still listing its folder");
     }
 
     // Every document created from now on is wired to the program as the composition root wires it.
