@@ -35,11 +35,14 @@
 #include "ocrservice.h"
 #include "quitcleanup.h"
 #include "remotefilecache.h"
+#include "scancodesoverlays.h"
 #include "scrollcapturehandoff.h"
 #include "scrollpreviewimageprovider.h"
 #include "scrollregionbridge.h"
 #include "scrollsession.h"
 #include "settingsmanager.h"
+#include "shelleventhandlers.h"
+#include "singleinstanceprotocolhandler.h"
 #include "startatlogin.h"
 #include "startuppermissions.h"
 #include "textdetectioncache.h"
@@ -76,7 +79,8 @@ void registerWindowKitTypes()
 
 }
 
-ApplicationRoot::ApplicationRoot()
+ApplicationRoot::ApplicationRoot(SingleInstanceProtocolHandler* singleInstance)
+    : m_singleInstance(singleInstance)
 {
     createServices();
     bindEngine();
@@ -90,6 +94,7 @@ ApplicationRoot::ApplicationRoot()
     registerGlobalHotkeys();
     connectCaptureEvents();
     connectHotkeyEvents();
+    connectPlatformOutcomes();
     installCrashHooks();
     postFirstTurn();
 }
@@ -332,10 +337,22 @@ void ApplicationRoot::connectCaptureEvents()
 {
     QObject::connect(m_windowManager.get(), &WindowManager::captureEscapePressed, m_captureLifecycle.get(),
                      &CaptureLifecycle::cancel);
+    ScanCodesOverlays(captureFlowServices()).connect();
     QObject::connect(m_documentManager.get(), &DocumentManager::documentCreated, m_documentManager.get(),
                      [wiring = DocumentWiring(captureFlowServices())](Document* document) {
                          wiring.wireCreatedDocument(document);
                      }, Qt::DirectConnection);
+    const ShellEventHandlers handlers(captureFlowServices(), m_mediaImageProvider, m_textDetectionCache.get());
+    handlers.connectOpenRequests(m_singleInstance);
+    if (m_singleInstance)
+        m_singleInstance->setReady();
+    handlers.connectDocumentChanges();
+}
+
+void ApplicationRoot::connectPlatformOutcomes()
+{
+    ShellEventHandlers(captureFlowServices(), m_mediaImageProvider, m_textDetectionCache.get())
+        .connectPlatformOutcomes();
 }
 
 void ApplicationRoot::connectHotkeyEvents()

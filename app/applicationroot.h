@@ -31,6 +31,7 @@ class ScrollPreviewImageProvider;
 class ScrollRegionBridge;
 class ScrollSession;
 class SettingsManager;
+class SingleInstanceProtocolHandler;
 class StartupPermissions;
 class TextDetectionCache;
 class WebsiteLinks;
@@ -41,8 +42,9 @@ class WindowManager;
 class ApplicationRoot
 {
 public:
-    // Builds everything up to the first turn of the event loop; the application object must exist.
-    ApplicationRoot();
+    // Builds everything up to the first turn of the event loop; the application object must exist. The
+    // single-instance handler, when given, has its requests delivered once their handlers are connected.
+    explicit ApplicationRoot(SingleInstanceProtocolHandler* singleInstance = nullptr);
     ~ApplicationRoot();
 
     // Runs the event loop and returns its exit code.
@@ -64,6 +66,7 @@ private:
     void prepareSplashAndCaptureOverlay();
     void connectCaptureFlow();
     void connectCaptureEvents();
+    void connectPlatformOutcomes();
     CaptureFlowServices captureFlowServices() const;
     void reportPermissions();
     void warmUpCaptureStream();
@@ -72,6 +75,7 @@ private:
     void installCrashHooks();
     void postFirstTurn();
 
+    SingleInstanceProtocolHandler* m_singleInstance = nullptr;
     SettingsManager* m_settings = nullptr;
     std::unique_ptr<CrossPlatformManager> m_platform;
     CaptureImageProvider* m_captureImageProvider = nullptr;

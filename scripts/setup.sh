@@ -25,8 +25,8 @@ packages=(
   fonts-inter fonts-dejavu-core libgl1-mesa-dri
   # cutting the static Archivo faces out of the variable web font at build time
   python3-fonttools python3-brotli
-  # opening files in the desktop's default application
-  xdg-utils
+  # opening files in the desktop's default application, registering the program with the desktop
+  xdg-utils desktop-file-utils shared-mime-info
   # test tools: an X server, a window manager and X11 clients, image and archive checks, a private session bus
   xvfb xauth openbox xdotool x11-utils wmctrl webp unzip python3 imagemagick dbus-daemon
   x11-xserver-utils xclip
