@@ -26,7 +26,9 @@
 #include "documentmanager.h"
 #include "documentupkeep.h"
 #include "documentwiring.h"
+#include "globalhotkeywiring.h"
 #include "hotkeyconflict.h"
+#include "hotkeyregistrationstatus.h"
 #include "launchanalytics.h"
 #include "logger.h"
 #include "mediaimageprovider.h"
@@ -89,7 +91,9 @@ ApplicationRoot::ApplicationRoot(SingleInstanceProtocolHandler* singleInstance)
     connectCaptureFlow();
     reportPermissions();
     warmUpCaptureStream();
+    registerGlobalHotkeys();
     connectCaptureEvents();
+    connectHotkeyEvents();
     connectPlatformOutcomes();
     installCrashHooks();
     postFirstTurn();
@@ -141,6 +145,7 @@ void ApplicationRoot::createServices()
                          codeHistory->setEnabled(settings->codeHistoryEnabled());
                      });
 
+    m_hotkeyStatus = std::make_unique<HotkeyRegistrationStatus>();
     m_textDetectionCache = std::make_unique<TextDetectionCache>(m_platform.get());
     m_ocrService = std::make_unique<OcrService>(m_platform.get(), m_settings);
     m_barcodeService = std::make_unique<BarcodeService>(BarcodeService::Decoder{});
@@ -190,6 +195,7 @@ void ApplicationRoot::bindEngine()
     context->setContextProperty(QStringLiteral("debug3DOverlay"), qEnvironmentVariableIsSet("KESTRELIO_3D_DEBUG"));
     context->setContextProperty(QStringLiteral("onboardingBenchmark"), static_cast<QObject*>(nullptr));
     context->setContextProperty(QStringLiteral("onboardingBenchmarkOptions"), QVariantMap());
+    context->setContextProperty(QStringLiteral("hotkeyStatus"), m_hotkeyStatus.get());
     m_websiteLinks = std::make_unique<WebsiteLinks>();
     context->setContextProperty(QStringLiteral("websiteLinks"), m_websiteLinks.get());
     context->setContextProperty(QStringLiteral("isDebugBuild"), false);
@@ -314,6 +320,19 @@ void ApplicationRoot::connectCaptureFlow()
     }
 }
 
+void ApplicationRoot::registerGlobalHotkeys()
+{
+    GlobalHotkeyWiring::Services services;
+    services.settings = m_settings;
+    services.platform = m_platform.get();
+    services.codeScanSession = m_codeScanSession.get();
+    services.status = m_hotkeyStatus.get();
+    services.shortcutOwner = qApp;
+    m_hotkeyWiring = std::make_unique<GlobalHotkeyWiring>(services);
+    m_hotkeyWiring->registerGlobalHotkeys(
+        GlobalHotkeyWiring::actionTable(m_captureInitializer.get(), m_windowManager.get()));
+}
+
 void ApplicationRoot::connectCaptureEvents()
 {
     QObject::connect(m_windowManager.get(), &WindowManager::captureEscapePressed, m_captureLifecycle.get(),
@@ -334,6 +353,11 @@ void ApplicationRoot::connectPlatformOutcomes()
 {
     ShellEventHandlers(captureFlowServices(), m_mediaImageProvider, m_textDetectionCache.get())
         .connectPlatformOutcomes();
+}
+
+void ApplicationRoot::connectHotkeyEvents()
+{
+    m_hotkeyWiring->connectChangeHandlers();
 }
 
 CaptureFlowServices ApplicationRoot::captureFlowServices() const

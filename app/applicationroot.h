@@ -19,6 +19,8 @@ class CodeScanImageProvider;
 class CodeScanSession;
 class CrossPlatformManager;
 class DocumentManager;
+class GlobalHotkeyWiring;
+class HotkeyRegistrationStatus;
 class MediaImageProvider;
 class OcrService;
 class QObject;
@@ -68,6 +70,8 @@ private:
     CaptureFlowServices captureFlowServices() const;
     void reportPermissions();
     void warmUpCaptureStream();
+    void registerGlobalHotkeys();
+    void connectHotkeyEvents();
     void installCrashHooks();
     void postFirstTurn();
 
@@ -80,6 +84,7 @@ private:
     std::unique_ptr<WindowManager> m_windowManager;
     std::unique_ptr<CaptureHistoryModel> m_captureHistory;
     std::unique_ptr<CodeHistoryModel> m_codeHistory;
+    std::unique_ptr<HotkeyRegistrationStatus> m_hotkeyStatus;
     std::unique_ptr<TextDetectionCache> m_textDetectionCache;
     std::unique_ptr<OcrService> m_ocrService;
     std::unique_ptr<BarcodeService> m_barcodeService;
@@ -103,4 +108,5 @@ private:
     bool m_firstRun = false;
     std::unique_ptr<ScrollRegionBridge> m_scrollRegionBridge;
     std::unique_ptr<StartupPermissions> m_startupPermissions;
+    std::unique_ptr<GlobalHotkeyWiring> m_hotkeyWiring;
 };

@@ -19,7 +19,7 @@ packages=(
   libzxing-dev libwebp-dev nlohmann-json3-dev libtesseract-dev libleptonica-dev tesseract-ocr-eng
   zlib1g-dev libminizip-dev libjpeg-dev
   libxcb1-dev libxcb-keysyms1-dev libxcb-shm0-dev libxcb-composite0-dev libxcb-xfixes0-dev
-  libxcb-shape0-dev libxcb-damage0-dev libxcb-xinput-dev libxcb-ewmh-dev libxcb-icccm4-dev
+  libxcb-shape0-dev libxcb-damage0-dev libxcb-xinput-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-xtest0-dev
   libxkbcommon-dev libxkbcommon-x11-dev libgl-dev
   # fonts and run time
   fonts-inter fonts-dejavu-core libgl1-mesa-dri
