@@ -84,6 +84,10 @@ private slots:
         QVERIFY2(program.waitForOutput(QStringLiteral("Splash dismissed, flushing pending window actions"), 20000),
                  qPrintable(program.output()));
         QVERIFY(windowSizes(QStringLiteral("PreviewFolder")).isEmpty());
+        // Uncovered again after the last row's editor, the red window repaints once events are handled.
+        m_red->raise();
+        m_red->update();
+        QTest::qWait(300);
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}));
 
         const QRegularExpression created(QStringLiteral("Document path set at creation: (%1/[^/\\n]+\\.kescapture)\\n")
@@ -103,7 +107,7 @@ private slots:
             QCOMPARE(loaded->captureModel()->frameCount(), 1);
             const QImage frame = loaded->captureModel()->getCurrentFrameImage();
             QCOMPARE(frame.size(), QSize(1920, 1080));
-            QVERIFY(isRed(frame.pixel(300, 250)));
+            QVERIFY2(isRed(frame.pixel(300, 250)), qPrintable(QColor(frame.pixel(300, 250)).name()));
         }
 
         const QString title = QFileInfo(path).completeBaseName();
@@ -133,8 +137,23 @@ private slots:
             QVERIFY(isRed(served.pixel(300, 250)));
         }
 
-        if (mode != QLatin1String("edit"))
-            return;
+        // The saved file handed to the running program by a second launch opens in its editor.
+        const qsizetype before = program.output().size();
+        ProgramRun second;
+        second.environment() = program.environment();
+        second.start({path});
+        QVERIFY2(second.waitForExit(10000), qPrintable(second.output()));
+        QCOMPARE(second.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.process().exitCode(), 0);
+        const auto loggedSince = [&](const QString& line) {
+            return program.waitForOutput(line) && program.output().indexOf(line, before) >= 0;
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(loggedSince(QStringLiteral("Received file path via IPC: %1").arg(path)),
+                                  qPrintable(program.output().mid(before)), 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(loggedSince(QStringLiteral("Showing editor for document: %1 (1920x1080)").arg(title)),
+                                  qPrintable(program.output().mid(before)), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(windowSizes(QString()).contains(QSize(1728, 972)), 10000);
+
         // Holding Super+Q in the editor quits.
         QVERIFY(xdotool({QStringLiteral("keydown"), QStringLiteral("super+q"), QStringLiteral("sleep"),
                          QStringLiteral("2.2"), QStringLiteral("keyup"), QStringLiteral("super+q")}));
