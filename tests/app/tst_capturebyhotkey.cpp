@@ -154,9 +154,7 @@ private slots:
                                   qPrintable(program.output().mid(before)), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(windowSizes(QString()).contains(QSize(1728, 972)), 10000);
 
-        // Holding Super+Q in the editor quits, once the editor shown by the hand-over has settled (a hold
-        // made while it is still coming up is cancelled at once).
-        QTest::qWait(3000);
+        // Holding Super+Q in the editor quits.
         QVERIFY(xdotool({QStringLiteral("keydown"), QStringLiteral("super+q"), QStringLiteral("sleep"),
                          QStringLiteral("2.2"), QStringLiteral("keyup"), QStringLiteral("super+q")}));
         QVERIFY2(program.waitForExit(15000), qPrintable(program.output()));
