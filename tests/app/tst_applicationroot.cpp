@@ -155,7 +155,7 @@ private slots:
     {
         QQmlContext* context = m_root->engine()->rootContext();
         for (const char* name : {"captureHistoryModel", "codeHistoryModel", "windowManager", "documentManager",
-                                 "platformManager", "textDetectionCache", "ocrService", "barcodeService",
+                                 "platformManager", "hotkeyStatus", "textDetectionCache", "ocrService", "barcodeService",
                                  "codeScanSession", "scrollSession", "captureLifecycle", "analytics", "websiteLinks",
                                  "changelogService", "remoteFileCache", "diagnosticsService", "appUpdater",
                                  "captureInitializer"}) {
