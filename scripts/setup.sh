@@ -12,7 +12,7 @@ packages=(
   libqt6opengl6-dev qt6-image-formats-plugins qt6-l10n-tools qt6-tools-dev-tools
   qml6-module-qtquick qml6-module-qtqml qml6-module-qtqml-workerscript qml6-module-qtquick-window
   qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qtquick-layouts
-  qml6-module-qtquick-shapes qml6-module-qtquick-dialogs qml6-module-qt-labs-platform
+  qml6-module-qtquick-shapes qml6-module-qtquick-dialogs qml6-module-qt-labs-platform qml6-module-qt-labs-folderlistmodel
   qml6-module-qt5compat-graphicaleffects qml6-module-qtquick-timeline qml6-module-quick3d
   qml6-module-quick3d-helpers qml6-module-qttest qml6-module-qtqml-models
   # libraries

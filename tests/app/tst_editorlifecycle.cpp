@@ -1,4 +1,3 @@
-#include "annotationfactory.h"
 #include "documentserializer.h"
 #include "documentshelltestsupport.h"
 #include "settingsmanager.h"
@@ -18,10 +17,11 @@ QObject* shownDocument(QObject* editor)
     return editor ? editor->property("document").value<QObject*>() : nullptr;
 }
 
-QQuickItem* closePrompt(QWindow* editor)
+// Whether the editor's close dialog is open.
+bool promptShown(QWindow* editor)
 {
-    auto* quickWindow = qobject_cast<QQuickWindow*>(editor);
-    return quickWindow ? findItem(quickWindow->contentItem(), QStringLiteral("closePrompt")) : nullptr;
+    const QObject* dialog = editor ? editor->findChild<QObject*>(QStringLiteral("unsavedChangesDialog")) : nullptr;
+    return dialog && dialog->property("visible").toBool();
 }
 
 // One open or save dialog the window manager asked for.
@@ -44,9 +44,7 @@ class TestEditorLifecycle : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(UiTest::usePrivateConfig(m_config));
-        AnnotationFactory::initialize();
-        qputenv("XDG_DATA_HOME", QFile::encodeName(m_config.filePath(QStringLiteral("data"))));
+        QVERIFY(useDocumentTestFolders(m_config));
     }
 
     void init()
@@ -64,8 +62,8 @@ private slots:
         QPointer<QObject> editor = manager->ensureEditorWindow();
         QVERIFY(manager->isDocumentOpenInEditor(first));
         QCOMPARE(asWindow(editor)->title(), first->title());
-        auto* frame = findItem(qobject_cast<QQuickWindow*>(editor.data())->contentItem(), QStringLiteral("editorFrame"));
-        QCOMPARE(frame->property("source").toUrl(), QUrl(first->captureModel()->imageProviderUrl()));
+        auto* canvas = findItem(qobject_cast<QQuickWindow*>(editor.data())->contentItem(), QStringLiteral("zoomableCanvas"));
+        QCOMPARE(canvas->property("backgroundImageUrl").toString(), first->captureModel()->imageProviderUrl());
 
         QSignalSpy destroyed(manager, &WindowManager::editorWindowDestroyed);
         manager->triggerEditorClose(false);
@@ -141,9 +139,9 @@ private slots:
     void aRefusedCloseDropsTheAction_data()
     {
         QTest::addColumn<QString>("button");
-        QTest::newRow("save") << "closePromptSave";
-        QTest::newRow("discard") << "closePromptDiscard";
-        QTest::newRow("cancel") << "closePromptCancel";
+        QTest::newRow("save") << "confirmSaveButton";
+        QTest::newRow("discard") << "confirmButton";
+        QTest::newRow("cancel") << "cancelButton";
     }
 
     void aRefusedCloseDropsTheAction()
@@ -159,24 +157,71 @@ private slots:
         int runs = 0;
         manager->runAfterEditorClose([&runs] { ++runs; });
         QVERIFY(editor->isVisible());
-        QVERIFY(closePrompt(editor)->isVisible());
+        QVERIFY(promptShown(editor));
         QVERIFY(!manager->takeCaptureEditorGeometry().isValid());
 
         QSignalSpy destroyed(manager, &WindowManager::editorWindowDestroyed);
         QVERIFY(clickItem(editor, button));
-        if (button == "closePromptCancel") {
-            QVERIFY(!closePrompt(editor)->isVisible());
+        if (button == "cancelButton") {
+            QTRY_VERIFY(!promptShown(editor));
             QVERIFY(editor->isVisible());
             manager->triggerEditorClose(false);
-            QVERIFY(closePrompt(editor)->isVisible());
-            QVERIFY(clickItem(editor, QStringLiteral("closePromptDiscard")));
+            QVERIFY(promptShown(editor));
+            QVERIFY(clickItem(editor, QStringLiteral("confirmButton")));
         }
         QTRY_COMPARE_WITH_TIMEOUT(destroyed.count(), 1, 10000);
         QTest::qWait(50);
         QCOMPARE(runs, 0);
         QVERIFY(!fixture.documents.documents().contains(dirty));
-        if (button == "closePromptSave")
+        if (button == "confirmSaveButton")
             QVERIFY(QFile::exists(fixture.folder.filePath(QStringLiteral("dirty.kescapture"))));
+    }
+
+    // A capture that asked the editor to close while its document saves: a save that lands within the
+    // dialog's grace period closes the editor without asking and the capture runs; a slower one opens
+    // the dialog, which drops the capture.
+    void aCloseWaitingForASave_data()
+    {
+        QTest::addColumn<int>("saveMs");
+        QTest::addColumn<int>("runs");
+        QTest::newRow("save lands in 100 ms") << 100 << 1;
+        QTest::newRow("save outlasts the wait") << 1500 << 0;
+    }
+
+    void aCloseWaitingForASave()
+    {
+        QFETCH(int, saveMs);
+        QFETCH(int, runs);
+        DocumentShell fixture;
+        WindowManager* manager = fixture.shell.manager.get();
+        Document* saving = fixture.dirtyDocument(QStringLiteral("saving"));
+        manager->showDocumentInEditor(saving, QRect());
+        QWindow* editor = DocumentShell::editorRoot();
+        QVERIFY(QTest::qWaitForWindowExposed(editor));
+        qputenv("KESTRELIO_DEBUG_POSTCAPTURE_DELAY_MS", QByteArray::number(saveMs));
+        saving->saveAsync();
+        qunsetenv("KESTRELIO_DEBUG_POSTCAPTURE_DELAY_MS");
+        QVERIFY(saving->isSaving());
+
+        int started = 0;
+        QSignalSpy destroyed(manager, &WindowManager::editorWindowDestroyed);
+        manager->runAfterEditorClose([&started] { ++started; });
+        QVERIFY(!promptShown(editor));
+        QVERIFY(editor->isVisible());
+        if (runs == 1) {
+            QTRY_COMPARE_WITH_TIMEOUT(started, 1, 5000);
+            QCOMPARE(destroyed.count(), 1);
+            QVERIFY(!promptShown(DocumentShell::editorRoot()));
+            QVERIFY(!fixture.documents.documents().contains(saving));
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(promptShown(editor), 5000);
+        QVERIFY(clickItem(editor, QStringLiteral("cancelButton")));
+        QTRY_VERIFY(!saving->isSaving());
+        manager->triggerEditorClose(false);
+        QTRY_COMPARE(destroyed.count(), 1);
+        QTest::qWait(50);
+        QCOMPARE(started, 0);
     }
 
     void anAcceptedCloseRunsTheActionAndRemembersThePlace()
@@ -282,10 +327,10 @@ private slots:
         });
         manager->openDocument(fixture.folder.path());
         QCOMPARE(dialogs, 0);
-        QVERIFY(closePrompt(editor)->isVisible());
+        QVERIFY(promptShown(editor));
         QVERIFY(shellLines(fixture).contains("Current document is dirty, closing before open"));
         // The prompt dropped the request: discarding closes the editor and shows no dialog.
-        QVERIFY(clickItem(editor, QStringLiteral("closePromptDiscard")));
+        QVERIFY(clickItem(editor, QStringLiteral("confirmButton")));
         QTest::qWait(20);
         QCOMPARE(dialogs, 0);
     }
@@ -324,7 +369,7 @@ private slots:
             QCOMPARE(openRequests.first().first().toString(), handedOver);
         QVERIFY(fixture.documents.documents().contains(dirty));
         if (editor == "visible") {
-            QVERIFY(closePrompt(DocumentShell::editorRoot())->isVisible());
+            QVERIFY(promptShown(DocumentShell::editorRoot()));
             QVERIFY(shellLines(fixture).contains("Current document is dirty, closing before opening file"));
         }
         // Whatever closes later, the handed-over file is not opened a second time.

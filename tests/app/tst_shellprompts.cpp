@@ -77,15 +77,15 @@ private slots:
         manager->showDocumentInEditor(fixture.dirtyDocument(QStringLiteral("dirty")), QRect());
         QWindow* editor = DocumentShell::editorRoot();
         manager->triggerEditorClose(false);
-        auto* editorPrompt = findItem(qobject_cast<QQuickWindow*>(editor)->contentItem(), QStringLiteral("closePrompt"));
-        QVERIFY(editorPrompt->isVisible());
+        QObject* editorPrompt = editor->findChild<QObject*>(QStringLiteral("unsavedChangesDialog"));
+        QVERIFY(editorPrompt && editorPrompt->property("visible").toBool());
 
         QCursor::setPos(pointer);
         manager->triggerEditorClose(true);
         QWindow* dialog = DocumentShell::windowTitled(kQuitTitle);
         QVERIFY(dialog && dialog->isVisible());
         QCOMPARE(dialog->position(), centredOn(screen, dialog->size()));
-        QVERIFY(!editorPrompt->isVisible());
+        QTRY_VERIFY(!editorPrompt->property("visible").toBool());
         QVERIFY(editor->isVisible());
     }
 

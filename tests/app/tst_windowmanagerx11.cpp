@@ -3,6 +3,7 @@
 #include "hotkeyids.h"
 #include "otherclientwindow.h"
 #include "settingsmanager.h"
+#include "x11testsupport.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -42,34 +43,6 @@ QRect requestedRect(const QStringList& placementLines)
             return {match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt(), match.captured(4).toInt()};
     }
     return {};
-}
-
-// A second X client holding a passive grab of Escape; null when the server refused the grab.
-std::unique_ptr<QProcess> grabEscapeElsewhere()
-{
-    auto client = std::make_unique<QProcess>();
-    client->start(QStringLiteral(X11_GRAB_CLIENT), {QStringLiteral("none"), QStringLiteral("Escape")});
-    if (!client->waitForStarted())
-        return nullptr;
-    while (!client->canReadLine()) {
-        if (!client->waitForReadyRead(10000))
-            return nullptr;
-    }
-    if (client->readLine().trimmed() != "grabbed") {
-        client->waitForFinished();
-        return nullptr;
-    }
-    return client;
-}
-
-void release(std::unique_ptr<QProcess>& client)
-{
-    if (client == nullptr)
-        return;
-    client->closeWriteChannel();
-    if (!client->waitForFinished(10000))
-        client->kill();
-    client.reset();
 }
 
 }
@@ -112,15 +85,15 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(prompt));
 
         // While the prompt is up, Escape belongs to this program.
-        std::unique_ptr<QProcess> rival = grabEscapeElsewhere();
+        std::unique_ptr<QProcess> rival = X11TestSupport::startEscapeGrabbingClient();
         QVERIFY(rival == nullptr);
         other.takeFocus();
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
         QTRY_VERIFY_WITH_TIMEOUT(!prompt->isVisible(), kWindowManagerTimeoutMs);
 
         // Once it has gone, another program can have the key.
-        QTRY_VERIFY((rival = grabEscapeElsewhere()) != nullptr);
-        release(rival);
+        QTRY_VERIFY((rival = X11TestSupport::startEscapeGrabbingClient()) != nullptr);
+        X11TestSupport::stopGrabbingClient(rival);
     }
 
 private:

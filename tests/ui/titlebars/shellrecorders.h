@@ -4,7 +4,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
-// What the window manager was asked by the editor's menus, as {call, argument}.
+// What the window manager was asked by the editor's menus and close flow, as {call, argument}.
 class RecordingWindowManager : public QObject
 {
     Q_OBJECT
@@ -21,6 +21,9 @@ public:
     }
     Q_INVOKABLE void triggerEditorClose(bool quit) { record(QStringLiteral("triggerEditorClose"), quit); }
     Q_INVOKABLE void showWindow(int windowType) { record(QStringLiteral("showWindow"), windowType); }
+    Q_INVOKABLE void clearPendingOpen() { record(QStringLiteral("clearPendingOpen"), {}); }
+    Q_INVOKABLE void prepareEditorForHide() { record(QStringLiteral("prepareEditorForHide"), {}); }
+    Q_INVOKABLE void destroyEditorWindow() { record(QStringLiteral("destroyEditorWindow"), {}); }
 
 signals:
     void callsChanged();
@@ -59,4 +62,32 @@ signals:
 private:
     bool m_canCheck = true;
     int m_checks = 0;
+};
+
+// The captures started through the shell's capture entry, as {mode, source}.
+class RecordingCaptureInitializer : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QVariantList starts READ starts NOTIFY startsChanged)
+
+public:
+    using QObject::QObject;
+
+    QVariantList starts() const { return m_starts; }
+    Q_INVOKABLE void clear()
+    {
+        m_starts.clear();
+        emit startsChanged();
+    }
+    Q_INVOKABLE void startCapture(int mode, const QString& source)
+    {
+        m_starts.append(QVariantMap{{QStringLiteral("mode"), mode}, {QStringLiteral("source"), source}});
+        emit startsChanged();
+    }
+
+signals:
+    void startsChanged();
+
+private:
+    QVariantList m_starts;
 };

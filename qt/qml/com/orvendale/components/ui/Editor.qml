@@ -1,155 +1,667 @@
 import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Dialogs
+import com.orvendale.analytics
+import com.orvendale.annotations
+import com.orvendale.document
+import com.orvendale.export
+import com.orvendale.platform
 import com.orvendale.components
 
-// Placeholder of the editor window: the document's current frame under its title, size limits from the
-// screen it is on, and the closing decision with its unsaved-changes prompt. The editor proper replaces it.
-Window {
-    id: editor
+// The editor window: one document at a time on the canvas, with the title strip above, the floating tool
+// bar below and the two side bars at the edges. The window manager owns it: it sets the document, shows
+// it, and hides or deletes it once the close flow hands it back. One window object may serve many
+// documents in turn, so everything per document follows the document property.
+ApplicationWindow {
+    id: editorWindow
 
     property QtObject document: null
     property bool needsZoomAdjustment: false
     property real optimalZoom: 1.0
+    // The next close attempt discards unsaved changes; consumed by that attempt.
+    property bool forceClose: false
+    readonly property var captureModel: document ? document.captureModel : null
+    property rect availableScreenGeometry: WindowGeometry.availableGeometry(editorWindow)
+    readonly property bool canSave: !!document && document.isDirty && !document.isSaving
+                                    && !document.isCapturingThumbnail
+    // Each increment computes the snap guides again.
+    property int annotationChangeTrigger: 0
+    readonly property var computedSnapGuides: _computeSnapGuides()
+    property bool isArtboardResizing: false
+    property var _pendingAnnotationProps: ({})
+    property var _pendingDocumentProps: ({})
+    property bool _viewportRequestPending: false
+    // The content items the request handling, notifications and shortcuts reach through the window.
+    readonly property alias zoomableCanvas: zoomableCanvas
+    readonly property alias annotationCanvas: annotationCanvas
+    readonly property alias toolbarContainer: toolbarContainer
+    readonly property alias unsavedChangesDialog: unsavedChangesDialog
 
-    property bool _discardChosen: false
-    property bool _closeAfterSave: false
-    readonly property rect _available: {
-        // Read again when the window changes screens or its screen changes size or pixel ratio.
-        void editor.screen
-        void Screen.width
-        void Screen.height
-        void Screen.devicePixelRatio
-        return WindowGeometry.availableGeometry(editor)
+    function refreshScreenLimits() {
+        availableScreenGeometry = WindowGeometry.availableGeometry(editorWindow)
     }
 
+    // The window manager asks right after showing; on X11 the window's new size reaches the content a moment
+    // later, so the request waits until the content fills the window and the first view is centred in it.
     function requestViewportInitialization() {
+        _viewportRequestPending = true
+        _requestViewportWhenSized()
+    }
+
+    function _requestViewportWhenSized() {
+        if (!_viewportRequestPending || contentItem.width !== width
+                || contentItem.height + (header ? header.height : 0) + (menuBar ? menuBar.height : 0) !== height)
+            return
+        _viewportRequestPending = false
         EditorEvents.viewportInitializationRequested()
     }
 
     function dismissClosePrompt() {
-        _closeAfterSave = false
-        closePrompt.visible = false
+        unsavedChangesDialog.dismiss()
     }
 
     function saveForClose(path) {
         if (!document || document.isSaving || document.isCapturingThumbnail)
             return
-        document.saveWithThumbnailAsync(frame, path)
+        document.saveWithThumbnailAsync(zoomableCanvas.exportableContent, path)
     }
 
-    function _mustAsk(status) {
-        return (status.busy || (status.dirtyCount > 0 && !_discardChosen)) && !status.canCloseInBackground
+    function createPinnedWindow(imagePath, width, height) {
+        ExportManager.showPinnedWidget(imagePath, width, height)
+        Logger.info("Editor", "Created pinned widget: " + width + "x" + height)
     }
 
-    function _decideClose() {
-        const shown = document
-        if (shown && documentManager) {
-            const status = documentManager.closeStatus(shown)
-            if (_mustAsk(status)) {
-                windowManager.clearPendingOpen()
-                closePrompt.message = status.busy ? status.busyReason : qsTr("This capture has unsaved changes.")
-                closePrompt.visible = true
-                return
-            }
-            if (status.canCloseInBackground)
-                documentManager.detachEditorDocument(shown)
-            else
-                documentManager.closeDocument(shown)
+    // Adds an imported image as a media annotation centred on the artboard; images larger than the
+    // artboard shrink to fit 1.1 times its longer side.
+    function createMediaAnnotation(assetId, assetInfo) {
+        const info = assetInfo || {}
+        if (!info.type || !(info.width > 0) || !(info.height > 0)) {
+            Logger.warn("Editor", "Asset info validation failed - type: " + (info.type || "null")
+                        + ", width: " + (info.width || "N/A") + ", height: " + (info.height || "N/A"))
+            return false
         }
-        _discardChosen = false
-        dismissClosePrompt()
-        windowManager.prepareEditorForHide()
-        editor.hide()
-        windowManager.destroyEditorWindow()
+        const area = zoomableCanvas.dimensions
+        const width = area.width > 0 ? area.width : zoomableCanvas.contentWidth
+        const height = area.height > 0 ? area.height : zoomableCanvas.contentHeight
+        const centreX = area.x + width / 2
+        const centreY = area.y + height / 2
+        let reference = area
+        if (!(area.width > 0 && area.height > 0)) {
+            reference = document ? Qt.rect(0, 0, document.dimensions.width, document.dimensions.height)
+                                 : Qt.rect(0, 0, 1920, 1080)
+        }
+        const maxSize = 1.1 * Math.max(reference.width, reference.height)
+        const longer = Math.max(info.width, info.height)
+        const scale = longer > maxSize ? maxSize / longer : 1.0
+        const w = info.width * scale
+        const h = info.height * scale
+        EditorEvents.annotationAddRequested(EditorTypes.mediaType, {
+            assetId: assetId,
+            originalWidth: info.width,
+            originalHeight: info.height,
+            position: Qt.point(centreX - w / 2, centreY - h / 2),
+            startPoint: Qt.point(0, 0),
+            endPoint: Qt.point(w, h)
+        })
+        return true
     }
 
-    title: document ? document.title : ""
-    width: Theme.s(900)
-    height: Theme.s(600)
-    minimumWidth: Math.min(900, Math.max(1, Math.floor(_available.width * 0.9)))
-    minimumHeight: Math.min(600, Math.max(1, Math.floor(_available.height * 0.9)))
-    maximumWidth: Math.max(1, _available.width)
-    maximumHeight: Math.max(1, _available.height)
+    // The document's title as a file in a folder: the dialog takes the folder of a bare name from the
+    // program's working directory.
+    function _titleIn(folder) {
+        return document ? String(folder).replace(/\/$/, "") + "/" + document.title : ""
+    }
+
+    function openSaveAsDialog() {
+        saveAsDialog.currentFolder = SettingsManager.saveDirectoryUrl
+        saveAsDialog.selectedFile = _titleIn(saveAsDialog.currentFolder)
+        saveAsDialog.open()
+    }
+
+    // A dialog remembers its last filter and name; the editor's export format decides the first type.
+    function openExportDialog() {
+        exportDialog.selectedNameFilter.index = Math.max(0, exportDialog.formats.indexOf(EditorSession.exportFormat))
+        exportDialog.selectedFile = _titleIn(exportDialog.currentFolder)
+        exportDialog.open()
+    }
+
+    function openMediaDialog() {
+        mediaFileDialog.open()
+    }
+
+    // The format from the file's extension when export can write it, else the chosen filter's.
+    function exportFormatFor(fileUrl, filterIndex) {
+        const name = String(fileUrl)
+        const dot = name.lastIndexOf(".")
+        let extension = dot >= 0 ? name.substring(dot + 1).toUpperCase() : ""
+        if (extension === "JPG")
+            extension = "JPEG"
+        else if (extension === "TIF")
+            extension = "TIFF"
+        return exportDialog.formats.indexOf(extension) >= 0 ? extension : exportDialog.formats[filterIndex]
+    }
+
+    function exportToFile(fileUrl, filterIndex) {
+        if (!document || String(fileUrl) === "")
+            return
+        const format = exportFormatFor(fileUrl, filterIndex)
+        ExportManager.exportToFile(zoomableCanvas.exportableContent, EditorSession.exportScale, format, fileUrl)
+        _record(AnalyticsEvents.imageExported, {
+            [AnalyticsEvents.keyFormat]: format,
+            [AnalyticsEvents.keyScale]: String(EditorSession.exportScale),
+            [AnalyticsEvents.keySource]: AnalyticsEvents.valSourceEditor
+        })
+    }
+
+    function saveAsFile(fileUrl) {
+        if (!document || String(fileUrl) === "")
+            return
+        document.saveWithThumbnailAsync(zoomableCanvas.exportableContent, fileUrl)
+    }
+
+    function importMediaFile(fileUrl) {
+        if (!document || !document.assetManager || String(fileUrl) === "")
+            return
+        const assetId = document.assetManager.importAsset(fileUrl)
+        if (!assetId) {
+            Logger.warn("Editor", "No assetId returned from import")
+            return
+        }
+        createMediaAnnotation(assetId, document.assetManager.getAssetInfoMap(assetId))
+    }
+
+    // The shell's context objects, null where a host has none.
+    function _windows() {
+        return typeof windowManager !== "undefined" ? windowManager : null
+    }
+
+    function _documents() {
+        return typeof documentManager !== "undefined" ? documentManager : null
+    }
+
+    function _clearPendingOpen() {
+        if (_windows())
+            _windows().clearPendingOpen()
+    }
+
+    function _record(name, properties) {
+        if (typeof analytics !== "undefined" && analytics)
+            analytics.recordEvent(name, properties)
+    }
+
+    function _closeCounts(doc) {
+        const annotations = doc && doc.compositionModel ? doc.compositionModel.rowCount() : 0
+        const model = doc ? doc.captureModel : null
+        return {
+            [AnalyticsEvents.keyAnnotationCount]: String(annotations),
+            [AnalyticsEvents.keyFrameCount]: String(model ? model.frameCount : 0)
+        }
+    }
+
+    // Every close request: ask, close now, or close and let the first save finish without the editor.
+    function _handleCloseRequest() {
+        const doc = document
+        const discard = forceClose
+        forceClose = false
+        const status = doc && _documents() ? _documents().closeStatus(doc) : { busy: false }
+        const backgroundSave = status.canCloseInBackground === true
+        if (!backgroundSave && (status.busy === true || (doc && doc.isDirty && !discard))) {
+            // The window manager's pending open is dropped only once the dialog shows or is cancelled:
+            // a wait that ends in a clean close lets it run.
+            EditorEvents.dismissPopupsRequested()
+            unsavedChangesDialog.requestExit()
+            return
+        }
+        const counts = _closeCounts(doc)
+        if (discard && doc && doc.isDirty)
+            _record(AnalyticsEvents.documentClosedDirty, counts)
+        _record(AnalyticsEvents.editorSessionEnded, counts)
+        EditorClose.finish(editorWindow, doc, _documents(), _windows(), backgroundSave)
+    }
+
+    function _onDocumentChanged() {
+        forceClose = false
+        isArtboardResizing = false
+        if (document && document.captureModel)
+            EditorSession.viewport.devicePixelRatio = document.captureModel.captureScaleFactor()
+        EditorSession.reset()
+        AnnotationToolManager.reset()
+        if (document && document.isSaved && !document.hasThumbnail())
+            thumbnailBackfillTimer.restart()
+    }
+
+    function _appendMissing(list, values) {
+        for (let i = 0; i < values.length; ++i) {
+            if (list.indexOf(values[i]) < 0)
+                list.push(values[i])
+        }
+    }
+
+    // Image edges and edge-detection guides turned as the canvas turns the frame (flip, then rotation),
+    // then the annotations' edges, already in canvas space.
+    function _computeSnapGuides() {
+        void annotationChangeTrigger
+        const model = captureModel
+        if (!model)
+            return { vertical: [], horizontal: [] }
+        const W = model.mediaWidth || 0
+        const H = model.mediaHeight || 0
+        let imgV = W > 0 ? [0, W] : []
+        let imgH = H > 0 ? [0, H] : []
+        _appendMissing(imgV, model.verticalSnapGuides || [])
+        _appendMissing(imgH, model.horizontalSnapGuides || [])
+        if (document && document.frameFlipX)
+            imgV = imgV.map(v => W - v)
+        if (document && document.frameFlipY)
+            imgH = imgH.map(h => H - h)
+        let vertical
+        let horizontal
+        switch (document ? (document.frameRotation || 0) : 0) {
+        case 90:
+            horizontal = imgV.map(v => (H - W) / 2 + v)
+            vertical = imgH.map(h => (W + H) / 2 - h)
+            break
+        case 180:
+            vertical = imgV.map(v => W - v)
+            horizontal = imgH.map(h => H - h)
+            break
+        case 270:
+            horizontal = imgV.map(v => (W + H) / 2 - v)
+            vertical = imgH.map(h => (W - H) / 2 + h)
+            break
+        default:
+            vertical = imgV
+            horizontal = imgH
+        }
+        if (document && document.compositionModel) {
+            const edges = document.compositionModel.getAnnotationEdges(document.currentFrame || 0)
+            _appendMissing(vertical, edges.vertical || [])
+            _appendMissing(horizontal, edges.horizontal || [])
+        }
+        return { vertical: vertical, horizontal: horizontal }
+    }
+
+    // Single-point tools create on a click; Select and multi-point tools need the drag.
+    function _dragEnabled() {
+        if (EditorSession.isSelecting)
+            return true
+        if (EditorSession.isCreating && AnnotationToolManager.hasSelectedTool) {
+            const properties = AnnotationFactory.getProperties(
+                EditorTypes.toolTypeToString(EditorSession.tools.selectedToolType)) || {}
+            return (properties.requiredPoints || 0) > 1
+        }
+        return true
+    }
+
+    visible: false
+    width: 900
+    height: 600
+    minimumWidth: Math.min(900, Math.max(1, Math.floor(availableScreenGeometry.width * 0.9)))
+    minimumHeight: Math.min(600, Math.max(1, Math.floor(availableScreenGeometry.height * 0.9)))
+    maximumWidth: Math.max(1, availableScreenGeometry.width)
+    maximumHeight: Math.max(1, availableScreenGeometry.height)
+    // Constant: changing flags re-creates the native frame and disturbs the title strip.
+    flags: Qt.Window | Qt.WindowFullscreenButtonHint
     color: Theme.colors.background
+    font: Theme.defaultFont
+    title: document ? document.title : qsTr("kestrelio Editor")
+    menuBar: menuBarLoader.item
+
+    header: EditorTitleBar {
+        id: titleBar
+        objectName: "titleBar"
+        windowAgent: windowAgent
+        targetWindow: editorWindow
+        document: editorWindow.document
+        captureModel: editorWindow.captureModel
+    }
 
     onClosing: (close) => {
         close.accepted = false
-        _decideClose()
+        _handleCloseRequest()
+    }
+    onDocumentChanged: _onDocumentChanged()
+    onScreenChanged: refreshScreenLimits()
+    onVisibleChanged: {
+        if (visible) {
+            requestActivate()
+            Qt.callLater(zoomableCanvas.grabFocus)
+        } else {
+            EditorSession.eyedropperActive = false
+        }
+    }
+    // Emitted on the render thread; QML runs the handler on the GUI thread.
+    onSceneGraphInitialized: GPUInfo.queryGPUCapabilities(editorWindow)
+
+    Component.onCompleted: {
+        EditorSession.currentDocument = Qt.binding(() => editorWindow.document)
+        EditorMenuModel.document = Qt.binding(() => editorWindow.document)
+        windowAgent.setup(editorWindow)
+        windowAgent.setWindowAttribute("dark-mode", Theme.currentTheme === "dark")
+        prewarmTimer.start()
     }
 
-    Connections {
-        target: editor.document
-        ignoreUnknownSignals: true
-
-        function onDocumentSaveCompleted() {
-            if (!editor._closeAfterSave)
-                return
-            editor._closeAfterSave = false
-            editor.close()
+    // A late deletion must not wipe the session a newer editor window has bound to its own document.
+    Component.onDestruction: {
+        if (EditorSession.currentDocument === document) {
+            EditorSession.currentDocument = null
+            EditorSession.combinedImageItem = null
         }
     }
 
-    Image {
-        id: frame
-        objectName: "editorFrame"
-        anchors.fill: parent
-        anchors.margins: Theme.s(16)
-        fillMode: Image.PreserveAspectFit
-        asynchronous: true
-        source: editor.document && editor.document.captureModel ? editor.document.captureModel.imageProviderUrl : ""
+    WindowAgent {
+        id: windowAgent
     }
 
-    Rectangle {
-        id: closePrompt
-        objectName: "closePrompt"
+    Timer {
+        id: prewarmTimer
+        interval: 150
+        onTriggered: {
+            if (zoomableCanvas.exportableContent && editorWindow.captureModel
+                    && editorWindow.captureModel.frameCount > 0)
+                ExportManager.prewarmCache(zoomableCanvas.exportableContent)
+        }
+    }
 
-        property string message
+    // Lets the canvas render a saved document that has no thumbnail before grabbing one.
+    Timer {
+        id: thumbnailBackfillTimer
+        interval: 500
+        onTriggered: {
+            const doc = editorWindow.document
+            if (doc && !doc.hasThumbnail() && zoomableCanvas.exportableContent)
+                doc.saveWithThumbnailAsync(zoomableCanvas.exportableContent)
+        }
+    }
 
-        visible: false
-        anchors.centerIn: parent
-        width: Theme.s(420)
-        height: promptColumn.implicitHeight + Theme.s(32)
-        radius: Theme.radius.sm
-        color: Theme.colors.surface
-        border.color: Theme.colors.border
+    Loader {
+        id: menuBarLoader
+        active: Qt.platform.os === "osx"
+        sourceComponent: macMenuBar
+    }
 
-        Column {
-            id: promptColumn
-            anchors.centerIn: parent
-            spacing: Theme.spacing.md
+    Component {
+        id: macMenuBar
+
+        MacMenuBar {
+            targetWindow: editorWindow
+        }
+    }
+
+    Connections {
+        target: editorWindow.screen
+        ignoreUnknownSignals: true
+
+        function onDesktopGeometryChanged() { editorWindow.refreshScreenLimits() }
+        function onDevicePixelRatioChanged() { editorWindow.refreshScreenLimits() }
+    }
+
+    Connections {
+        target: editorWindow.contentItem
+        enabled: editorWindow._viewportRequestPending
+
+        function onWidthChanged() { editorWindow._requestViewportWhenSized() }
+        function onHeightChanged() { editorWindow._requestViewportWhenSized() }
+    }
+
+    Connections {
+        target: Theme
+
+        function onCurrentThemeChanged() {
+            windowAgent.setWindowAttribute("dark-mode", Theme.currentTheme === "dark")
+        }
+    }
+
+    Connections {
+        target: editorWindow.document ? editorWindow.document.compositionModel : null
+
+        function onAnnotationAdded() { ++editorWindow.annotationChangeTrigger }
+        function onAnnotationRemoved() { ++editorWindow.annotationChangeTrigger }
+        function onAnnotationCompositionChanged() { ++editorWindow.annotationChangeTrigger }
+    }
+
+    Connections {
+        target: editorWindow.document
+
+        function onDocumentSaveError(message, source) {
+            EditorEvents.showToast(qsTr("Save Failed"), message, EditorTypes.ToastState.Error, 0)
+        }
+        function onSaveAlreadyInProgress() {
+            EditorEvents.showToast(qsTr("Save in Progress"), qsTr("Please wait for the current save to complete."),
+                                   EditorTypes.ToastState.Info, 0)
+        }
+        function onSaveAsNeeded() { editorWindow.openSaveAsDialog() }
+    }
+
+    FileDialog {
+        id: mediaFileDialog
+        objectName: "mediaFileDialog"
+        title: qsTr("Select Media File")
+        fileMode: FileDialog.OpenFile
+        nameFilters: editorWindow.document && editorWindow.document.assetManager
+            ? editorWindow.document.assetManager.fileDialogFilters().split(";;") : []
+        onAccepted: editorWindow.importMediaFile(selectedFile)
+    }
+
+    FileDialog {
+        id: saveAsDialog
+        objectName: "saveAsDialog"
+        title: qsTr("Save Project As")
+        fileMode: FileDialog.SaveFile
+        nameFilters: [KescaptureFormat.fileDialogFilter]
+        defaultSuffix: KescaptureFormat.suffix
+        onAccepted: editorWindow.saveAsFile(selectedFile)
+    }
+
+    FileDialog {
+        id: exportDialog
+        objectName: "exportDialog"
+
+        // Read once: the formats the image writer has do not change while the program runs.
+        readonly property var formats: ExportManager.supportedFormats()
+
+        title: qsTr("Export Image")
+        fileMode: FileDialog.SaveFile
+        nameFilters: formats.map(format => format + " Files (*." + format.toLowerCase() + ")")
+        defaultSuffix: selectedNameFilter.extensions.length > 0 ? selectedNameFilter.extensions[0]
+                                                               : EditorSession.exportFormat.toLowerCase()
+        currentFolder: SettingsManager.saveDirectoryUrl
+        onAccepted: editorWindow.exportToFile(selectedFile, selectedNameFilter.index)
+    }
+
+    Item {
+        id: content
+        objectName: "editorContent"
+        anchors.fill: parent
+
+        Rectangle {
+            id: canvasArea
+            objectName: "canvasArea"
+            anchors.fill: parent
+            color: Theme.colors.surface
+            border.width: 1
+            border.color: Theme.colors.border
+
+            // The title strip's shadow over the canvas; it takes no input.
+            Rectangle {
+                objectName: "titleBarShadow"
+                anchors.top: parent.top
+                anchors.left: parent.left
+                anchors.right: parent.right
+                height: 6
+                z: 100
+                gradient: Gradient {
+                    GradientStop { position: 0.0; color: Qt.rgba(0, 0, 0, 0.22) }
+                    GradientStop { position: 1.0; color: Qt.rgba(0, 0, 0, 0) }
+                }
+            }
+
+            ZoomableCanvas {
+                id: zoomableCanvas
+                objectName: "zoomableCanvas"
+                anchors.fill: parent
+
+                readonly property var _model: editorWindow.captureModel
+                readonly property bool _hasScreenshot: !!_model && _model.hasScreenshot
+
+                contentWidth: _model && _model.mediaWidth ? _model.mediaWidth : 1920
+                contentHeight: _model && _model.mediaHeight ? _model.mediaHeight : 1080
+                dimensions: _model ? _model.nativeSelectionMask : Qt.rect(0, 0, 0, 0)
+                showBackground: _hasScreenshot
+                backgroundImageUrl: _hasScreenshot ? _model.imageProviderUrl : ""
+                blurBackgroundImageUrl: _hasScreenshot ? _model.blurImageProviderUrl : ""
+                blurBackgroundActive: EditorSession.tools.selectedToolType === EditorTypes.Artboard
+                                      || editorWindow.isArtboardResizing
+                dimArtboardBackground: editorWindow.isArtboardResizing
+                optimalZoom: editorWindow.optimalZoom
+                needsZoomAdjustment: editorWindow.needsZoomAdjustment
+                toolbarAreaHeight: toolbarContainer.toolbarHeight + Theme.spacing.md + Theme.spacing.lg
+                captureDevicePixelRatio: _model ? _model.captureScaleFactor() : 1.0
+                backgroundColor: EditorSession.backgroundColor
+
+                AnnotationCanvas {
+                    id: annotationCanvas
+                    objectName: "annotationCanvas"
+                    anchors.fill: parent
+                    document: editorWindow.document
+                    compositionModel: editorWindow.document ? editorWindow.document.compositionModel : null
+                    currentFrame: editorWindow.document ? (editorWindow.document.currentFrame || 0) : 0
+                    zoomLevel: 1.0
+                    imageUrl: zoomableCanvas.backgroundImageUrl
+                    dimensions: zoomableCanvas.dimensions
+                    viewportWidth: zoomableCanvas.width
+                    viewportHeight: zoomableCanvas.height
+                    snapGuides: editorWindow.computedSnapGuides
+                    dragEnabled: editorWindow._dragEnabled()
+
+                    onDragStarted: (point) => EditorSession.handleDragStarted(point)
+                    onDragUpdated: (startPoint, currentPoint, distance, modifiers) =>
+                        EditorSession.handleDragUpdated(startPoint, currentPoint, distance, modifiers)
+                    onDragEnded: (startPoint, endPoint, modifiers) =>
+                        EditorSession.handleDragEnded(startPoint, endPoint, modifiers)
+                    onClicked: (point) => EditorSession.handleClick(point)
+                }
+
+                Rectangle {
+                    id: selectionRectangle
+                    objectName: "selectionRectangle"
+                    visible: EditorSession.showSelectionUI && EditorSession.selection.isSelecting
+                    x: EditorSession.selection.selectionRect.x
+                    y: EditorSession.selection.selectionRect.y
+                    width: EditorSession.selection.selectionRect.width
+                    height: EditorSession.selection.selectionRect.height
+                    color: "transparent"
+                    border.width: 1
+                    border.color: Theme.colors.accent
+                    opacity: 0.8
+
+                    Rectangle {
+                        anchors.fill: parent
+                        color: Theme.colors.accent
+                        opacity: 0.1
+                    }
+                }
+            }
+        }
+
+        // Canvas chrome: it stays put while the canvas pans and is never part of an exported image.
+        Row {
+            id: saveStatus
+            objectName: "saveStatus"
+
+            readonly property string statusText: editorWindow.captureModel
+                                                 && editorWindow.captureModel.captureFinalizationPending
+                                                 ? qsTr("Preparing") : qsTr("Saving")
+
+            anchors.top: parent.top
+            anchors.left: parent.left
+            anchors.topMargin: Theme.spacing.lg
+            anchors.leftMargin: Theme.spacing.lg
+            spacing: Theme.spacing.sm
+            visible: !!editorWindow.document
+                     && (editorWindow.document.isSaving || editorWindow.document.isCapturingThumbnail)
+
+            Spinner {
+                objectName: "saveStatusSpinner"
+                width: Theme.s(8)
+                height: Theme.s(8)
+                anchors.verticalCenter: parent.verticalCenter
+                running: saveStatus.visible
+                Accessible.name: saveStatus.statusText
+            }
 
             Text {
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: closePrompt.message
+                objectName: "saveStatusText"
+                anchors.verticalCenter: parent.verticalCenter
+                text: saveStatus.statusText
+                font: Theme.typography.labelSmall
+                color: Theme.colors.foregroundSubtle
             }
-            Row {
-                anchors.horizontalCenter: parent.horizontalCenter
-                spacing: Theme.spacing.sm
+        }
 
-                ThemedButton {
-                    objectName: "closePromptSave"
-                    text: qsTr("Save")
-                    variant: ThemedButton.Variant.Accent
-                    onClicked: {
-                        editor._closeAfterSave = true
-                        editor.saveForClose("")
-                    }
-                }
-                ThemedButton {
-                    objectName: "closePromptDiscard"
-                    text: qsTr("Discard")
-                    onClicked: {
-                        editor._discardChosen = true
-                        editor.close()
-                    }
-                }
-                ThemedButton {
-                    objectName: "closePromptCancel"
-                    text: qsTr("Cancel")
-                    onClicked: {
-                        windowManager.clearPendingOpen()
-                        editor.dismissClosePrompt()
-                    }
-                }
+        ExportOverlay {
+            id: exportOverlay
+            objectName: "exportOverlay"
+            z: 2000
+        }
+
+        SaveCloseDialog {
+            id: unsavedChangesDialog
+            objectName: "unsavedChangesDialog"
+            documents: editorWindow._documents()
+            document: editorWindow.document
+
+            onAboutToShow: {
+                editorWindow._clearPendingOpen()
+                editorWindow.show()
+                editorWindow.raise()
+                editorWindow.requestActivate()
+            }
+            onSaveRequested: editorWindow.saveForClose("")
+            onExitRequested: (discard) => {
+                editorWindow.forceClose = discard
+                editorWindow.close()
+            }
+            onCancelled: editorWindow._clearPendingOpen()
+        }
+
+        ToolBarContainer {
+            id: toolbarContainer
+            objectName: "toolbarContainer"
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: Theme.spacing.md + Theme.spacing.lg
+        }
+
+        EditorUtilityBar {
+            id: utilityBar
+            objectName: "utilityBar"
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            zoomableCanvas: zoomableCanvas
+            editorWindow: editorWindow
+        }
+
+        EditorRequestHandling {
+            editor: editorWindow
+        }
+
+        EditorNotifications {
+            editor: editorWindow
+        }
+
+        EditorShortcuts {
+            editor: editorWindow
+        }
+
+        CaptureBar {
+            objectName: "captureBar"
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            showScanCodes: typeof barcodeService !== "undefined" && barcodeService !== null
+            onCaptureRequested: (mode) => {
+                if (typeof captureInitializer !== "undefined" && captureInitializer)
+                    captureInitializer.startCapture(mode, AnalyticsEvents.valSourceEditor)
             }
         }
     }

@@ -16,4 +16,8 @@ Window {
         anchors.centerIn: parent
         text: settingsWindow.currentTabId
     }
+
+    UndoRedoShortcuts {
+        document: EditorSession.currentDocument
+    }
 }

@@ -18,6 +18,14 @@ Item {
     property real viewportWidth: 0
     property real viewportHeight: 0
     property var snapGuides: ({ vertical: [], horizontal: [] })
+    // Gestures on empty canvas for the editor's session; the canvas's pointer handling raises them.
+    property bool dragEnabled: true
+    readonly property real minimumDistance: 5
+
+    signal dragStarted(point position)
+    signal dragUpdated(point startPoint, point currentPoint, real distance, int modifiers)
+    signal dragEnded(point startPoint, point endPoint, int modifiers)
+    signal clicked(point position)
 
     readonly property int _chromeH: EditorSession.chromeHeight
     // The outer, exported rectangle of the artboard, the chrome strip included, while the background is on.

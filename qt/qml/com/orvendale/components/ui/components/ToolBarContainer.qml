@@ -133,7 +133,8 @@ Item {
                 id: optionsPanel
                 objectName: "optionsPanel"
 
-                property bool shouldShow: root._model.count > 0 && !root.isTimelineActive
+                // The tool manager's model goes before the window when the engine shuts down.
+                property bool shouldShow: !!root._model && root._model.count > 0 && !root.isTimelineActive
                 property bool isFullyVisible: false
 
                 anchors.bottom: parent.bottom

@@ -1,0 +1,116 @@
+import QtQuick
+import QtQuick.Templates as T
+import com.orvendale.annotations
+import com.orvendale.export
+import com.orvendale.components
+
+// The editor window's services and what it tells the user about them: the menu's Save As and Export
+// dialogs, text recognition of the artboard, and toasts for the results and errors of recognition, the
+// document's assets and clipboard, and the export manager. The toasts paint in the window's popup
+// overlay, above every popup, a modal dialog and its dimming.
+Item {
+    id: notifications
+
+    required property var editor
+
+    readonly property var document: editor ? editor.document : null
+    readonly property var recognition: typeof ocrService !== "undefined" ? ocrService : null
+    readonly property alias toastManager: toastManager
+
+    function toast(title, message, state, duration) {
+        EditorEvents.showToast(title, message, state, duration)
+    }
+
+    function lineCountText(lineCount) {
+        return (lineCount === 1 ? qsTr("%1 line copied to clipboard.") : qsTr("%1 lines copied to clipboard.")).arg(lineCount)
+    }
+
+    function sizeText(size) {
+        return size.width + "x" + size.height
+    }
+
+    // Only the artboard of the current frame is read; a selection of 1 px or less is refused here.
+    function recognizeArtboard() {
+        const capture = editor.captureModel
+        if (!capture)
+            return
+        const rect = capture.nativeSelectionMask
+        if (!rect || rect.width <= 1 || rect.height <= 1) {
+            toast(qsTr("OCR"), qsTr("Adjust the artboard first."), EditorTypes.ToastState.Warning, 3000)
+            return
+        }
+        if (recognition)
+            recognition.performOcrOnFrameRegion(capture, capture.currentFrameIndex, rect, "editor_artboard")
+    }
+
+    ToastManager {
+        id: toastManager
+        objectName: "editorToasts"
+        parent: notifications.T.Overlay.overlay
+        anchors.fill: parent
+        z: 10000
+    }
+
+    Connections {
+        target: EditorMenuModel
+
+        function onSaveAsRequested() { notifications.editor.openSaveAsDialog() }
+        function onExportRequested() { notifications.editor.openExportDialog() }
+    }
+
+    Connections {
+        target: EditorEvents
+
+        function onOcrArtboardRequested() { notifications.recognizeArtboard() }
+    }
+
+    Connections {
+        target: notifications.recognition
+        ignoreUnknownSignals: true
+
+        function onOcrCompleted(lineCount, charCount, sourceLabel) {
+            notifications.toast(qsTr("OCR"), notifications.lineCountText(lineCount), EditorTypes.ToastState.Success, 3500)
+        }
+        function onOcrFailed(reason, sourceLabel) {
+            notifications.toast(qsTr("OCR"), reason, EditorTypes.ToastState.Warning, 4000)
+        }
+    }
+
+    Connections {
+        target: notifications.document ? notifications.document.assetManager : null
+
+        function onImageDownscaled(assetId, originalSize, newSize) {
+            notifications.toast(qsTr("Resized Large Image"),
+                                qsTr("Image downscaled from %1 to %2").arg(notifications.sizeText(originalSize))
+                                                                      .arg(notifications.sizeText(newSize)),
+                                EditorTypes.ToastState.Warning, 0)
+        }
+        function onImportError(assetId, error) {
+            notifications.toast(qsTr("Import Failed"), error, EditorTypes.ToastState.Error, 0)
+        }
+    }
+
+    Connections {
+        target: notifications.document ? notifications.document.clipboardManager : null
+
+        function onPasteError(reason) {
+            notifications.toast(qsTr("Paste Failed"), reason, EditorTypes.ToastState.Error, 4000)
+        }
+    }
+
+    Connections {
+        target: ExportManager
+
+        function onExportCompleted(destination) {
+            if (destination === "clipboard")
+                notifications.toast(qsTr("Copied"), qsTr("Copied to clipboard"), EditorTypes.ToastState.Success, 2000)
+        }
+        function onExportFailed(error) {
+            notifications.toast(qsTr("Export Failed"), error, EditorTypes.ToastState.Error, 4000)
+        }
+        function onDragCompleted(success) {
+            if (success)
+                notifications.toast(qsTr("Drag & Drop"), qsTr("Image dropped"), EditorTypes.ToastState.Success, 2000)
+        }
+    }
+}

@@ -1,0 +1,246 @@
+#include "annotationfactory.h"
+#include "documentshelltestsupport.h"
+#include "settingsmanager.h"
+#include "xdotool.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QWidget>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace {
+
+constexpr int kWindowManagerTimeoutMs = 15000;
+const QColor kCaptureColour(230, 20, 200);
+
+QString run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(10000);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// The client area on the root window, as xwininfo reports it.
+QRect xwininfoGeometry(QWindow* window)
+{
+    const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window->winId())});
+    auto number = [&info](const char* label) {
+        return QRegularExpression(QStringLiteral("%1:\\s+(-?\\d+)").arg(QLatin1String(label))).match(info).captured(1).toInt();
+    };
+    return {number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height")};
+}
+
+// What a person sees: the whole screen, as ImageMagick's import takes it.
+QImage screenshot(const QString& path)
+{
+    QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path});
+    return QImage(path).convertToFormat(QImage::Format_RGB32);
+}
+
+bool near(QRgb pixel, const QColor& colour, int tolerance)
+{
+    return qAbs(qRed(pixel) - colour.red()) <= tolerance && qAbs(qGreen(pixel) - colour.green()) <= tolerance
+           && qAbs(qBlue(pixel) - colour.blue()) <= tolerance;
+}
+
+// How many pixels of the area differ clearly from the colour: something is drawn there.
+int drawnPixels(const QImage& image, const QRect& area, const QColor& ground)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += near(image.pixel(x, y), ground, 24) ? 0 : 1;
+    }
+    return count;
+}
+
+// The capture's run of pixels through a point on it, along the row and the column.
+QRect captureExtent(const QImage& image, const QPoint& inside)
+{
+    int left = inside.x();
+    int right = inside.x();
+    int top = inside.y();
+    int bottom = inside.y();
+    while (left > 0 && near(image.pixel(left - 1, inside.y()), kCaptureColour, 16))
+        --left;
+    while (right < image.width() - 1 && near(image.pixel(right + 1, inside.y()), kCaptureColour, 16))
+        ++right;
+    while (top > 0 && near(image.pixel(inside.x(), top - 1), kCaptureColour, 16))
+        --top;
+    while (bottom < image.height() - 1 && near(image.pixel(inside.x(), bottom + 1), kCaptureColour, 16))
+        ++bottom;
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+QQuickItem* editorItem(QWindow* editor, const QString& name)
+{
+    return findItem(qobject_cast<QQuickWindow*>(editor)->contentItem(), name);
+}
+
+// An item's rectangle on the screen, from the window's client area.
+QRect onScreen(QQuickItem* item, const QRect& client)
+{
+    const QRectF scene = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    return scene.toRect().translated(client.topLeft());
+}
+
+}
+
+// The editor as a new user meets it: a capture opened through the window manager into the real editor
+// window under openbox, looked at on the screen in both themes, and closed with its close button.
+class TestEditorLook : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        QVERIFY(UiTest::usePrivateConfig(m_config));
+        AnnotationFactory::initialize();
+    }
+
+    void aCaptureInTheEditor_data()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::newRow("dark") << "dark";
+        QTest::newRow("light") << "light";
+    }
+
+    void aCaptureInTheEditor()
+    {
+        QFETCH(QString, theme);
+        SettingsManager::instance()->setThemeMode(theme);
+        DocumentShell fixture;
+        const QString imagePath = fixture.folder.filePath(QStringLiteral("look.png"));
+        QImage frame(900, 520, QImage::Format_RGB32);
+        frame.fill(kCaptureColour);
+        QVERIFY(frame.save(imagePath));
+        Document* capture = fixture.documents.createDocumentFromImage(imagePath);
+        capture->setFilePath(fixture.folder.filePath(QStringLiteral("look.kescapture")));
+        QCursor::setPos(QPoint(960, 540));
+        fixture.shell.manager->showDocumentInEditor(capture, QRect());
+        QWindow* editor = DocumentShell::editorRoot();
+        QVERIFY(QTest::qWaitForWindowExposed(editor));
+        QTRY_VERIFY_WITH_TIMEOUT(editor->isActive(), kWindowManagerTimeoutMs);
+        QTRY_VERIFY(editorItem(editor, QStringLiteral("zoomableCanvas"))->property("initialCenteringDone").toBool());
+        QCOMPARE(editor->property("title").toString(), capture->title());
+
+        // A save running in the background, so that its status shows.
+        qputenv("KESTRELIO_DEBUG_POSTCAPTURE_DELAY_MS", "3000");
+        capture->saveAsync();
+        qunsetenv("KESTRELIO_DEBUG_POSTCAPTURE_DELAY_MS");
+        QTest::qWait(700);
+
+        const QRect client = xwininfoGeometry(editor);
+        QVERIFY(client.isValid());
+        // KESTRELIO_EDITOR_SHOTS names a folder that keeps the screenshots for a person to look at.
+        const QString shots = qEnvironmentVariable("KESTRELIO_EDITOR_SHOTS", m_shots.path());
+        const QImage shot = screenshot(QDir(shots).filePath(theme + QStringLiteral(".png")));
+        QVERIFY(!shot.isNull());
+        const QColor background = editor->property("color").value<QColor>();
+        const QColor surface = editorItem(editor, QStringLiteral("canvasArea"))->property("color").value<QColor>();
+        QCOMPARE(background.lightness() < 128, theme == QLatin1String("dark"));
+
+        // The title strip: the window's background, the wordmark in its middle, the zoom control at the
+        // left, the menu and caption buttons at the right.
+        const QRect strip = onScreen(editorItem(editor, QStringLiteral("titleBar")), client);
+        QCOMPARE(strip.top(), client.top());
+        QVERIFY(near(shot.pixel(strip.center().x() - 150, strip.top() + 3), background, 6));
+        QVERIFY(drawnPixels(shot, onScreen(editorItem(editor, QStringLiteral("wordmark")), client), background) > 20);
+        const QRect zoom = onScreen(editorItem(editor, QStringLiteral("leftZoomControl")), client);
+        QVERIFY(zoom.left() - strip.left() < 20);
+        QVERIFY(drawnPixels(shot, zoom, background) > 50);
+        const QRect closeButton = onScreen(editorItem(editor, QStringLiteral("closeButton")), client);
+        const QRect menuButton = onScreen(editorItem(editor, QStringLiteral("menuButton")), client);
+        QVERIFY(strip.right() - closeButton.right() < 4);
+        QVERIFY(menuButton.right() < closeButton.left());
+        QVERIFY(drawnPixels(shot, closeButton, background) > 10);
+        QVERIFY(drawnPixels(shot, menuButton, background) > 10);
+
+        // Under the strip: the utility bar against the left edge, the capture bar against the right one,
+        // the capture in the canvas, and the save status in the top-left corner.
+        const QRect utility = onScreen(editorItem(editor, QStringLiteral("utilityBar")), client);
+        const QRect captureBar = onScreen(editorItem(editor, QStringLiteral("captureBar")), client);
+        QCOMPARE(utility.left(), client.left());
+        QCOMPARE(captureBar.right(), client.right());
+        QVERIFY(utility.top() > strip.bottom() && captureBar.top() > strip.bottom());
+        QVERIFY(drawnPixels(shot, utility.adjusted(4, 4, -4, -4), surface) > 200);
+        QVERIFY(drawnPixels(shot, captureBar.adjusted(4, 4, -4, -4), surface) > 200);
+        const QRect canvas = onScreen(editorItem(editor, QStringLiteral("zoomableCanvas")), client);
+        QVERIFY(near(shot.pixel(canvas.center()), kCaptureColour, 16));
+        // The first view centres the capture in the canvas above the tool bar's band, at the window's final size.
+        const QRect shown = captureExtent(shot, canvas.center());
+        QVERIFY2(qAbs(shown.center().x() - canvas.center().x()) <= 2, qPrintable(QStringLiteral("%1 in %2").arg(
+            shown.center().x()).arg(canvas.center().x())));
+        QVERIFY(editorItem(editor, QStringLiteral("saveStatus"))->isVisible());
+        QVERIFY(drawnPixels(shot, onScreen(editorItem(editor, QStringLiteral("saveStatusText")), client), surface) > 10);
+
+        // Once saved, the close button closes the editor without asking and the document goes.
+        QTRY_VERIFY_WITH_TIMEOUT(!capture->isSaving(), 10000);
+        QSignalSpy destroyed(fixture.shell.manager.get(), &WindowManager::editorWindowDestroyed);
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(closeButton.center().x()),
+                         QString::number(closeButton.center().y()), QStringLiteral("click"), QStringLiteral("1")}));
+        QTRY_COMPARE_WITH_TIMEOUT(destroyed.count(), 1, kWindowManagerTimeoutMs);
+        QVERIFY(!fixture.documents.documents().contains(capture));
+    }
+
+    // With unsaved changes the close button asks first.
+    void theCloseButtonAsksAboutUnsavedChanges()
+    {
+        DocumentShell fixture;
+        Document* dirty = fixture.dirtyDocument(QStringLiteral("unsaved"));
+        fixture.shell.manager->showDocumentInEditor(dirty, QRect());
+        QWindow* editor = DocumentShell::editorRoot();
+        QVERIFY(QTest::qWaitForWindowExposed(editor));
+        QTRY_VERIFY_WITH_TIMEOUT(editor->isActive(), kWindowManagerTimeoutMs);
+        QTest::qWait(300);
+        const QRect closeButton = onScreen(editorItem(editor, QStringLiteral("closeButton")), xwininfoGeometry(editor));
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(closeButton.center().x()),
+                         QString::number(closeButton.center().y()), QStringLiteral("click"), QStringLiteral("1")}));
+        QObject* dialog = editor->findChild<QObject*>(QStringLiteral("unsavedChangesDialog"));
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), kWindowManagerTimeoutMs);
+        QVERIFY(fixture.documents.documents().contains(dirty));
+        QVERIFY(editor->isVisible());
+    }
+
+    // What the utility bar's pin ends in: the export manager's pinned window with the written image.
+    void aPinOpensThePinnedWindow()
+    {
+        DocumentShell fixture;
+        fixture.shell.manager->showDocumentInEditor(fixture.cleanDocument(QStringLiteral("pinned")), QRect());
+        QWindow* editor = DocumentShell::editorRoot();
+        QVERIFY(QTest::qWaitForWindowExposed(editor));
+        const QString imagePath = fixture.folder.filePath(QStringLiteral("pin.png"));
+        QImage pin(90, 52, QImage::Format_RGB32);
+        pin.fill(kCaptureColour);
+        QVERIFY(pin.save(imagePath));
+        const QList<QWindow*> before = QGuiApplication::topLevelWindows();
+        QVERIFY(QMetaObject::invokeMethod(editor, "createPinnedWindow", Q_ARG(QVariant, imagePath), Q_ARG(QVariant, 90),
+                                          Q_ARG(QVariant, 52)));
+        QTRY_VERIFY(fixture.shell.log.linesOf(QStringLiteral("Editor")).contains(
+            QStringLiteral("[INFO] [Editor] Created pinned widget: 90x52")));
+        QWindow* pinned = nullptr;
+        for (QWindow* window : QGuiApplication::topLevelWindows()) {
+            if (!before.contains(window) && window->isVisible())
+                pinned = window;
+        }
+        QVERIFY(pinned != nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(pinned));
+        // The pinned widget goes before the shell, which deletes every top-level window it finds.
+        const QWidgetList widgets = QApplication::topLevelWidgets();
+        for (QWidget* widget : widgets) {
+            if (widget->windowHandle() == pinned)
+                delete widget;
+        }
+    }
+
+private:
+    QTemporaryDir m_config;
+    QTemporaryDir m_shots;
+};
+
+QTEST_MAIN(TestEditorLook)
+#include "tst_editorlook.moc"
