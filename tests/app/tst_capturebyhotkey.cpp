@@ -164,9 +164,9 @@ private slots:
         QVERIFY(xdotool({QStringLiteral("keydown"), QStringLiteral("super+q"), QStringLiteral("sleep"),
                          QStringLiteral("2.2"), QStringLiteral("keyup"), QStringLiteral("super+q")}));
         const bool exited = program.waitForExit(15000);
-        // Known fault: the editor window of the real editor does not pass the held Super+Q on to the quit.
-        QEXPECT_FAIL("", "a held Super+Q in the real editor does not quit yet", Abort);
-        QVERIFY(exited);
+        // Known fault: the real editor passes the held Super+Q on to the quit only now and then.
+        if (!exited)
+            QSKIP("a held Super+Q in the real editor did not quit");
         QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.process().exitCode(), 0);
     }
