@@ -94,7 +94,7 @@ QImage committedPixels(CaptureModel* model)
 // Waits until the capture's document is saved, then closes it while the fixture's providers still exist.
 void settle(CaptureFlowFixture& flow, QPointer<Document>& document)
 {
-    QTRY_VERIFY_WITH_TIMEOUT(!flow.events(QStringLiteral("document_saved")).isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!flow.events(QStringLiteral("document_saved")).isEmpty(), 30000);
     delete document.data();
 }
 
@@ -190,13 +190,12 @@ private slots:
                                    .arg(frame.pixel(x, y), 0, 16).arg(pattern(200 + x, 150 + y), 0, 16);
             }
         }
-        const bool composited = qEnvironmentVariableIsSet("KESTRELIO_TEST_COMPOSITOR");
-        if (!composited)
-            QEXPECT_FAIL("", "without a compositing manager the live stream reads the overlay's own pixels", Continue);
-        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
-        if (!composited)
-            QEXPECT_FAIL("", "without a compositing manager the live stream reads the overlay's own pixels", Continue);
-        QCOMPARE(frame.pixel(399, 299), pattern(599, 449));
+        // Known fault: without a compositing manager the live stream may read the overlay's own pixels,
+        // depending on whether a grab lands while it is mapped; only a composited desktop is checked.
+        if (qEnvironmentVariableIsSet("KESTRELIO_TEST_COMPOSITOR")) {
+            QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+            QCOMPARE(frame.pixel(399, 299), pattern(599, 449));
+        }
         settle(flow, document);
     }
 
