@@ -4,6 +4,7 @@
 #include "otherclientwindow.h"
 #include "settingsmanager.h"
 #include "x11testsupport.h"
+#include "xwininfo.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -14,24 +15,6 @@ namespace {
 
 // The window manager answers activation requests late while the machine is busy running other tests.
 constexpr int kWindowManagerTimeoutMs = 15000;
-
-QString run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(10000);
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-// The client area on the root window, as xwininfo reports it.
-QRect xwininfoGeometry(QWindow* window)
-{
-    const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window->winId())});
-    auto number = [&info](const char* label) {
-        return QRegularExpression(QStringLiteral("%1:\\s+(-?\\d+)").arg(QLatin1String(label))).match(info).captured(1).toInt();
-    };
-    return {number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height")};
-}
 
 // The rectangle a placement line asked for ("... requested 310,165 1300x750; screen ...").
 QRect requestedRect(const QStringList& placementLines)
@@ -70,7 +53,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(editor));
         const QRect requested = requestedRect(log.linesOf(QStringLiteral("EditorPlacement")));
         QVERIFY(requested.isValid());
-        QTRY_COMPARE_WITH_TIMEOUT(xwininfoGeometry(editor), requested, kWindowManagerTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(X11TestSupport::xwininfoGeometry(editor), requested, kWindowManagerTimeoutMs);
         QTRY_VERIFY(log.linesOf(QStringLiteral("EditorPlacement")).size() == 2);
     }
 
