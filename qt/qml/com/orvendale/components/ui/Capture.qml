@@ -91,6 +91,7 @@ Window {
 
     function updateWindowGeometry() {
         applyScreenGeometry()
+        _takeBackdropStill()
         const generation = sessionGeneration
         Qt.callLater(restoreFocusAfterPlacement, generation)
     }
@@ -167,9 +168,9 @@ Window {
                 Qt.rect(x, y + band, band, height - 2 * band), Qt.rect(x + width - band, y + band, band, height - 2 * band)]
     }
 
-    function _prepareBackdrop() {
-        compositingActive = platform ? platform.isCompositingActive() : true
-        if (!compositingActive && captureMode !== 6)
+    // A still of the screen the window now covers, for the backdrop until the capture's frames of it come.
+    function _takeBackdropStill() {
+        if (!compositingActive && !clickThrough && captureMode !== 6 && captureModel && currentScreenIndex >= 0)
             captureModel.takeLiveFrameStill(currentScreenIndex)
     }
 
@@ -185,7 +186,7 @@ Window {
         pendingDelayedRect = Qt.rect(0, 0, 0, 0)
         pendingDelayedWindow = null
         currentScreenIndex = captureModel.getScreenIndexAtCursor()
-        _prepareBackdrop()
+        compositingActive = platform ? platform.isCompositingActive() : true
         updateWindowGeometry()
         freezeKeyHandler.forceActiveFocus()
 
