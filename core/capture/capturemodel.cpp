@@ -747,6 +747,8 @@ void CaptureModel::cancelCapture()
 {
     m_cancelled = true;
     discardCaptureBuffer();
+    // Only here: a restart of the capture (a desktop refresh) keeps showing the last live frame.
+    releaseLiveFrame();
 }
 
 void CaptureModel::discardCaptureBuffer()
@@ -762,7 +764,6 @@ void CaptureModel::discardCaptureBuffer()
 
     retireCaptureThread({}, true);
     releaseLivePreview();
-    releaseLiveFrame();
     if (m_imageProvider)
         m_imageProvider->removeScreenshot(kLiveThumbKey);
 
