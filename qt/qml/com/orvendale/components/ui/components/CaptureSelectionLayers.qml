@@ -19,7 +19,6 @@ Item {
     readonly property alias delayedOutline: delayedOutline
     readonly property alias capturePreview: capturePreview
     readonly property alias previewCursorSampler: previewCursorSampler
-    readonly property alias pipWindow: pipWindow
     readonly property alias pipHover: pipHover
     readonly property alias countdown: countdown
 
@@ -194,8 +193,10 @@ Item {
         Component.onCompleted: Qt.callLater(() => { capturePreview._placed = true })
     }
 
-    CaptureCountdownWindow {
-        id: pipWindow
+    // Held by a property, not declared among the items: a window declared in an item becomes the transient
+    // of that item's window, and Qt does not hide a transient while its parent is hidden.
+    readonly property CaptureCountdownWindow pipWindow: CaptureCountdownWindow {
+        id: countdownWindow
 
         visible: layers.overlay.delayedCapturePending
         color: "transparent"
@@ -209,18 +210,18 @@ Item {
 
         Component.onCompleted: {
             if (layers.platform && typeof layers.platform.recreateNativeWindowAfterHide === "function")
-                layers.platform.recreateNativeWindowAfterHide(pipWindow)
+                layers.platform.recreateNativeWindowAfterHide(countdownWindow)
         }
 
         onVisibleChanged: {
             if (!visible)
                 return
             if (layers.platform) {
-                layers.platform.excludeWindowFromCapture(pipWindow)
-                layers.platform.setWindowZOrder(pipWindow, CrossPlatformManager.AboveOverlay)
-                layers.platform.setWindowHidesOnDeactivate(pipWindow, false)
-                layers.platform.setWindowJoinsAllSpaces(pipWindow, true)
-                layers.platform.setWindowNonActivating(pipWindow, true)
+                layers.platform.excludeWindowFromCapture(countdownWindow)
+                layers.platform.setWindowZOrder(countdownWindow, CrossPlatformManager.AboveOverlay)
+                layers.platform.setWindowHidesOnDeactivate(countdownWindow, false)
+                layers.platform.setWindowJoinsAllSpaces(countdownWindow, true)
+                layers.platform.setWindowNonActivating(countdownWindow, true)
             }
             raise()
         }
