@@ -501,8 +501,16 @@ private slots:
         QVERIFY(pip->flags().testFlag(Qt::Tool) && pip->flags().testFlag(Qt::WindowStaysOnTopHint));
         QVERIFY(!pip->flags().testFlag(Qt::WindowTransparentForInput));
         QVERIFY(flow.overlay()->flags().testFlag(Qt::WindowTransparentForInput));
-
         QObject* countdown = selectionLayer(overlay, "countdown");
+        // Without a compositing manager the window is cut to the card it draws.
+        if (qEnvironmentVariableIsSet("KESTRELIO_TEST_COMPOSITOR")) {
+            QVERIFY(pip->mask().isEmpty());
+        } else {
+            const QRect card = countdown->property("cardRect").toRectF().toAlignedRect();
+            QVERIFY(card.isValid() && card.width() < placed.width());
+            QTRY_COMPARE(pip->mask(), QRegion(card));
+        }
+
         QVERIFY(xdotool(QStringList{QStringLiteral("mousemove")} + nativeCentre(pip)));
         QTRY_VERIFY(countdown->property("hovered").toBool());
         const int remaining = countdown->property("remaining").toInt();

@@ -39,6 +39,7 @@ Item {
     QtObject {
         id: facadeStub
         property var calls: []
+        function isCompositingActive() { return true }
         function recreateNativeWindowAfterHide(window) { calls.push("recreate") }
         function excludeWindowFromCapture(window) { calls.push("exclude") }
         function setWindowZOrder(window, level) { calls.push("zorder " + level) }

@@ -213,9 +213,13 @@ Item {
                 layers.platform.recreateNativeWindowAfterHide(countdownWindow)
         }
 
+        // Without a compositing manager the transparent window would draw black around the card.
+        property bool compositing: true
+
         onVisibleChanged: {
             if (!visible)
                 return
+            compositing = !layers.platform || layers.platform.isCompositingActive()
             if (layers.platform) {
                 layers.platform.excludeWindowFromCapture(countdownWindow)
                 layers.platform.setWindowZOrder(countdownWindow, CrossPlatformManager.AboveOverlay)
@@ -242,6 +246,12 @@ Item {
                 && layers.overlay.lifecycle.active
             hovered: pipHover.containsMouse
             onFinished: layers.finishCountdown()
+        }
+
+        WindowMask {
+            window: countdownWindow
+            active: !countdownWindow.compositing
+            rects: [countdown.cardRect]
         }
     }
 }

@@ -10,6 +10,8 @@ Item {
     property bool running: false
     property bool hovered: false
     property int remaining: durationSeconds
+    // What the display draws, in its own coordinates.
+    readonly property rect cardRect: Qt.rect(card.x, card.y, card.width, card.height)
 
     signal finished()
 
@@ -34,6 +36,7 @@ Item {
     }
 
     Rectangle {
+        id: card
         anchors.centerIn: parent
         width: Theme.s(120)
         height: Theme.s(150)
