@@ -363,6 +363,8 @@ Item {
             compare(outline.border.width, 1)
             compare(outline.border.color, ColorUtil.alpha(Theme.colors.foreground, 0.7))
             compare(outline.color.a, 0)
+            compare(layers.delayedOutlineRects, [Qt.rect(100, 80, 200, 1), Qt.rect(100, 219, 200, 1),
+                                                 Qt.rect(100, 80, 1, 140), Qt.rect(299, 80, 1, 140)])
             // The glow's item stays for the whole capture but draws nothing without a drag.
             compare(shown(), "glowReticle")
             verify(!layers.glowReticle.active)
@@ -385,6 +387,7 @@ Item {
 
             stage.delayedCapturePending = false
             verify(!outline.visible)
+            compare(layers.delayedOutlineRects, [])
             tryCompare(pip, "visible", false)
             area.currentScreenIndex = 0
         }

@@ -21,6 +21,15 @@ Item {
     readonly property alias previewCursorSampler: previewCursorSampler
     readonly property alias pipHover: pipHover
     readonly property alias countdown: countdown
+    // What is drawn while the overlay lets the pointer through: the delayed region's outline, as its four
+    // 1 px bands in overlay-local pixels; empty while it is not shown.
+    readonly property var delayedOutlineRects: {
+        if (!delayedOutline.visible)
+            return []
+        const r = overlay.pendingDelayedRect
+        return [Qt.rect(r.x, r.y, r.width, 1), Qt.rect(r.x, r.y + r.height - 1, r.width, 1),
+                Qt.rect(r.x, r.y, 1, r.height), Qt.rect(r.x + r.width - 1, r.y, 1, r.height)]
+    }
 
     // The end of the count, tied to the generation it was armed with.
     function finishCountdown() {
