@@ -195,6 +195,34 @@ Item {
             verify(near(image.pixel(2, 2), dimmed(0.5), 1.5 / 255), "dimmed far away")
         }
 
+        // The glow's time restarts at 0 with each start and holds when it stops; the rainbow's sweep runs
+        // only while shown and animating, and starts again at the left when shown again.
+        function test_animationsStartAndHold() {
+            glow.visible = true
+            const time = shaderOf(glow)
+            time.time = 5
+            glow.active = true
+            verify(time.time < 1, "restarted: " + time.time)
+            tryVerify(() => time.time > 0.2, 2000)
+            glow.active = false
+            const held = time.time
+            wait(200)
+            compare(time.time, held)
+
+            const sweep = shaderOf(rainbow)
+            rainbow.visible = true
+            wait(200)
+            compare(sweep.sweepTime, 0)
+            rainbow.animating = true
+            tryVerify(() => sweep.sweepTime > 0.2, 2000)
+            rainbow.visible = false
+            const stopped = sweep.sweepTime
+            wait(200)
+            compare(sweep.sweepTime, stopped)
+            rainbow.visible = true
+            verify(sweep.sweepTime < 0.15, "from the left again: " + sweep.sweepTime)
+        }
+
         function test_simpleBordersAndVignette() {
             simple.visible = true
             const image = grab()
