@@ -149,12 +149,12 @@ Window {
     }
 
     // The pixels the outlines cover while the window lets the pointer through: the scrolling frame runs
-    // from 1 px outside its region to 3 px inside, the delayed region's outline is its edge pixel.
+    // from 1 px outside its region to 3 px inside; the delayed region's outline lists its own.
     function _clickThroughRects() {
         if (scrollCapturePending)
             return _ring(pendingScrollRect, 1, 3)
-        if (delayedCapturePending && captureMode === 5)
-            return _ring(pendingDelayedRect, 0, 1)
+        if (delayedCapturePending)
+            return selectionLayers.delayedOutlineRects
         return []
     }
 
@@ -369,6 +369,21 @@ Window {
     Item {
         id: layerHost
         anchors.fill: parent
+    }
+
+    // Reticles, the preview miniature and the delayed capture's countdown.
+    property point previewCursorPoint: Qt.point(0, 0)
+    readonly property alias selectionLayers: selectionLayers
+
+    function cancelDelayedCapture() {
+        if (delayedCapturePending && typeof windowManager !== "undefined")
+            windowManager.requestCaptureCancel()
+    }
+
+    CaptureSelectionLayers {
+        id: selectionLayers
+        parent: layerHost
+        overlay: capture
     }
 
     MouseArea {
