@@ -333,6 +333,9 @@ private slots:
     void aClickThroughOverlayShowsWhatLiesBeneath()
     {
         QFETCH(int, mode);
+        // A countdown that does not end while the test looks.
+        SettingsManager::instance()->setCaptureDelaySeconds(SettingsManager::MaxCaptureDelaySeconds);
+        const auto restoreDelay = qScopeGuard([] { SettingsManager::instance()->setCaptureDelaySeconds(5); });
         CaptureFlowFixture flow(PlatformFactory::createCaptureEngine().release());
         UiEngineBinding::prepareCaptureOverlay(flow.overlay(), &flow.facade);
         flow.wireDocuments();
