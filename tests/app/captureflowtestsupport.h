@@ -70,7 +70,6 @@ struct CaptureFlowFixture
         , captureHistory(SettingsManager::instance())
         , historyProvider(new CaptureHistoryImageProvider)
         , ocr(&facade, SettingsManager::instance())
-        , captureImages(*static_cast<CaptureImageProvider*>(documents.shell.engine->imageProvider(QStringLiteral("capture"))))
     {
         documents.shell.engine->addImageProvider(QStringLiteral("capturehistory"), historyProvider);
         documents.shell.engine->addImageProvider(QStringLiteral("scrollPreview"), previewProvider);
@@ -80,6 +79,8 @@ struct CaptureFlowFixture
         context->setContextProperty(QStringLiteral("platformManager"), &facade);
         context->setContextProperty(QStringLiteral("captureLifecycle"), &lifecycle);
         context->setContextProperty(QStringLiteral("captureInitializer"), &initializer);
+        context->setContextProperty(QStringLiteral("codeScanSession"), &codeScan);
+        context->setContextProperty(QStringLiteral("barcodeService"), &barcodes);
         captureRoot = documents.shell.registerRoot(WindowManager::WindowType::Capture, QStringLiteral("ui/Capture.qml"));
         scrollingRoot = documents.shell.load(QStringLiteral("ui/ScrollingCapture.qml"));
         SettingsManager::instance()->setLegalAccepted(true);
@@ -167,8 +168,7 @@ struct CaptureFlowFixture
     CaptureHistoryModel captureHistory;
     CaptureHistoryImageProvider* historyProvider;
     OcrService ocr;
-    // The engine's "capture" provider: the capture models write where the windows read, as in the program.
-    CaptureImageProvider& captureImages;
+    CaptureImageProvider captureImages;
     ScrollRegionBridge bridge;
     QObject* captureRoot = nullptr;
     QObject* scrollingRoot = nullptr;

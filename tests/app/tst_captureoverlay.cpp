@@ -172,6 +172,17 @@ QStringList nativeCentre(const QWindow* window)
     return {native(centre.x()), native(centre.y())};
 }
 
+// Documents wired as the composition root wires them, their captures writing to the engine's "capture"
+// provider, where the overlay's backdrop reads (the fixture's wiring writes to one of its own).
+void wireDocumentsToTheOverlay(CaptureFlowFixture& flow)
+{
+    flow.wireDocuments();
+    auto* provider = static_cast<CaptureImageProvider*>(flow.documents.shell.engine->imageProvider(QStringLiteral("capture")));
+    QObject::connect(&flow.documents.documents, &DocumentManager::documentCreated, &flow.documents.documents,
+                     [provider](Document* created) { created->captureModel()->setImageProvider(provider); },
+                     Qt::DirectConnection);
+}
+
 // Every phase the lifecycle passes through from now on.
 QList<CaptureLifecycle::Phase>* recordPhases(CaptureLifecycle& lifecycle)
 {
@@ -235,7 +246,7 @@ private slots:
     {
         CaptureFlowFixture flow(PlatformFactory::createCaptureEngine().release());
         UiEngineBinding::prepareCaptureOverlay(flow.overlay(), &flow.facade);
-        flow.wireDocuments();
+        wireDocumentsToTheOverlay(flow);
         QPointer<Document> document;
         QObject::connect(&flow.documents.documents, &DocumentManager::documentCreated,
                          [&](Document* created) { document = created; });
@@ -277,7 +288,7 @@ private slots:
     {
         CaptureFlowFixture flow(PlatformFactory::createCaptureEngine().release());
         UiEngineBinding::prepareCaptureOverlay(flow.overlay(), &flow.facade);
-        flow.wireDocuments();
+        wireDocumentsToTheOverlay(flow);
         const auto cancel = qScopeGuard([&flow] { flow.lifecycle.cancel(); });
         const bool compositing = flow.facade.isCompositingActive();
         auto* backdrop = flow.captureRoot->findChild<QObject*>(QStringLiteral("liveBackdrop"));
@@ -338,7 +349,7 @@ private slots:
         const auto restoreDelay = qScopeGuard([] { SettingsManager::instance()->setCaptureDelaySeconds(5); });
         CaptureFlowFixture flow(PlatformFactory::createCaptureEngine().release());
         UiEngineBinding::prepareCaptureOverlay(flow.overlay(), &flow.facade);
-        flow.wireDocuments();
+        wireDocumentsToTheOverlay(flow);
         const auto cancel = qScopeGuard([&flow] { flow.lifecycle.cancel(); });
         // Made after the fixture, which deletes the top-level windows left when it ends.
         WindowBeneath beneath(QRect(300, 200, 400, 300));
