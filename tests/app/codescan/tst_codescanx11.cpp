@@ -7,7 +7,10 @@
 #include "otherclientwindow.h"
 #include "uisurfaceformat.h"
 #include "uitestsupport.h"
+#include "x11/xcbconnection.h"
 
+#include <QQuickItem>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -27,6 +30,54 @@ bool focusWithXdotool(QWindow* window)
 bool pressWithXdotool(const QString& key)
 {
     return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), key}) == 0;
+}
+
+// A dock of another client along the bottom of the screen, reserving its height through the struts
+// that the window manager reads into the work area.
+class BottomDock
+{
+public:
+    BottomDock(const QRect& screen, int height)
+    {
+        xcb_connection_t* connection = m_connection.get();
+        m_window = xcb_generate_id(connection);
+        const uint32_t values[] = {m_connection.screen()->black_pixel};
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, m_window, m_connection.root(), int16_t(screen.x()),
+                          int16_t(screen.bottom() + 1 - height), uint16_t(screen.width()), uint16_t(height), 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, m_connection.screen()->root_visual, XCB_CW_BACK_PIXEL,
+                          values);
+        const xcb_atom_t dockType = m_connection.atom("_NET_WM_WINDOW_TYPE_DOCK");
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, m_window, m_connection.atom("_NET_WM_WINDOW_TYPE"),
+                            XCB_ATOM_ATOM, 32, 1, &dockType);
+        const uint32_t strut[] = {0, 0, 0, uint32_t(height), 0, 0, 0, 0, 0, 0,
+                                  uint32_t(screen.x()), uint32_t(screen.right())};
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, m_window, m_connection.atom("_NET_WM_STRUT_PARTIAL"),
+                            XCB_ATOM_CARDINAL, 32, 12, strut);
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, m_window, m_connection.atom("_NET_WM_STRUT"),
+                            XCB_ATOM_CARDINAL, 32, 4, strut);
+        xcb_map_window(connection, m_window);
+        xcb_flush(connection);
+    }
+
+    ~BottomDock()
+    {
+        xcb_destroy_window(m_connection.get(), m_window);
+        xcb_flush(m_connection.get());
+    }
+
+private:
+    XcbConnection m_connection;
+    xcb_window_t m_window = XCB_WINDOW_NONE;
+};
+
+QQuickItem* namedItem(QWindow* overlay, const char* name)
+{
+    return overlay->findChild<QQuickItem*>(QLatin1String(name));
+}
+
+QRectF rectProperty(QObject* object, const char* name)
+{
+    return object->property(name).toRectF();
 }
 
 }
@@ -122,6 +173,34 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m_fixture->dismissals(), 1, kTimeoutMs);
         for (QWindow* overlay : std::as_const(overlays))
             QVERIFY(!overlay->isVisible());
+    }
+
+    void pillAndCardsStayAboveABottomDock()
+    {
+        QScreen* screen = QGuiApplication::primaryScreen();
+        const QRect geometry = screen->geometry();
+        BottomDock dock(geometry, 60);
+        QTRY_COMPARE_WITH_TIMEOUT(screen->availableGeometry().bottom(), geometry.bottom() - 60, kTimeoutMs);
+        m_fixture->startSession(1, 0);
+        QWindow* overlay = qobject_cast<QWindow*>(m_fixture->overlay(0));
+        QVERIFY(QTest::qWaitForWindowExposed(overlay));
+        // Tall enough that a card below its box would reach over the dock.
+        m_fixture->scriptedSession().deliverResults(
+            0, {QVariantMap{{QStringLiteral("text"), QStringLiteral("tall")}, {QStringLiteral("format"), QStringLiteral("Code 128")},
+                            {QStringLiteral("rect"), QRectF(200, 20, 40, geometry.height() - 90)}}});
+        const int dockTop = geometry.bottom() + 1 - 60;
+        QQuickItem* pill = namedItem(overlay, "pill");
+        QVERIFY(pill);
+        const int pillMargin = 40;
+        QTRY_COMPARE_WITH_TIMEOUT(overlay->y() + int(pill->y() + pill->height()), dockTop - pillMargin, kTimeoutMs);
+        QObject* repeater = namedItem(overlay, "calloutRepeater");
+        QQuickItem* callout = nullptr;
+        QVERIFY(QMetaObject::invokeMethod(repeater, "itemAt", Q_RETURN_ARG(QQuickItem*, callout), Q_ARG(int, 0)));
+        QVERIFY(callout);
+        const QRectF card = rectProperty(callout, "cardRect");
+        const QRectF box = rectProperty(callout, "boxRect");
+        QVERIFY2(overlay->y() + card.bottom() <= dockTop, qPrintable(QStringLiteral("card bottom %1").arg(card.bottom())));
+        QCOMPARE(card.y(), box.y() + 4);
     }
 
 private:

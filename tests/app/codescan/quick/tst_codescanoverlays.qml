@@ -96,6 +96,18 @@ Item {
             verify(windows[3].failureText !== "ghost failure")
         }
 
+        function test_allScreensFadeInTogether() {
+            const windows = overlays(3)
+            const scrims = windows.map(window => findChild(window.contentItem, "scrim"))
+            tryVerify(() => scrims.every(scrim => scrim.opacity === 0))
+            fixture.startSession(3, 0)
+            tryVerify(() => scrims.every(scrim => scrim.active))
+            verify(scrims.every(scrim => scrim.opacity < 1))
+            const shown = Date.now()
+            tryVerify(() => scrims.every(scrim => scrim.opacity === 1), 3000)
+            verify(Date.now() - shown >= 150)
+        }
+
         function test_pillTexts() {
             start(3)
             const windows = overlays(3)
