@@ -10,6 +10,7 @@
 #include "x11/xcbconnection.h"
 
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -93,6 +94,8 @@ private slots:
     {
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
         QVERIFY(UiTest::usePrivateConfig(m_config));
+        // The UI logger writes the overlays' show lines at this level only.
+        qputenv("KESTRELIO_LOG_LEVEL", "DEBUG");
         applyUiSurfaceFormat();
     }
 
@@ -173,6 +176,17 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m_fixture->dismissals(), 1, kTimeoutMs);
         for (QWindow* overlay : std::as_const(overlays))
             QVERIFY(!overlay->isVisible());
+    }
+
+    void everyShowLogsScreenWindowAndPixelRatio()
+    {
+        UiTest::LogCollector log;
+        m_fixture->startSession(2, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(log.linesOf(QStringLiteral("CodeScan")).size(), 2, kTimeoutMs);
+        const QRegularExpression line(QStringLiteral(
+            "^\\[DEBUG\\] \\[CodeScan\\] shown: screen [01] geometry 0,0 1920x1080 window -?\\d+,-?\\d+ \\d+x\\d+ dpr 1$"));
+        for (const QString& shown : log.linesOf(QStringLiteral("CodeScan")))
+            QVERIFY2(line.match(shown).hasMatch(), qPrintable(shown));
     }
 
     void pillAndCardsStayAboveABottomDock()
