@@ -20,8 +20,7 @@ Item {
     property real cardShiftY: 0
 
     readonly property bool isUrl: actionUrl.toString() !== ""
-    readonly property bool hovered: boxHover.hovered || cardHover.hovered || copyButton.isHovered
-        || openButton.isHovered
+    readonly property bool hovered: boxHover.hovered || cardHover.hovered
     readonly property real boxInset: Theme.spacing.xs * chromeScale
     readonly property real boxRadius: Theme.radius.sm * chromeScale
     readonly property rect boxRect: Qt.rect(codeRect.x - boxInset, codeRect.y - boxInset,
