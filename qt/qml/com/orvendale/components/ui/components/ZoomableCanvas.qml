@@ -35,6 +35,9 @@ Item {
     property bool initialCenteringDone: false
     readonly property rect contentBounds: computeContentBounds()
     readonly property bool canvasOffScreen: computeCanvasOffScreen()
+    // The part of the content area the viewport shows, in the content area's coordinates.
+    readonly property rect visibleContentRect: Qt.rect(-canvas.x / zoom, -canvas.y / zoom, viewport.width / zoom,
+                                                       viewport.height / zoom)
 
     readonly property var _document: EditorSession.currentDocument
 
