@@ -84,10 +84,11 @@ Item {
     // Exports and thumbnails are grabbed from the annotations themselves, never from the textures.
     readonly property bool dragCacheActive: draggedIds.length > 0 && !ExportManager.isExporting
         && !(document && document.isCapturingThumbnail)
-    readonly property rect _dragCacheRect: viewRect.width > 0 && viewRect.height > 0 ? viewRect
-                                                                                   : Qt.rect(0, 0, width, height)
+    // Followed only while split: the view's moves at rest change nothing in the scene.
+    readonly property rect _dragCacheRect: !layerSplit.isSplit ? Qt.rect(0, 0, 0, 0)
+        : viewRect.width > 0 && viewRect.height > 0 ? viewRect : Qt.rect(0, 0, width, height)
     readonly property size _dragTextureSize: {
-        const scale = zoomLevel * Screen.devicePixelRatio
+        const scale = EditorSession.viewport.zoom * Screen.devicePixelRatio
         const w = _dragCacheRect.width * scale
         const h = _dragCacheRect.height * scale
         const fit = Math.min(1, Math.max(1, GPUInfo.maxTextureSize) / Math.max(w, h, 1))
