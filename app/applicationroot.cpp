@@ -26,18 +26,23 @@
 #include "documentmanager.h"
 #include "documentupkeep.h"
 #include "documentwiring.h"
+#include "globalhotkeywiring.h"
 #include "hotkeyconflict.h"
+#include "hotkeyregistrationstatus.h"
 #include "launchanalytics.h"
 #include "logger.h"
 #include "mediaimageprovider.h"
 #include "ocrservice.h"
 #include "quitcleanup.h"
 #include "remotefilecache.h"
+#include "scancodesoverlays.h"
 #include "scrollcapturehandoff.h"
 #include "scrollpreviewimageprovider.h"
 #include "scrollregionbridge.h"
 #include "scrollsession.h"
 #include "settingsmanager.h"
+#include "shelleventhandlers.h"
+#include "singleinstanceprotocolhandler.h"
 #include "startatlogin.h"
 #include "startuppermissions.h"
 #include "textdetectioncache.h"
@@ -74,7 +79,8 @@ void registerWindowKitTypes()
 
 }
 
-ApplicationRoot::ApplicationRoot()
+ApplicationRoot::ApplicationRoot(SingleInstanceProtocolHandler* singleInstance)
+    : m_singleInstance(singleInstance)
 {
     createServices();
     bindEngine();
@@ -85,7 +91,10 @@ ApplicationRoot::ApplicationRoot()
     connectCaptureFlow();
     reportPermissions();
     warmUpCaptureStream();
+    registerGlobalHotkeys();
     connectCaptureEvents();
+    connectHotkeyEvents();
+    connectPlatformOutcomes();
     installCrashHooks();
     postFirstTurn();
 }
@@ -136,6 +145,7 @@ void ApplicationRoot::createServices()
                          codeHistory->setEnabled(settings->codeHistoryEnabled());
                      });
 
+    m_hotkeyStatus = std::make_unique<HotkeyRegistrationStatus>();
     m_textDetectionCache = std::make_unique<TextDetectionCache>(m_platform.get());
     m_ocrService = std::make_unique<OcrService>(m_platform.get(), m_settings);
     m_barcodeService = std::make_unique<BarcodeService>(BarcodeService::Decoder{});
@@ -185,6 +195,7 @@ void ApplicationRoot::bindEngine()
     context->setContextProperty(QStringLiteral("debug3DOverlay"), qEnvironmentVariableIsSet("KESTRELIO_3D_DEBUG"));
     context->setContextProperty(QStringLiteral("onboardingBenchmark"), static_cast<QObject*>(nullptr));
     context->setContextProperty(QStringLiteral("onboardingBenchmarkOptions"), QVariantMap());
+    context->setContextProperty(QStringLiteral("hotkeyStatus"), m_hotkeyStatus.get());
     m_websiteLinks = std::make_unique<WebsiteLinks>();
     context->setContextProperty(QStringLiteral("websiteLinks"), m_websiteLinks.get());
     context->setContextProperty(QStringLiteral("isDebugBuild"), false);
@@ -309,14 +320,44 @@ void ApplicationRoot::connectCaptureFlow()
     }
 }
 
+void ApplicationRoot::registerGlobalHotkeys()
+{
+    GlobalHotkeyWiring::Services services;
+    services.settings = m_settings;
+    services.platform = m_platform.get();
+    services.codeScanSession = m_codeScanSession.get();
+    services.status = m_hotkeyStatus.get();
+    services.shortcutOwner = qApp;
+    m_hotkeyWiring = std::make_unique<GlobalHotkeyWiring>(services);
+    m_hotkeyWiring->registerGlobalHotkeys(
+        GlobalHotkeyWiring::actionTable(m_captureInitializer.get(), m_windowManager.get()));
+}
+
 void ApplicationRoot::connectCaptureEvents()
 {
     QObject::connect(m_windowManager.get(), &WindowManager::captureEscapePressed, m_captureLifecycle.get(),
                      &CaptureLifecycle::cancel);
+    ScanCodesOverlays(captureFlowServices()).connect();
     QObject::connect(m_documentManager.get(), &DocumentManager::documentCreated, m_documentManager.get(),
                      [wiring = DocumentWiring(captureFlowServices())](Document* document) {
                          wiring.wireCreatedDocument(document);
                      }, Qt::DirectConnection);
+    const ShellEventHandlers handlers(captureFlowServices(), m_mediaImageProvider, m_textDetectionCache.get());
+    handlers.connectOpenRequests(m_singleInstance);
+    if (m_singleInstance)
+        m_singleInstance->setReady();
+    handlers.connectDocumentChanges();
+}
+
+void ApplicationRoot::connectPlatformOutcomes()
+{
+    ShellEventHandlers(captureFlowServices(), m_mediaImageProvider, m_textDetectionCache.get())
+        .connectPlatformOutcomes();
+}
+
+void ApplicationRoot::connectHotkeyEvents()
+{
+    m_hotkeyWiring->connectChangeHandlers();
 }
 
 CaptureFlowServices ApplicationRoot::captureFlowServices() const

@@ -19,6 +19,8 @@ class CodeScanImageProvider;
 class CodeScanSession;
 class CrossPlatformManager;
 class DocumentManager;
+class GlobalHotkeyWiring;
+class HotkeyRegistrationStatus;
 class MediaImageProvider;
 class OcrService;
 class QObject;
@@ -29,6 +31,7 @@ class ScrollPreviewImageProvider;
 class ScrollRegionBridge;
 class ScrollSession;
 class SettingsManager;
+class SingleInstanceProtocolHandler;
 class StartupPermissions;
 class TextDetectionCache;
 class WebsiteLinks;
@@ -39,8 +42,9 @@ class WindowManager;
 class ApplicationRoot
 {
 public:
-    // Builds everything up to the first turn of the event loop; the application object must exist.
-    ApplicationRoot();
+    // Builds everything up to the first turn of the event loop; the application object must exist. The
+    // single-instance handler, when given, has its requests delivered once their handlers are connected.
+    explicit ApplicationRoot(SingleInstanceProtocolHandler* singleInstance = nullptr);
     ~ApplicationRoot();
 
     // Runs the event loop and returns its exit code.
@@ -62,12 +66,16 @@ private:
     void prepareSplashAndCaptureOverlay();
     void connectCaptureFlow();
     void connectCaptureEvents();
+    void connectPlatformOutcomes();
     CaptureFlowServices captureFlowServices() const;
     void reportPermissions();
     void warmUpCaptureStream();
+    void registerGlobalHotkeys();
+    void connectHotkeyEvents();
     void installCrashHooks();
     void postFirstTurn();
 
+    SingleInstanceProtocolHandler* m_singleInstance = nullptr;
     SettingsManager* m_settings = nullptr;
     std::unique_ptr<CrossPlatformManager> m_platform;
     CaptureImageProvider* m_captureImageProvider = nullptr;
@@ -76,6 +84,7 @@ private:
     std::unique_ptr<WindowManager> m_windowManager;
     std::unique_ptr<CaptureHistoryModel> m_captureHistory;
     std::unique_ptr<CodeHistoryModel> m_codeHistory;
+    std::unique_ptr<HotkeyRegistrationStatus> m_hotkeyStatus;
     std::unique_ptr<TextDetectionCache> m_textDetectionCache;
     std::unique_ptr<OcrService> m_ocrService;
     std::unique_ptr<BarcodeService> m_barcodeService;
@@ -99,4 +108,5 @@ private:
     bool m_firstRun = false;
     std::unique_ptr<ScrollRegionBridge> m_scrollRegionBridge;
     std::unique_ptr<StartupPermissions> m_startupPermissions;
+    std::unique_ptr<GlobalHotkeyWiring> m_hotkeyWiring;
 };

@@ -79,6 +79,6 @@ int ShellMain::run(int argc, char* argv[], SurfaceFormatSetup applySurfaceFormat
                                   QLatin1String(BuildDate::Text)));
     StartupFonts::load();
 
-    ApplicationRoot root;
+    ApplicationRoot root(&singleInstance);
     return root.exec();
 }

@@ -1,36 +1,96 @@
 #include "singleinstanceprotocolhandler.h"
 
+#include "desktopregistration.h"
 #include "logger.h"
+#include "supportedfiles.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QFileOpenEvent>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <QTimer>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <memory>
+#include <utility>
 
 namespace {
 
 const QString kCategory = QStringLiteral("Protocol");
 
+bool isDocumentOrImage(const QString& path)
+{
+    return SupportedFiles::isDocumentPath(path) || SupportedFiles::isSupportedImagePath(path);
+}
+
+// What one accepted connection has sent so far.
+struct Incoming
+{
+    QByteArray message;
+    bool handled = false;
+};
+
 }
 
 SingleInstanceProtocolHandler::SingleInstanceProtocolHandler(const QString& serverName, const QString& urlScheme,
                                                              QObject* parent)
+    : SingleInstanceProtocolHandler(serverName, urlScheme, QCoreApplication::arguments(), parent)
+{
+}
+
+SingleInstanceProtocolHandler::SingleInstanceProtocolHandler(const QString& serverName, const QString& urlScheme,
+                                                             const QStringList& arguments, QObject* parent)
     : QObject(parent)
     , m_serverName(socketPath(serverName))
     , m_urlScheme(urlScheme)
 {
-    // An empty message asks the running instance to come to the front.
-    if (forwardToRunningInstance(QByteArray())) {
+    const Request request = scanArguments(arguments);
+    if (!request.filePath.isEmpty())
+        KLOG_DEBUG(kCategory, QStringLiteral("File path from argv: %1").arg(request.filePath));
+    const QString message = request.url.isEmpty() ? request.filePath : request.url;
+    if (forwardToRunningInstance(message.toUtf8())) {
         KLOG_INFO(kCategory, QStringLiteral("Forwarded to running instance and exiting"));
         return;
     }
     m_primary = true;
     listen();
+    if (!request.url.isEmpty()) {
+        const ProtocolCommand command = parseUrl(request.url);
+        if (!command.action.isEmpty())
+            m_pendingCommands.append(command);
+    }
+    if (!request.filePath.isEmpty())
+        m_pendingFiles.append(request.filePath);
+    registerWithDesktop();
+    KLOG_INFO(kCategory, QStringLiteral("Primary instance started"));
 }
 
 QString SingleInstanceProtocolHandler::socketPath(const QString& serverName)
 {
     // Qt makes a private folder when XDG_RUNTIME_DIR is unset.
     return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QLatin1Char('/') + serverName;
+}
+
+SingleInstanceProtocolHandler::Request SingleInstanceProtocolHandler::scanArguments(const QStringList& arguments) const
+{
+    Request request;
+    const QString schemePrefix = m_urlScheme + QStringLiteral("://");
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (argument.startsWith(schemePrefix)) {
+            request.url = argument;
+            continue;
+        }
+        // The desktop entry's %U hands files over as file:// URLs.
+        const QUrl url(argument);
+        const QString path = url.isLocalFile() ? url.toLocalFile() : argument;
+        if (isAcceptedFile(path))
+            request.filePath = QFileInfo(path).absoluteFilePath();
+    }
+    return request;
 }
 
 bool SingleInstanceProtocolHandler::forwardToRunningInstance(const QByteArray& message)
@@ -62,12 +122,144 @@ void SingleInstanceProtocolHandler::listen()
     connect(m_server, &QLocalServer::newConnection, this, &SingleInstanceProtocolHandler::handleIncomingConnection);
 }
 
+void SingleInstanceProtocolHandler::registerWithDesktop()
+{
+    auto* registration = new DesktopRegistration(QCoreApplication::applicationFilePath(), m_urlScheme, this);
+    registration->run();
+}
+
+ProtocolCommand SingleInstanceProtocolHandler::parseUrl(const QString& text) const
+{
+    ProtocolCommand command;
+    command.url = text;
+    const QUrl url(text, QUrl::TolerantMode);
+    if (!url.isValid() || url.scheme() != m_urlScheme)
+        return command;
+    command.action = url.host(QUrl::FullyDecoded);
+    const QUrlQuery query(url);
+    for (const auto& [key, value] : query.queryItems(QUrl::PrettyDecoded))
+        command.params.insert(key, value);
+    return command;
+}
+
+bool SingleInstanceProtocolHandler::isAcceptedFile(const QString& path) const
+{
+    if (path.isEmpty() || !isDocumentOrImage(path))
+        return false;
+    if (!SupportedFiles::isRegularFile(path)) {
+        KLOG_WARN(kCategory, QStringLiteral("Not an existing regular file, ignored: %1").arg(path));
+        return false;
+    }
+    return true;
+}
+
 void SingleInstanceProtocolHandler::handleIncomingConnection()
 {
-    // Later launches are only kept from starting a second instance so far; their requests are dropped.
-    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (socket->state() != QLocalSocket::ConnectedState)
-            socket->deleteLater();
+    QLocalSocket* socket = m_server->nextPendingConnection();
+    if (socket == nullptr)
+        return;
+    auto incoming = std::make_shared<Incoming>();
+    // The request ends when the sender closes the connection; a long or slow one is dropped.
+    const auto drop = [socket, incoming](const QString& reason) {
+        KLOG_WARN(kCategory, QStringLiteral("Second instance request dropped: %1").arg(reason));
+        incoming->handled = true;
+        socket->abort();
+    };
+    const auto take = [socket, incoming, drop] {
+        if (incoming->handled)
+            return;
+        incoming->message += socket->readAll();
+        if (incoming->message.size() > kMaxMessageBytes)
+            drop(QStringLiteral("longer than %1 bytes").arg(kMaxMessageBytes));
+    };
+    auto* deadline = new QTimer(socket);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, this, [drop] {
+        drop(QStringLiteral("connection open longer than %1 ms").arg(kMaxConnectionMs));
+    });
+    deadline->start(kMaxConnectionMs);
+    connect(socket, &QLocalSocket::readyRead, this, take);
+    connect(socket, &QLocalSocket::disconnected, this, [this, socket, incoming, take] {
+        take();
+        socket->deleteLater();
+        if (incoming->handled)
+            return;
+        incoming->handled = true;
+        const QString text = QString::fromUtf8(incoming->message).trimmed();
+        if (text.isEmpty()) {
+            KLOG_INFO(kCategory, QStringLiteral("Second instance connected with no command, raising"));
+            emit raiseRequested();
+            return;
+        }
+        classifyMessage(text);
+    });
+}
+
+void SingleInstanceProtocolHandler::classifyMessage(const QString& text)
+{
+    if (isDocumentOrImage(text)) {
+        if (QFileInfo(text).isAbsolute() && isAcceptedFile(text)) {
+            KLOG_INFO(kCategory, QStringLiteral("Received file path via IPC: %1").arg(text));
+            deliverFile(text);
+            return;
+        }
+        if (!QFileInfo(text).isAbsolute())
+            KLOG_WARN(kCategory, QStringLiteral("Not an absolute path, ignored: %1").arg(text));
+    } else if (const ProtocolCommand command = parseUrl(text); !command.action.isEmpty()) {
+        KLOG_INFO(kCategory, QStringLiteral("Received URL via IPC: %1").arg(command.action));
+        deliverCommand(command);
+        return;
     }
+    KLOG_INFO(kCategory, QStringLiteral("Second instance sent an unrecognized payload, raising"));
+    emit raiseRequested();
+}
+
+void SingleInstanceProtocolHandler::deliverCommand(const ProtocolCommand& command)
+{
+    if (m_ready)
+        emit commandReceived(command);
+    else
+        m_pendingCommands.append(command);
+}
+
+void SingleInstanceProtocolHandler::deliverFile(const QString& filePath)
+{
+    if (m_ready)
+        emit fileOpenRequested(filePath);
+    else
+        m_pendingFiles.append(filePath);
+}
+
+void SingleInstanceProtocolHandler::setReady()
+{
+    m_ready = true;
+    const QList<ProtocolCommand> commands = std::exchange(m_pendingCommands, {});
+    for (const ProtocolCommand& command : commands)
+        emit commandReceived(command);
+    const QStringList files = std::exchange(m_pendingFiles, {});
+    for (const QString& file : files)
+        emit fileOpenRequested(file);
+}
+
+bool SingleInstanceProtocolHandler::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::FileOpen)
+        return QObject::eventFilter(watched, event);
+    const auto* fileOpen = static_cast<QFileOpenEvent*>(event);
+    const QUrl url = fileOpen->url();
+    if (!url.isEmpty() && url.scheme() == m_urlScheme) {
+        const ProtocolCommand command = parseUrl(url.toString());
+        if (!command.action.isEmpty()) {
+            KLOG_INFO(kCategory, QStringLiteral("Received URL via file open event: %1").arg(command.action));
+            deliverCommand(command);
+            return true;
+        }
+    }
+    const QString file = fileOpen->file();
+    if (isAcceptedFile(file)) {
+        KLOG_INFO(kCategory, QStringLiteral("Received file open event: %1").arg(file));
+        deliverFile(file);
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }

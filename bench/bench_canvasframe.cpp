@@ -13,6 +13,7 @@
 #include "capturestorage.h"
 #include "compositionmodel.h"
 #include "document.h"
+#include "quickbenchscene.h"
 #include "quickbenchstats.h"
 #include "screenlikeframe.h"
 
@@ -280,26 +281,15 @@ int main(int argc, char* argv[])
     const int frames = argc > 1 ? qMax(20, QString::fromLocal8Bit(argv[1]).toInt()) : 300;
     QTextStream out(stdout);
 
-    QTemporaryDir scratch;
     const QSize frameSize(3840, 2160);
-    const QString framePath = scratch.filePath(QStringLiteral("frame.png"));
-    if (!screenLikeFrame(frameSize, 1).save(framePath)) {
-        out << "cannot write the frame\n";
+    QuickBenchScene scene;
+    if (!scene.load(frameSize, kScene, QUrl(QStringLiteral("qrc:/bench/CanvasFrameScene.qml")))) {
+        out << scene.error() << "\n";
         return 1;
     }
-
-    auto* provider = new CaptureImageProvider;
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    engine.addImageProvider(QStringLiteral("capture"), provider);
-    QQmlComponent component(&engine);
-    component.setData(kScene, QUrl(QStringLiteral("qrc:/bench/CanvasFrameScene.qml")));
-    std::unique_ptr<QObject> root(component.create());
-    auto* window = qobject_cast<QQuickWindow*>(root.get());
-    if (!window) {
-        out << component.errorString() << "\n";
-        return 1;
-    }
+    QQuickWindow* window = scene.window();
+    CaptureImageProvider* provider = scene.provider();
+    const QString& framePath = scene.framePath();
     FrameClock clock(window);
     window->show();
     settle(window, clock, 5);
@@ -388,6 +378,6 @@ int main(int argc, char* argv[])
     out << "render thread and swap together (medians), 500 annotations against the bare frame:\n";
     out << QStringLiteral("  pan %1x, drag %2x, zoom %3x\n")
                .arg(frameRatio(rows[0]), 0, 'f', 2).arg(frameRatio(rows[1]), 0, 'f', 2).arg(frameRatio(rows[2]), 0, 'f', 2);
-    root.reset();
+    scene.close();
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "capturemodel.h"
 #include "capturestorage.h"
 #include "document.h"
+#include "quickbenchscene.h"
 #include "quickbenchstats.h"
 #include "screenlikeframe.h"
 
@@ -144,26 +145,15 @@ int main(int argc, char* argv[])
     const int keystrokes = argc > 1 ? qMax(20, QString::fromLocal8Bit(argv[1]).toInt()) : 200;
     QTextStream out(stdout);
 
-    QTemporaryDir scratch;
     const QSize frameSize(1280, 800);
-    const QString framePath = scratch.filePath(QStringLiteral("frame.png"));
-    if (!screenLikeFrame(frameSize, 1).save(framePath)) {
-        out << "cannot write the frame\n";
+    QuickBenchScene scene;
+    if (!scene.load(frameSize, kScene, QUrl(QStringLiteral("qrc:/bench/NoteTypingScene.qml")))) {
+        out << scene.error() << "\n";
         return 1;
     }
-
-    auto* provider = new CaptureImageProvider;
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    engine.addImageProvider(QStringLiteral("capture"), provider);
-    QQmlComponent component(&engine);
-    component.setData(kScene, QUrl(QStringLiteral("qrc:/bench/NoteTypingScene.qml")));
-    std::unique_ptr<QObject> root(component.create());
-    auto* window = qobject_cast<QQuickWindow*>(root.get());
-    if (!window) {
-        out << component.errorString() << "\n";
-        return 1;
-    }
+    QQuickWindow* window = scene.window();
+    CaptureImageProvider* provider = scene.provider();
+    const QString& framePath = scene.framePath();
     window->show();
     settle(window, 5);
     if (window->rendererInterface()->graphicsApi() != QSGRendererInterface::OpenGL) {

@@ -17,10 +17,16 @@
 #include <QRasterWindow>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
+
+#include <QSet>
+
+#include <sys/resource.h>
 
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -38,6 +44,7 @@ double perSecond(int count, const std::function<void()>& work)
 
 const QColor kBelow(40, 120, 200);
 const QColor kOwnUi(230, 60, 30);
+const QColor kWallpaper(90, 160, 90);
 
 // A frameless window of one colour where it is asked to be.
 class ColourWindow : public QRasterWindow
@@ -48,6 +55,12 @@ public:
     {
         setFlags(Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint);
         setGeometry(geometry);
+    }
+
+    void setColour(const QColor& colour)
+    {
+        m_colour = colour;
+        update();
     }
 
 protected:
@@ -103,6 +116,109 @@ double excludedGrabs(X11CaptureEngine& engine, const QRect& ownWindow, int grabs
     return correct ? rate : -1;
 }
 
+// What wallpaper setters do: a pixmap of the root's size named by _XROOTPMAP_ID on the root.
+void setWallpaper(XcbConnection* connection, const QColor& colour)
+{
+    xcb_connection_t* c = connection->get();
+    const xcb_screen_t* screen = connection->screen();
+    const xcb_pixmap_t pixmap = xcb_generate_id(c);
+    xcb_create_pixmap(c, screen->root_depth, pixmap, screen->root, screen->width_in_pixels, screen->height_in_pixels);
+    const xcb_gcontext_t gc = xcb_generate_id(c);
+    const uint32_t foreground = colour.rgb() & 0xffffff;
+    xcb_create_gc(c, gc, pixmap, XCB_GC_FOREGROUND, &foreground);
+    const xcb_rectangle_t all{0, 0, screen->width_in_pixels, screen->height_in_pixels};
+    xcb_poly_fill_rectangle(c, pixmap, gc, 1, &all);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, screen->root, connection->atom("_XROOTPMAP_ID"), XCB_ATOM_PIXMAP, 32, 1, &pixmap);
+    xcb_free_gc(c, gc);
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
+double cpuMilliseconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+}
+
+struct StreamFigures
+{
+    double framesPerSecond = -1; // new frames the stream published; -1 when one showed wrong pixels
+    double cpuMsPerSecond = 0;   // this process's CPU time while it streamed
+};
+
+// Runs the stream for a while and counts the new frames it publishes. A changing screen has a small
+// window of ours (not left out) flipping between two colours at every turn of the loop.
+StreamFigures streamFigures(X11CaptureEngine& engine, const QRect& root, bool screenChanges, int milliseconds)
+{
+    const QColor flips[] = {QColor(250, 250, 250), QColor(10, 10, 10)};
+    ColourWindow flipping(flips[0], QRect(root.topLeft(), QSize(64, 64)));
+    if (screenChanges)
+        showAndSettle(flipping);
+    StreamFigures figures;
+    if (!engine.switchToScreen(0))
+        return figures;
+    QSet<qint64> seen;
+    bool correct = true;
+    int turn = 0;
+    const double cpuBefore = cpuMilliseconds();
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < milliseconds) {
+        if (screenChanges)
+            flipping.setColour(flips[++turn % 2]);
+        QCoreApplication::processEvents();
+        QThread::msleep(2);
+        const QImage frame = engine.getLatestFrame();
+        if (seen.contains(frame.cacheKey()))
+            continue;
+        seen.insert(frame.cacheKey());
+        const QRgb corner = frame.isNull() ? 0 : frame.pixel(10, 10) & 0xffffff;
+        correct = correct && frame.size() == root.size() && (frame.pixel(root.width() - 10, root.height() - 10) & 0xffffff) == (kBelow.rgb() & 0xffffff)
+            && (!screenChanges || corner == (flips[0].rgb() & 0xffffff) || corner == (flips[1].rgb() & 0xffffff));
+    }
+    const double elapsed = timer.elapsed();
+    figures.cpuMsPerSecond = (cpuMilliseconds() - cpuBefore) * 1000.0 / elapsed;
+    // The frame the stream started with is not one it published.
+    figures.framesPerSecond = correct ? (seen.size() - 1) * 1000.0 / elapsed : -1;
+    engine.stopCapture();
+    engine.prepareForScreen(0);
+    return figures;
+}
+
+// Desktop and below-window area grabs per second with many windows on the screen, each grab checked:
+// the desktop shows only the wallpaper, the area below our top window only the windows under it.
+struct ManyWindowFigures
+{
+    double desktop = -1;
+    double areaBelow = -1;
+    double areaFloor = -1; // the same area read from the root through shared memory
+};
+
+ManyWindowFigures manyWindowFigures(X11CaptureEngine& engine, XcbScreenGrabber& grabber, const QRect& root, int windows, int grabs)
+{
+    std::vector<std::unique_ptr<ColourWindow>> tiles;
+    const int columns = 10;
+    const QSize tile(root.width() / columns, root.height() / ((windows + columns - 1) / columns));
+    for (int i = 0; i < windows; ++i) {
+        tiles.push_back(std::make_unique<ColourWindow>(kBelow, QRect(QPoint((i % columns) * tile.width(), (i / columns) * tile.height()), tile)));
+        tiles.back()->show();
+    }
+    const QRect area(root.center() - QPoint(400, 300), QSize(800, 600));
+    ColourWindow top(kOwnUi, area);
+    showAndSettle(top);
+    XcbConnection connection;
+    setWallpaper(&connection, kWallpaper);
+    ManyWindowFigures figures;
+    bool desktopCorrect = true;
+    bool areaCorrect = true;
+    const double desktop = perSecond(grabs, [&] { desktopCorrect = desktopCorrect && showsOnly(engine.captureDesktop(0), kWallpaper); });
+    const double areaBelow = perSecond(grabs, [&] { areaCorrect = areaCorrect && showsOnly(engine.captureArea(area, true, &top), kBelow); });
+    figures.desktop = desktopCorrect ? desktop : -1;
+    figures.areaBelow = areaCorrect ? areaBelow : -1;
+    figures.areaFloor = perSecond(grabs, [&] { grabber.grab(area, false); });
+    return figures;
+}
+
 int measureCurrentDisplay(int argc, char* argv[], int grabs)
 {
     QTemporaryDir configuration;
@@ -134,6 +250,12 @@ int measureCurrentDisplay(int argc, char* argv[], int grabs)
     const double toolBarExcluded =
         excludedGrabs(engine, QRect(root.center().x() - 300, root.height() - 160, 600, 80), grabs);
 
+    const StreamFigures changing = streamFigures(engine, root, true, 3000);
+    const StreamFigures unchanged = streamFigures(engine, root, false, 3000);
+    const double streamFloor = 1000.0 / (X11CaptureEngine::kStreamIntervalMs + 1000.0 / rootGrabs);
+    const int manyWindows = 80;
+    const ManyWindowFigures many = manyWindowFigures(engine, grabber, root, manyWindows, qMax(10, grabs / 4));
+
     const int imports = 5;
     const double importGrabs = perSecond(imports, [] {
         QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
@@ -153,6 +275,16 @@ int measureCurrentDisplay(int argc, char* argv[], int grabs)
     row("engine grab, own full-screen window left out", fullScreenExcluded);
     row("engine grab, own 600x80 tool bar left out", toolBarExcluded);
     row("import -window root (ImageMagick)", importGrabs);
+    out << "\nstream (one grab every " << X11CaptureEngine::kStreamIntervalMs << " ms after the last)\n";
+    row("stream frames, screen changing", changing.framesPerSecond);
+    row("stream floor: interval + one root grab", streamFloor);
+    row("stream frames, unchanged screen", unchanged.framesPerSecond);
+    row("stream CPU ms per second, screen changing", changing.cpuMsPerSecond);
+    row("stream CPU ms per second, unchanged screen", unchanged.cpuMsPerSecond);
+    out << "\n" << manyWindows << " windows on the screen\n";
+    row("desktop capture", many.desktop);
+    row("800x600 area below our top window", many.areaBelow);
+    row("800x600 root read, shared memory (floor)", many.areaFloor);
     return 0;
 }
 

@@ -1,17 +1,23 @@
 #!/usr/bin/env bash
-# Runs a command on a private Xvfb server (and openbox with --window-manager), then stops what it started.
+# Runs a command on a private Xvfb server (and openbox with --window-manager, the xcompmgr compositing
+# manager with --compositor), then stops what it started.
 # Xvfb picks a free display itself (-displayfd), so any number of these can run side by side.
 # KESTRELIO_XVFB_SCREEN sets the screen (default 1920x1080x24).
 set -u
 
 window_manager=0
-if [ "${1:-}" = "--window-manager" ]; then
-    window_manager=1
-    shift
-fi
+compositor=0
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --window-manager) window_manager=1; shift ;;
+        --compositor) compositor=1; shift ;;
+        *) break ;;
+    esac
+done
 
 work=$(mktemp -d)
 cleanup() {
+    [ -n "${compositor_pid:-}" ] && kill "$compositor_pid" 2>/dev/null
     [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null
     [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
     wait 2>/dev/null
@@ -47,6 +53,13 @@ if [ "$window_manager" -eq 1 ]; then
     done
     # openbox announces itself before it has finished starting; give it a moment to settle.
     sleep 0.5
+fi
+
+if [ "$compositor" -eq 1 ]; then
+    xcompmgr >"$work/xcompmgr.log" 2>&1 &
+    compositor_pid=$!
+    # xcompmgr owns _NET_WM_CM_S0 once it runs; tests that depend on it wait for the owner themselves.
+    sleep 0.3
 fi
 
 "$@"

@@ -680,6 +680,11 @@ void CrossPlatformManager::setWindowClickThrough(QWindow* window, bool passThrou
     X11WindowHelpers::setWindowClickThrough(window, passThrough);
 }
 
+bool CrossPlatformManager::isCompositingActive() const
+{
+    return X11WindowHelpers::isCompositingActive();
+}
+
 QRect CrossPlatformManager::screenAvailableGeometry(QWindow* window) const
 {
     if (window == nullptr)
@@ -838,7 +843,9 @@ void CrossPlatformManager::recreateNativeWindowAfterHide(QWindow* window)
             return;
         const QPointer<QWindow> guarded(window);
         QTimer::singleShot(0, this, [this, guarded] {
-            if (!guarded || guarded->isVisible())
+            // A window on every desktop is always on the visible one: its native window and scene
+            // graph are kept, so that the next show is a warm one.
+            if (!guarded || guarded->isVisible() || X11WindowHelpers::joinsAllSpaces(guarded))
                 return;
             KLOG_DEBUG(kCategory, QStringLiteral("Native window recreate (before): %1").arg(X11WindowHelpers::describeWindowPlacement(guarded)));
             if (!X11WindowHelpers::recreateHiddenWindow(guarded))

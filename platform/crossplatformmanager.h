@@ -125,6 +125,8 @@ public:
     Q_INVOKABLE void excludeWindowFromCapture(QWindow* window);
     Q_INVOKABLE void setWindowClickThrough(QWindow* window, bool passThrough);
     Q_INVOKABLE QRect screenAvailableGeometry(QWindow* window) const;
+    // Whether a compositing manager draws the desktop, so that a transparent window shows what lies beneath.
+    Q_INVOKABLE bool isCompositingActive() const;
     Q_INVOKABLE void setWindowZOrder(QWindow* window, WindowZOrder level, QWindow* relativeTo = nullptr);
     Q_INVOKABLE void fitWindowToItsMonitorNative(QWindow* window);
     Q_INVOKABLE void setWindowHidesOnDeactivate(QWindow* window, bool hides);

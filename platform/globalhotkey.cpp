@@ -2,16 +2,30 @@
 
 #include "x11/x11hotkey.h"
 
-GlobalHotkey::GlobalHotkey(const QKeySequence& shortcut, bool autoRegister, QObject* parent)
+GlobalHotkey::GlobalHotkey(QObject* parent)
     : QObject(parent)
-    , m_hotkey(new X11Hotkey(shortcut, false, this))
+    , m_hotkey(new X11Hotkey(this))
 {
     connect(m_hotkey, &X11Hotkey::activated, this, &GlobalHotkey::activated);
-    if (autoRegister)
-        setRegistered(true);
+}
+
+GlobalHotkey::GlobalHotkey(const QKeySequence& shortcut, bool autoRegister, QObject* parent)
+    : GlobalHotkey(parent)
+{
+    setShortcut(shortcut, autoRegister);
 }
 
 GlobalHotkey::~GlobalHotkey() = default;
+
+QKeySequence GlobalHotkey::shortcut() const
+{
+    return m_hotkey->shortcut();
+}
+
+bool GlobalHotkey::setShortcut(const QKeySequence& shortcut, bool autoRegister)
+{
+    return m_hotkey->setShortcut(shortcut, autoRegister);
+}
 
 bool GlobalHotkey::isRegistered() const
 {

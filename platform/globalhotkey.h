@@ -12,9 +12,15 @@ class GlobalHotkey : public QObject
     Q_OBJECT
 
 public:
+    // Without a sequence it holds nothing until setShortcut() gives it one.
+    explicit GlobalHotkey(QObject* parent = nullptr);
     GlobalHotkey(const QKeySequence& shortcut, bool autoRegister, QObject* parent = nullptr);
     ~GlobalHotkey() override;
 
+    QKeySequence shortcut() const;
+    // Lets go of the old combination, takes the new one and registers it when asked; returns
+    // whether it is registered afterwards.
+    bool setShortcut(const QKeySequence& shortcut, bool autoRegister);
     bool isRegistered() const;
 
 signals:

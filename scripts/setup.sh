@@ -19,17 +19,17 @@ packages=(
   libzxing-dev libwebp-dev nlohmann-json3-dev libtesseract-dev libleptonica-dev tesseract-ocr-eng
   zlib1g-dev libminizip-dev libjpeg-dev
   libxcb1-dev libxcb-keysyms1-dev libxcb-shm0-dev libxcb-composite0-dev libxcb-xfixes0-dev
-  libxcb-shape0-dev libxcb-damage0-dev libxcb-xinput-dev libxcb-ewmh-dev libxcb-icccm4-dev
+  libxcb-shape0-dev libxcb-damage0-dev libxcb-xinput-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-xtest0-dev
   libxkbcommon-dev libxkbcommon-x11-dev libgl-dev
   # fonts and run time
   fonts-inter fonts-dejavu-core libgl1-mesa-dri
   # cutting the static Archivo faces out of the variable web font at build time
   python3-fonttools python3-brotli
-  # opening files in the desktop's default application
-  xdg-utils
+  # opening files in the desktop's default application, registering the program with the desktop
+  xdg-utils desktop-file-utils shared-mime-info
   # test tools: an X server, a window manager and X11 clients, image and archive checks, a private session bus
   xvfb xauth openbox xdotool x11-utils wmctrl webp unzip python3 imagemagick dbus-daemon
-  x11-xserver-utils xclip
+  x11-xserver-utils xclip xcompmgr
   # the thumbnailer's tests: system call tracing and the freedesktop thumbnail service
   strace tumbler time
   # certificates for the TLS test servers

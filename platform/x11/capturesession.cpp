@@ -191,7 +191,7 @@ void CaptureSession::queueRefresh()
 
 void CaptureSession::deactivate()
 {
-    m_mouse.release();
+    releaseInput();
     setInputActive(false);
     m_inputWindow = 0;
     m_inputScreen = nullptr;
@@ -261,7 +261,7 @@ void CaptureSession::refresh(const QPoint& globalPoint, bool forced)
     }
     QScreen* screen = screenContaining(globalPoint);
     if (!screen || !isOnCurrentDesktop()) {
-        m_mouse.release();
+        releaseInput();
         trace("suspended");
         return;
     }
@@ -276,8 +276,29 @@ void CaptureSession::refresh(const QPoint& globalPoint, bool forced)
         deactivate();
         return;
     }
+    grabKeyboard();
     setInputActive(true);
     trace(handoff ? "display-handoff" : "acquired");
+}
+
+// Space and Escape reach the capture window while another client has the focus. Taken and given back
+// with the mouse; where the server refuses it, the window asks for the focus instead.
+void CaptureSession::grabKeyboard()
+{
+    if (!m_window || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    m_keyboardGrabbed = m_window->setKeyboardGrabEnabled(true);
+    if (m_keyboardGrabbed)
+        return;
+    KLOG_WARN(kCategory, QStringLiteral("Keyboard grab refused; the capture window asks for the input focus"));
+    m_window->requestActivate();
+}
+
+void CaptureSession::releaseInput()
+{
+    m_mouse.release();
+    if (std::exchange(m_keyboardGrabbed, false) && m_window)
+        m_window->setKeyboardGrabEnabled(false);
 }
 
 void CaptureSession::activeSpaceChanged()
@@ -285,7 +306,7 @@ void CaptureSession::activeSpaceChanged()
     if (m_stopping)
         return;
     trace("space-changed");
-    m_mouse.release();
+    releaseInput();
     queueRefresh();
 }
 
@@ -297,7 +318,7 @@ void CaptureSession::exposureChanged()
     if (isOnCurrentDesktop())
         queueRefresh();
     else
-        m_mouse.release();
+        releaseInput();
 }
 
 // The hotkey's modifiers that were still held when the capture started have all been let go.

@@ -64,6 +64,8 @@ private:
     void cancelForScreenChange();
     void watchScreen(QScreen* screen);
     void setInputActive(bool active);
+    void grabKeyboard();
+    void releaseInput();
     void trace(const char* step) const;
 
     QPointer<QWindow> m_window;
@@ -74,6 +76,7 @@ private:
     Qt::MouseButtons m_pressedButtons;
     bool m_stopping = false;
     bool m_refreshQueued = false;
+    bool m_keyboardGrabbed = false;
     QTimer m_ownershipTimer;
     bool m_enterSent = false;
     int m_currentScreenIndex = -1;

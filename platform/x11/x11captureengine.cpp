@@ -2,6 +2,7 @@
 
 #include "x11/nativescreenlayout.h"
 #include "x11/xcbconnection.h"
+#include "x11/xcbscreendamage.h"
 #include "x11/xcbscreengrabber.h"
 #include "x11/xcbwindowcapture.h"
 #include "x11/xcbwindowlist.h"
@@ -17,6 +18,7 @@
 #include <QThread>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -48,6 +50,7 @@ X11CaptureEngine::X11CaptureEngine(QObject* parent)
     , m_windowCapture(std::make_unique<XcbWindowCapture>(m_connection.get(), m_grabber.get()))
     , m_windowList(std::make_unique<XcbWindowList>(m_connection.get()))
     , m_windowStack(std::make_unique<XcbWindowStack>())
+    , m_damage(std::make_unique<XcbScreenDamage>())
     , m_screens(new NativeScreenLayout(this))
 {
     // X11 asks no permission to read the screen.
@@ -134,7 +137,7 @@ QImage X11CaptureEngine::grab(const QRect& nativeRect, bool includeCursor, bool 
     QList<XcbStackedFrame> frames;
     QRegion hidden;
     if (excludeOwnUi && XcbWindowList::hasExcludedWindows()) {
-        frames = m_windowStack->isValid() ? m_windowStack->framesBottomToTop(deadline) : m_windowList->framesBottomToTop(deadline);
+        frames = stackedFrames(deadline);
         for (const XcbStackedFrame& frame : std::as_const(frames)) {
             if (frame.excludedFromCapture)
                 hidden += frame.bounds.intersected(nativeRect);
@@ -155,6 +158,12 @@ QImage X11CaptureEngine::grab(const QRect& nativeRect, bool includeCursor, bool 
     if (includeCursor)
         m_grabber->drawCursor(image, nativeRect, deadline);
     return deadline.hasExpired() ? QImage() : image;
+}
+
+// The event-kept stack; a walk of the tree only where it could not be set up.
+QList<XcbStackedFrame> X11CaptureEngine::stackedFrames(QDeadlineTimer deadline)
+{
+    return m_windowStack->isValid() ? m_windowStack->framesBottomToTop(deadline) : m_windowList->framesBottomToTop(deadline);
 }
 
 void X11CaptureEngine::prepareForScreen(int screenIndex)
@@ -186,17 +195,21 @@ bool X11CaptureEngine::switchToScreen(int screenIndex)
         return false;
     }
     const CaptureConfiguration configuration = *m_cachedConfiguration;
+    // Damage is watched from before the first frame, so the stream sees every change after it.
+    const QDeadlineTimer deadline(kCaptureTimeoutMs);
+    m_damage->start(deadline);
+    m_damage->takeChanges(deadline);
     // The first frame is taken before the call returns, so a stream that started always has one.
-    const QImage first = grab(configuration.nativeRect, configuration.includeCursor, configuration.excludeOwnUi,
-                              QDeadlineTimer(kCaptureTimeoutMs));
+    const QImage first = grab(configuration.nativeRect, configuration.includeCursor, configuration.excludeOwnUi, deadline);
     if (first.isNull()) {
         KLOG_ERROR(kCategory, QStringLiteral("Failed to start capture: no frame from screen %1").arg(screenIndex));
+        m_damage->stop();
         return false;
     }
     recordFrame(first);
     const quint32 generation = ++m_streamGeneration;
     m_streaming = true;
-    m_streamThread = std::thread(&X11CaptureEngine::runStream, this, generation, configuration);
+    m_streamThread = std::thread(&X11CaptureEngine::runStream, this, generation, configuration, first);
     KLOG_INFO(kCategory, QStringLiteral("Capture stream started for screen %1 (%2x%3)")
                              .arg(screenIndex)
                              .arg(configuration.nativeRect.width())
@@ -204,8 +217,10 @@ bool X11CaptureEngine::switchToScreen(int screenIndex)
     return true;
 }
 
-void X11CaptureEngine::runStream(quint32 generation, CaptureConfiguration configuration)
+void X11CaptureEngine::runStream(quint32 generation, CaptureConfiguration configuration, QImage frame)
 {
+    QList<quint32> tagged = XcbWindowList::taggedHere();
+    std::sort(tagged.begin(), tagged.end());
     while (generation == m_streamGeneration) {
         {
             QMutexLocker wakeLocker(&m_streamWakeMutex);
@@ -215,16 +230,35 @@ void X11CaptureEngine::runStream(quint32 generation, CaptureConfiguration config
         }
         if (generation != m_streamGeneration)
             break;
-        const QImage frame = grab(configuration.nativeRect, configuration.includeCursor, configuration.excludeOwnUi,
-                                  QDeadlineTimer(kStreamFrameTimeoutMs));
-        if (frame.isNull() || generation != m_streamGeneration)
+        const QImage next = nextStreamFrame(configuration, frame, &tagged);
+        if (next.isNull() || generation != m_streamGeneration) {
+            // Damage already taken is not seen again: the next tick reads whatever happens.
+            frame = QImage();
             continue;
-        {
+        }
+        if (next.cacheKey() != frame.cacheKey()) {
+            frame = next;
             QMutexLocker locker(&m_frameMutex);
             m_latestImage = frame;
         }
         deliverPreview(frame);
     }
+}
+
+// The previous frame when nothing on the screen changed since it was read, a new grab otherwise. The
+// cursor moves without damage, and a change in which windows are left out changes the picture too.
+QImage X11CaptureEngine::nextStreamFrame(const CaptureConfiguration& configuration, const QImage& previous,
+                                         QList<quint32>* tagged)
+{
+    const QDeadlineTimer deadline(kStreamFrameTimeoutMs);
+    QList<quint32> taggedNow = XcbWindowList::taggedHere();
+    std::sort(taggedNow.begin(), taggedNow.end());
+    const bool leftOutChanged = configuration.excludeOwnUi && taggedNow != *tagged;
+    *tagged = taggedNow;
+    const bool damaged = m_damage->takeChanges(deadline);
+    if (!damaged && !leftOutChanged && !configuration.includeCursor && !previous.isNull())
+        return previous;
+    return grab(configuration.nativeRect, configuration.includeCursor, configuration.excludeOwnUi, deadline);
 }
 
 void X11CaptureEngine::deliverPreview(const QImage& frame)
@@ -272,6 +306,7 @@ void X11CaptureEngine::stopStream()
             m_streamThread.join();
         KLOG_DEBUG(kCategory, QStringLiteral("Capture stream stopped"));
     }
+    m_damage->stop();
     m_cachedConfiguration.reset();
     QMutexLocker frameLocker(&m_frameMutex);
     m_latestImage = QImage();
@@ -392,7 +427,7 @@ QImage X11CaptureEngine::captureDesktop(int screenIndex)
         return refusedForPermission();
     const QDeadlineTimer deadline(kCaptureTimeoutMs);
     const QRect nativeRect = m_screens->screen(screenIndex).native;
-    QList<XcbStackedFrame> frames = m_windowList->framesBottomToTop(deadline);
+    QList<XcbStackedFrame> frames = stackedFrames(deadline);
     frames.removeIf([](const XcbStackedFrame& frame) { return !frame.desktopOrDock || frame.excludedFromCapture; });
     const bool hasDesktopWindow =
         std::any_of(frames.cbegin(), frames.cend(), [](const XcbStackedFrame& frame) { return frame.desktopOrDock; });
@@ -438,14 +473,8 @@ QImage X11CaptureEngine::captureArea(const QRect& rect, bool useWindowList, QWin
     if (below == 0)
         return grab(nativeRect, showCursor, false, deadline);
     // Only what lies below that window: the frames stacked under the one that holds it.
-    QList<XcbStackedFrame> frames = m_windowList->framesBottomToTop(deadline);
-    xcb_window_t belowFrame = below;
-    m_windowList->walkFrontToBack([&](const XcbWindow& window) {
-        if (window.window != below)
-            return true;
-        belowFrame = window.frame;
-        return false;
-    }, deadline);
+    QList<XcbStackedFrame> frames = stackedFrames(deadline);
+    const xcb_window_t belowFrame = m_windowList->frameOf(below, deadline);
     const auto cut = std::find_if(frames.begin(), frames.end(), [belowFrame](const XcbStackedFrame& frame) { return frame.frame == belowFrame; });
     frames.erase(cut, frames.end());
     QImage image = m_windowCapture->compose(nativeRect, frames, deadline);

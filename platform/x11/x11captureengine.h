@@ -12,6 +12,7 @@
 
 class NativeScreenLayout;
 class XcbConnection;
+class XcbScreenDamage;
 class XcbScreenGrabber;
 class XcbWindowCapture;
 class XcbWindowList;
@@ -20,7 +21,8 @@ class XcbWindowStack;
 // The capture engine of the platform layer, on X11: root grabs over shared memory for screens, areas
 // and the stream, XComposite for single windows and for leaving the program's own overlays out, EWMH for
 // the window list. The "stream" is a thread that grabs the prepared screen at a steady rate; it keeps
-// the latest frame and hands rate-limited previews on.
+// the latest frame and hands rate-limited previews on. A tick that finds no damage on the screen since
+// the last read keeps the frame it has instead of reading the screen again.
 class X11CaptureEngine : public PlatformCaptureEngine
 {
     Q_OBJECT
@@ -73,13 +75,15 @@ private:
     CaptureConfiguration configurationFor(int screenIndex) const;
     // Null when the server does not answer before the deadline.
     QImage grab(const QRect& nativeRect, bool includeCursor, bool excludeOwnUi, QDeadlineTimer deadline);
+    QList<struct XcbStackedFrame> stackedFrames(QDeadlineTimer deadline);
     // The complete message of a refused capture: no X server, or a revoked permission.
     QString unavailableReason() const;
     QImage refusedForPermission();
     bool connectionAlive() const;
     void recordFrame(const QImage& frame);
     void deliverPreview(const QImage& frame);
-    void runStream(quint32 generation, CaptureConfiguration configuration);
+    void runStream(quint32 generation, CaptureConfiguration configuration, QImage frame);
+    QImage nextStreamFrame(const CaptureConfiguration& configuration, const QImage& previous, QList<quint32>* tagged);
     void stopStream();
     bool isListed(const struct XcbWindow& window) const;
     WindowInfo toWindowInfo(const struct XcbWindow& window) const;
@@ -89,6 +93,7 @@ private:
     std::unique_ptr<XcbWindowCapture> m_windowCapture;
     std::unique_ptr<XcbWindowList> m_windowList;
     std::unique_ptr<XcbWindowStack> m_windowStack;
+    std::unique_ptr<XcbScreenDamage> m_damage;
     NativeScreenLayout* m_screens;
 
     std::atomic<quint32> m_streamGeneration{0};

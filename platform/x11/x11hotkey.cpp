@@ -1,5 +1,10 @@
 #include "x11/x11hotkey.h"
 
+X11Hotkey::X11Hotkey(QObject* parent)
+    : QObject(parent)
+{
+}
+
 X11Hotkey::X11Hotkey(const QKeySequence& shortcut, bool autoRegister, QObject* parent)
     : QObject(parent)
     , m_shortcut(shortcut)
@@ -12,6 +17,15 @@ X11Hotkey::X11Hotkey(const QKeySequence& shortcut, bool autoRegister, QObject* p
 X11Hotkey::~X11Hotkey()
 {
     setRegistered(false);
+}
+
+bool X11Hotkey::setShortcut(const QKeySequence& shortcut, bool autoRegister)
+{
+    setRegistered(false);
+    m_shortcut = shortcut;
+    m_combination = X11KeyCombination::fromKeySequence(shortcut);
+    m_lastResult = X11KeyGrabber::GrabResult::Grabbed;
+    return autoRegister ? setRegistered(true) : false;
 }
 
 bool X11Hotkey::setRegistered(bool registered)

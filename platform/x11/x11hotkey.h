@@ -13,10 +13,15 @@ class X11Hotkey : public QObject
     Q_OBJECT
 
 public:
+    // Without a sequence it holds nothing until setShortcut() gives it one.
+    explicit X11Hotkey(QObject* parent = nullptr);
     X11Hotkey(const QKeySequence& shortcut, bool autoRegister, QObject* parent = nullptr);
     ~X11Hotkey() override;
 
     QKeySequence shortcut() const { return m_shortcut; }
+    // Lets go of the old combination, takes the new one and registers it when asked; returns
+    // whether it is registered afterwards.
+    bool setShortcut(const QKeySequence& shortcut, bool autoRegister);
     bool isRegistered() const { return m_registered; }
     bool setRegistered(bool registered);
     // Why the last registration failed; Grabbed after a successful one.

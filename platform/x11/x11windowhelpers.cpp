@@ -3,6 +3,7 @@
 #include "x11/x11capturetracking.h"
 
 #include "x11/x11windowhints.h"
+#include "x11/xcbconnection.h"
 #include "x11/xcbwindowlist.h"
 #include "logger.h"
 #include "settingsmanager.h"
@@ -190,6 +191,25 @@ void X11WindowHelpers::setWindowJoinsAllSpaces(QWindow* window, bool enabled)
                                             : behavior & ~joinMask);
     KLOG_DEBUG(kCategory, QStringLiteral("Window joinsAllSpaces %1")
                               .arg(enabled ? QStringLiteral("enabled") : QStringLiteral("disabled")));
+}
+
+bool X11WindowHelpers::joinsAllSpaces(const QWindow* window)
+{
+    return window != nullptr && (stored<quint32>(window, kBehaviorProperty, 0) & kJoinsAllSpaces) != 0;
+}
+
+bool X11WindowHelpers::isCompositingActive()
+{
+    XcbConnection* connection = X11WindowHints::connection();
+    if (connection == nullptr || !connection->isValid())
+        return false;
+    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(connection->screenNumber());
+    const xcb_atom_t selection = connection->atom(name.constData());
+    if (selection == XCB_ATOM_NONE)
+        return false;
+    const XcbReply<xcb_get_selection_owner_reply_t> reply(xcb_get_selection_owner_reply(
+        connection->get(), xcb_get_selection_owner(connection->get(), selection), nullptr));
+    return reply && reply->owner != XCB_WINDOW_NONE;
 }
 
 void X11WindowHelpers::setWindowMovesToActiveSpace(QWindow* window, bool enabled)

@@ -24,6 +24,9 @@ void setWindowLevelBelowPopupMenu(QWindow* window);
 void setWindowHidesOnDeactivate(QWindow* window, bool hides);
 // On every desktop (sticky) or back on the current one.
 void setWindowJoinsAllSpaces(QWindow* window, bool enabled);
+bool joinsAllSpaces(const QWindow* window);
+// Whether a compositing manager runs on the program's X screen (it owns _NET_WM_CM_S<screen>).
+bool isCompositingActive();
 // Moves the window to the desktop the user is on.
 void setWindowMovesToActiveSpace(QWindow* window, bool enabled);
 // One line for the log about where the window is and how it behaves.

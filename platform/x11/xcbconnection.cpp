@@ -31,6 +31,7 @@ XcbConnection::XcbConnection()
     }
     m_connection = connection;
     m_screen = it.data;
+    m_screenNumber = screenNumber;
 }
 
 XcbConnection::~XcbConnection()

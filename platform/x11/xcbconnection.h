@@ -32,6 +32,7 @@ public:
     xcb_connection_t* get() const { return m_connection; }
     xcb_window_t root() const { return m_screen ? m_screen->root : xcb_window_t(XCB_WINDOW_NONE); }
     const xcb_screen_t* screen() const { return m_screen; }
+    int screenNumber() const { return m_screenNumber; }
 
     // Each waits for the server until the deadline at most; a lookup that runs out of time gives
     // XCB_ATOM_NONE or an empty value.
@@ -46,6 +47,7 @@ private:
 
     xcb_connection_t* m_connection = nullptr;
     const xcb_screen_t* m_screen = nullptr;
+    int m_screenNumber = 0;
     QMutex m_atomMutex;
     QHash<QByteArray, xcb_atom_t> m_atoms;
 };

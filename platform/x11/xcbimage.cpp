@@ -83,16 +83,21 @@ QImage fromZPixmap(const uchar* data, int width, int height, int bytesPerLine, b
     if (bytesPerLine < width * 4)
         return {};
     QImage image = allocateFrame(width, height);
-    if (image.isNull())
-        return image;
+    if (!image.isNull())
+        copyZPixmapRows(data, bytesPerLine, height, hasAlpha, &image, 0);
+    return image;
+}
+
+void copyZPixmapRows(const uchar* data, int bytesPerLine, int rows, bool hasAlpha, QImage* image, int firstRow)
+{
     const quint32 alpha = hasAlpha ? 0u : 0xff000000u;
-    for (int y = 0; y < height; ++y) {
+    const int width = image->width();
+    for (int y = 0; y < rows; ++y) {
         const auto* source = reinterpret_cast<const quint32*>(data + qsizetype(y) * bytesPerLine);
-        auto* target = reinterpret_cast<quint32*>(image.scanLine(y));
+        auto* target = reinterpret_cast<quint32*>(image->scanLine(firstRow + y));
         for (int x = 0; x < width; ++x)
             target[x] = source[x] | alpha;
     }
-    return image;
 }
 
 }

@@ -12,5 +12,7 @@ QImage allocateFrame(int width, int height);
 // Copies 32-bit ZPixmap data into a Format_ARGB32_Premultiplied image. Depth-24 data has an undefined
 // top byte, so unless the data carries alpha every pixel is made opaque.
 QImage fromZPixmap(const uchar* data, int width, int height, int bytesPerLine, bool hasAlpha);
+// The same copy into rows of an image of that width, from firstRow on.
+void copyZPixmapRows(const uchar* data, int bytesPerLine, int rows, bool hasAlpha, QImage* image, int firstRow);
 
 }

@@ -57,7 +57,7 @@ XcbScreenGrabber::XcbScreenGrabber(XcbConnection* connection)
 
 XcbScreenGrabber::~XcbScreenGrabber()
 {
-    releaseSegment();
+    releaseSegments();
 }
 
 QRect XcbScreenGrabber::rootGeometry() const
@@ -109,28 +109,56 @@ QImage XcbScreenGrabber::grabDrawable(xcb_drawable_t drawable, const QRect& rect
 
 QImage XcbScreenGrabber::grabShared(xcb_drawable_t drawable, const QRect& rect, bool hasAlpha, QDeadlineTimer deadline)
 {
-    const size_t bytes = size_t(rect.width()) * size_t(rect.height()) * 4;
-    if (!ensureSegment(bytes, deadline))
-        return {};
+    const size_t rowBytes = size_t(rect.width()) * 4;
+    const int bandRows = int(qBound<size_t>(1, kBandBytes / rowBytes, size_t(rect.height())));
+    const int bands = (rect.height() + bandRows - 1) / bandRows;
+    const int segments = qMin(bands, 2);
+    for (int i = 0; i < segments; ++i) {
+        if (!ensureSegment(&m_segments[i], rowBytes * bandRows, deadline))
+            return {};
+    }
+    QImage image = XcbImage::allocateFrame(rect.width(), rect.height());
+    if (image.isNull())
+        return image;
+    const auto bandRect = [&](int band) {
+        return QRect(rect.x(), rect.y() + band * bandRows, rect.width(), qMin(bandRows, rect.height() - band * bandRows));
+    };
+    xcb_shm_get_image_cookie_t pending[2];
+    for (int i = 0; i < segments; ++i)
+        pending[i] = requestBand(drawable, bandRect(i), m_segments[i]);
     xcb_connection_t* c = m_connection->get();
-    const xcb_shm_get_image_cookie_t cookie =
-        xcb_shm_get_image(c, drawable, int16_t(rect.x()), int16_t(rect.y()), uint16_t(rect.width()),
-                          uint16_t(rect.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, m_segment, 0);
-    xcb_generic_error_t* error = nullptr;
-    const XcbReply<xcb_shm_get_image_reply_t> reply = XcbWait::reply<xcb_shm_get_image_reply_t>(c, cookie, deadline, &error);
-    if (!reply && deadline.hasExpired()) {
-        // The server may still write this grab into the segment later; the next grab takes a new one.
-        releaseSegment();
-        return {};
+    for (int band = 0; band < bands; ++band) {
+        const int slot = band % 2;
+        xcb_generic_error_t* error = nullptr;
+        const XcbReply<xcb_shm_get_image_reply_t> reply =
+            XcbWait::reply<xcb_shm_get_image_reply_t>(c, pending[slot], deadline, &error);
+        if (!reply) {
+            if (band + 1 < bands)
+                xcb_discard_reply(c, pending[1 - slot].sequence);
+            if (deadline.hasExpired()) {
+                // The server may still write these bands into the segments later; the next grab takes new ones.
+                releaseSegments();
+            } else if (drawable == m_connection->root()) {
+                KLOG_WARN(kCategory, QStringLiteral("Shared-memory grab failed (error %1), falling back to GetImage")
+                                         .arg(error ? error->error_code : 0));
+            }
+            std::free(error);
+            return {};
+        }
+        // The server writes the next band into the other segment meanwhile.
+        const QRect current = bandRect(band);
+        XcbImage::copyZPixmapRows(static_cast<const uchar*>(m_segments[slot].address), rect.width() * 4, current.height(),
+                                  hasAlpha, &image, current.y() - rect.y());
+        if (band + 2 < bands)
+            pending[slot] = requestBand(drawable, bandRect(band + 2), m_segments[slot]);
     }
-    if (!reply) {
-        if (drawable == m_connection->root())
-            KLOG_WARN(kCategory, QStringLiteral("Shared-memory grab failed (error %1), falling back to GetImage")
-                                     .arg(error ? error->error_code : 0));
-        std::free(error);
-        return {};
-    }
-    return XcbImage::fromZPixmap(static_cast<const uchar*>(m_shmAddress), rect.width(), rect.height(), rect.width() * 4, hasAlpha);
+    return image;
+}
+
+xcb_shm_get_image_cookie_t XcbScreenGrabber::requestBand(xcb_drawable_t drawable, const QRect& band, const Segment& segment)
+{
+    return xcb_shm_get_image(m_connection->get(), drawable, int16_t(band.x()), int16_t(band.y()), uint16_t(band.width()),
+                             uint16_t(band.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment.id, 0);
 }
 
 QImage XcbScreenGrabber::grabPlain(xcb_drawable_t drawable, const QRect& rect, bool hasAlpha, QDeadlineTimer deadline)
@@ -152,11 +180,11 @@ QImage XcbScreenGrabber::grabPlain(xcb_drawable_t drawable, const QRect& rect, b
     return XcbImage::fromZPixmap(xcb_get_image_data(reply.get()), rect.width(), rect.height(), length / rect.height(), hasAlpha);
 }
 
-bool XcbScreenGrabber::ensureSegment(size_t bytes, QDeadlineTimer deadline)
+bool XcbScreenGrabber::ensureSegment(Segment* segment, size_t bytes, QDeadlineTimer deadline)
 {
-    if (m_shmAddress && m_shmSize >= bytes)
+    if (segment->address && segment->size >= bytes)
         return true;
-    releaseSegment();
+    releaseSegment(segment);
     // IPC_PRIVATE with owner-only rights; the id is removed at once so the segment dies with us.
     const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
     if (id < 0)
@@ -167,12 +195,12 @@ bool XcbScreenGrabber::ensureSegment(size_t bytes, QDeadlineTimer deadline)
         return false;
     }
     xcb_connection_t* c = m_connection->get();
-    const xcb_shm_seg_t segment = xcb_generate_id(c);
-    const XcbReply<xcb_generic_error_t> error = XcbWait::check(c, xcb_shm_attach_checked(c, segment, uint32_t(id), 0), deadline);
+    const xcb_shm_seg_t attached = xcb_generate_id(c);
+    const XcbReply<xcb_generic_error_t> error = XcbWait::check(c, xcb_shm_attach_checked(c, attached, uint32_t(id), 0), deadline);
     shmctl(id, IPC_RMID, nullptr);
     if (!error && deadline.hasExpired()) {
         // The attach may still happen; detaching then is harmless, and the removed id frees the memory.
-        xcb_shm_detach(c, segment);
+        xcb_shm_detach(c, attached);
         xcb_flush(c);
         shmdt(address);
         return false;
@@ -183,21 +211,24 @@ bool XcbScreenGrabber::ensureSegment(size_t bytes, QDeadlineTimer deadline)
         KLOG_WARN(kCategory, QStringLiteral("The X server cannot attach shared memory; using GetImage"));
         return false;
     }
-    m_segment = segment;
-    m_shmAddress = address;
-    m_shmSize = bytes;
+    *segment = Segment{attached, address, bytes};
     return true;
 }
 
-void XcbScreenGrabber::releaseSegment()
+void XcbScreenGrabber::releaseSegment(Segment* segment)
 {
-    if (!m_shmAddress)
+    if (!segment->address)
         return;
-    xcb_shm_detach(m_connection->get(), m_segment);
+    xcb_shm_detach(m_connection->get(), segment->id);
     xcb_flush(m_connection->get());
-    shmdt(m_shmAddress);
-    m_shmAddress = nullptr;
-    m_shmSize = 0;
+    shmdt(segment->address);
+    *segment = Segment();
+}
+
+void XcbScreenGrabber::releaseSegments()
+{
+    for (Segment& segment : m_segments)
+        releaseSegment(&segment);
 }
 
 void XcbScreenGrabber::drawCursor(QImage& image, const QRect& rect, QDeadlineTimer deadline)

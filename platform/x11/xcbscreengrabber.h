@@ -13,6 +13,8 @@ class XcbConnection;
 // Grabs rectangles of the root window (X pixels, which are device pixels) as
 // QImage::Format_ARGB32_Premultiplied. Uses MIT-SHM when the server offers it, else plain GetImage.
 // Root grabs never contain the pointer; the cursor image is drawn in through XFixes on request.
+// A large rectangle is read in bands through two alternating shared segments: while the server writes
+// one band into one segment, the band before it is copied out of the other.
 class XcbScreenGrabber
 {
 public:
@@ -39,16 +41,26 @@ public:
 private:
     Q_DISABLE_COPY_MOVE(XcbScreenGrabber)
 
+    struct Segment
+    {
+        xcb_shm_seg_t id = 0;
+        void* address = nullptr;
+        size_t size = 0;
+    };
+
+    // A band is about this large; a rectangle up to its size is read in one request.
+    static constexpr size_t kBandBytes = size_t(2) << 20;
+
     QImage grabShared(xcb_drawable_t drawable, const QRect& rect, bool hasAlpha, QDeadlineTimer deadline);
     QImage grabPlain(xcb_drawable_t drawable, const QRect& rect, bool hasAlpha, QDeadlineTimer deadline);
-    bool ensureSegment(size_t bytes, QDeadlineTimer deadline);
-    void releaseSegment();
+    xcb_shm_get_image_cookie_t requestBand(xcb_drawable_t drawable, const QRect& band, const Segment& segment);
+    bool ensureSegment(Segment* segment, size_t bytes, QDeadlineTimer deadline);
+    void releaseSegment(Segment* segment);
+    void releaseSegments();
 
     XcbConnection* m_connection;
     QMutex m_mutex;
     bool m_shmAvailable = false;
     bool m_xfixesAvailable = false;
-    xcb_shm_seg_t m_segment = 0;
-    void* m_shmAddress = nullptr;
-    size_t m_shmSize = 0;
+    Segment m_segments[2];
 };

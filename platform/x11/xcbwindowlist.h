@@ -58,13 +58,14 @@ public:
     static QList<xcb_window_t> taggedHere();
     // The child of the root that holds the window; none when it is gone.
     xcb_window_t frameOf(xcb_window_t window, QDeadlineTimer deadline);
+    // Whether the window's type puts it on the desktop or a dock.
+    bool isDesktopOrDock(xcb_window_t window, QDeadlineTimer deadline);
     static constexpr const char* kExcludedAtomName = "_KESTRELIO_EXCLUDED_FROM_CAPTURE";
 
 private:
     QList<xcb_window_t> stackingBottomToTop(QDeadlineTimer deadline);
     bool locate(xcb_window_t window, XcbWindow* description, QDeadlineTimer deadline);
     bool isExcluded(xcb_window_t window, QDeadlineTimer deadline);
-    bool isDesktopOrDock(xcb_window_t window, QDeadlineTimer deadline);
     bool isOnNormalLayer(xcb_window_t window, QDeadlineTimer deadline);
     xcb_window_t clientOf(xcb_window_t frame, QDeadlineTimer deadline);
     QString applicationName(xcb_window_t window, QDeadlineTimer deadline);

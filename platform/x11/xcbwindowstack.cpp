@@ -4,6 +4,8 @@
 
 #include <QSocketNotifier>
 
+#include <utility>
+
 namespace {
 
 QRect frameBounds(int x, int y, int width, int height, int border)
@@ -32,6 +34,8 @@ XcbWindowStack::XcbWindowStack(QObject* parent)
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(c, m_connection.root(), XCB_CW_EVENT_MASK, &mask);
     const QDeadlineTimer deadline(kSetupTimeoutMs);
+    m_wmState = m_connection.atom("WM_STATE", deadline);
+    m_windowType = m_connection.atom("_NET_WM_WINDOW_TYPE", deadline);
     const XcbReply<xcb_query_tree_reply_t> tree =
         XcbWait::reply<xcb_query_tree_reply_t>(c, xcb_query_tree(c, m_connection.root()), deadline);
     if (!tree)
@@ -64,6 +68,7 @@ QList<XcbStackedFrame> XcbWindowStack::framesBottomToTop(QDeadlineTimer deadline
     QMutexLocker locker(&m_mutex);
     readEvents();
     readDetails(deadline);
+    readKinds(deadline);
     for (const Entry& entry : std::as_const(m_entries)) {
         if (!entry.mapped || !entry.known || entry.inputOnly || entry.bounds.isEmpty())
             continue;
@@ -72,6 +77,7 @@ QList<XcbStackedFrame> XcbWindowStack::framesBottomToTop(QDeadlineTimer deadline
         frame.bounds = entry.bounds;
         frame.opaque = entry.opaque;
         frame.excludedFromCapture = taggedFrames.contains(entry.window);
+        frame.desktopOrDock = entry.desktopOrDock;
         frames.append(frame);
     }
     return deadline.hasExpired() ? QList<XcbStackedFrame>() : frames;
@@ -105,10 +111,13 @@ void XcbWindowStack::apply(const xcb_generic_event_t* event)
         }
         break;
     }
-    case XCB_DESTROY_NOTIFY:
-        if (const qsizetype i = indexOf(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window); i >= 0)
+    case XCB_DESTROY_NOTIFY: {
+        const xcb_window_t window = reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window;
+        if (const qsizetype i = indexOf(window); i >= 0)
             m_entries.removeAt(i);
+        m_watchedFrames.removeIf([window](const auto& watched) { return watched.value() == window; });
         break;
+    }
     case XCB_MAP_NOTIFY:
         if (const qsizetype i = indexOf(reinterpret_cast<const xcb_map_notify_event_t*>(event)->window); i >= 0)
             m_entries[i].mapped = true;
@@ -143,15 +152,31 @@ void XcbWindowStack::apply(const xcb_generic_event_t* event)
         if (reparented->parent != root) {
             if (i >= 0)
                 m_entries.removeAt(i);
+            // Watched again as part of its new frame.
+            m_watchedFrames.remove(reparented->window);
+            m_reparentedInto.append(reparented->parent);
         } else if (i < 0) {
             // Its size and state are read before the next answer.
             m_entries.append(unknownEntry(reparented->window));
         }
         break;
     }
+    case XCB_PROPERTY_NOTIFY: {
+        const auto* changed = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        if (changed->atom == m_wmState || changed->atom == m_windowType)
+            kindChangedUnder(changed->window);
+        break;
+    }
     default:
         break;
     }
+}
+
+void XcbWindowStack::kindChangedUnder(xcb_window_t window)
+{
+    const xcb_window_t frame = m_watchedFrames.value(window, window);
+    if (const qsizetype i = indexOf(frame); i >= 0)
+        m_entries[i].kindKnown = false;
 }
 
 // Moves the window's entry directly above its sibling, to the bottom when there is none.
@@ -209,4 +234,51 @@ void XcbWindowStack::readDetails(QDeadlineTimer deadline)
         entry.opaque = geometry->depth != 32;
         entry.bounds = frameBounds(geometry->x, geometry->y, geometry->width, geometry->height, geometry->border_width);
     }
+}
+
+// The kind of the frames that are new or whose windows changed, after the frames of windows that were
+// reparented since the last answer are found.
+void XcbWindowStack::readKinds(QDeadlineTimer deadline)
+{
+    for (const xcb_window_t parent : std::exchange(m_reparentedInto, {})) {
+        const auto watched = m_watchedFrames.constFind(parent);
+        kindChangedUnder(watched != m_watchedFrames.cend() ? *watched : m_list.frameOf(parent, deadline));
+    }
+    for (qsizetype i = 0; i < m_entries.size() && !deadline.hasExpired(); ++i) {
+        const Entry& entry = m_entries[i];
+        if (entry.kindKnown || !entry.mapped || !entry.known || entry.inputOnly)
+            continue;
+        const xcb_window_t frame = m_entries[i].window;
+        const xcb_window_t client = watchedClientOf(frame, deadline);
+        const bool desktopOrDock = m_list.isDesktopOrDock(client, deadline);
+        m_entries[i].desktopOrDock = desktopOrDock;
+        m_entries[i].kindKnown = !deadline.hasExpired();
+    }
+}
+
+// The window inside the frame that carries WM_STATE (the frame itself without one). Every window looked
+// at on the way is watched for property changes, so that WM_STATE or a type set later is seen.
+xcb_window_t XcbWindowStack::watchedClientOf(xcb_window_t frame, QDeadlineTimer deadline)
+{
+    xcb_connection_t* c = m_connection.get();
+    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    QList<xcb_window_t> level = {frame};
+    for (int depth = 0; depth < 3 && !level.isEmpty(); ++depth) {
+        QList<xcb_window_t> next;
+        for (const xcb_window_t window : std::as_const(level)) {
+            if (!m_watchedFrames.contains(window)) {
+                xcb_change_window_attributes(c, window, XCB_CW_EVENT_MASK, &mask);
+                m_watchedFrames.insert(window, frame);
+            }
+            if (!m_connection.property(window, m_wmState, m_wmState, deadline).isEmpty())
+                return window;
+            const XcbReply<xcb_query_tree_reply_t> tree = XcbWait::reply<xcb_query_tree_reply_t>(c, xcb_query_tree(c, window), deadline);
+            if (!tree)
+                continue;
+            const xcb_window_t* children = xcb_query_tree_children(tree.get());
+            next.append(QList<xcb_window_t>(children, children + xcb_query_tree_children_length(tree.get())));
+        }
+        level = next;
+    }
+    return frame;
 }

@@ -24,6 +24,7 @@
 
 #include <QFuture>
 #include <QPromise>
+#include <QQmlContext>
 
 #include <optional>
 
@@ -74,12 +75,17 @@ struct CaptureFlowFixture
         documents.shell.engine->addImageProvider(QStringLiteral("scrollPreview"), previewProvider);
         documents.shell.engine->addImageProvider(QStringLiteral("codescan"), codeScanProvider);
         scrollSession.setLifecycle(&lifecycle);
+        QQmlContext* context = documents.shell.engine->rootContext();
+        context->setContextProperty(QStringLiteral("platformManager"), &facade);
+        context->setContextProperty(QStringLiteral("captureLifecycle"), &lifecycle);
+        context->setContextProperty(QStringLiteral("captureInitializer"), &initializer);
         captureRoot = documents.shell.registerRoot(WindowManager::WindowType::Capture, QStringLiteral("ui/Capture.qml"));
         scrollingRoot = documents.shell.load(QStringLiteral("ui/ScrollingCapture.qml"));
         SettingsManager::instance()->setLegalAccepted(true);
 
         const CaptureFlowServices flow = services();
         ScrollCaptureHandoff(flow).connect(&bridge);
+        QObject::connect(manager(), &WindowManager::captureEscapePressed, &lifecycle, &CaptureLifecycle::cancel);
         QObject::connect(&lifecycle, &CaptureLifecycle::cancellationRequested, qApp,
                          [cancellation = CaptureCancellation(flow)](QObject* owner) { cancellation.handle(owner); });
         initializer.setRequestHandler(CaptureRequests::makeHandler(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "annotationfactory.h"
 #include "captureimageprovider.h"
 #include "document.h"
 #include "documentmanager.h"
@@ -10,6 +11,16 @@
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+
+// Settings and data of a document test in the temporary folder, with the annotation types registered.
+inline bool useDocumentTestFolders(const QTemporaryDir& root)
+{
+    if (!UiTest::usePrivateConfig(root))
+        return false;
+    AnnotationFactory::initialize();
+    qputenv("XDG_DATA_HOME", QFile::encodeName(root.filePath(QStringLiteral("data"))));
+    return true;
+}
 
 // A window manager with a document manager and the two image providers, as the composition root wires
 // them, and the documents of a test made in a folder of its own. The shell goes first at the end, so the

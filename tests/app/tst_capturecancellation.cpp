@@ -1,40 +1,12 @@
-#include "annotationfactory.h"
 #include "captureflowtestsupport.h"
 #include "countdownescapehotkey.h"
 #include "globalhotkey.h"
+#include "x11testsupport.h"
 #include "xdotool.h"
 
 #include <QProcess>
 
 namespace {
-
-// A second X client holding a passive grab of Escape; null when the server refused it.
-std::unique_ptr<QProcess> grabEscapeElsewhere()
-{
-    auto client = std::make_unique<QProcess>();
-    client->start(QStringLiteral(X11_GRAB_CLIENT), {QStringLiteral("none"), QStringLiteral("Escape")});
-    if (!client->waitForStarted())
-        return nullptr;
-    while (!client->canReadLine()) {
-        if (!client->waitForReadyRead(10000))
-            return nullptr;
-    }
-    if (client->readLine().trimmed() != "grabbed") {
-        client->waitForFinished();
-        return nullptr;
-    }
-    return client;
-}
-
-void release(std::unique_ptr<QProcess>& client)
-{
-    if (client == nullptr)
-        return;
-    client->closeWriteChannel();
-    if (!client->waitForFinished(10000))
-        client->kill();
-    client.reset();
-}
 
 // Moves the capture under way from Choosing to the phase.
 bool moveTo(CaptureLifecycle& lifecycle, CaptureLifecycle::Phase phase)
@@ -56,9 +28,7 @@ class TestCaptureCancellation : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(UiTest::usePrivateConfig(m_config));
-        AnnotationFactory::initialize();
-        qputenv("XDG_DATA_HOME", QFile::encodeName(m_config.filePath(QStringLiteral("data"))));
+        QVERIFY(useDocumentTestFolders(m_config));
         SettingsManager::instance()->setSaveDirectory(m_config.filePath(QStringLiteral("captures")));
     }
 
@@ -71,14 +41,14 @@ private slots:
         QVERIFY(flow.lifecycle.isActive());
         QPointer<Document> document = flow.owner();
 
-        std::unique_ptr<QProcess> rival = grabEscapeElsewhere();
+        std::unique_ptr<QProcess> rival = X11TestSupport::startEscapeGrabbingClient();
         QVERIFY2(rival != nullptr, "Escape is free while the region is chosen");
-        release(rival);
+        X11TestSupport::stopGrabbingClient(rival);
 
         QVERIFY(moveTo(flow.lifecycle, CaptureLifecycle::Countdown));
         flow.initializer.setCaptureStage(QStringLiteral("countdown"));
         QTRY_VERIFY(flow.lifecycle.findChild<GlobalHotkey*>() && flow.lifecycle.findChild<GlobalHotkey*>()->isRegistered());
-        rival = grabEscapeElsewhere();
+        rival = X11TestSupport::startEscapeGrabbingClient();
         QVERIFY2(rival == nullptr, "Escape is the program's during the countdown");
 
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
@@ -88,8 +58,8 @@ private slots:
                                       {QStringLiteral("stage"), QStringLiteral("countdown")}}}));
         QCOMPARE(flow.initializer.captureMode(), QString());
         QTRY_VERIFY(document.isNull());
-        QTRY_VERIFY((rival = grabEscapeElsewhere()) != nullptr);
-        release(rival);
+        QTRY_VERIFY((rival = X11TestSupport::startEscapeGrabbingClient()) != nullptr);
+        X11TestSupport::stopGrabbingClient(rival);
     }
 
     // The phase that ends the countdown gives the key back.
@@ -99,11 +69,11 @@ private slots:
         installCountdownEscapeHotkey(&flow.lifecycle);
         flow.initializer.startCapture(5, QStringLiteral("hotkey"));
         QVERIFY(moveTo(flow.lifecycle, CaptureLifecycle::Countdown));
-        std::unique_ptr<QProcess> rival = grabEscapeElsewhere();
+        std::unique_ptr<QProcess> rival = X11TestSupport::startEscapeGrabbingClient();
         QVERIFY(rival == nullptr);
         QVERIFY(flow.lifecycle.transition(flow.lifecycle.generation(), CaptureLifecycle::Committing));
-        QTRY_VERIFY((rival = grabEscapeElsewhere()) != nullptr);
-        release(rival);
+        QTRY_VERIFY((rival = X11TestSupport::startEscapeGrabbingClient()) != nullptr);
+        X11TestSupport::stopGrabbingClient(rival);
         flow.lifecycle.cancel();
     }
 

@@ -1,4 +1,3 @@
-#include "annotationfactory.h"
 #include "captureflowtestsupport.h"
 #include "documentserializer.h"
 #include "editortypes.h"
@@ -30,9 +29,7 @@ class TestCaptureStartDecision : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(UiTest::usePrivateConfig(m_config));
-        AnnotationFactory::initialize();
-        qputenv("XDG_DATA_HOME", QFile::encodeName(m_config.filePath(QStringLiteral("data"))));
+        QVERIFY(useDocumentTestFolders(m_config));
     }
 
     void init()

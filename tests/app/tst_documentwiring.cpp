@@ -1,4 +1,3 @@
-#include "annotationfactory.h"
 #include "captureflowtestsupport.h"
 #include "documentcommandstack.h"
 
@@ -29,9 +28,7 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(UiTest::usePrivateConfig(m_config));
-        AnnotationFactory::initialize();
-        qputenv("XDG_DATA_HOME", QFile::encodeName(m_config.filePath(QStringLiteral("data"))));
+        QVERIFY(useDocumentTestFolders(m_config));
         SettingsManager::instance()->setSaveDirectory(m_config.path());
     }
 

@@ -1,4 +1,3 @@
-#include "annotationfactory.h"
 #include "documentserializer.h"
 #include "documentshelltestsupport.h"
 #include "settingsmanager.h"
@@ -45,9 +44,7 @@ class TestEditorLifecycle : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(UiTest::usePrivateConfig(m_config));
-        AnnotationFactory::initialize();
-        qputenv("XDG_DATA_HOME", QFile::encodeName(m_config.filePath(QStringLiteral("data"))));
+        QVERIFY(useDocumentTestFolders(m_config));
     }
 
     void init()

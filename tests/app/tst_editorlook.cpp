@@ -2,6 +2,7 @@
 #include "documentshelltestsupport.h"
 #include "settingsmanager.h"
 #include "xdotool.h"
+#include "xwininfo.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -13,24 +14,6 @@ namespace {
 
 constexpr int kWindowManagerTimeoutMs = 15000;
 const QColor kCaptureColour(230, 20, 200);
-
-QString run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(10000);
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-// The client area on the root window, as xwininfo reports it.
-QRect xwininfoGeometry(QWindow* window)
-{
-    const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window->winId())});
-    auto number = [&info](const char* label) {
-        return QRegularExpression(QStringLiteral("%1:\\s+(-?\\d+)").arg(QLatin1String(label))).match(info).captured(1).toInt();
-    };
-    return {number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height")};
-}
 
 // What a person sees: the whole screen, as ImageMagick's import takes it.
 QImage screenshot(const QString& path)
@@ -134,7 +117,7 @@ private slots:
         qunsetenv("KESTRELIO_DEBUG_POSTCAPTURE_DELAY_MS");
         QTest::qWait(700);
 
-        const QRect client = xwininfoGeometry(editor);
+        const QRect client = X11TestSupport::xwininfoGeometry(editor);
         QVERIFY(client.isValid());
         // KESTRELIO_EDITOR_SHOTS names a folder that keeps the screenshots for a person to look at.
         const QString shots = qEnvironmentVariable("KESTRELIO_EDITOR_SHOTS", m_shots.path());
@@ -197,7 +180,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(editor));
         QTRY_VERIFY_WITH_TIMEOUT(editor->isActive(), kWindowManagerTimeoutMs);
         QTest::qWait(300);
-        const QRect closeButton = onScreen(editorItem(editor, QStringLiteral("closeButton")), xwininfoGeometry(editor));
+        const QRect closeButton
+            = onScreen(editorItem(editor, QStringLiteral("closeButton")), X11TestSupport::xwininfoGeometry(editor));
         QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(closeButton.center().x()),
                          QString::number(closeButton.center().y()), QStringLiteral("click"), QStringLiteral("1")}));
         QObject* dialog = editor->findChild<QObject*>(QStringLiteral("unsavedChangesDialog"));

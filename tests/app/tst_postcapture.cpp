@@ -1,4 +1,3 @@
-#include "annotationfactory.h"
 #include "captureflowtestsupport.h"
 #include "colourwindow.h"
 #include "platformfactory.h"
@@ -40,9 +39,7 @@ class TestPostCapture : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(UiTest::usePrivateConfig(m_config));
-        AnnotationFactory::initialize();
-        qputenv("XDG_DATA_HOME", QFile::encodeName(m_config.filePath(QStringLiteral("data"))));
+        QVERIFY(useDocumentTestFolders(m_config));
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_config.path()));
         SettingsManager::instance()->setSaveDirectory(m_config.filePath(QStringLiteral("captures")));
         // A child of the test, so that the fixtures' sweep of parentless windows leaves it alone.

@@ -1,4 +1,5 @@
 #include "shelltestsupport.h"
+#include "windowgeometry.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -112,6 +113,8 @@ private slots:
         shell.manager->showWindow(WindowType::Settings);
         QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), quint64(settings->winId()), kActivationTimeoutMs);
 
+        // The shell covers the screen under the pointer before it shows the overlay.
+        WindowGeometry::instance()->coverScreen(capture, 0);
         shell.manager->showWindow(WindowType::Capture);
         QVERIFY(QTest::qWaitForWindowExposed(capture));
         QTRY_VERIFY(xprop(capture, "_NET_WM_STATE").contains("_NET_WM_STATE_ABOVE"));

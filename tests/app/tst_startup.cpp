@@ -100,7 +100,11 @@ private slots:
             return titles == QStringList{QStringLiteral("Onboarding")};
         }), qPrintable(run.output()));
 
-        const QString firstLine = run.output().section(QLatin1Char('\n'), 0, 0);
+        // Only the single-instance decision, which comes before the log level is read, precedes the banner.
+        const QStringList outputLines = run.output().split(QLatin1Char('\n'));
+        QVERIFY2(outputLines.size() > 1 && outputLines.first().endsWith(QLatin1String("[INFO ] [Protocol] Primary instance started")),
+                 qPrintable(outputLines.first()));
+        const QString firstLine = outputLines.at(1);
         QVERIFY2(QRegularExpression(QStringLiteral(
                      R"(^\[\d\d:\d\d:\d\d\.\d{3}\] \[INFO \] \[Main\] Starting kestrelio v1\.3\.3 \(built on \d{4}-\d\d-\d\d\)$)"))
                      .match(firstLine).hasMatch(),

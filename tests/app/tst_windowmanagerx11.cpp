@@ -3,6 +3,8 @@
 #include "hotkeyids.h"
 #include "otherclientwindow.h"
 #include "settingsmanager.h"
+#include "x11testsupport.h"
+#include "xwininfo.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -14,24 +16,6 @@ namespace {
 // The window manager answers activation requests late while the machine is busy running other tests.
 constexpr int kWindowManagerTimeoutMs = 15000;
 
-QString run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(10000);
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-// The client area on the root window, as xwininfo reports it.
-QRect xwininfoGeometry(QWindow* window)
-{
-    const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window->winId())});
-    auto number = [&info](const char* label) {
-        return QRegularExpression(QStringLiteral("%1:\\s+(-?\\d+)").arg(QLatin1String(label))).match(info).captured(1).toInt();
-    };
-    return {number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height")};
-}
-
 // The rectangle a placement line asked for ("... requested 310,165 1300x750; screen ...").
 QRect requestedRect(const QStringList& placementLines)
 {
@@ -42,34 +26,6 @@ QRect requestedRect(const QStringList& placementLines)
             return {match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt(), match.captured(4).toInt()};
     }
     return {};
-}
-
-// A second X client holding a passive grab of Escape; null when the server refused the grab.
-std::unique_ptr<QProcess> grabEscapeElsewhere()
-{
-    auto client = std::make_unique<QProcess>();
-    client->start(QStringLiteral(X11_GRAB_CLIENT), {QStringLiteral("none"), QStringLiteral("Escape")});
-    if (!client->waitForStarted())
-        return nullptr;
-    while (!client->canReadLine()) {
-        if (!client->waitForReadyRead(10000))
-            return nullptr;
-    }
-    if (client->readLine().trimmed() != "grabbed") {
-        client->waitForFinished();
-        return nullptr;
-    }
-    return client;
-}
-
-void release(std::unique_ptr<QProcess>& client)
-{
-    if (client == nullptr)
-        return;
-    client->closeWriteChannel();
-    if (!client->waitForFinished(10000))
-        client->kill();
-    client.reset();
 }
 
 }
@@ -97,7 +53,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(editor));
         const QRect requested = requestedRect(log.linesOf(QStringLiteral("EditorPlacement")));
         QVERIFY(requested.isValid());
-        QTRY_COMPARE_WITH_TIMEOUT(xwininfoGeometry(editor), requested, kWindowManagerTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(X11TestSupport::xwininfoGeometry(editor), requested, kWindowManagerTimeoutMs);
         QTRY_VERIFY(log.linesOf(QStringLiteral("EditorPlacement")).size() == 2);
     }
 
@@ -112,15 +68,15 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(prompt));
 
         // While the prompt is up, Escape belongs to this program.
-        std::unique_ptr<QProcess> rival = grabEscapeElsewhere();
+        std::unique_ptr<QProcess> rival = X11TestSupport::startEscapeGrabbingClient();
         QVERIFY(rival == nullptr);
         other.takeFocus();
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
         QTRY_VERIFY_WITH_TIMEOUT(!prompt->isVisible(), kWindowManagerTimeoutMs);
 
         // Once it has gone, another program can have the key.
-        QTRY_VERIFY((rival = grabEscapeElsewhere()) != nullptr);
-        release(rival);
+        QTRY_VERIFY((rival = X11TestSupport::startEscapeGrabbingClient()) != nullptr);
+        X11TestSupport::stopGrabbingClient(rival);
     }
 
 private:

@@ -154,9 +154,9 @@ private slots:
         QSignalSpy escapes(shell.manager.get(), &WindowManager::captureEscapePressed);
         QTest::keyClick(capture, Qt::Key_Escape);
         QCOMPARE(escapes.count(), 1);
-        // A click on the placeholder overlay cancels as well.
+        // A click on the overlay without a capture under way cancels nothing.
         QTest::mouseClick(capture, Qt::LeftButton, {}, QPoint(20, 20));
-        QCOMPARE(escapes.count(), 2);
+        QCOMPARE(escapes.count(), 1);
     }
 
     void aSecondRootReplacesTheFirst()

@@ -19,7 +19,8 @@ public:
         xcb_connection_t* connection = m_connection.get();
         m_window = xcb_generate_id(connection);
         const uint32_t values[] = {m_connection.screen()->white_pixel, 1,
-                                   XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE};
+                                   XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE
+                                       | XCB_EVENT_MASK_KEY_PRESS};
         xcb_create_window(connection, XCB_COPY_FROM_PARENT, m_window, m_connection.root(), int16_t(geometry.x()),
                           int16_t(geometry.y()), uint16_t(geometry.width()), uint16_t(geometry.height()), 0,
                           XCB_WINDOW_CLASS_INPUT_OUTPUT, m_connection.screen()->root_visual,
@@ -38,15 +39,18 @@ public:
     bool isValid() const { return m_connection.isValid(); }
     xcb_connection_t* connection() const { return m_connection.get(); }
 
-    // All presses received so far.
+    // All button presses received so far.
     int presses()
     {
-        while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection.get())) {
-            if ((event->response_type & 0x7f) == XCB_BUTTON_PRESS)
-                ++m_presses;
-            std::free(event);
-        }
+        drainEvents();
         return m_presses;
+    }
+
+    // All key presses received so far.
+    int keys()
+    {
+        drainEvents();
+        return m_keys;
     }
 
     int grabPointer()
@@ -75,8 +79,21 @@ public:
     }
 
 private:
+    void drainEvents()
+    {
+        XcbReply<xcb_get_input_focus_reply_t>(
+            xcb_get_input_focus_reply(m_connection.get(), xcb_get_input_focus(m_connection.get()), nullptr));
+        while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection.get())) {
+            const int type = event->response_type & 0x7f;
+            m_presses += type == XCB_BUTTON_PRESS ? 1 : 0;
+            m_keys += type == XCB_KEY_PRESS ? 1 : 0;
+            std::free(event);
+        }
+    }
+
     XcbConnection m_connection;
     xcb_window_t m_window = XCB_WINDOW_NONE;
     int m_presses = 0;
+    int m_keys = 0;
 };
 

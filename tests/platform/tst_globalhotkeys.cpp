@@ -209,6 +209,58 @@ private slots:
         stopGrabbingClient(client);
     }
 
+    void rekeyingMovesTheGrab_data()
+    {
+        QTest::addColumn<bool>("startRegistered");
+        QTest::addColumn<bool>("autoRegister");
+        QTest::newRow("registered, re-registered") << true << true;
+        QTest::newRow("registered, held only") << true << false;
+        QTest::newRow("made without a sequence, registered") << false << true;
+        QTest::newRow("made without a sequence, held only") << false << false;
+    }
+
+    void rekeyingMovesTheGrab()
+    {
+        QFETCH(bool, startRegistered);
+        QFETCH(bool, autoRegister);
+        X11Hotkey hotkey;
+        QVERIFY(!hotkey.isRegistered());
+        if (startRegistered)
+            QVERIFY(hotkey.setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+F9")), true));
+        QSignalSpy activated(&hotkey, &X11Hotkey::activated);
+
+        QCOMPARE(hotkey.setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+F8")), autoRegister), autoRegister);
+        QCOMPARE(hotkey.isRegistered(), autoRegister);
+        QCOMPARE(hotkey.shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+F8")));
+        QVERIFY(pressKeys(QStringLiteral("ctrl+shift+F9")));
+        QVERIFY(pressKeys(QStringLiteral("ctrl+shift+F8")));
+        pressSentinel();
+        QCOMPARE(activated.count(), autoRegister ? 1 : 0);
+
+        // The old combination is free for another client; a held-only one registers later.
+        auto client = startGrabbingClient(QStringLiteral("control,shift"), QStringLiteral("F9"));
+        QVERIFY(client != nullptr);
+        stopGrabbingClient(client);
+        QVERIFY(hotkey.setRegistered(true));
+        QVERIFY(pressKeys(QStringLiteral("ctrl+shift+F8")));
+        QVERIFY(activated.wait(10000));
+    }
+
+    void rekeyingOntoAHeldCombinationFails()
+    {
+        X11Hotkey hotkey(QKeySequence(QStringLiteral("Ctrl+Shift+F9")), true);
+        auto holder = startGrabbingClient(QStringLiteral("control,shift"), QStringLiteral("F10"));
+        QVERIFY(holder != nullptr);
+        QVERIFY(!hotkey.setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+F10")), true));
+        QCOMPARE(hotkey.lastResult(), GrabResult::HeldByAnotherClient);
+        // The combination it had before was given back all the same.
+        auto client = startGrabbingClient(QStringLiteral("control,shift"), QStringLiteral("F9"));
+        QVERIFY(client != nullptr);
+        stopGrabbingClient(client);
+        stopGrabbingClient(holder);
+        QVERIFY(hotkey.setRegistered(true));
+    }
+
     void sharedCombinationStaysUntilItsLastUser()
     {
         X11Hotkey first(QKeySequence(QStringLiteral("Ctrl+Shift+F9")), true);

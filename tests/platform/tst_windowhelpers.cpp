@@ -417,6 +417,31 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(recreated.count(), 1);
     }
+
+    // A window on every desktop is always on the visible one: it keeps its native window.
+    void facadeKeepsAWindowOnEveryDesktop_data()
+    {
+        QTest::addColumn<bool>("allDesktops");
+        QTest::newRow("every desktop") << true;
+        QTest::newRow("one desktop") << false;
+    }
+
+    void facadeKeepsAWindowOnEveryDesktop()
+    {
+        QFETCH(bool, allDesktops);
+        CrossPlatformManager facade(static_cast<PlatformCaptureEngine*>(nullptr));
+        QSignalSpy recreated(&facade, &CrossPlatformManager::nativeWindowRecreated);
+        ColourWindow window(QRect(120, 140, 200, 120));
+        QVERIFY(showAndWait(&window));
+        facade.setWindowJoinsAllSpaces(&window, true);
+        facade.setWindowJoinsAllSpaces(&window, allDesktops);
+        facade.recreateNativeWindowAfterHide(&window);
+        const WId shownId = window.winId();
+        window.hide();
+        QTest::qWait(50);
+        QCOMPARE(recreated.count(), allDesktops ? 0 : 1);
+        QCOMPARE(window.winId() == shownId, allDesktops);
+    }
 };
 
 KESTRELIO_TEMP_CONFIG_GUI_MAIN(TestWindowHelpers)

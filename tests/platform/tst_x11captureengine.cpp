@@ -299,6 +299,62 @@ private slots:
         QCOMPARE(m_engine->currentScreen(), 0);
     }
 
+    // The stream reads the screen again only after something on it changed, hidden under our own
+    // overlay or not; otherwise it keeps the frame it has.
+    void streamReadsOnlyChangedScreens_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("underOverlay");
+        QTest::newRow("nothing drawn") << "none" << false;
+        QTest::newRow("nothing drawn under our overlay") << "none" << true;
+        QTest::newRow("a window draws") << "draw" << false;
+        QTest::newRow("a window draws under our overlay") << "draw" << true;
+        QTest::newRow("a window moves under our overlay") << "move" << true;
+        QTest::newRow("a window appears under our overlay") << "map" << true;
+    }
+
+    void streamReadsOnlyChangedScreens()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, underOverlay);
+        const Qt::WindowFlags above = Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint;
+        ColourWindow* window = show(QStringLiteral("Drawn"), kRed, QRect(200, 200, 200, 150));
+        QVERIFY(window);
+        XcbConnection connection;
+        ColourWindow* overlay = nullptr;
+        if (underOverlay) {
+            overlay = show(QStringLiteral("Overlay"), kOverlay, QGuiApplication::primaryScreen()->geometry(), above);
+            QVERIFY(overlay);
+            XcbWindowList(&connection).setExcludedFromCapture(xcb_window_t(overlay->winId()), true);
+        }
+        QVERIFY(m_engine->switchToScreen(0));
+        const QPoint centre = window->mapToGlobal(QPoint(100, 75)) * m_ratio;
+        QTRY_VERIFY(isColour(m_engine->getLatestFrame().pixel(centre), kRed));
+        QVERIFY2(frameStaysFor(400, 8000), "an unchanged screen is read again");
+
+        const qint64 settled = m_engine->getLatestFrame().cacheKey();
+        const QPoint elsewhere = QPoint(600, 300) * m_ratio;
+        auto appeared = std::make_unique<ColourWindow>(QStringLiteral("Appeared"), kBlue, QRect(550, 250, 100, 100));
+        if (change == QStringLiteral("none")) {
+            QTest::qWait(400);
+            QCOMPARE(m_engine->getLatestFrame().cacheKey(), settled);
+        } else if (change == QStringLiteral("draw")) {
+            window->setColour(kBlue);
+            QTRY_VERIFY(isColour(m_engine->getLatestFrame().pixel(centre), kBlue));
+        } else if (change == QStringLiteral("move")) {
+            window->setPosition(window->position() + QPoint(350, 50));
+            QTRY_VERIFY(isColour(m_engine->getLatestFrame().pixel(elsewhere), kRed));
+        } else {
+            appeared->show();
+            QVERIFY(QTest::qWaitForWindowExposed(appeared.get(), 15000));
+            QTRY_VERIFY(isColour(m_engine->getLatestFrame().pixel(elsewhere), kBlue));
+        }
+        if (overlay) {
+            QCOMPARE(percentOfColour(m_engine->getLatestFrame(), kOverlay), 0);
+            XcbWindowList(&connection).setExcludedFromCapture(xcb_window_t(overlay->winId()), false);
+        }
+    }
+
     void preparedGrabAndThumbnail()
     {
         QVERIFY(m_engine->latestFrameThumbnail(256).isNull());
@@ -467,6 +523,27 @@ private slots:
     }
 
 private:
+    // Waits until the stream's frame stays the same object for that long.
+    bool frameStaysFor(int stableMs, int timeoutMs) const
+    {
+        QElapsedTimer total;
+        total.start();
+        QElapsedTimer stable;
+        stable.start();
+        qint64 key = m_engine->getLatestFrame().cacheKey();
+        while (total.elapsed() < timeoutMs) {
+            QTest::qWait(20);
+            const qint64 now = m_engine->getLatestFrame().cacheKey();
+            if (now != key) {
+                key = now;
+                stable.restart();
+            } else if (stable.elapsed() >= stableMs) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     ColourWindow* show(const QString& title, QColor colour, const QRect& geometry, Qt::WindowFlags flags = {})
     {
         auto window = std::make_unique<ColourWindow>(title, colour, geometry, flags);

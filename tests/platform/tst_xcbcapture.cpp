@@ -1,5 +1,6 @@
 #include "colourwindow.h"
 #include "x11/xcbconnection.h"
+#include "x11/xcbimage.h"
 #include "x11/xcbscreengrabber.h"
 #include "x11/xcbwait.h"
 #include "x11/xcbwindowcapture.h"
@@ -29,6 +30,43 @@ int pixelsOfColour(const QImage& image, QColor colour)
         }
     }
     return count;
+}
+
+// A window whose every pixel differs from its neighbours, so that a row read into the wrong place shows.
+class PatternWindow : public QRasterWindow
+{
+public:
+    explicit PatternWindow(const QRect& geometry)
+    {
+        setFlags(Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint);
+        setGeometry(geometry);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QImage pattern(size() * devicePixelRatio(), QImage::Format_RGB32);
+        for (int y = 0; y < pattern.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(pattern.scanLine(y));
+            for (int x = 0; x < pattern.width(); ++x)
+                line[x] = qRgb(x & 0xff, y & 0xff, ((x >> 8) + (y >> 8) * 8) & 0xff);
+        }
+        pattern.setDevicePixelRatio(devicePixelRatio());
+        QPainter(this).drawImage(0, 0, pattern);
+    }
+};
+
+// The rectangle of the root read with a single plain GetImage.
+QImage plainRead(XcbConnection* connection, const QRect& rect)
+{
+    xcb_connection_t* c = connection->get();
+    const XcbReply<xcb_get_image_reply_t> reply(xcb_get_image_reply(
+        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, connection->root(), int16_t(rect.x()), int16_t(rect.y()),
+                         uint16_t(rect.width()), uint16_t(rect.height()), ~0u), nullptr));
+    if (!reply)
+        return {};
+    return XcbImage::fromZPixmap(xcb_get_image_data(reply.get()), rect.width(), rect.height(),
+                                 xcb_get_image_data_length(reply.get()) / rect.height(), false);
 }
 
 QRect clientRectOnRoot(QWindow* window)
@@ -62,6 +100,35 @@ private slots:
         QVERIFY(grabber.usesSharedMemory());
         const QRect rect = clientRectOnRoot(red);
         QTRY_COMPARE(pixelsOfColour(grabber.grab(rect, false), QColor(220, 30, 40)), rect.width() * rect.height());
+    }
+
+    // Large rectangles are read in bands through two alternating segments; small ones in one piece.
+    void grabEqualsAPlainRead_data()
+    {
+        QTest::addColumn<QRect>("rect");
+        QTest::newRow("one piece") << QRect(10, 20, 300, 200);
+        QTest::newRow("the whole root, a short last band") << QRect();
+        QTest::newRow("odd offset and size") << QRect(3, 7, 1911, 1071);
+        QTest::newRow("one row more than a band") << QRect(0, 0, 1024, 513);
+    }
+
+    void grabEqualsAPlainRead()
+    {
+        QFETCH(QRect, rect);
+        XcbScreenGrabber grabber(m_connection.get());
+        const QRect root = grabber.rootGeometry();
+        if (rect.isNull())
+            rect = root;
+        PatternWindow pattern(QRect(QPoint(0, 0), root.size() / qApp->devicePixelRatio()));
+        pattern.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pattern));
+        QTRY_COMPARE(plainRead(m_connection.get(), QRect(root.width() - 2, root.height() - 2, 1, 1)).pixel(0, 0),
+                     qRgb((root.width() - 2) & 0xff, (root.height() - 2) & 0xff, (((root.width() - 2) >> 8) + ((root.height() - 2) >> 8) * 8) & 0xff));
+        const QImage plain = plainRead(m_connection.get(), rect);
+        QCOMPARE(plain.size(), rect.size());
+        // Twice, so that the second grab reuses the segments of the first.
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(grabber.grab(rect, false), plain);
     }
 
     void cursorIsDrawnOnlyWhenAsked()

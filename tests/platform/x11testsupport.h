@@ -30,6 +30,12 @@ inline std::unique_ptr<QProcess> startGrabbingClient(const QString& modifiers, c
     return client;
 }
 
+// The grabbing client holding Escape without modifiers.
+inline std::unique_ptr<QProcess> startEscapeGrabbingClient()
+{
+    return startGrabbingClient(QStringLiteral("none"), QStringLiteral("Escape"));
+}
+
 inline void stopGrabbingClient(std::unique_ptr<QProcess>& client)
 {
     if (client == nullptr)

@@ -2,9 +2,8 @@ import QtQuick
 import com.orvendale.annotations
 import com.orvendale.components
 
-// The canvas stage with the annotation canvas inside it, bound as the editor window binds it, and the
-// window's and the canvas's answers to the box gestures: bounds and rotation requests become commands on
-// the document's stack before the request returns.
+// The canvas stage with the annotation canvas inside it, bound as the editor window binds it. It records
+// the box gestures' requests, which the canvas turns into commands on the document's stack.
 CanvasStage {
     id: stage
 
@@ -60,16 +59,10 @@ CanvasStage {
 
         function onAnnotationBoundsUpdateRequested(annotationId, bounds, source) {
             stage.boxRequests = stage.boxRequests.concat([{ name: "bounds", id: annotationId, bounds: bounds, source: source }])
-            if (stage.stack)
-                stage.stack.updateAnnotationBounds(annotationId, bounds, source)
         }
         function onAnnotationRotateRequested(annotationIds, angleDegrees, snapIncrement) {
             stage.boxRequests = stage.boxRequests.concat([{ name: "rotate", ids: annotationIds, angle: angleDegrees,
                                                             snap: snapIncrement }])
-            if (stage.stack) {
-                for (const id of annotationIds)
-                    stage.stack.rotateAnnotation(id, angleDegrees, snapIncrement)
-            }
         }
         function onDragSessionEnded(dragMode, targetId) {
             stage.boxRequests = stage.boxRequests.concat([{ name: "dragEnded", mode: dragMode, id: targetId }])

@@ -226,6 +226,12 @@ void CanvasFixture::setFrameRange(QObject* document, const QString& annotationId
     composition->frameRanges = {FrameRange{start, end}};
 }
 
+bool CanvasFixture::reloadAnnotations(QObject* document)
+{
+    CompositionModel* model = qobject_cast<Document*>(document)->compositionModel();
+    return model->fromCbor(model->toCbor());
+}
+
 QVector4D CanvasFixture::rgba(const QVariant& grabbed, int x, int y) const
 {
     const QImage image = grabbed.value<QImage>().convertToFormat(QImage::Format_ARGB32_Premultiplied);

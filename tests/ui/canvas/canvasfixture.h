@@ -56,6 +56,8 @@ public:
     Q_INVOKABLE void setLayer(QObject* document, const QString& annotationId, int layer);
     // Shown on the frames start to end only; the model learns of it on the next frame change.
     Q_INVOKABLE void setFrameRange(QObject* document, const QString& annotationId, int start, int end);
+    // The annotations read back from their stored form, as a loaded document gets them.
+    Q_INVOKABLE bool reloadAnnotations(QObject* document);
 
     // The premultiplied red, green, blue and alpha (0..1) of a grabbed image's pixel, or all -1 outside it.
     Q_INVOKABLE QVector4D rgba(const QVariant& grabbed, int x, int y) const;

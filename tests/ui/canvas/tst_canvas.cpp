@@ -3,6 +3,7 @@
 #include "canvasinput.h"
 #include "capturestorage.h"
 #include "recordinganalytics.h"
+#include "textlinestandin.h"
 #include "uisurfaceformat.h"
 #include "uitestsupport.h"
 
@@ -11,7 +12,7 @@
 #include <QtQuickTest>
 
 // The editor canvas on real documents and capture images, with a recording analytics service, wheel and
-// pinch input, and a private settings folder.
+// pinch input, a stand-in text line cache and a private settings folder.
 class Setup : public QObject
 {
     Q_OBJECT
@@ -33,6 +34,7 @@ public slots:
         engine->rootContext()->setContextProperty(QStringLiteral("analytics"), &m_analytics);
         engine->rootContext()->setContextProperty(QStringLiteral("fixture"), &m_fixture);
         engine->rootContext()->setContextProperty(QStringLiteral("input"), &m_input);
+        engine->rootContext()->setContextProperty(QStringLiteral("textDetectionCache"), &m_textLines);
     }
 
     void cleanupTestCase() { m_fixture.release(); }
@@ -42,6 +44,7 @@ private:
     RecordingAnalytics m_analytics;
     CanvasFixture m_fixture;
     CanvasInput m_input;
+    TextLineStandIn m_textLines;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(canvas, Setup)

@@ -539,9 +539,10 @@ Item {
             wait(200)
             compare(guides.count, 0, "another tool starts nothing")
             EditorSession.tools.selectedToolType = EditorTypes.Artboard
-            tryVerify(() => capture.hasSnapGuides(), 5000)
+            // The guides are stored on a worker and announced on this thread a moment later.
+            tryVerify(() => capture.hasSnapGuides() && guides.count > 0, 5000)
+            wait(200)
             const afterFirst = guides.count
-            verify(afterFirst > 0)
             EditorSession.tools.selectedToolType = EditorTypes.Select
             EditorSession.tools.selectedToolType = EditorTypes.Artboard
             wait(300)

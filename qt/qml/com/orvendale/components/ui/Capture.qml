@@ -1,37 +1,453 @@
 import QtQuick
+import com.orvendale.platform
+import com.orvendale.analytics
 import com.orvendale.components
 
-// Capture overlay: covers the screen; a click cancels the capture.
+// The capture overlay: covers the screen under the pointer, starts the document's live capture, lets the
+// user drag a region or pick a window, and commits the choice. Every action that can act later than it
+// was asked for carries the lifecycle generation it belongs to and is dropped once that session is over.
+// The visuals (selection, hints, reticles, miniature, countdown) are laid into `layers`, under the
+// selection area.
 Window {
     id: capture
 
     property var document: null
+    readonly property var captureModel: document ? document.captureModel : null
     property int captureMode: 0
+    property bool nativeCaptureInputActive: false
+    property real sessionGeneration: 0
+    property real countdownGeneration: 0
+
+    readonly property bool isRegionMode: captureMode === 0 || captureMode === 4 || captureMode === 5 || captureMode === 8
+    readonly property bool isWindowMode: captureMode === 1 || captureMode === 7
+    readonly property bool canFreeze: captureMode === 0 || captureMode === 4
+    readonly property size captureScreenSize: _captureScreenSize()
+    readonly property bool freezeEngaged: captureModel
+        ? (captureModel.frozen || captureModel.freezePending || captureModel.spaceRefreshPending) : false
+
+    property rect pendingDelayedRect: Qt.rect(0, 0, 0, 0)
+    property var pendingDelayedWindow: null
+    property bool delayedCapturePending: false
+    property rect pendingScrollRect: Qt.rect(0, 0, 0, 0)
+    property bool scrollCapturePending: false
+    property var hoveredWindow: null
+    property alias currentScreenIndex: mouseAreaComponent.currentScreenIndex
+    readonly property real _dockClearance: _computeDockClearance()
+
+    readonly property alias selectionArea: mouseAreaComponent
+    readonly property alias keyHandler: freezeKeyHandler
+    default property alias layers: layerHost.data
+
+    // The shell's objects; absent when the window is loaded without the shell.
+    readonly property var lifecycle: typeof captureLifecycle !== "undefined" ? captureLifecycle : null
+    readonly property var platform: typeof platformManager !== "undefined" ? platformManager : null
+    readonly property var initializer: typeof captureInitializer !== "undefined" ? captureInitializer : null
+
+    // Lifecycle phases, as the lifecycle numbers them.
+    readonly property int phaseChoosing: 1
+    readonly property int phaseDragging: 2
+    readonly property int phaseCountdown: 3
+    readonly property int phaseScrolling: 4
+    readonly property int phaseCommitting: 5
 
     signal scrollRegionSelected(int globalX, int globalY, int width, int height, int screenIndex)
 
-    title: "Capture"
-    flags: Qt.FramelessWindowHint
-    color: "#33000000"
+    visible: false
+    color: "transparent"
+    flags: Qt.FramelessWindowHint | Qt.Tool | Qt.WindowStaysOnTopHint
+    title: "__kestrelio_capture__"
 
-    // The screen that holds the window's top-left corner, else the first.
-    function _screenIndex() {
-        const screens = Qt.application.screens
-        for (let i = 0; i < screens.length; ++i) {
-            const s = screens[i]
-            if (x >= s.virtualX && x < s.virtualX + s.width && y >= s.virtualY && y < s.virtualY + s.height)
-                return i
+    function acceptsSession(generation) {
+        return visible && !!document && lifecycle !== null && lifecycle.active
+            && lifecycle.generation === generation
+    }
+
+    function hideAfterCapture() {
+        completion.hideAfterCapture()
+    }
+
+    function updateCaptureStage() {
+        if (!initializer)
+            return
+        if (scrollCapturePending)
+            initializer.setCaptureStage(AnalyticsEvents.valStageScrolling)
+        else if (delayedCapturePending)
+            initializer.setCaptureStage(AnalyticsEvents.valStageCountdown)
+        else
+            initializer.setCaptureStage(AnalyticsEvents.valStageSelection)
+    }
+
+    function applyScreenGeometry() {
+        if (!captureModel || currentScreenIndex < 0)
+            return
+        WindowGeometry.coverScreen(capture, currentScreenIndex)
+    }
+
+    function updateWindowGeometry() {
+        applyScreenGeometry()
+        const generation = sessionGeneration
+        Qt.callLater(restoreFocusAfterPlacement, generation)
+    }
+
+    function restoreFocusAfterPlacement(generation) {
+        if (!acceptsSession(generation) || !captureModel || currentScreenIndex < 0)
+            return
+        CaptureUtility.restoreKeyboardFocus(capture)
+        freezeKeyHandler.forceActiveFocus()
+    }
+
+    function nativeCaptureScreenChanged(index) {
+        const screenIndex = Number(index)
+        if (!captureModel || mouseAreaComponent.selecting || delayedCapturePending || scrollCapturePending)
+            return false
+        if (screenIndex === currentScreenIndex)
+            return true
+        // A freeze grab or a refresh in flight: the snapshot lands for this screen first.
+        if (freezeEngaged && (!captureModel.framesReady || captureModel.freezePending))
+            return false
+        switchToScreen(screenIndex)
+        return true
+    }
+
+    // Moves the overlay, and in the region modes the capture, to another screen; a freeze is taken afresh there.
+    function switchToScreen(index) {
+        currentScreenIndex = index
+        const refreeze = freezeEngaged
+        if (refreeze)
+            captureModel.unfreeze()
+        if (isRegionMode)
+            captureModel.switchCaptureToScreen(index)
+        updateWindowGeometry()
+        if (refreeze && isRegionMode)
+            captureModel.freeze()
+    }
+
+    function _captureScreenSize() {
+        if (!captureModel || currentScreenIndex < 0)
+            return Qt.size(width, height)
+        const geometry = captureModel.getScreenGeometryForIndex(currentScreenIndex)
+        return Qt.size(geometry.width, geometry.height)
+    }
+
+    function _computeDockClearance() {
+        if (!platform || typeof platform.screenAvailableGeometry !== "function")
+            return 0
+        const generation = platform.screenGeometryGeneration
+        if (generation === undefined || x === undefined)
+            return 0
+        const available = platform.screenAvailableGeometry(capture)
+        if (available.width <= 0 || available.height <= 0)
+            return 0
+        return Math.max(0, y + height - (available.y + available.height))
+    }
+
+    function _cursorRatio() {
+        return capture.screen ? capture.screen.devicePixelRatio : 1
+    }
+
+    function _open() {
+        sessionGeneration = lifecycle ? lifecycle.generation : 0
+        captureModel.setCaptureOverlayWindow(capture)
+        mouseAreaComponent.resetSelection()
+        delayedCapturePending = false
+        pendingDelayedRect = Qt.rect(0, 0, 0, 0)
+        pendingDelayedWindow = null
+        currentScreenIndex = captureModel.getScreenIndexAtCursor()
+        updateWindowGeometry()
+        freezeKeyHandler.forceActiveFocus()
+
+        if (captureMode === 6)
+            CaptureUtility.restoreDefaultCursor()
+        else if (isRegionMode)
+            CaptureUtility.setCrosshairCursor(_cursorRatio(), capture)
+        else if (isWindowMode)
+            CaptureUtility.setCameraCursor(_cursorRatio(), capture)
+
+        if (captureMode === 6) {
+            pendingDelayedRect = Qt.rect(0, 0, width, height)
+            delayedCapturePending = true
+        } else if (isRegionMode) {
+            const usesGlass = SettingsManager.reticleStyle === SettingsManager.Glass
+            const needsRollingBuffer = captureMode !== 8
+            const generation = sessionGeneration
+            const model = captureModel
+            Qt.callLater(function() {
+                if (capture.acceptsSession(generation) && capture.captureModel === model)
+                    model.startAsyncCapture(usesGlass, needsRollingBuffer)
+            })
+        } else if (isWindowMode) {
+            hoveredWindow = null
         }
-        return 0
+    }
+
+    function _close() {
+        CaptureUtility.restoreDefaultCursor()
+        if (captureModel && isRegionMode && captureModel.isCapturing)
+            captureModel.stopAsyncCapture()
+        if (freezeEngaged)
+            captureModel.unfreeze()
+        hoveredWindow = null
+        delayedCapturePending = false
+        pendingDelayedWindow = null
+        scrollCapturePending = false
+        pendingScrollRect = Qt.rect(0, 0, 0, 0)
+        if (platform)
+            platform.setWindowClickThrough(capture, false)
+    }
+
+    function _refreshForActiveSpace(generation) {
+        if (!visible || !document)
+            return
+        sessionGeneration = generation
+        mouseAreaComponent.cancelSelection()
+        hoveredWindow = null
+        currentScreenIndex = captureModel.getScreenIndexAtCursor()
+        updateWindowGeometry()
+        if (isRegionMode) {
+            captureModel.refreshForActiveSpace(SettingsManager.reticleStyle === SettingsManager.Glass, captureMode !== 8)
+        } else if (isWindowMode && platform) {
+            const point = platform.cursorPosition()
+            const found = platform.getWindowAtPoint(point.x, point.y)
+            hoveredWindow = found && found.windowId !== undefined ? found : null
+        }
     }
 
     onVisibleChanged: {
-        if (visible)
-            WindowGeometry.coverScreen(capture, _screenIndex())
+        Logger.debug("Capture", "Window visibility changed: " + visible + " mode: " + captureMode)
+        if (visible && captureModel)
+            _open()
+        else
+            _close()
+    }
+
+    onDelayedCapturePendingChanged: {
+        if (platform)
+            platform.setWindowClickThrough(capture, delayedCapturePending)
+        if (delayedCapturePending) {
+            countdownGeneration = sessionGeneration
+            if (lifecycle)
+                lifecycle.transition(sessionGeneration, phaseCountdown)
+            CaptureUtility.restoreDefaultCursor()
+        }
+        updateCaptureStage()
+    }
+
+    onScrollCapturePendingChanged: {
+        if (platform)
+            platform.setWindowClickThrough(capture, scrollCapturePending)
+        if (scrollCapturePending) {
+            if (lifecycle)
+                lifecycle.transition(sessionGeneration, phaseScrolling)
+            CaptureUtility.restoreDefaultCursor()
+        }
+        updateCaptureStage()
+    }
+
+    CaptureCompletion {
+        id: completion
+        targetWindow: capture
+        lifecycle: capture.lifecycle
+    }
+
+    Connections {
+        target: capture.lifecycle
+        ignoreUnknownSignals: true
+
+        function onRefreshRequested(generation) {
+            capture._refreshForActiveSpace(generation)
+        }
+    }
+
+    // Follows the pointer to another screen before the first frames arrive, while input is still off.
+    Timer {
+        interval: 16
+        repeat: true
+        running: capture.visible && capture.isRegionMode && capture.captureModel !== null
+            && !capture.captureModel.framesReady && !capture.freezeEngaged && !capture.scrollCapturePending
+            && !capture.delayedCapturePending
+        onTriggered: {
+            const index = capture.captureModel.getScreenIndexAtCursor()
+            if (index < 0 || index === capture.currentScreenIndex)
+                return
+            capture.currentScreenIndex = index
+            capture.captureModel.switchCaptureToScreen(index)
+            capture.updateWindowGeometry()
+        }
+    }
+
+    // Follows the pointer during a full-screen countdown, when the window lets the pointer through.
+    Timer {
+        interval: 16
+        repeat: true
+        running: capture.delayedCapturePending && capture.captureMode === 6
+        onTriggered: {
+            if (!capture.captureModel)
+                return
+            const index = capture.captureModel.getScreenIndexAtCursor()
+            if (index < 0 || index === capture.currentScreenIndex)
+                return
+            capture.currentScreenIndex = index
+            capture.updateWindowGeometry()
+            capture.pendingDelayedRect = Qt.rect(0, 0, capture.width, capture.height)
+        }
+    }
+
+    Item {
+        id: freezeKeyHandler
+
+        anchors.fill: parent
+        focus: true
+
+        function handle(event, pressed) {
+            if (event.key !== Qt.Key_Space)
+                return
+            event.accepted = true
+            if (!pressed || event.isAutoRepeat || event.modifiers !== Qt.NoModifier)
+                return
+            if (!capture.captureModel || !capture.canFreeze)
+                return
+            if (capture.freezeEngaged)
+                capture.captureModel.unfreeze()
+            else
+                capture.captureModel.freeze()
+        }
+
+        Keys.onPressed: (event) => handle(event, true)
+        Keys.onReleased: (event) => handle(event, false)
+    }
+
+    Item {
+        id: layerHost
+        anchors.fill: parent
     }
 
     MouseArea {
+        id: mouseAreaComponent
+
+        property point startPoint: Qt.point(0, 0)
+        property point currentPoint: Qt.point(0, 0)
+        property bool selecting: false
+        property real pressGeneration: 0
+        property rect currentSelection: Qt.rect(0, 0, 0, 0)
+        property int currentScreenIndex: -1
+
         anchors.fill: parent
-        onClicked: windowManager.requestCaptureCancel()
+        hoverEnabled: true
+        acceptedButtons: Qt.LeftButton
+        enabled: capture.acceptsSession(capture.sessionGeneration) && !capture.delayedCapturePending
+            && !capture.scrollCapturePending
+            && (capture.isWindowMode || (capture.captureModel !== null && capture.captureModel.framesReady))
+
+        function getNormalizedRect() {
+            return Qt.rect(Math.min(startPoint.x, currentPoint.x), Math.min(startPoint.y, currentPoint.y),
+                           Math.abs(currentPoint.x - startPoint.x), Math.abs(currentPoint.y - startPoint.y))
+        }
+
+        function updateSelectionRect(rect) {
+            currentSelection = rect !== undefined ? rect : getNormalizedRect()
+        }
+
+        function cancelSelection() {
+            if (capture.lifecycle)
+                capture.lifecycle.transition(capture.sessionGeneration, capture.phaseChoosing)
+            selecting = false
+            currentSelection = Qt.rect(0, 0, 0, 0)
+        }
+
+        function resetSelection() {
+            startPoint = Qt.point(0, 0)
+            currentPoint = Qt.point(0, 0)
+            selecting = false
+            currentSelection = Qt.rect(0, 0, 0, 0)
+        }
+
+        function pickWindow() {
+            const picked = capture.hoveredWindow
+            if (!picked || !capture.captureModel)
+                return
+            if (capture.captureMode === 7) {
+                capture.pendingDelayedWindow = picked
+                capture.pendingDelayedRect = Qt.rect(picked.x - capture.x, picked.y - capture.y, picked.width, picked.height)
+                capture.delayedCapturePending = true
+                return
+            }
+            if (!capture.lifecycle.transition(pressGeneration, capture.phaseCommitting))
+                return
+            capture.captureModel.captureWindowById(picked.windowId, picked.x, picked.y, picked.width, picked.height)
+            capture.hideAfterCapture()
+        }
+
+        function commitRegion(rect) {
+            const globalX = Math.trunc(rect.x + capture.x)
+            const globalY = Math.trunc(rect.y + capture.y)
+            const width = Math.trunc(rect.width)
+            const height = Math.trunc(rect.height)
+            if (capture.captureMode === 5) {
+                capture.pendingDelayedRect = rect
+                capture.delayedCapturePending = true
+            } else if (capture.captureMode === 8) {
+                capture.captureModel.discardCaptureBuffer()
+                capture.pendingScrollRect = rect
+                capture.scrollCapturePending = true
+                capture.scrollRegionSelected(globalX, globalY, width, height, currentScreenIndex)
+            } else {
+                if (!capture.lifecycle.transition(pressGeneration, capture.phaseCommitting))
+                    return
+                capture.captureModel.setSelection(globalX, globalY, width, height)
+                capture.hideAfterCapture()
+            }
+        }
+
+        onPositionChanged: (mouse) => {
+            if (capture.isWindowMode) {
+                if (!capture.platform)
+                    return
+                const found = capture.platform.getWindowAtPoint(Math.round(mouse.x + capture.x), Math.round(mouse.y + capture.y))
+                capture.hoveredWindow = found && found.windowId !== undefined ? found : null
+                return
+            }
+            if (selecting) {
+                currentPoint = Qt.point(Math.max(0, Math.min(mouse.x, width)), Math.max(0, Math.min(mouse.y, height)))
+                updateSelectionRect()
+            } else {
+                currentPoint = Qt.point(mouse.x, mouse.y)
+            }
+        }
+
+        onPressed: (mouse) => {
+            if (!capture.acceptsSession(capture.sessionGeneration))
+                return
+            pressGeneration = capture.sessionGeneration
+            if (capture.isWindowMode) {
+                pickWindow()
+                return
+            }
+            if (!capture.lifecycle.transition(pressGeneration, capture.phaseDragging))
+                return
+            startPoint = Qt.point(mouse.x, mouse.y)
+            currentPoint = startPoint
+            selecting = true
+            updateSelectionRect()
+        }
+
+        onReleased: {
+            if (capture.isWindowMode || !capture.acceptsSession(pressGeneration) || !selecting)
+                return
+            selecting = false
+            const finalRect = getNormalizedRect()
+            if (finalRect.width > 10 && finalRect.height > 10)
+                commitRegion(finalRect)
+            else
+                cancelSelection()
+        }
+
+        onExited: {
+            if (capture.nativeCaptureInputActive || selecting || capture.scrollCapturePending
+                || capture.delayedCapturePending || !capture.captureModel)
+                return
+            const index = capture.captureModel.getScreenIndexAtCursor()
+            if (index >= 0 && index !== currentScreenIndex)
+                capture.switchToScreen(index)
+        }
     }
 }

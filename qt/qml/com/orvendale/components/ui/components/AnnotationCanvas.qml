@@ -1,4 +1,5 @@
 import QtQuick
+import QtQml
 import com.orvendale.annotations
 import com.orvendale.export
 import com.orvendale.platform
@@ -32,6 +33,18 @@ Item {
     signal dragUpdated(point startPoint, point currentPoint, real distance, int modifiers)
     signal dragEnded(point startPoint, point endPoint, int modifiers)
     signal clicked(point position)
+
+    // Pointer state: a press inside a multi-selection that reduces it to one annotation if it ends as a
+    // click, the background drag in progress and the annotation under the pointer.
+    property string pendingClickOrDragAnnotationId: ""
+    property point dragStart: Qt.point(0, 0)
+    property bool isDragging: false
+    property string hoveredAnnotation: ""
+    // Where a background drag cut short by a cancel ends.
+    property point _lastPointerPosition: Qt.point(0, 0)
+    readonly property alias annotationContextMenu: annotationContextMenu
+    readonly property alias multiSelectionBox: boundingBoxOverlay
+    readonly property real _zoom: EditorSession.viewport.zoom || 1.0
 
     readonly property int _chromeH: EditorSession.chromeHeight
     // The outer, exported rectangle of the artboard, the chrome strip included, while the background is on.
@@ -409,6 +422,524 @@ Item {
         onCropRepositionCommitted: (originalCrop, newCrop, fixedBackground) =>
                                    EditorEvents.cropRepositionCommitted(originalCrop, newCrop, fixedBackground)
         onCropRepositionDragEnded: EditorEvents.cropRepositionDragEnded()
+    }
+
+    // Pointer work on the annotations: hit tests, gestures, edit requests, the marquee's completion, the
+    // multi-selection outline and the context menu.
+
+    // The visible rows as { id, layer, row, redaction }: redactions draw beneath every other annotation, so
+    // a search in paint order from the front visits them last; otherwise higher layers, then later rows.
+    function _rowsInPaintOrder() {
+        const model = compositionModel
+        const rows = []
+        for (let row = 0; row < model.rowCount(); ++row) {
+            const index = model.index(row, 0)
+            if (model.data(index, 259) !== true)
+                continue
+            const id = model.data(index, 258)
+            const annotation = model.getAnnotationObject(id)
+            rows.push({ id: id, layer: model.data(index, 261), row: row,
+                        redaction: !!annotation && annotation.type === EditorTypes.redactType })
+        }
+        return rows.sort((a, b) => (a.redaction - b.redaction) || (b.layer - a.layer) || (b.row - a.row))
+    }
+
+    // Local to canvas coordinates through the composition transform, exactly: the scene graph's float
+    // matrices would blur the edges of the hit areas.
+    function _toCanvas(wrapper, x, y) {
+        const t = wrapper.annotationTransform
+        if (!t)
+            return wrapper.mapToItem(root, x, y)
+        return Qt.point(t.m11 * x + t.m21 * y + t.m31, t.m12 * x + t.m22 * y + t.m32)
+    }
+
+    function _controlPointsShown(wrapper) {
+        switch (wrapper.annotation.spec().controlPointVisibility) {
+        case EditorTypes.ControlPointVisibility.OnSelect:
+            return wrapper.showSelection
+        case EditorTypes.ControlPointVisibility.OnEdit:
+            return EditorSession.editing.editingAnnotationId === wrapper.annotationId
+        }
+        return false
+    }
+
+    // The control point of a selected annotation under a canvas point, within 8 viewport pixels on each
+    // axis, edges included also after rounding; a curve point beats a nearer anchor. Null for a
+    // multi-selection.
+    function findControlPointAt(point) {
+        if (EditorSession.selection.selectedIds.length > 1)
+            return null
+        const tolerance = 8 / _zoom + 1e-9
+        for (let i = annotationRepeater.count - 1; i >= 0; --i) {
+            const wrapper = annotationRepeater.itemAt(i)
+            if (!wrapper || !wrapper.visible || !wrapper.showSelection || !wrapper.annotation
+                    || !_controlPointsShown(wrapper))
+                continue
+            const points = wrapper.annotation.getControlPoints()
+            let best = null
+            let bestDistance = 0
+            for (let p = 0; p < points.length; ++p) {
+                const controlPoint = points[p]
+                if (!controlPoint.visible)
+                    continue
+                const c = _toCanvas(wrapper, controlPoint.position.x, controlPoint.position.y)
+                const dx = point.x - c.x
+                const dy = point.y - c.y
+                if (Math.abs(dx) > tolerance || Math.abs(dy) > tolerance)
+                    continue
+                const distance = dx * dx + dy * dy
+                if (!best || (controlPoint.type === EditorTypes.ControlPointType.Curve
+                              && best.type === EditorTypes.ControlPointType.Anchor)
+                        || (controlPoint.type === best.type && distance < bestDistance)) {
+                    best = controlPoint
+                    bestDistance = distance
+                }
+            }
+            if (best)
+                return { annotationId: wrapper.annotationId, controlPointId: best.id,
+                         position: Qt.point(best.position.x, best.position.y), resetAction: best.resetAction }
+        }
+        return null
+    }
+
+    // The frontmost annotation drawn under a canvas point. Zoomed out, the hit areas widen more than in
+    // proportion; a selected annotation with handles widens less, so that its handles keep their presses.
+    function findAnnotationAt(point) {
+        if (!compositionModel)
+            return null
+        const rows = _rowsInPaintOrder()
+        const normal = Math.max(1.0, Math.pow(1 / _zoom, 1.3))
+        const withHandles = Math.max(1.0, 1 / _zoom)
+        for (const entry of rows) {
+            const annotation = compositionModel.getAnnotationObject(entry.id)
+            if (!annotation)
+                continue
+            const local = compositionModel.toLocalCoordinates(entry.id, point)
+            const handles = EditorSession.selection.isSelected(entry.id)
+                && annotation.spec().controlPointVisibility === EditorTypes.ControlPointVisibility.OnSelect
+                && annotation.getControlPoints().length > 0
+            if (annotation.containsPoint(local, handles ? withHandles : normal))
+                return entry.id
+        }
+        return null
+    }
+
+    // Rectangles of non-negative size that overlap or only touch.
+    function rectanglesIntersect(rect1, rect2) {
+        return !(rect1.x > rect2.x + rect2.width || rect1.x + rect1.width < rect2.x
+                 || rect1.y > rect2.y + rect2.height || rect1.y + rect1.height < rect2.y)
+    }
+
+    function _wrapperOf(annotationId) {
+        for (let i = 0; i < annotationRepeater.count; ++i) {
+            const wrapper = annotationRepeater.itemAt(i)
+            if (wrapper && wrapper.annotationId === annotationId)
+                return wrapper
+        }
+        return null
+    }
+
+    function _annotationTypeOf(annotationId) {
+        const annotation = compositionModel ? compositionModel.getAnnotationObject(annotationId) : null
+        return annotation ? annotation.type : ""
+    }
+
+    function _isMultiSelectPress(modifiers) {
+        return (modifiers & (Qt.ControlModifier | Qt.ShiftModifier)) !== 0
+    }
+
+    function _cursorFor(overControlPoint) {
+        if (overControlPoint)
+            return Qt.PointingHandCursor
+        if (hoveredAnnotation !== "")
+            return Qt.SizeAllCursor
+        switch (EditorSession.tools.selectedToolType) {
+        case EditorTypes.Text:
+            return Qt.IBeamCursor
+        case EditorTypes.Pen:
+        case EditorTypes.Highlight:
+            return Qt.BlankCursor
+        case EditorTypes.Arrow:
+        case EditorTypes.Line:
+        case EditorTypes.Rectangle:
+        case EditorTypes.Ellipse:
+        case EditorTypes.Spotlight:
+        case EditorTypes.Redact:
+        case EditorTypes.Counter:
+        case EditorTypes.StickyNote:
+        case EditorTypes.Media:
+            return Qt.CrossCursor
+        }
+        return Qt.ArrowCursor
+    }
+
+    // The annotation being drawn lies under the pointer all along; it does not count as hovered, so that
+    // the tool's pointer stays while drawing.
+    function _hover(canvasPoint) {
+        const hit = findAnnotationAt(canvasPoint)
+        const id = hit === null || hit === EditorSession.drawing.activeCreatingAnnotationId ? "" : hit
+        if (id !== hoveredAnnotation) {
+            hoveredAnnotation = id
+            EditorSession.selection.hoveredId = id
+        }
+        EditorEvents.cursorShapeRequested(_cursorFor(findControlPointAt(canvasPoint) !== null))
+        _updateTextLineSnap(canvasPoint)
+    }
+
+    // The highlighter's snap to a detected text line inside the crop. A line once caught widens the catch
+    // distance to its own height. Detection is asked for once per frame and serves later moves.
+    function _updateTextLineSnap(canvasPoint) {
+        const drawing = EditorSession.drawing
+        const cache = typeof textDetectionCache !== "undefined" ? textDetectionCache : null
+        if (EditorSession.tools.selectedToolType !== EditorTypes.Highlight || drawing.altHeld || drawing.shiftHeld
+                || !cache) {
+            drawing.snapToLine = false
+            return
+        }
+        const frame = currentFrame
+        if (cache.available && !cache.hasResults(frame) && !cache.detecting && document && document.captureModel)
+            cache.detectForFrame(frame, document.captureModel)
+        if (!cache.hasResults(frame)) {
+            drawing.snapToLine = false
+            return
+        }
+        const caught = drawing.snapLineRect.height
+        const threshold = Math.max(40, caught > 0 ? caught : 40)
+        const line = cache.findNearestLine(frame, canvasPoint.x, canvasPoint.y, threshold)
+        const d = dimensions
+        const inside = canvasPoint.x >= d.x && canvasPoint.x <= d.x + d.width
+            && canvasPoint.y >= d.y && canvasPoint.y <= d.y + d.height
+        if (line && line.width > 0 && inside) {
+            drawing.snapToLine = true
+            drawing.snapLineRect = Qt.rect(line.x, line.y, line.width, line.height)
+        } else {
+            drawing.snapToLine = false
+        }
+    }
+
+    function handlePress(canvasPoint, modifiers, button) {
+        if (EditorSession.isPanning || EditorSession.eyedropperActive)
+            return
+        if (button === Qt.RightButton) {
+            const target = findAnnotationAt(canvasPoint)
+            if (target !== null)
+                annotationContextMenu.show(target, _annotationTypeOf(target))
+            return
+        }
+        const controlPoint = findControlPointAt(canvasPoint)
+        if (controlPoint) {
+            EditorSession.startDrag(EditorTypes.DragMode.ControlPoint, controlPoint.annotationId,
+                                    controlPoint.controlPointId)
+            EditorSession.dragOriginalPosition = controlPoint.position
+            return
+        }
+        const id = findAnnotationAt(canvasPoint)
+        if (id !== null) {
+            if (_isMultiSelectPress(modifiers)) {
+                EditorEvents.annotationClicked(id, true)
+                return
+            }
+            const selection = EditorSession.selection
+            if (!selection.isSelected(id))
+                EditorEvents.annotationClicked(id, false)
+            else if (selection.selectedIds.length > 1)
+                pendingClickOrDragAnnotationId = id
+            EditorSession.startDrag(EditorTypes.DragMode.Annotation, id, "")
+            EditorSession.dragOriginalPosition = canvasPoint
+            EditorEvents.annotationDragStarted(id, canvasPoint)
+            return
+        }
+        if (dragEnabled) {
+            dragStart = canvasPoint
+            _lastPointerPosition = canvasPoint
+            isDragging = true
+            dragStarted(canvasPoint)
+        } else {
+            clicked(canvasPoint)
+        }
+    }
+
+    // Each move request carries only the movement since the previous one.
+    function _moveDraggedAnnotations(canvasPoint) {
+        const origin = EditorSession.dragOriginalPosition
+        const sent = EditorSession.dragAccumulatedDelta
+        const total = Qt.point(canvasPoint.x - origin.x, canvasPoint.y - origin.y)
+        const increment = Qt.point(total.x - sent.x, total.y - sent.y)
+        if (increment.x === 0 && increment.y === 0)
+            return
+        pendingClickOrDragAnnotationId = ""
+        const selected = EditorSession.selection.selectedIds
+        EditorEvents.annotationMoveRequested(selected.length > 1 ? Array.from(selected) : [EditorSession.dragTarget],
+                                             increment)
+        EditorSession.dragAccumulatedDelta = total
+    }
+
+    function _moveDraggedControlPoint(canvasPoint) {
+        EditorEvents.cursorShapeRequested(Qt.ClosedHandCursor)
+        const wrapper = _wrapperOf(EditorSession.dragTarget)
+        if (!wrapper)
+            return
+        const local = compositionModel.toLocalCoordinates(EditorSession.dragTarget, canvasPoint)
+        EditorEvents.annotationControlPointUpdateRequested(EditorSession.dragTarget, EditorSession.dragControlPoint,
+                                                           Qt.point(local.x, local.y))
+    }
+
+    function handlePositionChanged(canvasPoint, pressed, modifiers) {
+        if (EditorSession.isPanning)
+            return
+        _lastPointerPosition = canvasPoint
+        switch (EditorSession.dragMode) {
+        case EditorTypes.DragMode.None:
+            _hover(canvasPoint)
+            if (isDragging && dragEnabled) {
+                const dx = canvasPoint.x - dragStart.x
+                const dy = canvasPoint.y - dragStart.y
+                dragUpdated(dragStart, canvasPoint, Math.sqrt(dx * dx + dy * dy), modifiers)
+            }
+            return
+        case EditorTypes.DragMode.ControlPoint:
+            _moveDraggedControlPoint(canvasPoint)
+            return
+        case EditorTypes.DragMode.Annotation:
+            _moveDraggedAnnotations(canvasPoint)
+            return
+        }
+    }
+
+    // A begun creation always ends through dragEnded, even back within the click distance, so that its
+    // undo step closes.
+    function _endBackgroundDrag(canvasPoint, modifiers) {
+        const dx = canvasPoint.x - dragStart.x
+        const dy = canvasPoint.y - dragStart.y
+        if (Math.sqrt(dx * dx + dy * dy) < minimumDistance && !EditorSession.drawing.isActive)
+            clicked(canvasPoint)
+        else
+            dragEnded(dragStart, canvasPoint, modifiers)
+        isDragging = false
+    }
+
+    // Ends a control-point or annotation drag; false when none runs.
+    function _endAnnotationDrag() {
+        switch (EditorSession.dragMode) {
+        case EditorTypes.DragMode.ControlPoint:
+            EditorSession.endDrag()
+            return true
+        case EditorTypes.DragMode.Annotation:
+            EditorEvents.annotationDragCompleted(EditorSession.dragTarget)
+            EditorSession.endDrag()
+            return true
+        }
+        return false
+    }
+
+    function handleRelease(canvasPoint, modifiers) {
+        if (EditorSession.isPanning || _endAnnotationDrag())
+            return
+        if (isDragging && dragEnabled)
+            _endBackgroundDrag(canvasPoint, modifiers)
+    }
+
+    // A cancelled sequence ends as a release would, where the pointer was last seen: no drag keeps its mode
+    // and no creation stays open. A cancelled press brings no click, so a pending reduction is dropped.
+    function handleCancel() {
+        pendingClickOrDragAnnotationId = ""
+        if (_endAnnotationDrag())
+            return
+        if (isDragging && EditorSession.drawing.isActive)
+            dragEnded(dragStart, _lastPointerPosition, Qt.NoModifier)
+        isDragging = false
+    }
+
+    function handleClick(position) {
+        if (EditorSession.isPanning || EditorSession.eyedropperActive)
+            return
+        if (pendingClickOrDragAnnotationId !== "")
+            EditorEvents.annotationClicked(pendingClickOrDragAnnotationId, false)
+        pendingClickOrDragAnnotationId = ""
+    }
+
+    // On a handle with a reset its property goes back to the default; on a text or sticky note, editing starts.
+    function handleDoubleClick(canvasPoint) {
+        if (EditorSession.isPanning)
+            return
+        const controlPoint = findControlPointAt(canvasPoint)
+        const reset = controlPoint ? controlPoint.resetAction : null
+        if (reset && reset.property) {
+            EditorEvents.annotationUpdateRequested(controlPoint.annotationId, { [reset.property]: reset.value })
+            return
+        }
+        const id = findAnnotationAt(canvasPoint)
+        const annotation = id !== null ? compositionModel.getAnnotationObject(id) : null
+        if (annotation && annotation.spec().editable)
+            EditorEvents.editRequested(id)
+    }
+
+    function handleExit() {
+        hoveredAnnotation = ""
+        EditorSession.selection.hoveredId = ""
+        EditorEvents.cursorShapeRequested(Qt.ArrowCursor)
+    }
+
+    // The axis-aligned canvas box around the turned local bounds of every selected annotation, shown or not.
+    function calculateAggregateBounds() {
+        const ids = EditorSession.selection.selectedIds
+        if (ids.length === 0)
+            return Qt.rect(0, 0, 0, 0)
+        let minX = Infinity
+        let minY = Infinity
+        let maxX = -Infinity
+        let maxY = -Infinity
+        for (let i = 0; i < annotationRepeater.count; ++i) {
+            const wrapper = annotationRepeater.itemAt(i)
+            if (!wrapper || !wrapper.annotation || ids.indexOf(wrapper.annotationId) < 0)
+                continue
+            // Read from the model: a wrapper's bounds binding may not have heard of the change yet.
+            const b = compositionModel ? compositionModel.getLocalBounds(wrapper.annotationId) : wrapper.annotationBounds
+            for (const corner of [[b.x, b.y], [b.x + b.width, b.y], [b.x, b.y + b.height],
+                                  [b.x + b.width, b.y + b.height]]) {
+                const c = _toCanvas(wrapper, corner[0], corner[1])
+                minX = Math.min(minX, c.x)
+                minY = Math.min(minY, c.y)
+                maxX = Math.max(maxX, c.x)
+                maxY = Math.max(maxY, c.y)
+            }
+        }
+        if (minX === Infinity)
+            return Qt.rect(0, 0, 0, 0)
+        return Qt.rect(minX, minY, maxX - minX, maxY - minY)
+    }
+
+    function refreshAggregateBounds() {
+        boundingBoxOverlay.bounds = calculateAggregateBounds()
+    }
+
+    function _refreshForSelected(annotationId) {
+        if (EditorSession.selection.selectedIds.indexOf(annotationId) >= 0)
+            refreshAggregateBounds()
+    }
+
+    // Every visible annotation the marquee touches, highest layer first; the selection is replaced
+    // whatever modifiers were held.
+    function completeMarquee(selectionRect) {
+        const model = compositionModel
+        if (!model)
+            return
+        const rows = []
+        for (let row = 0; row < model.rowCount(); ++row) {
+            const index = model.index(row, 0)
+            if (model.data(index, 259) === true)
+                rows.push({ id: model.data(index, 258), layer: model.data(index, 261) })
+        }
+        rows.sort((a, b) => b.layer - a.layer)
+        const r = selectionRect
+        const chosen = []
+        for (const entry of rows) {
+            const annotation = model.getAnnotationObject(entry.id)
+            if (!annotation)
+                continue
+            const global = model.getGlobalBounds(entry.id)
+            if ((global.width === 0 && global.height === 0) || !rectanglesIntersect(global, r))
+                continue
+            const corners = [Qt.point(r.x, r.y), Qt.point(r.x + r.width, r.y), Qt.point(r.x, r.y + r.height),
+                             Qt.point(r.x + r.width, r.y + r.height)].map(p => model.toLocalCoordinates(entry.id, p))
+            const xs = corners.map(p => p.x)
+            const ys = corners.map(p => p.y)
+            const left = Math.min(...xs)
+            const top = Math.min(...ys)
+            if (annotation.intersectsRect(Qt.rect(left, top, Math.max(...xs) - left, Math.max(...ys) - top)))
+                chosen.push(entry.id)
+        }
+        if (chosen.length === 0) {
+            EditorSession.selection.clear()
+            return
+        }
+        if (document && document.commandStack)
+            document.commandStack.changeSelection(EditorSession.selection.selectedIds, chosen)
+    }
+
+    function _commandStack() {
+        return document ? document.commandStack : null
+    }
+
+    Connections {
+        target: EditorEvents
+
+        function onCanvasPressed(canvasPoint, modifiers, button) { root.handlePress(canvasPoint, modifiers, button) }
+        function onCanvasPositionChanged(canvasPoint, pressed, modifiers) {
+            root.handlePositionChanged(canvasPoint, pressed, modifiers)
+        }
+        function onCanvasReleased(canvasPoint, modifiers) { root.handleRelease(canvasPoint, modifiers) }
+        function onClicked(position) { root.handleClick(position) }
+        function onCanvasDoubleClicked(canvasPoint) { root.handleDoubleClick(canvasPoint) }
+        function onCanvasExited() { root.handleExit() }
+        function onCanvasCanceled() { root.handleCancel() }
+
+        function onAnnotationControlPointUpdateRequested(annotationId, controlPointId, position) {
+            const stack = root._commandStack()
+            if (stack)
+                stack.updateAnnotationControlPoint(annotationId, controlPointId, position)
+        }
+        function onAnnotationBoundsUpdateRequested(annotationId, bounds, source) {
+            const stack = root._commandStack()
+            if (stack)
+                stack.updateAnnotationBounds(annotationId, bounds, source)
+        }
+        function onAnnotationRotateRequested(annotationIds, angleDegrees, snapIncrement) {
+            const stack = root._commandStack()
+            if (!stack)
+                return
+            for (const id of Array.from(annotationIds))
+                stack.rotateAnnotation(id, angleDegrees, snapIncrement)
+        }
+        function onSelectionRectangleCompleted(selectionRect) { root.completeMarquee(selectionRect) }
+        function onDismissPopupsRequested() { annotationContextMenu.close() }
+    }
+
+    Connections {
+        target: root._commandStack()
+
+        function onAnnotationGeometryChanged(annotationId) { root._refreshForSelected(annotationId) }
+        function onAnnotationRemoved(annotationId) { root._refreshForSelected(annotationId) }
+        function onAnnotationAdded(annotationId) { root._refreshForSelected(annotationId) }
+    }
+
+    Connections {
+        target: EditorSession.selection
+
+        function onSelectedIdsChanged() { root.refreshAggregateBounds() }
+    }
+
+    // An option edit that changes a selected annotation's size (a font or counter size) raises only the
+    // annotation's own geometry signal.
+    Instantiator {
+        model: EditorSession.selection.selectedIds
+        delegate: Connections {
+            required property string modelData
+            target: root.compositionModel ? root.compositionModel.getAnnotationObject(modelData) : null
+
+            function onGeometryChanged() { root.refreshAggregateBounds() }
+        }
+    }
+
+    // The outline around a multi-selection; a single selection has its own box in the layer above.
+    BoundingBoxOverlay {
+        id: boundingBoxOverlay
+        objectName: "multiSelectionBox"
+
+        z: 5000
+        bounds: root.calculateAggregateBounds()
+        x: root.boxGeometry(bounds, handleSize).x
+        y: root.boxGeometry(bounds, handleSize).y
+        width: root.boxGeometry(bounds, handleSize).width
+        height: root.boxGeometry(bounds, handleSize).height
+        isVisible: EditorSession.showSelectionUI && root._selectedCount > 1
+        showResizeHandles: false
+        showRotationControls: false
+    }
+
+    AnnotationContextMenu {
+        id: annotationContextMenu
+        objectName: "annotationContextMenu"
     }
 
     AnnotationLayerSplit {

@@ -49,10 +49,17 @@ Item {
             contentItem.updateEffects()
     }
 
-    // A wish emitted while loading, before this host listened, is asked for again.
+    // A wish emitted while loading, before this host listened, is asked for again. The timer goes with
+    // the renderer, so a renderer destroyed right after creation is never asked.
     onContentItemChanged: {
         if (takesPartInEffects(contentItem))
-            Qt.callLater(_askForEffects)
+            effectsRequest.restart()
+    }
+
+    Timer {
+        id: effectsRequest
+        interval: 0
+        onTriggered: root._askForEffects()
     }
 
     Connections {

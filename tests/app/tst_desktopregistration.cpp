@@ -1,0 +1,222 @@
+#include "desktopentry.h"
+#include "desktopentryexec.h"
+#include "desktopregistration.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+namespace {
+
+const QString kScheme = QStringLiteral("kestrelio");
+
+QString runTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(10000))
+        return QStringLiteral("<timeout>");
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+QString schemeHandler()
+{
+    return runTool(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
+                                                QStringLiteral("x-scheme-handler/kestrelio")});
+}
+
+// The file's inode and modification time in nanoseconds: a save file's rename changes the first.
+QPair<quint64, qint64> identity(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return {quint64(info.st_ino), qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
+}
+
+// The desktop registration under private XDG folders, read back with the freedesktop tools.
+class TestDesktopRegistration : public QObject
+{
+    Q_OBJECT
+
+private:
+    // Runs a registration and waits until its last tool has ended.
+    static bool registerProgram(const QString& program)
+    {
+        DesktopRegistration registration(program, kScheme);
+        QSignalSpy finished(&registration, &DesktopRegistration::finished);
+        registration.run();
+        return finished.wait(15000) || finished.size() == 1;
+    }
+
+    void freshFolders()
+    {
+        m_folder = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_folder->isValid());
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_folder->filePath(QStringLiteral("data"))));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_folder->filePath(QStringLiteral("config"))));
+        QVERIFY(QDir(m_folder->path()).mkpath(QStringLiteral("config")));
+    }
+
+private slots:
+    void init() { freshFolders(); }
+
+    void theEntryAndTheTypeAreRegistered()
+    {
+        const QString program = QStringLiteral("/opt/kestrelio/bin/kestrelio");
+        QVERIFY(registerProgram(program));
+        const DesktopEntry entry(DesktopRegistration::desktopEntryPath());
+        QCOMPARE(DesktopRegistration::desktopEntryPath(),
+                 m_folder->filePath(QStringLiteral("data/applications/kestrelio.desktop")));
+        QCOMPARE(entry.value(QStringLiteral("Exec")), QStringLiteral("/opt/kestrelio/bin/kestrelio %U"));
+        QCOMPARE(entry.list(QStringLiteral("MimeType")),
+                 (QStringList{QStringLiteral("x-scheme-handler/kestrelio"), QStringLiteral("application/x-kescapture"),
+                              QStringLiteral("image/png"), QStringLiteral("image/jpeg"), QStringLiteral("image/tiff"),
+                              QStringLiteral("image/gif"), QStringLiteral("image/bmp"), QStringLiteral("image/webp")}));
+        QCOMPARE(runTool(QStringLiteral("desktop-file-validate"), {DesktopRegistration::desktopEntryPath()}), QString());
+        QCOMPARE(schemeHandler(), QStringLiteral("kestrelio.desktop"));
+
+        // The document type is known to the database, as a kind of zip archive.
+        QVERIFY(QFileInfo::exists(m_folder->filePath(QStringLiteral("data/mime/packages/kestrelio.xml"))));
+        QFile types(m_folder->filePath(QStringLiteral("data/mime/subclasses")));
+        QVERIFY(types.open(QIODevice::ReadOnly));
+        QVERIFY(types.readAll().contains("application/x-kescapture application/zip"));
+        QFile globs(m_folder->filePath(QStringLiteral("data/mime/globs2")));
+        QVERIFY(globs.open(QIODevice::ReadOnly));
+        QVERIFY(globs.readAll().contains("application/x-kescapture:*.kescapture"));
+        // Images are offered, never made the program's by default.
+        QFile choices(m_folder->filePath(QStringLiteral("config/mimeapps.list")));
+        QVERIFY(choices.open(QIODevice::ReadOnly));
+        const QByteArray chosen = choices.readAll();
+        QVERIFY(chosen.contains("x-scheme-handler/kestrelio=kestrelio.desktop"));
+        QVERIFY2(!chosen.contains("image/") && !chosen.contains("application/x-kescapture"), chosen.constData());
+    }
+
+    // The Exec value runs exactly the program, whatever its path holds.
+    void theProgramPathIsQuoted_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::newRow("plain") << QStringLiteral("/usr/bin/kestrelio");
+        QTest::newRow("space") << QStringLiteral("/home/a b/kestrelio");
+        QTest::newRow("quote and dollar") << QStringLiteral("/home/\"q\"/$HOME/kestrelio");
+        QTest::newRow("backslash and backtick") << QStringLiteral("/home/back\\slash/`x`/kestrelio");
+        QTest::newRow("percent") << QStringLiteral("/home/100%/kestrelio");
+    }
+
+    void theProgramPathIsQuoted()
+    {
+        QFETCH(QString, program);
+        QVERIFY(registerProgram(program));
+        const DesktopEntry entry(DesktopRegistration::desktopEntryPath());
+        const QString file = QStringLiteral("/tmp/a b.png");
+        QCOMPARE(DesktopEntryExec::command(entry.value(QStringLiteral("Exec")), file, {},
+                                           DesktopEntryExec::UrlCode::Path),
+                 (QStringList{program, file}));
+        QCOMPARE(runTool(QStringLiteral("desktop-file-validate"), {DesktopRegistration::desktopEntryPath()}), QString());
+    }
+
+    void anExistingChoiceStays()
+    {
+        QVERIFY(QDir(m_folder->path()).mkpath(QStringLiteral("data/applications")));
+        QFile other(m_folder->filePath(QStringLiteral("data/applications/other.desktop")));
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write("[Desktop Entry]\nType=Application\nName=Other\nExec=/bin/true %U\nMimeType=x-scheme-handler/kestrelio;\n");
+        other.close();
+        QFile choices(m_folder->filePath(QStringLiteral("config/mimeapps.list")));
+        QVERIFY(choices.open(QIODevice::WriteOnly));
+        choices.write("[Default Applications]\nx-scheme-handler/kestrelio=other.desktop\n");
+        choices.close();
+        QVERIFY(registerProgram(QStringLiteral("/usr/bin/kestrelio")));
+        QCOMPARE(schemeHandler(), QStringLiteral("other.desktop"));
+    }
+
+    void identicalFilesAreNotRewritten()
+    {
+        QVERIFY(registerProgram(QStringLiteral("/usr/bin/kestrelio")));
+        const QString entry = DesktopRegistration::desktopEntryPath();
+        const QString package = DesktopRegistration::mimePackagePath();
+        const auto entryBefore = identity(entry);
+        const auto packageBefore = identity(package);
+        QVERIFY(entryBefore.first != 0 && packageBefore.first != 0);
+        QVERIFY(registerProgram(QStringLiteral("/usr/bin/kestrelio")));
+        QCOMPARE(identity(entry), entryBefore);
+        QCOMPARE(identity(package), packageBefore);
+
+        // A moved program rewrites the entry only.
+        QVERIFY(registerProgram(QStringLiteral("/opt/kestrelio")));
+        QVERIFY(identity(entry) != entryBefore);
+        QCOMPARE(identity(package), packageBefore);
+        QCOMPARE(DesktopEntry(entry).value(QStringLiteral("Exec")), QStringLiteral("/opt/kestrelio %U"));
+    }
+
+    void missingToolsAreSkipped()
+    {
+        const QByteArray path = qgetenv("PATH");
+        const QTemporaryDir emptyBin;
+        qputenv("PATH", QFile::encodeName(emptyBin.path()));
+        const bool done = registerProgram(QStringLiteral("/usr/bin/kestrelio"));
+        qputenv("PATH", path);
+        QVERIFY(done);
+        QVERIFY(QFileInfo::exists(DesktopRegistration::desktopEntryPath()));
+        QVERIFY(QFileInfo::exists(DesktopRegistration::mimePackagePath()));
+        QVERIFY(!QFileInfo::exists(m_folder->filePath(QStringLiteral("config/mimeapps.list"))));
+        QVERIFY(!QFileInfo::exists(m_folder->filePath(QStringLiteral("data/applications/mimeinfo.cache"))));
+        QVERIFY(!QFileInfo::exists(m_folder->filePath(QStringLiteral("data/mime/mime.cache"))));
+    }
+
+    // The running program registers itself; the desktop's opener (which wants a display) then hands a
+    // URL of the scheme to it through a second launch.
+    void theDesktopOpenerReachesTheRunningProgram()
+    {
+        QVERIFY(QDir(m_folder->path()).mkpath(QStringLiteral("runtime")));
+        QVERIFY(QFile::setPermissions(m_folder->filePath(QStringLiteral("runtime")),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("HOME"), m_folder->path());
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_folder->filePath(QStringLiteral("runtime")));
+        environment.insert(QStringLiteral("KESTRELIO_LOG_LEVEL"), QStringLiteral("DEBUG"));
+        QProcess primary;
+        primary.setProcessEnvironment(environment);
+        primary.setProcessChannelMode(QProcess::MergedChannels);
+        primary.start(QStringLiteral(KESTRELIO_EXECUTABLE), {});
+        QByteArray output;
+        const auto waitFor = [&](const QByteArray& text, int timeoutMs) {
+            return QTest::qWaitFor([&] {
+                output += primary.readAll();
+                return output.contains(text);
+            }, timeoutMs);
+        };
+        QVERIFY2(waitFor("Primary instance started", 20000), output.constData());
+        QTRY_COMPARE_WITH_TIMEOUT(schemeHandler(), QStringLiteral("kestrelio.desktop"), 15000);
+        QVERIFY(DesktopEntry(DesktopRegistration::desktopEntryPath()).value(QStringLiteral("Exec"))
+                    .startsWith(QFileInfo(QStringLiteral(KESTRELIO_EXECUTABLE)).absoluteFilePath()));
+
+        QProcess opener;
+        opener.setProcessEnvironment(environment);
+        opener.setProcessChannelMode(QProcess::MergedChannels);
+        opener.start(QStringLiteral("xdg-open"), {QStringLiteral("kestrelio://anything?from=desktop")});
+        QVERIFY2(waitFor("Received URL via IPC: anything", 15000), output.constData());
+        QVERIFY2(opener.waitForFinished(10000), opener.readAll().constData());
+        QTest::qWait(300);
+        output += primary.readAll();
+        QVERIFY2(!output.contains("Starting capture session") && !output.contains("Legal terms not accepted"), output.constData());
+        primary.kill();
+        primary.waitForFinished(5000);
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_folder;
+};
+
+QTEST_GUILESS_MAIN(TestDesktopRegistration)
+#include "tst_desktopregistration.moc"

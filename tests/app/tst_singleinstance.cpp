@@ -1,0 +1,417 @@
+#include "singleinstanceprotocolhandler.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QFileOpenEvent>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+
+namespace {
+
+const QString kServerName = QStringLiteral("com.orvendale.kestrelio");
+const QString kScheme = QStringLiteral("kestrelio");
+
+// Every request of a primary, in the order it was delivered: "file:<path>", "url:<action>", "raise".
+class RequestLog : public QObject
+{
+public:
+    explicit RequestLog(SingleInstanceProtocolHandler* handler)
+    {
+        connect(handler, &SingleInstanceProtocolHandler::fileOpenRequested, this,
+                [this](const QString& path) { entries.append(QStringLiteral("file:") + path); });
+        connect(handler, &SingleInstanceProtocolHandler::commandReceived, this, [this](const ProtocolCommand& command) {
+            entries.append(QStringLiteral("url:") + command.action);
+            commands.append(command);
+        });
+        connect(handler, &SingleInstanceProtocolHandler::raiseRequested, this,
+                [this] { entries.append(QStringLiteral("raise")); });
+    }
+
+    QStringList entries;
+    QList<ProtocolCommand> commands;
+};
+
+}
+
+// The single-instance channel: a primary in this process, later launches as real program processes in
+// a private runtime folder, the socket's wire with a client of the test's own, and file-open events.
+class TestSingleInstance : public QObject
+{
+    Q_OBJECT
+
+private:
+    QString files(const QString& name) const { return m_folder.filePath(QStringLiteral("files/") + name); }
+
+    void makeFile(const QString& path) const
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("PK");
+    }
+
+    // Starts the primary afresh, ready, with its requests logged.
+    void startPrimary()
+    {
+        m_log.reset();
+        m_primary.reset();
+        m_primary = std::make_unique<SingleInstanceProtocolHandler>(kServerName, kScheme, QStringList{QStringLiteral("kestrelio")});
+        QVERIFY(m_primary->isPrimary());
+        m_log = std::make_unique<RequestLog>(m_primary.get());
+        m_primary->setReady();
+    }
+
+    // Runs the program as a later launch and returns its exit code, -1 when it did not end.
+    int launch(const QStringList& arguments, const QString& workingFolder, qint64* elapsedMs = nullptr)
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(workingFolder);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        QElapsedTimer clock;
+        clock.start();
+        process.start(QStringLiteral(KESTRELIO_EXECUTABLE), arguments);
+        if (!process.waitForStarted(5000))
+            return -1;
+        // The primary answers from this event loop.
+        const bool ended = QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 10000);
+        if (elapsedMs)
+            *elapsedMs = clock.elapsed();
+        if (!ended) {
+            process.kill();
+            process.waitForFinished();
+            return -1;
+        }
+        m_lastOutput = QString::fromUtf8(process.readAll());
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+
+    // Writes the pieces with pauses between them, then closes, as a slow sender would.
+    void send(const QList<QByteArray>& pieces, int pauseMs = 0)
+    {
+        QLocalSocket socket;
+        socket.connectToServer(SingleInstanceProtocolHandler::socketPath(kServerName));
+        QVERIFY(socket.waitForConnected(1000));
+        for (const QByteArray& piece : pieces) {
+            socket.write(piece);
+            QVERIFY(socket.waitForBytesWritten(1000));
+            QTest::qWait(pauseMs);
+        }
+        socket.disconnectFromServer();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_folder.isValid());
+        for (const char* name : {"runtime", "data", "config", "files", "files/sub", "elsewhere"})
+            QVERIFY(QDir(m_folder.path()).mkpath(QLatin1String(name)));
+        QVERIFY(QFile::setPermissions(m_folder.filePath(QStringLiteral("runtime")),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_folder.filePath(QStringLiteral("runtime"))));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_folder.filePath(QStringLiteral("data"))));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_folder.filePath(QStringLiteral("config"))));
+        makeFile(files(QStringLiteral("capture.kescapture")));
+        makeFile(files(QStringLiteral("sub/relative.kescapture")));
+        makeFile(files(QStringLiteral("X.PNG")));
+        makeFile(files(QStringLiteral("x.KESCAPTURE")));
+        makeFile(files(QStringLiteral("with space.png")));
+        QVERIFY(::mkfifo(QFile::encodeName(files(QStringLiteral("fifo.png"))).constData(), 0600) == 0);
+        QVERIFY(QDir(m_folder.path()).mkpath(QStringLiteral("files/folder.png")));
+        QVERIFY(QFile::link(files(QStringLiteral("capture.kescapture")), files(QStringLiteral("link.kescapture"))));
+    }
+
+    void cleanup()
+    {
+        m_log.reset();
+        m_primary.reset();
+    }
+
+    void laterLaunchesHandTheirRequestOver_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("workingFolder");
+        QTest::addColumn<QStringList>("expected");
+
+        // "@" stands for the test's file folder; "file-url:" makes a file URL of the path.
+        QTest::newRow("no arguments") << QStringList{} << QStringLiteral("@") << QStringList{QStringLiteral("raise")};
+        QTest::newRow("absolute document") << QStringList{QStringLiteral("@/capture.kescapture")} << QStringLiteral("@/..")
+                                           << QStringList{QStringLiteral("file:@/capture.kescapture")};
+        QTest::newRow("relative document from another folder")
+            << QStringList{QStringLiteral("relative.kescapture")} << QStringLiteral("@/sub")
+            << QStringList{QStringLiteral("file:@/sub/relative.kescapture")};
+        QTest::newRow("relative path with a folder") << QStringList{QStringLiteral("sub/relative.kescapture")}
+                                                     << QStringLiteral("@")
+                                                     << QStringList{QStringLiteral("file:@/sub/relative.kescapture")};
+        QTest::newRow("file URL") << QStringList{QStringLiteral("file-url:@/with space.png")}
+                                  << QStringLiteral("@/..") << QStringList{QStringLiteral("file:@/with space.png")};
+        QTest::newRow("URL and path: only the URL")
+            << QStringList{QStringLiteral("@/capture.kescapture"), QStringLiteral("kestrelio://open?x=1")}
+            << QStringLiteral("@") << QStringList{QStringLiteral("url:open")};
+        QTest::newRow("upper-case image suffix") << QStringList{QStringLiteral("X.PNG")} << QStringLiteral("@")
+                                                 << QStringList{QStringLiteral("file:@/X.PNG")};
+        QTest::newRow("upper-case document suffix") << QStringList{QStringLiteral("x.KESCAPTURE")}
+                                                    << QStringLiteral("@") << QStringList{QStringLiteral("raise")};
+        QTest::newRow("FIFO named as an image") << QStringList{QStringLiteral("fifo.png")} << QStringLiteral("@")
+                                                << QStringList{QStringLiteral("raise")};
+        QTest::newRow("folder named as an image") << QStringList{QStringLiteral("folder.png")} << QStringLiteral("@")
+                                                  << QStringList{QStringLiteral("raise")};
+        QTest::newRow("missing document") << QStringList{QStringLiteral("gone.kescapture")} << QStringLiteral("@")
+                                          << QStringList{QStringLiteral("raise")};
+        QTest::newRow("link to a document") << QStringList{QStringLiteral("link.kescapture")} << QStringLiteral("@")
+                                            << QStringList{QStringLiteral("file:@/link.kescapture")};
+        QTest::newRow("URL without a host") << QStringList{QStringLiteral("kestrelio://")} << QStringLiteral("@")
+                                            << QStringList{QStringLiteral("raise")};
+        QTest::newRow("other scheme") << QStringList{QStringLiteral("https://example.com/a.png")}
+                                      << QStringLiteral("@") << QStringList{QStringLiteral("raise")};
+        QTest::newRow("later argument of a kind wins")
+            << QStringList{QStringLiteral("kestrelio://first"), QStringLiteral("kestrelio://second")}
+            << QStringLiteral("@") << QStringList{QStringLiteral("url:second")};
+    }
+
+    void laterLaunchesHandTheirRequestOver()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, workingFolder);
+        QFETCH(QStringList, expected);
+        const QString folder = QDir::cleanPath(files(QString()));
+        const auto resolve = [&folder](QString text) { return text.replace(QLatin1Char('@'), folder); };
+        for (QString& argument : arguments) {
+            argument = resolve(argument);
+            if (argument.startsWith(QLatin1String("file-url:")))
+                argument = QUrl::fromLocalFile(argument.mid(9)).toString();
+        }
+        for (QString& entry : expected)
+            entry = resolve(entry);
+        startPrimary();
+
+        qint64 elapsedMs = 0;
+        QCOMPARE(launch(arguments, QDir::cleanPath(resolve(workingFolder)), &elapsedMs), 0);
+        QVERIFY2(m_lastOutput.contains(QLatin1String("Forwarded to running instance and exiting")), qPrintable(m_lastOutput));
+        QTRY_COMPARE(m_log->entries, expected);
+        QTest::qWait(100);
+        QCOMPARE(m_log->entries, expected);
+        if (arguments.isEmpty())
+            QVERIFY2(elapsedMs < 1000, qPrintable(QString::number(elapsedMs)));
+    }
+
+    void aQueryKeyGivenTwiceKeepsItsLastValue()
+    {
+        startPrimary();
+        QCOMPARE(launch({QStringLiteral("kestrelio://open?mode=a&mode=b&Mode=c&text=two%20words")}, m_folder.path()), 0);
+        QTRY_COMPARE(m_log->commands.size(), 1);
+        const ProtocolCommand command = m_log->commands.first();
+        QCOMPARE(command.action, QStringLiteral("open"));
+        QCOMPARE(command.params.value(QStringLiteral("mode")), QStringLiteral("b"));
+        QCOMPARE(command.params.value(QStringLiteral("Mode")), QStringLiteral("c"));
+        QCOMPARE(command.params.value(QStringLiteral("text")), QStringLiteral("two words"));
+        QCOMPARE(command.url, QStringLiteral("kestrelio://open?mode=a&mode=b&Mode=c&text=two%20words"));
+    }
+
+    // The sender's bytes are taken together until it closes the connection.
+    void theWireCarriesOneMessagePerConnection_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("pieces");
+        QTest::addColumn<int>("pauseMs");
+        QTest::addColumn<QStringList>("expected");
+
+        const QByteArray path = QFile::encodeName(files(QStringLiteral("capture.kescapture")));
+        QTest::newRow("three pieces with pauses")
+            << QList<QByteArray>{path.left(5), path.mid(5, 7), path.mid(12)} << 150
+            << QStringList{QStringLiteral("file:") + QString::fromUtf8(path)};
+        QTest::newRow("surrounding white space") << QList<QByteArray>{"  \n" + path + "\n "} << 0
+                                                 << QStringList{QStringLiteral("file:") + QString::fromUtf8(path)};
+        QTest::newRow("blanks only") << QList<QByteArray>{" \n\t ", "  "} << 50 << QStringList{QStringLiteral("raise")};
+        QTest::newRow("nothing") << QList<QByteArray>{} << 0 << QStringList{QStringLiteral("raise")};
+        QTest::newRow("relative path refused") << QList<QByteArray>{"capture.kescapture"} << 0
+                                               << QStringList{QStringLiteral("raise")};
+        QTest::newRow("upper-case document suffix") << QList<QByteArray>{QFile::encodeName(files(QStringLiteral("x.KESCAPTURE")))}
+                                                    << 0 << QStringList{QStringLiteral("raise")};
+        QTest::newRow("FIFO refused") << QList<QByteArray>{QFile::encodeName(files(QStringLiteral("fifo.png")))} << 0
+                                      << QStringList{QStringLiteral("raise")};
+        QTest::newRow("URL in two pieces") << QList<QByteArray>{"kestrelio://sh", "ow?tab=general"} << 100
+                                           << QStringList{QStringLiteral("url:show")};
+        QTest::newRow("unknown text") << QList<QByteArray>{"hello"} << 0 << QStringList{QStringLiteral("raise")};
+    }
+
+    void theWireCarriesOneMessagePerConnection()
+    {
+        QFETCH(QList<QByteArray>, pieces);
+        QFETCH(int, pauseMs);
+        QFETCH(QStringList, expected);
+        startPrimary();
+        send(pieces, pauseMs);
+        QTRY_COMPARE(m_log->entries, expected);
+        QTest::qWait(100);
+        QCOMPARE(m_log->entries, expected);
+    }
+
+    void anOverlongMessageIsDropped()
+    {
+        startPrimary();
+        const QByteArray path = QFile::encodeName(files(QStringLiteral("capture.kescapture")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("dropped: longer than 65536 bytes")));
+        send({path, QByteArray(SingleInstanceProtocolHandler::kMaxMessageBytes, ' ')});
+        QTest::qWait(300);
+        QCOMPARE(m_log->entries, QStringList());
+    }
+
+    void aConnectionHeldOpenIsDropped()
+    {
+        startPrimary();
+        QLocalSocket socket;
+        socket.connectToServer(SingleInstanceProtocolHandler::socketPath(kServerName));
+        QVERIFY(socket.waitForConnected(1000));
+        socket.write(QFile::encodeName(files(QStringLiteral("capture.kescapture"))));
+        QVERIFY(socket.waitForBytesWritten(1000));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("dropped: connection open longer than 5000 ms")));
+        QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QLocalSocket::UnconnectedState, 7000);
+        QTest::qWait(100);
+        QCOMPARE(m_log->entries, QStringList());
+    }
+
+    // A first launch queues what its command line asks until the program is ready, commands first.
+    void aFirstLaunchDeliversItsRequestsWhenReady()
+    {
+        const QString document = files(QStringLiteral("capture.kescapture"));
+        SingleInstanceProtocolHandler primary(kServerName, kScheme,
+                                              {QStringLiteral("kestrelio"), document, QStringLiteral("kestrelio://open?x=1")});
+        QVERIFY(primary.isPrimary());
+        RequestLog log(&primary);
+        QTest::qWait(50);
+        QCOMPARE(log.entries, QStringList());
+        send({QFile::encodeName(files(QStringLiteral("X.PNG")))});
+        send({"kestrelio://later"});
+        QTest::qWait(300);
+        QCOMPARE(log.entries, QStringList());
+        primary.setReady();
+        QCOMPARE(log.entries, (QStringList{QStringLiteral("url:open"), QStringLiteral("url:later"),
+                                           QStringLiteral("file:") + document,
+                                           QStringLiteral("file:") + files(QStringLiteral("X.PNG"))}));
+        send({});
+        QTRY_COMPARE(log.entries.size(), 5);
+        QCOMPARE(log.entries.last(), QStringLiteral("raise"));
+    }
+
+    void aFirstLaunchTakesItsFileArgument_data()
+    {
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QString>("expected");
+        const QString document = files(QStringLiteral("capture.kescapture"));
+        QTest::newRow("path") << document << document;
+        QTest::newRow("file URL") << QUrl::fromLocalFile(files(QStringLiteral("with space.png"))).toString()
+                                  << files(QStringLiteral("with space.png"));
+        QTest::newRow("upper-case document suffix") << files(QStringLiteral("x.KESCAPTURE")) << QString();
+        QTest::newRow("FIFO") << files(QStringLiteral("fifo.png")) << QString();
+        QTest::newRow("folder") << files(QStringLiteral("folder.png")) << QString();
+        QTest::newRow("text file") << files(QStringLiteral("notes.txt")) << QString();
+    }
+
+    void aFirstLaunchTakesItsFileArgument()
+    {
+        QFETCH(QString, argument);
+        QFETCH(QString, expected);
+        SingleInstanceProtocolHandler primary(kServerName, kScheme, {QStringLiteral("kestrelio"), argument});
+        QVERIFY(primary.isPrimary());
+        RequestLog log(&primary);
+        primary.setReady();
+        QCOMPARE(log.entries, expected.isEmpty() ? QStringList() : QStringList{QStringLiteral("file:") + expected});
+    }
+
+    // X11 sends no file-open events; Qt's own are sent here by hand.
+    void fileOpenEventsAreTakenOrPassedOn_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QUrl>("url");
+        QTest::addColumn<bool>("consumed");
+        QTest::addColumn<QStringList>("expected");
+        const QString image = files(QStringLiteral("X.PNG"));
+        QTest::newRow("image file") << image << QUrl() << true << QStringList{QStringLiteral("file:") + image};
+        QTest::newRow("document file") << files(QStringLiteral("capture.kescapture")) << QUrl() << true
+                                       << QStringList{QStringLiteral("file:") + files(QStringLiteral("capture.kescapture"))};
+        QTest::newRow("upper-case document suffix") << files(QStringLiteral("x.KESCAPTURE")) << QUrl() << false
+                                                    << QStringList();
+        QTest::newRow("FIFO") << files(QStringLiteral("fifo.png")) << QUrl() << false << QStringList();
+        QTest::newRow("scheme URL") << QString() << QUrl(QStringLiteral("kestrelio://capture?mode=2")) << true
+                                    << QStringList{QStringLiteral("url:capture")};
+        QTest::newRow("scheme URL without host") << QString() << QUrl(QStringLiteral("kestrelio:")) << false
+                                                 << QStringList();
+        QTest::newRow("other scheme") << QString() << QUrl(QStringLiteral("https://example.com/")) << false
+                                      << QStringList();
+    }
+
+    void fileOpenEventsAreTakenOrPassedOn()
+    {
+        QFETCH(QString, file);
+        QFETCH(QUrl, url);
+        QFETCH(bool, consumed);
+        QFETCH(QStringList, expected);
+        startPrimary();
+        QObject receiver;
+        receiver.installEventFilter(m_primary.get());
+        QFileOpenEvent event = url.isEmpty() ? QFileOpenEvent(file) : QFileOpenEvent(url);
+        QCOMPARE(QCoreApplication::sendEvent(&receiver, &event), consumed);
+        QCOMPARE(m_log->entries, expected);
+    }
+
+    void theSocketIsTheOwnersOnly()
+    {
+        startPrimary();
+        const QString path = SingleInstanceProtocolHandler::socketPath(kServerName);
+        QCOMPARE(QFileInfo(path).absolutePath(), m_folder.filePath(QStringLiteral("runtime")));
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+        QVERIFY(S_ISSOCK(info.st_mode));
+        QCOMPARE(info.st_uid, ::getuid());
+        QCOMPARE(info.st_mode & 077, 0u);
+        QCOMPARE(::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &info), 0);
+        QCOMPARE(info.st_mode & 0777, 0700u);
+    }
+
+    // A primary killed without cleaning up leaves its socket file; the next start takes the place over.
+    void aStaleSocketIsTakenOver()
+    {
+        QProcess killed;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("HOME"), m_folder.path());
+        killed.setProcessEnvironment(environment);
+        killed.setProcessChannelMode(QProcess::MergedChannels);
+        killed.start(QStringLiteral(KESTRELIO_EXECUTABLE), {});
+        QByteArray output;
+        QVERIFY(QTest::qWaitFor([&] {
+            output += killed.readAll();
+            return output.contains("Primary instance started");
+        }, 20000));
+        QCOMPARE(::kill(pid_t(killed.processId()), SIGKILL), 0);
+        QVERIFY(killed.waitForFinished(5000));
+        QVERIFY(QFileInfo::exists(SingleInstanceProtocolHandler::socketPath(kServerName)));
+
+        startPrimary();
+        QCOMPARE(launch({}, m_folder.path()), 0);
+        QTRY_COMPARE(m_log->entries, QStringList{QStringLiteral("raise")});
+    }
+
+private:
+    QTemporaryDir m_folder;
+    std::unique_ptr<SingleInstanceProtocolHandler> m_primary;
+    std::unique_ptr<RequestLog> m_log;
+    QString m_lastOutput;
+};
+
+QTEST_GUILESS_MAIN(TestSingleInstance)
+#include "tst_singleinstance.moc"
