@@ -34,6 +34,7 @@ Item {
             if (EditorSession.isDragging())
                 EditorSession.endDrag()
             fixture.setExporting(ExportManager, false)
+            canvas.viewRestInterval = 200
             stage.close()
         }
 
@@ -205,6 +206,28 @@ Item {
             verifyNothingHeld()
             verifyRowsInPlace()
             const share = mismatch(during, steadyGrab(), 0.1)
+            verify(share < 0.003, "share of pixels unlike the resting picture: " + share)
+        }
+
+        // A drag that ends in the turn in which the view starts to move: the rows are back in place before
+        // the view's texture is taken, which shows what the view shows once it rests.
+        function test_dragEndingAsTheViewMoves() {
+            openScene()
+            steadyGrab()
+            startDrag("middle")
+            moveBy("middle", 30, 20)
+            steadyGrab()
+            canvas.viewRestInterval = 60000
+            EditorSession.endDrag()
+            EditorEvents.panRequested(Qt.point(37, -23))
+            EditorEvents.panRequested(Qt.point(-37, 23))
+            verify(canvas.viewCacheActive)
+            verifyNothingHeld()
+            verifyRowsInPlace()
+            const moving = steadyGrab()
+            canvas.viewRestInterval = 1
+            tryCompare(canvas, "viewCacheActive", false, 5000)
+            const share = mismatch(moving, steadyGrab(), 0.1)
             verify(share < 0.003, "share of pixels unlike the resting picture: " + share)
         }
 
