@@ -20,7 +20,7 @@ Item {
         && annotation.type !== "spotlight" && annotation.type !== "redact"
     readonly property bool beingDrawn: !!annotation && annotationId !== ""
         && EditorSession.drawing.activeCreatingAnnotationId === annotationId
-    readonly property int shadowRefreshInterval: 200
+    readonly property int shadowRefreshInterval: 500
     // Where the shadow was last drawn while the annotation is drawn, in this item's parent.
     property rect _heldShadowRect: Qt.rect(0, 0, 0, 0)
     readonly property bool _shadowHeld: beingDrawn && _heldShadowRect.width > 0
