@@ -79,6 +79,8 @@ struct CaptureFlowFixture
         context->setContextProperty(QStringLiteral("platformManager"), &facade);
         context->setContextProperty(QStringLiteral("captureLifecycle"), &lifecycle);
         context->setContextProperty(QStringLiteral("captureInitializer"), &initializer);
+        context->setContextProperty(QStringLiteral("codeScanSession"), &codeScan);
+        context->setContextProperty(QStringLiteral("barcodeService"), &barcodes);
         captureRoot = documents.shell.registerRoot(WindowManager::WindowType::Capture, QStringLiteral("ui/Capture.qml"));
         scrollingRoot = documents.shell.load(QStringLiteral("ui/ScrollingCapture.qml"));
         SettingsManager::instance()->setLegalAccepted(true);
