@@ -98,6 +98,17 @@ QImage committedPixels(CaptureModel* model)
     return model->getCurrentFrameImage().copy(model->getNativeSelectionMask());
 }
 
+// The committed pixels of a capture's document, taken when its frames are final: on the preview road
+// the document is saved and closed soon after.
+std::shared_ptr<QImage> committedWhenFinal(Document* document)
+{
+    auto frame = std::make_shared<QImage>();
+    CaptureModel* model = document->captureModel();
+    QObject::connect(model, &CaptureModel::captureFramesFinalized, model,
+                     [model, frame] { *frame = committedPixels(model); });
+    return frame;
+}
+
 // Waits until the capture's document is saved, then closes it while the fixture's providers still exist.
 void settle(CaptureFlowFixture& flow, QPointer<Document>& document)
 {
@@ -248,8 +259,11 @@ private slots:
         UiEngineBinding::prepareCaptureOverlay(flow.overlay(), &flow.facade);
         wireDocumentsToTheOverlay(flow);
         QPointer<Document> document;
-        QObject::connect(&flow.documents.documents, &DocumentManager::documentCreated,
-                         [&](Document* created) { document = created; });
+        std::shared_ptr<QImage> committed;
+        QObject::connect(&flow.documents.documents, &DocumentManager::documentCreated, [&](Document* created) {
+            document = created;
+            committed = committedWhenFinal(created);
+        });
         flow.initializer.startCapture(0, QStringLiteral("hotkey"));
         QVERIFY(document);
         QTRY_VERIFY(flow.overlay()->isVisible());
@@ -265,8 +279,8 @@ private slots:
         QCOMPARE(phases->first(), CaptureLifecycle::Dragging);
         QTRY_VERIFY(!flow.overlay()->isVisible());
 
-        QTRY_VERIFY_WITH_TIMEOUT(document && !committedPixels(document->captureModel()).isNull(), 10000);
-        const QImage frame = committedPixels(document->captureModel());
+        QTRY_VERIFY_WITH_TIMEOUT(!committed->isNull(), 10000);
+        const QImage frame = *committed;
         QCOMPARE(frame.size(), QSize(400, 300));
         QString mismatch;
         for (int y = 0; y < frame.height() && mismatch.isEmpty(); y += 23) {
@@ -400,8 +414,11 @@ private slots:
         CaptureFlowFixture flow(PlatformFactory::createCaptureEngine().release());
         flow.wireDocuments();
         QPointer<Document> document;
-        QObject::connect(&flow.documents.documents, &DocumentManager::documentCreated,
-                         [&](Document* created) { document = created; });
+        std::shared_ptr<QImage> committed;
+        QObject::connect(&flow.documents.documents, &DocumentManager::documentCreated, [&](Document* created) {
+            document = created;
+            committed = committedWhenFinal(created);
+        });
         flow.initializer.startCapture(9, QStringLiteral("hotkey"));
         QVERIFY(document);
         QTRY_VERIFY_WITH_TIMEOUT(document->captureModel()->frozen(), 10000);
@@ -411,8 +428,8 @@ private slots:
         const double ratio = qApp->devicePixelRatio();
         QVERIFY(drag(QPoint(qRound(200 / ratio), qRound(150 / ratio)), QPoint(qRound(600 / ratio), qRound(450 / ratio))));
         QTRY_VERIFY(!flow.overlay()->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(document && document->captureModel()->frameCount() > 0, 10000);
-        const QImage frame = committedPixels(document->captureModel());
+        QTRY_VERIFY_WITH_TIMEOUT(!committed->isNull(), 10000);
+        const QImage frame = *committed;
         QCOMPARE(frame.size(), QSize(400, 300));
         QCOMPARE(frame.pixel(10, 10), pattern(210, 160));
         QCOMPARE(frame.pixel(390, 290), pattern(590, 440));
@@ -750,8 +767,11 @@ private slots:
         CaptureFlowFixture flow(PlatformFactory::createCaptureEngine().release());
         flow.wireDocuments();
         QPointer<Document> document;
-        QObject::connect(&flow.documents.documents, &DocumentManager::documentCreated,
-                         [&](Document* created) { document = created; });
+        std::shared_ptr<QImage> committed;
+        QObject::connect(&flow.documents.documents, &DocumentManager::documentCreated, [&](Document* created) {
+            document = created;
+            committed = committedWhenFinal(created);
+        });
         flow.initializer.startCapture(5, QStringLiteral("hotkey"));
         QVERIFY(document);
         QTRY_VERIFY(flow.overlay()->isVisible());
@@ -769,8 +789,8 @@ private slots:
         QVERIFY2(counting.elapsed() >= 800, qPrintable(QString::number(counting.elapsed())));
         QTRY_VERIFY(!flow.overlay()->isVisible());
 
-        QTRY_VERIFY_WITH_TIMEOUT(document && !committedPixels(document->captureModel()).isNull(), 10000);
-        const QImage frame = committedPixels(document->captureModel());
+        QTRY_VERIFY_WITH_TIMEOUT(!committed->isNull(), 10000);
+        const QImage frame = *committed;
         QCOMPARE(frame.size(), QSize(400, 300));
         for (const QPoint inside : {QPoint(10, 10), QPoint(200, 150), QPoint(389, 289)})
             QVERIFY2(frame.pixel(inside) != pattern(200 + inside.x(), 150 + inside.y()), "the frame of the release");
