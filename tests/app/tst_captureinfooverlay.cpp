@@ -154,7 +154,7 @@ private slots:
         QVERIFY(qAbs(m_window->x() + m_window->width() / 2.0 - 1440) <= 1);
         QVERIFY(m_window->y() + m_window->height() < 600);
         QTRY_COMPARE(m_window->opacity(), 1.0);
-        QTest::qWait(int(2800 - sinceSecond.elapsed()));
+        QTest::qWait(int(2500 - sinceSecond.elapsed()));
         QVERIFY(m_window->isVisible());
         QCOMPARE(m_window->opacity(), 1.0);
         QTRY_VERIFY_WITH_TIMEOUT(!m_window->isVisible(), 1500);
@@ -174,12 +174,12 @@ private slots:
         QElapsedTimer sinceAgain;
         sinceAgain.start();
         emit m_manager->captureFlashRequested(&document, kMessage, QRect(0, 0, 1920, 1040));
-        QTest::qWait(400);
+        QTRY_COMPARE(m_window->opacity(), 1.0);
         QVERIFY(m_window->isVisible());
-        QCOMPARE(m_window->opacity(), 1.0);
-        QTest::qWait(int(2800 - sinceAgain.elapsed()));
+        QTest::qWait(int(2500 - sinceAgain.elapsed()));
         QVERIFY(m_window->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(!m_window->isVisible(), 1500);
+        QVERIFY2(sinceAgain.elapsed() >= 3150, qPrintable(QString::number(sinceAgain.elapsed())));
     }
 
     // Clicks through the X server: one on the pill hands the held document on, one on the margin does

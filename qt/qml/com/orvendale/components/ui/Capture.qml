@@ -255,7 +255,6 @@ Window {
     // Passive layers: the frozen backdrop, the window highlight and label, the scrolling outline, the freeze hint.
     property alias visibleRegionRects: windowHighlightCanvas.visibleRegionRects
     property alias freezeHintActive: freezeHint.active
-    readonly property alias scrollOutlineRects: scrollOutline.drawnRects
     function showFreezeHint() { freezeHint.show() }
     CaptureFrozenBackdrop { id: frozenBackdrop; parent: layerHost; overlay: capture }
     CaptureScrollOutline { id: scrollOutline; parent: layerHost; overlay: capture }

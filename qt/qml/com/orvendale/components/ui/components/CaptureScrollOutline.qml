@@ -8,13 +8,6 @@ Item {
 
     required property var overlay
     readonly property rect region: overlay.pendingScrollRect
-    // Where the frame draws, in overlay pixels: the four bands from R - 1 to R + 2.
-    readonly property var drawnRects: visible ? [
-        Qt.rect(region.x - 1, region.y - 1, region.width + 2, 4),
-        Qt.rect(region.x - 1, region.y + region.height - 3, region.width + 2, 4),
-        Qt.rect(region.x - 1, region.y - 1, 4, region.height + 2),
-        Qt.rect(region.x + region.width - 3, region.y - 1, 4, region.height + 2)
-    ] : []
 
     objectName: "scrollOutline"
     z: 1
