@@ -70,6 +70,7 @@ struct CaptureFlowFixture
         , captureHistory(SettingsManager::instance())
         , historyProvider(new CaptureHistoryImageProvider)
         , ocr(&facade, SettingsManager::instance())
+        , captureImages(*static_cast<CaptureImageProvider*>(documents.shell.engine->imageProvider(QStringLiteral("capture"))))
     {
         documents.shell.engine->addImageProvider(QStringLiteral("capturehistory"), historyProvider);
         documents.shell.engine->addImageProvider(QStringLiteral("scrollPreview"), previewProvider);
@@ -166,7 +167,8 @@ struct CaptureFlowFixture
     CaptureHistoryModel captureHistory;
     CaptureHistoryImageProvider* historyProvider;
     OcrService ocr;
-    CaptureImageProvider captureImages;
+    // The engine's "capture" provider: the capture models write where the windows read, as in the program.
+    CaptureImageProvider& captureImages;
     ScrollRegionBridge bridge;
     QObject* captureRoot = nullptr;
     QObject* scrollingRoot = nullptr;
