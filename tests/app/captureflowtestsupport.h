@@ -21,6 +21,7 @@
 #include "scrollregionbridge.h"
 #include "scrollsession.h"
 #include "settingsmanager.h"
+#include "uienginebinding.h"
 
 #include <QFuture>
 #include <QPromise>
@@ -81,6 +82,10 @@ struct CaptureFlowFixture
         context->setContextProperty(QStringLiteral("captureLifecycle"), &lifecycle);
         context->setContextProperty(QStringLiteral("captureInitializer"), &initializer);
         captureRoot = documents.shell.registerRoot(WindowManager::WindowType::Capture, QStringLiteral("ui/Capture.qml"));
+        // On X11 the overlay's native window is made and set up ahead as the program does it; the
+        // offscreen platform would hold back its geometry until a first show.
+        if (QWindow* window = overlay(); window && QGuiApplication::platformName() == QLatin1String("xcb"))
+            UiEngineBinding::prepareCaptureOverlay(window, &facade);
         scrollingRoot = documents.shell.load(QStringLiteral("ui/ScrollingCapture.qml"));
         SettingsManager::instance()->setLegalAccepted(true);
 
