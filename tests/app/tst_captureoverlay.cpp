@@ -356,13 +356,17 @@ private slots:
     void aClickThroughOverlayShowsWhatLiesBeneath_data()
     {
         QTest::addColumn<int>("mode");
-        QTest::newRow("delayed region") << 5;
-        QTest::newRow("scrolling region") << 8;
+        // A root column where the overlay's outline crosses the window beneath: the delayed outline's
+        // last pixel of the region, the scrolling frame's black line one pixel outside it.
+        QTest::addColumn<int>("outlineX");
+        QTest::newRow("delayed region") << 5 << 499;
+        QTest::newRow("scrolling region") << 8 << 500;
     }
 
     void aClickThroughOverlayShowsWhatLiesBeneath()
     {
         QFETCH(int, mode);
+        QFETCH(int, outlineX);
         CaptureFlowFixture flow(PlatformFactory::createCaptureEngine().release());
         UiEngineBinding::prepareCaptureOverlay(flow.overlay(), &flow.facade);
         flow.wireDocuments();
@@ -399,7 +403,7 @@ private slots:
         }
         // The outline stays the overlay's: over the window beneath it is not that window's white.
         if (!compositing)
-            QVERIFY(!near(screen.pixel(499, 300), white, 8));
+            QVERIFY(!near(screen.pixel(outlineX, 300), white, 8));
 
         QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("600"), QStringLiteral("300"), QStringLiteral("click"),
                          QStringLiteral("1")}));
