@@ -103,6 +103,10 @@ struct CaptureFlowFixture
             qWarning("The capture history is still listing its folder");
     }
 
+    // The documents close while the engine's image providers, which their closing cleans, still exist,
+    // as at the program's quit.
+    ~CaptureFlowFixture() { documents.documents.closeAllDocuments(); }
+
     // Every document created from now on is wired to the program as the composition root wires it.
     void wireDocuments()
     {

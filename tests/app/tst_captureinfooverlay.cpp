@@ -128,9 +128,10 @@ private slots:
         const int inset = qRound(16 * scale);
         QCOMPARE(m_window->width(), int(pill->implicitWidth() + 2 * inset));
         QCOMPARE(m_window->height(), int(pill->implicitHeight() + 2 * inset));
+        // Where the window settles once the window manager let it go above the overlay level.
+        const auto pillBottom = [pill] { return pill->mapToGlobal(QPointF(0, pill->height())).y(); };
+        QTRY_VERIFY2(qAbs(pillBottom() - (area.y() + area.height() - gap)) <= 0.5, qPrintable(QString::number(pillBottom())));
         QVERIFY(qAbs(m_window->x() + m_window->width() / 2.0 - (area.x() + area.width() / 2.0)) <= 1);
-        const QPointF pillBottom = pill->mapToGlobal(QPointF(0, pill->height()));
-        QVERIFY2(qAbs(pillBottom.y() - (area.y() + area.height() - gap)) <= 0.5, qPrintable(QString::number(pillBottom.y())));
         QTRY_COMPARE(m_window->opacity(), 1.0);
         if (message.size() > kMessage.size())
             QVERIFY(m_window->width() > 600);

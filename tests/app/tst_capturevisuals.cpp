@@ -369,10 +369,10 @@ private slots:
         QTRY_VERIFY(document->captureModel()->freezePending());
         QVERIFY(hint->property("shouldShow").toBool());
         QCOMPARE(hint->property("text").toString(), QStringLiteral("[Screen frozen] Press Space to toggle live view"));
+        QElapsedTimer landed;
+        connect(document->captureModel(), &CaptureModel::frozenChanged, this, [&landed] { landed.start(); });
         flow.captureEngine->allowGrabs();
         QTRY_VERIFY(document->captureModel()->frozen());
-        QElapsedTimer landed;
-        landed.start();
         QTest::qWait(2000);
         QVERIFY(hint->property("shouldShow").toBool());
         QTRY_VERIFY_WITH_TIMEOUT(!hint->property("shouldShow").toBool(), 2000);
