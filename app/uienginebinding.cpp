@@ -90,6 +90,7 @@ void UiEngineBinding::prepareCaptureOverlay(QWindow* window, CrossPlatformManage
     window->create();
     keepOnAllDesktops(window, platform);
     new ShownOnAllDesktops(window, platform);
+    platform->setWindowAboveFullScreenWindows(window, true);
 
     QObject::connect(platform, &CrossPlatformManager::nativeWindowRecreated, window, [window, platform](QWindow* recreated) {
         if (recreated == window)

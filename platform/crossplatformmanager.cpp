@@ -729,6 +729,12 @@ void CrossPlatformManager::setWindowJoinsAllSpaces(QWindow* window, bool joinAll
         X11WindowHelpers::setWindowJoinsAllSpaces(window, joinAll);
 }
 
+void CrossPlatformManager::setWindowAboveFullScreenWindows(QWindow* window, bool above)
+{
+    if (window)
+        X11WindowHelpers::setWindowAboveFullScreenWindows(window, above);
+}
+
 void CrossPlatformManager::setWindowNonActivating(QWindow* window, bool nonActivating)
 {
     if (window)

@@ -132,6 +132,9 @@ public:
     Q_INVOKABLE void fitWindowToItsMonitorNative(QWindow* window);
     Q_INVOKABLE void setWindowHidesOnDeactivate(QWindow* window, bool hides);
     Q_INVOKABLE void setWindowJoinsAllSpaces(QWindow* window, bool joinAll);
+    // Above other applications' full-screen windows and docks whenever the window shows, with the
+    // windows of the level above the overlay still above it.
+    Q_INVOKABLE void setWindowAboveFullScreenWindows(QWindow* window, bool above);
     Q_INVOKABLE void setWindowNonActivating(QWindow* window, bool nonActivating);
     Q_INVOKABLE void setWindowMovable(QWindow* window, bool movable);
     Q_INVOKABLE void recreateNativeWindowAfterHide(QWindow* window);

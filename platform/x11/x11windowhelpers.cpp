@@ -42,6 +42,7 @@ constexpr const char* kAcceptsMouseMovedProperty = "_kestrelio_acceptsMouseMoved
 constexpr const char* kHidesOnDeactivateProperty = "_kestrelio_hidesOnDeactivate";
 constexpr const char* kHiddenByDeactivationProperty = "_kestrelio_hiddenByDeactivation";
 constexpr const char* kSavedZOrderProperty = "_kestrelio_savedZOrder";
+constexpr const char* kAboveFullScreenProperty = "_kestrelio_aboveFullScreen";
 
 template <typename T>
 T stored(const QWindow* window, const char* name, T fallback)
@@ -60,13 +61,75 @@ void setWindowFlag(QWindow* window, Qt::WindowType flag, bool on)
         X11WindowHints::setMovable(X11WindowHints::nativeWindow(window), false);
 }
 
+// A window manager stacks a focused full-screen window above every window it manages, whatever their
+// state, so the windows that must be above it are not managed at all: they stack where they raise
+// themselves. The flag takes effect when the window next maps.
+bool bypassesWindowManager(const QWindow* window)
+{
+    return stored(window, kLevelProperty, kLevelNormal) >= kLevelAboveOverlay
+        || stored(window, kAboveFullScreenProperty, false);
+}
+
+// A shown window that must bypass the window manager while it is managed, or handed to the window
+// manager to map, is taken out of its hands at once; one that no longer needs to bypass it stays
+// unmanaged until it next maps.
+void applyBypass(QWindow* window)
+{
+    const bool bypass = bypassesWindowManager(window);
+    setWindowFlag(window, Qt::X11BypassWindowManagerHint, bypass);
+    const xcb_window_t native = X11WindowHints::nativeWindow(window);
+    if (bypass && window->isVisible() && window->parent() == nullptr
+        && (X11WindowHints::isInFrame(native) || !X11WindowHints::isMapped(native)))
+        X11WindowHints::remapUnmanaged(native);
+}
+
 void applyLevel(QWindow* window, int level)
 {
     window->setProperty(kLevelProperty, level);
     setWindowFlag(window, Qt::WindowStaysOnTopHint, level > kLevelNormal);
+    applyBypass(window);
     if (level >= kLevelAboveOverlay)
         window->raise();
 }
+
+// The program's visible windows above the overlay level go back on top of it.
+void raiseWindowsAboveOverlay(const QWindow* overlay)
+{
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    for (QWindow* window : windows) {
+        if (window != overlay && window->isVisible() && window->handle() != nullptr
+            && stored(window, kLevelProperty, kLevelNormal) >= kLevelAboveOverlay)
+            window->raise();
+    }
+}
+
+// Keeps a window above full-screen windows on every show: whoever set its flags since keeps it out of
+// the window manager's hands, and it maps on top of everything, under the program's windows that
+// stand above the overlay.
+class AboveFullScreenOnShow : public QObject
+{
+public:
+    explicit AboveFullScreenOnShow(QWindow* window)
+        : QObject(window)
+        , m_window(window)
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Sent before the window maps.
+        if (watched == m_window && event->type() == QEvent::Show && stored(m_window, kAboveFullScreenProperty, false)) {
+            setWindowFlag(m_window, Qt::X11BypassWindowManagerHint, true);
+            m_window->raise();
+            raiseWindowsAboveOverlay(m_window);
+        }
+        return false;
+    }
+
+private:
+    QWindow* m_window;
+};
 
 void applyCollectionBehavior(QWindow* window, quint32 behavior)
 {
@@ -191,6 +254,17 @@ void X11WindowHelpers::setWindowJoinsAllSpaces(QWindow* window, bool enabled)
                                             : behavior & ~joinMask);
     KLOG_DEBUG(kCategory, QStringLiteral("Window joinsAllSpaces %1")
                               .arg(enabled ? QStringLiteral("enabled") : QStringLiteral("disabled")));
+}
+
+void X11WindowHelpers::setWindowAboveFullScreenWindows(QWindow* window, bool above)
+{
+    if (X11WindowHints::nativeWindow(window) == XCB_WINDOW_NONE)
+        return;
+    const bool watched = window->property(kAboveFullScreenProperty).isValid();
+    window->setProperty(kAboveFullScreenProperty, above);
+    applyBypass(window);
+    if (!watched)
+        new AboveFullScreenOnShow(window);
 }
 
 bool X11WindowHelpers::joinsAllSpaces(const QWindow* window)

@@ -15,6 +15,8 @@ namespace X11WindowHelpers {
 // floats it at the overlay level without a shadow.
 void excludeWindowFromCapture(QWindow* window);
 void setWindowClickThrough(QWindow* window, bool enabled);
+// One level above the overlay: above it, full-screen windows and docks, raised now and on top of the
+// overlay whenever that shows.
 void setWindowLevelAboveOverlay(QWindow* window);
 // Back to the normal level and, with a reference that has a native window, directly below it.
 // A window without a platform window is left alone.
@@ -25,6 +27,9 @@ void setWindowHidesOnDeactivate(QWindow* window, bool hides);
 // On every desktop (sticky) or back on the current one.
 void setWindowJoinsAllSpaces(QWindow* window, bool enabled);
 bool joinsAllSpaces(const QWindow* window);
+// Above other clients' full-screen windows and docks on every show, under the program's windows of the
+// level above the overlay; takes effect when the window next maps.
+void setWindowAboveFullScreenWindows(QWindow* window, bool above);
 // Whether a compositing manager runs on the program's X screen (it owns _NET_WM_CM_S<screen>).
 bool isCompositingActive();
 // Moves the window to the desktop the user is on.

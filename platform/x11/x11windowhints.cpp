@@ -3,6 +3,8 @@
 #include "x11/qtx11connection.h"
 #include "x11/xcbconnection.h"
 
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QWindow>
 
 #include <algorithm>
@@ -199,6 +201,40 @@ void setMovable(xcb_window_t window, bool movable)
     else
         hints[1] &= ~kMotifFunctionMove;
     replaceCardinals(x11, window, property, property, hints);
+    flush(x11);
+}
+
+bool isInFrame(xcb_window_t window)
+{
+    XcbConnection* x11 = connection();
+    if (x11 == nullptr || window == XCB_WINDOW_NONE)
+        return false;
+    const XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(x11->get(), xcb_query_tree(x11->get(), window), nullptr));
+    return tree && tree->parent != x11->root();
+}
+
+void remapUnmanaged(xcb_window_t window)
+{
+    XcbConnection* x11 = connection();
+    if (x11 == nullptr || window == XCB_WINDOW_NONE)
+        return;
+    syncQtConnection();
+    xcb_unmap_window(x11->get(), window);
+    // The withdrawal a window manager waits for before it lets the window go (ICCCM 4.1.4).
+    xcb_unmap_notify_event_t withdrawal = {};
+    withdrawal.response_type = XCB_UNMAP_NOTIFY;
+    withdrawal.event = x11->root();
+    withdrawal.window = window;
+    xcb_send_event(x11->get(), 0, x11->root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&withdrawal));
+    flush(x11);
+    // Mapped again inside the window manager's frame, it would only be taken out of it later.
+    const QDeadlineTimer deadline(1000);
+    while (isInFrame(window) && !deadline.hasExpired())
+        QThread::msleep(2);
+    xcb_map_window(x11->get(), window);
+    const quint32 above = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(x11->get(), window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
     flush(x11);
 }
 

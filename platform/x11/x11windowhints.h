@@ -22,6 +22,11 @@ XcbConnection* connection();
 xcb_window_t nativeWindow(QWindow* window);
 
 bool isMapped(xcb_window_t window);
+// Whether a top-level window stands in a window manager's frame rather than on the root.
+bool isInFrame(xcb_window_t window);
+// Unmaps a managed top-level window whose override-redirect attribute is set, waits until the window
+// manager has let it go, and maps it again on top of everything, outside the window manager's hands.
+void remapUnmanaged(xcb_window_t window);
 
 // Adds or removes one _NET_WM_STATE atom: through the window manager while the window is mapped,
 // in the property (read when the window maps) otherwise.

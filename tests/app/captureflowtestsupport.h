@@ -21,6 +21,7 @@
 #include "scrollregionbridge.h"
 #include "scrollsession.h"
 #include "settingsmanager.h"
+#include "uienginebinding.h"
 
 #include <QFuture>
 #include <QPromise>
@@ -82,6 +83,10 @@ struct CaptureFlowFixture
         context->setContextProperty(QStringLiteral("codeScanSession"), &codeScan);
         context->setContextProperty(QStringLiteral("barcodeService"), &barcodes);
         captureRoot = documents.shell.registerRoot(WindowManager::WindowType::Capture, QStringLiteral("ui/Capture.qml"));
+        // On X11 the overlay's native window is made and set up ahead as the program does it; the
+        // offscreen platform would hold back its geometry until a first show.
+        if (QWindow* window = overlay(); window && QGuiApplication::platformName() == QLatin1String("xcb"))
+            UiEngineBinding::prepareCaptureOverlay(window, &facade);
         scrollingRoot = documents.shell.load(QStringLiteral("ui/ScrollingCapture.qml"));
         SettingsManager::instance()->setLegalAccepted(true);
 
@@ -98,6 +103,10 @@ struct CaptureFlowFixture
         if (!QTest::qWaitFor([this] { return !captureHistory.isScanning(); }, 10000))
             qWarning("The capture history is still listing its folder");
     }
+
+    // The documents close while the engine's image providers, which their closing cleans, still exist,
+    // as at the program's quit.
+    ~CaptureFlowFixture() { documents.documents.closeAllDocuments(); }
 
     // Every document created from now on is wired to the program as the composition root wires it.
     void wireDocuments()

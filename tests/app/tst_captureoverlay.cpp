@@ -2,6 +2,8 @@
 #include "captureflowtestsupport.h"
 #include "platformfactory.h"
 #include "uitestsupport.h"
+#include "colourwindow.h"
+#include "managedclientwindow.h"
 #include "otherclientwindow.h"
 #include "uienginebinding.h"
 #include "xdotool.h"
@@ -167,6 +169,49 @@ bool waitForFrameOnScreen(QWindow* window)
     // The server has the frame once the swap was flushed; give it a moment to show it.
     QTest::qWait(100);
     return done;
+}
+
+// Root pixels of a logical geometry, for windows of other clients.
+QRect nativeRect(const QRect& logical)
+{
+    const double ratio = qApp->devicePixelRatio();
+    return QRect(qRound(logical.x() * ratio), qRound(logical.y() * ratio), qRound(logical.width() * ratio),
+                 qRound(logical.height() * ratio));
+}
+
+// Whether `upper` stands above `lower` on the screen.
+bool isAbove(xcb_window_t upper, xcb_window_t lower)
+{
+    RootStacking stacking;
+    const int top = stacking.positionOf(upper);
+    const int bottom = stacking.positionOf(lower);
+    return top >= 0 && bottom >= 0 && top < bottom;
+}
+
+// A window of the program that floats above the capture overlay, set up on every show as the
+// companion windows of a capture set themselves up.
+class CompanionWindow : public ColourWindow
+{
+public:
+    CompanionWindow(CrossPlatformManager* platform, const QRect& geometry)
+        : ColourWindow(geometry, Qt::magenta, Qt::Tool | Qt::FramelessWindowHint)
+    {
+        QObject::connect(this, &QWindow::visibleChanged, this, [this, platform](bool visible) {
+            if (!visible)
+                return;
+            platform->excludeWindowFromCapture(this);
+            platform->setWindowZOrder(this, CrossPlatformManager::AboveOverlay);
+        });
+    }
+};
+
+// The id of the window the overlay highlights; 0 for none.
+qulonglong hoveredWindowId(QObject* overlay)
+{
+    QVariant hovered = overlay->property("hoveredWindow");
+    if (hovered.canConvert<QJSValue>())
+        hovered = hovered.value<QJSValue>().toVariant();
+    return hovered.toMap().value(QStringLiteral("windowId")).toULongLong();
 }
 
 // A part of the overlay's reticle, miniature and countdown layers.
@@ -351,8 +396,11 @@ private slots:
     void aClickThroughOverlayShowsWhatLiesBeneath_data()
     {
         QTest::addColumn<int>("mode");
-        QTest::newRow("delayed region") << 5;
-        QTest::newRow("scrolling region") << 8;
+        // A root column where the overlay's outline crosses the window beneath: the delayed outline's
+        // last pixel of the region, the scrolling frame's black line one pixel outside it.
+        QTest::addColumn<int>("outlineX");
+        QTest::newRow("delayed region") << 5 << 499;
+        QTest::newRow("scrolling region") << 8 << 500;
     }
 
     void aClickThroughOverlayShowsWhatLiesBeneath()
@@ -361,6 +409,7 @@ private slots:
         // A countdown that does not end while the test looks.
         SettingsManager::instance()->setCaptureDelaySeconds(SettingsManager::MaxCaptureDelaySeconds);
         const auto restoreDelay = qScopeGuard([] { SettingsManager::instance()->setCaptureDelaySeconds(5); });
+        QFETCH(int, outlineX);
         CaptureFlowFixture flow(PlatformFactory::createCaptureEngine().release());
         UiEngineBinding::prepareCaptureOverlay(flow.overlay(), &flow.facade);
         wireDocumentsToTheOverlay(flow);
@@ -397,7 +446,7 @@ private slots:
         }
         // The outline stays the overlay's: over the window beneath it is not that window's white.
         if (!compositing)
-            QVERIFY(!near(screen.pixel(499, 300), white, 8));
+            QVERIFY(!near(screen.pixel(outlineX, 300), white, 8));
 
         QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("600"), QStringLiteral("300"), QStringLiteral("click"),
                          QStringLiteral("1")}));
@@ -656,6 +705,140 @@ private slots:
         QCOMPARE(flow.lifecycle.phase(), CaptureLifecycle::Canceled);
         QTRY_VERIFY(!flow.overlay()->isVisible());
         QVERIFY(xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
+    }
+
+    // Another application's active full-screen window and a dock that reserves the bottom of the screen
+    // stay below the overlay; the program's windows above the overlay stay above it, both one shown
+    // before the overlay and the scrolling controls shown once a scrolling region is chosen.
+    void theOverlayStandsAboveFullScreenWindowsAndDocks()
+    {
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        ManagedClientWindow dock(nativeRect(QRect(0, screen.height() - 40, screen.width(), 40)), qRgb(20, 20, 160),
+                                 QStringLiteral("Dock"), ManagedClientWindow::BottomDock);
+        ManagedClientWindow other(nativeRect(QRect(100, 100, 500, 300)), qRgb(200, 40, 40),
+                                  QStringLiteral("Full-screen client"));
+        QVERIFY(other.makeFullScreenAndActive());
+        QTRY_VERIFY(other.isFullScreen());
+        // The window manager puts an active full-screen window above every level it manages.
+        QTRY_VERIFY(isAbove(other.id(), dock.id()));
+
+        CaptureFlowFixture flow;
+        CompanionWindow companion(&flow.facade, QRect(700, 40, 200, 80));
+        companion.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&companion));
+        const auto cancel = qScopeGuard([&flow] { flow.lifecycle.cancel(); });
+        flow.initializer.startCapture(8, QStringLiteral("hotkey"));
+        QVERIFY(QTest::qWaitForWindowExposed(flow.overlay()));
+        const auto overlay = xcb_window_t(flow.overlay()->winId());
+        QTRY_VERIFY(isAbove(overlay, other.id()));
+        QVERIFY(isAbove(overlay, dock.id()));
+        QVERIFY(isAbove(xcb_window_t(companion.winId()), overlay));
+
+        QVERIFY(ManagedClientWindow::wmctrl({QStringLiteral("-i"), QStringLiteral("-a"), other.hexId()}));
+        QTest::qWait(300);
+        QVERIFY(isAbove(overlay, other.id()));
+
+        QTRY_VERIFY(flow.owner()->captureModel()->framesReady());
+        QTRY_VERIFY(flow.captureRoot->property("selectionArea").value<QObject*>()->property("enabled").toBool());
+        QTRY_VERIFY(flow.overlay()->property("nativeCaptureInputActive").toBool());
+        QVERIFY(drag(QPoint(50, 60), QPoint(250, 160)));
+        QTRY_VERIFY(flow.hud()->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(flow.hud()));
+        QTRY_VERIFY(isAbove(xcb_window_t(flow.hud()->winId()), overlay));
+        QVERIFY(isAbove(overlay, other.id()));
+        QVERIFY(isAbove(xcb_window_t(companion.winId()), overlay));
+    }
+
+    // A dock that reserves a band at the bottom of the screen lifts what the overlay keeps above the
+    // dock by the band's height, for as long as the band is reserved.
+    void theDockClearanceFollowsAStrut()
+    {
+        CaptureFlowFixture flow;
+        const auto cancel = qScopeGuard([&flow] { flow.lifecycle.cancel(); });
+        flow.initializer.startCapture(0, QStringLiteral("hotkey"));
+        QVERIFY(QTest::qWaitForWindowExposed(flow.overlay()));
+        QObject* overlay = flow.captureRoot;
+        QCOMPARE(overlay->property("_dockClearance").toDouble(), 0.0);
+
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const QRect band = nativeRect(QRect(0, screen.height() - 48, screen.width(), 48));
+        {
+            ManagedClientWindow dock(band, qRgb(20, 20, 160), QStringLiteral("Dock"), ManagedClientWindow::BottomDock);
+            QTRY_COMPARE(overlay->property("_dockClearance").toDouble(), 48.0);
+            dock.removeStrut();
+            QTRY_COMPARE(overlay->property("_dockClearance").toDouble(), 0.0);
+            dock.setBottomStrut(band);
+            QTRY_COMPARE(overlay->property("_dockClearance").toDouble(), 48.0);
+        }
+        QTRY_COMPARE(overlay->property("_dockClearance").toDouble(), 0.0);
+        QVERIFY(flow.overlay()->isVisible());
+    }
+
+    // In window mode a click on another application's window captures exactly that window; a click on
+    // the bare desktop does nothing.
+    void aWindowClick_data()
+    {
+        QTest::addColumn<bool>("onWindow");
+        QTest::newRow("on a window") << true;
+        QTest::newRow("on the bare desktop") << false;
+    }
+
+    void aWindowClick()
+    {
+        QFETCH(bool, onWindow);
+        const QRect geometry = nativeRect(QRect(300, 200, 400, 250));
+        const QRgb colour = qRgb(30, 160, 90);
+        ManagedClientWindow target(geometry, colour, QStringLiteral("Coloured client"));
+        CaptureFlowFixture flow(PlatformFactory::createCaptureEngine().release());
+        flow.wireDocuments();
+        QPointer<Document> document;
+        QObject::connect(&flow.documents.documents, &DocumentManager::documentCreated,
+                         [&](Document* created) { document = created; });
+        flow.initializer.startCapture(1, QStringLiteral("hotkey"));
+        QVERIFY(document);
+        QObject* overlay = flow.captureRoot;
+        QTRY_VERIFY(flow.overlay()->property("nativeCaptureInputActive").toBool());
+        QTRY_VERIFY(overlay->property("selectionArea").value<QObject*>()->property("enabled").toBool());
+
+        const QPoint point = onWindow ? geometry.center() : geometry.bottomRight() + QPoint(150, 150);
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())}));
+        if (onWindow) {
+            QTRY_COMPARE(hoveredWindowId(overlay), qulonglong(target.id()));
+        } else {
+            QTest::qWait(200);
+            QCOMPARE(hoveredWindowId(overlay), 0ull);
+        }
+        const QList<CaptureLifecycle::Phase>* phases = recordPhases(flow.lifecycle);
+        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+        if (!onWindow) {
+            QTest::qWait(300);
+            QCOMPARE(flow.lifecycle.phase(), CaptureLifecycle::Choosing);
+            QVERIFY(phases->isEmpty());
+            QVERIFY(flow.overlay()->isVisible());
+            QCOMPARE(document->captureModel()->frameCount(), 0);
+            flow.lifecycle.cancel();
+            QTRY_VERIFY(!flow.overlay()->isVisible());
+            return;
+        }
+        QTRY_VERIFY(phases->contains(CaptureLifecycle::Committing));
+        QTRY_VERIFY(!flow.overlay()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(document && !document->captureModel()->getCurrentFrameImage().isNull(), 10000);
+        // The window as it stands on the screen: in its frame, with the frame's decorations.
+        const QImage frame = document->captureModel()->getCurrentFrameImage();
+        const QMargins extents = target.frameExtents();
+        QCOMPARE(frame.size(), geometry.size().grownBy(extents));
+        QString mismatch;
+        for (int y = 0; y < geometry.height() && mismatch.isEmpty(); y += 7) {
+            for (int x = 0; x < geometry.width() && mismatch.isEmpty(); x += 11) {
+                const QRgb pixel = frame.pixel(extents.left() + x, extents.top() + y);
+                if ((pixel & 0xffffff) != (colour & 0xffffff))
+                    mismatch = QStringLiteral("pixel %1,%2 is %3").arg(x).arg(y).arg(pixel, 0, 16);
+            }
+        }
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+        QCOMPARE(frame.pixel(extents.left() + geometry.width() - 1, extents.top() + geometry.height() - 1) & 0xffffff,
+                 colour & 0xffffff);
+        settle(flow, document);
     }
 
     // A delayed region: the fixed outline, the overlay letting the pointer through and the countdown window

@@ -183,7 +183,7 @@ private slots:
         const QString message = QStringLiteral("Capture copied to clipboard. Click here to edit.");
         emit shell.manager->captureFlashRequested(nullptr, message, screen);
         QVERIFY(pill->isVisible());
-        QCOMPARE(pill->property("message").toString(), message);
+        QCOMPARE(pill->property("hintText").toString(), message);
         QVERIFY(screen.contains(pill->geometry()));
         QVERIFY(qAbs(pill->geometry().center().x() - screen.center().x()) <= 1);
         QVERIFY(pill->geometry().top() > screen.center().y());

@@ -2,6 +2,7 @@
 #include "crossplatformmanager.h"
 #include "x11/qtx11connection.h"
 #include "x11/x11windowhelpers.h"
+#include "x11/x11windowhints.h"
 #include "settingsmanager.h"
 #include "tempconfigmain.h"
 
@@ -242,11 +243,18 @@ private slots:
         ColourWindow window(QRect(100, 100, 200, 120));
         QVERIFY(showAndWait(&window));
         X11WindowHelpers::setWindowLevelAboveOverlay(&window);
-        QTRY_VERIFY(xprop(&window, QStringLiteral("_NET_WM_STATE")).contains(QLatin1String("_NET_WM_STATE_ABOVE")));
+        // Above whatever the window manager stacks, full-screen windows too: out of its hands at once.
+        const xcb_window_t above = X11WindowHints::nativeWindow(&window);
+        QTRY_VERIFY(X11WindowHints::isMapped(above) && !X11WindowHints::isInFrame(above));
+        QVERIFY(window.isExposed() || QTest::qWaitForWindowExposed(&window));
         QCOMPARE(describedField(&window, QStringLiteral("level")), QStringLiteral("103"));
         X11WindowHelpers::demoteWindowBelow(&window, nullptr);
-        QTRY_VERIFY(!xprop(&window, QStringLiteral("_NET_WM_STATE")).contains(QLatin1String("_NET_WM_STATE_ABOVE")));
         QCOMPARE(describedField(&window, QStringLiteral("level")), QStringLiteral("0"));
+        // Managed again, and no longer kept above, from its next show.
+        window.hide();
+        QVERIFY(showAndWait(&window));
+        QTRY_VERIFY(X11WindowHints::isInFrame(X11WindowHints::nativeWindow(&window)));
+        QVERIFY(!xprop(&window, QStringLiteral("_NET_WM_STATE")).contains(QLatin1String("_NET_WM_STATE_ABOVE")));
     }
 
     void demoteBelowAReference()

@@ -212,6 +212,8 @@ Window {
         } else if (isWindowMode) {
             hoveredWindow = null
         }
+        if (canFreeze)
+            showFreezeHint()
     }
 
     function _close() {
@@ -221,6 +223,7 @@ Window {
         if (freezeEngaged)
             captureModel.unfreeze()
         hoveredWindow = null
+        freezeHint.reset()
         delayedCapturePending = false
         pendingDelayedWindow = null
         scrollCapturePending = false
@@ -284,6 +287,16 @@ Window {
         targetWindow: capture
         lifecycle: capture.lifecycle
     }
+
+    // Passive layers: the frozen backdrop, the window highlight and label, the scrolling outline, the freeze hint.
+    property alias visibleRegionRects: windowHighlightCanvas.visibleRegionRects
+    property alias freezeHintActive: freezeHint.active
+    function showFreezeHint() { freezeHint.show() }
+    CaptureFrozenBackdrop { id: frozenBackdrop; parent: layerHost; overlay: capture }
+    CaptureScrollOutline { id: scrollOutline; parent: layerHost; overlay: capture }
+    CaptureWindowHighlight { id: windowHighlightCanvas; parent: layerHost; overlay: capture }
+    CaptureWindowLabel { id: windowLabel; parent: layerHost; overlay: capture }
+    CaptureFreezeHint { id: freezeHint; parent: layerHost; overlay: capture }
 
     Connections {
         target: capture.lifecycle

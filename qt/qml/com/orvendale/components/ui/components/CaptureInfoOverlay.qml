@@ -1,62 +1,135 @@
 import QtQuick
+import com.orvendale.platform
 import com.orvendale.components
+import "../utils/WindowShapes.js" as WindowShapes
 
-// The capture flash: a pill at the bottom centre of the captured screen; a click opens the capture.
+// The capture flash: after a capture that only went to the clipboard, a hint pill at the bottom centre
+// of the captured screen's available area for 3 seconds; a click on the pill opens the capture in the
+// editor. The window shows and hides itself on the window manager's flash requests.
 Window {
     id: overlay
 
-    property var document: null
-    property string message: ""
+    property real _anchorCenterX: 0
+    property real _anchorBottom: 0
+    property string hintText: ""
+    // Held while the flash is up; a destroyed document reads as null.
+    property QtObject hintDocument: null
+
+    readonly property var platform: typeof platformManager !== "undefined" ? platformManager : null
+    readonly property var manager: typeof windowManager !== "undefined" ? windowManager : null
+    // Without a compositing manager the transparent margin would show black: the window is cut to the pill.
+    property bool _cutToPill: false
 
     title: "CaptureInfoOverlay"
-    flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint | Qt.WindowDoesNotAcceptFocus
+    flags: Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint | Qt.Tool | Qt.WindowDoesNotAcceptFocus
     color: "transparent"
-    width: label.implicitWidth + Theme.s(32)
-    height: label.implicitHeight + Theme.s(20)
+    visible: false
+    opacity: 0
+    width: Math.floor(pill.implicitWidth + 2 * Theme.spacing.lg)
+    height: Math.floor(pill.implicitHeight + 2 * Theme.spacing.lg)
+    x: _anchorCenterX - width / 2
+    y: _anchorBottom - height - Theme.spacing.xl
+
+    function positionToScreen(geom) {
+        _anchorCenterX = geom.x + geom.width / 2
+        _anchorBottom = geom.y + geom.height
+    }
+
+    function _applyPlatformOverrides() {
+        if (!platform)
+            return
+        if (typeof platform.setWindowHasShadow === "function")
+            platform.setWindowHasShadow(overlay, false)
+        if (typeof platform.setWindowJoinsAllSpaces === "function")
+            platform.setWindowJoinsAllSpaces(overlay, true)
+        if (typeof platform.setWindowNonActivating === "function")
+            platform.setWindowNonActivating(overlay, true)
+    }
+
+    function _flash(document, message, captureScreenGeometry) {
+        hintDocument = document
+        hintText = message
+        positionToScreen(captureScreenGeometry)
+        _applyPlatformOverrides()
+        fadeOut.stop()
+        visible = true
+        fadeIn.restart()
+        hideTimer.restart()
+    }
+
+    onVisibleChanged: {
+        if (!visible)
+            return
+        _cutToPill = platform !== null && typeof platform.isCompositingActive === "function"
+            && !platform.isCompositingActive()
+        _applyPlatformOverrides()
+        if (platform)
+            platform.setWindowZOrder(overlay, CrossPlatformManager.AboveOverlay)
+    }
+
+    Component.onCompleted: {
+        _applyPlatformOverrides()
+        if (platform && typeof platform.recreateNativeWindowAfterHide === "function")
+            platform.recreateNativeWindowAfterHide(overlay)
+    }
 
     Connections {
-        target: windowManager
+        target: overlay.manager
+        ignoreUnknownSignals: true
 
         function onCaptureFlashRequested(document, message, captureScreenGeometry) {
-            overlay.document = document
-            overlay.message = message
-            overlay.x = captureScreenGeometry.x + Math.round((captureScreenGeometry.width - overlay.width) / 2)
-            overlay.y = captureScreenGeometry.y + captureScreenGeometry.height - overlay.height - Theme.s(48)
-            pill.opacity = 0
-            overlay.show()
-            flash.restart()
+            overlay._flash(document, message, captureScreenGeometry)
         }
     }
 
-    Rectangle {
-        id: pill
-        anchors.fill: parent
-        radius: height / 2
-        color: Theme.colors.surface
-        opacity: 0
+    WindowMask {
+        window: overlay
+        active: overlay._cutToPill
+        rects: WindowShapes.roundedRect(pill.x, pill.y, pill.width, pill.height, pill.radius)
+    }
 
-        Text {
-            id: label
-            anchors.centerIn: parent
-            text: overlay.message
-        }
+    HintPill {
+        id: pill
+        objectName: "captureInfoPill"
+        anchors.centerIn: parent
+        text: overlay.hintText
+        busy: false
 
         MouseArea {
+            objectName: "captureInfoPillArea"
             anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
             onClicked: {
-                flash.stop()
-                overlay.hide()
-                if (typeof windowManager.openFlashDocumentInEditor === "function")
-                    windowManager.openFlashDocumentInEditor(overlay.document)
+                if (overlay.manager)
+                    overlay.manager.openFlashDocumentInEditor(overlay.hintDocument)
             }
         }
     }
 
-    SequentialAnimation {
-        id: flash
-        NumberAnimation { target: pill; property: "opacity"; to: 1; duration: 150 }
-        PauseAnimation { duration: 3000 }
-        NumberAnimation { target: pill; property: "opacity"; to: 0; duration: 200 }
-        ScriptAction { script: overlay.hide() }
+    Timer {
+        id: hideTimer
+        interval: 3000
+        onTriggered: fadeOut.restart()
+    }
+
+    NumberAnimation {
+        id: fadeIn
+        target: overlay
+        property: "opacity"
+        from: 0
+        to: 1
+        duration: 150
+        easing.type: Easing.Linear
+    }
+
+    NumberAnimation {
+        id: fadeOut
+        target: overlay
+        property: "opacity"
+        from: 1
+        to: 0
+        duration: 200
+        easing.type: Easing.Linear
+        onFinished: overlay.visible = false
     }
 }
