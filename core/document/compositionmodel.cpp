@@ -2,6 +2,7 @@
 
 #include "annotation.h"
 #include "annotationbundleentry.h"
+#include "annotationchangewatcher.h"
 #include "annotationfactory.h"
 #include "capturemodel.h"
 #include "cborserializationutils.h"
@@ -10,8 +11,6 @@
 #include "transformhelper.h"
 
 #include <QCborArray>
-#include <QMetaMethod>
-#include <QMetaProperty>
 #include <QSet>
 #include <QTimer>
 #include <QUuid>
@@ -613,14 +612,6 @@ void CompositionModel::encodeEntries(const QList<RowRecord>& stale)
             encodedEntry(*row.id, *row.record);
 }
 
-void CompositionModel::forgetEncodedEntry()
-{
-    if (AnnotationRecord* record = findRecord(m_idOfAnnotation.value(sender()))) {
-        record->encodedEntryValid = false;
-        scheduleEncodeAhead();
-    }
-}
-
 // Called for every notified change, so it only notes the time: the timer, when it fires early, waits on.
 void CompositionModel::scheduleEncodeAhead()
 {
@@ -659,15 +650,11 @@ void CompositionModel::encodeAhead()
 
 void CompositionModel::connectAnnotation(const QString& annotationId, Annotation* annotation)
 {
-    m_idOfAnnotation.insert(annotation, annotationId);
     scheduleEncodeAhead();
-    const QMetaMethod forget = staticMetaObject.method(staticMetaObject.indexOfSlot("forgetEncodedEntry()"));
-    const QMetaObject* meta = annotation->metaObject();
-    for (int i = 0; i < meta->propertyCount(); ++i) {
-        const QMetaProperty property = meta->property(i);
-        if (property.hasNotifySignal())
-            connect(annotation, property.notifySignal(), this, forget, Qt::UniqueConnection);
-    }
+    auto* watcher = new AnnotationChangeWatcher(annotation, this);
+    delete m_watcherOf.value(annotation);
+    m_watcherOf.insert(annotation, watcher);
+    connect(watcher, &AnnotationChangeWatcher::changed, this, [this, annotationId] { forgetEncodedEntry(annotationId); });
     connect(annotation, &Annotation::controlPointUpdated, this,
             [this, annotationId] { emitRowChanged(annotationId, {AnnotationRole}); });
     connect(annotation, &Annotation::geometryChanged, this,
@@ -685,7 +672,15 @@ void CompositionModel::connectAnnotation(const QString& annotationId, Annotation
 void CompositionModel::disconnectAnnotation(Annotation* annotation)
 {
     annotation->disconnect(this);
-    m_idOfAnnotation.remove(annotation);
+    delete m_watcherOf.take(annotation);
+}
+
+void CompositionModel::forgetEncodedEntry(const QString& annotationId)
+{
+    if (AnnotationRecord* record = findRecord(annotationId)) {
+        record->encodedEntryValid = false;
+        scheduleEncodeAhead();
+    }
 }
 
 qsizetype CompositionModel::rowOf(const QString& annotationId) const
@@ -772,5 +767,6 @@ void CompositionModel::releaseAnnotations()
             annotation->deleteLater();
         }
     }
-    m_idOfAnnotation.clear();
+    qDeleteAll(m_watcherOf);
+    m_watcherOf.clear();
 }

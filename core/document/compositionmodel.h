@@ -18,6 +18,7 @@
 #include <unordered_map>
 
 class Annotation;
+class AnnotationChangeWatcher;
 class CaptureModel;
 class QTimer;
 
@@ -115,8 +116,6 @@ signals:
     void annotationsForFrameChanged();
 
 private slots:
-    // Connected to every notify signal of an annotation in the model.
-    void forgetEncodedEntry();
     // One slice of the entries encoded ahead; the next slice follows on the next turn of the event loop.
     void encodeAhead();
 
@@ -158,6 +157,8 @@ private:
     AnnotationRecord* findRecord(const QString& annotationId);
     void connectAnnotation(const QString& annotationId, Annotation* annotation);
     void disconnectAnnotation(Annotation* annotation);
+    // Called on every property notification of the annotation.
+    void forgetEncodedEntry(const QString& annotationId);
     void emitRowChanged(const QString& annotationId, const QList<int>& roles);
     // The annotation's row, -1 when it has none; constant time through m_rowOf.
     qsizetype rowOf(const QString& annotationId) const;
@@ -174,8 +175,8 @@ private:
     RecordMap m_records;
     QStringList m_annotationOrder;
     QHash<QString, qsizetype> m_rowOf;
-    // The id of each connected annotation, for the slots that only know their sender.
-    QHash<const QObject*, QString> m_idOfAnnotation;
+    // The watcher relaying each connected annotation's property notifications.
+    QHash<const QObject*, AnnotationChangeWatcher*> m_watcherOf;
     QTimer* m_encodeAheadTimer = nullptr;
     QElapsedTimer m_sinceChange;
     // The rows of the pass of encodeAhead() under way and how far it has come.
