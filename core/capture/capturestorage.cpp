@@ -21,6 +21,7 @@
 #include <cerrno>
 #include <csignal>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -61,6 +62,31 @@ struct WebPEncodeState
         WebPMemoryWriterClear(&writer);
     }
 };
+
+// libwebp 1.2 fills its sharp-YUV tables on the first sharp encode without a lock, so first encodes running
+// side by side can read half-made tables. One small encode, finished before any other starts, fills them.
+void prepareSharpYuvTables()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        WebPConfig config;
+        WebPEncodeState state;
+        if (!WebPConfigInit(&config) || !WebPPictureInit(&state.picture))
+            return;
+        state.pictureReady = true;
+        config.use_sharp_yuv = 1;
+        QImage image(16, 16, QImage::Format_ARGB32);
+        image.fill(Qt::gray);
+        state.picture.use_argb = 1;
+        state.picture.width = image.width();
+        state.picture.height = image.height();
+        if (!WebPPictureImportBGRA(&state.picture, image.constBits(), int(image.bytesPerLine())))
+            return;
+        state.picture.writer = WebPMemoryWrite;
+        state.picture.custom_ptr = &state.writer;
+        WebPEncode(&config, &state.picture);
+    });
+}
 
 QByteArray withIccProfile(const uint8_t* bitstream, size_t size, const QByteArray& profile)
 {
@@ -219,6 +245,7 @@ QByteArray CaptureStorage::encodeWebP(const QImage& image, bool lossless, int ne
     config.use_sharp_yuv = 1;
     if (!WebPValidateConfig(&config))
         return {};
+    prepareSharpYuvTables();
 
     // Format_ARGB32 lies in memory as B, G, R, A on little-endian machines.
     const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
