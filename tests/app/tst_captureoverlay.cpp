@@ -531,6 +531,17 @@ private slots:
         QTRY_VERIFY(isAbove(xcb_window_t(flow.hud()->winId()), overlay));
         QVERIFY(isAbove(overlay, other.id()));
         QVERIFY(isAbove(xcb_window_t(companion.winId()), overlay));
+
+        // The next show raises the overlay above what came up meanwhile, and the companion above it.
+        flow.lifecycle.cancel();
+        QTRY_VERIFY(!flow.overlay()->isVisible());
+        OtherClientWindow later(nativeRect(QRect(150, 150, 300, 200)));
+        QVERIFY(isAbove(later.id(), overlay));
+        flow.initializer.startCapture(0, QStringLiteral("hotkey"));
+        QVERIFY(QTest::qWaitForWindowExposed(flow.overlay()));
+        QTRY_VERIFY(isAbove(overlay, later.id()));
+        QVERIFY(isAbove(overlay, other.id()));
+        QVERIFY(isAbove(xcb_window_t(companion.winId()), overlay));
     }
 
     // A dock that reserves a band at the bottom of the screen lifts what the overlay keeps above the
