@@ -607,9 +607,9 @@ QObject* WindowManager::ensureCodeScanWindow(int slot)
 
 void WindowManager::showCodeScanWindows(int count, int activeSlot)
 {
-    Q_UNUSED(activeSlot)
     openView(WindowType::CodeScan);
     emit captureStarted();
+    QWindow* underPointer = nullptr;
     for (qsizetype slot = 0; slot < m_codeScanWindows.size(); ++slot) {
         auto* overlay = qobject_cast<QWindow*>(m_codeScanWindows.at(slot));
         if (overlay == nullptr)
@@ -617,16 +617,23 @@ void WindowManager::showCodeScanWindows(int count, int activeSlot)
         if (slot < count) {
             overlay->show();
             overlay->raise();
+            if (slot == activeSlot || underPointer == nullptr)
+                underPointer = overlay;
         } else {
             overlay->hide();
         }
     }
+    // Escape reaches the overlay under the pointer while another client has the focus.
+    if (m_platformManager != nullptr)
+        m_platformManager->holdKeyboardGrab(underPointer);
     restoreEditorZOrderAfterActivation();
 }
 
 void WindowManager::hideCodeScanWindows()
 {
     closeView(WindowType::CodeScan);
+    if (m_platformManager != nullptr)
+        m_platformManager->releaseKeyboardGrab();
     for (QObject* overlay : std::as_const(m_codeScanWindows)) {
         if (auto* found = qobject_cast<QWindow*>(overlay))
             found->hide();

@@ -18,6 +18,7 @@
 #include "x11/nativescreenlayout.h"
 #include "x11/x11applicationhelpers.h"
 #include "x11/x11inputstate.h"
+#include "x11/x11keyboardgrab.h"
 #include "x11/x11keyrecordingmonitor.h"
 #include "x11/x11mousemonitors.h"
 #include "x11/x11permissionmanager.h"
@@ -836,6 +837,24 @@ void CrossPlatformManager::clearWindowMask(QWindow* window)
 {
     if (window)
         window->setMask(QRegion());
+}
+
+void CrossPlatformManager::holdKeyboardGrab(QWindow* window)
+{
+    if (m_keyboardGrab == nullptr)
+        m_keyboardGrab = new X11KeyboardGrab(this);
+    m_keyboardGrab->hold(window);
+}
+
+void CrossPlatformManager::releaseKeyboardGrab()
+{
+    if (m_keyboardGrab != nullptr)
+        m_keyboardGrab->release();
+}
+
+bool CrossPlatformManager::isKeyboardGrabHeld() const
+{
+    return m_keyboardGrab != nullptr && m_keyboardGrab->isHeld();
 }
 
 void CrossPlatformManager::recreateNativeWindowAfterHide(QWindow* window)

@@ -32,6 +32,7 @@ class PlatformTextDetector;
 class QKeyEvent;
 class QScreen;
 class QTimer;
+class X11KeyboardGrab;
 
 
 // The platform facade: the one object through which the program and its user interface reach the
@@ -155,6 +156,11 @@ public:
     Q_INVOKABLE void setWindowIgnoresMouseEvents(QWindow* window, bool ignores);
     Q_INVOKABLE void setWindowMask(QWindow* window, double x, double y, double w, double h);
     Q_INVOKABLE void clearWindowMask(QWindow* window);
+    // The window's keys reach it while another client has the focus, from when it can be seen until it
+    // hides, another window takes the grab or the grab is released.
+    void holdKeyboardGrab(QWindow* window);
+    void releaseKeyboardGrab();
+    bool isKeyboardGrabHeld() const;
     QString getPlatformName() const;
 
     // Mouse, colour and geometry
@@ -241,6 +247,7 @@ private:
     friend class TestApplicationHelpers;
 
     std::unique_ptr<PlatformHotkeyManager> m_hotkeyManager;
+    X11KeyboardGrab* m_keyboardGrab = nullptr;
     NativeScreenLayout* m_screenLayout = nullptr;
     int m_screenGeometryGeneration = 0;
     void* m_activeSpaceObserver = nullptr;

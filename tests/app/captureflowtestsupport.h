@@ -80,6 +80,8 @@ struct CaptureFlowFixture
         context->setContextProperty(QStringLiteral("platformManager"), &facade);
         context->setContextProperty(QStringLiteral("captureLifecycle"), &lifecycle);
         context->setContextProperty(QStringLiteral("captureInitializer"), &initializer);
+        context->setContextProperty(QStringLiteral("codeScanSession"), &codeScan);
+        context->setContextProperty(QStringLiteral("barcodeService"), &barcodes);
         captureRoot = documents.shell.registerRoot(WindowManager::WindowType::Capture, QStringLiteral("ui/Capture.qml"));
         // On X11 the overlay's native window is made and set up ahead as the program does it; the
         // offscreen platform would hold back its geometry until a first show.

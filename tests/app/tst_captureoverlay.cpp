@@ -9,6 +9,7 @@
 
 #include "x11/xcbconnection.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -98,6 +99,20 @@ void settle(CaptureFlowFixture& flow, QPointer<Document>& document)
 {
     QTRY_VERIFY_WITH_TIMEOUT(!flow.events(QStringLiteral("document_saved")).isEmpty(), 30000);
     delete document.data();
+}
+
+// A part of the overlay's reticle, miniature and countdown layers.
+QObject* selectionLayer(QObject* overlay, const char* name)
+{
+    QObject* layers = overlay->property("selectionLayers").value<QObject*>();
+    return layers ? layers->property(name).value<QObject*>() : nullptr;
+}
+
+// The centre of a window in native pixels, for xdotool.
+QStringList nativeCentre(const QWindow* window)
+{
+    const QPoint centre = window->geometry().center();
+    return {native(centre.x()), native(centre.y())};
 }
 
 // Root pixels of a logical geometry, for windows of other clients.
@@ -489,6 +504,147 @@ private slots:
         QCOMPARE(flow.lifecycle.phase(), CaptureLifecycle::Canceled);
         QTRY_VERIFY(!flow.overlay()->isVisible());
         QVERIFY(xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
+    }
+
+    // A delayed region: the fixed outline, the overlay letting the pointer through and the countdown window
+    // above it at the top centre of the screen; hovering pauses the count, a click cancels and nothing is
+    // captured.
+    void aDelayedRegionCountsDownAboveTheOverlay()
+    {
+        SettingsManager::instance()->setCaptureDelaySeconds(3);
+        CaptureFlowFixture flow;
+        const auto restore = qScopeGuard([&flow] {
+            SettingsManager::instance()->setCaptureDelaySeconds(5);
+            flow.lifecycle.cancel();
+        });
+        QObject* overlay = flow.captureRoot;
+        flow.initializer.startCapture(5, QStringLiteral("hotkey"));
+        QPointer<Document> document = flow.owner();
+        QVERIFY(document);
+        QTRY_VERIFY(document->captureModel()->framesReady());
+        QTRY_VERIFY(overlay->property("selectionArea").value<QObject*>()->property("enabled").toBool());
+        QTRY_VERIFY(overlay->property("nativeCaptureInputActive").toBool());
+        QVERIFY(drag(QPoint(100, 100), QPoint(300, 250)));
+        QTRY_COMPARE(flow.lifecycle.phase(), CaptureLifecycle::Countdown);
+
+        QObject* outline = selectionLayer(overlay, "delayedOutline");
+        QVERIFY(outline->property("visible").toBool());
+        QCOMPARE(QRectF(outline->property("x").toReal(), outline->property("y").toReal(),
+                        outline->property("width").toReal(), outline->property("height").toReal()),
+                 QRectF(100, 100, 200, 150));
+        QVERIFY(!selectionLayer(overlay, "capturePreview")->property("visible").toBool()
+                || selectionLayer(overlay, "capturePreview")->property("opacity").toReal() < 1);
+
+        auto* pip = qobject_cast<QWindow*>(selectionLayer(overlay, "pipWindow"));
+        QVERIFY(pip);
+        QTRY_VERIFY(pip->isVisible() && pip->isExposed());
+        const QRect screen = document->captureModel()->getScreenGeometryForIndex(0);
+        const QRect placed = pip->geometry();
+        QCOMPARE(placed.x(), screen.x() + qRound((screen.width() - placed.width()) / 2.0));
+        QCOMPARE(placed.y(), screen.y() + qRound(pip->property("topMargin").toReal()));
+        QCOMPARE(pip->title(), QStringLiteral("__kestrelio_capture__"));
+        QVERIFY(pip->flags().testFlag(Qt::Tool) && pip->flags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(!pip->flags().testFlag(Qt::WindowTransparentForInput));
+        QVERIFY(flow.overlay()->flags().testFlag(Qt::WindowTransparentForInput));
+        QObject* countdown = selectionLayer(overlay, "countdown");
+        // Without a compositing manager the window is cut to the card it draws.
+        if (qEnvironmentVariableIsSet("KESTRELIO_TEST_COMPOSITOR")) {
+            QVERIFY(pip->mask().isEmpty());
+        } else {
+            const QRect card = countdown->property("cardRect").toRectF().toAlignedRect();
+            QVERIFY(card.isValid() && card.width() < placed.width());
+            QTRY_COMPARE(pip->mask(), QRegion(card));
+        }
+
+        QVERIFY(xdotool(QStringList{QStringLiteral("mousemove")} + nativeCentre(pip)));
+        QTRY_VERIFY(countdown->property("hovered").toBool());
+        const int remaining = countdown->property("remaining").toInt();
+        QTest::qWait(1500);
+        QCOMPARE(countdown->property("remaining").toInt(), remaining);
+        QCOMPARE(flow.lifecycle.phase(), CaptureLifecycle::Countdown);
+
+        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+        QTRY_COMPARE(flow.lifecycle.phase(), CaptureLifecycle::Canceled);
+        QTRY_VERIFY(!flow.overlay()->isVisible());
+        QTRY_VERIFY(!pip->isVisible());
+        QVERIFY(!document || document->captureModel()->currentSelection().isEmpty());
+        const QList<QVariantMap> cancelled = flow.events(QStringLiteral("capture_cancelled"));
+        QCOMPARE(cancelled.size(), 1);
+        QCOMPARE(cancelled.first().value(QStringLiteral("stage")).toString(), QStringLiteral("countdown"));
+    }
+
+    // The delayed screen: no reticle and no miniature, the pointer let through from the start, the whole
+    // screen taken when the count ends.
+    void aDelayedScreenLetsThePointerThroughFromTheStart()
+    {
+        SettingsManager::instance()->setCaptureDelaySeconds(1);
+        CaptureFlowFixture flow;
+        const auto restore = qScopeGuard([&flow] {
+            SettingsManager::instance()->setCaptureDelaySeconds(5);
+            flow.lifecycle.cancel();
+        });
+        QImage screen(1920, 1080, QImage::Format_RGB32);
+        screen.fill(Qt::darkCyan);
+        flow.captureEngine->setScreenImage(screen);
+        const QList<CaptureLifecycle::Phase>* phases = recordPhases(flow.lifecycle);
+        QObject* overlay = flow.captureRoot;
+        flow.initializer.startCapture(6, QStringLiteral("hotkey"));
+        const QPointer<Document> document = flow.owner();
+        QVERIFY(document);
+        QTRY_VERIFY(overlay->property("delayedCapturePending").toBool());
+        QTRY_VERIFY(flow.overlay()->flags().testFlag(Qt::WindowTransparentForInput));
+        for (const char* name : {"glowReticle", "rainbowReticle", "simpleReticle", "glassReticle", "capturePreview",
+                                 "delayedOutline"})
+            QVERIFY2(!selectionLayer(overlay, name)->property("visible").toBool(), name);
+        auto* pip = qobject_cast<QWindow*>(selectionLayer(overlay, "pipWindow"));
+        QTRY_VERIFY(pip->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(phases->contains(CaptureLifecycle::Committing), 5000);
+        QVERIFY(phases->contains(CaptureLifecycle::Countdown));
+        QVERIFY(!phases->contains(CaptureLifecycle::Dragging));
+        QTRY_VERIFY(!flow.overlay()->isVisible());
+        QTRY_VERIFY(!pip->isVisible());
+        QTRY_VERIFY(document && document->captureModel()->frameCount() > 0);
+    }
+
+    // End to end on the real desktop: what the screen shows when a one-second count ends is committed,
+    // not what it showed at the release.
+    void aDelayedRegionCommitsTheScreenAtTheEnd()
+    {
+        SettingsManager::instance()->setCaptureDelaySeconds(1);
+        const auto restore = qScopeGuard([] { SettingsManager::instance()->setCaptureDelaySeconds(5); });
+        CaptureFlowFixture flow(PlatformFactory::createCaptureEngine().release());
+        flow.wireDocuments();
+        QPointer<Document> document;
+        QObject::connect(&flow.documents.documents, &DocumentManager::documentCreated,
+                         [&](Document* created) { document = created; });
+        flow.initializer.startCapture(5, QStringLiteral("hotkey"));
+        QVERIFY(document);
+        QTRY_VERIFY(flow.overlay()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(document->captureModel()->framesReady(), 10000);
+        QTRY_VERIFY(flow.overlay()->property("nativeCaptureInputActive").toBool());
+
+        const double ratio = qApp->devicePixelRatio();
+        const QList<CaptureLifecycle::Phase>* phases = recordPhases(flow.lifecycle);
+        QVERIFY(drag(QPoint(qRound(200 / ratio), qRound(150 / ratio)), QPoint(qRound(600 / ratio), qRound(450 / ratio))));
+        QTRY_COMPARE(flow.lifecycle.phase(), CaptureLifecycle::Countdown);
+        QElapsedTimer counting;
+        counting.start();
+        m_desktop->paint(true);
+        QTRY_VERIFY_WITH_TIMEOUT(phases->contains(CaptureLifecycle::Committing), 5000);
+        QVERIFY2(counting.elapsed() >= 800, qPrintable(QString::number(counting.elapsed())));
+        QTRY_VERIFY(!flow.overlay()->isVisible());
+
+        QTRY_VERIFY_WITH_TIMEOUT(document && !committedPixels(document->captureModel()).isNull(), 10000);
+        const QImage frame = committedPixels(document->captureModel());
+        QCOMPARE(frame.size(), QSize(400, 300));
+        for (const QPoint inside : {QPoint(10, 10), QPoint(200, 150), QPoint(389, 289)})
+            QVERIFY2(frame.pixel(inside) != pattern(200 + inside.x(), 150 + inside.y()), "the frame of the release");
+        // Known fault: without a compositing manager the live stream reads the overlay's own pixels.
+        if (qEnvironmentVariableIsSet("KESTRELIO_TEST_COMPOSITOR")) {
+            for (const QPoint inside : {QPoint(10, 10), QPoint(200, 150), QPoint(389, 289)})
+                QCOMPARE(frame.pixel(inside), qRgb(250, 10, 10));
+        }
+        settle(flow, document);
     }
 
     // Another application's active full-screen window and a dock that reserves the bottom of the screen

@@ -79,7 +79,7 @@ private slots:
         QVERIFY(!asWindow(slot1)->isVisible());
         QVERIFY(!asWindow(slot2)->isVisible());
         QVERIFY(shell.manager->isCodeScanVisible());
-        QCOMPARE(windowsTitled("CodeScanOverlay").size(), 3);
+        QCOMPARE(windowsTitled("__kestrelio_capture__").size(), 3);
 
         shell.manager->hideCodeScanWindows();
         QVERIFY(!shell.manager->isCodeScanVisible());

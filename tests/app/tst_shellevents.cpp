@@ -1,6 +1,7 @@
 #include "annotationfactory.h"
 #include "assetmanager.h"
 #include "captureflowtestsupport.h"
+#include "codeimages.h"
 #include "mediaimageprovider.h"
 #include "scancodesoverlays.h"
 #include "shelleventhandlers.h"
@@ -10,6 +11,7 @@
 #include <QFileOpenEvent>
 #include <QGuiApplication>
 #include <QLocalSocket>
+#include <QQuickItem>
 #include <QScreen>
 #include <QUndoStack>
 
@@ -97,6 +99,44 @@ private slots:
         QVERIFY(!shell.flow.codeScan.active());
         QCOMPARE(shell.flow.initializer.captureMode(), QString());
         QVERIFY(shell.flow.lines().contains(QStringLiteral("Scan Codes overlays dismissed")));
+    }
+
+    // A real scan of both screens: the grabs and decoded codes reach the overlay of each screen, at that
+    // screen's scale from grab pixels, and a click outside the buttons ends the mode.
+    void foundCodesReachTheirOverlays()
+    {
+        Shell shell;
+        QImage page = CodeImages::page(QSize(1920, 1080), 255);
+        const QRect drawn = CodeImages::drawOn(
+            page, CodeImages::code(ZXing::BarcodeFormat::QRCode, QStringLiteral("https://example.com/menu"), QSize(240, 240)),
+            QPoint(600, 300));
+        shell.flow.captureEngine->setAreaImage(page);
+        shell.flow.initializer.startCapture(10, QStringLiteral("tray"));
+        const QList<QScreen*> screens = QGuiApplication::screens();
+        for (int slot = 0; slot < 2; ++slot) {
+            QWindow* overlay = shell.overlay(slot);
+            QTRY_COMPARE_WITH_TIMEOUT(overlay->property("phase").toString(), QStringLiteral("done"), 20000);
+            QVERIFY(overlay->property("backdropUrl").toString().startsWith(QStringLiteral("image://codescan/%1?").arg(slot)));
+            const qreal scale = screens.at(slot)->geometry().width() / 1920.0;
+            QCOMPARE(overlay->property("nativeScale").toReal(), scale);
+            QObject* repeater = overlay->findChild<QObject*>(QStringLiteral("calloutRepeater"));
+            QQuickItem* callout = nullptr;
+            QVERIFY(QMetaObject::invokeMethod(repeater, "itemAt", Q_RETURN_ARG(QQuickItem*, callout), Q_ARG(int, 0)));
+            QVERIFY(callout);
+            QCOMPARE(callout->property("text").toString(), QStringLiteral("https://example.com/menu"));
+            QCOMPARE(callout->property("format").toString(), QStringLiteral("QR Code"));
+            QVERIFY(callout->property("isUrl").toBool());
+            // The code lies inside what was drawn, whose edge is the quiet zone.
+            const QRectF code = callout->property("codeRect").toRectF();
+            const QRectF scaled(drawn.x() * scale, drawn.y() * scale, drawn.width() * scale, drawn.height() * scale);
+            QVERIFY2(scaled.contains(code) && code.width() > scaled.width() * 0.8,
+                     qPrintable(QStringLiteral("code %1,%2 %3x%4").arg(code.x()).arg(code.y()).arg(code.width()).arg(code.height())));
+            QCOMPARE(overlay->findChild<QQuickItem*>(QStringLiteral("pill"))->property("text").toString(),
+                     QStringLiteral("1 code found · Esc to close"));
+        }
+        QTest::mouseClick(shell.overlay(0), Qt::LeftButton, {}, QPoint(20, 20));
+        QVERIFY(!shell.overlay(0)->isVisible() && !shell.overlay(1)->isVisible());
+        QVERIFY(!shell.flow.codeScan.active());
     }
 
     void aMissingOverlayAbortsTheSession()

@@ -5,17 +5,25 @@
 #include <QObject>
 #include <QUrl>
 
-// Takes the file URLs that QDesktopServices would hand to the desktop, while it lives.
+// Takes the URLs of one scheme (file URLs unless told) that QDesktopServices would hand to the desktop,
+// while it lives.
 class UrlCatcher : public QObject
 {
     Q_OBJECT
 
 public:
-    UrlCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
-    ~UrlCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    explicit UrlCatcher(const QString& scheme = QStringLiteral("file"))
+        : m_scheme(scheme)
+    {
+        QDesktopServices::setUrlHandler(m_scheme, this, "open");
+    }
+    ~UrlCatcher() override { QDesktopServices::unsetUrlHandler(m_scheme); }
 
     QList<QUrl> opened;
 
 public slots:
     void open(const QUrl& url) { opened.append(url); }
+
+private:
+    QString m_scheme;
 };

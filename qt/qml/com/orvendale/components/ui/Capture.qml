@@ -321,6 +321,21 @@ Window {
         anchors.fill: parent
     }
 
+    // Reticles, the preview miniature and the delayed capture's countdown.
+    property point previewCursorPoint: Qt.point(0, 0)
+    readonly property alias selectionLayers: selectionLayers
+
+    function cancelDelayedCapture() {
+        if (delayedCapturePending && typeof windowManager !== "undefined")
+            windowManager.requestCaptureCancel()
+    }
+
+    CaptureSelectionLayers {
+        id: selectionLayers
+        parent: layerHost
+        overlay: capture
+    }
+
     MouseArea {
         id: mouseAreaComponent
 

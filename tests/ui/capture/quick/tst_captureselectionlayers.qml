@@ -1,0 +1,511 @@
+import QtQuick
+import QtTest
+import com.orvendale.annotations
+import com.orvendale.components
+import com.orvendale.platform
+
+// The overlay's reticles, preview miniature and countdown over a stand-in overlay of 1920 x 1080 with
+// the capture model, lifecycle and platform facade recording what they are asked.
+Item {
+    id: root
+    width: 1920
+    height: 1080
+
+    QtObject {
+        id: modelStub
+        property bool frozen: false
+        property string frozenFrameUrl: "image://capture/frozen?1"
+        property int livePreviewVersion: 0
+        property int liveThumbnailVersion: 0
+        property var calls: []
+        function getScreenGeometryForIndex(index) { return Qt.rect(1920 * index, 0, 1920, 1080) }
+        function setSelection(x, y, width, height) { calls.push(["setSelection", x, y, width, height]) }
+        function captureFullScreen() { calls.push(["captureFullScreen"]) }
+        function captureWindowById(id, x, y, width, height) { calls.push(["captureWindowById", id, x, y, width, height]) }
+    }
+
+    QtObject {
+        id: lifecycleStub
+        property bool active: true
+        property real generation: 7
+        property bool refuses: false
+        property var transitions: []
+        function transition(generation, phase) {
+            transitions.push([generation, phase])
+            return !refuses && generation === lifecycleStub.generation
+        }
+    }
+
+    QtObject {
+        id: facadeStub
+        property var calls: []
+        function isCompositingActive() { return true }
+        function recreateNativeWindowAfterHide(window) { calls.push("recreate") }
+        function excludeWindowFromCapture(window) { calls.push("exclude") }
+        function setWindowZOrder(window, level) { calls.push("zorder " + level) }
+        function setWindowHidesOnDeactivate(window, hides) { calls.push("hidesOnDeactivate " + hides) }
+        function setWindowJoinsAllSpaces(window, joins) { calls.push("joinsAllSpaces " + joins) }
+        function setWindowNonActivating(window, nonActivating) { calls.push("nonActivating " + nonActivating) }
+    }
+
+    Item {
+        id: stage
+        width: 1920
+        height: 1080
+
+        property int captureMode: 0
+        readonly property bool isRegionMode: [0, 4, 5, 8].includes(captureMode)
+        readonly property size captureScreenSize: Qt.size(1920, 1080)
+        property real _dockClearance: 0
+        property var captureModel: modelStub
+        property real sessionGeneration: 7
+        property real countdownGeneration: 0
+        property bool delayedCapturePending: false
+        property rect pendingDelayedRect: Qt.rect(0, 0, 0, 0)
+        property var pendingDelayedWindow: null
+        property bool scrollCapturePending: false
+        readonly property var lifecycle: lifecycleStub
+        readonly property var platform: facadeStub
+        property point previewCursorPoint: Qt.point(0, 0)
+        readonly property int phaseCommitting: 5
+        readonly property var selectionArea: area
+        property int hides: 0
+        property int cancels: 0
+
+        function acceptsSession(generation) {
+            return visible && lifecycleStub.active && lifecycleStub.generation === generation
+        }
+        function hideAfterCapture() { ++hides }
+        function cancelDelayedCapture() { ++cancels }
+
+        onDelayedCapturePendingChanged: {
+            if (delayedCapturePending)
+                countdownGeneration = sessionGeneration
+        }
+
+        QtObject {
+            id: area
+            property bool selecting: false
+            property rect currentSelection: Qt.rect(0, 0, 0, 0)
+            property point currentPoint: Qt.point(0, 0)
+            property int currentScreenIndex: 0
+        }
+    }
+
+    Component {
+        id: layersComponent
+        CaptureSelectionLayers { overlay: stage }
+    }
+
+    Component {
+        id: countdownComponent
+        CountdownOverlay { }
+    }
+
+    TestCase {
+        id: test
+        name: "CaptureSelectionLayers"
+        when: windowShown
+
+        property var layers: null
+
+        function init() {
+            SettingsManager.reticleStyle = SettingsManager.Intelligence
+            SettingsManager.captureDelaySeconds = 5
+            stage.visible = true
+            stage.captureMode = 0
+            stage._dockClearance = 0
+            stage.delayedCapturePending = false
+            stage.scrollCapturePending = false
+            stage.pendingDelayedWindow = null
+            stage.hides = 0
+            stage.cancels = 0
+            area.selecting = false
+            area.currentSelection = Qt.rect(0, 0, 0, 0)
+            area.currentPoint = Qt.point(960, 700)
+            stage.previewCursorPoint = Qt.point(960, 700)
+            lifecycleStub.active = true
+            lifecycleStub.generation = 7
+            lifecycleStub.refuses = false
+            lifecycleStub.transitions = []
+            modelStub.calls = []
+            facadeStub.calls = []
+            layers = createTemporaryObject(layersComponent, stage)
+            verify(layers)
+        }
+
+        function cleanup() {
+            stage.delayedCapturePending = false
+            SettingsManager.reticleStyle = SettingsManager.Intelligence
+            SettingsManager.captureDelaySeconds = 5
+        }
+
+        function shown() {
+            const found = []
+            for (const name of ["glowReticle", "rainbowReticle", "simpleReticle", "glassReticle"]) {
+                if (layers[name].visible)
+                    found.push(name)
+            }
+            return found.join(",")
+        }
+
+        function test_reticleChoice_data() {
+            const rows = []
+            const styles = [[SettingsManager.Simple, "simpleReticle"], [SettingsManager.Intelligence, "glowReticle"],
+                            [SettingsManager.Glass, "glassReticle"], [SettingsManager.Rainbow, "rainbowReticle"]]
+            for (const mode of [0, 1, 4, 5, 6, 7, 8]) {
+                for (const style of styles) {
+                    for (const selecting of [false, true]) {
+                        const region = [0, 4, 5, 8].includes(mode)
+                        const glow = style[1] === "glowReticle"
+                        rows.push({ tag: "mode " + mode + " " + style[1] + (selecting ? " dragging" : " aiming"),
+                                    mode: mode, style: style[0], selecting: selecting,
+                                    expected: region && (selecting || glow) ? style[1] : "",
+                                    active: region && glow && selecting })
+                    }
+                }
+            }
+            return rows
+        }
+
+        function test_reticleChoice(data) {
+            SettingsManager.reticleStyle = data.style
+            stage.captureMode = data.mode
+            area.selecting = data.selecting
+            area.currentSelection = data.selecting ? Qt.rect(100, 80, 200, 140) : Qt.rect(0, 0, 0, 0)
+            compare(shown(), data.expected)
+            compare(layers.glowReticle.active, data.selecting)
+            compare(layers.glowReticle.visible && layers.glowReticle.active, data.active)
+            if (data.expected !== "")
+                compare(layers[data.expected].selectionBounds, area.currentSelection)
+        }
+
+        function test_styleChangeSwitchesAtOnce() {
+            area.selecting = true
+            area.currentSelection = Qt.rect(100, 80, 200, 140)
+            compare(shown(), "glowReticle")
+            SettingsManager.reticleStyle = SettingsManager.Rainbow
+            compare(shown(), "rainbowReticle")
+            SettingsManager.reticleStyle = SettingsManager.Glass
+            compare(shown(), "glassReticle")
+            compare(layers.glassReticle.sourceItem, layers.captureFrameSource)
+        }
+
+        function test_glassTextureFollowsTheCapture() {
+            compare(String(layers.captureFrameSource.source), "")
+            modelStub.livePreviewVersion = 3
+            compare(String(layers.captureFrameSource.source), "image://capture/live_preview?3")
+            compare(String(layers.capturePreview.previewSource), "")
+            modelStub.liveThumbnailVersion = 2
+            compare(String(layers.capturePreview.previewSource), "image://capture/live_thumb?2")
+            modelStub.frozen = true
+            compare(String(layers.captureFrameSource.source), "image://capture/frozen?1")
+            compare(String(layers.capturePreview.previewSource), "image://capture/frozen?1")
+            modelStub.frozen = false
+            modelStub.livePreviewVersion = 0
+            modelStub.liveThumbnailVersion = 0
+        }
+
+        function slotX(name) {
+            const preview = layers.capturePreview
+            const m = Theme.s(24)
+            return { home: (1920 - preview.width) / 2, right: 1920 - preview.width - m, left: m }[name]
+        }
+
+        // Waits until x rests at `to` and answers how long the move took and whether it passed between.
+        function timedMove(property, from, to, change) {
+            const preview = layers.capturePreview
+            const started = Date.now()
+            let between = false
+            change()
+            while (preview[property] !== to && Date.now() - started < 3000) {
+                const value = preview[property]
+                if (value !== from && value !== to)
+                    between = true
+                wait(5)
+            }
+            compare(preview[property], to)
+            return { elapsed: Date.now() - started, between: between }
+        }
+
+        function test_miniatureSlots() {
+            const preview = layers.capturePreview
+            verify(preview.width > Theme.s(80) && preview.height > 0)
+            tryCompare(preview, "x", slotX("home"))
+            compare(preview._slot.y, Theme.s(48))
+            tryCompare(preview, "_placed", true)
+
+            // The pointer at the top centre puts it upper right, with a slide.
+            let move = timedMove("x", slotX("home"), slotX("right"), () => { area.currentPoint = Qt.point(960, 60) })
+            verify(move.between && move.elapsed >= 140, "slid over " + move.elapsed + " ms")
+            compare(preview.y, Theme.s(48))
+            move = timedMove("x", slotX("right"), slotX("home"), () => { area.currentPoint = Qt.point(960, 700) })
+            verify(move.between && move.elapsed >= 140 && move.elapsed < 2000, "back home over " + move.elapsed + " ms")
+
+            // A selection across the top band: lower right, above the dock clearance.
+            stage._dockClearance = 40
+            area.selecting = true
+            area.currentSelection = Qt.rect(0, 30, 1920, 100)
+            compare(preview._slot, Qt.point(slotX("right"), 1080 - preview.height - Theme.s(24) - 40))
+            tryCompare(preview, "y", 1080 - preview.height - Theme.s(24) - 40, 2000)
+
+            // Nothing is clear: home.
+            area.currentSelection = Qt.rect(0, 0, 1920, 1080)
+            compare(preview._slot, Qt.point(slotX("home"), Theme.s(48)))
+        }
+
+        function test_slotsByAvoidedArea_data() {
+            const s = Theme.s(24)
+            return [
+                { tag: "pointer at the top left", point: Qt.point(40, 40), slot: "home" },
+                { tag: "pointer at the top centre", point: Qt.point(960, 60), slot: "right" },
+                { tag: "pointer at the top right", point: Qt.point(1890, 70), slot: "home" },
+                { tag: "drag over the centre and right", selection: Qt.rect(700, 0, 1220, 200), slot: "left" },
+                { tag: "drag right of the home slot, touching it", selection: Qt.rect(1100, 40, 100, 100), slot: "home",
+                  touching: true }
+            ]
+        }
+
+        function test_slotsByAvoidedArea(data) {
+            const preview = layers.capturePreview
+            if (data.selection) {
+                const selection = data.touching ? Qt.rect(slotX("home") + preview.width, 40, 100, 100) : data.selection
+                area.selecting = true
+                area.currentSelection = selection
+            } else {
+                stage.previewCursorPoint = data.point
+            }
+            compare(preview._slot.x, slotX(data.slot))
+            compare(preview._slot.y, Theme.s(48))
+        }
+
+        function test_firstPlacementIsNotAnimated() {
+            stage.previewCursorPoint = Qt.point(960, 60)
+            const fresh = createTemporaryObject(layersComponent, stage)
+            compare(fresh.capturePreview._placed, false)
+            compare(fresh.capturePreview.x, slotX("right"))
+        }
+
+        function test_hiddenMiniatureDropsIn() {
+            const preview = layers.capturePreview
+            tryCompare(preview, "y", Theme.s(48))
+            stage.visible = false
+            compare(preview._shouldShow, false)
+            tryCompare(preview, "y", -Theme.s(96), 2000)
+            tryCompare(preview, "visible", false)
+            const move = timedMove("y", -Theme.s(96), Theme.s(48), () => { stage.visible = true })
+            verify(move.between && move.elapsed >= 240 && move.elapsed < 3000, "dropped in over " + move.elapsed + " ms")
+            compare(preview.opacity, 1)
+        }
+
+        function test_miniatureRisesForCountdownAndScrolling_data() {
+            return [{ tag: "countdown", property: "delayedCapturePending" },
+                    { tag: "scrolling", property: "scrollCapturePending" }]
+        }
+
+        function test_miniatureRisesForCountdownAndScrolling(data) {
+            stage.captureMode = data.tag === "countdown" ? 5 : 8
+            const preview = layers.capturePreview
+            tryCompare(preview, "y", Theme.s(48))
+            stage[data.property] = true
+            tryCompare(preview, "y", -Theme.s(96), 2000)
+            tryCompare(preview, "visible", false)
+            stage[data.property] = false
+        }
+
+        function test_pointerFeedWhileAiming() {
+            const preview = layers.capturePreview
+            compare(layers.previewCursorSampler.interval, 33)
+            compare(preview.aimSampleHz, 30)
+            let changes = 0
+            const counter = () => { ++changes }
+            stage.previewCursorPointChanged.connect(counter)
+            let moves = 0
+            const started = Date.now()
+            while (Date.now() - started < 1000) {
+                area.currentPoint = Qt.point(100 + moves % 500, 400)
+                ++moves
+                wait(1)
+            }
+            stage.previewCursorPointChanged.disconnect(counter)
+            verify(moves > 100, "dense moves: " + moves)
+            verify(changes >= 10 && changes <= 32, "about 30 samples in a second: " + changes)
+            tryCompare(stage, "previewCursorPoint", area.currentPoint)
+            compare(preview.cursorPoint, stage.previewCursorPoint)
+        }
+
+        function test_pointerFeedWhileDragging() {
+            area.selecting = true
+            verify(!layers.previewCursorSampler.running)
+            for (let i = 0; i < 50; ++i) {
+                area.currentPoint = Qt.point(200 + i, 300 + 2 * i)
+                compare(stage.previewCursorPoint, Qt.point(200 + i, 300 + 2 * i))
+            }
+            area.currentSelection = Qt.rect(200, 300, 49, 98)
+            compare(layers.capturePreview.readout, "49 × 98")
+            area.selecting = false
+            area.currentPoint = Qt.point(12.4, 33.6)
+            tryCompare(layers.capturePreview, "readout", "12, 34")
+        }
+
+        function armCountdown(mode, rect) {
+            stage.captureMode = mode
+            stage.pendingDelayedRect = rect
+            stage.delayedCapturePending = true
+        }
+
+        function test_delayedRegionOutlineAndWindow() {
+            compare(facadeStub.calls, ["recreate"])
+            armCountdown(5, Qt.rect(100, 80, 200, 140))
+            const outline = layers.delayedOutline
+            verify(outline.visible)
+            compare(Qt.rect(outline.x, outline.y, outline.width, outline.height), Qt.rect(100, 80, 200, 140))
+            compare(outline.border.width, 1)
+            compare(outline.border.color, ColorUtil.alpha(Theme.colors.foreground, 0.7))
+            compare(outline.color.a, 0)
+            compare(layers.delayedOutlineRects, [Qt.rect(100, 80, 200, 1), Qt.rect(100, 219, 200, 1),
+                                                 Qt.rect(100, 80, 1, 140), Qt.rect(299, 80, 1, 140)])
+            // The glow's item stays for the whole capture but draws nothing without a drag.
+            compare(shown(), "glowReticle")
+            verify(!layers.glowReticle.active)
+
+            const pip = layers.pipWindow
+            tryCompare(pip, "visible", true)
+            compare(pip.title, "__kestrelio_capture__")
+            verify(pip.flags & Qt.Tool && pip.flags & Qt.FramelessWindowHint && pip.flags & Qt.WindowStaysOnTopHint)
+            compare(Qt.size(pip.width, pip.height), Qt.size(Theme.s(200), Theme.s(240)))
+            compare(pip.x, Math.round((1920 - Theme.s(200)) / 2))
+            compare(pip.y, Theme.s(48))
+            tryCompare(facadeStub, "calls", ["recreate", "exclude", "zorder " + CrossPlatformManager.AboveOverlay,
+                                         "hidesOnDeactivate false", "joinsAllSpaces true", "nonActivating true"])
+
+            // It follows the screen the stage moves to.
+            area.currentScreenIndex = 1
+            compare(pip.x, 1920 + Math.round((1920 - Theme.s(200)) / 2))
+            area.currentScreenIndex = -1
+            compare(pip.x, 1920 + Math.round((1920 - Theme.s(200)) / 2))
+
+            stage.delayedCapturePending = false
+            verify(!outline.visible)
+            compare(layers.delayedOutlineRects, [])
+            tryCompare(pip, "visible", false)
+            area.currentScreenIndex = 0
+        }
+
+        function test_noOutlineOutsideTheDelayedRegion_data() {
+            return [{ tag: "screen", mode: 6 }, { tag: "window", mode: 7 }]
+        }
+
+        function test_noOutlineOutsideTheDelayedRegion(data) {
+            armCountdown(data.mode, Qt.rect(0, 0, 1920, 1080))
+            verify(!layers.delayedOutline.visible)
+            tryCompare(layers.pipWindow, "visible", true)
+            compare(shown(), "")
+            compare(layers.capturePreview._shouldShow, false)
+        }
+
+        function test_clickOnTheCountdownCancels() {
+            armCountdown(5, Qt.rect(100, 80, 200, 140))
+            tryCompare(layers.pipWindow, "visible", true)
+            waitForRendering(layers.pipHover)
+            mouseClick(layers.pipHover, 20, 20)
+            compare(stage.cancels, 1)
+            compare(modelStub.calls, [])
+        }
+
+        function test_finishByMode_data() {
+            return [
+                { tag: "region", mode: 5, window: null, call: ["setSelection", 130, 90, 200, 140] },
+                { tag: "screen", mode: 6, window: null, call: ["captureFullScreen"] },
+                { tag: "window", mode: 7, window: { windowId: 42, x: 10, y: 20, width: 300, height: 200 },
+                  call: ["captureWindowById", 42, 10, 20, 300, 200] },
+                { tag: "window lost", mode: 7, window: null, call: null }
+            ]
+        }
+
+        function test_finishByMode(data) {
+            stage.x = 30
+            stage.y = 10
+            stage.pendingDelayedWindow = data.window
+            armCountdown(data.mode, Qt.rect(100, 80, 200, 140))
+            layers.countdown.finished()
+            stage.x = 0
+            stage.y = 0
+            compare(lifecycleStub.transitions, [[7, 5]])
+            compare(stage.delayedCapturePending, false)
+            compare(modelStub.calls, data.call ? [data.call] : [])
+            compare(stage.hides, 1)
+            tryCompare(layers.pipWindow, "visible", false)
+        }
+
+        function test_lateFinishDoesNothing_data() {
+            return [
+                { tag: "after a cancel", change: () => { stage.delayedCapturePending = false } },
+                { tag: "after a newer capture", change: () => { lifecycleStub.generation = 8; stage.sessionGeneration = 8 } },
+                { tag: "stage hidden", change: () => { stage.visible = false } },
+                { tag: "lifecycleStub refuses", change: () => { lifecycleStub.refuses = true } }
+            ]
+        }
+
+        function test_lateFinishDoesNothing(data) {
+            armCountdown(5, Qt.rect(100, 80, 200, 140))
+            data.change()
+            layers.countdown.finished()
+            compare(modelStub.calls, [])
+            compare(stage.hides, 0)
+        }
+
+        function test_countdownEndsAfterTheDelay() {
+            SettingsManager.captureDelaySeconds = 1
+            armCountdown(5, Qt.rect(100, 80, 200, 140))
+            compare(layers.countdown.remaining, 1)
+            verify(layers.countdown.running)
+            wait(600)
+            compare(modelStub.calls, [])
+            tryCompare(stage, "hides", 1, 2000)
+            compare(modelStub.calls, [["setSelection", 100, 80, 200, 140]])
+        }
+
+        function test_countdownStopsWithTheLifecycle() {
+            SettingsManager.captureDelaySeconds = 1
+            armCountdown(5, Qt.rect(100, 80, 200, 140))
+            lifecycleStub.active = false
+            verify(!layers.countdown.running)
+            wait(1300)
+            compare(modelStub.calls, [])
+        }
+
+        function test_countdownTicks() {
+            const countdown = createTemporaryObject(countdownComponent, root, { durationSeconds: 3 })
+            const finished = createTemporaryObject(signalSpyComponent, root, { target: countdown, signalName: "finished" })
+            countdown.running = true
+            compare(countdown.remaining, 3)
+            tryCompare(countdown, "remaining", 2, 1500)
+
+            // Hovered: paused; leaving gives a full second to the next tick.
+            countdown.hovered = true
+            wait(1300)
+            compare(countdown.remaining, 2)
+            countdown.hovered = false
+            const left = Date.now()
+            tryCompare(countdown, "remaining", 1, 2000)
+            verify(Date.now() - left >= 950, "a full second after leaving: " + (Date.now() - left))
+            tryCompare(countdown, "remaining", 0, 2000)
+            compare(finished.count, 1)
+            wait(1200)
+            compare(finished.count, 1)
+            compare(countdown.remaining, 0)
+
+            // Running again restarts from the duration.
+            countdown.running = false
+            countdown.durationSeconds = 2
+            countdown.running = true
+            compare(countdown.remaining, 2)
+        }
+
+        Component {
+            id: signalSpyComponent
+            SignalSpy { }
+        }
+    }
+}
