@@ -4,7 +4,8 @@
 // where a software rasteriser such as llvmpipe does most of its drawing), median and 95th percentile over
 // the frames of each case: panning 1 px a frame, dragging one annotation 1 px a frame, one zoom step a
 // frame, and a 1:1 grab of the exportable content (its time from the request to the image). The drag and
-// the grab start with the view at rest. Vsync off. Needs an X server with OpenGL at 1920x1080:
+// the grab start with the view at rest; the drag runs between the session's drag start and end, as the
+// select tool's does. Vsync off. Needs an X server with OpenGL at 1920x1080:
 // QT_QPA_PLATFORM=xcb cmake/run-under-xvfb.sh build/bench/bench_canvasframe [frames].
 #include "annotationfactory.h"
 #include "captureimageprovider.h"
@@ -39,6 +40,7 @@ namespace {
 const char* kScene = R"(
 import QtQuick
 import QtQuick.Window
+import com.orvendale.annotations
 import com.orvendale.components
 
 Window {
@@ -60,6 +62,7 @@ Window {
             dimensions: zoomableCanvas.dimensions
             viewportWidth: zoomableCanvas.width
             viewportHeight: zoomableCanvas.height
+            viewRect: zoomableCanvas.visibleContentRect
         }
     }
 
@@ -83,6 +86,15 @@ Window {
 
     function pan(dx) {
         EditorSession.viewport.pan = Qt.point(EditorSession.viewport.pan.x + dx, EditorSession.viewport.pan.y)
+    }
+
+    // As the select tool does while the pointer moves an annotation.
+    function startDrag(annotationId) {
+        EditorSession.startDrag(EditorTypes.DragMode.Annotation, annotationId)
+    }
+
+    function endDrag() {
+        EditorSession.endDrag()
     }
 
     function zoomStep(factor) {
@@ -318,10 +330,12 @@ int main(int argc, char* argv[])
             QMetaObject::invokeMethod(window, "pan", Q_ARG(QVariant, i % 200 < 100 ? 1 : -1));
         });
         rest(window, clock, canvas);
+        QMetaObject::invokeMethod(window, "startDrag", Q_ARG(QVariant, dragged));
         pick(rows[1]) = runFrames(window, clock, frames, [&](int i) {
             if (!dragged.isEmpty())
                 document->compositionModel()->moveAnnotation(dragged, QPointF(i % 200 < 100 ? 1 : -1, 0));
         });
+        QMetaObject::invokeMethod(window, "endDrag");
         pick(rows[2]) = runFrames(window, clock, frames, [&](int i) {
             QMetaObject::invokeMethod(window, "zoomStep", Q_ARG(QVariant, i % 40 < 20 ? 1.02 : 1 / 1.02));
         });

@@ -22,6 +22,7 @@ CanvasStage {
         dimensions: stage.canvas.dimensions
         viewportWidth: stage.canvas.width
         viewportHeight: stage.canvas.height
+        viewRect: stage.canvas.visibleContentRect
     }
 
     // A new annotation through the command stack, which selects it; the stage leaves nothing selected.

@@ -26,6 +26,7 @@ CanvasStage {
             dimensions: stage.canvas.dimensions
             viewportWidth: stage.canvas.width
             viewportHeight: stage.canvas.height
+            viewRect: stage.canvas.visibleContentRect
             dragEnabled: {
                 if (EditorSession.isCreating && AnnotationToolManager.hasSelectedTool) {
                     const properties = AnnotationFactory.getProperties(

@@ -531,6 +531,7 @@ ApplicationWindow {
                     dimensions: zoomableCanvas.dimensions
                     viewportWidth: zoomableCanvas.width
                     viewportHeight: zoomableCanvas.height
+                    viewRect: zoomableCanvas.visibleContentRect
                     snapGuides: editorWindow.computedSnapGuides
                     dragEnabled: editorWindow._dragEnabled()
 

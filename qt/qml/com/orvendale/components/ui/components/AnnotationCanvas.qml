@@ -1,12 +1,16 @@
 import QtQuick
 import QtQml
 import com.orvendale.annotations
+import com.orvendale.export
+import com.orvendale.platform
 import com.orvendale.components
 
 // The annotations of a document over the captured image, in canvas coordinates: one positioned and
 // turned wrapper per composition row with the renderer of the annotation's type, a second wrapper per
 // row with its selection overlays above every annotation, and the artboard tool overlay. Redactions
-// draw under every other annotation whatever their layers.
+// draw under every other annotation whatever their layers. While annotations are dragged, what draws
+// beneath them and what draws above them up to the overlays is shown from two textures of the viewed part,
+// taken again whenever any of it changes; only the dragged annotations draw themselves.
 Item {
     id: root
 
@@ -19,6 +23,8 @@ Item {
     property real viewportWidth: 0
     property real viewportHeight: 0
     property var snapGuides: ({ vertical: [], horizontal: [] })
+    // The part of the canvas the view shows, in canvas coordinates; empty for the whole canvas.
+    property rect viewRect: Qt.rect(0, 0, 0, 0)
     // Gestures on empty canvas for the editor's session; the canvas's pointer handling raises them.
     property bool dragEnabled: true
     readonly property real minimumDistance: 5
@@ -71,6 +77,40 @@ Item {
 
     readonly property int _selectedCount: EditorSession.selection.selectedIds.length
 
+    // The annotations a drag of the select tool moves, resizes or turns: its target and the selection.
+    readonly property var draggedIds: {
+        const target = EditorSession.dragTarget
+        switch (EditorSession.dragMode) {
+        case EditorTypes.DragMode.Annotation:
+        case EditorTypes.DragMode.ControlPoint:
+        case EditorTypes.DragMode.BoundingBoxHandle:
+        case EditorTypes.DragMode.Rotate:
+            break
+        default:
+            return []
+        }
+        const selected = EditorSession.selection.selectedIds
+        if (target === "" || selected.indexOf(target) >= 0)
+            return selected
+        return selected.concat([target])
+    }
+    // Exports and thumbnails are grabbed from the annotations themselves, never from the textures.
+    readonly property bool dragCacheActive: draggedIds.length > 0 && !ExportManager.isExporting
+        && !(document && document.isCapturingThumbnail)
+    // Followed only while split: the view's moves at rest change nothing in the scene.
+    readonly property rect _dragCacheRect: !layerSplit.isSplit ? Qt.rect(0, 0, 0, 0)
+        : viewRect.width > 0 && viewRect.height > 0 ? viewRect : Qt.rect(0, 0, width, height)
+    readonly property size _dragTextureSize: {
+        const scale = EditorSession.viewport.zoom * Screen.devicePixelRatio
+        const w = _dragCacheRect.width * scale
+        const h = _dragCacheRect.height * scale
+        const fit = Math.min(1, Math.max(1, GPUInfo.maxTextureSize) / Math.max(w, h, 1))
+        return Qt.size(Math.max(1, Math.floor(w * fit)), Math.max(1, Math.floor(h * fit)))
+    }
+
+    onDragCacheActiveChanged: _updateDragCache()
+    onDraggedIdsChanged: _updateDragCache()
+
     Component { id: arrowComponent; ArrowRenderer {} }
     Component { id: lineComponent; LineRenderer {} }
     Component { id: rectangleComponent; RectangleRenderer {} }
@@ -122,6 +162,26 @@ Item {
             renderer.flipY = Qt.binding(() => wrapper.flipY)
         host.loaderItem = loader
         host.contentItem = renderer
+    }
+
+    function _rowItems() {
+        const rows = []
+        for (let i = 0; i < annotationRepeater.count; ++i)
+            rows.push(annotationRepeater.itemAt(i))
+        return rows
+    }
+
+    function _joinDragCache() {
+        layerSplit.join(_rowItems(), annotationRepeater)
+    }
+
+    // Joined first, so that a new order or a new dragged set is split afresh.
+    function _updateDragCache() {
+        _joinDragCache()
+        if (!dragCacheActive)
+            return
+        const ids = draggedIds
+        layerSplit.splitAround(_rowItems().filter(row => !!row && ids.indexOf(row.annotationId) >= 0))
     }
 
     // The box sits on the bounds, half a handle outward on an axis without extent and at least a handle big.
@@ -880,5 +940,58 @@ Item {
     AnnotationContextMenu {
         id: annotationContextMenu
         objectName: "annotationContextMenu"
+    }
+
+    AnnotationLayerSplit {
+        id: layerSplit
+        layerItem: root
+        beneath: beneathLayer
+        above: aboveLayer
+        beneathView: beneathCache
+        aboveView: aboveCache
+        ceiling: 5000
+        onOrderChanged: Qt.callLater(root._updateDragCache)
+    }
+
+    // The repeater restacks its rows on inserts, moves and resets: they are all back in place first.
+    Connections {
+        target: root.compositionModel
+
+        function onRowsAboutToBeInserted() { root._joinDragCache() }
+        function onRowsAboutToBeMoved() { root._joinDragCache() }
+        function onModelAboutToBeReset() { root._joinDragCache() }
+        function onRowsInserted() { Qt.callLater(root._updateDragCache) }
+        function onRowsMoved() { Qt.callLater(root._updateDragCache) }
+        function onModelReset() { Qt.callLater(root._updateDragCache) }
+    }
+
+    Item {
+        id: beneathLayer
+        objectName: "dragBeneathLayer"
+        width: root.width
+        height: root.height
+    }
+
+    Item {
+        id: aboveLayer
+        objectName: "dragAboveLayer"
+        width: root.width
+        height: root.height
+    }
+
+    DragLayerCache {
+        id: beneathCache
+        objectName: "dragBeneathCache"
+        layerItem: layerSplit.hasBeneath ? beneathLayer : null
+        cacheRect: root._dragCacheRect
+        textureSize: root._dragTextureSize
+    }
+
+    DragLayerCache {
+        id: aboveCache
+        objectName: "dragAboveCache"
+        layerItem: layerSplit.hasAbove ? aboveLayer : null
+        cacheRect: root._dragCacheRect
+        textureSize: root._dragTextureSize
     }
 }

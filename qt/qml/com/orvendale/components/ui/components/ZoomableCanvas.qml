@@ -35,6 +35,9 @@ Item {
     property bool initialCenteringDone: false
     readonly property rect contentBounds: computeContentBounds()
     readonly property bool canvasOffScreen: computeCanvasOffScreen()
+    // The part of the content area the viewport shows, in the content area's coordinates.
+    readonly property rect visibleContentRect: Qt.rect(-canvas.x / zoom, -canvas.y / zoom, viewport.width / zoom,
+                                                       viewport.height / zoom)
 
     readonly property var _document: EditorSession.currentDocument
 
@@ -50,12 +53,18 @@ Item {
     property rect _cachedRect: Qt.rect(0, 0, 0, 0)
     property real _cacheZoom: 1
     property size _cacheTextureSize: Qt.size(1, 1)
+    // The content hides only once the texture holds its picture, a frame after the move starts: the scene
+    // graph keeps items re-parented within the content in the frame it hides (the rows of a drag that has
+    // just ended) in its per-frame work until the content shows again.
+    property bool _cacheHoldsPicture: false
 
     onZoomChanged: _noteViewMove()
     // A source handed back after an export holds no picture yet.
     onViewCacheActiveChanged: {
         if (viewCacheActive)
             viewCache.scheduleUpdate()
+        else
+            _cacheHoldsPicture = false
     }
 
     function grabFocus() {
@@ -702,11 +711,13 @@ Item {
                     visible: root.viewCacheActive
                     sourceItem: root.viewCacheActive ? contentArea : null
                     sourceRect: root._cachedRect
-                    hideSource: root.viewCacheActive
+                    hideSource: root.viewCacheActive && root._cacheHoldsPicture
                     textureSize: root._cacheTextureSize
                     samples: 4
                     live: false
                     smooth: true
+
+                    onScheduledUpdateCompleted: root._cacheHoldsPicture = root.viewCacheActive
                 }
 
                 // Qt 6.4 resolves a multisampled item grab inside the scissor of the grab's last draw, so an
