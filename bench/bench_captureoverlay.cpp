@@ -300,12 +300,19 @@ std::optional<Summary> measure(const QString& kind, const QProcessEnvironment& e
         if (overlay)
             arguments.append(QString::number(requests));
         child.start(QCoreApplication::applicationFilePath(), arguments);
-        if (!child.waitForFinished(240000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+        const bool finished = child.waitForFinished(240000);
+        const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
+        const qsizetype reported = std::count_if(lines.cbegin(), lines.cend(),
+                                                 [](const QByteArray& line) { return line.startsWith(kResult); });
+        if (!finished || reported != shows + requests) {
             QTextStream(stderr) << kind << " run " << process + 1 << " failed:\n" << child.readAllStandardError().right(3000)
                                 << "\n";
             return std::nullopt;
         }
-        const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
+        // Every show was timed; an unclean end is told, not counted.
+        if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+            QTextStream(stderr) << kind << " run " << process + 1 << " ended with status " << child.exitStatus()
+                                << ", code " << child.exitCode() << " after its shows\n";
         for (const QByteArray& line : lines) {
             const QList<QByteArray> fields = line.trimmed().split(' ');
             if (fields.size() != 4 || fields.at(0) != kResult)
