@@ -22,6 +22,17 @@
 namespace {
 
 const QString kCategory = QStringLiteral("Main");
+const QString kServerName = QStringLiteral("com.orvendale.kestrelio");
+const QString kUrlScheme = QStringLiteral("kestrelio");
+
+// The arguments as the application object would list them, before there is one.
+QStringList commandLine(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
 
 int checkPermission(const char* permission)
 {
@@ -59,13 +70,18 @@ int ShellMain::run(int argc, char* argv[], SurfaceFormatSetup applySurfaceFormat
     if (argc == 3 && std::strcmp(argv[1], kCheckPermissionFlag) == 0)
         return checkPermission(argv[2]);
 
+    // A second launch hands its request over before it connects to the display.
+    if (SingleInstanceProtocolHandler::handOver(kServerName, kUrlScheme, commandLine(argc, argv)))
+        return 0;
+
     // Once, before any image is read: big enough for the tallest stitched frame.
     CaptureStorage::applyImageAllocationLimit();
 
     QApplication application(argc, argv);
     setUpApplication();
 
-    SingleInstanceProtocolHandler singleInstance(QStringLiteral("com.orvendale.kestrelio"), QStringLiteral("kestrelio"));
+    // Also hands over when another instance became the primary in the meantime.
+    SingleInstanceProtocolHandler singleInstance(kServerName, kUrlScheme);
     if (!singleInstance.isPrimary())
         return 0;
     application.installEventFilter(&singleInstance);

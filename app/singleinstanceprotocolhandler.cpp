@@ -47,14 +47,9 @@ SingleInstanceProtocolHandler::SingleInstanceProtocolHandler(const QString& serv
     , m_serverName(socketPath(serverName))
     , m_urlScheme(urlScheme)
 {
-    const Request request = scanArguments(arguments);
-    if (!request.filePath.isEmpty())
-        KLOG_DEBUG(kCategory, QStringLiteral("File path from argv: %1").arg(request.filePath));
-    const QString message = request.url.isEmpty() ? request.filePath : request.url;
-    if (forwardToRunningInstance(message.toUtf8())) {
-        KLOG_INFO(kCategory, QStringLiteral("Forwarded to running instance and exiting"));
+    const Request request = scanArguments(urlScheme, arguments);
+    if (forwardToRunningInstance(m_serverName, request))
         return;
-    }
     m_primary = true;
     listen();
     if (!request.url.isEmpty()) {
@@ -74,10 +69,17 @@ QString SingleInstanceProtocolHandler::socketPath(const QString& serverName)
     return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QLatin1Char('/') + serverName;
 }
 
-SingleInstanceProtocolHandler::Request SingleInstanceProtocolHandler::scanArguments(const QStringList& arguments) const
+bool SingleInstanceProtocolHandler::handOver(const QString& serverName, const QString& urlScheme,
+                                             const QStringList& arguments)
+{
+    return forwardToRunningInstance(socketPath(serverName), scanArguments(urlScheme, arguments));
+}
+
+SingleInstanceProtocolHandler::Request SingleInstanceProtocolHandler::scanArguments(const QString& urlScheme,
+                                                                                    const QStringList& arguments)
 {
     Request request;
-    const QString schemePrefix = m_urlScheme + QStringLiteral("://");
+    const QString schemePrefix = urlScheme + QStringLiteral("://");
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments.at(i);
         if (argument.startsWith(schemePrefix)) {
@@ -90,19 +92,22 @@ SingleInstanceProtocolHandler::Request SingleInstanceProtocolHandler::scanArgume
         if (isAcceptedFile(path))
             request.filePath = QFileInfo(path).absoluteFilePath();
     }
+    if (!request.filePath.isEmpty())
+        KLOG_DEBUG(kCategory, QStringLiteral("File path from argv: %1").arg(request.filePath));
     return request;
 }
 
-bool SingleInstanceProtocolHandler::forwardToRunningInstance(const QByteArray& message)
+bool SingleInstanceProtocolHandler::forwardToRunningInstance(const QString& socketPath, const Request& request)
 {
     QLocalSocket socket;
-    socket.connectToServer(m_serverName, QIODevice::ReadWrite);
+    socket.connectToServer(socketPath, QIODevice::ReadWrite);
     if (!socket.waitForConnected(kConnectTimeoutMs))
         return false;
-    socket.write(message);
+    socket.write((request.url.isEmpty() ? request.filePath : request.url).toUtf8());
     socket.flush();
     socket.waitForBytesWritten(kWriteTimeoutMs);
     socket.disconnectFromServer();
+    KLOG_INFO(kCategory, QStringLiteral("Forwarded to running instance and exiting"));
     return true;
 }
 
@@ -142,7 +147,7 @@ ProtocolCommand SingleInstanceProtocolHandler::parseUrl(const QString& text) con
     return command;
 }
 
-bool SingleInstanceProtocolHandler::isAcceptedFile(const QString& path) const
+bool SingleInstanceProtocolHandler::isAcceptedFile(const QString& path)
 {
     if (path.isEmpty() || !isDocumentOrImage(path))
         return false;

@@ -27,6 +27,10 @@ public:
     SingleInstanceProtocolHandler(const QString& serverName, const QString& urlScheme, const QStringList& arguments,
                                   QObject* parent = nullptr);
 
+    // Hands the request on `arguments` (the program name first) to the instance already running; false
+    // when none answers. Needs no application object, so a second launch can end before it makes one.
+    static bool handOver(const QString& serverName, const QString& urlScheme, const QStringList& arguments);
+
     bool isPrimary() const { return m_primary; }
     // Delivers the held requests, commands first, and lets later ones through at once.
     void setReady();
@@ -57,13 +61,13 @@ private:
         QString filePath;
     };
 
-    Request scanArguments(const QStringList& arguments) const;
-    bool forwardToRunningInstance(const QByteArray& message);
+    static Request scanArguments(const QString& urlScheme, const QStringList& arguments);
+    static bool forwardToRunningInstance(const QString& socketPath, const Request& request);
     void listen();
     void registerWithDesktop();
     ProtocolCommand parseUrl(const QString& text) const;
     // A document or image path that names an existing regular file; others are logged.
-    bool isAcceptedFile(const QString& path) const;
+    static bool isAcceptedFile(const QString& path);
     void classifyMessage(const QString& text);
     void deliverCommand(const ProtocolCommand& command);
     void deliverFile(const QString& filePath);

@@ -143,8 +143,13 @@ std::optional<std::vector<double>> measureOverlay(MapWatch& watch, KeySender& ke
             return std::nullopt;
         }
         times.push_back(double(clock.nsecsElapsed()) / 1e6);
-        keys.press({kEscape});
-        if (!waitForChange(watch, title, false)) {
+        // An Escape sent before the overlay holds the keyboard goes elsewhere: send it again.
+        bool unmapped = false;
+        for (int attempt = 0; attempt < 5 && !unmapped; ++attempt) {
+            keys.press({kEscape});
+            unmapped = waitForChange(watch, title, false, kTimeoutMs / 5);
+        }
+        if (!unmapped) {
             QTextStream(stderr) << "\"" << title << "\" did not unmap on Escape, round " << i + 1 << "\n";
             return std::nullopt;
         }
@@ -276,7 +281,7 @@ int main(int argc, char* argv[])
         return 1;
     pause(3000);
     const auto afterStart = memoryOf(program.processId());
-    const std::optional<std::vector<double>> overlay = measureOverlay(watch, keys, QStringLiteral("Capture"));
+    const std::optional<std::vector<double>> overlay = measureOverlay(watch, keys, QStringLiteral("__kestrelio_capture__"));
     if (!overlay)
         return 1;
     pause(2000);

@@ -4,7 +4,9 @@
 // frame). Beside it a document of 200 pen strokes of 2,000 points. Each row is the median of several
 // saves: the GUI-thread part of the save call (and of the first save, which encodes every annotation; later
 // saves, one annotation edited before each, encode only what changed), the whole save until it completes, the load, and the
-// floor of writing and syncing the same number of bytes. CPU is the time every thread of the process
+// floor of writing and syncing the same number of bytes. Beside each count, the first save of a document
+// left alone long enough for its annotations' entries to be encoded ahead, as a user's save comes after
+// the last edit. CPU is the time every thread of the process
 // spent working during the save: above the save time the work ran in parallel, below it the save waited.
 // Goals: GUI thread under 16 ms on every path; the frame document within 3x of its floor, the stroke
 // document within 4x.
@@ -22,6 +24,7 @@
 
 #include <QCborArray>
 #include <QCborMap>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -179,6 +182,27 @@ Row measure(Document* document, SavePath path, const QImage& thumbnail, const QS
     return row;
 }
 
+// The first save once the event loop has run until the model encoded every entry ahead; how long that
+// took is beside it.
+void measureSettledFirstSave(int count, const QImage& frame, const QImage& thumbnail, const QString& target)
+{
+    Document document(storedFrameCapture(frame));
+    addAnnotations(&document, count);
+    QElapsedTimer settling;
+    settling.start();
+    while (!document.compositionModel()->areEncodedEntriesCurrent() && settling.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    const double settledMs = settling.nsecsElapsed() / 1e6;
+    double guiMs = 0;
+    double totalMs = 0;
+    double cpuMs = 0;
+    const bool saved = saveOnce(&document, SavePath::Editor, thumbnail, target, &guiMs, &totalMs, &cpuMs);
+    std::printf("4K WebP frame + %d annotations, first save after idle: saved=%d GUI=%5.1f ms save=%7.1f ms "
+                "(entries current after %6.1f ms of idle event loop)\n",
+                count, saved, guiMs, totalMs, settledMs);
+    std::fflush(stdout);
+}
+
 void print(const char* label, const Row& row)
 {
     std::printf("%-44s saved=%d opened=%d bytes=%9lld GUI=%5.1f ms (first %5.1f) save=%7.1f ms (CPU %6.1f ms) "
@@ -211,6 +235,7 @@ int main(int argc, char** argv)
         print(editor.constData(), measure(&document, SavePath::Editor, thumbnail, target, true));
         const QByteArray bare = QStringLiteral("4K WebP frame + %1 annotations, no item").arg(count).toUtf8();
         print(bare.constData(), measure(&document, SavePath::NoEditorItem, thumbnail, target, true));
+        measureSettledFirstSave(count, frame, thumbnail, target);
     }
 
     Document strokes(nullptr);

@@ -30,6 +30,7 @@
 #include <QImageReader>
 #include <QSaveFile>
 #include <QScreen>
+#include <QSemaphore>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -142,6 +143,9 @@ QString firstExisting(const QStringList& candidates)
 
 const QString kLiveThumbKey = QStringLiteral("live_thumb");
 const QString kLivePreviewKey = QStringLiteral("live_preview");
+const QString kLiveFrameKey = QStringLiteral("live_frame");
+// How long a still of the screen may hold the overlay's opening.
+constexpr int kStillWaitMs = 250;
 const QString kNoFrameError = QStringLiteral("Screen capture failed: no frame could be grabbed from the screen");
 
 // Stops sessions without blocking the GUI thread; lives until the program ends.
@@ -506,6 +510,7 @@ CaptureModel::~CaptureModel()
     m_freeze->abandonGrab();
     if (m_captureThread || m_freeze->grabRunning() || !m_backgroundTail.isFinished())
         retireCaptureThread({}, true);
+    m_stillGrab.waitForFinished();
     // The frames go with the members, after this body: trim on the next turn of the event loop.
     if (QCoreApplication* application = QCoreApplication::instance())
         QTimer::singleShot(0, application, &MemoryRelease::trimFreedMemory);
@@ -546,6 +551,64 @@ int CaptureModel::liveThumbnailVersion() const
 int CaptureModel::livePreviewVersion() const
 {
     return m_livePreviewVersion;
+}
+
+int CaptureModel::liveFrameVersion() const
+{
+    return m_liveFrameVersion;
+}
+
+QString CaptureModel::liveFrameUrl() const
+{
+    if (m_liveFrameVersion == 0)
+        return QString();
+    return QStringLiteral("image://capture/%1?%2").arg(kLiveFrameKey).arg(m_liveFrameVersion);
+}
+
+bool CaptureModel::takeLiveFrameStill(int screenIndex)
+{
+    const QRect geometry = getScreenGeometryForIndex(screenIndex);
+    if (!m_platformManager || geometry.isEmpty() || m_stillGrab.isRunning())
+        return false;
+    // Waited for briefly: a stalled server must not hold the overlay back. A grab that answers later
+    // is dropped; the model waits for it only when it goes.
+    struct Still
+    {
+        QSemaphore done;
+        QImage image;
+    };
+    auto still = std::make_shared<Still>();
+    m_stillGrab = QtConcurrent::run([still, platform = m_platformManager, geometry] {
+        still->image = platform->captureArea(geometry, false, nullptr);
+        still->done.release();
+    });
+    if (!still->done.tryAcquire(1, kStillWaitMs) || still->image.isNull()) {
+        KLOG_WARN(kCategory, QStringLiteral("No still of screen %1 for the live frame").arg(screenIndex));
+        return false;
+    }
+    setLiveFrame(still->image);
+    return true;
+}
+
+void CaptureModel::setLiveFrame(const QImage& frame)
+{
+    if (!m_imageProvider || frame.isNull() || frame.cacheKey() == m_liveFrameKey)
+        return;
+    m_liveFrameKey = frame.cacheKey();
+    m_imageProvider->setScreenshot(frame, kLiveFrameKey);
+    ++m_liveFrameVersion;
+    emit liveFrameVersionChanged();
+}
+
+void CaptureModel::releaseLiveFrame()
+{
+    if (m_liveFrameVersion == 0)
+        return;
+    if (m_imageProvider)
+        m_imageProvider->removeScreenshot(kLiveFrameKey);
+    m_liveFrameKey = 0;
+    m_liveFrameVersion = 0;
+    emit liveFrameVersionChanged();
 }
 
 void CaptureModel::startCapture()
@@ -650,6 +713,13 @@ void CaptureModel::connectCaptureThreadSignals()
         emit liveThumbnailVersionChanged();
     }, Qt::QueuedConnection);
 
+    // The pixels are read from the thread when the signal arrives: a busy GUI thread never holds a queue
+    // of frames.
+    connect(m_captureThread, &CaptureThread::frameGrabbed, this, [this, current] {
+        if (current() && isCapturing() && m_captureThread)
+            setLiveFrame(m_captureThread->newestImage());
+    }, Qt::QueuedConnection);
+
     connect(m_captureThread, &CaptureThread::firstFrameReady, this, [this, current] {
         if (!current() || !isCapturing() || m_cancelled)
             return;
@@ -677,6 +747,8 @@ void CaptureModel::cancelCapture()
 {
     m_cancelled = true;
     discardCaptureBuffer();
+    // Only here: a restart of the capture (a desktop refresh) keeps showing the last live frame.
+    releaseLiveFrame();
 }
 
 void CaptureModel::discardCaptureBuffer()

@@ -53,6 +53,8 @@ class CaptureModel : public QObject
     Q_PROPERTY(bool spaceRefreshPending READ spaceRefreshPending NOTIFY framesReadyChanged)
     Q_PROPERTY(int liveThumbnailVersion READ liveThumbnailVersion NOTIFY liveThumbnailVersionChanged)
     Q_PROPERTY(int livePreviewVersion READ livePreviewVersion NOTIFY livePreviewVersionChanged)
+    Q_PROPERTY(int liveFrameVersion READ liveFrameVersion NOTIFY liveFrameVersionChanged)
+    Q_PROPERTY(QString liveFrameUrl READ liveFrameUrl NOTIFY liveFrameVersionChanged)
     Q_PROPERTY(bool frozen READ frozen NOTIFY frozenChanged)
     Q_PROPERTY(QString frozenFrameUrl READ frozenFrameUrl NOTIFY frozenChanged)
     Q_PROPERTY(bool freezePending READ freezePending NOTIFY freezePendingChanged)
@@ -131,6 +133,10 @@ public:
     bool spaceRefreshPending() const;
     int liveThumbnailVersion() const;
     int livePreviewVersion() const;
+    // The newest full-resolution frame of the running capture, or the still taken before it; 0 and an
+    // empty address when there is none.
+    int liveFrameVersion() const;
+    QString liveFrameUrl() const;
 
     bool frozen() const;
     bool freezePending() const;
@@ -151,6 +157,10 @@ public:
     Q_INVOKABLE QVariantList getAllScreenGeometries() const;
     Q_INVOKABLE void switchCaptureToScreen(int screenIndex);
     Q_INVOKABLE void setCaptureOverlayWindow(QWindow* window);
+    // Grabs the screen now as the live frame, for a view of the desktop before the first frame of the
+    // capture arrives; false when the grab fails.
+    Q_INVOKABLE bool takeLiveFrameStill(int screenIndex);
+    Q_INVOKABLE void releaseLiveFrame();
     Q_INVOKABLE double captureScaleFactor() const;
     Q_INVOKABLE double cursorScreenScaleFactor() const;
     Q_INVOKABLE QRectF toLogicalPixels(const QRectF& nativeRect) const;
@@ -232,6 +242,7 @@ signals:
     void framesReadyChanged();
     void liveThumbnailVersionChanged();
     void livePreviewVersionChanged();
+    void liveFrameVersionChanged();
     void frozenChanged();
     void freezePendingChanged();
     void captureFinalizationPendingChanged();
@@ -262,6 +273,7 @@ private:
     void resetCaptureRecord();
     bool readFrameList(const QCborValue& frameData);
     void connectCaptureThreadSignals();
+    void setLiveFrame(const QImage& frame);
     void retireCaptureThread(const QList<FrameData>& frames, bool discard);
     void resetPostCaptureState();
     void startFirstFrameWatchdog(bool needsRollingBuffer);
@@ -305,10 +317,13 @@ private:
     bool m_frameGrabbed = false;
     int m_liveThumbnailVersion = 0;
     int m_livePreviewVersion = 0;
+    int m_liveFrameVersion = 0;
+    qint64 m_liveFrameKey = 0;
     bool m_cancelled = false;
     bool m_spaceRefreshPending = false;
     quint64 m_threadGeneration = 0;
     QFuture<void> m_teardownFuture;
+    QFuture<void> m_stillGrab;
     QFuture<void> m_pendingWritesFuture;
     QFuture<QList<FrameData>> m_bufferFuture;
     QFuture<void> m_backgroundTail;

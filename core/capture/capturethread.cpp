@@ -222,6 +222,12 @@ QImage CaptureThread::frameImageWhileWriting(int diskIndex)
     return m_newestImage;
 }
 
+QImage CaptureThread::newestImage()
+{
+    QMutexLocker locker(&m_mutex);
+    return m_newestImage;
+}
+
 void CaptureThread::setFramesPath(const QString& path)
 {
     m_framesPath = path;
@@ -436,6 +442,7 @@ void CaptureThread::captureFrame()
         m_pendingDeletes.insert(diskIndex);
     const qsizetype bufferSize = m_frameBuffer.size();
     locker.unlock();
+    emit frameGrabbed();
     KLOG_DEBUG(kCategory, QStringLiteral("Frame captured in %1ms, buffer size: %2").arg(timer.elapsed()).arg(bufferSize));
 }
 

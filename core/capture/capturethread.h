@@ -47,6 +47,8 @@ public:
     // The pixels of the newest frame while its file is still being written, when it has that disk index;
     // null otherwise (then its file can be read).
     QImage frameImageWhileWriting(int diskIndex);
+    // The pixels of the newest frame grabbed; null before the first.
+    QImage newestImage();
     void setFramesPath(const QString& path);
     void setStorageOptions(const CaptureStorage::Options& options);
     void setWindowDuration(int ms);
@@ -68,6 +70,8 @@ signals:
     void framesCaptured(int count);
     void firstFrameReady();
     void frameThumbnailReady(const QImage& thumbnail);
+    // A frame was grabbed; newestImage() has its pixels.
+    void frameGrabbed();
     void previewFrameReady(const QImage& image);
     void captureError(const QString& error);
     void performanceWarning(int actualFPS);

@@ -13,15 +13,21 @@
 #include <QMetaMethod>
 #include <QMetaProperty>
 #include <QSet>
+#include <QTimer>
 #include <QUuid>
 #include <QtConcurrent/QtConcurrentMap>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 // From this many entries to encode anew, they are encoded in parallel.
 constexpr qsizetype kParallelEncodeCount = 64;
+// Entries are encoded ahead once no change has come for this long, so a drag or a typed word does not
+// pay for it, and at most this many in one turn of the event loop.
+constexpr int kEncodeAheadDelayMs = 300;
+constexpr qsizetype kEncodeAheadSlice = 256;
 
 const QString kCategory = QStringLiteral("CompositionModel");
 
@@ -66,8 +72,12 @@ void appendOnce(QVariantList& list, int value)
 CompositionModel::CompositionModel(CaptureModel* captureModel, QObject* parent)
     : QAbstractListModel(parent)
     , m_captureModel(captureModel)
+    , m_encodeAheadTimer(new QTimer(this))
 {
     KLOG_INFO(kCategory, QStringLiteral("Created new CompositionModel"));
+    m_encodeAheadTimer->setSingleShot(true);
+    connect(m_encodeAheadTimer, &QTimer::timeout, this, &CompositionModel::encodeAhead);
+    connect(this, &CompositionModel::annotationCompositionChanged, this, &CompositionModel::scheduleEncodeAhead);
     if (captureModel)
         connect(captureModel, &CaptureModel::currentFrameChanged, this, &CompositionModel::onCurrentFrameChanged);
 }
@@ -452,8 +462,6 @@ void CompositionModel::clear()
     emit annotationsChanged();
 }
 
-// Entries to encode anew, when there are many (the first save of a large document), are encoded on the
-// pool while this thread waits: an annotation's getters only read it, and nothing else touches it then.
 QCborMap CompositionModel::toCbor() const
 {
     return toCbor(nullptr);
@@ -461,33 +469,39 @@ QCborMap CompositionModel::toCbor() const
 
 QCborMap CompositionModel::toCbor(QList<std::shared_ptr<const EncodedBundleEntry>>* encodedEntries) const
 {
-    struct Stale
-    {
-        const QString* id;
-        const AnnotationRecord* record;
-    };
-    QList<Stale> stale;
-    for (const QString& id : m_annotationOrder) {
-        const AnnotationRecord* record = findRecord(id);
-        if (record && !isEncodedEntryCurrent(*record))
-            stale.append({&id, record});
-    }
-    if (stale.size() >= kParallelEncodeCount)
-        QtConcurrent::blockingMap(stale, [](const Stale& entry) { encodedEntry(*entry.id, *entry.record); });
-
-    QCborArray entries;
-    QCborArray order;
+    QList<RowRecord> rows;
+    QList<RowRecord> stale;
+    rows.reserve(m_annotationOrder.size());
     for (const QString& id : m_annotationOrder) {
         const AnnotationRecord* record = findRecord(id);
         if (!record)
             continue;
-        const std::shared_ptr<const EncodedBundleEntry> entry = encodedEntry(id, *record);
-        order.append(id);
+        rows.append({&id, record});
+        if (!isEncodedEntryCurrent(*record))
+            stale.append({&id, record});
+    }
+    encodeEntries(stale);
+
+    QCborArray entries;
+    QCborArray order;
+    if (encodedEntries)
+        encodedEntries->reserve(encodedEntries->size() + rows.size());
+    for (const RowRecord& row : std::as_const(rows)) {
+        const std::shared_ptr<const EncodedBundleEntry> entry = encodedEntry(*row.id, *row.record);
+        order.append(*row.id);
         entries.append(entry->map());
         if (encodedEntries)
             encodedEntries->append(entry);
     }
     return serializeAnnotationBundle(entries, order);
+}
+
+bool CompositionModel::areEncodedEntriesCurrent() const
+{
+    return std::all_of(m_annotationOrder.cbegin(), m_annotationOrder.cend(), [this](const QString& id) {
+        const AnnotationRecord* record = findRecord(id);
+        return !record || isEncodedEntryCurrent(*record);
+    });
 }
 
 bool CompositionModel::fromCbor(const QCborMap& map)
@@ -590,15 +604,63 @@ std::shared_ptr<const EncodedBundleEntry> CompositionModel::encodedEntry(const Q
     return record.encodedEntry;
 }
 
+void CompositionModel::encodeEntries(const QList<RowRecord>& stale)
+{
+    if (stale.size() >= kParallelEncodeCount)
+        QtConcurrent::blockingMap(stale, [](const RowRecord& row) { encodedEntry(*row.id, *row.record); });
+    else
+        for (const RowRecord& row : stale)
+            encodedEntry(*row.id, *row.record);
+}
+
 void CompositionModel::forgetEncodedEntry()
 {
-    if (AnnotationRecord* record = findRecord(m_idOfAnnotation.value(sender())))
+    if (AnnotationRecord* record = findRecord(m_idOfAnnotation.value(sender()))) {
         record->encodedEntryValid = false;
+        scheduleEncodeAhead();
+    }
+}
+
+// Called for every notified change, so it only notes the time: the timer, when it fires early, waits on.
+void CompositionModel::scheduleEncodeAhead()
+{
+    m_sinceChange.start();
+    if (!m_encodeAheadTimer->isActive())
+        m_encodeAheadTimer->start(kEncodeAheadDelayMs);
+}
+
+// A change since the pass began drops it; the next pass walks the rows from the top.
+void CompositionModel::encodeAhead()
+{
+    const qint64 quiet = m_sinceChange.isValid() ? m_sinceChange.elapsed() : kEncodeAheadDelayMs;
+    if (quiet < kEncodeAheadDelayMs) {
+        m_encodeAheadRows.clear();
+        m_encodeAheadNext = 0;
+        m_encodeAheadTimer->start(int(kEncodeAheadDelayMs - quiet));
+        return;
+    }
+    if (m_encodeAheadNext == 0)
+        m_encodeAheadRows = m_annotationOrder;
+    QList<RowRecord> stale;
+    while (m_encodeAheadNext < m_encodeAheadRows.size() && stale.size() < kEncodeAheadSlice) {
+        const QString& id = m_encodeAheadRows.at(m_encodeAheadNext++);
+        const AnnotationRecord* record = findRecord(id);
+        if (record && !isEncodedEntryCurrent(*record))
+            stale.append({&id, record});
+    }
+    encodeEntries(stale);
+    if (m_encodeAheadNext < m_encodeAheadRows.size()) {
+        m_encodeAheadTimer->start(0);
+        return;
+    }
+    m_encodeAheadRows.clear();
+    m_encodeAheadNext = 0;
 }
 
 void CompositionModel::connectAnnotation(const QString& annotationId, Annotation* annotation)
 {
     m_idOfAnnotation.insert(annotation, annotationId);
+    scheduleEncodeAhead();
     const QMetaMethod forget = staticMetaObject.method(staticMetaObject.indexOfSlot("forgetEncodedEntry()"));
     const QMetaObject* meta = annotation->metaObject();
     for (int i = 0; i < meta->propertyCount(); ++i) {

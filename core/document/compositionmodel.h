@@ -5,6 +5,7 @@
 
 #include <QAbstractListModel>
 #include <QCborMap>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QPointer>
 #include <QPointF>
@@ -18,6 +19,7 @@
 
 class Annotation;
 class CaptureModel;
+class QTimer;
 
 // The annotations of one document, one row each, with how each is composed onto the capture.
 // Owns the annotation objects. Row order is the order of addition; stacking follows the layer.
@@ -100,6 +102,9 @@ public:
     QCborMap toCbor(QList<std::shared_ptr<const EncodedBundleEntry>>* encodedEntries) const;
     // Replaces the whole content with a bundle's; always true.
     bool fromCbor(const QCborMap& map);
+    // Whether every row's bundle entry is encoded as it stands. Entries are encoded ahead, on this
+    // thread's event loop once the model has been left alone for a moment, so a save finds them current.
+    bool areEncodedEntriesCurrent() const;
 
 signals:
     void annotationAdded(const QString& annotationId, Annotation* annotation);
@@ -112,6 +117,8 @@ signals:
 private slots:
     // Connected to every notify signal of an annotation in the model.
     void forgetEncodedEntry();
+    // One slice of the entries encoded ahead; the next slice follows on the next turn of the event loop.
+    void encodeAhead();
 
 private:
     struct AnnotationRecord
@@ -134,11 +141,20 @@ private:
     };
     // Node-based, so a record's address holds while other records come and go.
     using RecordMap = std::unordered_map<QString, AnnotationRecord, IdHash>;
+    struct RowRecord
+    {
+        const QString* id;
+        const AnnotationRecord* record;
+    };
 
     const AnnotationRecord* findRecord(const QString& annotationId) const;
     static bool isEncodedEntryCurrent(const AnnotationRecord& record);
     static std::shared_ptr<const EncodedBundleEntry> encodedEntry(const QString& annotationId,
                                                                   const AnnotationRecord& record);
+    // Encodes the entries of the records, in parallel on the pool when there are many, while this
+    // thread waits: an annotation's getters only read it, and nothing else touches it then.
+    static void encodeEntries(const QList<RowRecord>& stale);
+    void scheduleEncodeAhead();
     AnnotationRecord* findRecord(const QString& annotationId);
     void connectAnnotation(const QString& annotationId, Annotation* annotation);
     void disconnectAnnotation(Annotation* annotation);
@@ -160,4 +176,9 @@ private:
     QHash<QString, qsizetype> m_rowOf;
     // The id of each connected annotation, for the slots that only know their sender.
     QHash<const QObject*, QString> m_idOfAnnotation;
+    QTimer* m_encodeAheadTimer = nullptr;
+    QElapsedTimer m_sinceChange;
+    // The rows of the pass of encodeAhead() under way and how far it has come.
+    QStringList m_encodeAheadRows;
+    qsizetype m_encodeAheadNext = 0;
 };

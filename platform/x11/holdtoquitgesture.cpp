@@ -56,6 +56,7 @@ bool HoldToQuitGesture::eventFilter(QObject* watched, QEvent* event)
             return false;
         if (m_state == State::Idle && !key->isAutoRepeat()) {
             m_state = State::Pending;
+            m_pressTimestamp = key->timestamp();
             m_timer.start();
             report("quitGestureStarted");
         }
@@ -64,11 +65,11 @@ bool HoldToQuitGesture::eventFilter(QObject* watched, QEvent* event)
     if (key->key() == Qt::Key_Q) {
         // X11 repeats a held key as release and press pairs; only the real release ends the gesture.
         if (running && !isRepeatRelease(key))
-            finish(m_state == State::Pending ? "quitGestureCanceled" : "quitGestureConfirmed");
+            end(key);
         return running;
     }
     if (running && isCommandKey(key->key()))
-        finish(m_state == State::Pending ? "quitGestureCanceled" : "quitGestureConfirmed");
+        end(key);
     return false;
 }
 
@@ -97,6 +98,23 @@ void HoldToQuitGesture::arm()
         return;
     m_state = State::Armed;
     report("quitGestureArmed");
+}
+
+// The X server stamps each key event with its own clock in milliseconds; the difference of two stamps
+// is the time the key was held, however late the events are handled.
+bool HoldToQuitGesture::heldLongEnough(const QKeyEvent* release) const
+{
+    if (m_pressTimestamp == 0 || release->timestamp() == 0)
+        return false;
+    const auto held = quint32(release->timestamp() - m_pressTimestamp);
+    return held >= quint32(kHoldMs) && held < 0x80000000u;
+}
+
+void HoldToQuitGesture::end(const QKeyEvent* release)
+{
+    if (m_state == State::Pending && heldLongEnough(release))
+        arm();
+    finish(m_state == State::Pending ? "quitGestureCanceled" : "quitGestureConfirmed");
 }
 
 void HoldToQuitGesture::finish(const char* signal)

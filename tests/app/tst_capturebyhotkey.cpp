@@ -153,6 +153,15 @@ private slots:
         QTRY_VERIFY2_WITH_TIMEOUT(loggedSince(QStringLiteral("Showing editor for document: %1 (1920x1080)").arg(title)),
                                   qPrintable(program.output().mid(before)), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(windowSizes(QString()).contains(QSize(1728, 972)), 10000);
+
+        // Holding Super+Q for 2 s in that editor quits.
+        QVERIFY(xdotool({QStringLiteral("keydown"), QStringLiteral("super+q")}));
+        QTest::qWait(2000);
+        QVERIFY(xdotool({QStringLiteral("keyup"), QStringLiteral("q")}));
+        QVERIFY(xdotool({QStringLiteral("keyup"), QStringLiteral("super")}));
+        QVERIFY2(program.waitForExit(15000), qPrintable(program.output().mid(before)));
+        QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.process().exitCode(), 0);
     }
 
 private:

@@ -5,18 +5,24 @@
 #include "colourwindow.h"
 #include "managedclientwindow.h"
 #include "otherclientwindow.h"
+#include "uienginebinding.h"
 #include "xdotool.h"
 
 #include "x11/xcbconnection.h"
 
 #include <QElapsedTimer>
+#include <QPainter>
 #include <QPointer>
+#include <QProcess>
+#include <QQuickWindow>
+#include <QRasterWindow>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -94,11 +100,75 @@ QImage committedPixels(CaptureModel* model)
     return model->getCurrentFrameImage().copy(model->getNativeSelectionMask());
 }
 
+// The committed pixels of a capture's document, taken when its frames are final: on the preview road
+// the document is saved and closed soon after.
+std::shared_ptr<QImage> committedWhenFinal(Document* document)
+{
+    auto frame = std::make_shared<QImage>();
+    CaptureModel* model = document->captureModel();
+    QObject::connect(model, &CaptureModel::captureFramesFinalized, model,
+                     [model, frame] { *frame = committedPixels(model); });
+    return frame;
+}
+
 // Waits until the capture's document is saved, then closes it while the fixture's providers still exist.
 void settle(CaptureFlowFixture& flow, QPointer<Document>& document)
 {
     QTRY_VERIFY_WITH_TIMEOUT(!flow.events(QStringLiteral("document_saved")).isEmpty(), 30000);
     delete document.data();
+}
+
+// A plain white window on the desktop, under the overlay once that shows; it counts the presses that
+// reach it.
+class WindowBeneath : public QRasterWindow
+{
+public:
+    explicit WindowBeneath(const QRect& nativeGeometry)
+    {
+        const double ratio = qApp->devicePixelRatio();
+        setFlags(Qt::Window | Qt::FramelessWindowHint);
+        setGeometry(QRect(nativeGeometry.topLeft() / ratio, nativeGeometry.size() / ratio));
+        show();
+    }
+
+    int presses = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(QRect(QPoint(), size()), Qt::white); }
+    void mousePressEvent(QMouseEvent*) override { ++presses; }
+};
+
+// The whole screen as the X server shows it, through a program of its own.
+QImage rootScreenshot()
+{
+    QProcess import;
+    import.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")});
+    if (!import.waitForFinished(20000) || import.exitCode() != 0)
+        return QImage();
+    return QImage::fromData(import.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_RGB32);
+}
+
+bool near(QRgb seen, QRgb wanted, int tolerance)
+{
+    return std::abs(qRed(seen) - qRed(wanted)) <= tolerance && std::abs(qGreen(seen) - qGreen(wanted)) <= tolerance
+        && std::abs(qBlue(seen) - qBlue(wanted)) <= tolerance;
+}
+
+// Waits until the window has put a frame on the screen after this call.
+bool waitForFrameOnScreen(QWindow* window)
+{
+    auto* quick = qobject_cast<QQuickWindow*>(window);
+    if (!quick)
+        return false;
+    bool swapped = false;
+    const QMetaObject::Connection connection =
+        QObject::connect(quick, &QQuickWindow::frameSwapped, quick, [&swapped] { swapped = true; }, Qt::QueuedConnection);
+    quick->update();
+    const bool done = QTest::qWaitFor([&swapped] { return swapped; }, 10000);
+    QObject::disconnect(connection);
+    // The server has the frame once the swap was flushed; give it a moment to show it.
+    QTest::qWait(100);
+    return done;
 }
 
 // A part of the overlay's reticle, miniature and countdown layers.
@@ -156,6 +226,17 @@ qulonglong hoveredWindowId(QObject* overlay)
     if (hovered.canConvert<QJSValue>())
         hovered = hovered.value<QJSValue>().toVariant();
     return hovered.toMap().value(QStringLiteral("windowId")).toULongLong();
+}
+
+// Documents wired as the composition root wires them, their captures writing to the engine's "capture"
+// provider, where the overlay's backdrop reads (the fixture's wiring writes to one of its own).
+void wireDocumentsToTheOverlay(CaptureFlowFixture& flow)
+{
+    flow.wireDocuments();
+    auto* provider = static_cast<CaptureImageProvider*>(flow.documents.shell.engine->imageProvider(QStringLiteral("capture")));
+    QObject::connect(&flow.documents.documents, &DocumentManager::documentCreated, &flow.documents.documents,
+                     [provider](Document* created) { created->captureModel()->setImageProvider(provider); },
+                     Qt::DirectConnection);
 }
 
 // Every phase the lifecycle passes through from now on.
@@ -220,10 +301,14 @@ private slots:
     void aDragCommitsExactlyTheChosenPixels()
     {
         CaptureFlowFixture flow(PlatformFactory::createCaptureEngine().release());
-        flow.wireDocuments();
+        UiEngineBinding::prepareCaptureOverlay(flow.overlay(), &flow.facade);
+        wireDocumentsToTheOverlay(flow);
         QPointer<Document> document;
-        QObject::connect(&flow.documents.documents, &DocumentManager::documentCreated,
-                         [&](Document* created) { document = created; });
+        std::shared_ptr<QImage> committed;
+        QObject::connect(&flow.documents.documents, &DocumentManager::documentCreated, [&](Document* created) {
+            document = created;
+            committed = committedWhenFinal(created);
+        });
         flow.initializer.startCapture(0, QStringLiteral("hotkey"));
         QVERIFY(document);
         QTRY_VERIFY(flow.overlay()->isVisible());
@@ -239,8 +324,8 @@ private slots:
         QCOMPARE(phases->first(), CaptureLifecycle::Dragging);
         QTRY_VERIFY(!flow.overlay()->isVisible());
 
-        QTRY_VERIFY_WITH_TIMEOUT(document && !committedPixels(document->captureModel()).isNull(), 10000);
-        const QImage frame = committedPixels(document->captureModel());
+        QTRY_VERIFY_WITH_TIMEOUT(!committed->isNull(), 10000);
+        const QImage frame = *committed;
         QCOMPARE(frame.size(), QSize(400, 300));
         QString mismatch;
         for (int y = 0; y < frame.height() && mismatch.isEmpty(); y += 23) {
@@ -250,13 +335,122 @@ private slots:
                                    .arg(frame.pixel(x, y), 0, 16).arg(pattern(200 + x, 150 + y), 0, 16);
             }
         }
-        // Known fault: without a compositing manager the live stream may read the overlay's own pixels,
-        // depending on whether a grab lands while it is mapped; only a composited desktop is checked.
-        if (qEnvironmentVariableIsSet("KESTRELIO_TEST_COMPOSITOR")) {
-            QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
-            QCOMPARE(frame.pixel(399, 299), pattern(599, 449));
-        }
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+        QCOMPARE(frame.pixel(399, 299), pattern(599, 449));
         settle(flow, document);
+    }
+
+    // While aiming, the screen shows the desktop beneath the overlay, not black: through the compositing
+    // manager, or without one from the overlay's own backdrop, which holds the desktop from before the
+    // window maps, so not even its first frame is black.
+    void aimingShowsTheDesktop()
+    {
+        CaptureFlowFixture flow(PlatformFactory::createCaptureEngine().release());
+        UiEngineBinding::prepareCaptureOverlay(flow.overlay(), &flow.facade);
+        wireDocumentsToTheOverlay(flow);
+        const auto cancel = qScopeGuard([&flow] { flow.lifecycle.cancel(); });
+        const bool compositing = flow.facade.isCompositingActive();
+        auto* backdrop = flow.captureRoot->findChild<QObject*>(QStringLiteral("liveBackdrop"));
+        QVERIFY(backdrop);
+        // Whether the backdrop held the desktop when the overlay's first frame was made.
+        std::optional<bool> backdropInFirstFrame;
+        QObject::connect(qobject_cast<QQuickWindow*>(flow.overlay()), &QQuickWindow::afterAnimating, backdrop,
+                         [&backdropInFirstFrame, backdrop, &flow] {
+                             const int imageReady = 1;
+                             if (flow.overlay()->isVisible() && !backdropInFirstFrame)
+                                 backdropInFirstFrame = backdrop->property("visible").toBool()
+                                     && backdrop->property("status").toInt() == imageReady;
+                         });
+        flow.initializer.startCapture(0, QStringLiteral("hotkey"));
+        Document* document = flow.owner();
+        QVERIFY(document);
+        QTRY_VERIFY_WITH_TIMEOUT(document->captureModel()->framesReady(), 10000);
+        QTRY_VERIFY(flow.overlay()->property("nativeCaptureInputActive").toBool());
+        QTRY_VERIFY(flow.overlay()->isExposed());
+        QVERIFY(waitForFrameOnScreen(flow.overlay()));
+        QVERIFY(backdropInFirstFrame.has_value());
+        QCOMPARE(*backdropInFirstFrame, !compositing);
+
+        const QImage screen = rootScreenshot();
+        QVERIFY(!screen.isNull());
+        int samples = 0;
+        int matching = 0;
+        QString first;
+        for (int y = 7; y < screen.height(); y += 61) {
+            for (int x = 11; x < screen.width(); x += 53) {
+                ++samples;
+                if (near(screen.pixel(x, y), pattern(x, y), 8))
+                    ++matching;
+                else if (first.isEmpty())
+                    first = QStringLiteral("%1,%2 is %3, not %4").arg(x).arg(y).arg(screen.pixel(x, y), 0, 16)
+                                .arg(pattern(x, y), 0, 16);
+            }
+        }
+        // The overlay's own hints and cursor may cover a few samples.
+        QVERIFY2(matching >= samples * 95 / 100,
+                 qPrintable(QStringLiteral("%1 of %2 samples show the desktop; first other: %3").arg(matching).arg(samples).arg(first)));
+    }
+
+    // While the overlay lets the pointer through (a countdown, a scrolling capture), what lies beneath it
+    // shows and takes the clicks; without a compositing manager the window is cut down to its outlines.
+    void aClickThroughOverlayShowsWhatLiesBeneath_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("delayed region") << 5;
+        QTest::newRow("scrolling region") << 8;
+    }
+
+    void aClickThroughOverlayShowsWhatLiesBeneath()
+    {
+        QFETCH(int, mode);
+        // A countdown that does not end while the test looks.
+        SettingsManager::instance()->setCaptureDelaySeconds(SettingsManager::MaxCaptureDelaySeconds);
+        const auto restoreDelay = qScopeGuard([] { SettingsManager::instance()->setCaptureDelaySeconds(5); });
+        CaptureFlowFixture flow(PlatformFactory::createCaptureEngine().release());
+        UiEngineBinding::prepareCaptureOverlay(flow.overlay(), &flow.facade);
+        wireDocumentsToTheOverlay(flow);
+        const auto cancel = qScopeGuard([&flow] { flow.lifecycle.cancel(); });
+        // Made after the fixture, which deletes the top-level windows left when it ends.
+        WindowBeneath beneath(QRect(300, 200, 400, 300));
+        QVERIFY(QTest::qWaitForWindowExposed(&beneath));
+        const QRgb white = qRgb(255, 255, 255);
+        const bool compositing = flow.facade.isCompositingActive();
+        flow.initializer.startCapture(mode, QStringLiteral("hotkey"));
+        Document* document = flow.owner();
+        QVERIFY(document);
+        QTRY_VERIFY_WITH_TIMEOUT(document->captureModel()->framesReady(), 10000);
+        QTRY_VERIFY(flow.overlay()->property("nativeCaptureInputActive").toBool());
+
+        // The region's right edge, 500 root pixels from the left, crosses the window beneath.
+        const double ratio = qApp->devicePixelRatio();
+        QVERIFY(drag(QPoint(qRound(100 / ratio), qRound(100 / ratio)), QPoint(qRound(500 / ratio), qRound(400 / ratio))));
+        QTRY_VERIFY(flow.overlay()->flags().testFlag(Qt::WindowTransparentForInput));
+        QCOMPARE(flow.overlay()->mask().isEmpty(), compositing);
+        QVERIFY(waitForFrameOnScreen(flow.overlay()));
+
+        const QImage screen = rootScreenshot();
+        QVERIFY(!screen.isNull());
+        const struct
+        {
+            QPoint point;
+            QRgb beneath;
+        } shown[] = {{{150, 150}, pattern(150, 150)}, {{400, 300}, white}, {{600, 300}, white}, {{50, 450}, pattern(50, 450)}};
+        for (const auto& sample : shown) {
+            QVERIFY2(near(screen.pixel(sample.point), sample.beneath, 8),
+                     qPrintable(QStringLiteral("%1,%2 is %3").arg(sample.point.x()).arg(sample.point.y())
+                                    .arg(screen.pixel(sample.point), 0, 16)));
+        }
+        // The outline stays the overlay's: over the window beneath it is not that window's white.
+        if (!compositing)
+            QVERIFY(!near(screen.pixel(499, 300), white, 8));
+
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("600"), QStringLiteral("300"), QStringLiteral("click"),
+                         QStringLiteral("1")}));
+        QTRY_COMPARE(beneath.presses, 1);
+
+        flow.lifecycle.cancel();
+        QTRY_VERIFY(!flow.overlay()->isVisible());
+        QTRY_VERIFY(flow.overlay()->mask().isEmpty());
     }
 
     // The desktop changed after the overlay opened frozen: the frame is what was frozen.
@@ -265,8 +459,11 @@ private slots:
         CaptureFlowFixture flow(PlatformFactory::createCaptureEngine().release());
         flow.wireDocuments();
         QPointer<Document> document;
-        QObject::connect(&flow.documents.documents, &DocumentManager::documentCreated,
-                         [&](Document* created) { document = created; });
+        std::shared_ptr<QImage> committed;
+        QObject::connect(&flow.documents.documents, &DocumentManager::documentCreated, [&](Document* created) {
+            document = created;
+            committed = committedWhenFinal(created);
+        });
         flow.initializer.startCapture(9, QStringLiteral("hotkey"));
         QVERIFY(document);
         QTRY_VERIFY_WITH_TIMEOUT(document->captureModel()->frozen(), 10000);
@@ -276,8 +473,8 @@ private slots:
         const double ratio = qApp->devicePixelRatio();
         QVERIFY(drag(QPoint(qRound(200 / ratio), qRound(150 / ratio)), QPoint(qRound(600 / ratio), qRound(450 / ratio))));
         QTRY_VERIFY(!flow.overlay()->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(document && document->captureModel()->frameCount() > 0, 10000);
-        const QImage frame = committedPixels(document->captureModel());
+        QTRY_VERIFY_WITH_TIMEOUT(!committed->isNull(), 10000);
+        const QImage frame = *committed;
         QCOMPARE(frame.size(), QSize(400, 300));
         QCOMPARE(frame.pixel(10, 10), pattern(210, 160));
         QCOMPARE(frame.pixel(390, 290), pattern(590, 440));
@@ -615,8 +812,11 @@ private slots:
         CaptureFlowFixture flow(PlatformFactory::createCaptureEngine().release());
         flow.wireDocuments();
         QPointer<Document> document;
-        QObject::connect(&flow.documents.documents, &DocumentManager::documentCreated,
-                         [&](Document* created) { document = created; });
+        std::shared_ptr<QImage> committed;
+        QObject::connect(&flow.documents.documents, &DocumentManager::documentCreated, [&](Document* created) {
+            document = created;
+            committed = committedWhenFinal(created);
+        });
         flow.initializer.startCapture(5, QStringLiteral("hotkey"));
         QVERIFY(document);
         QTRY_VERIFY(flow.overlay()->isVisible());
@@ -634,8 +834,8 @@ private slots:
         QVERIFY2(counting.elapsed() >= 800, qPrintable(QString::number(counting.elapsed())));
         QTRY_VERIFY(!flow.overlay()->isVisible());
 
-        QTRY_VERIFY_WITH_TIMEOUT(document && !committedPixels(document->captureModel()).isNull(), 10000);
-        const QImage frame = committedPixels(document->captureModel());
+        QTRY_VERIFY_WITH_TIMEOUT(!committed->isNull(), 10000);
+        const QImage frame = *committed;
         QCOMPARE(frame.size(), QSize(400, 300));
         for (const QPoint inside : {QPoint(10, 10), QPoint(200, 150), QPoint(389, 289)})
             QVERIFY2(frame.pixel(inside) != pattern(200 + inside.x(), 150 + inside.y()), "the frame of the release");

@@ -206,7 +206,10 @@ private slots:
         opener.setProcessChannelMode(QProcess::MergedChannels);
         opener.start(QStringLiteral("xdg-open"), {QStringLiteral("kestrelio://anything?from=desktop")});
         QVERIFY2(waitFor("Received URL via IPC: anything", 15000), output.constData());
-        QVERIFY2(opener.waitForFinished(10000), opener.readAll().constData());
+        // The hand-over can end the opener before the primary's line is read.
+        QVERIFY2(opener.state() == QProcess::NotRunning || opener.waitForFinished(10000), opener.readAll().constData());
+        QCOMPARE(opener.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(opener.exitCode(), 0);
         QTest::qWait(300);
         output += primary.readAll();
         QVERIFY2(!output.contains("Starting capture session") && !output.contains("Legal terms not accepted"), output.constData());

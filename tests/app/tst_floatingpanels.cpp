@@ -55,7 +55,9 @@ private slots:
         shell.manager->notifyCaptureCompleted(nullptr, screen, QRect(0, 0, 100, 100));
         QPointer<QWindow> first = findWindow("PreviewFolder");
         QVERIFY(first && first->isVisible());
-        QCOMPARE(settled.count(), 1);
+        // The reveal is reported after the completion returns, once its receivers have connected.
+        QCOMPARE(settled.count(), 0);
+        QTRY_COMPARE(settled.count(), 1);
         // The folder sits at the bottom right of the capture's screen.
         QVERIFY(screen.contains(first->geometry()));
         QVERIFY(first->geometry().right() > screen.center().x());

@@ -4,11 +4,15 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QProcess>
+#include <QQuickItem>
+#include <QQuickWindow>
 
 namespace {
 
 const QString kCompleted = QStringLiteral("capture_completed");
+const QString kRevealFallback = QStringLiteral("Reveal never settled — starting post-capture work via fallback timer");
 
 // What the X11 clipboard serves as PNG to another client.
 QImage clipboardImage()
@@ -98,8 +102,6 @@ private slots:
         QVERIFY(!QFileInfo::exists(path));
         QCOMPARE(folder.count(), preview ? 1 : 0);
         QCOMPARE(flash.count(), mode == QLatin1String("copy") ? 1 : 0);
-        if (preview)
-            flow.manager()->notifyCaptureRevealSettled();
         if (mode == QLatin1String("edit")) {
             QWindow* editor = DocumentShell::editorRoot();
             QVERIFY(editor);
@@ -118,8 +120,10 @@ private slots:
         QCOMPARE(flow.events(kCompleted), QList<QVariantMap>{expected});
         QCOMPARE(flow.initializer.captureMode(), QString());
 
-        // The file is written once the frames are final, and loads again with the red window in it.
+        // The file is written once the frames are final, and loads again with the red window in it. In
+        // preview mode the folder's own reveal starts that work, not the fallback timer.
         QTRY_COMPARE_WITH_TIMEOUT(finalized->count(), 1, 10000);
+        QVERIFY(!flow.lines().contains(kRevealFallback));
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path) && !flow.events(QStringLiteral("document_saved")).isEmpty(),
                                  10000);
         DocumentManager reader(nullptr);
@@ -154,10 +158,19 @@ private slots:
         CaptureFlowFixture flow(PlatformFactory::createCaptureEngine().release());
         QPointer<Document> idle = flow.documents.cleanDocument(QStringLiteral("idle"));
         flow.wireDocuments();
-        // The folder here reports its reveal at once; this test takes that away.
+        // The folder here reports its reveal; this test takes that away by muting its handlers.
         flow.manager()->prewarmPreviewFolderWindow();
-        QObject::disconnect(flow.manager(), &WindowManager::captureCompleted, nullptr, nullptr);
-        const QString fallback = QStringLiteral("Reveal never settled — starting post-capture work via fallback timer");
+        const QList<QWindow*> windows = QGuiApplication::allWindows();
+        const auto folder = std::find_if(windows.cbegin(), windows.cend(),
+                                         [](const QWindow* window) { return window->title() == "PreviewFolder"; });
+        QVERIFY(folder != windows.cend() && qobject_cast<QQuickWindow*>(*folder));
+        int muted = 0;
+        for (QObject* child : qobject_cast<QQuickWindow*>(*folder)->contentItem()->findChildren<QObject*>()) {
+            if (child->inherits("QQmlConnections"))
+                muted += child->setProperty("enabled", false) ? 1 : 0;
+        }
+        QVERIFY(muted > 0);
+        const QString& fallback = kRevealFallback;
         flow.initializer.startCapture(2, QStringLiteral("hotkey"));
         QTRY_VERIFY_WITH_TIMEOUT(!flow.events(kCompleted).isEmpty(), 10000);
         QElapsedTimer timer;

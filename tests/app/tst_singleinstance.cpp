@@ -74,11 +74,14 @@ private:
     }
 
     // Runs the program as a later launch and returns its exit code, -1 when it did not end.
-    int launch(const QStringList& arguments, const QString& workingFolder, qint64* elapsedMs = nullptr)
+    int launch(const QStringList& arguments, const QString& workingFolder, qint64* elapsedMs = nullptr,
+               const QMap<QString, QString>& variables = {})
     {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        for (auto it = variables.cbegin(); it != variables.cend(); ++it)
+            environment.insert(it.key(), it.value());
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(workingFolder);
         process.setProcessChannelMode(QProcess::MergedChannels);
@@ -207,6 +210,18 @@ private slots:
         QCOMPARE(m_log->entries, expected);
         if (arguments.isEmpty())
             QVERIFY2(elapsedMs < 1000, qPrintable(QString::number(elapsedMs)));
+    }
+
+    // A later launch hands over before it connects to a display: it does so even with none reachable.
+    void aLaterLaunchNeedsNoDisplay()
+    {
+        startPrimary();
+        const QString document = files(QStringLiteral("capture.kescapture"));
+        QCOMPARE(launch({document}, m_folder.path(), nullptr,
+                        {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")},
+                         {QStringLiteral("DISPLAY"), QStringLiteral(":65000")}}),
+                 0);
+        QTRY_COMPARE(m_log->entries, QStringList{QStringLiteral("file:") + document});
     }
 
     void aQueryKeyGivenTwiceKeepsItsLastValue()

@@ -589,6 +589,48 @@ private slots:
         QCOMPARE(model.toCbor(), expected());
     }
 
+    // Entries are encoded ahead once the model is left alone, more of them than one turn of the event loop
+    // takes too, and a save then finds them current and the same as encoded in turn: after additions, a
+    // load, property edits and composition changes made after an earlier pass.
+    void entriesAreEncodedAheadWhenIdle_data()
+    {
+        QTest::addColumn<QString>("change");
+        for (const char* change : {"added", "loaded", "edited", "composition"})
+            QTest::newRow(change) << QString::fromLatin1(change);
+    }
+
+    void entriesAreEncodedAheadWhenIdle()
+    {
+        QFETCH(QString, change);
+        CompositionModel source(nullptr);
+        const QStringList types{QStringLiteral("rectangle"), QStringLiteral("arrow"), QStringLiteral("text"),
+                                QStringLiteral("pen"), QStringLiteral("counter")};
+        for (int i = 0; i < 600; ++i)
+            source.addAnnotation(makeAnnotation(types.at(i % types.size()), {double(i), 0}, {double(i) + 9, 7}),
+                                 placedAt(i, 2 * i));
+        CompositionModel loaded(nullptr);
+        CompositionModel& model = change == QLatin1String("added") ? source : loaded;
+        if (&model == &loaded)
+            QVERIFY(loaded.fromCbor(source.toCbor()));
+        const QStringList ids = model.getAnnotationOrder();
+        if (change == QLatin1String("edited") || change == QLatin1String("composition")) {
+            QTRY_VERIFY_WITH_TIMEOUT(model.areEncodedEntriesCurrent(), 10000);
+            for (int row = 0; row < ids.size(); row += 7) {
+                if (change == QLatin1String("edited"))
+                    model.getAnnotation(ids.at(row))->setProperty("startPoint", QPointF(-row, -row));
+                else
+                    model.setAnnotationLayer(ids.at(row), row + 1);
+            }
+        }
+        QVERIFY(!model.areEncodedEntriesCurrent());
+        QTRY_VERIFY_WITH_TIMEOUT(model.areEncodedEntriesCurrent(), 10000);
+
+        QList<AnnotationBundleEntry> entries;
+        for (const QString& id : ids)
+            entries.append({id, model.getAnnotation(id)->toCbor(), *model.getComposition(id)});
+        QCOMPARE(model.toCbor(), serializeAnnotationBundle(entries));
+    }
+
     void ordering()
     {
         CompositionModel model(nullptr);

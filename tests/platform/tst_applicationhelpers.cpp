@@ -323,19 +323,62 @@ private slots:
         QCOMPARE(target.steps, steps);
     }
 
+    // The hold is measured between the events' own times: a press and a release handled together (the
+    // program was busy while the key was held) count by when they happened.
+    void holdToQuitByEventTimes_data()
+    {
+        QTest::addColumn<quint64>("pressedAt");
+        QTest::addColumn<quint64>("releasedAt");
+        QTest::addColumn<bool>("releaseSuper");
+        QTest::addColumn<QStringList>("steps");
+        const QStringList confirmed{"started", "armed", "confirmed"};
+        const QStringList canceled{"started", "canceled"};
+        QTest::newRow("Q held 2 s") << quint64(50000) << quint64(52000) << false << confirmed;
+        QTest::newRow("Super let go after 2 s") << quint64(50000) << quint64(52000) << true << confirmed;
+        QTest::newRow("Q held 1.4 s") << quint64(50000) << quint64(51400) << false << canceled;
+        QTest::newRow("server clock wrapped") << quint64(0xfffffc18) << quint64(1000) << false << confirmed;
+        QTest::newRow("release stamped before the press") << quint64(52000) << quint64(50000) << false << canceled;
+        QTest::newRow("no times") << quint64(0) << quint64(0) << false << canceled;
+    }
+
+    void holdToQuitByEventTimes()
+    {
+        QFETCH(quint64, pressedAt);
+        QFETCH(quint64, releasedAt);
+        QFETCH(bool, releaseSuper);
+        QFETCH(QStringList, steps);
+        HoldToQuitGesture gesture;
+        GestureTarget target;
+        gesture.setTarget(&target);
+        QWindow window;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Q, Qt::MetaModifier);
+        press.setTimestamp(pressedAt);
+        QVERIFY(gesture.eventFilter(&window, &press));
+        QKeyEvent release(QEvent::KeyRelease, releaseSuper ? Qt::Key_Super_L : Qt::Key_Q, Qt::MetaModifier);
+        release.setTimestamp(releasedAt);
+        gesture.eventFilter(&window, &release);
+        QCOMPARE(gesture.state(), HoldToQuitGesture::State::Idle);
+        QTRY_COMPARE(target.steps, steps);
+    }
+
     // The server's key repeat sends a held Q as release and press pairs, most of them unmarked by Qt:
-    // holding must still arm and confirm, and letting go early must still cancel.
+    // holding must still arm and confirm, and letting go early must still cancel. With a busy program
+    // the whole hold (press, repeats, release) is read at once after the key is up.
     void holdToQuitWithKeyRepeat_data()
     {
         QTest::addColumn<int>("holdMs");
+        QTest::addColumn<bool>("busy");
         QTest::addColumn<QStringList>("steps");
-        QTest::newRow("held 2 s") << 2000 << QStringList{"started", "armed", "confirmed"};
-        QTest::newRow("held 1 s") << 1000 << QStringList{"started", "canceled"};
+        QTest::newRow("held 2 s") << 2000 << false << QStringList{"started", "armed", "confirmed"};
+        QTest::newRow("held 1 s") << 1000 << false << QStringList{"started", "canceled"};
+        QTest::newRow("held 2 s, program busy") << 2000 << true << QStringList{"started", "armed", "confirmed"};
+        QTest::newRow("held 1 s, program busy") << 1000 << true << QStringList{"started", "canceled"};
     }
 
     void holdToQuitWithKeyRepeat()
     {
         QFETCH(int, holdMs);
+        QFETCH(bool, busy);
         QFETCH(QStringList, steps);
         QCOMPARE(QProcess::execute(QStringLiteral("xset"), {QStringLiteral("r"), QStringLiteral("on")}), 0);
         QCOMPARE(QProcess::execute(QStringLiteral("xset"),
@@ -353,10 +396,21 @@ private slots:
         window.requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(&window));
 
-        QVERIFY(xdotool({QStringLiteral("keydown"), QStringLiteral("super+q")}));
-        QTest::qWait(holdMs);
-        QCOMPARE(target.steps.value(0), QStringLiteral("started"));
-        QVERIFY(xdotool({QStringLiteral("keyup"), QStringLiteral("q")}));
+        if (busy) {
+            // The keys go down and up while this thread handles no events.
+            QProcess keys;
+            keys.start(QStringLiteral("sh"),
+                       {QStringLiteral("-c"),
+                        QStringLiteral("xdotool keydown super+q; sleep %1; xdotool keyup q").arg(holdMs / 1000.0)});
+            QVERIFY(keys.waitForFinished(holdMs + 5000));
+            QCOMPARE(keys.exitCode(), 0);
+            QVERIFY(target.steps.isEmpty());
+        } else {
+            QVERIFY(xdotool({QStringLiteral("keydown"), QStringLiteral("super+q")}));
+            QTest::qWait(holdMs);
+            QCOMPARE(target.steps.value(0), QStringLiteral("started"));
+            QVERIFY(xdotool({QStringLiteral("keyup"), QStringLiteral("q")}));
+        }
         QTRY_COMPARE(target.steps, steps);
         QVERIFY(xdotool({QStringLiteral("keyup"), QStringLiteral("super")}));
         QTest::qWait(100);

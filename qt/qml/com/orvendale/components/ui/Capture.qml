@@ -33,6 +33,12 @@ Window {
     property var hoveredWindow: null
     property alias currentScreenIndex: mouseAreaComponent.currentScreenIndex
     readonly property real _dockClearance: _computeDockClearance()
+    // Without a compositing manager transparent pixels show black: the overlay then draws the desktop
+    // itself while it takes input, and cuts itself down to its outlines while it lets the pointer
+    // through. Read on every show.
+    property bool compositingActive: true
+    readonly property bool clickThrough: delayedCapturePending || scrollCapturePending
+    readonly property var clickThroughRects: _clickThroughRects()
 
     readonly property alias selectionArea: mouseAreaComponent
     readonly property alias keyHandler: freezeKeyHandler
@@ -85,6 +91,7 @@ Window {
 
     function updateWindowGeometry() {
         applyScreenGeometry()
+        _takeBackdropStill()
         const generation = sessionGeneration
         Qt.callLater(restoreFocusAfterPlacement, generation)
     }
@@ -141,6 +148,32 @@ Window {
         return Math.max(0, y + height - (available.y + available.height))
     }
 
+    // The pixels the outlines cover while the window lets the pointer through: the scrolling frame runs
+    // from 1 px outside its region to 3 px inside; the delayed region's outline lists its own.
+    function _clickThroughRects() {
+        if (scrollCapturePending)
+            return _ring(pendingScrollRect, 1, 3)
+        if (delayedCapturePending)
+            return selectionLayers.delayedOutlineRects
+        return []
+    }
+
+    function _ring(rect, outside, inside) {
+        const x = rect.x - outside
+        const y = rect.y - outside
+        const width = rect.width + 2 * outside
+        const height = rect.height + 2 * outside
+        const band = outside + inside
+        return [Qt.rect(x, y, width, band), Qt.rect(x, y + height - band, width, band),
+                Qt.rect(x, y + band, band, height - 2 * band), Qt.rect(x + width - band, y + band, band, height - 2 * band)]
+    }
+
+    // A still of the screen the window now covers, for the backdrop until the capture's frames of it come.
+    function _takeBackdropStill() {
+        if (!compositingActive && !clickThrough && captureMode !== 6 && captureModel && currentScreenIndex >= 0)
+            captureModel.takeLiveFrameStill(currentScreenIndex)
+    }
+
     function _cursorRatio() {
         return capture.screen ? capture.screen.devicePixelRatio : 1
     }
@@ -153,6 +186,7 @@ Window {
         pendingDelayedRect = Qt.rect(0, 0, 0, 0)
         pendingDelayedWindow = null
         currentScreenIndex = captureModel.getScreenIndexAtCursor()
+        compositingActive = platform ? platform.isCompositingActive() : true
         updateWindowGeometry()
         freezeKeyHandler.forceActiveFocus()
 
@@ -193,6 +227,8 @@ Window {
         pendingScrollRect = Qt.rect(0, 0, 0, 0)
         if (platform)
             platform.setWindowClickThrough(capture, false)
+        if (captureModel)
+            captureModel.releaseLiveFrame()
     }
 
     function _refreshForActiveSpace(generation) {
@@ -290,6 +326,20 @@ Window {
             capture.updateWindowGeometry()
             capture.pendingDelayedRect = Qt.rect(0, 0, capture.width, capture.height)
         }
+    }
+
+    CaptureLiveBackdrop {
+        objectName: "liveBackdrop"
+        anchors.fill: parent
+        z: -1
+        captureModel: capture.captureModel
+        active: capture.visible && !capture.compositingActive && !capture.clickThrough
+    }
+
+    WindowMask {
+        window: capture
+        active: capture.visible && !capture.compositingActive && capture.clickThrough
+        rects: capture.clickThroughRects
     }
 
     Item {

@@ -22,6 +22,10 @@ Window {
         show()
     }
 
+    function _reportRevealSettled() {
+        windowManager.notifyCaptureRevealSettled()
+    }
+
     Connections {
         target: windowManager
 
@@ -29,7 +33,8 @@ Window {
             folder.document = document
             folder.captureScreenGeometry = captureScreenGeometry
             folder._showAtBottomRight(captureScreenGeometry)
-            windowManager.notifyCaptureRevealSettled()
+            // Reported once shown, on the next turn: the post-capture step connects after this returns.
+            Qt.callLater(folder._reportRevealSettled)
         }
         function onShowPreviewFolderRequested(cursorPos) {
             folder.show()
