@@ -1,7 +1,7 @@
 #pragma once
 
-// What the benchmarks that run the real program share: an Xvfb server of 1920x1080 with openbox of
-// their own, an X connection told of every window mapped or unmapped on the root, memory of a process
+// What the benchmarks that run the real program share: an Xvfb server (1920x1080 unless told) with
+// openbox of their own, an X connection told of every window mapped or unmapped on the root, memory of a process
 // and medians.
 #include <QDir>
 #include <QFile>
@@ -75,11 +75,12 @@ public:
         }
     }
 
-    bool start()
+    // `screen` is Xvfb's size and depth of screen 0.
+    bool start(const QString& screen = QStringLiteral("1920x1080x24"))
     {
         m_server.start(QStringLiteral("Xvfb"),
                        {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                        QStringLiteral("1920x1080x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                        screen, QStringLiteral("-nolisten"), QStringLiteral("tcp"),
                         QStringLiteral("+extension"), QStringLiteral("GLX")});
         while (!m_server.canReadLine() && m_server.waitForReadyRead(10000)) {
         }

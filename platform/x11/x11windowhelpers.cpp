@@ -63,33 +63,11 @@ void setWindowFlag(QWindow* window, Qt::WindowType flag, bool on)
 
 // A window manager stacks a focused full-screen window above every window it manages, whatever their
 // state, so the windows that must be above it are not managed at all: they stack where they raise
-// themselves. The flag takes effect when the window next maps.
+// themselves.
 bool bypassesWindowManager(const QWindow* window)
 {
     return stored(window, kLevelProperty, kLevelNormal) >= kLevelAboveOverlay
         || stored(window, kAboveFullScreenProperty, false);
-}
-
-// A shown window that must bypass the window manager while it is managed, or handed to the window
-// manager to map, is taken out of its hands at once; one that no longer needs to bypass it stays
-// unmanaged until it next maps.
-void applyBypass(QWindow* window)
-{
-    const bool bypass = bypassesWindowManager(window);
-    setWindowFlag(window, Qt::X11BypassWindowManagerHint, bypass);
-    const xcb_window_t native = X11WindowHints::nativeWindow(window);
-    if (bypass && window->isVisible() && window->parent() == nullptr
-        && (X11WindowHints::isInFrame(native) || !X11WindowHints::isMapped(native)))
-        X11WindowHints::remapUnmanaged(native);
-}
-
-void applyLevel(QWindow* window, int level)
-{
-    window->setProperty(kLevelProperty, level);
-    setWindowFlag(window, Qt::WindowStaysOnTopHint, level > kLevelNormal);
-    applyBypass(window);
-    if (level >= kLevelAboveOverlay)
-        window->raise();
 }
 
 // The program's visible windows above the overlay level go back on top of it.
@@ -103,33 +81,83 @@ void raiseWindowsAboveOverlay(const QWindow* overlay)
     }
 }
 
-// Keeps a window above full-screen windows on every show: whoever set its flags since keeps it out of
-// the window manager's hands, and it maps on top of everything, under the program's windows that
-// stand above the overlay.
-class AboveFullScreenOnShow : public QObject
+// Follows the shows of a window that bypasses the window manager. Qt sends the show event just before
+// it maps the window, so until then the flag alone decides how it maps. A window above full-screen
+// windows keeps the flag whoever set its flags since, and maps on top of everything, under the
+// program's windows that stand above the overlay.
+class WindowManagerBypass : public QObject
 {
 public:
-    explicit AboveFullScreenOnShow(QWindow* window)
-        : QObject(window)
-        , m_window(window)
+    static WindowManagerBypass* of(QWindow* window)
     {
-        window->installEventFilter(this);
+        QObject* bypass = window->property(kBypassProperty).value<QObject*>();
+        if (bypass == nullptr) {
+            bypass = new WindowManagerBypass(window);
+            window->setProperty(kBypassProperty, QVariant::fromValue<QObject*>(bypass));
+        }
+        return static_cast<WindowManagerBypass*>(bypass);
     }
+
+    // Whether the window was asked to map since it was last hidden.
+    bool mapRequested() const { return m_mapRequested; }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        // Sent before the window maps.
-        if (watched == m_window && event->type() == QEvent::Show && stored(m_window, kAboveFullScreenProperty, false)) {
-            setWindowFlag(m_window, Qt::X11BypassWindowManagerHint, true);
-            m_window->raise();
-            raiseWindowsAboveOverlay(m_window);
+        if (watched != m_window)
+            return false;
+        if (event->type() == QEvent::Hide) {
+            m_mapRequested = false;
+        } else if (event->type() == QEvent::Show) {
+            m_mapRequested = true;
+            if (stored(m_window, kAboveFullScreenProperty, false)) {
+                setWindowFlag(m_window, Qt::X11BypassWindowManagerHint, true);
+                m_window->raise();
+                raiseWindowsAboveOverlay(m_window);
+            }
         }
         return false;
     }
 
 private:
+    static constexpr const char* kBypassProperty = "_kestrelio_windowManagerBypass";
+
+    explicit WindowManagerBypass(QWindow* window)
+        : QObject(window)
+        , m_window(window)
+        , m_mapRequested(window->isVisible())
+    {
+        window->installEventFilter(this);
+    }
+
     QWindow* m_window;
+    bool m_mapRequested;
 };
+
+// A window that must bypass the window manager but was already asked to map as a managed one is mapped
+// unmanaged at once: one in the window manager's frame is taken out of it, and one whose map request
+// may still wait for the window manager is mapped by us, as the window manager leaves an
+// override-redirect window unmapped. One that no longer needs to bypass it stays unmanaged until it
+// next maps.
+void applyBypass(QWindow* window)
+{
+    const bool bypass = bypassesWindowManager(window);
+    const bool mapRequested = WindowManagerBypass::of(window)->mapRequested();
+    setWindowFlag(window, Qt::X11BypassWindowManagerHint, bypass);
+    if (!bypass || !mapRequested || window->parent() != nullptr)
+        return;
+    const xcb_window_t native = X11WindowHints::nativeWindow(window);
+    if (X11WindowHints::isInFrame(native) || !X11WindowHints::isMapped(native))
+        X11WindowHints::remapUnmanaged(native);
+}
+
+void applyLevel(QWindow* window, int level)
+{
+    window->setProperty(kLevelProperty, level);
+    setWindowFlag(window, Qt::WindowStaysOnTopHint, level > kLevelNormal);
+    applyBypass(window);
+    if (level >= kLevelAboveOverlay)
+        window->raise();
+}
 
 void applyCollectionBehavior(QWindow* window, quint32 behavior)
 {
@@ -260,11 +288,8 @@ void X11WindowHelpers::setWindowAboveFullScreenWindows(QWindow* window, bool abo
 {
     if (X11WindowHints::nativeWindow(window) == XCB_WINDOW_NONE)
         return;
-    const bool watched = window->property(kAboveFullScreenProperty).isValid();
     window->setProperty(kAboveFullScreenProperty, above);
     applyBypass(window);
-    if (!watched)
-        new AboveFullScreenOnShow(window);
 }
 
 bool X11WindowHelpers::joinsAllSpaces(const QWindow* window)

@@ -171,6 +171,20 @@ bool waitForFrameOnScreen(QWindow* window)
     return done;
 }
 
+// A part of the overlay's reticle, miniature and countdown layers.
+QObject* selectionLayer(QObject* overlay, const char* name)
+{
+    QObject* layers = overlay->property("selectionLayers").value<QObject*>();
+    return layers ? layers->property(name).value<QObject*>() : nullptr;
+}
+
+// The centre of a window in native pixels, for xdotool.
+QStringList nativeCentre(const QWindow* window)
+{
+    const QPoint centre = window->geometry().center();
+    return {native(centre.x()), native(centre.y())};
+}
+
 // Root pixels of a logical geometry, for windows of other clients.
 QRect nativeRect(const QRect& logical)
 {
@@ -212,20 +226,6 @@ qulonglong hoveredWindowId(QObject* overlay)
     if (hovered.canConvert<QJSValue>())
         hovered = hovered.value<QJSValue>().toVariant();
     return hovered.toMap().value(QStringLiteral("windowId")).toULongLong();
-}
-
-// A part of the overlay's reticle, miniature and countdown layers.
-QObject* selectionLayer(QObject* overlay, const char* name)
-{
-    QObject* layers = overlay->property("selectionLayers").value<QObject*>();
-    return layers ? layers->property(name).value<QObject*>() : nullptr;
-}
-
-// The centre of a window in native pixels, for xdotool.
-QStringList nativeCentre(const QWindow* window)
-{
-    const QPoint centre = window->geometry().center();
-    return {native(centre.x()), native(centre.y())};
 }
 
 // Documents wired as the composition root wires them, their captures writing to the engine's "capture"
@@ -707,140 +707,6 @@ private slots:
         QVERIFY(xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
     }
 
-    // Another application's active full-screen window and a dock that reserves the bottom of the screen
-    // stay below the overlay; the program's windows above the overlay stay above it, both one shown
-    // before the overlay and the scrolling controls shown once a scrolling region is chosen.
-    void theOverlayStandsAboveFullScreenWindowsAndDocks()
-    {
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        ManagedClientWindow dock(nativeRect(QRect(0, screen.height() - 40, screen.width(), 40)), qRgb(20, 20, 160),
-                                 QStringLiteral("Dock"), ManagedClientWindow::BottomDock);
-        ManagedClientWindow other(nativeRect(QRect(100, 100, 500, 300)), qRgb(200, 40, 40),
-                                  QStringLiteral("Full-screen client"));
-        QVERIFY(other.makeFullScreenAndActive());
-        QTRY_VERIFY(other.isFullScreen());
-        // The window manager puts an active full-screen window above every level it manages.
-        QTRY_VERIFY(isAbove(other.id(), dock.id()));
-
-        CaptureFlowFixture flow;
-        CompanionWindow companion(&flow.facade, QRect(700, 40, 200, 80));
-        companion.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&companion));
-        const auto cancel = qScopeGuard([&flow] { flow.lifecycle.cancel(); });
-        flow.initializer.startCapture(8, QStringLiteral("hotkey"));
-        QVERIFY(QTest::qWaitForWindowExposed(flow.overlay()));
-        const auto overlay = xcb_window_t(flow.overlay()->winId());
-        QTRY_VERIFY(isAbove(overlay, other.id()));
-        QVERIFY(isAbove(overlay, dock.id()));
-        QVERIFY(isAbove(xcb_window_t(companion.winId()), overlay));
-
-        QVERIFY(ManagedClientWindow::wmctrl({QStringLiteral("-i"), QStringLiteral("-a"), other.hexId()}));
-        QTest::qWait(300);
-        QVERIFY(isAbove(overlay, other.id()));
-
-        QTRY_VERIFY(flow.owner()->captureModel()->framesReady());
-        QTRY_VERIFY(flow.captureRoot->property("selectionArea").value<QObject*>()->property("enabled").toBool());
-        QTRY_VERIFY(flow.overlay()->property("nativeCaptureInputActive").toBool());
-        QVERIFY(drag(QPoint(50, 60), QPoint(250, 160)));
-        QTRY_VERIFY(flow.hud()->isVisible());
-        QVERIFY(QTest::qWaitForWindowExposed(flow.hud()));
-        QTRY_VERIFY(isAbove(xcb_window_t(flow.hud()->winId()), overlay));
-        QVERIFY(isAbove(overlay, other.id()));
-        QVERIFY(isAbove(xcb_window_t(companion.winId()), overlay));
-    }
-
-    // A dock that reserves a band at the bottom of the screen lifts what the overlay keeps above the
-    // dock by the band's height, for as long as the band is reserved.
-    void theDockClearanceFollowsAStrut()
-    {
-        CaptureFlowFixture flow;
-        const auto cancel = qScopeGuard([&flow] { flow.lifecycle.cancel(); });
-        flow.initializer.startCapture(0, QStringLiteral("hotkey"));
-        QVERIFY(QTest::qWaitForWindowExposed(flow.overlay()));
-        QObject* overlay = flow.captureRoot;
-        QCOMPARE(overlay->property("_dockClearance").toDouble(), 0.0);
-
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        const QRect band = nativeRect(QRect(0, screen.height() - 48, screen.width(), 48));
-        {
-            ManagedClientWindow dock(band, qRgb(20, 20, 160), QStringLiteral("Dock"), ManagedClientWindow::BottomDock);
-            QTRY_COMPARE(overlay->property("_dockClearance").toDouble(), 48.0);
-            dock.removeStrut();
-            QTRY_COMPARE(overlay->property("_dockClearance").toDouble(), 0.0);
-            dock.setBottomStrut(band);
-            QTRY_COMPARE(overlay->property("_dockClearance").toDouble(), 48.0);
-        }
-        QTRY_COMPARE(overlay->property("_dockClearance").toDouble(), 0.0);
-        QVERIFY(flow.overlay()->isVisible());
-    }
-
-    // In window mode a click on another application's window captures exactly that window; a click on
-    // the bare desktop does nothing.
-    void aWindowClick_data()
-    {
-        QTest::addColumn<bool>("onWindow");
-        QTest::newRow("on a window") << true;
-        QTest::newRow("on the bare desktop") << false;
-    }
-
-    void aWindowClick()
-    {
-        QFETCH(bool, onWindow);
-        const QRect geometry = nativeRect(QRect(300, 200, 400, 250));
-        const QRgb colour = qRgb(30, 160, 90);
-        ManagedClientWindow target(geometry, colour, QStringLiteral("Coloured client"));
-        CaptureFlowFixture flow(PlatformFactory::createCaptureEngine().release());
-        flow.wireDocuments();
-        QPointer<Document> document;
-        QObject::connect(&flow.documents.documents, &DocumentManager::documentCreated,
-                         [&](Document* created) { document = created; });
-        flow.initializer.startCapture(1, QStringLiteral("hotkey"));
-        QVERIFY(document);
-        QObject* overlay = flow.captureRoot;
-        QTRY_VERIFY(flow.overlay()->property("nativeCaptureInputActive").toBool());
-        QTRY_VERIFY(overlay->property("selectionArea").value<QObject*>()->property("enabled").toBool());
-
-        const QPoint point = onWindow ? geometry.center() : geometry.bottomRight() + QPoint(150, 150);
-        QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())}));
-        if (onWindow) {
-            QTRY_COMPARE(hoveredWindowId(overlay), qulonglong(target.id()));
-        } else {
-            QTest::qWait(200);
-            QCOMPARE(hoveredWindowId(overlay), 0ull);
-        }
-        const QList<CaptureLifecycle::Phase>* phases = recordPhases(flow.lifecycle);
-        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
-        if (!onWindow) {
-            QTest::qWait(300);
-            QCOMPARE(flow.lifecycle.phase(), CaptureLifecycle::Choosing);
-            QVERIFY(phases->isEmpty());
-            QVERIFY(flow.overlay()->isVisible());
-            QCOMPARE(document->captureModel()->frameCount(), 0);
-            flow.lifecycle.cancel();
-            QTRY_VERIFY(!flow.overlay()->isVisible());
-            return;
-        }
-        QTRY_VERIFY(phases->contains(CaptureLifecycle::Committing));
-        QTRY_VERIFY(!flow.overlay()->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(document && !document->captureModel()->getCurrentFrameImage().isNull(), 10000);
-        // The window as it stands on the screen: in its frame, with the frame's decorations.
-        const QImage frame = document->captureModel()->getCurrentFrameImage();
-        const QMargins extents = target.frameExtents();
-        QCOMPARE(frame.size(), geometry.size().grownBy(extents));
-        QString mismatch;
-        for (int y = 0; y < geometry.height() && mismatch.isEmpty(); y += 7) {
-            for (int x = 0; x < geometry.width() && mismatch.isEmpty(); x += 11) {
-                const QRgb pixel = frame.pixel(extents.left() + x, extents.top() + y);
-                if ((pixel & 0xffffff) != (colour & 0xffffff))
-                    mismatch = QStringLiteral("pixel %1,%2 is %3").arg(x).arg(y).arg(pixel, 0, 16);
-            }
-        }
-        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
-        QCOMPARE(frame.pixel(extents.left() + geometry.width() - 1, extents.top() + geometry.height() - 1) & 0xffffff,
-                 colour & 0xffffff);
-        settle(flow, document);
-    }
-
     // A delayed region: the fixed outline, the overlay letting the pointer through and the countdown window
     // above it at the top centre of the screen; hovering pauses the count, a click cancels and nothing is
     // captured.
@@ -982,6 +848,151 @@ private slots:
             for (const QPoint inside : {QPoint(10, 10), QPoint(200, 150), QPoint(389, 289)})
                 QCOMPARE(frame.pixel(inside), qRgb(250, 10, 10));
         }
+        settle(flow, document);
+    }
+
+    // Another application's active full-screen window and a dock that reserves the bottom of the screen
+    // stay below the overlay; the program's windows above the overlay stay above it, both one shown
+    // before the overlay and the scrolling controls shown once a scrolling region is chosen.
+    void theOverlayStandsAboveFullScreenWindowsAndDocks()
+    {
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        ManagedClientWindow dock(nativeRect(QRect(0, screen.height() - 40, screen.width(), 40)), qRgb(20, 20, 160),
+                                 QStringLiteral("Dock"), ManagedClientWindow::BottomDock);
+        ManagedClientWindow other(nativeRect(QRect(100, 100, 500, 300)), qRgb(200, 40, 40),
+                                  QStringLiteral("Full-screen client"));
+        QVERIFY(other.makeFullScreenAndActive());
+        QTRY_VERIFY(other.isFullScreen());
+        // The window manager puts an active full-screen window above every level it manages.
+        QTRY_VERIFY(isAbove(other.id(), dock.id()));
+
+        CaptureFlowFixture flow;
+        CompanionWindow companion(&flow.facade, QRect(700, 40, 200, 80));
+        companion.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&companion));
+        const auto cancel = qScopeGuard([&flow] { flow.lifecycle.cancel(); });
+        flow.initializer.startCapture(8, QStringLiteral("hotkey"));
+        QVERIFY(QTest::qWaitForWindowExposed(flow.overlay()));
+        const auto overlay = xcb_window_t(flow.overlay()->winId());
+        QTRY_VERIFY(isAbove(overlay, other.id()));
+        QVERIFY(isAbove(overlay, dock.id()));
+        QVERIFY(isAbove(xcb_window_t(companion.winId()), overlay));
+
+        QVERIFY(ManagedClientWindow::wmctrl({QStringLiteral("-i"), QStringLiteral("-a"), other.hexId()}));
+        QTest::qWait(300);
+        QVERIFY(isAbove(overlay, other.id()));
+
+        QTRY_VERIFY(flow.owner()->captureModel()->framesReady());
+        QTRY_VERIFY(flow.captureRoot->property("selectionArea").value<QObject*>()->property("enabled").toBool());
+        QTRY_VERIFY(flow.overlay()->property("nativeCaptureInputActive").toBool());
+        QVERIFY(drag(QPoint(50, 60), QPoint(250, 160)));
+        QTRY_VERIFY(flow.hud()->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(flow.hud()));
+        QTRY_VERIFY(isAbove(xcb_window_t(flow.hud()->winId()), overlay));
+        QVERIFY(isAbove(overlay, other.id()));
+        QVERIFY(isAbove(xcb_window_t(companion.winId()), overlay));
+
+        // The next show raises the overlay above what came up meanwhile, and the companion above it.
+        flow.lifecycle.cancel();
+        QTRY_VERIFY(!flow.overlay()->isVisible());
+        OtherClientWindow later(nativeRect(QRect(150, 150, 300, 200)));
+        QVERIFY(isAbove(later.id(), overlay));
+        flow.initializer.startCapture(0, QStringLiteral("hotkey"));
+        QVERIFY(QTest::qWaitForWindowExposed(flow.overlay()));
+        QTRY_VERIFY(isAbove(overlay, later.id()));
+        QVERIFY(isAbove(overlay, other.id()));
+        QVERIFY(isAbove(xcb_window_t(companion.winId()), overlay));
+    }
+
+    // A dock that reserves a band at the bottom of the screen lifts what the overlay keeps above the
+    // dock by the band's height, for as long as the band is reserved.
+    void theDockClearanceFollowsAStrut()
+    {
+        CaptureFlowFixture flow;
+        const auto cancel = qScopeGuard([&flow] { flow.lifecycle.cancel(); });
+        flow.initializer.startCapture(0, QStringLiteral("hotkey"));
+        QVERIFY(QTest::qWaitForWindowExposed(flow.overlay()));
+        QObject* overlay = flow.captureRoot;
+        QCOMPARE(overlay->property("_dockClearance").toDouble(), 0.0);
+
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const QRect band = nativeRect(QRect(0, screen.height() - 48, screen.width(), 48));
+        {
+            ManagedClientWindow dock(band, qRgb(20, 20, 160), QStringLiteral("Dock"), ManagedClientWindow::BottomDock);
+            QTRY_COMPARE(overlay->property("_dockClearance").toDouble(), 48.0);
+            dock.removeStrut();
+            QTRY_COMPARE(overlay->property("_dockClearance").toDouble(), 0.0);
+            dock.setBottomStrut(band);
+            QTRY_COMPARE(overlay->property("_dockClearance").toDouble(), 48.0);
+        }
+        QTRY_COMPARE(overlay->property("_dockClearance").toDouble(), 0.0);
+        QVERIFY(flow.overlay()->isVisible());
+    }
+
+    // In window mode a click on another application's window captures exactly that window; a click on
+    // the bare desktop does nothing.
+    void aWindowClick_data()
+    {
+        QTest::addColumn<bool>("onWindow");
+        QTest::newRow("on a window") << true;
+        QTest::newRow("on the bare desktop") << false;
+    }
+
+    void aWindowClick()
+    {
+        QFETCH(bool, onWindow);
+        const QRect geometry = nativeRect(QRect(300, 200, 400, 250));
+        const QRgb colour = qRgb(30, 160, 90);
+        ManagedClientWindow target(geometry, colour, QStringLiteral("Coloured client"));
+        CaptureFlowFixture flow(PlatformFactory::createCaptureEngine().release());
+        flow.wireDocuments();
+        QPointer<Document> document;
+        QObject::connect(&flow.documents.documents, &DocumentManager::documentCreated,
+                         [&](Document* created) { document = created; });
+        flow.initializer.startCapture(1, QStringLiteral("hotkey"));
+        QVERIFY(document);
+        QObject* overlay = flow.captureRoot;
+        QTRY_VERIFY(flow.overlay()->property("nativeCaptureInputActive").toBool());
+        QTRY_VERIFY(overlay->property("selectionArea").value<QObject*>()->property("enabled").toBool());
+
+        const QPoint point = onWindow ? geometry.center() : geometry.bottomRight() + QPoint(150, 150);
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())}));
+        if (onWindow) {
+            QTRY_COMPARE(hoveredWindowId(overlay), qulonglong(target.id()));
+        } else {
+            QTest::qWait(200);
+            QCOMPARE(hoveredWindowId(overlay), 0ull);
+        }
+        const QList<CaptureLifecycle::Phase>* phases = recordPhases(flow.lifecycle);
+        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+        if (!onWindow) {
+            QTest::qWait(300);
+            QCOMPARE(flow.lifecycle.phase(), CaptureLifecycle::Choosing);
+            QVERIFY(phases->isEmpty());
+            QVERIFY(flow.overlay()->isVisible());
+            QCOMPARE(document->captureModel()->frameCount(), 0);
+            flow.lifecycle.cancel();
+            QTRY_VERIFY(!flow.overlay()->isVisible());
+            return;
+        }
+        QTRY_VERIFY(phases->contains(CaptureLifecycle::Committing));
+        QTRY_VERIFY(!flow.overlay()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(document && !document->captureModel()->getCurrentFrameImage().isNull(), 10000);
+        // The window as it stands on the screen: in its frame, with the frame's decorations.
+        const QImage frame = document->captureModel()->getCurrentFrameImage();
+        const QMargins extents = target.frameExtents();
+        QCOMPARE(frame.size(), geometry.size().grownBy(extents));
+        QString mismatch;
+        for (int y = 0; y < geometry.height() && mismatch.isEmpty(); y += 7) {
+            for (int x = 0; x < geometry.width() && mismatch.isEmpty(); x += 11) {
+                const QRgb pixel = frame.pixel(extents.left() + x, extents.top() + y);
+                if ((pixel & 0xffffff) != (colour & 0xffffff))
+                    mismatch = QStringLiteral("pixel %1,%2 is %3").arg(x).arg(y).arg(pixel, 0, 16);
+            }
+        }
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+        QCOMPARE(frame.pixel(extents.left() + geometry.width() - 1, extents.top() + geometry.height() - 1) & 0xffffff,
+                 colour & 0xffffff);
         settle(flow, document);
     }
 

@@ -37,6 +37,7 @@ public:
     }
 
     bool isValid() const { return m_connection.isValid(); }
+    xcb_window_t id() const { return m_window; }
     xcb_connection_t* connection() const { return m_connection.get(); }
 
     // All button presses received so far.
