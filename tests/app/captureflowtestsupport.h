@@ -106,7 +106,12 @@ struct CaptureFlowFixture
 
     // The documents close while the engine's image providers, which their closing cleans, still exist,
     // as at the program's quit.
-    ~CaptureFlowFixture() { documents.documents.closeAllDocuments(); }
+    // The capture's background work uses the facade: it ends before the facade goes.
+    ~CaptureFlowFixture()
+    {
+        documents.documents.closeAllDocuments();
+        CaptureModel::waitForBackgroundWork();
+    }
 
     // Every document created from now on is wired to the program as the composition root wires it.
     void wireDocuments()

@@ -23,7 +23,6 @@ private slots:
     }
 
     void init() { QCursor::setPos(400, 300); }
-    void cleanup() { QVERIFY(CaptureModel::waitForBackgroundWork()); }
 
     // Before the first frames the overlay and the capture follow the pointer to the other screen; a
     // capture frozen on open stays where it was asked for.
