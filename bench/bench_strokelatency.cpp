@@ -118,8 +118,15 @@ Window {
         EditorSession.tools.selectedToolType = EditorTypes.Pen
     }
 
+    // As the tool's option control sets it, so that it outranks the values a selected stroke left behind.
     function setShadow(enabled) {
-        EditorSession.tools.updateGlobalLastUsed("shadowEnabled", enabled)
+        EditorEvents.toolPropertyDefaultRequested("shadowEnabled", enabled)
+    }
+
+    function activeStrokeHasShadow() {
+        const id = EditorSession.drawing.activeCreatingAnnotationId
+        const annotation = id !== "" && window.document ? window.document.compositionModel.getAnnotationObject(id) : null
+        return !!annotation && annotation.shadowEnabled === true
     }
 
     function activeStrokePoints() {
@@ -147,6 +154,7 @@ public:
         connect(window, &QQuickWindow::afterSynchronizing, this, [this] { m_synced = m_armed.load(); },
                 Qt::DirectConnection);
         connect(window, &QQuickWindow::frameSwapped, this, [this] {
+            ++m_frames;
             if (!m_synced.exchange(false) || !m_armed.exchange(false))
                 return;
             m_elapsedNs = m_timer.nsecsElapsed();
@@ -172,6 +180,9 @@ public:
         disconnect(connection);
     }
 
+    // Frames swapped since the clock was made.
+    int frames() const { return m_frames.load(); }
+
     // Milliseconds, or -1 when no frame came within a second.
     double time(const std::function<void()>& send)
     {
@@ -193,6 +204,7 @@ private:
     std::atomic<bool> m_armed{false};
     std::atomic<bool> m_synced{false};
     std::atomic<qint64> m_elapsedNs{0};
+    std::atomic<int> m_frames{0};
 };
 
 // A zigzag of 3-pixel steps across the canvas, so that every move adds a point.
@@ -233,6 +245,8 @@ struct StrokeRun
     int undoSteps = 0;
     int missedFrames = 0;
     double guiMs = 0;
+    double framesPerMove = 0;
+    bool shadow = false;
 };
 
 int activeStrokePoints(QQuickWindow* window)
@@ -240,6 +254,13 @@ int activeStrokePoints(QQuickWindow* window)
     QVariant points;
     QMetaObject::invokeMethod(window, "activeStrokePoints", Q_RETURN_ARG(QVariant, points));
     return points.toInt();
+}
+
+bool activeStrokeHasShadow(QQuickWindow* window)
+{
+    QVariant shadow;
+    QMetaObject::invokeMethod(window, "activeStrokeHasShadow", Q_RETURN_ARG(QVariant, shadow));
+    return shadow.toBool();
 }
 
 StrokeRun drawStroke(QQuickWindow* window, FrameClock& clock, QUndoStack* undo, int points, int moves)
@@ -251,9 +272,11 @@ StrokeRun drawStroke(QQuickWindow* window, FrameClock& clock, QUndoStack* undo, 
     while (activeStrokePoints(window) < points)
         sendMouse(window, QEvent::MouseMove, path.next());
     run.pointsBefore = activeStrokePoints(window);
+    run.shadow = activeStrokeHasShadow(window);
     for (int i = 0; i < 5; ++i)
         clock.waitForFrame();
     QList<double> times;
+    const int framesBefore = clock.frames();
     for (int i = 0; i < moves; ++i) {
         const QPointF position = path.next();
         QElapsedTimer handling;
@@ -268,6 +291,7 @@ StrokeRun drawStroke(QQuickWindow* window, FrameClock& clock, QUndoStack* undo, 
             times.append(ms);
     }
     run.guiMs /= moves;
+    run.framesPerMove = double(clock.frames() - framesBefore) / moves;
     run.pointsAfter = activeStrokePoints(window);
     sendMouse(window, QEvent::MouseButtonRelease, path.next());
     run.undoSteps = undo->index() - undoBefore;
@@ -370,12 +394,17 @@ int main(int argc, char* argv[])
         if (row.points == 10)
             tenPoints[row.shadow] = ratio;
         longest[row.shadow] = ratio;
+        if (row.run.shadow != row.shadow) {
+            out << "the stroke's shadow is not what the run asked for\n";
+            return 1;
+        }
         out << QStringLiteral("%1, %2 points  %3 / %4  %5x its floor (%6), GUI thread %7 ms, %8 -> %9 points, "
-                              "%10 undo step(s)%11\n")
+                              "%10 undo step(s), %11 frames a move%12\n")
                    .arg(row.shadow ? QStringLiteral("pen          ") : QStringLiteral("pen, no shadow"))
                    .arg(row.points, 4).arg(row.run.stats.median, 6, 'f', 2).arg(row.run.stats.p95, 6, 'f', 2)
                    .arg(ratio, 0, 'f', 2).arg(row.floor, 0, 'f', 2).arg(row.run.guiMs, 0, 'f', 2)
                    .arg(row.run.pointsBefore).arg(row.run.pointsAfter).arg(row.run.undoSteps)
+                   .arg(row.run.framesPerMove, 0, 'f', 2)
                    .arg(row.run.missedFrames ? QStringLiteral(", %1 moves without a frame").arg(row.run.missedFrames)
                                              : QString());
     }

@@ -23,6 +23,7 @@ private slots:
     }
 
     void init() { QCursor::setPos(400, 300); }
+    void cleanup() { QVERIFY(CaptureModel::waitForBackgroundWork()); }
 
     // Before the first frames the overlay and the capture follow the pointer to the other screen; a
     // capture frozen on open stays where it was asked for.
@@ -138,6 +139,9 @@ private slots:
     {
         CaptureFlowFixture flow;
         const auto cancel = qScopeGuard([&flow] { flow.lifecycle.cancel(); });
+        QImage screen(1920, 1080, QImage::Format_RGB32);
+        screen.fill(Qt::darkCyan);
+        flow.captureEngine->setFrameImage(screen);
         QWindow* overlay = flow.overlay();
         flow.initializer.startCapture(0, QStringLiteral("hotkey"));
         QTRY_VERIFY(flow.owner() && flow.owner()->captureModel()->framesReady());

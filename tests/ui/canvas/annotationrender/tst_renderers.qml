@@ -305,6 +305,45 @@ Item {
             clearAt(image, 150, 97, "above it")
         }
 
+        // While a stroke is drawn its shadow keeps the picture of its last refresh, which catches up within
+        // the refresh interval; once finished, the stroke and its shadow are the pixels of the same stroke
+        // made in one go.
+        function test_drawnStrokeShadowEqualsOneMadeAtOnce() {
+            const document = open()
+            document.shadowBlur = 6
+            document.shadowColor = "#ff000000"
+            document.shadowOffsetX = 6
+            document.shadowOffsetY = 6
+            const properties = { strokeData: [0, 0, 0.5], strokeWidth: 8, color: "#ff0000", shadowEnabled: true,
+                                 position: Qt.point(60, 100) }
+            const drawn = stage.stack.startAddAnnotation("pen", properties, [])
+            compare(EditorSession.drawing.activeCreatingAnnotationId, drawn)
+            const host = findChild(stage.wrapperOf(drawn), "baseRenderer")
+            const shadow = findChild(host, "shadowEffect")
+            for (let i = 1; i <= 30; ++i)
+                stage.stack.addStrokePointToActive(i * 6, 40 * Math.sin(i / 5))
+            tryVerify(() => shadow.width === host.width && shadow.height === host.height, 2000,
+                      "the held shadow catches up")
+            verify(!shadow.live)
+            stage.stack.addStrokePointToActive(220, 60)
+            verify(host.width > shadow.width, "no new shadow for every point")
+            tryVerify(() => shadow.width === host.width, 2000, "the next refresh follows")
+            stage.stack.endAddAnnotation()
+            EditorSession.selection.clearDirectly()
+            verify(shadow.live)
+            compare(shadow.width, host.width)
+            compare(shadow.x, 0)
+            const finished = grab()
+            // The stroke passes (150, 106); its shadow lies 6 right and 6 down, where no ink is.
+            const shade = pixel(finished, 156, 112)
+            verify(shade.w > 0.3 && shade.x < 0.05, `the shadow is drawn: ${shade.x} ${shade.w}`)
+
+            const strokeData = annotationOf(drawn).strokeData
+            stage.stack.undo()
+            stage.add("pen", Object.assign({}, properties, { strokeData: strokeData }))
+            compare(fixture.meanDifference(finished, grab()), 0)
+        }
+
         function test_selectionUiOnlyOutsideExports() {
             open()
             const id = add("arrow", { startPoint: Qt.point(0, 0), endPoint: Qt.point(200, 0), strokeWidth: 20,

@@ -65,6 +65,7 @@ Rectangle {
             blur.blur = 0
             blur.blurMax = 64
             blur.hideSource = false
+            blur.live = true
             blur.brightness = 0
             blur.colorize = false
             blur.color = "black"
@@ -147,6 +148,21 @@ Rectangle {
             near(grab(), 260, 120, [1, 0, 0], 0.12, "red before")
             leftHalf.color = "#00ff00"
             near(grab(), 260, 120, [0, 1, 0], 0.12, "green after the change")
+        }
+
+        // With live off the blur keeps its picture until a refresh is asked for; live again, it follows at once.
+        function test_heldCaptureWaitsForRefresh() {
+            blur.blur = 0.3
+            near(grab(), 260, 120, [1, 0, 0], 0.12, "red before")
+            blur.live = false
+            leftHalf.color = "#00ff00"
+            near(grab(), 260, 120, [1, 0, 0], 0.12, "still red while held")
+            blur.refresh()
+            near(grab(), 260, 120, [0, 1, 0], 0.12, "green after the refresh")
+            leftHalf.color = "#0000ff"
+            near(grab(), 260, 120, [0, 1, 0], 0.12, "green while held")
+            blur.live = true
+            near(grab(), 260, 120, [0, 0, 1], 0.12, "blue once live")
         }
 
         function test_blurZeroPassesTheSourceThrough_data() {

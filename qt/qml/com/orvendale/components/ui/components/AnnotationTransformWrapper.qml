@@ -23,13 +23,16 @@ Item {
 
     readonly property real rotationAngle: annotationTransform
         ? Math.atan2(annotationTransform.m12, annotationTransform.m11) * 180 / Math.PI : 0
-    // Re-read on every geometry change: the controls points notify, the model's bounds do not.
+    // Re-read on every geometry change of the annotation, which the model's bounds do not notify.
     readonly property rect annotationBounds: {
         if (!compositionModel || !annotation)
             return Qt.rect(0, 0, 100, 100)
-        void annotation.controlPoints
+        void _geometryRevision
         return compositionModel.getLocalBounds(annotationId)
     }
+    // Counts the annotation's geometry changes; cheaper to depend on than its control points, which a long
+    // stroke builds anew, one for each of its points, whenever they are read.
+    property int _geometryRevision: 0
     readonly property var spec: annotation ? annotation.spec() : null
     readonly property bool hasBoundingBox: !!spec && spec.showBoundingBox
     readonly property bool showSelection: EditorSession.selection.isSelected(annotationId)
@@ -56,5 +59,11 @@ Item {
     Item {
         id: contentItem
         anchors.fill: parent
+
+        Connections {
+            target: root.annotation
+
+            function onGeometryChanged() { ++root._geometryRevision }
+        }
     }
 }

@@ -4,6 +4,9 @@ import com.orvendale.components
 // The host of one annotation renderer: a margin around the annotation's bounds, the drop shadow of the
 // document's settings and a solid outline behind the renderer, which a renderer asks for through its
 // textOutlineRequested signal. The effects see only what lies inside rendererWrapper.
+// While the annotation is being drawn its shadow is not blurred again for every change: it keeps the
+// place, size and picture of its last refresh, which follows the changes at most every
+// shadowRefreshInterval ms, and it is live again once the drawing ends.
 Item {
     id: root
 
@@ -15,6 +18,12 @@ Item {
 
     readonly property bool shadowActive: !!annotation && annotation.shadowEnabled === true
         && annotation.type !== "spotlight" && annotation.type !== "redact"
+    readonly property bool beingDrawn: !!annotation && annotationId !== ""
+        && EditorSession.drawing.activeCreatingAnnotationId === annotationId
+    readonly property int shadowRefreshInterval: 500
+    // Where the shadow was last drawn while the annotation is drawn, in this item's parent.
+    property rect _heldShadowRect: Qt.rect(0, 0, 0, 0)
+    readonly property bool _shadowHeld: beingDrawn && _heldShadowRect.width > 0
     readonly property alias contentLayer: contentLayerItem
     readonly property alias rendererWrapper: rendererWrapperItem
     readonly property real visualMargin: 80
@@ -44,6 +53,26 @@ Item {
         return !!item && typeof item.updateEffects === "function"
     }
 
+    function _holdShadow() {
+        _heldShadowRect = Qt.rect(x, y, width, height)
+    }
+
+    function _refreshShadow() {
+        _holdShadow()
+        shadowEffectItem.refresh()
+    }
+
+    onBeingDrawnChanged: {
+        if (beingDrawn)
+            _holdShadow()
+        else
+            shadowRefresh.stop()
+    }
+    Component.onCompleted: {
+        if (beingDrawn)
+            _holdShadow()
+    }
+
     function _askForEffects() {
         if (takesPartInEffects(contentItem))
             contentItem.updateEffects()
@@ -71,6 +100,25 @@ Item {
         }
     }
 
+    Timer {
+        id: shadowRefresh
+        interval: root.shadowRefreshInterval
+        onTriggered: root._refreshShadow()
+    }
+
+    Connections {
+        target: root.beingDrawn && root.shadowActive ? root.annotation : null
+
+        function onGeometryChanged() {
+            if (!shadowRefresh.running)
+                shadowRefresh.start()
+        }
+        function onAnyPropertyChanged() {
+            if (!shadowRefresh.running)
+                shadowRefresh.start()
+        }
+    }
+
     Item {
         id: contentLayerItem
         anchors.fill: parent
@@ -79,7 +127,11 @@ Item {
             id: shadowEffectItem
             objectName: "shadowEffect"
             z: -2
-            anchors.fill: parent
+            x: root._shadowHeld ? root._heldShadowRect.x - root.x : 0
+            y: root._shadowHeld ? root._heldShadowRect.y - root.y : 0
+            width: root._shadowHeld ? root._heldShadowRect.width : root.width
+            height: root._shadowHeld ? root._heldShadowRect.height : root.height
+            live: !root.beingDrawn
             source: rendererWrapperItem
             rotationAngle: root.rotationAngle
             visible: root.shadowActive

@@ -6,12 +6,14 @@ import QtQuick
 // so a large or zoomed item never allocates textures at its full device-pixel size. The composite
 // reaches `padding` beyond the item on every side; it is drawn once into a layer on the capture's
 // texel grid and shown from there, so a frame that only moves or scales the blur samples one texture,
-// and the layer is drawn again only when the capture or a parameter changes.
+// and the layer is drawn again only when the capture or a parameter changes. With `live` off the capture
+// keeps its picture until refresh() asks for a new one.
 Item {
     id: root
 
     property Item source: null
     property bool hideSource: false
+    property bool live: true
     property real blur: 1
     property real blurMax: 64
     property bool autoPaddingEnabled: true
@@ -38,6 +40,10 @@ Item {
         return raw.map(weight => total > 0 ? weight / total : 0)
     }
 
+    function refresh() {
+        capture.scheduleUpdate()
+    }
+
     ShaderEffectSource {
         id: capture
         objectName: "boundedBlurSource"
@@ -47,7 +53,7 @@ Item {
         sourceRect: Qt.rect(-root.padding, -root.padding, root.paddedWidth, root.paddedHeight)
         textureSize: root.textureSize
         hideSource: root.hideSource
-        live: true
+        live: root.live
         smooth: true
         visible: false
     }

@@ -3,12 +3,14 @@ import com.orvendale.components
 
 // The drop shadow of one annotation: its drawing blurred, tinted with the document's shadow colour and
 // moved by the document's offset, turned against the annotation's rotation so that the shadow always
-// falls the same way on the canvas. The caller gives it the source's geometry.
+// falls the same way on the canvas. The caller gives it the source's geometry. With `live` off the shadow
+// keeps its picture until refresh().
 Item {
     id: root
 
     property var source: null
     property real rotationAngle: 0
+    property bool live: true
 
     readonly property var _doc: EditorSession.currentDocument
     readonly property color shadowColor: _doc ? _doc.shadowColor : "#80000000"
@@ -22,13 +24,19 @@ Item {
     readonly property real adjustedOffsetX: shadowOffsetX * Math.cos(angleRad) - shadowOffsetY * Math.sin(angleRad)
     readonly property real adjustedOffsetY: shadowOffsetX * Math.sin(angleRad) + shadowOffsetY * Math.cos(angleRad)
 
+    function refresh() {
+        blur.refresh()
+    }
+
     BoundedBlur {
+        id: blur
         objectName: "shadowBlur"
         x: root.adjustedOffsetX
         y: root.adjustedOffsetY
         width: root.width
         height: root.height
         source: root.source
+        live: root.live
         colorize: true
         color: root.shadowColor
         blur: root.shadowBlur / 50.0
