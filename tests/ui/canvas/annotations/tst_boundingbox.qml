@@ -164,13 +164,17 @@ Item {
         }
 
         function test_handleSizeIsEightViewportPixels_data() {
-            return [ { tag: "0.5", zoom: 0.5 }, { tag: "1", zoom: 1 }, { tag: "4", zoom: 4 } ]
+            return [ { tag: "0.5", zoom: 0.5 }, { tag: "1", zoom: 1 }, { tag: "4", zoom: 4 },
+                     { tag: "4, zoomed while hidden", zoom: 4, hidden: true } ]
         }
 
         function test_handleSizeIsEightViewportPixels(data) {
             box.bounds = Qt.rect(0, 0, 100, 100)
+            box.isVisible = !data.hidden
             EditorSession.viewport.zoom = data.zoom
+            box.isVisible = true
             compare(findChild(box, "handleEast").width * data.zoom, 8)
+            fuzzyCompare(findChild(findChild(box, "handleEast"), "handleShape").border.width * data.zoom, 1.5, 1e-9)
             fuzzyCompare(box.strokeWidth * data.zoom, 1, 1e-9)
             fuzzyCompare(-findChild(box, "rotationHandle").y * data.zoom, 20, 1e-9)
         }

@@ -32,6 +32,7 @@ Item {
 
         function init() {
             EditorSession.viewport.zoom = 1
+            overlay.visible = true
             overlay.showControlPointPath = true
             overlay.controlPoints = []
         }
@@ -140,12 +141,15 @@ Item {
         }
 
         function test_handleShapes_data() {
-            return [ { tag: "0.5", zoom: 0.5 }, { tag: "1", zoom: 1 }, { tag: "4", zoom: 4 } ]
+            return [ { tag: "0.5", zoom: 0.5 }, { tag: "1", zoom: 1 }, { tag: "4", zoom: 4 },
+                     { tag: "4, zoomed while hidden", zoom: 4, hidden: true } ]
         }
 
         function test_handleShapes(data) {
-            EditorSession.viewport.zoom = data.zoom
             overlay.controlPoints = [point("a", 0, 0, anchor), point("b", 50, 0, anchor), point("bend", 20, 20, curve)]
+            overlay.visible = !data.hidden
+            EditorSession.viewport.zoom = data.zoom
+            overlay.visible = true
             const repeater = findChild(overlay, "controlPointHandles")
             const square = findChild(repeater.itemAt(0), "handleShape")
             const circle = findChild(repeater.itemAt(2), "handleShape")

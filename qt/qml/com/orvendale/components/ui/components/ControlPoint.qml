@@ -4,7 +4,8 @@ import com.orvendale.components
 
 // One handle of the selection UI: a square for an anchor point or a resize handle, a circle for a curve
 // point or the rotation handle. The user sizes it in its own units (already divided by the zoom) and
-// places it; its border stays 1.5 viewport pixels.
+// places it; its border stays 1.5 viewport pixels (followed only while shown: hidden handles cost a zoom
+// step nothing).
 Item {
     id: root
 
@@ -21,7 +22,7 @@ Item {
         antialiasing: true
         color: Theme.colors.foreground
         border.color: root.handleColor
-        border.width: Math.max(0.1, 1.5 / EditorSession.viewport.zoom)
+        border.width: visible ? Math.max(0.1, 1.5 / EditorSession.viewport.zoom) : 0
         radius: root.type === EditorTypes.ControlPointType.Anchor ? 0 : width / 2
     }
 }

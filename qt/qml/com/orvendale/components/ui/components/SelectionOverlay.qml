@@ -13,8 +13,9 @@ Item {
     property real visualMargin: 0
     property bool showControlPointPath: true
     property color selectionColor: Theme.colors.accentActive
-    property real controlPointSize: 8 / EditorSession.viewport.zoom
-    property real pathStrokeWidth: Math.max(0.1, 1 / EditorSession.viewport.zoom)
+    // Counter-scaled while shown; a hidden overlay does not follow the zoom.
+    property real controlPointSize: visible ? 8 / EditorSession.viewport.zoom : 0
+    property real pathStrokeWidth: visible ? Math.max(0.1, 1 / EditorSession.viewport.zoom) : 0
 
     readonly property var anchorPoints: _pointsOfType(EditorTypes.ControlPointType.Anchor)
     readonly property var curvePoints: _pointsOfType(EditorTypes.ControlPointType.Curve)
