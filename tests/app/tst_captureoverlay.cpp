@@ -111,6 +111,16 @@ std::shared_ptr<QImage> committedWhenFinal(Document* document)
     return frame;
 }
 
+// Follows the document the next capture creates, and its frame as committed once the frames are final.
+void followCreatedDocument(CaptureFlowFixture& flow, QPointer<Document>& document, std::shared_ptr<QImage>& committed)
+{
+    QObject::connect(&flow.documents.documents, &DocumentManager::documentCreated, &flow.documents.documents,
+                     [&document, &committed](Document* created) {
+                         document = created;
+                         committed = committedWhenFinal(created);
+                     });
+}
+
 // Waits until the capture's document is saved, then closes it while the fixture's providers still exist.
 void settle(CaptureFlowFixture& flow, QPointer<Document>& document)
 {
@@ -305,10 +315,7 @@ private slots:
         wireDocumentsToTheOverlay(flow);
         QPointer<Document> document;
         std::shared_ptr<QImage> committed;
-        QObject::connect(&flow.documents.documents, &DocumentManager::documentCreated, [&](Document* created) {
-            document = created;
-            committed = committedWhenFinal(created);
-        });
+        followCreatedDocument(flow, document, committed);
         flow.initializer.startCapture(0, QStringLiteral("hotkey"));
         QVERIFY(document);
         QTRY_VERIFY(flow.overlay()->isVisible());
@@ -464,10 +471,7 @@ private slots:
         flow.wireDocuments();
         QPointer<Document> document;
         std::shared_ptr<QImage> committed;
-        QObject::connect(&flow.documents.documents, &DocumentManager::documentCreated, [&](Document* created) {
-            document = created;
-            committed = committedWhenFinal(created);
-        });
+        followCreatedDocument(flow, document, committed);
         flow.initializer.startCapture(9, QStringLiteral("hotkey"));
         QVERIFY(document);
         QTRY_VERIFY_WITH_TIMEOUT(document->captureModel()->frozen(), 10000);
@@ -817,10 +821,7 @@ private slots:
         flow.wireDocuments();
         QPointer<Document> document;
         std::shared_ptr<QImage> committed;
-        QObject::connect(&flow.documents.documents, &DocumentManager::documentCreated, [&](Document* created) {
-            document = created;
-            committed = committedWhenFinal(created);
-        });
+        followCreatedDocument(flow, document, committed);
         flow.initializer.startCapture(5, QStringLiteral("hotkey"));
         QVERIFY(document);
         QTRY_VERIFY(flow.overlay()->isVisible());
