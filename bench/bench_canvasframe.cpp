@@ -168,7 +168,8 @@ CaseResult runFrames(QQuickWindow* window, FrameClock& clock, int frames, const 
 {
     int shown = -1;
     QEventLoop loop;
-    const auto connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+    // frameSwapped comes queued from the render thread: with the loop as context a late one goes with it.
+    const auto connection = QObject::connect(window, &QQuickWindow::frameSwapped, &loop, [&] {
         if (shown == 0)
             clock.reset();
         if (++shown >= frames) {

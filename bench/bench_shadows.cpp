@@ -100,7 +100,8 @@ double frameTime(QQuickWindow* window, int frames, bool changing)
     int shown = 0;
     QElapsedTimer timer;
     QEventLoop loop;
-    const auto connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+    // frameSwapped comes queued from the render thread: with the loop as context a late one goes with it.
+    const auto connection = QObject::connect(window, &QQuickWindow::frameSwapped, &loop, [&] {
         if (shown == 0)
             timer.start();
         if (++shown > frames) {
