@@ -104,9 +104,7 @@ QVariant CompositionModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() < 0 || index.column() < 0 || index.row() >= rowCount())
         return QVariant();
     const QString& id = m_annotationOrder.at(index.row());
-    const AnnotationRecord* record = findRecord(id);
-    if (!record)
-        return QVariant();
+    const AnnotationRecord* record = m_rowRecords.at(index.row());
 
     const AnnotationComposition& composition = record->composition;
     switch (role) {
@@ -233,12 +231,12 @@ QVariantMap CompositionModel::getAnnotationEdges(int frameIndex) const
 int CompositionModel::getCounterDisplayNumber(const QString& annotationId) const
 {
     int count = 0;
-    for (const QString& id : m_annotationOrder) {
-        const AnnotationRecord* record = findRecord(id);
-        if (!record || !record->annotation || record->annotation->type() != QLatin1String("counter"))
+    for (qsizetype row = 0; row < m_rowRecords.size(); ++row) {
+        const AnnotationRecord* record = m_rowRecords.at(row);
+        if (!record->annotation || record->annotation->type() != QLatin1String("counter"))
             continue;
         ++count;
-        if (id == annotationId)
+        if (m_annotationOrder.at(row) == annotationId)
             return count;
     }
     return 0;
@@ -255,9 +253,11 @@ QString CompositionModel::addAnnotation(Annotation* annotation, const Annotation
 
     const int row = rowCount();
     beginInsertRows(QModelIndex(), row, row);
-    m_records[id] = AnnotationRecord{annotation, composition, {}, {}, {}, false};
-    appendRow(id);
-    connectAnnotation(id, annotation);
+    AnnotationRecord& record = m_records[id];
+    record.annotation = annotation;
+    record.composition = composition;
+    appendRow(id, &record);
+    connectAnnotation(id, &record);
     endInsertRows();
 
     KLOG_DEBUG(kCategory, QStringLiteral("Added annotation: %1 (type: %2)").arg(id, annotation->type()));
@@ -285,11 +285,13 @@ bool CompositionModel::addAnnotationWithId(const QString& annotationId, Annotati
     const int row = rowCount();
     KLOG_DEBUG(kCategory, QStringLiteral("RESTORE: Calling beginInsertRows at row %1, current count=%2").arg(row).arg(row));
     beginInsertRows(QModelIndex(), row, row);
-    m_records[annotationId] = AnnotationRecord{annotation, composition, {}, {}, {}, false};
-    appendRow(annotationId);
+    AnnotationRecord& record = m_records[annotationId];
+    record.annotation = annotation;
+    record.composition = composition;
+    appendRow(annotationId, &record);
     KLOG_DEBUG(kCategory,
                QStringLiteral("RESTORE: Stored annotation data, m_annotationOrder.size()=%1").arg(m_annotationOrder.size()));
-    connectAnnotation(annotationId, annotation);
+    connectAnnotation(annotationId, &record);
     KLOG_DEBUG(kCategory, QStringLiteral("RESTORE: Calling endInsertRows, new count=%1").arg(m_annotationOrder.size()));
     endInsertRows();
 
@@ -308,7 +310,7 @@ void CompositionModel::removeAnnotation(const QString& annotationId)
         KLOG_WARN(kCategory, QStringLiteral("Annotation with ID %1 not found").arg(annotationId));
         return;
     }
-    const qsizetype row = rowOf(annotationId);
+    const qsizetype row = found->second.row;
     if (row < 0) {
         KLOG_WARN(kCategory, QStringLiteral("Annotation %1 not found in order list").arg(annotationId));
         return;
@@ -319,8 +321,8 @@ void CompositionModel::removeAnnotation(const QString& annotationId)
         annotation->deleteLater();
     }
     beginRemoveRows(QModelIndex(), int(row), int(row));
-    m_records.erase(found);
     removeRow(row);
+    m_records.erase(found);
     endRemoveRows();
 
     KLOG_DEBUG(kCategory, QStringLiteral("Removed annotation: %1").arg(annotationId));
@@ -350,7 +352,7 @@ void CompositionModel::setAnnotationLayer(const QString& annotationId, int layer
     if (record->composition.layer == layer)
         return;
     record->composition.layer = layer;
-    emitRowChanged(annotationId, {LayerRole});
+    emitRowChanged(*record, {LayerRole});
     emit annotationCompositionChanged(annotationId);
     emit annotationsChanged();
 }
@@ -365,7 +367,7 @@ void CompositionModel::setAnnotationTransform(const QString& annotationId, const
     if (record->composition.transform == transform)
         return;
     record->composition.transform = transform;
-    emitRowChanged(annotationId, {TransformRole});
+    emitRowChanged(*record, {TransformRole});
     emit annotationCompositionChanged(annotationId);
 }
 
@@ -380,7 +382,7 @@ void CompositionModel::setAnnotationFlip(const QString& annotationId, bool flipX
         return;
     record->composition.flipX = flipX;
     record->composition.flipY = flipY;
-    emitRowChanged(annotationId, {FlipXRole, FlipYRole});
+    emitRowChanged(*record, {FlipXRole, FlipYRole});
     emit annotationCompositionChanged(annotationId);
 }
 
@@ -468,26 +470,22 @@ QCborMap CompositionModel::toCbor() const
 
 QCborMap CompositionModel::toCbor(QList<std::shared_ptr<const EncodedBundleEntry>>* encodedEntries) const
 {
-    QList<RowRecord> rows;
     QList<RowRecord> stale;
-    rows.reserve(m_annotationOrder.size());
-    for (const QString& id : m_annotationOrder) {
-        const AnnotationRecord* record = findRecord(id);
-        if (!record)
-            continue;
-        rows.append({&id, record});
+    for (qsizetype row = 0; row < m_rowRecords.size(); ++row) {
+        const AnnotationRecord* record = m_rowRecords.at(row);
         if (!isEncodedEntryCurrent(*record))
-            stale.append({&id, record});
+            stale.append({&m_annotationOrder.at(row), record});
     }
     encodeEntries(stale);
 
     QCborArray entries;
     QCborArray order;
     if (encodedEntries)
-        encodedEntries->reserve(encodedEntries->size() + rows.size());
-    for (const RowRecord& row : std::as_const(rows)) {
-        const std::shared_ptr<const EncodedBundleEntry> entry = encodedEntry(*row.id, *row.record);
-        order.append(*row.id);
+        encodedEntries->reserve(encodedEntries->size() + m_rowRecords.size());
+    for (qsizetype row = 0; row < m_rowRecords.size(); ++row) {
+        const QString& id = m_annotationOrder.at(row);
+        const std::shared_ptr<const EncodedBundleEntry> entry = encodedEntry(id, *m_rowRecords.at(row));
+        order.append(id);
         entries.append(entry->map());
         if (encodedEntries)
             encodedEntries->append(entry);
@@ -497,10 +495,8 @@ QCborMap CompositionModel::toCbor(QList<std::shared_ptr<const EncodedBundleEntry
 
 bool CompositionModel::areEncodedEntriesCurrent() const
 {
-    return std::all_of(m_annotationOrder.cbegin(), m_annotationOrder.cend(), [this](const QString& id) {
-        const AnnotationRecord* record = findRecord(id);
-        return !record || isEncodedEntryCurrent(*record);
-    });
+    return std::all_of(m_rowRecords.cbegin(), m_rowRecords.cend(),
+                       [](const AnnotationRecord* record) { return isEncodedEntryCurrent(*record); });
 }
 
 bool CompositionModel::fromCbor(const QCborMap& map)
@@ -562,9 +558,9 @@ bool CompositionModel::fromCbor(const QCborMap& map)
     releaseAnnotations();
     m_records = std::move(records);
     setRows(order);
-    for (const auto& [id, record] : m_records) {
+    for (auto& [id, record] : m_records) {
         if (record.annotation)
-            connectAnnotation(id, record.annotation);
+            connectAnnotation(id, &record);
     }
     endResetModel();
     emit annotationsChanged();
@@ -594,9 +590,12 @@ std::shared_ptr<const EncodedBundleEntry> CompositionModel::encodedEntry(const Q
                                                                          const AnnotationRecord& record)
 {
     if (!isEncodedEntryCurrent(record)) {
-        const QCborMap annotation = record.annotation ? record.annotation->toCbor() : record.storedAnnotation;
+        if (!record.encodedAnnotationValid) {
+            record.encodedAnnotation = record.annotation ? record.annotation->toCbor() : record.storedAnnotation;
+            record.encodedAnnotationValid = true;
+        }
         record.encodedEntry = std::make_shared<const EncodedBundleEntry>(
-            serializeAnnotationBundleEntry({annotationId, annotation, record.composition}));
+            serializeAnnotationBundleEntry({annotationId, record.encodedAnnotation, record.composition}));
         record.encodedComposition = record.composition;
         record.encodedEntryValid = true;
     }
@@ -648,21 +647,22 @@ void CompositionModel::encodeAhead()
     m_encodeAheadNext = 0;
 }
 
-void CompositionModel::connectAnnotation(const QString& annotationId, Annotation* annotation)
+void CompositionModel::connectAnnotation(const QString& annotationId, AnnotationRecord* record)
 {
     scheduleEncodeAhead();
-    auto* watcher = new AnnotationChangeWatcher(annotation, this);
+    Annotation* annotation = record->annotation;
+    // geometryChanged, the notification a drag sends for every annotation it moves, comes here once.
+    auto* watcher = new AnnotationChangeWatcher(annotation, QMetaMethod::fromSignal(&Annotation::geometryChanged),
+                                                [this, record] { forgetEncodedEntry(record); }, this);
     delete m_watcherOf.value(annotation);
     m_watcherOf.insert(annotation, watcher);
-    connect(watcher, &AnnotationChangeWatcher::changed, this, [this, annotationId] { forgetEncodedEntry(annotationId); });
     connect(annotation, &Annotation::controlPointUpdated, this,
-            [this, annotationId] { emitRowChanged(annotationId, {AnnotationRole}); });
-    connect(annotation, &Annotation::geometryChanged, this,
-            [this, annotationId] { emitRowChanged(annotationId, {AnnotationRole}); });
-    connect(annotation, &Annotation::scaleRequested, this, [this, annotationId](double sx, double sy) {
-        AnnotationRecord* record = findRecord(annotationId);
-        if (!record)
-            return;
+            [this, record] { emitRowChanged(*record, annotationRoles()); });
+    connect(annotation, &Annotation::geometryChanged, this, [this, record] {
+        forgetEncodedEntry(record);
+        emitRowChanged(*record, annotationRoles());
+    });
+    connect(annotation, &Annotation::scaleRequested, this, [this, annotationId, record](double sx, double sy) {
         // Scaling first makes it act in the annotation's local coordinates.
         record->composition.transform = QTransform::fromScale(sx, sy) * record->composition.transform;
         emit annotationCompositionChanged(annotationId);
@@ -675,48 +675,54 @@ void CompositionModel::disconnectAnnotation(Annotation* annotation)
     delete m_watcherOf.take(annotation);
 }
 
-void CompositionModel::forgetEncodedEntry(const QString& annotationId)
+void CompositionModel::forgetEncodedEntry(AnnotationRecord* record)
 {
-    if (AnnotationRecord* record = findRecord(annotationId)) {
-        record->encodedEntryValid = false;
-        scheduleEncodeAhead();
-    }
+    record->encodedEntryValid = false;
+    record->encodedAnnotationValid = false;
+    scheduleEncodeAhead();
 }
 
-qsizetype CompositionModel::rowOf(const QString& annotationId) const
+void CompositionModel::appendRow(const QString& annotationId, AnnotationRecord* record)
 {
-    return m_rowOf.value(annotationId, -1);
-}
-
-void CompositionModel::appendRow(const QString& annotationId)
-{
-    m_rowOf.insert(annotationId, m_annotationOrder.size());
+    record->row = m_annotationOrder.size();
     m_annotationOrder.append(annotationId);
+    m_rowRecords.append(record);
 }
 
+// The removed row's record is left as it is: its removal follows.
 void CompositionModel::removeRow(qsizetype row)
 {
-    m_rowOf.remove(m_annotationOrder.at(row));
     m_annotationOrder.removeAt(row);
-    for (qsizetype later = row; later < m_annotationOrder.size(); ++later)
-        m_rowOf[m_annotationOrder.at(later)] = later;
+    m_rowRecords.removeAt(row);
+    for (qsizetype later = row; later < m_rowRecords.size(); ++later)
+        m_rowRecords.at(later)->row = later;
 }
 
 void CompositionModel::setRows(const QStringList& order)
 {
+    for (auto& entry : m_records)
+        entry.second.row = -1;
     m_annotationOrder = order;
-    m_rowOf.clear();
-    m_rowOf.reserve(order.size());
-    for (qsizetype row = 0; row < order.size(); ++row)
-        m_rowOf.insert(order.at(row), row);
+    m_rowRecords.clear();
+    m_rowRecords.reserve(order.size());
+    for (qsizetype row = 0; row < order.size(); ++row) {
+        AnnotationRecord* record = findRecord(order.at(row));
+        record->row = row;
+        m_rowRecords.append(record);
+    }
 }
 
-void CompositionModel::emitRowChanged(const QString& annotationId, const QList<int>& roles)
+const QList<int>& CompositionModel::annotationRoles()
 {
-    const qsizetype row = rowOf(annotationId);
-    if (row < 0)
+    static const QList<int> roles{AnnotationRole};
+    return roles;
+}
+
+void CompositionModel::emitRowChanged(const AnnotationRecord& record, const QList<int>& roles)
+{
+    if (record.row < 0)
         return;
-    const QModelIndex changed = index(int(row));
+    const QModelIndex changed = index(int(record.row));
     emit dataChanged(changed, changed, roles);
 }
 

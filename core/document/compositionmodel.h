@@ -133,6 +133,12 @@ private:
         mutable std::shared_ptr<const EncodedBundleEntry> encodedEntry;
         mutable AnnotationComposition encodedComposition;
         mutable bool encodedEntryValid = false;
+        // The annotation's own map as last encoded, kept until it notifies a change: an entry whose
+        // composition alone changed (a drag of many) is built again without walking the annotation.
+        mutable QCborMap encodedAnnotation;
+        mutable bool encodedAnnotationValid = false;
+        // The record's row, -1 while it has none.
+        qsizetype row = -1;
     };
     struct IdHash
     {
@@ -145,6 +151,8 @@ private:
         const QString* id;
         const AnnotationRecord* record;
     };
+    // The role lists of the row notifications, shared rather than built for each.
+    static const QList<int>& annotationRoles();
 
     const AnnotationRecord* findRecord(const QString& annotationId) const;
     static bool isEncodedEntryCurrent(const AnnotationRecord& record);
@@ -155,14 +163,13 @@ private:
     static void encodeEntries(const QList<RowRecord>& stale);
     void scheduleEncodeAhead();
     AnnotationRecord* findRecord(const QString& annotationId);
-    void connectAnnotation(const QString& annotationId, Annotation* annotation);
+    // The connections hold the record itself, so a notification costs no lookup by id.
+    void connectAnnotation(const QString& annotationId, AnnotationRecord* record);
     void disconnectAnnotation(Annotation* annotation);
     // Called on every property notification of the annotation.
-    void forgetEncodedEntry(const QString& annotationId);
-    void emitRowChanged(const QString& annotationId, const QList<int>& roles);
-    // The annotation's row, -1 when it has none; constant time through m_rowOf.
-    qsizetype rowOf(const QString& annotationId) const;
-    void appendRow(const QString& annotationId);
+    void forgetEncodedEntry(AnnotationRecord* record);
+    void emitRowChanged(const AnnotationRecord& record, const QList<int>& roles);
+    void appendRow(const QString& annotationId, AnnotationRecord* record);
     void removeRow(qsizetype row);
     void setRows(const QStringList& order);
     void onCurrentFrameChanged();
@@ -174,7 +181,8 @@ private:
     QPointer<CaptureModel> m_captureModel;
     RecordMap m_records;
     QStringList m_annotationOrder;
-    QHash<QString, qsizetype> m_rowOf;
+    // The record of each row, in step with m_annotationOrder.
+    QList<AnnotationRecord*> m_rowRecords;
     // The watcher relaying each connected annotation's property notifications.
     QHash<const QObject*, AnnotationChangeWatcher*> m_watcherOf;
     QTimer* m_encodeAheadTimer = nullptr;
