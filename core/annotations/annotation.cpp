@@ -81,12 +81,20 @@ QRectF Annotation::localBoundingRect() const
 
 QCborMap Annotation::toCbor() const
 {
-    QCborMap map;
-    map.insert(QStringLiteral("type"), type());
-    const QCborMap stored = PropertySerializer::serializeAnnotation(this);
-    for (auto it = stored.constBegin(); it != stored.constEnd(); ++it)
-        map.insert(it.key(), it.value());
-    return map;
+    return readStored()->map();
+}
+
+std::shared_ptr<const StoredAnnotation> Annotation::readStored() const
+{
+    QList<StoredAnnotation::Value> values;
+    values.reserve(metaObject()->propertyCount());
+    readStoredValues(&values);
+    return std::make_shared<const StoredAnnotation>(type(), std::move(values));
+}
+
+void Annotation::readStoredValues(QList<StoredAnnotation::Value>* values) const
+{
+    PropertySerializer::readAnnotation(this, values);
 }
 
 std::optional<QCborValue> Annotation::encodeStoredProperty(const QMetaProperty&) const

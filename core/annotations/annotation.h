@@ -3,6 +3,7 @@
 #include "annotationspec.h"
 #include "controlpoint.h"
 #include "editortypes.h"
+#include "storedannotation.h"
 
 #include <QCborMap>
 #include <QCborValue>
@@ -14,6 +15,7 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
 #include <optional>
 
 class QMetaProperty;
@@ -65,11 +67,15 @@ public:
     virtual QRectF localBoundingRect() const;
 
     // The stored form: "type" first, then the stored properties in declaration order.
-    virtual QCborMap toCbor() const;
+    QCborMap toCbor() const;
+    // The same read now, to be encoded where and when its map is asked for.
+    std::shared_ptr<const StoredAnnotation> readStored() const;
     virtual void fromCbor(const QCborMap& map);
     // A stored property's value as the annotation encodes it itself, for values too large for the
     // general encoding; nothing leaves the property to the general encoding, which gives the same CBOR.
     virtual std::optional<QCborValue> encodeStoredProperty(const QMetaProperty& property) const;
+    // Appends the stored values after "type": the stored properties, then any a type adds of its own.
+    virtual void readStoredValues(QList<StoredAnnotation::Value>* values) const;
 
     void connectAllPropertySignals();
     double getScaledTolerance(double baseTolerance, double toleranceScale) const;

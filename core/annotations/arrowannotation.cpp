@@ -279,11 +279,6 @@ bool ArrowAnnotation::intersectsRect(const QRectF& rect) const
     return PathHitTest::pathIntersectsRect(outline, r, PathHitTest::Path::Closed);
 }
 
-QCborMap ArrowAnnotation::toCbor() const
-{
-    return Annotation::toCbor();
-}
-
 void ArrowAnnotation::fromCbor(const QCborMap& map)
 {
     Annotation::fromCbor(map);

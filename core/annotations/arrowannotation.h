@@ -165,7 +165,6 @@ public:
     void onControlPointChanged(const QString& id) override;
     bool containsPoint(const QPointF& point, double toleranceScale = 1.0) const override;
     bool intersectsRect(const QRectF& rect) const override;
-    QCborMap toCbor() const override;
     void fromCbor(const QCborMap& map) override;
 
     QPointF effectiveControlPoint() const;

@@ -127,11 +127,6 @@ bool LineAnnotation::intersectsRect(const QRectF& rect) const
     return PathHitTest::distanceToRect(drawnPath(), rect) <= std::max(0.0, m_strokeWidth / 2.0);
 }
 
-QCborMap LineAnnotation::toCbor() const
-{
-    return Annotation::toCbor();
-}
-
 void LineAnnotation::fromCbor(const QCborMap& map)
 {
     Annotation::fromCbor(map);

@@ -89,7 +89,6 @@ public:
     bool containsPoint(const QPointF& point, double toleranceScale = 1.0) const override;
     // True when the marquee touches any part of the drawn curve.
     bool intersectsRect(const QRectF& rect) const override;
-    QCborMap toCbor() const override;
     void fromCbor(const QCborMap& map) override;
 
 signals:

@@ -99,13 +99,12 @@ double MediaAnnotation::originalAspectRatio() const
     return static_cast<double>(m_originalWidth) / m_originalHeight;
 }
 
-QCborMap MediaAnnotation::toCbor() const
+void MediaAnnotation::readStoredValues(QList<StoredAnnotation::Value>* values) const
 {
-    QCborMap map = Annotation::toCbor();
-    map.insert(QStringLiteral("assetId"), m_assetId);
-    map.insert(QStringLiteral("originalWidth"), m_originalWidth);
-    map.insert(QStringLiteral("originalHeight"), m_originalHeight);
-    return map;
+    Annotation::readStoredValues(values);
+    values->append({QStringLiteral("assetId"), {}, {}, QCborValue(m_assetId)});
+    values->append({QStringLiteral("originalWidth"), {}, {}, QCborValue(m_originalWidth)});
+    values->append({QStringLiteral("originalHeight"), {}, {}, QCborValue(m_originalHeight)});
 }
 
 void MediaAnnotation::fromCbor(const QCborMap& map)

@@ -81,7 +81,7 @@ public:
                           EditorTypes::ResizeSource source = EditorTypes::ResizeSource::None) override;
     bool containsPoint(const QPointF& point, double toleranceScale = 1.0) const override;
     bool intersectsRect(const QRectF& rect) const override;
-    QCborMap toCbor() const override;
+    void readStoredValues(QList<StoredAnnotation::Value>* values) const override;
     void fromCbor(const QCborMap& map) override;
 
 signals:

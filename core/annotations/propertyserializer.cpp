@@ -10,8 +10,10 @@
 
 #include <QCborArray>
 #include <QColor>
+#include <QHash>
 #include <QMetaEnum>
 #include <QMetaProperty>
+#include <QMutex>
 #include <QPointF>
 #include <QRect>
 #include <QRectF>
@@ -442,6 +444,24 @@ int firstPropertyIndex(const QMetaObject* base)
     return base ? base->propertyCount() : 0;
 }
 
+// The stored properties an annotation type's serializeAnnotation walks, found once per type: any thread.
+const QList<QMetaProperty>& storedAnnotationProperties(const QMetaObject* metaObject)
+{
+    static QMutex mutex;
+    static QHash<const QMetaObject*, QList<QMetaProperty>> propertiesOf;
+    const QMutexLocker locker(&mutex);
+    const auto found = propertiesOf.constFind(metaObject);
+    if (found != propertiesOf.cend())
+        return *found;
+    QList<QMetaProperty> properties;
+    for (int i = firstPropertyIndex(&QObject::staticMetaObject); i < metaObject->propertyCount(); ++i) {
+        const QMetaProperty property = metaObject->property(i);
+        if (property.isStored() && !kAnnotationExclusions.contains(QLatin1StringView(property.name())))
+            properties.append(property);
+    }
+    return *propertiesOf.insert(metaObject, properties);
+}
+
 // An annotation, when given, is asked first for each value it encodes itself.
 QCborMap serializeProperties(const QObject* object, const QMetaObject* base, const QStringList& excluded,
                              const Annotation* annotation)
@@ -466,6 +486,20 @@ QCborMap serializeProperties(const QObject* object, const QMetaObject* base, con
 QCborMap PropertySerializer::serializeAnnotation(const Annotation* annotation)
 {
     return serializeProperties(annotation, &QObject::staticMetaObject, kAnnotationExclusions, annotation);
+}
+
+void PropertySerializer::readAnnotation(const Annotation* annotation, QList<StoredAnnotation::Value>* values)
+{
+    for (const QMetaProperty& property : storedAnnotationProperties(annotation->metaObject())) {
+        std::optional<QCborValue> encoded = annotation->encodeStoredProperty(property);
+        const QVariant value = encoded ? QVariant() : property.read(annotation);
+        values->append({QString(), property, value, std::move(encoded)});
+    }
+}
+
+QCborValue PropertySerializer::encodeProperty(const QMetaProperty& property, const QVariant& value)
+{
+    return encodeValue(property, value);
 }
 
 void PropertySerializer::deserializeAnnotation(Annotation* annotation, const QCborMap& map)

@@ -4,6 +4,8 @@
 #include <QMetaObject>
 #include <QStringList>
 
+#include "storedannotation.h"
+
 class Annotation;
 class QObject;
 
@@ -13,6 +15,10 @@ class PropertySerializer
 {
 public:
     static QCborMap serializeAnnotation(const Annotation* annotation);
+    // The values serializeAnnotation encodes, in its order, read without encoding them.
+    static void readAnnotation(const Annotation* annotation, QList<StoredAnnotation::Value>* values);
+    // One value in the fixed CBOR shape of its property's type; any thread.
+    static QCborValue encodeProperty(const QMetaProperty& property, const QVariant& value);
     static void deserializeAnnotation(Annotation* annotation, const QCborMap& map);
 
     // Walks the properties after those of base (all of them without a base), skipping the ones

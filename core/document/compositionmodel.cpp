@@ -465,32 +465,31 @@ void CompositionModel::clear()
 
 QCborMap CompositionModel::toCbor() const
 {
-    return toCbor(nullptr);
+    return serializeAnnotationBundle(bundleEntries());
 }
 
-QCborMap CompositionModel::toCbor(QList<std::shared_ptr<const EncodedBundleEntry>>* encodedEntries) const
+// One pass over the rows takes the current entries; the rows out of date follow.
+QList<std::shared_ptr<const EncodedBundleEntry>> CompositionModel::bundleEntries() const
 {
-    QList<RowRecord> stale;
+    QList<std::shared_ptr<const EncodedBundleEntry>> entries;
+    entries.reserve(m_rowRecords.size());
+    QList<qsizetype> stale;
+    QList<const AnnotationRecord*> unread;
     for (qsizetype row = 0; row < m_rowRecords.size(); ++row) {
         const AnnotationRecord* record = m_rowRecords.at(row);
-        if (!isEncodedEntryCurrent(*record))
-            stale.append({&m_annotationOrder.at(row), record});
+        if (isEncodedEntryCurrent(*record)) {
+            entries.append(record->encodedEntry);
+            continue;
+        }
+        entries.append(nullptr);
+        stale.append(row);
+        if (!record->encodedAnnotation)
+            unread.append(record);
     }
-    encodeEntries(stale);
-
-    QCborArray entries;
-    QCborArray order;
-    if (encodedEntries)
-        encodedEntries->reserve(encodedEntries->size() + m_rowRecords.size());
-    for (qsizetype row = 0; row < m_rowRecords.size(); ++row) {
-        const QString& id = m_annotationOrder.at(row);
-        const std::shared_ptr<const EncodedBundleEntry> entry = encodedEntry(id, *m_rowRecords.at(row));
-        order.append(id);
-        entries.append(entry->map());
-        if (encodedEntries)
-            encodedEntries->append(entry);
-    }
-    return serializeAnnotationBundle(entries, order);
+    readAnnotations(unread);
+    for (qsizetype row : std::as_const(stale))
+        entries[row] = encodedEntry(m_annotationOrder.at(row), *m_rowRecords.at(row));
+    return entries;
 }
 
 bool CompositionModel::areEncodedEntriesCurrent() const
@@ -590,25 +589,39 @@ std::shared_ptr<const EncodedBundleEntry> CompositionModel::encodedEntry(const Q
                                                                          const AnnotationRecord& record)
 {
     if (!isEncodedEntryCurrent(record)) {
-        if (!record.encodedAnnotationValid) {
-            record.encodedAnnotation = record.annotation ? record.annotation->toCbor() : record.storedAnnotation;
-            record.encodedAnnotationValid = true;
-        }
-        record.encodedEntry = std::make_shared<const EncodedBundleEntry>(
-            serializeAnnotationBundleEntry({annotationId, record.encodedAnnotation, record.composition}));
+        readAnnotation(record);
+        record.encodedEntry =
+            std::make_shared<const EncodedBundleEntry>(annotationId, record.encodedAnnotation, record.composition);
         record.encodedComposition = record.composition;
         record.encodedEntryValid = true;
     }
     return record.encodedEntry;
 }
 
+void CompositionModel::readAnnotation(const AnnotationRecord& record)
+{
+    if (record.encodedAnnotation)
+        return;
+    record.encodedAnnotation = record.annotation ? record.annotation->readStored()
+                                                 : std::make_shared<const StoredAnnotation>(record.storedAnnotation);
+}
+
+void CompositionModel::readAnnotations(const QList<const AnnotationRecord*>& records)
+{
+    if (records.size() >= kParallelEncodeCount)
+        QtConcurrent::blockingMap(records, [](const AnnotationRecord* record) { readAnnotation(*record); });
+    else
+        for (const AnnotationRecord* record : records)
+            readAnnotation(*record);
+}
+
 void CompositionModel::encodeEntries(const QList<RowRecord>& stale)
 {
+    const auto encode = [](const RowRecord& row) { encodedEntry(*row.id, *row.record)->map(); };
     if (stale.size() >= kParallelEncodeCount)
-        QtConcurrent::blockingMap(stale, [](const RowRecord& row) { encodedEntry(*row.id, *row.record); });
+        QtConcurrent::blockingMap(stale, encode);
     else
-        for (const RowRecord& row : stale)
-            encodedEntry(*row.id, *row.record);
+        std::for_each(stale.cbegin(), stale.cend(), encode);
 }
 
 // Called for every notified change, so it only notes the time: the timer, when it fires early, waits on.
@@ -678,7 +691,7 @@ void CompositionModel::disconnectAnnotation(Annotation* annotation)
 void CompositionModel::forgetEncodedEntry(AnnotationRecord* record)
 {
     record->encodedEntryValid = false;
-    record->encodedAnnotationValid = false;
+    record->encodedAnnotation.reset();
     scheduleEncodeAhead();
 }
 

@@ -98,9 +98,9 @@ public:
 
     // The annotation bundle of the rows.
     QCborMap toCbor() const;
-    // The same, and the entries of its "annotations" in their order, each with the bytes a save encoded
-    // from it while it stays current.
-    QCborMap toCbor(QList<std::shared_ptr<const EncodedBundleEntry>>* encodedEntries) const;
+    // The bundle's entries in row order, each with the bytes a save encoded from it while it stays current.
+    // An entry out of date costs this thread a copy of its parts; its map is made where it is first read.
+    QList<std::shared_ptr<const EncodedBundleEntry>> bundleEntries() const;
     // Replaces the whole content with a bundle's; always true.
     bool fromCbor(const QCborMap& map);
     // Whether every row's bundle entry is encoded as it stands. Entries are encoded ahead, on this
@@ -133,10 +133,9 @@ private:
         mutable std::shared_ptr<const EncodedBundleEntry> encodedEntry;
         mutable AnnotationComposition encodedComposition;
         mutable bool encodedEntryValid = false;
-        // The annotation's own map as last encoded, kept until it notifies a change: an entry whose
-        // composition alone changed (a drag of many) is built again without walking the annotation.
-        mutable QCborMap encodedAnnotation;
-        mutable bool encodedAnnotationValid = false;
+        // The annotation's stored form as last read, kept until it notifies a change: an entry whose
+        // composition alone changed (a drag of many) is made again without reading the annotation.
+        mutable std::shared_ptr<const StoredAnnotation> encodedAnnotation;
         // The record's row, -1 while it has none.
         qsizetype row = -1;
     };
@@ -156,10 +155,13 @@ private:
 
     const AnnotationRecord* findRecord(const QString& annotationId) const;
     static bool isEncodedEntryCurrent(const AnnotationRecord& record);
+    static void readAnnotation(const AnnotationRecord& record);
     static std::shared_ptr<const EncodedBundleEntry> encodedEntry(const QString& annotationId,
                                                                   const AnnotationRecord& record);
-    // Encodes the entries of the records, in parallel on the pool when there are many, while this
-    // thread waits: an annotation's getters only read it, and nothing else touches it then.
+    // Reads the stored forms of the records' annotations, in parallel on the pool when there are many,
+    // while this thread waits: an annotation's getters only read it, and nothing else touches it then.
+    static void readAnnotations(const QList<const AnnotationRecord*>& records);
+    // The same for the whole entries, their maps made too.
     static void encodeEntries(const QList<RowRecord>& stale);
     void scheduleEncodeAhead();
     AnnotationRecord* findRecord(const QString& annotationId);

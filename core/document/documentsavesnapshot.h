@@ -25,8 +25,9 @@ struct DocumentSaveSnapshot
 
     QCborMap manifest;
     QCborMap captureData;
+    // The annotation bundle; while it is empty, the writer makes it from annotationEntries.
     QCborMap compositionData;
-    // The entries of compositionData's "annotations", in its order, each shared with the document.
+    // The entries of the bundle's "annotations", in its order, each shared with the document.
     QList<std::shared_ptr<const EncodedBundleEntry>> annotationEntries;
     QCborMap assetData;
     QList<FrameFile> frameFiles;

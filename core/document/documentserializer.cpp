@@ -527,7 +527,7 @@ DocumentSaveSnapshot DocumentSerializer::createSaveSnapshot(Document* document, 
     }
     snapshot.manifest = createManifest(document);
     if (CompositionModel* composition = document->compositionModel())
-        snapshot.compositionData = composition->toCbor(&snapshot.annotationEntries);
+        snapshot.annotationEntries = composition->bundleEntries();
     snapshot.thumbnail = thumbnail;
     if (capture) {
         snapshot.hasCaptureData = true;
@@ -629,7 +629,7 @@ bool DocumentSerializer::writeEntries(ZipArchive& archive, const DocumentSaveSna
     // Copies: a failed write returns before every entry is in.
     QFuture<ZipArchive::PreparedEntry> annotations = QtConcurrent::run(
         QThreadPool::globalInstance(), [map = snapshot.compositionData, entries = snapshot.annotationEntries] {
-            return prepareSection(map, entries);
+            return prepareSection(map.isEmpty() ? serializeAnnotationBundle(entries) : map, entries);
         });
     QFuture<ZipArchive::PreparedEntry> assets = snapshot.hasAssetData ? section(snapshot.assetData) : QFuture<ZipArchive::PreparedEntry>();
     QFuture<ZipArchive::PreparedEntry> thumbnail = QtConcurrent::run(QThreadPool::globalInstance(), prepareThumbnail,

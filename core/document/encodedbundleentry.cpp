@@ -1,14 +1,65 @@
 #include "encodedbundleentry.h"
 
+#include "annotationbundleentry.h"
+
+#include <QCborArray>
+#include <QtConcurrent/QtConcurrentMap>
+
 #include <utility>
 
+namespace {
+
+// From this many entries, their maps are made in parallel.
+constexpr qsizetype kParallelMapCount = 64;
+
+}
+
 EncodedBundleEntry::EncodedBundleEntry(QCborMap map)
-    : m_map(std::move(map))
+    : m_id(map.value(QStringLiteral("id")).toString())
+    , m_hasMap(true)
+    , m_map(std::move(map))
 {
+    std::call_once(m_mapped, [] {});
+}
+
+EncodedBundleEntry::EncodedBundleEntry(QString id, std::shared_ptr<const StoredAnnotation> annotation,
+                                       AnnotationComposition composition)
+    : m_id(std::move(id))
+    , m_annotation(std::move(annotation))
+    , m_composition(std::move(composition))
+{
+}
+
+const QCborMap& EncodedBundleEntry::map() const
+{
+    std::call_once(m_mapped, [this] {
+        m_map = serializeAnnotationBundleEntry({m_id, m_annotation->map(), m_composition});
+        m_annotation.reset();
+        m_hasMap.store(true, std::memory_order_release);
+    });
+    return m_map;
 }
 
 const EncodedBundleEntry::Encoding& EncodedBundleEntry::encoding(Encoder encoder) const
 {
-    std::call_once(m_encoded, [this, encoder] { m_encoding = encoder(m_map); });
+    std::call_once(m_encoded, [this, encoder] { m_encoding = encoder(map()); });
     return m_encoding;
+}
+
+QCborMap serializeAnnotationBundle(const QList<std::shared_ptr<const EncodedBundleEntry>>& entries)
+{
+    QList<const EncodedBundleEntry*> unmade;
+    for (const std::shared_ptr<const EncodedBundleEntry>& entry : entries) {
+        if (!entry->hasMap())
+            unmade.append(entry.get());
+    }
+    if (unmade.size() >= kParallelMapCount)
+        QtConcurrent::blockingMap(unmade, [](const EncodedBundleEntry* entry) { entry->map(); });
+    QCborArray maps;
+    QCborArray order;
+    for (const std::shared_ptr<const EncodedBundleEntry>& entry : entries) {
+        order.append(entry->id());
+        maps.append(entry->map());
+    }
+    return serializeAnnotationBundle(maps, order);
 }

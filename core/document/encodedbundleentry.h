@@ -1,13 +1,22 @@
 #pragma once
 
+#include "annotationcomposition.h"
+#include "storedannotation.h"
+
 #include <QByteArray>
 #include <QCborMap>
+#include <QList>
+#include <QString>
 
+#include <atomic>
+#include <memory>
 #include <mutex>
 
 // One annotation's bundle entry as a map, and its CBOR bytes once a save has encoded them. The document
 // keeps one while the entry stays current and every save snapshot taken meanwhile shares it, so an
-// unchanged entry is encoded to bytes once, by whichever save needs them first, on any thread.
+// unchanged entry is encoded to bytes once, by whichever save needs them first, on any thread. An entry
+// made from its parts builds its map the first time any thread asks, so the document's thread only
+// copies them.
 class EncodedBundleEntry
 {
 public:
@@ -23,13 +32,27 @@ public:
     using Encoder = Encoding (*)(const QCborMap&);
 
     explicit EncodedBundleEntry(QCborMap map);
+    EncodedBundleEntry(QString id, std::shared_ptr<const StoredAnnotation> annotation,
+                       AnnotationComposition composition);
 
-    const QCborMap& map() const { return m_map; }
+    const QString& id() const { return m_id; }
+    bool hasMap() const { return m_hasMap.load(std::memory_order_acquire); }
+    // Made once, by the first thread that asks; later callers wait for it and share it.
+    const QCborMap& map() const;
     // The map encoded by encoder the first time any thread asks; later callers wait for it and share it.
     const Encoding& encoding(Encoder encoder) const;
 
 private:
-    const QCborMap m_map;
+    const QString m_id;
+    mutable std::shared_ptr<const StoredAnnotation> m_annotation;
+    mutable AnnotationComposition m_composition;
+    mutable std::once_flag m_mapped;
+    mutable std::atomic<bool> m_hasMap = false;
+    mutable QCborMap m_map;
     mutable std::once_flag m_encoded;
     mutable Encoding m_encoding;
 };
+
+// The bundle map of the entries in their order, as serializeAnnotationBundle gives it; the maps not made yet
+// are made in parallel when there are many.
+QCborMap serializeAnnotationBundle(const QList<std::shared_ptr<const EncodedBundleEntry>>& entries);

@@ -2,6 +2,7 @@
 #include "annotationbundleentry.h"
 #include "annotationfactory.h"
 #include "compositionmodel.h"
+#include "encodedbundleentry.h"
 #include "freehandannotation.h"
 #include "documenttestsupport.h"
 #include "gpuinfo.h"
@@ -17,6 +18,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <future>
 #include <memory>
 
 using DocumentTestSupport::flushDeletes;
@@ -531,9 +533,12 @@ private slots:
             const QVariant value = otherValue(property, property.read(annotation));
             if (!value.isValid())
                 continue;
-            QCOMPARE(bundledAnnotation(model, 0), annotation->toCbor());
+            const QCborMap before = annotation->toCbor();
+            QCOMPARE(bundledAnnotation(model, 0), before);
+            const std::shared_ptr<const StoredAnnotation> read = annotation->readStored();
             property.write(annotation, value);
             QVERIFY2(bundledAnnotation(model, 0) == annotation->toCbor(), property.name());
+            QVERIFY2(read->map() == before, property.name());
             ++varied;
         }
         QVERIFY(varied > 0);
@@ -587,6 +592,64 @@ private slots:
         for (int i = 0; i < 120; ++i)
             annotations.at(i)->setProperty("startPoint", QPointF(-i, -i));
         QCOMPARE(model.toCbor(), expected());
+    }
+
+    // The entries a save takes are the rows as they stood then, encoded later on another thread while the
+    // annotations change on: right after a mass addition (read in parallel), a move of them all (their
+    // compositions alone changed) and an edit of them all.
+    void takenEntriesKeepTheirMoment_data()
+    {
+        QTest::addColumn<QString>("change");
+        for (const char* change : {"added", "moved", "edited"})
+            QTest::newRow(change) << QString::fromLatin1(change);
+    }
+
+    void takenEntriesKeepTheirMoment()
+    {
+        QFETCH(QString, change);
+        CompositionModel model(nullptr);
+        const QStringList types{QStringLiteral("rectangle"), QStringLiteral("arrow"), QStringLiteral("text"),
+                                QStringLiteral("pen"), QStringLiteral("counter")};
+        QList<Annotation*> annotations;
+        for (int i = 0; i < 150; ++i) {
+            annotations.append(makeAnnotation(types.at(i % types.size()), {double(i), 0}, {double(i) + 9, 7}));
+            model.addAnnotation(annotations.last(), placedAt(i, 2 * i));
+        }
+        const QStringList ids = model.getAnnotationOrder();
+        const auto moveAll = [&](double dx) {
+            for (const QString& id : ids)
+                model.moveAnnotation(id, QPointF(dx, 1));
+        };
+        const auto editAll = [&](double shift) {
+            for (Annotation* annotation : std::as_const(annotations)) {
+                annotation->setProperty("startPoint", annotation->property("startPoint").toPointF() + QPointF(shift, 0));
+                if (auto* pen = qobject_cast<FreehandAnnotation*>(annotation))
+                    pen->addPoint(shift, shift, 0.5);
+            }
+        };
+        const auto current = [&] {
+            QList<AnnotationBundleEntry> entries;
+            for (int row = 0; row < annotations.size(); ++row)
+                entries.append({ids.at(row), annotations.at(row)->toCbor(), *model.getComposition(ids.at(row))});
+            return serializeAnnotationBundle(entries);
+        };
+        if (change != QLatin1String("added")) {
+            model.toCbor();
+            if (change == QLatin1String("moved"))
+                moveAll(5);
+            else
+                editAll(3);
+        }
+        const QCborMap expected = current();
+        const QList<std::shared_ptr<const EncodedBundleEntry>> taken = model.bundleEntries();
+
+        moveAll(-2);
+        editAll(7);
+        model.getComposition(ids.at(4))->layer = 11;
+        const QCborMap encoded =
+            std::async(std::launch::async, [taken] { return serializeAnnotationBundle(taken); }).get();
+        QCOMPARE(encoded, expected);
+        QCOMPARE(model.toCbor(), current());
     }
 
     // Entries are encoded ahead once the model is left alone, more of them than one turn of the event loop
