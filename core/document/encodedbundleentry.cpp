@@ -14,14 +14,6 @@ constexpr qsizetype kParallelMapCount = 64;
 
 }
 
-EncodedBundleEntry::EncodedBundleEntry(QCborMap map)
-    : m_id(map.value(QStringLiteral("id")).toString())
-    , m_hasMap(true)
-    , m_map(std::move(map))
-{
-    std::call_once(m_mapped, [] {});
-}
-
 EncodedBundleEntry::EncodedBundleEntry(QString id, std::shared_ptr<const StoredAnnotation> annotation,
                                        AnnotationComposition composition)
     : m_id(std::move(id))

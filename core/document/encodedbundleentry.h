@@ -14,9 +14,9 @@
 
 // One annotation's bundle entry as a map, and its CBOR bytes once a save has encoded them. The document
 // keeps one while the entry stays current and every save snapshot taken meanwhile shares it, so an
-// unchanged entry is encoded to bytes once, by whichever save needs them first, on any thread. An entry
-// made from its parts builds its map the first time any thread asks, so the document's thread only
-// copies them.
+// unchanged entry is encoded to bytes once, by whichever save needs them first, on any thread. The entry
+// is made from its parts, its map the first time any thread asks, so the document's thread only copies
+// them.
 class EncodedBundleEntry
 {
 public:
@@ -31,7 +31,6 @@ public:
     };
     using Encoder = Encoding (*)(const QCborMap&);
 
-    explicit EncodedBundleEntry(QCborMap map);
     EncodedBundleEntry(QString id, std::shared_ptr<const StoredAnnotation> annotation,
                        AnnotationComposition composition);
 
@@ -45,7 +44,7 @@ public:
 private:
     const QString m_id;
     mutable std::shared_ptr<const StoredAnnotation> m_annotation;
-    mutable AnnotationComposition m_composition;
+    const AnnotationComposition m_composition;
     mutable std::once_flag m_mapped;
     mutable std::atomic<bool> m_hasMap = false;
     mutable QCborMap m_map;
