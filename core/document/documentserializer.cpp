@@ -6,12 +6,12 @@
 #include "capturestorage.h"
 #include "compositionmodel.h"
 #include "document.h"
+#include "jpegwriter.h"
 #include "kescaptureformat.h"
 #include "logger.h"
 #include "stateserializer.h"
 #include "ziparchive.h"
 
-#include <QBuffer>
 #include <QCborStreamReader>
 #include <QCborArray>
 #include <QCborValue>
@@ -190,15 +190,6 @@ bool frameSizeFitsFile(const QSize& recorded, const QSize& stored)
         return CaptureStorage::isFrameSizeAllowed(stored);
     return qint64(recorded.width()) <= qint64(stored.width()) * kMaxFrameUpscale
         && qint64(recorded.height()) <= qint64(stored.height()) * kMaxFrameUpscale;
-}
-
-QByteArray encodeImage(const QImage& image, const char* format, int quality = -1)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, format, quality))
-        return {};
-    return bytes;
 }
 
 QString lastPathComponent(const QString& name)
@@ -768,7 +759,7 @@ QByteArray encodeThumbnailImage(const QImage& image)
                      ? image.scaledToWidth(kThumbnailMaxSide, Qt::SmoothTransformation)
                      : image.scaledToHeight(kThumbnailMaxSide, Qt::SmoothTransformation);
     }
-    return encodeImage(scaled, "JPEG", kThumbnailQuality);
+    return JpegWriter::encode(scaled, kThumbnailQuality);
 }
 
 }
