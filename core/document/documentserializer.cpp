@@ -319,50 +319,136 @@ EncodedPart encodeArray(const QCborArray& array)
     return encodeElements(array.size(), [&array](qsizetype i) { return encodeValue(array.at(i)); });
 }
 
-// The annotation entries from their shared encodings: an entry a previous save encoded costs a copy.
-EncodedPart encodeBundleEntries(const QList<std::shared_ptr<const EncodedBundleEntry>>& entries)
-{
-    return encodeElements(entries.size(), [&entries](qsizetype i) {
-        const EncodedBundleEntry::Encoding& encoding = entries.at(i)->encoding(encodeBundleEntry);
-        EncodedPart part;
-        part.bytes = encoding.bytes;
-        part.measure = {encoding.items, encoding.depth, encoding.bounded};
-        return part;
-    });
-}
-
-// The section's CBOR, the same bytes as QCborValue::toCbor gives; the elements of its long arrays (the
-// annotations of a large document) are encoded and walked in parallel. The annotations, when their shared
-// entries come along, are taken from those.
-EncodedPart encodeSection(const QCborMap& map, const QList<std::shared_ptr<const EncodedBundleEntry>>& entries)
+// The section's CBOR, the same bytes as QCborValue::toCbor gives; the elements of its long arrays are
+// encoded and walked in parallel.
+EncodedPart encodeSection(const QCborMap& map)
 {
     EncodedPart encoded = containerPart(5, quint64(map.size()));
     for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
         const EncodedPart key = encodeValue(it.key());
         appendInside(&encoded, key.bytes, key.measure);
         const QCborValue value = it.value();
-        const bool sharedEntries = !entries.isEmpty() && it.key() == QLatin1StringView("annotations")
-            && value.isArray() && value.toArray().size() == entries.size();
-        const EncodedPart part = sharedEntries ? encodeBundleEntries(entries)
-            : value.isArray()                  ? encodeArray(value.toArray())
-                                               : encodeValue(value);
+        const EncodedPart part = value.isArray() ? encodeArray(value.toArray()) : encodeValue(value);
         appendInside(&encoded, part.bytes, part.measure);
     }
     return encoded;
 }
 
-// A section encoded, checked the way the loader takes it (one bounded map within the size limit) and
-// compressed; invalid when any step fails. Any thread.
-ZipArchive::PreparedEntry prepareSection(const QCborMap& map,
-                                         const QList<std::shared_ptr<const EncodedBundleEntry>>& entries = {})
+// What the loader takes: one bounded map within the size limit.
+bool fitsSection(qsizetype size, const CborMeasure& measure)
 {
-    const EncodedPart encoded = encodeSection(map, entries);
-    const CborMeasure& measure = encoded.measure;
-    if (encoded.bytes.size() > KescaptureFormat::MaxSectionSize || !measure.bounded
-        || measure.items > KescaptureFormat::MaxSectionItems || measure.depth > kMaxSectionDepth)
+    return size <= KescaptureFormat::MaxSectionSize && measure.bounded
+        && measure.items <= KescaptureFormat::MaxSectionItems && measure.depth <= kMaxSectionDepth;
+}
+
+int levelForSize(qsizetype size)
+{
+    return size > kLargeSectionSize ? ZipArchive::FastestLevel : ZipArchive::DefaultLevel;
+}
+
+// A section encoded, checked the way the loader takes it and compressed; invalid when any step fails.
+// Any thread.
+ZipArchive::PreparedEntry prepareSection(const QCborMap& map)
+{
+    const EncodedPart encoded = encodeSection(map);
+    if (!fitsSection(encoded.bytes.size(), encoded.measure))
         return {};
-    return ZipArchive::prepareEntry(encoded.bytes, encoded.bytes.size() > kLargeSectionSize ? ZipArchive::FastestLevel
-                                                                                           : ZipArchive::DefaultLevel);
+    return ZipArchive::prepareEntry(encoded.bytes, levelForSize(encoded.bytes.size()));
+}
+
+// Entries at least this large are deflated on their own, once, and keep that: a save after one stroke of
+// many changed copies the others' compressed bytes.
+constexpr qsizetype kKeptPieceSize = 16 * 1024;
+
+// A section's bytes in the order they stand: runs of bytes deflated on every save, and large entries,
+// each deflated once.
+struct SectionPieces
+{
+    struct Segment
+    {
+        QByteArray bytes;
+        std::shared_ptr<const EncodedBundleEntry> entry;
+    };
+    QList<Segment> segments;
+    qsizetype size = 0;
+
+    void append(const QByteArray& bytes)
+    {
+        if (segments.isEmpty() || segments.constLast().entry)
+            segments.append(Segment());
+        segments.last().bytes.append(bytes);
+        size += bytes.size();
+    }
+    void append(const std::shared_ptr<const EncodedBundleEntry>& entry, qsizetype encodedSize)
+    {
+        segments.append({QByteArray(), entry});
+        size += encodedSize;
+    }
+};
+
+void countInside(CborMeasure* container, CborMeasure part)
+{
+    container->items += part.items;
+    container->depth = qMax(container->depth, part.depth + 1);
+    container->bounded = container->bounded && part.bounded;
+}
+
+// The annotations array from the shared entries, each encoded once by whichever save needs it first (here
+// in parallel on the pool); small entries join the bytes around them, large ones stand as pieces.
+CborMeasure appendBundleEntries(SectionPieces* pieces, const QList<std::shared_ptr<const EncodedBundleEntry>>& entries)
+{
+    const EncodedPart head = containerPart(4, quint64(entries.size()));
+    pieces->append(head.bytes);
+    CborMeasure measure = head.measure;
+    QtConcurrent::blockingMap(entries, [](const std::shared_ptr<const EncodedBundleEntry>& entry) {
+        entry->encoding(encodeBundleEntry);
+    });
+    for (const std::shared_ptr<const EncodedBundleEntry>& entry : entries) {
+        const EncodedBundleEntry::Encoding& encoding = entry->encoding(encodeBundleEntry);
+        countInside(&measure, {encoding.items, encoding.depth, encoding.bounded});
+        if (encoding.bytes.size() >= kKeptPieceSize)
+            pieces->append(entry, encoding.bytes.size());
+        else
+            pieces->append(encoding.bytes);
+    }
+    return measure;
+}
+
+// The annotations section: the same bytes as QCborValue::toCbor gives, checked as prepareSection checks,
+// deflated piece by piece in parallel and joined into one stream; a large entry that an earlier save
+// deflated costs a copy of its compressed bytes. The annotations are taken from their shared entries.
+ZipArchive::PreparedEntry prepareAnnotationSection(const QCborMap& map,
+                                                   const QList<std::shared_ptr<const EncodedBundleEntry>>& entries)
+{
+    SectionPieces pieces;
+    const EncodedPart head = containerPart(5, quint64(map.size()));
+    pieces.append(head.bytes);
+    CborMeasure measure = head.measure;
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+        const EncodedPart key = encodeValue(it.key());
+        pieces.append(key.bytes);
+        countInside(&measure, key.measure);
+        const QCborValue value = it.value();
+        if (!entries.isEmpty() && it.key() == QLatin1StringView("annotations") && value.isArray()
+            && value.toArray().size() == entries.size()) {
+            countInside(&measure, appendBundleEntries(&pieces, entries));
+            continue;
+        }
+        const EncodedPart part = value.isArray() ? encodeArray(value.toArray()) : encodeValue(value);
+        pieces.append(part.bytes);
+        countInside(&measure, part.measure);
+    }
+    if (!fitsSection(pieces.size, measure))
+        return {};
+    const auto deflate = [](const SectionPieces::Segment& segment) {
+        return segment.entry ? segment.entry->deflated(encodeBundleEntry, ZipArchive::FastestLevel)
+                             : ZipArchive::deflatePiece(segment.bytes, levelForSize(segment.bytes.size()));
+    };
+    const QList<ZipArchive::DeflatedPiece> deflated =
+        pieces.segments.size() == 1
+        ? QList<ZipArchive::DeflatedPiece>{deflate(pieces.segments.constFirst())}
+        : QtConcurrent::blockingMapped<QList<ZipArchive::DeflatedPiece>>(pieces.segments, deflate);
+    return ZipArchive::joinPieces(deflated, levelForSize(pieces.size));
 }
 
 QByteArray encodeThumbnailImage(const QImage& image);
@@ -620,7 +706,7 @@ bool DocumentSerializer::writeEntries(ZipArchive& archive, const DocumentSaveSna
     // Copies: a failed write returns before every entry is in.
     QFuture<ZipArchive::PreparedEntry> annotations = QtConcurrent::run(
         QThreadPool::globalInstance(), [map = snapshot.compositionData, entries = snapshot.annotationEntries] {
-            return prepareSection(map, entries);
+            return prepareAnnotationSection(map, entries);
         });
     QFuture<ZipArchive::PreparedEntry> assets = snapshot.hasAssetData ? section(snapshot.assetData) : QFuture<ZipArchive::PreparedEntry>();
     QFuture<ZipArchive::PreparedEntry> thumbnail = QtConcurrent::run(QThreadPool::globalInstance(), prepareThumbnail,

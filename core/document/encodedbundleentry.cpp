@@ -12,3 +12,9 @@ const EncodedBundleEntry::Encoding& EncodedBundleEntry::encoding(Encoder encoder
     std::call_once(m_encoded, [this, encoder] { m_encoding = encoder(m_map); });
     return m_encoding;
 }
+
+const ZipArchive::DeflatedPiece& EncodedBundleEntry::deflated(Encoder encoder, int level) const
+{
+    std::call_once(m_deflated, [this, encoder, level] { m_piece = ZipArchive::deflatePiece(encoding(encoder).bytes, level); });
+    return m_piece;
+}
