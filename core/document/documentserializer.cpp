@@ -261,9 +261,17 @@ void appendInside(EncodedPart* container, const QByteArray& encoded, CborMeasure
     container->append(encoded, part);
 }
 
+// A text string (an id of the annotation order, thousands of them) is its head and its UTF-8 bytes: one
+// item, nothing nested; anything else is encoded by Qt and walked.
 EncodedPart encodeValue(const QCborValue& value)
 {
     EncodedPart part;
+    if (value.isString()) {
+        const QByteArray text = value.toString().toUtf8();
+        part.bytes = cborHead(3, quint64(text.size())) + text;
+        part.measure = {1, 0, true};
+        return part;
+    }
     part.bytes = value.toCbor();
     part.measure = measureCborItem(part.bytes);
     return part;
@@ -696,26 +704,27 @@ bool DocumentSerializer::saveDocument(const DocumentSaveSnapshot& snapshot, cons
 bool DocumentSerializer::writeEntries(ZipArchive& archive, const DocumentSaveSnapshot& snapshot,
                                       QList<WrittenEntry>& written)
 {
-    const auto section = [](const QCborMap& map) {
-        return QtConcurrent::run(QThreadPool::globalInstance(), [map] { return prepareSection(map); });
-    };
-    QFuture<ZipArchive::PreparedEntry> manifest = section(snapshot.manifest);
-    // A capture without frames has no record to write; the reader takes the missing entry as an empty capture.
-    const bool writesCapture = snapshot.hasCaptureData && !snapshot.captureData.isEmpty();
-    QFuture<ZipArchive::PreparedEntry> capture = writesCapture ? section(snapshot.captureData) : QFuture<ZipArchive::PreparedEntry>();
+    // The longest work is queued first; the small manifest is prepared here meanwhile.
+    QFuture<ZipArchive::PreparedEntry> thumbnail = QtConcurrent::run(QThreadPool::globalInstance(), prepareThumbnail,
+                                                                     snapshot.thumbnail, snapshot.thumbnailFramePath,
+                                                                     snapshot.thumbnailFrameSize);
     // Copies: a failed write returns before every entry is in.
     QFuture<ZipArchive::PreparedEntry> annotations = QtConcurrent::run(
         QThreadPool::globalInstance(), [map = snapshot.compositionData, entries = snapshot.annotationEntries] {
             return prepareAnnotationSection(map, entries);
         });
+    const auto section = [](const QCborMap& map) {
+        return QtConcurrent::run(QThreadPool::globalInstance(), [map] { return prepareSection(map); });
+    };
+    // A capture without frames has no record to write; the reader takes the missing entry as an empty capture.
+    const bool writesCapture = snapshot.hasCaptureData && !snapshot.captureData.isEmpty();
+    QFuture<ZipArchive::PreparedEntry> capture = writesCapture ? section(snapshot.captureData) : QFuture<ZipArchive::PreparedEntry>();
     QFuture<ZipArchive::PreparedEntry> assets = snapshot.hasAssetData ? section(snapshot.assetData) : QFuture<ZipArchive::PreparedEntry>();
-    QFuture<ZipArchive::PreparedEntry> thumbnail = QtConcurrent::run(QThreadPool::globalInstance(), prepareThumbnail,
-                                                                     snapshot.thumbnail, snapshot.thumbnailFramePath,
-                                                                     snapshot.thumbnailFrameSize);
     const auto writeSection = [&](QLatin1StringView name, QFuture<ZipArchive::PreparedEntry>& future) {
         return writeEntry(archive, name, future.result(), written);
     };
-    if (!writeSection(KescaptureFormat::ManifestEntry, manifest) || !writeFrames(archive, snapshot, written))
+    if (!writeEntry(archive, KescaptureFormat::ManifestEntry, prepareSection(snapshot.manifest), written)
+        || !writeFrames(archive, snapshot, written))
         return false;
     if (writesCapture && !writeSection(KescaptureFormat::FrameMetadataEntry, capture))
         return false;

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <unzip.h>
@@ -31,8 +32,10 @@ constexpr int kMaxEntryNameSize = 65535;
 constexpr qint64 kMaxDeclaredSize = std::numeric_limits<qint64>::max() / 2;
 // The fastest level: CBOR entries of long strokes run to megabytes, and a save must stay well under a second.
 constexpr int kDeflateLevel = Z_BEST_SPEED;
-// Data deflated in slices of this size, each primed with the window of input before it.
+// Data deflated in slices of this size, each primed with the window of input before it; smaller ones,
+// down to the least size, where that lets every thread of the pool take one.
 constexpr qsizetype kSliceSize = qsizetype(1) << 20;
+constexpr qsizetype kLeastSliceSize = qsizetype(256) << 10;
 constexpr qsizetype kWindowSize = qsizetype(1) << MAX_WBITS;
 // minizip's writer takes at most this many bytes a call.
 constexpr qsizetype kMaxWriteSize = qsizetype(1) << 30;
@@ -174,11 +177,13 @@ DeflatedSlice deflateSlice(const QByteArray& data, qsizetype offset, qsizetype l
 // when finish is set. Joined in order, with their CRCs combined; invalid when any slice failed.
 ZipArchive::DeflatedPiece deflateInSlices(const QByteArray& data, int level, bool finish)
 {
+    const qsizetype threads = qMax(1, QThreadPool::globalInstance()->maxThreadCount());
+    const qsizetype sliceSize = qBound(kLeastSliceSize, data.size() / threads + 1, kSliceSize);
     QList<qsizetype> offsets{0};
-    for (qsizetype offset = kSliceSize; offset < data.size(); offset += kSliceSize)
+    for (qsizetype offset = sliceSize; offset < data.size(); offset += sliceSize)
         offsets.append(offset);
-    const auto deflateAt = [&data, level, finish](qsizetype offset) {
-        const qsizetype length = qMin(kSliceSize, data.size() - offset);
+    const auto deflateAt = [&data, level, finish, sliceSize](qsizetype offset) {
+        const qsizetype length = qMin(sliceSize, data.size() - offset);
         return deflateSlice(data, offset, length, level, finish && offset + length == data.size());
     };
     const QList<DeflatedSlice> slices = offsets.size() == 1
@@ -195,7 +200,7 @@ ZipArchive::DeflatedPiece deflateInSlices(const QByteArray& data, int level, boo
     uLong crc = 0;
     for (qsizetype i = 0; i < slices.size(); ++i) {
         piece.payload.append(slices.at(i).bytes);
-        const qsizetype length = qMin(kSliceSize, data.size() - offsets.at(i));
+        const qsizetype length = qMin(sliceSize, data.size() - offsets.at(i));
         crc = i == 0 ? slices.at(i).crc : crc32_combine64(crc, slices.at(i).crc, z_off64_t(length));
     }
     piece.crc = quint32(crc);

@@ -178,7 +178,9 @@ private slots:
         QTest::newRow("empty, stored") << 0 << int(ZipArchive::StoredLevel) << 0;
         QTest::newRow("empty, deflated") << 0 << int(ZipArchive::FastestLevel) << 0;
         QTest::newRow("small, default") << 100 << int(ZipArchive::DefaultLevel) << 0;
-        QTest::newRow("one slice exactly, fastest") << (1 << 20) << int(ZipArchive::FastestLevel) << 0;
+        QTest::newRow("one least slice exactly, fastest") << (256 << 10) << int(ZipArchive::FastestLevel) << 0;
+        QTest::newRow("a byte past a least slice, fastest") << (256 << 10) + 1 << int(ZipArchive::FastestLevel) << 0;
+        QTest::newRow("a mebibyte, fastest") << (1 << 20) << int(ZipArchive::FastestLevel) << 0;
         QTest::newRow("several slices, fastest") << (3 << 20) + 7 << int(ZipArchive::FastestLevel) << 0;
         QTest::newRow("several slices, best") << (2 << 20) + 1 << 9 << 0;
         QTest::newRow("several slices, stored") << (2 << 20) << int(ZipArchive::StoredLevel) << 0;
