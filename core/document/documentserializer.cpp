@@ -29,6 +29,7 @@
 #include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -401,16 +402,24 @@ void countInside(CborMeasure* container, CborMeasure part)
     container->bounded = container->bounded && part.bounded;
 }
 
-// The annotations array from the shared entries, each encoded once by whichever save needs it first (here
-// in parallel on the pool); small entries join the bytes around them, large ones stand as pieces.
+// The annotations array from the shared entries, each encoded once by whichever save needs it first (here,
+// when there are many, in parallel on the pool); small entries join the bytes around them, large ones
+// stand as pieces.
 CborMeasure appendBundleEntries(SectionPieces* pieces, const QList<std::shared_ptr<const EncodedBundleEntry>>& entries)
 {
     const EncodedPart head = containerPart(4, quint64(entries.size()));
     pieces->append(head.bytes);
     CborMeasure measure = head.measure;
-    QtConcurrent::blockingMap(entries, [](const std::shared_ptr<const EncodedBundleEntry>& entry) {
-        entry->encoding(encodeBundleEntry);
-    });
+    QList<std::shared_ptr<const EncodedBundleEntry>> unencoded;
+    for (const std::shared_ptr<const EncodedBundleEntry>& entry : entries) {
+        if (!entry->isEncoded())
+            unencoded.append(entry);
+    }
+    const auto encode = [](const std::shared_ptr<const EncodedBundleEntry>& entry) { entry->encoding(encodeBundleEntry); };
+    if (unencoded.size() < kParallelArraySize)
+        std::for_each(unencoded.cbegin(), unencoded.cend(), encode);
+    else
+        QtConcurrent::blockingMap(unencoded, encode);
     for (const std::shared_ptr<const EncodedBundleEntry>& entry : entries) {
         const EncodedBundleEntry::Encoding& encoding = entry->encoding(encodeBundleEntry);
         countInside(&measure, {encoding.items, encoding.depth, encoding.bounded});

@@ -9,7 +9,10 @@ EncodedBundleEntry::EncodedBundleEntry(QCborMap map)
 
 const EncodedBundleEntry::Encoding& EncodedBundleEntry::encoding(Encoder encoder) const
 {
-    std::call_once(m_encoded, [this, encoder] { m_encoding = encoder(m_map); });
+    std::call_once(m_encoded, [this, encoder] {
+        m_encoding = encoder(m_map);
+        m_isEncoded.store(true, std::memory_order_release);
+    });
     return m_encoding;
 }
 
