@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import com.orvendale.annotations
 import com.orvendale.components
+import com.orvendale.export
 import ".."
 
 // A stroke while it is drawn through the command stack's live append: once whole chunks of its segments
@@ -146,6 +147,19 @@ Item {
                 verify(fixture.meanDifference(split, whole) < 0.0002,
                        `${count} points: mean difference ${fixture.meanDifference(split, whole)}`)
             }
+        }
+
+        // An export grabs at its own scale: the stroke is drawn whole for it.
+        function test_exportDrawsTheStrokeWhole() {
+            open()
+            const id = start({ type: "pen", color: "#ff0000", shadow: false })
+            extend(1, 300)
+            const stroke = strokeOf(id)
+            verify(stroke.tailOnly)
+            fixture.setExporting(ExportManager, true)
+            verify(!stroke.tailOnly, "whole while the export runs")
+            fixture.setExporting(ExportManager, false)
+            verify(stroke.tailOnly)
         }
 
         // Finished, the stroke is drawn whole, as one made at once; undone, nothing of it stays.

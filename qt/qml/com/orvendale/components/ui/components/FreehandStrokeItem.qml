@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Window
 import com.orvendale.annotations
+import com.orvendale.export
 import com.orvendale.strokerenderer
 import com.orvendale.components
 
@@ -9,7 +10,8 @@ import com.orvendale.components
 // no darker joints. An opaque stroke needs no layer.
 // While the stroke is being drawn, its settled segments are drawn once into a texture of the scale and
 // sample count of the surface they land on (this item's layer, or the multisampled window at the view's
-// zoom), so that only the tail is drawn again for each new point.
+// zoom), so that only the tail is drawn again for each new point. Exports and thumbnails are grabbed from
+// the whole stroke, never from the texture.
 Item {
     id: root
 
@@ -20,6 +22,8 @@ Item {
     readonly property bool beingDrawn: !!annotation && annotationId !== ""
         && EditorSession.drawing.activeCreatingAnnotationId === annotationId
     readonly property bool translucent: strokeColor.a < 1.0
+    readonly property bool _grabbing: ExportManager.isExporting
+        || (!!EditorSession.currentDocument && EditorSession.currentDocument.isCapturingThumbnail === true)
 
     readonly property real _settledScale: (translucent ? 1 : EditorSession.viewport.zoom) * Screen.devicePixelRatio
     readonly property size _settledTextureSize: Qt.size(Math.ceil(strokeRenderer.settledBounds.width * _settledScale),
@@ -55,7 +59,7 @@ Item {
         y: -root.y
         annotation: root.annotation
         strokeColor: Qt.rgba(root.strokeColor.r, root.strokeColor.g, root.strokeColor.b, 1.0)
-        tailOnly: root.beingDrawn && settledVertexCount > 0
+        tailOnly: root.beingDrawn && !root._grabbing && settledVertexCount > 0
             && Math.max(root._settledTextureSize.width, root._settledTextureSize.height) <= GPUInfo.maxTextureSize
     }
 }
