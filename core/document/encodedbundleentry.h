@@ -2,6 +2,7 @@
 
 #include "annotationcomposition.h"
 #include "storedannotation.h"
+#include "ziparchive.h"
 
 #include <QByteArray>
 #include <QCborMap>
@@ -12,11 +13,11 @@
 #include <memory>
 #include <mutex>
 
-// One annotation's bundle entry as a map, and its CBOR bytes once a save has encoded them. The document
-// keeps one while the entry stays current and every save snapshot taken meanwhile shares it, so an
-// unchanged entry is encoded to bytes once, by whichever save needs them first, on any thread. The entry
-// is made from its parts, its map the first time any thread asks, so the document's thread only copies
-// them.
+// One annotation's bundle entry as a map, and its CBOR bytes once a save has encoded them (and, for a
+// large entry, those bytes deflated). The document keeps one while the entry stays current and every save
+// snapshot taken meanwhile shares it, so an unchanged entry is encoded to bytes once, by whichever save
+// needs them first, on any thread. The entry is made from its parts, its map the first time any thread
+// asks, so the document's thread only copies them.
 class EncodedBundleEntry
 {
 public:
@@ -40,6 +41,11 @@ public:
     const QCborMap& map() const;
     // The map encoded by encoder the first time any thread asks; later callers wait for it and share it.
     const Encoding& encoding(Encoder encoder) const;
+    // Whether some thread has finished encoding it already.
+    bool isEncoded() const { return m_isEncoded.load(std::memory_order_acquire); }
+    // The encoding deflated at level as a piece of a section's stream, the same way: once, then shared.
+    // Every caller asks at the same level.
+    const ZipArchive::DeflatedPiece& deflated(Encoder encoder, int level) const;
 
 private:
     const QString m_id;
@@ -50,6 +56,9 @@ private:
     mutable QCborMap m_map;
     mutable std::once_flag m_encoded;
     mutable Encoding m_encoding;
+    mutable std::atomic<bool> m_isEncoded{false};
+    mutable std::once_flag m_deflated;
+    mutable ZipArchive::DeflatedPiece m_piece;
 };
 
 // The bundle map of the entries in their order, as serializeAnnotationBundle gives it; the maps not made yet
