@@ -7,6 +7,7 @@
 // 20 times in one, through either.
 // Floors in the same run: a minimal transparent window of the same size and flags, never shown before
 // (20 processes), and shown and hidden once, then re-shown (20 times).
+// --screen 1920x1080 and --compositor off (or on) narrow the run to those cases.
 #include "applicationroot.h"
 #include "captureinitializer.h"
 #include "capturelifecycle.h"
@@ -24,6 +25,7 @@
 #include "windowmanager.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QQmlApplicationEngine>
@@ -438,11 +440,18 @@ void reportOverlay(Report& report, const Summary& overlay, const Summary& floor,
     inputRow(report, QStringLiteral("capture request, later shows"), overlay.requested);
 }
 
-int runAll()
+// Which of the four cases to run: every one unless narrowed on the command line.
+struct Cases
+{
+    QStringList screens{QStringLiteral("1920x1080"), QStringLiteral("3840x2160")};
+    QList<bool> composited{false, true};
+};
+
+int runAll(const Cases& cases)
 {
     Report report;
     report.out() << "kestrelio capture overlay show, Xvfb with openbox; load average at start " << loadAverage() << "\n";
-    for (const QString& screen : {QStringLiteral("1920x1080"), QStringLiteral("3840x2160")}) {
+    for (const QString& screen : cases.screens) {
         OwnDisplay display;
         if (!display.start(screen + QStringLiteral("x24"))) {
             QTextStream(stderr) << "Xvfb or openbox did not start\n";
@@ -453,7 +462,7 @@ int runAll()
             QTextStream(stderr) << "no window manager on " << display.name() << "\n";
             return 1;
         }
-        for (const bool composited : {false, true}) {
+        for (const bool composited : cases.composited) {
             QProcess compositor;
             if (composited) {
                 compositor.start(QStringLiteral("xcompmgr"), {});
@@ -495,5 +504,18 @@ int main(int argc, char* argv[])
         return runOverlay(argc, argv, std::atoi(argv[2]), std::atoi(argv[3]));
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
-    return runAll();
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption screen(QStringLiteral("screen"), QStringLiteral("Only this screen size."),
+                                    QStringLiteral("1920x1080|3840x2160"));
+    const QCommandLineOption compositor(QStringLiteral("compositor"), QStringLiteral("Only with or without xcompmgr."),
+                                        QStringLiteral("on|off"));
+    parser.addOptions({screen, compositor});
+    parser.process(application);
+    Cases cases;
+    if (parser.isSet(screen))
+        cases.screens = {parser.value(screen)};
+    if (parser.isSet(compositor))
+        cases.composited = {parser.value(compositor) == QLatin1String("on")};
+    return runAll(cases);
 }
