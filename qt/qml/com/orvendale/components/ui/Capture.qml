@@ -39,6 +39,8 @@ Window {
     property bool compositingActive: true
     readonly property bool clickThrough: delayedCapturePending || scrollCapturePending
     readonly property var clickThroughRects: _clickThroughRects()
+    // The screen of the still taken for this show before the window mapped, or -1.
+    property int _stillScreenIndex: -1
 
     readonly property alias selectionArea: mouseAreaComponent
     readonly property alias keyHandler: freezeKeyHandler
@@ -89,9 +91,10 @@ Window {
         WindowGeometry.coverScreen(capture, currentScreenIndex)
     }
 
-    function updateWindowGeometry() {
+    function updateWindowGeometry(stillTaken) {
         applyScreenGeometry()
-        _takeBackdropStill()
+        if (!stillTaken)
+            _takeBackdropStill()
         const generation = sessionGeneration
         Qt.callLater(restoreFocusAfterPlacement, generation)
     }
@@ -170,8 +173,18 @@ Window {
 
     // A still of the screen the window now covers, for the backdrop until the capture's frames of it come.
     function _takeBackdropStill() {
-        if (!compositingActive && !clickThrough && captureMode !== 6 && captureModel && currentScreenIndex >= 0)
-            captureModel.takeLiveFrameStill(currentScreenIndex)
+        return !compositingActive && !clickThrough && captureMode !== 6 && !!captureModel && currentScreenIndex >= 0
+            && captureModel.takeLiveFrameStill(currentScreenIndex)
+    }
+
+    // The shell calls this as the window is shown, before it maps: the still is then a plain grab of the
+    // screen, without the overlay on it to rebuild around.
+    function prepareBackdrop() {
+        if (!captureModel)
+            return
+        compositingActive = platform ? platform.isCompositingActive() : true
+        currentScreenIndex = captureModel.getScreenIndexAtCursor()
+        _stillScreenIndex = _takeBackdropStill() ? currentScreenIndex : -1
     }
 
     function _cursorRatio() {
@@ -187,7 +200,8 @@ Window {
         pendingDelayedWindow = null
         currentScreenIndex = captureModel.getScreenIndexAtCursor()
         compositingActive = platform ? platform.isCompositingActive() : true
-        updateWindowGeometry()
+        updateWindowGeometry(_stillScreenIndex === currentScreenIndex)
+        _stillScreenIndex = -1
         freezeKeyHandler.forceActiveFocus()
 
         if (captureMode === 6)
