@@ -4,6 +4,7 @@
 #include "document.h"
 #include "documentmanager.h"
 #include "programrun.h"
+#include "x11queries.h"
 #include "xdotool.h"
 
 #include <QDir>
@@ -18,22 +19,13 @@ bool isRed(QRgb pixel)
     return qRed(pixel) > 230 && qGreen(pixel) < 25 && qBlue(pixel) < 25;
 }
 
-QString run(const QString& program, const QStringList& arguments, QByteArray* output = nullptr)
-{
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(10000);
-    const QByteArray out = process.readAllStandardOutput();
-    if (output != nullptr)
-        *output = out;
-    return QString::fromUtf8(out);
-}
+using X11TestSupport::commandOutput;
 
 // The size of each managed window whose title holds the text, as the window manager lists them.
 QList<QSize> windowSizes(const QString& title)
 {
     QList<QSize> sizes;
-    const QStringList lines = run(QStringLiteral("wmctrl"), {QStringLiteral("-lG")}).split(QLatin1Char('\n'));
+    const QStringList lines = commandOutput(QStringLiteral("wmctrl"), {QStringLiteral("-lG")}).split(QLatin1Char('\n'));
     for (const QString& line : lines) {
         const QStringList fields = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (fields.size() >= 7 && fields.mid(6).join(QLatin1Char(' ')).contains(title))
@@ -125,10 +117,9 @@ private slots:
             QElapsedTimer timer;
             timer.start();
             while (served.isNull() && timer.elapsed() < 10000) {
-                QByteArray png;
-                run(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
-                                              QStringLiteral("-t"), QStringLiteral("image/png"), QStringLiteral("-o")},
-                    &png);
+                const QByteArray png = X11TestSupport::commandBytes(
+                    QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
+                                              QStringLiteral("image/png"), QStringLiteral("-o")});
                 served = QImage::fromData(png, "PNG");
                 if (served.isNull())
                     QTest::qWait(100);

@@ -2,7 +2,7 @@
 #include "documentshelltestsupport.h"
 #include "settingsmanager.h"
 #include "xdotool.h"
-#include "xwininfo.h"
+#include "x11queries.h"
 
 #include <QApplication>
 #include <QProcess>

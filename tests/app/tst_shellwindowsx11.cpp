@@ -1,5 +1,7 @@
 #include "shelltestsupport.h"
 #include "windowgeometry.h"
+#include "x11queries.h"
+#include "xdotool.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -14,34 +16,15 @@ namespace {
 // The window manager answers activation requests late while the machine is busy running other tests.
 constexpr int kActivationTimeoutMs = 15000;
 
-QString run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(10000);
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-bool xdotool(const QStringList& arguments)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
-}
-
-QString windowId(QWindow* window)
-{
-    return QString::number(window->winId());
-}
-
-QString xprop(QWindow* window, const QString& property)
-{
-    return run(QStringLiteral("xprop"), {QStringLiteral("-id"), windowId(window), property});
-}
+using X11TestSupport::commandOutput;
+using X11TestSupport::windowIdArgument;
+using X11TestSupport::xprop;
 
 // The window ids an xprop line of the root window lists ("... # 0x400007, 0x600003").
 QList<quint64> rootWindowList(const QString& property)
 {
     QList<quint64> ids;
-    const QString line = run(QStringLiteral("xprop"), {QStringLiteral("-root"), property});
+    const QString line = commandOutput(QStringLiteral("xprop"), {QStringLiteral("-root"), property});
     const QRegularExpression hex(QStringLiteral("0x[0-9a-fA-F]+"));
     for (auto match = hex.globalMatch(line.section(QLatin1Char('#'), 1)); match.hasNext();)
         ids.append(match.next().captured().toULongLong(nullptr, 16));
@@ -54,13 +37,9 @@ quint64 activeWindow()
     return ids.isEmpty() ? 0 : ids.first();
 }
 
-// The client area's top-left corner on the root window, as xwininfo reports it.
 QPoint xwininfoPosition(QWindow* window)
 {
-    const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), windowId(window)});
-    const auto x = QRegularExpression(QStringLiteral("Absolute upper-left X:\\s+(-?\\d+)")).match(info);
-    const auto y = QRegularExpression(QStringLiteral("Absolute upper-left Y:\\s+(-?\\d+)")).match(info);
-    return {x.captured(1).toInt(), y.captured(1).toInt()};
+    return X11TestSupport::xwininfoGeometry(window).topLeft();
 }
 
 bool clickAt(const QPoint& point)
@@ -71,7 +50,7 @@ bool clickAt(const QPoint& point)
 
 bool activateAndPress(QWindow* window, const QString& key)
 {
-    return xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), windowId(window)})
+    return xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), windowIdArgument(window)})
         && QTest::qWaitFor([window] { return window->isActive(); })
         && xdotool({QStringLiteral("key"), key});
 }
@@ -272,7 +251,7 @@ private slots:
         QTRY_COMPARE(QGuiApplication::applicationState(), Qt::ApplicationInactive);
 
         // Brought forward meanwhile, then put back once a capture overlay was shown.
-        QVERIFY(xdotool({"windowraise", windowId(editor)}));
+        QVERIFY(xdotool({"windowraise", windowIdArgument(editor)}));
         QTRY_VERIFY(stackIndex(editor->winId()) > stackIndex(otherWindow));
         QWindow* capture = asWindow(shell.registerRoot(WindowType::Capture, "ui/Capture.qml"));
         capture->setFlags(Qt::Tool | Qt::FramelessWindowHint);

@@ -4,7 +4,7 @@
 #include "otherclientwindow.h"
 #include "settingsmanager.h"
 #include "x11testsupport.h"
-#include "xwininfo.h"
+#include "x11queries.h"
 
 #include <QProcess>
 #include <QRegularExpression>

@@ -1,11 +1,10 @@
 #include "windowagent.h"
+#include "x11queries.h"
 #include "xdotool.h"
 
 #include <QGuiApplication>
-#include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QRegularExpression>
 #include <QTest>
 
 #include <memory>
@@ -34,37 +33,18 @@ protected:
     void mouseReleaseEvent(QMouseEvent*) override { ++releases; }
 };
 
-QString run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(10000) || process.exitCode() != 0)
-        return QStringLiteral("<failed>");
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
+using X11TestSupport::commandOutput;
+using X11TestSupport::serverGeometry;
 
 bool windowManagerRunning()
 {
-    return run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+    return commandOutput(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
         .contains(QLatin1String("window id"));
-}
-
-// Position and size as the X server reports them, in root coordinates.
-QRect serverGeometry(QWindow* window)
-{
-    const QString text = run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QString::number(window->winId())});
-    const QRegularExpressionMatch position = QRegularExpression(QStringLiteral("Position: (-?\\d+),(-?\\d+)")).match(text);
-    const QRegularExpressionMatch size = QRegularExpression(QStringLiteral("Geometry: (\\d+)x(\\d+)")).match(text);
-    if (!position.hasMatch() || !size.hasMatch())
-        return {};
-    return QRect(position.captured(1).toInt(), position.captured(2).toInt(), size.captured(1).toInt(),
-                 size.captured(2).toInt());
 }
 
 QString themeVariant(QWindow* window)
 {
-    return run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window->winId()),
-                                         QStringLiteral("_GTK_THEME_VARIANT")});
+    return X11TestSupport::xprop(window, QStringLiteral("_GTK_THEME_VARIANT"));
 }
 
 QString arg(int value)
@@ -170,8 +150,7 @@ void tst_WindowAgent::setupMakesTheWindowFrameless()
     showWindow();
     QVERIFY(m_window->flags().testFlag(Qt::FramelessWindowHint));
     // The Motif hints (flags, functions, decorations, ...) state the decorations, and there are none.
-    const QString hints = run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(m_window->winId()),
-                                                        QStringLiteral("_MOTIF_WM_HINTS")});
+    const QString hints = X11TestSupport::xprop(m_window.get(), QStringLiteral("_MOTIF_WM_HINTS"));
     const QStringList words = hints.section(QStringLiteral("= "), 1).split(QStringLiteral(", "));
     QVERIFY2(words.size() >= 3, qPrintable(hints));
     constexpr uint kDecorationsHint = 1u << 1;

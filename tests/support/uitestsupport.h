@@ -4,13 +4,14 @@
 #include <QDir>
 #include <QFile>
 #include <QList>
-#include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
+
+#include "privatesessionbus.h"
 
 namespace UiTest {
 
@@ -23,19 +24,6 @@ inline bool usePrivateConfig(const QTemporaryDir& root)
     QCoreApplication::setOrganizationName(QStringLiteral("orvendale"));
     QCoreApplication::setApplicationName(QStringLiteral("kestrelio"));
     return true;
-}
-
-// Starts a session bus of the test's own and points this process at it, before anything has used the
-// session bus. Returns the bus address, empty when no bus could be started.
-inline QString startPrivateSessionBus(QProcess& daemon)
-{
-    daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                                 QStringLiteral("--print-address=1")});
-    if (!daemon.waitForStarted() || !daemon.waitForReadyRead(10000))
-        return {};
-    const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
-    qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
-    return address;
 }
 
 // One message the process wrote through Qt's message output.

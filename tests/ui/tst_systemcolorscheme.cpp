@@ -34,7 +34,7 @@ private:
 
 void TestSystemColorScheme::initTestCase()
 {
-    m_address = UiTest::startPrivateSessionBus(m_bus);
+    m_address = startPrivateSessionBus(m_bus);
     QVERIFY2(!m_address.isEmpty(), "dbus-daemon is needed for this test");
     QVERIFY(QDBusConnection::sessionBus().isConnected());
     m_portal = std::make_unique<FakeAppearancePortal>(m_address);

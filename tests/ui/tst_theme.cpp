@@ -54,7 +54,7 @@ void TestTheme::initTestCase()
 {
     qputenv("KESTRELIO_LOG_LEVEL", "debug");
     QVERIFY(UiTest::usePrivateConfig(m_config));
-    const QString address = UiTest::startPrivateSessionBus(m_bus);
+    const QString address = startPrivateSessionBus(m_bus);
     QVERIFY2(!address.isEmpty(), "dbus-daemon is needed for this test");
     QVERIFY(QDBusConnection::sessionBus().isConnected());
     m_portal = std::make_unique<FakeAppearancePortal>(address);

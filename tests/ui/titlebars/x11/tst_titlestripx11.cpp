@@ -2,14 +2,13 @@
 #include "documentcommandstack.h"
 #include "documenttestsupport.h"
 #include "uitestsupport.h"
+#include "x11queries.h"
 #include "xdotool.h"
 
 #include <QGuiApplication>
-#include <QProcess>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -17,31 +16,11 @@
 
 namespace {
 
-QString run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(10000) || process.exitCode() != 0)
-        return QStringLiteral("<failed>");
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-QRect serverGeometry(QWindow* window)
-{
-    const QString text = run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QString::number(window->winId())});
-    const QRegularExpressionMatch position = QRegularExpression(QStringLiteral("Position: (-?\\d+),(-?\\d+)")).match(text);
-    const QRegularExpressionMatch size = QRegularExpression(QStringLiteral("Geometry: (\\d+)x(\\d+)")).match(text);
-    if (!position.hasMatch() || !size.hasMatch())
-        return {};
-    return QRect(position.captured(1).toInt(), position.captured(2).toInt(), size.captured(1).toInt(),
-                 size.captured(2).toInt());
-}
+using X11TestSupport::serverGeometry;
 
 QString themeVariant(QWindow* window)
 {
-    return run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window->winId()),
-                                         QStringLiteral("_GTK_THEME_VARIANT")})
-        .section(QLatin1Char('"'), 1, 1);
+    return X11TestSupport::xprop(window, QStringLiteral("_GTK_THEME_VARIANT")).section(QLatin1Char('"'), 1, 1);
 }
 
 void pointerTo(QPoint at)

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QRect>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QWindow>
+
+// Window facts as the X server reports them, through its command-line tools.
+namespace X11TestSupport {
+
+// What a tool wrote to its standard output within 10 s, as it wrote it.
+inline QByteArray commandBytes(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(10000);
+    return process.readAllStandardOutput();
+}
+
+// A tool's standard output, trimmed; empty when it could not run.
+inline QString commandOutput(const QString& program, const QStringList& arguments)
+{
+    return QString::fromUtf8(commandBytes(program, arguments)).trimmed();
+}
+
+inline QString windowIdArgument(const QWindow* window)
+{
+    return QString::number(window->winId());
+}
+
+// One property of the window as xprop prints it ("NAME(TYPE) = value").
+inline QString xprop(const QWindow* window, const QString& property)
+{
+    return commandOutput(QStringLiteral("xprop"), {QStringLiteral("-id"), windowIdArgument(window), property});
+}
+
+// Position and size as xdotool reports them, in root coordinates; empty when it reports none.
+inline QRect serverGeometry(const QWindow* window)
+{
+    const QString text
+        = commandOutput(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), windowIdArgument(window)});
+    const QRegularExpressionMatch position = QRegularExpression(QStringLiteral("Position: (-?\\d+),(-?\\d+)")).match(text);
+    const QRegularExpressionMatch size = QRegularExpression(QStringLiteral("Geometry: (\\d+)x(\\d+)")).match(text);
+    if (!position.hasMatch() || !size.hasMatch())
+        return {};
+    return QRect(position.captured(1).toInt(), position.captured(2).toInt(), size.captured(1).toInt(),
+                 size.captured(2).toInt());
+}
+
+// The client area on the root window, as xwininfo reports it.
+inline QRect xwininfoGeometry(const QWindow* window)
+{
+    const QString info = commandOutput(QStringLiteral("xwininfo"), {QStringLiteral("-id"), windowIdArgument(window)});
+    auto number = [&info](const char* label) {
+        return QRegularExpression(QStringLiteral("%1:\\s+(-?\\d+)").arg(QLatin1String(label))).match(info).captured(1).toInt();
+    };
+    return {number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height")};
+}
+
+}
