@@ -39,7 +39,9 @@ Window {
     property bool compositingActive: true
     readonly property bool clickThrough: delayedCapturePending || scrollCapturePending
     readonly property var clickThroughRects: _clickThroughRects()
-    // The screen of the still taken for this show before the window mapped, or -1.
+    // Whether this show's screen and compositing were read before the window mapped, and the screen of
+    // the still taken then (-1 for none).
+    property bool _prepared: false
     property int _stillScreenIndex: -1
 
     readonly property alias selectionArea: mouseAreaComponent
@@ -185,6 +187,7 @@ Window {
         compositingActive = platform ? platform.isCompositingActive() : true
         currentScreenIndex = captureModel.getScreenIndexAtCursor()
         _stillScreenIndex = _takeBackdropStill() ? currentScreenIndex : -1
+        _prepared = true
     }
 
     function _cursorRatio() {
@@ -198,9 +201,12 @@ Window {
         delayedCapturePending = false
         pendingDelayedRect = Qt.rect(0, 0, 0, 0)
         pendingDelayedWindow = null
-        currentScreenIndex = captureModel.getScreenIndexAtCursor()
-        compositingActive = platform ? platform.isCompositingActive() : true
-        updateWindowGeometry(_stillScreenIndex === currentScreenIndex)
+        if (!_prepared) {
+            currentScreenIndex = captureModel.getScreenIndexAtCursor()
+            compositingActive = platform ? platform.isCompositingActive() : true
+        }
+        updateWindowGeometry(_prepared && _stillScreenIndex === currentScreenIndex)
+        _prepared = false
         _stillScreenIndex = -1
         freezeKeyHandler.forceActiveFocus()
 
