@@ -7,6 +7,12 @@
 // 20 times in one, through either.
 // Floors in the same run: a minimal transparent window of the same size and flags, never shown before
 // (20 processes), and shown and hidden once, then re-shown (20 times).
+// Without a compositing manager the overlay draws the capture's newest frame under everything while it
+// aims: the rate of frames it presents that show a newer grab of a screen that keeps changing under it
+// (another client's full-screen window painting a count that each frame is read back for), beside the
+// capture's own grab rate and, in turn with it, a full-screen window of the same flags and surface
+// presenting the same pre-made image in every frame, or a new one each frame through the backdrop's
+// texture. `--backdrop-only` runs only that part;
 // --screen 1920x1080 and --compositor off (or on) narrow the run to those cases.
 #include "applicationroot.h"
 #include "captureinitializer.h"
@@ -16,6 +22,7 @@
 #include "crossplatformmanager.h"
 #include "document.h"
 #include "documentmanager.h"
+#include "liveframetexture.h"
 #include "logger.h"
 #include "owndisplay.h"
 #include "quickbenchstats.h"
@@ -28,10 +35,15 @@
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QMutex>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
+#include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QSGSimpleTextureNode>
 #include <QScreen>
 #include <QStyleHints>
 #include <QTextStream>
@@ -39,6 +51,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <thread>
 #include <functional>
 #include <optional>
 
@@ -50,6 +63,7 @@ constexpr double kPeerLaterShowMs = 176.0;
 constexpr double kLaterShowGoal = 1.5;
 constexpr double kFirstShowGoal = 1.2;
 constexpr double kInputAfterFrameMs = 50.0;
+constexpr double kBackdropGoalFps = 10.0;
 const char* const kResult = "RESULT";
 
 void pause(int ms)
@@ -170,35 +184,84 @@ QQuickWindow* captureOverlay()
     return nullptr;
 }
 
-// The program's composition root: `shows` shows of the overlay in mode 0 through the shell's show steps,
-// then `requests` through capture requests, each cancelled before the next.
-int runOverlay(int argc, char* argv[], int shows, int requests)
+// The program's composition root as the shell sets it up, idle after its splash, and the capture
+// objects the benchmark drives.
+class OverlayShell
+{
+public:
+    bool start()
+    {
+        bool splashDone = false;
+        root.windowManager()->runAfterStartupSplash([&splashDone] { splashDone = true; });
+        if (!waitFor([&splashDone] { return splashDone; })) {
+            QTextStream(stderr) << "the splash was not dismissed\n";
+            return false;
+        }
+        pause(500);
+        QQmlApplicationEngine* engine = root.engine();
+        lifecycle = contextObject<CaptureLifecycle>(engine, "captureLifecycle");
+        initializer = contextObject<CaptureInitializer>(engine, "captureInitializer");
+        platform = contextObject<CrossPlatformManager>(engine, "platformManager");
+        overlay = captureOverlay();
+        if (!lifecycle || !initializer || !platform || !overlay) {
+            QTextStream(stderr) << "the shell's capture objects were not found\n";
+            return false;
+        }
+        return true;
+    }
+
+    // The shell's show steps for a capture in mode 0.
+    Document* showForRegion()
+    {
+        Document* document = root.documentManager()->createDocument();
+        lifecycle->begin(document);
+        overlay->setProperty("document", QVariant::fromValue<QObject*>(document));
+        overlay->setProperty("captureMode", 0);
+        const int index = int(QGuiApplication::screens().indexOf(ScreenUtils::screenAtCursor()));
+        WindowGeometry::instance()->coverScreen(overlay, index);
+        root.windowManager()->showWindow(WindowManager::WindowType::Capture);
+        return document;
+    }
+
+private:
+    // After the root has gone, as the shell at its quit, waits for the captures' work in the background.
+    struct BackgroundWorkWait
+    {
+        ~BackgroundWorkWait() { CaptureModel::waitForBackgroundWork(); }
+    } m_backgroundWorkWait;
+
+public:
+    ApplicationRoot root;
+    CaptureLifecycle* lifecycle = nullptr;
+    CaptureInitializer* initializer = nullptr;
+    CrossPlatformManager* platform = nullptr;
+    QQuickWindow* overlay = nullptr;
+};
+
+void setUpShellProcess()
 {
     CaptureStorage::applyImageAllocationLimit();
     QuickBench::useSurfaceWithoutVsync();
-    QApplication application(argc, argv);
+}
+
+void setUpShellApplication()
+{
     setUpLikeTheShell();
     Logger::s_logLevel = Logger::Warn;
     StartupFonts::load();
-    ApplicationRoot root;
-    bool splashDone = false;
-    root.windowManager()->runAfterStartupSplash([&splashDone] { splashDone = true; });
-    if (!waitFor([&splashDone] { return splashDone; })) {
-        QTextStream(stderr) << "the splash was not dismissed\n";
-        return 1;
-    }
-    pause(500);
+}
 
-    QQmlApplicationEngine* engine = root.engine();
-    auto* lifecycle = contextObject<CaptureLifecycle>(engine, "captureLifecycle");
-    auto* initializer = contextObject<CaptureInitializer>(engine, "captureInitializer");
-    auto* platform = contextObject<CrossPlatformManager>(engine, "platformManager");
-    QQuickWindow* overlay = captureOverlay();
-    if (!lifecycle || !initializer || !platform || !overlay) {
-        QTextStream(stderr) << "the shell's capture objects were not found\n";
+// `shows` shows of the overlay in mode 0 through the shell's show steps, then `requests` through
+// capture requests, each cancelled before the next.
+int runOverlay(int argc, char* argv[], int shows, int requests)
+{
+    setUpShellProcess();
+    QApplication application(argc, argv);
+    setUpShellApplication();
+    OverlayShell shell;
+    if (!shell.start())
         return 1;
-    }
-    ShowClock clock(overlay);
+    ShowClock clock(shell.overlay);
     QMetaObject::Connection readyConnection;
     const auto watchModel = [&](Document* document) {
         CaptureModel* model = document ? document->captureModel() : nullptr;
@@ -209,22 +272,16 @@ int runOverlay(int argc, char* argv[], int shows, int requests)
                 clock.mark();
         });
     };
-    const auto created = QObject::connect(root.documentManager(), &DocumentManager::documentCreated,
-                                          root.documentManager(), watchModel, Qt::DirectConnection);
+    DocumentManager* documents = shell.root.documentManager();
+    const auto created = QObject::connect(documents, &DocumentManager::documentCreated, documents, watchModel,
+                                          Qt::DirectConnection);
     for (int round = 0; round < shows + requests; ++round) {
         const bool byRequest = round >= shows;
         clock.start();
-        if (byRequest) {
-            initializer->startCapture(0, QStringLiteral("hotkey"));
-        } else {
-            Document* document = root.documentManager()->createDocument();
-            lifecycle->begin(document);
-            overlay->setProperty("document", QVariant::fromValue<QObject*>(document));
-            overlay->setProperty("captureMode", 0);
-            const int index = int(QGuiApplication::screens().indexOf(ScreenUtils::screenAtCursor()));
-            WindowGeometry::instance()->coverScreen(overlay, index);
-            root.windowManager()->showWindow(WindowManager::WindowType::Capture);
-        }
+        if (byRequest)
+            shell.initializer->startCapture(0, QStringLiteral("hotkey"));
+        else
+            shell.showForRegion();
         const bool shown = waitFor([&clock] { return clock.hasFrame() && clock.hasMark(); });
         clock.stop();
         QObject::disconnect(readyConnection);
@@ -234,14 +291,265 @@ int runOverlay(int argc, char* argv[], int shows, int requests)
             return 1;
         }
         printResult(byRequest ? -1 : round, clock.frameMs(), clock.markMs());
-        lifecycle->cancel();
-        if (!waitFor([&] { return !overlay->isVisible() && platform->engineStopFuture().isFinished(); })) {
+        shell.lifecycle->cancel();
+        if (!waitFor([&] { return !shell.overlay->isVisible() && shell.platform->engineStopFuture().isFinished(); })) {
             QTextStream(stderr) << "the capture did not end\n";
             return 1;
         }
         pause(300);
     }
     QObject::disconnect(created);
+    return 0;
+}
+
+// Where the changing screen paints its count, in root pixels; the overlay draws nothing of its own there
+// while the pointer is away.
+constexpr QRect kCountBlock(16, 16, 64, 64);
+constexpr int kCountIntervalMs = 4;
+constexpr int kPatternIntervalMs = 50;
+constexpr int kBackdropMs = 5000;
+constexpr int kBackdropRounds = 3;
+const char* const kPresented = "PRESENTED";
+
+// Another client's full-screen window that keeps changing under the overlay: every kPatternIntervalMs
+// it shows the other of two pre-made patterns, and every kCountIntervalMs it paints its count, as the
+// pixel value, into kCountBlock; so a frame's count there tells which moment of the screen it holds.
+int runChangingScreen()
+{
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection))
+        return 1;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const uint16_t width = screen->width_in_pixels;
+    const uint16_t height = screen->height_in_pixels;
+    const xcb_window_t window = xcb_generate_id(connection);
+    const uint32_t attributes[] = {screen->black_pixel, 1};
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, width, height, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT,
+                      attributes);
+    const xcb_gcontext_t gc = xcb_generate_id(connection);
+    xcb_create_gc(connection, gc, window, 0, nullptr);
+    xcb_pixmap_t patterns[2];
+    for (int which = 0; which < 2; ++which) {
+        QImage image(width, height, QImage::Format_RGB32);
+        for (int y = 0; y < height; ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < width; ++x)
+                line[x] = which == 0 ? qRgb(x & 0xff, y & 0xff, 0x40) : qRgb(0xff - (y & 0xff), 0x80, x & 0xff);
+        }
+        patterns[which] = xcb_generate_id(connection);
+        xcb_create_pixmap(connection, screen->root_depth, patterns[which], window, width, height);
+        const int rowsPerRequest = 32;
+        for (int y = 0; y < height; y += rowsPerRequest) {
+            const int rows = std::min(rowsPerRequest, height - y);
+            xcb_put_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, patterns[which], gc, width, uint16_t(rows), 0,
+                          int16_t(y), 0, screen->root_depth, uint32_t(rows * image.bytesPerLine()), image.constScanLine(y));
+        }
+    }
+    xcb_map_window(connection, window);
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    QTextStream(stdout) << "ready" << Qt::endl;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 nextPattern = 0;
+    int pattern = 0;
+    for (uint32_t count = 1; !xcb_connection_has_error(connection); count = (count + 1) & 0xffffff) {
+        if (clock.elapsed() >= nextPattern) {
+            // Around the count's corner, which only the count paints.
+            const int16_t corner = int16_t(kCountBlock.bottom() + 1);
+            xcb_copy_area(connection, patterns[pattern], window, gc, corner, 0, corner, 0, uint16_t(width - corner),
+                          uint16_t(corner));
+            xcb_copy_area(connection, patterns[pattern], window, gc, 0, corner, 0, corner, width,
+                          uint16_t(height - corner));
+            pattern = 1 - pattern;
+            nextPattern += kPatternIntervalMs;
+        }
+        xcb_change_gc(connection, gc, XCB_GC_FOREGROUND, &count);
+        const xcb_rectangle_t block{int16_t(kCountBlock.x()), int16_t(kCountBlock.y()), uint16_t(kCountBlock.width()),
+                                    uint16_t(kCountBlock.height())};
+        xcb_poly_fill_rectangle(connection, window, gc, 1, &block);
+        // In step with the server, so that it never holds a queue of this client's drawing.
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+        std::this_thread::sleep_for(std::chrono::milliseconds(kCountIntervalMs));
+    }
+    return 0;
+}
+
+// The count each frame of a window showed in kCountBlock, read from the frame as it was drawn, for the
+// frames swapped while recording.
+class PresentedCounts
+{
+public:
+    explicit PresentedCounts(QQuickWindow* window)
+        : m_window(window)
+    {
+        m_read = QObject::connect(window, &QQuickWindow::afterRenderPassRecording, window, [this] { readCount(); },
+                                  Qt::DirectConnection);
+        m_swapped = QObject::connect(window, &QQuickWindow::frameSwapped, window, [this] {
+            if (!m_recording.load())
+                return;
+            QMutexLocker locker(&m_mutex);
+            m_counts.push_back(m_lastCount);
+        }, Qt::DirectConnection);
+    }
+
+    ~PresentedCounts()
+    {
+        QObject::disconnect(m_read);
+        QObject::disconnect(m_swapped);
+    }
+
+    void start()
+    {
+        {
+            QMutexLocker locker(&m_mutex);
+            m_counts.clear();
+        }
+        m_clock.start();
+        m_recording = true;
+    }
+
+    // Prints the frames presented, those among them that showed a newer moment of the screen than every
+    // frame before, the grabs given and the time recorded.
+    void stop(int grabs)
+    {
+        m_recording = false;
+        const qint64 elapsed = m_clock.elapsed();
+        QMutexLocker locker(&m_mutex);
+        int newer = 0;
+        uint32_t shown = 0;
+        for (uint32_t count : m_counts) {
+            if (count > shown) {
+                ++newer;
+                shown = count;
+            }
+        }
+        QTextStream(stdout) << kPresented << " " << m_counts.size() << " " << newer << " " << grabs << " " << elapsed
+                            << Qt::endl;
+    }
+
+private:
+    // Called while the frame's pass is recorded: the commands so far run before the read.
+    void readCount()
+    {
+        const double ratio = m_window->effectiveDevicePixelRatio();
+        const QPoint point = kCountBlock.center();
+        const int framebufferHeight = qRound(m_window->height() * ratio);
+        m_window->beginExternalCommands();
+        uchar pixel[4] = {};
+        if (QOpenGLContext* context = QOpenGLContext::currentContext())
+            context->functions()->glReadPixels(point.x(), framebufferHeight - 1 - point.y(), 1, 1, GL_RGBA,
+                                               GL_UNSIGNED_BYTE, pixel);
+        m_window->endExternalCommands();
+        m_lastCount = (uint32_t(pixel[0]) << 16) | (uint32_t(pixel[1]) << 8) | pixel[2];
+    }
+
+    QQuickWindow* m_window;
+    QMetaObject::Connection m_read;
+    QMetaObject::Connection m_swapped;
+    QElapsedTimer m_clock;
+    std::atomic<bool> m_recording = false;
+    uint32_t m_lastCount = 0;
+    QMutex m_mutex;
+    std::vector<uint32_t> m_counts;
+};
+
+// The overlay shown in mode 0 through the shell's show steps; once the capture's frames are ready,
+// what it presents over `ms` while the screen changes beneath.
+int runBackdrop(int argc, char* argv[], int ms)
+{
+    setUpShellProcess();
+    QApplication application(argc, argv);
+    setUpShellApplication();
+    OverlayShell shell;
+    if (!shell.start())
+        return 1;
+    if (shell.platform->isCompositingActive()) {
+        QTextStream(stderr) << "a compositing manager runs\n";
+        return 1;
+    }
+    PresentedCounts presented(shell.overlay);
+    CaptureModel* model = shell.showForRegion()->captureModel();
+    if (!waitFor([model] { return model->framesReady() && model->liveFrameVersion() > 0; })) {
+        QTextStream(stderr) << "no frames ready\n";
+        return 1;
+    }
+    pause(500);
+    int grabs = 0;
+    QObject::connect(model, &CaptureModel::liveThumbnailVersionChanged, model, [&grabs] { ++grabs; });
+    presented.start();
+    pause(ms);
+    presented.stop(grabs);
+    shell.lifecycle->cancel();
+    waitFor([&] { return !shell.overlay->isVisible() && shell.platform->engineStopFuture().isFinished(); });
+    return 0;
+}
+
+// Pre-made full-screen images shown opaque and pixel for pixel through the backdrop's texture: one
+// throughout, or the other of two in every frame.
+class PremadeImageItem : public QQuickItem
+{
+public:
+    PremadeImageItem(QQuickItem* parent, bool newImageEveryFrame)
+        : QQuickItem(parent)
+        , m_newImageEveryFrame(newImageEveryFrame)
+    {
+        setFlag(ItemHasContents);
+    }
+
+    QImage images[2];
+
+protected:
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData*) override
+    {
+        auto* node = static_cast<QSGSimpleTextureNode*>(old);
+        if (node == nullptr) {
+            node = new QSGSimpleTextureNode;
+            node->setOwnsTexture(true);
+            node->setFiltering(QSGTexture::Nearest);
+            auto* texture = new LiveFrameTexture;
+            texture->setFrame(images[0]);
+            node->setTexture(texture);
+        } else if (m_newImageEveryFrame) {
+            m_shown = 1 - m_shown;
+            static_cast<LiveFrameTexture*>(node->texture())->setFrame(images[m_shown]);
+            node->markDirty(QSGNode::DirtyMaterial);
+        }
+        node->setRect(boundingRect());
+        return node;
+    }
+
+private:
+    bool m_newImageEveryFrame;
+    int m_shown = 0;
+};
+
+// A full-screen window of the overlay's flags and surface presenting a pre-made image, frame after
+// frame, for `ms`: the same one, or a new one each frame.
+int runPresentFloor(int argc, char* argv[], int ms, bool newImageEveryFrame)
+{
+    QuickBench::useSurfaceWithoutVsync();
+    QGuiApplication application(argc, argv);
+    QQuickWindow window;
+    window.setColor(Qt::transparent);
+    window.setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint);
+    window.setGeometry(QGuiApplication::primaryScreen()->geometry());
+    PremadeImageItem item(window.contentItem(), newImageEveryFrame);
+    item.setSize(window.size());
+    const QSize nativeSize = window.size() * window.devicePixelRatio();
+    for (int which = 0; which < 2; ++which) {
+        item.images[which] = QImage(nativeSize, QImage::Format_ARGB32_Premultiplied);
+        item.images[which].fill(which == 0 ? qRgb(0x20, 0x40, 0x60) : qRgb(0x60, 0x40, 0x20));
+    }
+    PresentedCounts presented(&window);
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &item, &QQuickItem::update, Qt::QueuedConnection);
+    window.show();
+    if (!waitFor([&window] { return window.isExposed(); }))
+        return 1;
+    pause(500);
+    presented.start();
+    pause(ms);
+    presented.stop(0);
     return 0;
 }
 
@@ -380,6 +688,15 @@ public:
 
     void heading(const QString& text) { m_out << "\n" << text << "\n"; }
 
+    void rateRow(const QString& what, const std::vector<double>& values, const QString& goal = QString())
+    {
+        m_out << qSetFieldWidth(56) << Qt::left << what << qSetFieldWidth(0) << "median " << median(values)
+              << " a second, min " << *std::min_element(values.cbegin(), values.cend());
+        if (!goal.isEmpty())
+            m_out << "   " << goal;
+        m_out << "\n";
+    }
+
     void row(const QString& what, const std::vector<double>& values, const QString& goal = QString())
     {
         m_out << qSetFieldWidth(56) << Qt::left << what << qSetFieldWidth(0) << "median " << median(values)
@@ -440,11 +757,82 @@ void reportOverlay(Report& report, const Summary& overlay, const Summary& floor,
     inputRow(report, QStringLiteral("capture request, later shows"), overlay.requested);
 }
 
+struct PresentedRates
+{
+    std::vector<double> presented;
+    std::vector<double> newer;
+    std::vector<double> grabs;
+};
+
+// Runs this program as a child with the arguments and adds the rates of its PRESENTED line.
+bool measurePresented(const QStringList& arguments, const QProcessEnvironment& environment, PresentedRates* rates)
+{
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    const bool finished = child.waitForFinished(120000);
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> fields = line.trimmed().split(' ');
+        if (fields.size() != 5 || fields.at(0) != kPresented)
+            continue;
+        const double seconds = fields.at(4).toDouble() / 1000.0;
+        rates->presented.push_back(fields.at(1).toDouble() / seconds);
+        rates->newer.push_back(fields.at(2).toDouble() / seconds);
+        rates->grabs.push_back(fields.at(3).toDouble() / seconds);
+        return true;
+    }
+    QTextStream(stderr) << arguments.join(QLatin1Char(' ')) << (finished ? " reported nothing:\n" : " did not finish:\n")
+                        << child.readAllStandardError().right(3000) << "\n";
+    return false;
+}
+
+// The backdrop's rate without a compositing manager, the screen changing beneath, beside its floors,
+// kBackdropRounds times in turn.
+bool reportBackdrop(Report& report, const QString& screen, const QProcessEnvironment& environment)
+{
+    QProcess changingScreen;
+    changingScreen.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--changing-screen")});
+    if (!changingScreen.waitForReadyRead(60000)) {
+        QTextStream(stderr) << "the changing screen did not start\n";
+        return false;
+    }
+    PresentedRates sameImage;
+    PresentedRates newImage;
+    PresentedRates backdrop;
+    const QString ms = QString::number(kBackdropMs);
+    const QString floor = QStringLiteral("--present-floor");
+    bool measured = true;
+    for (int round = 0; round < kBackdropRounds && measured; ++round) {
+        measured = measurePresented({floor, ms, QStringLiteral("same")}, environment, &sameImage)
+            && measurePresented({floor, ms, QStringLiteral("new")}, environment, &newImage)
+            && measurePresented({QStringLiteral("--backdrop"), ms}, environment, &backdrop);
+    }
+    changingScreen.kill();
+    changingScreen.waitForFinished(5000);
+    if (!measured)
+        return false;
+    report.heading(QStringLiteral("%1, no compositor, backdrop while aiming, the screen changing beneath (load average %2)")
+                       .arg(screen, loadAverage()));
+    report.rateRow(QStringLiteral("floor: the same pre-made image presented"), sameImage.presented);
+    report.rateRow(QStringLiteral("floor: a new pre-made image presented"), newImage.presented);
+    report.rateRow(QStringLiteral("capture: grabs"), backdrop.grabs);
+    report.rateRow(QStringLiteral("backdrop: frames presented"), backdrop.presented);
+    const bool fourK = screen.startsWith(QLatin1String("3840"));
+    const double newer = median(backdrop.newer);
+    report.rateRow(QStringLiteral("backdrop: frames presented with a newer grab"), backdrop.newer,
+                   fourK ? QStringLiteral("(goal at least %1%2)").arg(kBackdropGoalFps).arg(newer >= kBackdropGoalFps
+                                                                                                   ? QString()
+                                                                                                   : QStringLiteral(": MISSED"))
+                         : QString());
+    return true;
+}
+
 // Which of the four cases to run: every one unless narrowed on the command line.
 struct Cases
 {
     QStringList screens{QStringLiteral("1920x1080"), QStringLiteral("3840x2160")};
     QList<bool> composited{false, true};
+    bool backdropOnly = false;
 };
 
 int runAll(const Cases& cases)
@@ -462,7 +850,16 @@ int runAll(const Cases& cases)
             QTextStream(stderr) << "no window manager on " << display.name() << "\n";
             return 1;
         }
+        if (cases.composited.contains(false)) {
+            ProgramFolders folders;
+            QProcessEnvironment environment = folders.environment();
+            environment.remove(QStringLiteral("KESTRELIO_LOG_LEVEL"));
+            if (!reportBackdrop(report, screen, environment))
+                return 1;
+        }
         for (const bool composited : cases.composited) {
+            if (cases.backdropOnly)
+                break;
             QProcess compositor;
             if (composited) {
                 compositor.start(QStringLiteral("xcompmgr"), {});
@@ -502,6 +899,12 @@ int main(int argc, char* argv[])
         return runFloor(argc, argv, std::atoi(argv[2]));
     if (argc == 4 && std::strcmp(argv[1], "--overlay") == 0)
         return runOverlay(argc, argv, std::atoi(argv[2]), std::atoi(argv[3]));
+    if (argc == 2 && std::strcmp(argv[1], "--changing-screen") == 0)
+        return runChangingScreen();
+    if (argc == 3 && std::strcmp(argv[1], "--backdrop") == 0)
+        return runBackdrop(argc, argv, std::atoi(argv[2]));
+    if (argc == 4 && std::strcmp(argv[1], "--present-floor") == 0)
+        return runPresentFloor(argc, argv, std::atoi(argv[2]), std::strcmp(argv[3], "new") == 0);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     QCommandLineParser parser;
@@ -510,12 +913,14 @@ int main(int argc, char* argv[])
                                     QStringLiteral("1920x1080|3840x2160"));
     const QCommandLineOption compositor(QStringLiteral("compositor"), QStringLiteral("Only with or without xcompmgr."),
                                         QStringLiteral("on|off"));
-    parser.addOptions({screen, compositor});
+    const QCommandLineOption backdropOnly(QStringLiteral("backdrop-only"), QStringLiteral("Only the live backdrop's rate."));
+    parser.addOptions({screen, compositor, backdropOnly});
     parser.process(application);
     Cases cases;
     if (parser.isSet(screen))
         cases.screens = {parser.value(screen)};
     if (parser.isSet(compositor))
         cases.composited = {parser.value(compositor) == QLatin1String("on")};
+    cases.backdropOnly = parser.isSet(backdropOnly);
     return runAll(cases);
 }

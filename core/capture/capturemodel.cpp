@@ -143,7 +143,6 @@ QString firstExisting(const QStringList& candidates)
 
 const QString kLiveThumbKey = QStringLiteral("live_thumb");
 const QString kLivePreviewKey = QStringLiteral("live_preview");
-const QString kLiveFrameKey = QStringLiteral("live_frame");
 // How long a still of the screen may hold the overlay's opening.
 constexpr int kStillWaitMs = 250;
 const QString kNoFrameError = QStringLiteral("Screen capture failed: no frame could be grabbed from the screen");
@@ -558,11 +557,24 @@ int CaptureModel::liveFrameVersion() const
     return m_liveFrameVersion;
 }
 
-QString CaptureModel::liveFrameUrl() const
+QImage CaptureModel::liveFrame() const
 {
-    if (m_liveFrameVersion == 0)
-        return QString();
-    return QStringLiteral("image://capture/%1?%2").arg(kLiveFrameKey).arg(m_liveFrameVersion);
+    return m_liveFrame;
+}
+
+bool CaptureModel::liveFrameWanted() const
+{
+    return m_liveFrameWanted;
+}
+
+void CaptureModel::setLiveFrameWanted(bool wanted)
+{
+    if (m_liveFrameWanted == wanted)
+        return;
+    m_liveFrameWanted = wanted;
+    if (m_captureThread)
+        m_captureThread->setGrabsWhileStoreBusy(wanted);
+    emit liveFrameWantedChanged();
 }
 
 bool CaptureModel::takeLiveFrameStill(int screenIndex)
@@ -592,10 +604,9 @@ bool CaptureModel::takeLiveFrameStill(int screenIndex)
 
 void CaptureModel::setLiveFrame(const QImage& frame)
 {
-    if (!m_imageProvider || frame.isNull() || frame.cacheKey() == m_liveFrameKey)
+    if (frame.isNull() || frame.cacheKey() == m_liveFrame.cacheKey())
         return;
-    m_liveFrameKey = frame.cacheKey();
-    m_imageProvider->setScreenshot(frame, kLiveFrameKey);
+    m_liveFrame = frame;
     ++m_liveFrameVersion;
     emit liveFrameVersionChanged();
 }
@@ -604,9 +615,7 @@ void CaptureModel::releaseLiveFrame()
 {
     if (m_liveFrameVersion == 0)
         return;
-    if (m_imageProvider)
-        m_imageProvider->removeScreenshot(kLiveFrameKey);
-    m_liveFrameKey = 0;
+    m_liveFrame = QImage();
     m_liveFrameVersion = 0;
     emit liveFrameVersionChanged();
 }
@@ -657,6 +666,7 @@ void CaptureModel::startAsyncCapture(bool needsLivePreview, bool needsRollingBuf
     }
 
     m_captureThread->setStorageOptions(m_storageOptions);
+    m_captureThread->setGrabsWhileStoreBusy(m_liveFrameWanted);
     m_captureThread->setWindowDuration(int(std::lround(SettingsManager::instance()->rollingWindowDuration() * 1000)));
     m_captureThread->startCapturing(30, m_captureScreenIndex, needsLivePreview, needsRollingBuffer);
     emit isCapturingChanged();

@@ -54,7 +54,9 @@ class CaptureModel : public QObject
     Q_PROPERTY(int liveThumbnailVersion READ liveThumbnailVersion NOTIFY liveThumbnailVersionChanged)
     Q_PROPERTY(int livePreviewVersion READ livePreviewVersion NOTIFY livePreviewVersionChanged)
     Q_PROPERTY(int liveFrameVersion READ liveFrameVersion NOTIFY liveFrameVersionChanged)
-    Q_PROPERTY(QString liveFrameUrl READ liveFrameUrl NOTIFY liveFrameVersionChanged)
+    // Set while the newest grab is drawn: the screen is then grabbed for it even while the frame store is
+    // busy with the frames kept.
+    Q_PROPERTY(bool liveFrameWanted READ liveFrameWanted WRITE setLiveFrameWanted NOTIFY liveFrameWantedChanged)
     Q_PROPERTY(bool frozen READ frozen NOTIFY frozenChanged)
     Q_PROPERTY(QString frozenFrameUrl READ frozenFrameUrl NOTIFY frozenChanged)
     Q_PROPERTY(bool freezePending READ freezePending NOTIFY freezePendingChanged)
@@ -136,7 +138,10 @@ public:
     // The newest full-resolution frame of the running capture, or the still taken before it; 0 and an
     // empty address when there is none.
     int liveFrameVersion() const;
-    QString liveFrameUrl() const;
+    // The newest grab of the running capture, or the still taken before it; null when released.
+    QImage liveFrame() const;
+    bool liveFrameWanted() const;
+    void setLiveFrameWanted(bool wanted);
 
     bool frozen() const;
     bool freezePending() const;
@@ -243,6 +248,7 @@ signals:
     void liveThumbnailVersionChanged();
     void livePreviewVersionChanged();
     void liveFrameVersionChanged();
+    void liveFrameWantedChanged();
     void frozenChanged();
     void freezePendingChanged();
     void captureFinalizationPendingChanged();
@@ -318,7 +324,8 @@ private:
     int m_liveThumbnailVersion = 0;
     int m_livePreviewVersion = 0;
     int m_liveFrameVersion = 0;
-    qint64 m_liveFrameKey = 0;
+    QImage m_liveFrame;
+    bool m_liveFrameWanted = false;
     bool m_cancelled = false;
     bool m_spaceRefreshPending = false;
     quint64 m_threadGeneration = 0;

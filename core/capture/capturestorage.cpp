@@ -1,5 +1,7 @@
 #include "capturestorage.h"
 
+#include "framethumbnailcache.h"
+
 #include <QColorSpace>
 #include <QCoreApplication>
 #include <QDir>
@@ -197,6 +199,8 @@ CaptureStorage::Result CaptureStorage::storeFrame(const QImage& image, const QSt
         }
         written = written && file.commit();
     }
+    if (written)
+        FrameThumbnailCache::add(result.path, stored, useWebP);
     if (!written) {
         result.error = QStringLiteral("Cannot store capture frame: %1").arg(result.path);
         result.path.clear();
@@ -314,17 +318,6 @@ bool CaptureStorage::isFrameSizeAllowed(const QSize& size)
 
 namespace {
 
-QSize fittedSize(const QSize& size, int maxSide)
-{
-    if (qMax(size.width(), size.height()) <= maxSide)
-        return size;
-    // Rounded as QImage::scaledToWidth and scaledToHeight round.
-    const QSize fitted = size.width() >= size.height()
-        ? QSize(maxSide, qRound(qreal(size.height()) * maxSide / size.width()))
-        : QSize(qRound(qreal(size.width()) * maxSide / size.height()), maxSide);
-    return fitted.expandedTo(QSize(1, 1));
-}
-
 // Null when the bytes are no WebP image; the colour profile of the file is kept.
 QImage decodeWebPAt(const QByteArray& bytes, const QSize& target)
 {
@@ -368,6 +361,9 @@ QImage CaptureStorage::readFrameFitted(const QString& path, const QSize& size, i
     const bool sized = size.width() >= 0 && size.height() >= 0;
     if (sized && !size.isEmpty() && !isFrameSizeAllowed(size))
         return QImage();
+    const QImage kept = FrameThumbnailCache::find(path, sized ? size : QSize(), maxSide);
+    if (!kept.isNull())
+        return kept;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QImage();
@@ -376,14 +372,14 @@ QImage CaptureStorage::readFrameFitted(const QString& path, const QSize& size, i
     int height = 0;
     if (WebPGetInfo(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()), &width, &height)) {
         const QSize stored(width, height);
-        const QImage image = decodeWebPAt(bytes, fittedSize(sized && !size.isEmpty() ? size : stored, maxSide));
+        const QImage image = decodeWebPAt(bytes, FrameThumbnailCache::fittedSize(sized && !size.isEmpty() ? size : stored, maxSide));
         if (!image.isNull())
             return image;
     }
     const QImage whole = readFrame(path, size);
     if (whole.isNull() || qMax(whole.width(), whole.height()) <= maxSide)
         return whole;
-    return whole.scaled(fittedSize(whole.size(), maxSide), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return whole.scaled(FrameThumbnailCache::fittedSize(whole.size(), maxSide), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 QImage CaptureStorage::readFrame(const QString& path, const QSize& size)

@@ -93,6 +93,7 @@ void CaptureThread::startCapturing(int fps, int screenIndex, bool livePreview, b
         m_pendingDeletes.clear();
         m_newestFrame = FrameData();
         m_newestImage = QImage();
+        m_grabbedImage = QImage();
     }
     m_pendingWrites.clear();
     m_screenSizes.clear();
@@ -225,7 +226,12 @@ QImage CaptureThread::frameImageWhileWriting(int diskIndex)
 QImage CaptureThread::newestImage()
 {
     QMutexLocker locker(&m_mutex);
-    return m_newestImage;
+    return m_grabbedImage;
+}
+
+void CaptureThread::setGrabsWhileStoreBusy(bool grab)
+{
+    m_grabsWhileStoreBusy = grab;
 }
 
 void CaptureThread::setFramesPath(const QString& path)
@@ -419,9 +425,13 @@ void CaptureThread::captureFrame()
     timer.start();
     sweepPendingDeletes();
     m_pendingWrites.removeIf([](const auto& entry) { return entry.value().isFinished(); });
-    // Back-pressure: never more writes in flight than the store has workers.
-    if (m_pendingWrites.size() >= CaptureStorage::workerCount())
+    // Back-pressure: never more writes in flight than the store has workers; meanwhile a grab is only
+    // shown, if at all.
+    if (m_pendingWrites.size() >= CaptureStorage::workerCount()) {
+        if (m_grabsWhileStoreBusy)
+            showGrab(grabFrameImage());
         return;
+    }
 
     QImage image;
     const FrameData frame = captureSingleFrame(&image);
@@ -434,6 +444,7 @@ void CaptureThread::captureFrame()
     m_frameBuffer.append(frame);
     m_newestFrame = frame;
     m_newestImage = image;
+    m_grabbedImage = image;
     if (!m_firstFrameSignalled.exchange(true)) {
         KLOG_DEBUG(kCategory, QStringLiteral("First valid frame captured, signaling ready"));
         emit firstFrameReady();
@@ -442,7 +453,7 @@ void CaptureThread::captureFrame()
         m_pendingDeletes.insert(diskIndex);
     const qsizetype bufferSize = m_frameBuffer.size();
     locker.unlock();
-    emit frameGrabbed();
+    announceGrab(image);
     KLOG_DEBUG(kCategory, QStringLiteral("Frame captured in %1ms, buffer size: %2").arg(timer.elapsed()).arg(bufferSize));
 }
 
@@ -457,21 +468,10 @@ FrameData CaptureThread::captureSingleFrame(QImage* grabbed)
     const FrameInputEvent inputEvent = currentInputEvent(*m_platformManager);
     const int diskIndex = m_nextDiskIndex.fetch_add(1);
 
-    QImage image = m_platformManager->captureFrameImage();
-    if (image.isNull())
-        image = m_platformManager->captureScreen(m_screenIndex);
+    const QImage image = grabFrameImage();
     if (image.isNull())
         return FrameData();
     *grabbed = image;
-
-    if (m_livePreview && !m_previewCallbackRegistered) {
-        const qint64 now = QDateTime::currentMSecsSinceEpoch();
-        if (now - m_lastPreviewMs >= kPreviewIntervalMs) {
-            m_lastPreviewMs = now;
-            emit previewFrameReady(image);
-        }
-    }
-    emit frameThumbnailReady(thumbnailOf(image));
 
     FrameData frame;
     frame.size = image.size();
@@ -485,6 +485,46 @@ FrameData CaptureThread::captureSingleFrame(QImage* grabbed)
         m_pendingWrites.insert(diskIndex, frame.pendingWrite);
     }
     return frame;
+}
+
+// The screen as it is now, with the preview every grab gives; null when it cannot be read.
+QImage CaptureThread::grabFrameImage()
+{
+    if (!m_platformManager)
+        return QImage();
+    QImage image = m_platformManager->captureFrameImage();
+    if (image.isNull())
+        image = m_platformManager->captureScreen(m_screenIndex);
+    if (image.isNull())
+        return image;
+    if (m_livePreview && !m_previewCallbackRegistered) {
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        if (now - m_lastPreviewMs >= kPreviewIntervalMs) {
+            m_lastPreviewMs = now;
+            emit previewFrameReady(image);
+        }
+    }
+    return image;
+}
+
+void CaptureThread::showGrab(const QImage& image)
+{
+    if (image.isNull())
+        return;
+    {
+        QMutexLocker locker(&m_mutex);
+        m_grabbedImage = image;
+    }
+    announceGrab(image);
+}
+
+// The thumbnail and the grab are told one right after the other, so that a window showing both draws
+// them in one frame.
+void CaptureThread::announceGrab(const QImage& image)
+{
+    const QImage thumbnail = thumbnailOf(image);
+    emit frameThumbnailReady(thumbnail);
+    emit frameGrabbed();
 }
 
 QSize CaptureThread::logicalSizeOfCaptureScreen() const

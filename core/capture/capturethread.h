@@ -47,8 +47,11 @@ public:
     // The pixels of the newest frame while its file is still being written, when it has that disk index;
     // null otherwise (then its file can be read).
     QImage frameImageWhileWriting(int diskIndex);
-    // The pixels of the newest frame grabbed; null before the first.
+    // The pixels of the newest grab, a kept frame's or one only shown; null before the first.
     QImage newestImage();
+    // While on, the screen is still grabbed for newestImage() when every storage worker is busy: such
+    // grabs are shown, not kept. Off, the grabs wait for the store.
+    void setGrabsWhileStoreBusy(bool grab);
     void setFramesPath(const QString& path);
     void setStorageOptions(const CaptureStorage::Options& options);
     void setWindowDuration(int ms);
@@ -70,7 +73,7 @@ signals:
     void framesCaptured(int count);
     void firstFrameReady();
     void frameThumbnailReady(const QImage& thumbnail);
-    // A frame was grabbed; newestImage() has its pixels.
+    // The screen was grabbed; newestImage() has its pixels.
     void frameGrabbed();
     void previewFrameReady(const QImage& image);
     void captureError(const QString& error);
@@ -84,6 +87,9 @@ private:
     void waitFor(qint64 ms);
     void captureFrame();
     FrameData captureSingleFrame(QImage* image);
+    QImage grabFrameImage();
+    void showGrab(const QImage& image);
+    void announceGrab(const QImage& image);
     void adjustAdaptiveFPS(qint64 frameMs);
     void sweepPendingDeletes();
     QSize logicalSizeOfCaptureScreen() const;
@@ -99,6 +105,9 @@ private:
     // The newest frame and its pixels, kept until the next frame; the pixels are shared with its write.
     FrameData m_newestFrame;
     QImage m_newestImage;
+    // The newest grab, kept or not.
+    QImage m_grabbedImage;
+    std::atomic<bool> m_grabsWhileStoreBusy{false};
     std::atomic<bool> m_capturing{false};
     std::atomic<bool> m_stopRequested{false};
     std::atomic<bool> m_paused{false};

@@ -6,12 +6,12 @@
 #include "capturestorage.h"
 #include "compositionmodel.h"
 #include "document.h"
+#include "jpegwriter.h"
 #include "kescaptureformat.h"
 #include "logger.h"
 #include "stateserializer.h"
 #include "ziparchive.h"
 
-#include <QBuffer>
 #include <QCborStreamReader>
 #include <QCborArray>
 #include <QCborValue>
@@ -29,6 +29,7 @@
 #include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -192,15 +193,6 @@ bool frameSizeFitsFile(const QSize& recorded, const QSize& stored)
         && qint64(recorded.height()) <= qint64(stored.height()) * kMaxFrameUpscale;
 }
 
-QByteArray encodeImage(const QImage& image, const char* format, int quality = -1)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, format, quality))
-        return {};
-    return bytes;
-}
-
 QString lastPathComponent(const QString& name)
 {
     return name.section(QLatin1Char('/'), -1);
@@ -270,9 +262,17 @@ void appendInside(EncodedPart* container, const QByteArray& encoded, CborMeasure
     container->append(encoded, part);
 }
 
+// A text string (an id of the annotation order, thousands of them) is its head and its UTF-8 bytes: one
+// item, nothing nested; anything else is encoded by Qt and walked.
 EncodedPart encodeValue(const QCborValue& value)
 {
     EncodedPart part;
+    if (value.isString()) {
+        const QByteArray text = value.toString().toUtf8();
+        part.bytes = cborHead(3, quint64(text.size())) + text;
+        part.measure = {1, 0, true};
+        return part;
+    }
     part.bytes = value.toCbor();
     part.measure = measureCborItem(part.bytes);
     return part;
@@ -328,50 +328,144 @@ EncodedPart encodeArray(const QCborArray& array)
     return encodeElements(array.size(), [&array](qsizetype i) { return encodeValue(array.at(i)); });
 }
 
-// The annotation entries from their shared encodings: an entry a previous save encoded costs a copy.
-EncodedPart encodeBundleEntries(const QList<std::shared_ptr<const EncodedBundleEntry>>& entries)
-{
-    return encodeElements(entries.size(), [&entries](qsizetype i) {
-        const EncodedBundleEntry::Encoding& encoding = entries.at(i)->encoding(encodeBundleEntry);
-        EncodedPart part;
-        part.bytes = encoding.bytes;
-        part.measure = {encoding.items, encoding.depth, encoding.bounded};
-        return part;
-    });
-}
-
-// The section's CBOR, the same bytes as QCborValue::toCbor gives; the elements of its long arrays (the
-// annotations of a large document) are encoded and walked in parallel. The annotations, when their shared
-// entries come along, are taken from those.
-EncodedPart encodeSection(const QCborMap& map, const QList<std::shared_ptr<const EncodedBundleEntry>>& entries)
+// The section's CBOR, the same bytes as QCborValue::toCbor gives; the elements of its long arrays are
+// encoded and walked in parallel.
+EncodedPart encodeSection(const QCborMap& map)
 {
     EncodedPart encoded = containerPart(5, quint64(map.size()));
     for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
         const EncodedPart key = encodeValue(it.key());
         appendInside(&encoded, key.bytes, key.measure);
         const QCborValue value = it.value();
-        const bool sharedEntries = !entries.isEmpty() && it.key() == QLatin1StringView("annotations")
-            && value.isArray() && value.toArray().size() == entries.size();
-        const EncodedPart part = sharedEntries ? encodeBundleEntries(entries)
-            : value.isArray()                  ? encodeArray(value.toArray())
-                                               : encodeValue(value);
+        const EncodedPart part = value.isArray() ? encodeArray(value.toArray()) : encodeValue(value);
         appendInside(&encoded, part.bytes, part.measure);
     }
     return encoded;
 }
 
-// A section encoded, checked the way the loader takes it (one bounded map within the size limit) and
-// compressed; invalid when any step fails. Any thread.
-ZipArchive::PreparedEntry prepareSection(const QCborMap& map,
-                                         const QList<std::shared_ptr<const EncodedBundleEntry>>& entries = {})
+// What the loader takes: one bounded map within the size limit.
+bool fitsSection(qsizetype size, const CborMeasure& measure)
 {
-    const EncodedPart encoded = encodeSection(map, entries);
-    const CborMeasure& measure = encoded.measure;
-    if (encoded.bytes.size() > KescaptureFormat::MaxSectionSize || !measure.bounded
-        || measure.items > KescaptureFormat::MaxSectionItems || measure.depth > kMaxSectionDepth)
+    return size <= KescaptureFormat::MaxSectionSize && measure.bounded
+        && measure.items <= KescaptureFormat::MaxSectionItems && measure.depth <= kMaxSectionDepth;
+}
+
+int levelForSize(qsizetype size)
+{
+    return size > kLargeSectionSize ? ZipArchive::FastestLevel : ZipArchive::DefaultLevel;
+}
+
+// A section encoded, checked the way the loader takes it and compressed; invalid when any step fails.
+// Any thread.
+ZipArchive::PreparedEntry prepareSection(const QCborMap& map)
+{
+    const EncodedPart encoded = encodeSection(map);
+    if (!fitsSection(encoded.bytes.size(), encoded.measure))
         return {};
-    return ZipArchive::prepareEntry(encoded.bytes, encoded.bytes.size() > kLargeSectionSize ? ZipArchive::FastestLevel
-                                                                                           : ZipArchive::DefaultLevel);
+    return ZipArchive::prepareEntry(encoded.bytes, levelForSize(encoded.bytes.size()));
+}
+
+// Entries at least this large are deflated on their own, once, and keep that: a save after one stroke of
+// many changed copies the others' compressed bytes.
+constexpr qsizetype kKeptPieceSize = 16 * 1024;
+
+// A section's bytes in the order they stand: runs of bytes deflated on every save, and large entries,
+// each deflated once.
+struct SectionPieces
+{
+    struct Segment
+    {
+        QByteArray bytes;
+        std::shared_ptr<const EncodedBundleEntry> entry;
+    };
+    QList<Segment> segments;
+    qsizetype size = 0;
+
+    void append(const QByteArray& bytes)
+    {
+        if (segments.isEmpty() || segments.constLast().entry)
+            segments.append(Segment());
+        segments.last().bytes.append(bytes);
+        size += bytes.size();
+    }
+    void append(const std::shared_ptr<const EncodedBundleEntry>& entry, qsizetype encodedSize)
+    {
+        segments.append({QByteArray(), entry});
+        size += encodedSize;
+    }
+};
+
+void countInside(CborMeasure* container, CborMeasure part)
+{
+    container->items += part.items;
+    container->depth = qMax(container->depth, part.depth + 1);
+    container->bounded = container->bounded && part.bounded;
+}
+
+// The annotations array from the shared entries, each encoded once by whichever save needs it first (here,
+// when there are many, in parallel on the pool); small entries join the bytes around them, large ones
+// stand as pieces.
+CborMeasure appendBundleEntries(SectionPieces* pieces, const QList<std::shared_ptr<const EncodedBundleEntry>>& entries)
+{
+    const EncodedPart head = containerPart(4, quint64(entries.size()));
+    pieces->append(head.bytes);
+    CborMeasure measure = head.measure;
+    QList<std::shared_ptr<const EncodedBundleEntry>> unencoded;
+    for (const std::shared_ptr<const EncodedBundleEntry>& entry : entries) {
+        if (!entry->isEncoded())
+            unencoded.append(entry);
+    }
+    const auto encode = [](const std::shared_ptr<const EncodedBundleEntry>& entry) { entry->encoding(encodeBundleEntry); };
+    if (unencoded.size() < kParallelArraySize)
+        std::for_each(unencoded.cbegin(), unencoded.cend(), encode);
+    else
+        QtConcurrent::blockingMap(unencoded, encode);
+    for (const std::shared_ptr<const EncodedBundleEntry>& entry : entries) {
+        const EncodedBundleEntry::Encoding& encoding = entry->encoding(encodeBundleEntry);
+        countInside(&measure, {encoding.items, encoding.depth, encoding.bounded});
+        if (encoding.bytes.size() >= kKeptPieceSize)
+            pieces->append(entry, encoding.bytes.size());
+        else
+            pieces->append(encoding.bytes);
+    }
+    return measure;
+}
+
+// The annotations section: the same bytes as QCborValue::toCbor gives, checked as prepareSection checks,
+// deflated piece by piece in parallel and joined into one stream; a large entry that an earlier save
+// deflated costs a copy of its compressed bytes. The annotations are taken from their shared entries.
+ZipArchive::PreparedEntry prepareAnnotationSection(const QCborMap& map,
+                                                   const QList<std::shared_ptr<const EncodedBundleEntry>>& entries)
+{
+    SectionPieces pieces;
+    const EncodedPart head = containerPart(5, quint64(map.size()));
+    pieces.append(head.bytes);
+    CborMeasure measure = head.measure;
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+        const EncodedPart key = encodeValue(it.key());
+        pieces.append(key.bytes);
+        countInside(&measure, key.measure);
+        const QCborValue value = it.value();
+        if (!entries.isEmpty() && it.key() == QLatin1StringView("annotations") && value.isArray()
+            && value.toArray().size() == entries.size()) {
+            countInside(&measure, appendBundleEntries(&pieces, entries));
+            continue;
+        }
+        const EncodedPart part = value.isArray() ? encodeArray(value.toArray()) : encodeValue(value);
+        pieces.append(part.bytes);
+        countInside(&measure, part.measure);
+    }
+    if (!fitsSection(pieces.size, measure))
+        return {};
+    const auto deflate = [](const SectionPieces::Segment& segment) {
+        return segment.entry ? segment.entry->deflated(encodeBundleEntry, ZipArchive::FastestLevel)
+                             : ZipArchive::deflatePiece(segment.bytes, levelForSize(segment.bytes.size()));
+    };
+    const QList<ZipArchive::DeflatedPiece> deflated =
+        pieces.segments.size() == 1
+        ? QList<ZipArchive::DeflatedPiece>{deflate(pieces.segments.constFirst())}
+        : QtConcurrent::blockingMapped<QList<ZipArchive::DeflatedPiece>>(pieces.segments, deflate);
+    return ZipArchive::joinPieces(deflated, levelForSize(pieces.size));
 }
 
 QByteArray encodeThumbnailImage(const QImage& image);
@@ -619,26 +713,27 @@ bool DocumentSerializer::saveDocument(const DocumentSaveSnapshot& snapshot, cons
 bool DocumentSerializer::writeEntries(ZipArchive& archive, const DocumentSaveSnapshot& snapshot,
                                       QList<WrittenEntry>& written)
 {
-    const auto section = [](const QCborMap& map) {
-        return QtConcurrent::run(QThreadPool::globalInstance(), [map] { return prepareSection(map); });
-    };
-    QFuture<ZipArchive::PreparedEntry> manifest = section(snapshot.manifest);
-    // A capture without frames has no record to write; the reader takes the missing entry as an empty capture.
-    const bool writesCapture = snapshot.hasCaptureData && !snapshot.captureData.isEmpty();
-    QFuture<ZipArchive::PreparedEntry> capture = writesCapture ? section(snapshot.captureData) : QFuture<ZipArchive::PreparedEntry>();
-    // Copies: a failed write returns before every entry is in.
-    QFuture<ZipArchive::PreparedEntry> annotations = QtConcurrent::run(
-        QThreadPool::globalInstance(), [map = snapshot.compositionData, entries = snapshot.annotationEntries] {
-            return prepareSection(map, entries);
-        });
-    QFuture<ZipArchive::PreparedEntry> assets = snapshot.hasAssetData ? section(snapshot.assetData) : QFuture<ZipArchive::PreparedEntry>();
+    // The longest work is queued first; the small manifest is prepared here meanwhile.
     QFuture<ZipArchive::PreparedEntry> thumbnail = QtConcurrent::run(QThreadPool::globalInstance(), prepareThumbnail,
                                                                      snapshot.thumbnail, snapshot.thumbnailFramePath,
                                                                      snapshot.thumbnailFrameSize);
+    // Copies: a failed write returns before every entry is in.
+    QFuture<ZipArchive::PreparedEntry> annotations = QtConcurrent::run(
+        QThreadPool::globalInstance(), [map = snapshot.compositionData, entries = snapshot.annotationEntries] {
+            return prepareAnnotationSection(map, entries);
+        });
+    const auto section = [](const QCborMap& map) {
+        return QtConcurrent::run(QThreadPool::globalInstance(), [map] { return prepareSection(map); });
+    };
+    // A capture without frames has no record to write; the reader takes the missing entry as an empty capture.
+    const bool writesCapture = snapshot.hasCaptureData && !snapshot.captureData.isEmpty();
+    QFuture<ZipArchive::PreparedEntry> capture = writesCapture ? section(snapshot.captureData) : QFuture<ZipArchive::PreparedEntry>();
+    QFuture<ZipArchive::PreparedEntry> assets = snapshot.hasAssetData ? section(snapshot.assetData) : QFuture<ZipArchive::PreparedEntry>();
     const auto writeSection = [&](QLatin1StringView name, QFuture<ZipArchive::PreparedEntry>& future) {
         return writeEntry(archive, name, future.result(), written);
     };
-    if (!writeSection(KescaptureFormat::ManifestEntry, manifest) || !writeFrames(archive, snapshot, written))
+    if (!writeEntry(archive, KescaptureFormat::ManifestEntry, prepareSection(snapshot.manifest), written)
+        || !writeFrames(archive, snapshot, written))
         return false;
     if (writesCapture && !writeSection(KescaptureFormat::FrameMetadataEntry, capture))
         return false;
@@ -768,7 +863,7 @@ QByteArray encodeThumbnailImage(const QImage& image)
                      ? image.scaledToWidth(kThumbnailMaxSide, Qt::SmoothTransformation)
                      : image.scaledToHeight(kThumbnailMaxSide, Qt::SmoothTransformation);
     }
-    return encodeImage(scaled, "JPEG", kThumbnailQuality);
+    return JpegWriter::encode(scaled, kThumbnailQuality);
 }
 
 }

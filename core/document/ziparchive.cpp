@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <unzip.h>
@@ -31,8 +32,10 @@ constexpr int kMaxEntryNameSize = 65535;
 constexpr qint64 kMaxDeclaredSize = std::numeric_limits<qint64>::max() / 2;
 // The fastest level: CBOR entries of long strokes run to megabytes, and a save must stay well under a second.
 constexpr int kDeflateLevel = Z_BEST_SPEED;
-// Data deflated in slices of this size, each primed with the window of input before it.
+// Data deflated in slices of this size, each primed with the window of input before it; smaller ones,
+// down to the least size, where that lets every thread of the pool take one.
 constexpr qsizetype kSliceSize = qsizetype(1) << 20;
+constexpr qsizetype kLeastSliceSize = qsizetype(256) << 10;
 constexpr qsizetype kWindowSize = qsizetype(1) << MAX_WBITS;
 // minizip's writer takes at most this many bytes a call.
 constexpr qsizetype kMaxWriteSize = qsizetype(1) << 30;
@@ -131,9 +134,9 @@ struct DeflatedSlice
     bool ok = false;
 };
 
-// One slice of a raw deflate stream: the last one finishes the stream, every other ends on a byte
+// One slice of a raw deflate stream: a finishing one ends the stream, every other ends on a byte
 // boundary (a sync flush) so that the slices join into one stream.
-DeflatedSlice deflateSlice(const QByteArray& data, qsizetype offset, qsizetype length, int level)
+DeflatedSlice deflateSlice(const QByteArray& data, qsizetype offset, qsizetype length, int level, bool finish)
 {
     DeflatedSlice slice;
     const auto* input = reinterpret_cast<const Bytef*>(data.constData()) + offset;
@@ -146,8 +149,7 @@ DeflatedSlice deflateSlice(const QByteArray& data, qsizetype offset, qsizetype l
         deflateEnd(&stream);
         return slice;
     }
-    const bool last = offset + length == data.size();
-    const int flush = last ? Z_FINISH : Z_SYNC_FLUSH;
+    const int flush = finish ? Z_FINISH : Z_SYNC_FLUSH;
     slice.bytes.resize(qsizetype(deflateBound(&stream, uLong(length))) + 16);
     stream.next_in = const_cast<Bytef*>(input);
     stream.avail_in = uInt(length);
@@ -157,7 +159,7 @@ DeflatedSlice deflateSlice(const QByteArray& data, qsizetype offset, qsizetype l
         const int result = deflate(&stream, flush);
         if (result == Z_STREAM_ERROR)
             break;
-        if (last ? result == Z_STREAM_END : stream.avail_in == 0 && stream.avail_out > 0) {
+        if (finish ? result == Z_STREAM_END : stream.avail_in == 0 && stream.avail_out > 0) {
             slice.ok = true;
             break;
         }
@@ -170,6 +172,45 @@ DeflatedSlice deflateSlice(const QByteArray& data, qsizetype offset, qsizetype l
     deflateEnd(&stream);
     return slice;
 }
+
+// The data deflated in slices, on the pool when there are several; the last slice finishes the stream
+// when finish is set. Joined in order, with their CRCs combined; invalid when any slice failed.
+ZipArchive::DeflatedPiece deflateInSlices(const QByteArray& data, int level, bool finish)
+{
+    const qsizetype threads = qMax(1, QThreadPool::globalInstance()->maxThreadCount());
+    const qsizetype sliceSize = qBound(kLeastSliceSize, data.size() / threads + 1, kSliceSize);
+    QList<qsizetype> offsets{0};
+    for (qsizetype offset = sliceSize; offset < data.size(); offset += sliceSize)
+        offsets.append(offset);
+    const auto deflateAt = [&data, level, finish, sliceSize](qsizetype offset) {
+        const qsizetype length = qMin(sliceSize, data.size() - offset);
+        return deflateSlice(data, offset, length, level, finish && offset + length == data.size());
+    };
+    const QList<DeflatedSlice> slices = offsets.size() == 1
+        ? QList<DeflatedSlice>{deflateAt(0)}
+        : QtConcurrent::blockingMapped<QList<DeflatedSlice>>(offsets, deflateAt);
+    ZipArchive::DeflatedPiece piece;
+    qsizetype total = 0;
+    for (const DeflatedSlice& slice : slices) {
+        if (!slice.ok)
+            return piece;
+        total += slice.bytes.size();
+    }
+    piece.payload.reserve(total);
+    uLong crc = 0;
+    for (qsizetype i = 0; i < slices.size(); ++i) {
+        piece.payload.append(slices.at(i).bytes);
+        const qsizetype length = qMin(sliceSize, data.size() - offsets.at(i));
+        crc = i == 0 ? slices.at(i).crc : crc32_combine64(crc, slices.at(i).crc, z_off64_t(length));
+    }
+    piece.crc = quint32(crc);
+    piece.size = data.size();
+    piece.isValid = true;
+    return piece;
+}
+
+// An empty final block with fixed codes: what closes a stream of pieces.
+const char kFinalBlock[] = {0x03, 0x00};
 
 }
 
@@ -185,28 +226,39 @@ ZipArchive::PreparedEntry ZipArchive::prepareEntry(const QByteArray& data, int l
         entry.isValid = true;
         return entry;
     }
-    QList<qsizetype> offsets{0};
-    for (qsizetype offset = kSliceSize; offset < data.size(); offset += kSliceSize)
-        offsets.append(offset);
-    const auto deflateAt = [&data, level = entry.level](qsizetype offset) {
-        return deflateSlice(data, offset, qMin(kSliceSize, data.size() - offset), level);
-    };
-    const QList<DeflatedSlice> slices = offsets.size() == 1
-        ? QList<DeflatedSlice>{deflateAt(0)}
-        : QtConcurrent::blockingMapped<QList<DeflatedSlice>>(offsets, deflateAt);
-    qsizetype total = 0;
-    for (const DeflatedSlice& slice : slices) {
-        if (!slice.ok)
+    DeflatedPiece whole = deflateInSlices(data, entry.level, true);
+    if (!whole.isValid)
+        return entry;
+    entry.payload = std::move(whole.payload);
+    entry.compressedSize = entry.payload.size();
+    entry.crc = whole.crc;
+    entry.isValid = true;
+    return entry;
+}
+
+ZipArchive::DeflatedPiece ZipArchive::deflatePiece(const QByteArray& data, int level)
+{
+    return deflateInSlices(data, qBound(FastestLevel, level, Z_BEST_COMPRESSION), false);
+}
+
+ZipArchive::PreparedEntry ZipArchive::joinPieces(const QList<DeflatedPiece>& pieces, int level)
+{
+    PreparedEntry entry;
+    entry.level = qBound(FastestLevel, level, Z_BEST_COMPRESSION);
+    qsizetype total = qsizetype(sizeof(kFinalBlock));
+    for (const DeflatedPiece& piece : pieces) {
+        if (!piece.isValid)
             return entry;
-        total += slice.bytes.size();
+        total += piece.payload.size();
     }
     entry.payload.reserve(total);
     uLong crc = 0;
-    for (qsizetype i = 0; i < slices.size(); ++i) {
-        entry.payload.append(slices.at(i).bytes);
-        const qsizetype length = qMin(kSliceSize, data.size() - offsets.at(i));
-        crc = i == 0 ? slices.at(i).crc : crc32_combine64(crc, slices.at(i).crc, z_off64_t(length));
+    for (const DeflatedPiece& piece : pieces) {
+        entry.payload.append(piece.payload);
+        crc = crc32_combine64(crc, piece.crc, z_off64_t(piece.size));
+        entry.size += piece.size;
     }
+    entry.payload.append(kFinalBlock, qsizetype(sizeof(kFinalBlock)));
     entry.compressedSize = entry.payload.size();
     entry.crc = quint32(crc);
     entry.isValid = true;

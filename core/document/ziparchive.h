@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -44,6 +45,20 @@ public:
     // Large data is deflated in slices on the global thread pool, each primed with the bytes before it,
     // and the slices joined into one stream that any reader inflates as one.
     static PreparedEntry prepareEntry(const QByteArray& data, int level);
+    // A part of an entry's data deflated apart from the rest: a run of deflate blocks that ends on a byte
+    // boundary and refers to nothing before its own start, so that pieces joined in their order and
+    // closed are one stream. Kept pieces let a later entry reuse the compression of unchanged data.
+    struct DeflatedPiece
+    {
+        QByteArray payload;
+        quint32 crc = 0;
+        qint64 size = 0;
+        bool isValid = false;
+    };
+    // Large data is deflated in slices on the global thread pool, as for prepareEntry.
+    static DeflatedPiece deflatePiece(const QByteArray& data, int level);
+    // The pieces in their order as one deflated entry; level is what its header records.
+    static PreparedEntry joinPieces(const QList<DeflatedPiece>& pieces, int level);
     // Writes the prepared bytes as they are: the archive holds them exactly as addEntry at that level would.
     bool addPreparedEntry(const QString& name, const PreparedEntry& entry);
 

@@ -289,6 +289,67 @@ private slots:
         QVERIFY(sameVertices(renderer->vertices(), extended));
     }
 
+    // A layer of the settled part keeps its texture only if the part changes once a chunk, not once a point;
+    // its bounds hold every settled quad. A rebuild changes the leading vertices and so the part.
+    void settledPartGrowsByWholeChunks()
+    {
+        PenAnnotation pen;
+        pen.setStrokeDataVariant({0, 100, 0.5, 3, 100, 0.5});
+        StrokeRenderer* renderer = addRenderer(&pen);
+        QSignalSpy settledSpy(renderer, &StrokeRenderer::settledChanged);
+        constexpr int chunk = StrokeRenderer::settledChunkSegments * 6;
+        for (int i = 2; renderer->vertices().size() < 2 * chunk + 60; ++i)
+            pen.addPoint(i * 3.0, 100 + 40 * std::sin(i / 9.0), 0.5);
+
+        QCOMPARE(settledSpy.count(), 2);
+        QCOMPARE(renderer->settledVertexCount(), 2 * chunk);
+        const QRectF settled = renderer->settledBounds();
+        for (int i = 0; i < renderer->settledVertexCount(); ++i) {
+            const StrokeVertex& vertex = renderer->vertices().at(i);
+            QVERIFY(settled.contains(QPointF(vertex.quadCornerX, vertex.quadCornerY)));
+        }
+        QVERIFY(renderer->strokeBounds().contains(settled));
+
+        pen.setStrokeDataVariant(pen.strokeDataVariant());
+        QCOMPARE(settledSpy.count(), 3);
+        QCOMPARE(renderer->settledVertexCount() % chunk, 0);
+        pen.setStrokeDataVariant({0, 100, 0.5});
+        QCOMPARE(renderer->settledVertexCount(), 0);
+        QVERIFY(renderer->settledBounds().isEmpty());
+    }
+
+    void tailOnlyLeavesTheSettledPartOut()
+    {
+        PenAnnotation pen;
+        pen.setStrokeWidth(8);
+        pen.setStrokeDataVariant({10, 100, 0.5, 12, 100, 0.5});
+        StrokeRenderer* renderer = addRenderer(&pen);
+        // One chunk settled and twenty segments of tail.
+        const auto tailSegments = [renderer] {
+            return (renderer->vertices().size() - renderer->settledVertexCount()) / 6;
+        };
+        for (int i = 2; renderer->settledVertexCount() == 0 || tailSegments() < 20; ++i)
+            pen.addPoint(10 + i * 2.0, 100, 0.5);
+        const QPointF settledEnd(renderer->vertices().at(renderer->settledVertexCount() - 1).p1X, 100);
+        const QPoint early(40, 100);
+        const QPoint tail(int(settledEnd.x()) + 20, 100);
+        QVERIFY(isColour(m_window.grabWindow(), early, ink));
+        QVERIFY(isColour(m_window.grabWindow(), tail, ink));
+
+        renderer->setTailOnly(true);
+        QImage image = m_window.grabWindow();
+        QVERIFY(isColour(image, early, background));
+        QVERIFY(isColour(image, tail, ink));
+        // The next point redraws the tail only.
+        pen.addPoint(tail.x() + 40, 100, 0.5);
+        image = m_window.grabWindow();
+        QVERIFY(isColour(image, early, background));
+        QVERIFY(isColour(image, tail + QPoint(12, 0), ink));
+
+        renderer->setTailOnly(false);
+        QVERIFY(isColour(m_window.grabWindow(), early, ink));
+    }
+
     void tooShortStepLeavesLiveStateUnchanged()
     {
         PenAnnotation withStep;

@@ -368,10 +368,8 @@ private slots:
         std::optional<bool> backdropInFirstFrame;
         QObject::connect(qobject_cast<QQuickWindow*>(flow.overlay()), &QQuickWindow::afterAnimating, backdrop,
                          [&backdropInFirstFrame, backdrop, &flow] {
-                             const int imageReady = 1;
                              if (flow.overlay()->isVisible() && !backdropInFirstFrame)
-                                 backdropInFirstFrame = backdrop->property("visible").toBool()
-                                     && backdrop->property("status").toInt() == imageReady;
+                                 backdropInFirstFrame = backdrop->property("showsFrame").toBool();
                          });
         flow.initializer.startCapture(0, QStringLiteral("hotkey"));
         Document* document = flow.owner();

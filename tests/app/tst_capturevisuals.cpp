@@ -47,7 +47,7 @@ class OverlayPicture
 {
 public:
     explicit OverlayPicture(QWindow* overlay)
-        : m_image(qobject_cast<QQuickWindow*>(overlay)->grabWindow().convertToFormat(QImage::Format_ARGB32))
+        : m_image(ownDrawing(qobject_cast<QQuickWindow*>(overlay)))
     {
     }
 
@@ -67,6 +67,19 @@ public:
     bool isClear(QPoint logical) const { return at(logical).alpha() == 0; }
 
 private:
+    // What the overlay draws itself, without the desktop its live backdrop shows beneath everything when
+    // no compositing manager runs.
+    static QImage ownDrawing(QQuickWindow* overlay)
+    {
+        auto* backdrop = overlay->findChild<QQuickItem*>(QStringLiteral("liveBackdrop"));
+        if (backdrop)
+            backdrop->setVisible(false);
+        const QImage image = overlay->grabWindow().convertToFormat(QImage::Format_ARGB32);
+        if (backdrop)
+            backdrop->setVisible(true);
+        return image;
+    }
+
     QImage m_image;
 };
 

@@ -1,4 +1,5 @@
 #include "capturestorage.h"
+#include "framethumbnailcache.h"
 #include "screenlikeimage.h"
 #include "storagepoolblocker.h"
 
@@ -12,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
+
+#include <cstdio>
 
 namespace {
 
@@ -41,6 +44,35 @@ QString webpmuxInfo(const QString& path)
     process.start(QStringLiteral("webpmux"), {QStringLiteral("-info"), path});
     process.waitForFinished();
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+}
+
+namespace {
+
+// A frame shrunk for a thumbnail compared with a whole decode of the file scaled down.
+void verifyFitted(const QImage& fitted, const QString& path, const QSize& requested, const QSize& expected,
+                         const QColorSpace& colorSpace)
+{
+    QCOMPARE(fitted.size(), expected);
+    // The same picture as decoding the whole frame and scaling it down.
+    const QImage decoded = CaptureStorage::readFrame(path, requested);
+    QCOMPARE(fitted.hasAlphaChannel(), decoded.hasAlphaChannel());
+    QCOMPARE(fitted.colorSpace(), decoded.colorSpace());
+    QCOMPARE(fitted.colorSpace(), colorSpace);
+    const QImage whole =
+        decoded.scaled(expected, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
+    const QImage mine = fitted.convertToFormat(QImage::Format_RGB32);
+    qint64 difference = 0;
+    for (int y = 0; y < expected.height(); ++y) {
+        for (int x = 0; x < expected.width(); ++x) {
+            const QRgb a = mine.pixel(x, y);
+            const QRgb b = whole.pixel(x, y);
+            difference += qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b));
+        }
+    }
+    const double meanDifference = double(difference) / (3.0 * expected.width() * expected.height());
+    QVERIFY2(meanDifference < 6.0, qPrintable(QString::number(meanDifference)));
 }
 
 }
@@ -373,8 +405,9 @@ private slots:
         QVERIFY(CaptureStorage::readFrame(folder.filePath(QStringLiteral("absent.webp")), requested).isNull());
     }
 
-    // A frame shrunk for a thumbnail: WebP decoded at the fitted size, the same picture and colour
-    // profile as a whole decode scaled down, and every other file decoded whole.
+    // A frame shrunk for a thumbnail: kept from the store, or else WebP decoded at the fitted size and
+    // every other file decoded whole; either way the same picture and colour profile as a whole decode
+    // scaled down.
     void readFrameFittedShrinksToTheSide_data()
     {
         QTest::addColumn<QString>("format");
@@ -409,29 +442,65 @@ private slots:
                                                        QSize(-1, -1), {format, quality, true});
         QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
 
-        const QImage fitted = CaptureStorage::readFrameFitted(result.path, requested, side);
-        QCOMPARE(fitted.size(), expected);
-        // The same picture as decoding the whole frame and scaling it down.
-        const QImage decoded = CaptureStorage::readFrame(result.path, requested);
-        QCOMPARE(fitted.hasAlphaChannel(), decoded.hasAlphaChannel());
-        QCOMPARE(fitted.colorSpace(), decoded.colorSpace());
-        QCOMPARE(fitted.colorSpace(), colorSpace);
-        const QImage whole =
-            decoded.scaled(expected, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
-        const QImage mine = fitted.convertToFormat(QImage::Format_RGB32);
-        qint64 difference = 0;
-        for (int y = 0; y < expected.height(); ++y) {
-            for (int x = 0; x < expected.width(); ++x) {
-                const QRgb a = mine.pixel(x, y);
-                const QRgb b = whole.pixel(x, y);
-                difference += qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b));
-            }
+        // The picture kept from the store, and the one decoded from the file when nothing is kept.
+        for (const bool kept : {true, false}) {
+            if (!kept)
+                FrameThumbnailCache::clear();
+            verifyFitted(CaptureStorage::readFrameFitted(result.path, requested, side), result.path, requested,
+                         expected, colorSpace);
+            if (QTest::currentTestFailed())
+                return;
         }
-        const double meanDifference = double(difference) / (3.0 * expected.width() * expected.height());
-        QVERIFY2(meanDifference < 6.0, qPrintable(QString::number(meanDifference)));
-
         QVERIFY(CaptureStorage::readFrameFitted(folder.filePath(QStringLiteral("absent.webp")), requested, side).isNull());
         QVERIFY(CaptureStorage::readFrameFitted(result.path, QSize(70000, 10), side).isNull());
+    }
+
+    // A frame file changed after the store gives its new picture, never the one kept from the store.
+    void readFrameFittedFollowsTheFile_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("stored again") << "store";
+        QTest::newRow("written over") << "write";
+        QTest::newRow("replaced by another file") << "rename";
+        QTest::newRow("removed") << "remove";
+    }
+
+    void readFrameFittedFollowsTheFile()
+    {
+        QFETCH(QString, change);
+        QTemporaryDir folder;
+        const QString base = folder.filePath(QStringLiteral("3"));
+        QImage first(320, 200, QImage::Format_RGB32);
+        first.fill(Qt::red);
+        // Another size as well: two writes within one tick of the file system's clock differ in size.
+        QImage second(320, 100, QImage::Format_RGB32);
+        second.fill(Qt::blue);
+        const auto stored = CaptureStorage::storeFrame(first, base, QSize(-1, -1), {QStringLiteral("png"), 85, true});
+        QVERIFY2(stored.error.isEmpty(), qPrintable(stored.error));
+        QCOMPARE(CaptureStorage::readFrameFitted(stored.path, QSize(), 64).pixel(10, 10), QColor(Qt::red).rgb());
+
+        if (change == QLatin1String("store")) {
+            CaptureStorage::storeFrame(second, base, QSize(-1, -1), {QStringLiteral("png"), 85, true});
+        } else if (change == QLatin1String("write")) {
+            QFile file(stored.path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(second.save(&file, "PNG"));
+            file.resize(file.pos());
+        } else if (change == QLatin1String("rename")) {
+            const QString other = folder.filePath(QStringLiteral("other.png"));
+            QVERIFY(second.save(other, "PNG"));
+            QVERIFY(::rename(QFile::encodeName(other).constData(), QFile::encodeName(stored.path).constData()) == 0);
+        } else {
+            QVERIFY(QFile::remove(stored.path));
+        }
+
+        const QImage fitted = CaptureStorage::readFrameFitted(stored.path, QSize(), 64);
+        if (change == QLatin1String("remove")) {
+            QVERIFY(fitted.isNull());
+            return;
+        }
+        QCOMPARE(fitted.size(), QSize(64, 20));
+        QCOMPARE(fitted.pixel(10, 10), QColor(Qt::blue).rgb());
     }
 
     void encodeWebPRefusesWhatItCannotHold()

@@ -237,19 +237,63 @@ private slots:
         QCOMPARE(sortedFiles(fixture.framesFolder()), expected);
     }
 
-    void backPressureStopsGrabbing()
+    void backPressure_data()
+    {
+        QTest::addColumn<bool>("grabsWhileStoreBusy");
+        QTest::newRow("grabs wait for the store") << false;
+        QTest::newRow("grabs go on for the live view") << true;
+    }
+
+    // While every storage worker is busy no more frames are kept; the screen is grabbed meanwhile only
+    // when asked, and such grabs are shown (the thumbnail and newest image of each), never kept.
+    void backPressure()
+    {
+        QFETCH(bool, grabsWhileStoreBusy);
+        CaptureFixture fixture;
+        fixture.useFramesFolder();
+        fixture.thread->setGrabsWhileStoreBusy(grabsWhileStoreBusy);
+        QSignalSpy grabbed(fixture.thread.get(), &CaptureThread::frameGrabbed);
+        QSignalSpy thumbnails(fixture.thread.get(), &CaptureThread::frameThumbnailReady);
+        StoragePoolBlocker blocker;
+        const int workers = CaptureStorage::workerCount();
+        fixture.thread->startCapturing(60, 0, false, true);
+        QTRY_VERIFY(fixture.engine->frameGrabs() >= workers);
+        const QImage shown = screenLikeImage(QSize(160, 90));
+        fixture.engine->setFrameImage(shown);
+        QTest::qWait(300);
+        if (grabsWhileStoreBusy) {
+            QTRY_VERIFY(fixture.engine->frameGrabs() > workers + 3);
+            QVERIFY(grabbed.count() > workers + 3);
+            QCOMPARE(thumbnails.count(), grabbed.count());
+            QCOMPARE(fixture.thread->newestImage(), shown);
+        } else {
+            QCOMPARE(fixture.engine->frameGrabs(), workers);
+            QCOMPARE(grabbed.count(), workers);
+        }
+        fixture.thread->requestStop();
+        fixture.thread->stopCapturing(false);
+        const QList<FrameData> kept = fixture.thread->getFrameBuffer();
+        QCOMPARE(kept.size(), workers);
+        for (const FrameData& frame : kept)
+            QCOMPARE(frame.size, QSize(320, 200));
+        blocker.release();
+        fixture.thread->waitForPendingWrites();
+        QCOMPARE(sortedFiles(fixture.framesFolder()).size(), workers);
+    }
+
+    // Once the store has room again, grabs are kept again.
+    void backPressureEnds()
     {
         CaptureFixture fixture;
         fixture.useFramesFolder();
-        StoragePoolBlocker blocker;
+        fixture.thread->setGrabsWhileStoreBusy(true);
+        auto blocker = std::make_unique<StoragePoolBlocker>();
         fixture.thread->startCapturing(60, 0, false, true);
-        QTRY_COMPARE(fixture.engine->frameGrabs(), CaptureStorage::workerCount());
-        // Ticks go on, but no more frames are taken while every worker is busy.
-        QTest::qWait(300);
-        QCOMPARE(fixture.engine->frameGrabs(), CaptureStorage::workerCount());
-        blocker.release();
         QTRY_VERIFY(fixture.engine->frameGrabs() > CaptureStorage::workerCount() + 2);
-        fixture.finish();
+        blocker.reset();
+        const int grabs = fixture.engine->frameGrabs();
+        QTRY_VERIFY(fixture.engine->frameGrabs() > grabs + 2);
+        QVERIFY(fixture.finish().size() > CaptureStorage::workerCount());
     }
 
     void framesWithoutAFolderAreBufferedOnly()

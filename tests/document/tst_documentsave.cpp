@@ -1,5 +1,6 @@
 #include "annotationfactory.h"
 #include "captureimageprovider.h"
+#include "capturestorage.h"
 #include "capturetestsetup.h"
 #include "crossplatformmanager.h"
 #include "document.h"
@@ -470,6 +471,67 @@ private slots:
         QCOMPARE(grabbing.count(), grabs ? 2 : 0);
         QVERIFY(!document->isCapturingThumbnail());
         QVERIFY(document->thumbnailImage().isNull());
+    }
+
+    // A save stores the picture the document shows now: the thumbnail given after an edit, or the current
+    // frame as its file is now, never a picture kept from an earlier save or from the frame store.
+    void thumbnailIsTheCurrentPicture_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("editor picture replaced") << "editor";
+        QTest::newRow("frame stored again") << "store";
+        QTest::newRow("frame file written over") << "write";
+    }
+
+    void thumbnailIsTheCurrentPicture()
+    {
+        QFETCH(QString, change);
+        auto document = documentWithFrameFile();
+        const QString base = document->captureModel()->ensureTempFramesDir() + QStringLiteral("/0");
+        QImage before(64, 48, QImage::Format_RGB32);
+        before.fill(Qt::red);
+        QImage after(64, 48, QImage::Format_RGB32);
+        after.fill(Qt::blue);
+        after.setPixel(3, 3, qRgb(255, 255, 255));
+        const bool editor = change == QLatin1String("editor");
+        const CaptureStorage::Options png{QStringLiteral("png"), 85, true};
+        const QString target = m_dir.filePath(QStringLiteral("current-%1.kescapture").arg(change));
+        QSignalSpy completed(document.get(), &Document::documentSaveCompleted);
+        const auto saveAndReadThumbnail = [&](int saves) {
+            if (editor)
+                document->saveAsync(target);
+            else
+                document->saveWithThumbnailAsync(nullptr, target);
+            if (!waitForCompletion(completed, saves))
+                return QImage();
+            ZipArchive archive;
+            return archive.openForReading(target)
+                ? QImage::fromData(archive.readEntry(QStringLiteral("thumbnail.jpg")), "JPEG")
+                : QImage();
+        };
+        const auto isColour = [](const QImage& image, QColor colour) {
+            const QColor centre = image.isNull() ? QColor() : image.pixelColor(image.width() / 2, image.height() / 2);
+            return centre.isValid() && qAbs(centre.red() - colour.red()) < 40 && qAbs(centre.green() - colour.green()) < 40
+                && qAbs(centre.blue() - colour.blue()) < 40;
+        };
+
+        if (editor)
+            document->setThumbnailImage(before);
+        else
+            QVERIFY(CaptureStorage::storeFrame(before, base, QSize(-1, -1), png).error.isEmpty());
+        QVERIFY(isColour(saveAndReadThumbnail(1), Qt::red));
+
+        if (editor) {
+            document->setThumbnailImage(after);
+        } else if (change == QLatin1String("store")) {
+            QVERIFY(CaptureStorage::storeFrame(after, base, QSize(-1, -1), png).error.isEmpty());
+        } else {
+            QFile file(base + QStringLiteral(".png"));
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(after.save(&file, "PNG"));
+            file.resize(file.pos());
+        }
+        QVERIFY(isColour(saveAndReadThumbnail(2), Qt::blue));
     }
 
     void hasThumbnailFollowsTheSavedFile_data()

@@ -26,6 +26,7 @@
 #include <csignal>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -314,21 +315,18 @@ private slots:
         QCOMPARE(reopened.compositionModel()->rowCount(), document->compositionModel()->rowCount());
     }
 
-    // The bytes of an annotation a save encoded are shared with later saves until it changes: each save
-    // stores exactly the encoding of the document as it is then, whatever changed since the last one.
+    // The bytes of an annotation a save encoded (and a long stroke's compressed bytes) are shared with
+    // later saves until it changes: each save stores exactly the encoding of the document as it is then,
+    // whatever changed since the last one.
     void laterSavesStoreTheChangedAnnotations_data()
     {
         QTest::addColumn<QString>("change");
         QTest::addColumn<int>("count");
-        for (const int count : {3, 40}) {
-            const QByteArray suffix = count < 16 ? " (few)" : " (many)";
-            QTest::newRow("nothing" + suffix) << "nothing" << count;
-            QTest::newRow("property" + suffix) << "property" << count;
-            QTest::newRow("stroke point" + suffix) << "point" << count;
-            QTest::newRow("composition" + suffix) << "composition" << count;
-            QTest::newRow("removed" + suffix) << "removed" << count;
-            QTest::newRow("added" + suffix) << "added" << count;
-            QTest::newRow("reordered" + suffix) << "reordered" << count;
+        QTest::addColumn<int>("strokePoints");
+        for (const auto& [count, strokePoints] : {std::pair(3, 1), std::pair(40, 1), std::pair(3, 2000), std::pair(40, 2000)}) {
+            const QByteArray suffix = QByteArray(count < 16 ? " (few" : " (many") + (strokePoints > 1 ? ", long strokes)" : ")");
+            for (const char* change : {"nothing", "property", "point", "composition", "removed", "added", "reordered"})
+                QTest::newRow(change + suffix) << QString::fromLatin1(change) << count << strokePoints;
         }
     }
 
@@ -336,13 +334,18 @@ private slots:
     {
         QFETCH(QString, change);
         QFETCH(int, count);
+        QFETCH(int, strokePoints);
         auto document = makeDocument();
         QStringList ids;
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < count; ++i) {
             ids.append(document->addAnnotation(i % 3 == 0 ? QStringLiteral("pen") : QStringLiteral("rectangle"), {}));
+            if (auto* stroke = qobject_cast<FreehandAnnotation*>(document->getAnnotation(ids.last()))) {
+                for (int p = 0; p < strokePoints; ++p)
+                    stroke->addPoint(p * 0.5, (p * 7919 + i) % 1000 / 3.0, 0.5);
+            }
+        }
         auto* pen = qobject_cast<FreehandAnnotation*>(document->getAnnotation(ids.first()));
         QVERIFY(pen);
-        pen->addPoint(1, 2, 0.5);
         const QString path = m_dir->filePath(QStringLiteral("later.kescapture"));
         const auto storedSection = [&path] {
             ZipArchive reader;

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <zlib.h>
+
 namespace {
 
 struct Entry
@@ -36,6 +38,23 @@ const QList<Entry> sampleEntries()
         {QStringLiteral("assets/ünïcødé snow ☃.png"), randomBytes(1000), false},
         {QStringLiteral("thumbnail.jpg"), randomBytes(5000), false},
     };
+}
+
+// One raw deflate stream that gives exactly the data and ends with the payload's last byte.
+bool inflatesToItsEnd(const QByteArray& payload, const QByteArray& data)
+{
+    z_stream stream{};
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+        return false;
+    QByteArray out(data.size() + 1, Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(payload.constData()));
+    stream.avail_in = uInt(payload.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    const int result = inflate(&stream, Z_FINISH);
+    const bool whole = result == Z_STREAM_END && stream.avail_in == 0 && stream.total_out == uLong(data.size());
+    inflateEnd(&stream);
+    return whole && out.left(data.size()) == data;
 }
 
 bool writeArchive(const QString& path, const QList<Entry>& entries)
@@ -148,33 +167,53 @@ private slots:
         }
     }
 
-    // Entries prepared ahead of the write, as large data is deflated in slices: every size and level
-    // reads back whole, and other tools see one entry of the method the level asks for.
+    // Entries prepared ahead of the write, as large data is deflated in slices, or in pieces deflated
+    // apart and joined: every size and level reads back whole, the stream ends where the entry does, and
+    // other tools see one entry of the method the level asks for.
     void preparedEntriesReadBack_data()
     {
         QTest::addColumn<int>("size");
         QTest::addColumn<int>("level");
-        QTest::newRow("empty, stored") << 0 << int(ZipArchive::StoredLevel);
-        QTest::newRow("empty, deflated") << 0 << int(ZipArchive::FastestLevel);
-        QTest::newRow("small, default") << 100 << int(ZipArchive::DefaultLevel);
-        QTest::newRow("one slice exactly, fastest") << (1 << 20) << int(ZipArchive::FastestLevel);
-        QTest::newRow("several slices, fastest") << (3 << 20) + 7 << int(ZipArchive::FastestLevel);
-        QTest::newRow("several slices, best") << (2 << 20) + 1 << 9;
-        QTest::newRow("several slices, stored") << (2 << 20) << int(ZipArchive::StoredLevel);
+        QTest::addColumn<int>("pieces");
+        QTest::newRow("empty, stored") << 0 << int(ZipArchive::StoredLevel) << 0;
+        QTest::newRow("empty, deflated") << 0 << int(ZipArchive::FastestLevel) << 0;
+        QTest::newRow("small, default") << 100 << int(ZipArchive::DefaultLevel) << 0;
+        QTest::newRow("one least slice exactly, fastest") << (256 << 10) << int(ZipArchive::FastestLevel) << 0;
+        QTest::newRow("a byte past a least slice, fastest") << (256 << 10) + 1 << int(ZipArchive::FastestLevel) << 0;
+        QTest::newRow("a mebibyte, fastest") << (1 << 20) << int(ZipArchive::FastestLevel) << 0;
+        QTest::newRow("several slices, fastest") << (3 << 20) + 7 << int(ZipArchive::FastestLevel) << 0;
+        QTest::newRow("several slices, best") << (2 << 20) + 1 << 9 << 0;
+        QTest::newRow("several slices, stored") << (2 << 20) << int(ZipArchive::StoredLevel) << 0;
+        QTest::newRow("one empty piece") << 0 << int(ZipArchive::DefaultLevel) << 1;
+        QTest::newRow("one piece") << 100 << int(ZipArchive::DefaultLevel) << 1;
+        QTest::newRow("small pieces and an empty one") << 5000 << int(ZipArchive::DefaultLevel) << 4;
+        QTest::newRow("pieces of several slices") << (3 << 20) + 7 << int(ZipArchive::FastestLevel) << 3;
     }
 
     void preparedEntriesReadBack()
     {
         QFETCH(int, size);
         QFETCH(int, level);
+        QFETCH(int, pieces);
         // A block that repeats, across the slice boundaries too.
         QByteArray data = randomBytes(qMin(size, 1000));
         while (data.size() < size)
             data.append(data.left(size - data.size()));
-        const ZipArchive::PreparedEntry prepared = ZipArchive::prepareEntry(data, level);
+        // Pieces cut unevenly, the second one empty.
+        QList<ZipArchive::DeflatedPiece> deflated;
+        for (int i = 0, at = 0; i < pieces; ++i) {
+            const int end = i == pieces - 1 ? size : i == 1 ? at : qMin(size, at + size / (i + 2));
+            deflated.append(ZipArchive::deflatePiece(data.mid(at, end - at), level));
+            at = end;
+        }
+        const ZipArchive::PreparedEntry prepared =
+            pieces > 0 ? ZipArchive::joinPieces(deflated, level) : ZipArchive::prepareEntry(data, level);
         QVERIFY(prepared.isValid);
+        QCOMPARE(prepared.size, qint64(size));
         if (level != ZipArchive::StoredLevel && size > 1000)
             QVERIFY(prepared.compressedSize < size);
+        if (level != ZipArchive::StoredLevel)
+            QVERIFY(inflatesToItsEnd(prepared.payload, data));
         {
             ZipArchive archive;
             QVERIFY(archive.openForWriting(m_path));

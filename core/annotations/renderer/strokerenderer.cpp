@@ -122,6 +122,15 @@ void StrokeRenderer::setStrokeColor(const QColor& color)
     emit strokeColorChanged();
 }
 
+void StrokeRenderer::setTailOnly(bool tailOnly)
+{
+    if (m_tailOnly == tailOnly)
+        return;
+    m_tailOnly = tailOnly;
+    update();
+    emit tailOnlyChanged();
+}
+
 void StrokeRenderer::onStrokeDataChanged()
 {
     if (!m_annotation)
@@ -154,16 +163,19 @@ void StrokeRenderer::onStrokeDataChanged()
     m_builtRevision = revision;
 
     if (count > 1) {
-        if (m_needsFullRebuild) {
+        const bool rebuilding = m_needsFullRebuild;
+        if (rebuilding) {
             KLOG_DEBUG(logCategory, QStringLiteral("full rebuild — %1 points").arg(count));
             rebuildFullGeometry();
         } else {
             appendLiveVertices(m_lastProcessedCount, count);
         }
         m_lastProcessedCount = count;
+        updateSettledPart(rebuilding);
     } else {
         m_lastProcessedCount = count;
         clearGeometry();
+        updateSettledPart(true);
     }
     update();
 }
@@ -199,6 +211,34 @@ void StrokeRenderer::updateItemSize()
     setWidth(m_strokeBounds.width());
     setHeight(m_strokeBounds.height());
     emit strokeBoundsChanged();
+}
+
+void StrokeRenderer::updateSettledPart(bool rebuilt)
+{
+    const int segments = int(m_vertices.size()) / verticesPerSegment;
+    const int settled = segments / settledChunkSegments * settledChunkSegments * verticesPerSegment;
+    if (settled == m_settledVertexCount && (!rebuilt || settled == 0))
+        return;
+
+    m_settledVertexCount = settled;
+    m_settledBounds = QRectF();
+    if (settled > 0) {
+        float left = m_vertices.first().quadCornerX;
+        float right = left;
+        float top = m_vertices.first().quadCornerY;
+        float bottom = top;
+        for (int i = 1; i < settled; ++i) {
+            const StrokeVertex& vertex = m_vertices.at(i);
+            left = std::min(left, vertex.quadCornerX);
+            right = std::max(right, vertex.quadCornerX);
+            top = std::min(top, vertex.quadCornerY);
+            bottom = std::max(bottom, vertex.quadCornerY);
+        }
+        // A pixel of room for the edge's antialiasing.
+        const QRectF corners(QPointF(left, top), QPointF(right, bottom));
+        m_settledBounds = QRectF(corners.adjusted(-1, -1, 1, 1).toAlignedRect());
+    }
+    emit settledChanged();
 }
 
 void StrokeRenderer::rebuildFullGeometry()
@@ -445,7 +485,9 @@ void StrokeRenderer::handleResizeUpdate()
 QSGNode* StrokeRenderer::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
 {
     auto* transformNode = static_cast<QSGTransformNode*>(oldNode);
-    if (m_vertices.isEmpty()) {
+    const int first = m_tailOnly ? std::min(m_settledVertexCount, int(m_vertices.size())) : 0;
+    const int count = int(m_vertices.size()) - first;
+    if (count == 0) {
         m_uploadedVertexCount = 0;
         delete transformNode;
         return nullptr;
@@ -464,7 +506,7 @@ QSGNode* StrokeRenderer::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
     if (!transformNode) {
         transformNode = new QSGTransformNode;
         auto* geometryNode = new QSGGeometryNode;
-        auto* geometry = new QSGGeometry(StrokeAttributeSet, int(m_vertices.size()), 0, QSGGeometry::UnsignedShortType);
+        auto* geometry = new QSGGeometry(StrokeAttributeSet, count, 0, QSGGeometry::UnsignedShortType);
         geometry->setDrawingMode(QSGGeometry::DrawTriangles);
         geometryNode->setGeometry(geometry);
         geometryNode->setFlag(QSGNode::OwnsGeometry);
@@ -477,19 +519,17 @@ QSGNode* StrokeRenderer::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
 
     auto* geometryNode = static_cast<QSGGeometryNode*>(transformNode->firstChild());
     QSGGeometry* geometry = geometryNode->geometry();
-    const int count = int(m_vertices.size());
     int firstToCopy = 0;
-    if (geometry->vertexCount() == count) {
-        if (m_uploadedVertexCount >= 1 && m_uploadedVertexCount <= count)
-            firstToCopy = m_uploadedVertexCount;
-    } else {
+    if (geometry->vertexCount() != count)
         geometry->allocate(count);
-    }
+    else if (m_uploadedFirstVertex == first && m_uploadedVertexCount >= 1 && m_uploadedVertexCount <= count)
+        firstToCopy = m_uploadedVertexCount;
     auto* target = static_cast<StrokeVertex*>(geometry->vertexData());
-    std::memcpy(target + firstToCopy, m_vertices.constData() + firstToCopy,
+    std::memcpy(target + firstToCopy, m_vertices.constData() + first + firstToCopy,
                 size_t(count - firstToCopy) * sizeof(StrokeVertex));
 
     m_uploadedVertexCount = count;
+    m_uploadedFirstVertex = first;
     geometryNode->markDirty(QSGNode::DirtyGeometry);
     static_cast<StrokeMaterial*>(geometryNode->material())->setColor(m_strokeColor);
     geometryNode->markDirty(QSGNode::DirtyMaterial);

@@ -17,6 +17,8 @@
 // Draws one freehand annotation on the GPU as a list of tapered capsules, two triangles per segment.
 // While a stroke is drawn only the new points are turned into geometry; any other change rebuilds
 // the finished outline; a resize scales the existing geometry by a matrix until it ends.
+// The leading segments, in whole chunks of settledChunkSegments, form the settled part, which a
+// StrokeSettledPart can draw once into a texture while tailOnly leaves only the rest to this item.
 class StrokeRenderer : public QQuickItem
 {
     Q_OBJECT
@@ -25,10 +27,14 @@ class StrokeRenderer : public QQuickItem
     Q_PROPERTY(FreehandAnnotation* annotation READ annotation WRITE setAnnotation NOTIFY annotationChanged)
     Q_PROPERTY(QColor strokeColor READ strokeColor WRITE setStrokeColor NOTIFY strokeColorChanged)
     Q_PROPERTY(QRectF strokeBounds READ strokeBounds NOTIFY strokeBoundsChanged)
+    Q_PROPERTY(bool tailOnly READ tailOnly WRITE setTailOnly NOTIFY tailOnlyChanged)
+    Q_PROPERTY(int settledVertexCount READ settledVertexCount NOTIFY settledChanged)
+    Q_PROPERTY(QRectF settledBounds READ settledBounds NOTIFY settledChanged)
 
 public:
     static const QSGGeometry::Attribute StrokeAttributes[5];
     static const QSGGeometry::AttributeSet StrokeAttributeSet;
+    static constexpr int settledChunkSegments = 128;
 
     explicit StrokeRenderer(QQuickItem* parent = nullptr);
 
@@ -38,6 +44,13 @@ public:
     void setStrokeColor(const QColor& color);
     // The area the geometry covers, in annotation coordinates.
     QRectF strokeBounds() const { return m_strokeBounds; }
+    // Whether this item draws only the segments past the settled part.
+    bool tailOnly() const { return m_tailOnly; }
+    void setTailOnly(bool tailOnly);
+    // The leading vertices that make whole chunks, and the whole pixels they cover, in annotation
+    // coordinates; empty with no settled vertex.
+    int settledVertexCount() const { return m_settledVertexCount; }
+    QRectF settledBounds() const { return m_settledBounds; }
 
     // The triangles built so far, six vertices per segment.
     const QList<StrokeVertex>& vertices() const { return m_vertices; }
@@ -46,6 +59,9 @@ signals:
     void annotationChanged();
     void strokeColorChanged();
     void strokeBoundsChanged();
+    void tailOnlyChanged();
+    // The settled vertices or their colour changed.
+    void settledChanged();
 
 public slots:
     void onStrokeDataChanged();
@@ -76,6 +92,8 @@ private:
     void forceFullRebuild();
     void clearGeometry();
     void updateItemSize();
+    // Called after every change of the vertices; rebuilt tells that the leading ones changed too.
+    void updateSettledPart(bool rebuilt);
 
     QPointer<FreehandAnnotation> m_annotation;
     QColor m_strokeColor;
@@ -89,6 +107,11 @@ private:
     bool m_needsFullRebuild = true;
     QList<StrokeVertex> m_vertices;
     int m_uploadedVertexCount = 0;
+    // The first vertex the node holds; the vertices before it are not drawn here.
+    int m_uploadedFirstVertex = 0;
+    bool m_tailOnly = false;
+    int m_settledVertexCount = 0;
+    QRectF m_settledBounds;
     QRectF m_strokeBounds;
     bool m_hasStrokeBounds = false;
     bool m_resizeActive = false;

@@ -8,9 +8,13 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPixmap>
 #include <QQmlEngine>
+#include <QQuickWindow>
+#include <QScreen>
 #include <QUndoStack>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -295,4 +299,33 @@ double CanvasFixture::meanDifference(const QVariant& first, const QVariant& seco
         }
     }
     return sum / (4.0 * 255.0 * a.width() * a.height());
+}
+
+QVariant CanvasFixture::grabWindowOf(QQuickItem* item) const
+{
+    if (!item || !item->window())
+        return {};
+    QQuickWindow* window = item->window();
+    return window->screen()->grabWindow(window->winId()).toImage();
+}
+
+int CanvasFixture::differingPixels(const QVariant& first, const QVariant& second, double threshold) const
+{
+    const QImage a = first.value<QImage>().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage b = second.value<QImage>().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (a.size() != b.size() || a.isNull())
+        return -1;
+    const int limit = int(threshold * 255.0);
+    int count = 0;
+    for (int row = 0; row < a.height(); ++row) {
+        for (int column = 0; column < a.width(); ++column) {
+            const QRgb p = a.pixel(column, row);
+            const QRgb q = b.pixel(column, row);
+            const int difference = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                             std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+            if (difference > limit)
+                ++count;
+        }
+    }
+    return count;
 }

@@ -5,6 +5,7 @@
 #include "mediaimageprovider.h"
 
 #include <QObject>
+#include <QQuickItem>
 #include <QQuickImageProvider>
 #include <QTemporaryDir>
 #include <QVariant>
@@ -59,6 +60,9 @@ public:
     // The annotations read back from their stored form, as a loaded document gets them.
     Q_INVOKABLE bool reloadAnnotations(QObject* document);
 
+    // The pixels the window of an item shows on its screen (the window's own read-back leaves out the
+    // surface's multisampling here).
+    Q_INVOKABLE QVariant grabWindowOf(QQuickItem* item) const;
     // The premultiplied red, green, blue and alpha (0..1) of a grabbed image's pixel, or all -1 outside it.
     Q_INVOKABLE QVector4D rgba(const QVariant& grabbed, int x, int y) const;
     Q_INVOKABLE QSize imageSize(const QVariant& grabbed) const;
@@ -69,6 +73,9 @@ public:
     Q_INVOKABLE QVariantMap greyStatistics(const QVariant& grabbed, int x, int y, int width, int height) const;
     // The mean absolute difference of all four channels (0..1) of two grabs of one size; -1 for sizes that differ.
     Q_INVOKABLE double meanDifference(const QVariant& first, const QVariant& second) const;
+    // The pixels of two grabs of one size where some channel differs by more than threshold (0..1); -1 for
+    // sizes that differ.
+    Q_INVOKABLE int differingPixels(const QVariant& first, const QVariant& second, double threshold) const;
 
 private:
     QObject* adopt(Document* document);

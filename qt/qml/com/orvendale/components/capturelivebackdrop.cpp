@@ -1,0 +1,108 @@
+#include "capturelivebackdrop.h"
+
+#include "capturemodel.h"
+#include "liveframetexture.h"
+
+#include <QSGSimpleTextureNode>
+
+CaptureLiveBackdrop::CaptureLiveBackdrop(QQuickItem* parent)
+    : QQuickItem(parent)
+{
+    setFlag(ItemHasContents);
+}
+
+CaptureLiveBackdrop::~CaptureLiveBackdrop()
+{
+    tellModelWhetherWanted(false);
+}
+
+QObject* CaptureLiveBackdrop::captureModel() const
+{
+    return m_model;
+}
+
+void CaptureLiveBackdrop::setCaptureModel(QObject* model)
+{
+    auto* captureModel = qobject_cast<CaptureModel*>(model);
+    if (captureModel == m_model)
+        return;
+    if (m_model) {
+        disconnect(m_model, nullptr, this, nullptr);
+        tellModelWhetherWanted(false);
+    }
+    m_model = captureModel;
+    if (m_model) {
+        connect(m_model, &CaptureModel::liveFrameVersionChanged, this, &CaptureLiveBackdrop::takeFrame);
+        tellModelWhetherWanted(m_active);
+    }
+    takeFrame();
+    emit captureModelChanged();
+}
+
+bool CaptureLiveBackdrop::isActive() const
+{
+    return m_active;
+}
+
+void CaptureLiveBackdrop::setActive(bool active)
+{
+    if (m_active == active)
+        return;
+    m_active = active;
+    tellModelWhetherWanted(active);
+    setShowsFrame(m_active && !m_frame.isNull());
+    update();
+    emit activeChanged();
+}
+
+bool CaptureLiveBackdrop::showsFrame() const
+{
+    return m_showsFrame;
+}
+
+QSGNode* CaptureLiveBackdrop::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
+{
+    auto* node = static_cast<QSGSimpleTextureNode*>(oldNode);
+    if (!m_showsFrame || width() <= 0 || height() <= 0) {
+        delete node;
+        return nullptr;
+    }
+    if (node == nullptr) {
+        node = new QSGSimpleTextureNode;
+        node->setOwnsTexture(true);
+        node->setFiltering(QSGTexture::Nearest);
+        auto* texture = new LiveFrameTexture;
+        texture->setFrame(m_frame);
+        node->setTexture(texture);
+    } else if (m_frameChanged) {
+        static_cast<LiveFrameTexture*>(node->texture())->setFrame(m_frame);
+        node->markDirty(QSGNode::DirtyMaterial);
+    }
+    m_frameChanged = false;
+    node->setRect(boundingRect());
+    return node;
+}
+
+void CaptureLiveBackdrop::takeFrame()
+{
+    m_frame = m_model ? m_model->liveFrame() : QImage();
+    m_frameChanged = true;
+    setShowsFrame(m_active && !m_frame.isNull());
+    if (m_showsFrame)
+        update();
+}
+
+void CaptureLiveBackdrop::setShowsFrame(bool shows)
+{
+    if (m_showsFrame == shows)
+        return;
+    m_showsFrame = shows;
+    update();
+    emit showsFrameChanged();
+}
+
+void CaptureLiveBackdrop::tellModelWhetherWanted(bool wanted)
+{
+    if (m_model)
+        m_model->setLiveFrameWanted(wanted);
+}

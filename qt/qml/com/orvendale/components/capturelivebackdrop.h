@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QImage>
+#include <QPointer>
+#include <QQuickItem>
+
+class CaptureModel;
+
+// The desktop under the capture overlay where no compositing manager lets it show through: the capture's
+// newest frame (or the still taken before the window mapped), opaque and pixel for pixel. Each frame goes
+// into the same texture at the next sync; a frame that arrives before then replaces the one waiting, so
+// frames never queue. While active it asks the capture to keep grabbing for it.
+class CaptureLiveBackdrop : public QQuickItem
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QObject* captureModel READ captureModel WRITE setCaptureModel NOTIFY captureModelChanged)
+    Q_PROPERTY(bool active READ isActive WRITE setActive NOTIFY activeChanged)
+    // Whether the item draws a frame of the desktop in the window's next frame.
+    Q_PROPERTY(bool showsFrame READ showsFrame NOTIFY showsFrameChanged)
+
+public:
+    explicit CaptureLiveBackdrop(QQuickItem* parent = nullptr);
+    ~CaptureLiveBackdrop() override;
+
+    QObject* captureModel() const;
+    void setCaptureModel(QObject* model);
+    bool isActive() const;
+    void setActive(bool active);
+    bool showsFrame() const;
+
+signals:
+    void captureModelChanged();
+    void activeChanged();
+    void showsFrameChanged();
+
+protected:
+    QSGNode* updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* data) override;
+
+private:
+    void takeFrame();
+    void setShowsFrame(bool shows);
+    void tellModelWhetherWanted(bool wanted);
+
+    QPointer<CaptureModel> m_model;
+    bool m_active = false;
+    bool m_showsFrame = false;
+    QImage m_frame;
+    bool m_frameChanged = false;
+};

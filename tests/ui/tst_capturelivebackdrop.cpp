@@ -1,0 +1,154 @@
+#include "capturelivebackdrop.h"
+#include "capturemodel.h"
+#include "crossplatformmanager.h"
+#include "fakecaptureengine.h"
+
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QTest>
+
+namespace {
+
+constexpr QSize kWindowSize(64, 48);
+const QRgb kWindowColour = qRgb(255, 0, 255);
+
+// A picture whose every pixel differs from its neighbours, in the given format.
+QImage pattern(QSize size, int seed, QImage::Format format = QImage::Format_ARGB32_Premultiplied)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, qRgb((x * 4 + seed) & 0xff, (y * 5 + seed) & 0xff, (x * y + seed * 7) & 0xff));
+    }
+    return image.convertToFormat(format);
+}
+
+// The first pixel where the window's frame differs from `expected(x, y)`, or an empty text.
+template<typename Expected>
+QString firstDifference(const QImage& shown, Expected expected)
+{
+    if (shown.size() != kWindowSize)
+        return QStringLiteral("the frame is %1x%2").arg(shown.width()).arg(shown.height());
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb seen = shown.pixel(x, y) | 0xff000000;
+            const QRgb wanted = expected(x, y) | 0xff000000;
+            if (seen != wanted)
+                return QStringLiteral("%1,%2 is %3, not %4").arg(x).arg(y).arg(seen, 0, 16).arg(wanted, 0, 16);
+        }
+    }
+    return QString();
+}
+
+// A window filled by the backdrop, and a capture model whose stills come from a scriptable engine.
+struct BackdropStage
+{
+    BackdropStage()
+        : engine(new FakeCaptureEngine)
+        , facade(engine)
+        , model(&facade, nullptr)
+    {
+        window.setColor(kWindowColour);
+        window.setFlags(Qt::FramelessWindowHint);
+        window.resize(kWindowSize);
+        backdrop = new CaptureLiveBackdrop(window.contentItem());
+        backdrop->setSize(kWindowSize);
+        backdrop->setCaptureModel(&model);
+    }
+
+    bool show()
+    {
+        window.show();
+        return QTest::qWaitForWindowExposed(&window)
+            && window.rendererInterface()->graphicsApi() == QSGRendererInterface::OpenGL;
+    }
+
+    bool takeStill(const QImage& image)
+    {
+        engine->setAreaImage(image);
+        return model.takeLiveFrameStill(0);
+    }
+
+    QImage frame() { return window.grabWindow().convertToFormat(QImage::Format_RGB32); }
+
+    FakeCaptureEngine* engine;
+    CrossPlatformManager facade;
+    CaptureModel model;
+    QQuickWindow window;
+    CaptureLiveBackdrop* backdrop = nullptr;
+};
+
+}
+
+class TestCaptureLiveBackdrop : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(qEnvironmentVariable("QT_QPA_PLATFORM") != QLatin1String("offscreen")); }
+
+    void aFrameIsDrawnPixelForPixel_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::newRow("a screen grab's format") << int(QImage::Format_ARGB32_Premultiplied);
+        QTest::newRow("opaque 32-bit") << int(QImage::Format_RGB32);
+        QTest::newRow("a format converted first") << int(QImage::Format_RGB888);
+    }
+
+    void aFrameIsDrawnPixelForPixel()
+    {
+        QFETCH(int, format);
+        BackdropStage stage;
+        stage.backdrop->setActive(true);
+        QVERIFY(stage.show());
+        const QImage still = pattern(kWindowSize, 3, QImage::Format(format));
+        QVERIFY(stage.takeStill(still));
+        QVERIFY(stage.backdrop->showsFrame());
+        const QString difference = firstDifference(stage.frame(), [&still](int x, int y) { return still.pixel(x, y); });
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+
+    // Each new frame replaces the last in the window's next frame, at another size too; inactive or
+    // without a frame the backdrop draws nothing, and it asks for grabs only while active.
+    void framesFollowOneAnother()
+    {
+        BackdropStage stage;
+        QVERIFY(stage.show());
+        const auto windowColour = [](int, int) { return kWindowColour; };
+        const QImage first = pattern(kWindowSize, 1);
+        QVERIFY(stage.takeStill(first));
+        QVERIFY(!stage.backdrop->showsFrame());
+        QVERIFY(!stage.model.liveFrameWanted());
+        QCOMPARE(firstDifference(stage.frame(), windowColour), QString());
+
+        stage.backdrop->setActive(true);
+        QVERIFY(stage.model.liveFrameWanted());
+        QCOMPARE(firstDifference(stage.frame(), [&first](int x, int y) { return first.pixel(x, y); }), QString());
+
+        const QImage second = pattern(kWindowSize, 90);
+        QVERIFY(stage.takeStill(second));
+        QCOMPARE(firstDifference(stage.frame(), [&second](int x, int y) { return second.pixel(x, y); }), QString());
+
+        const QImage half = pattern(kWindowSize / 2, 40);
+        QVERIFY(stage.takeStill(half));
+        QCOMPARE(firstDifference(stage.frame(), [&half](int x, int y) { return half.pixel(x / 2, y / 2); }), QString());
+
+        stage.backdrop->setActive(false);
+        QVERIFY(!stage.model.liveFrameWanted());
+        QVERIFY(!stage.backdrop->showsFrame());
+        QCOMPARE(firstDifference(stage.frame(), windowColour), QString());
+
+        stage.backdrop->setActive(true);
+        QCOMPARE(firstDifference(stage.frame(), [&half](int x, int y) { return half.pixel(x / 2, y / 2); }), QString());
+
+        stage.model.releaseLiveFrame();
+        QVERIFY(!stage.backdrop->showsFrame());
+        QCOMPARE(firstDifference(stage.frame(), windowColour), QString());
+
+        delete stage.backdrop;
+        QVERIFY(!stage.model.liveFrameWanted());
+    }
+};
+
+QTEST_MAIN(TestCaptureLiveBackdrop)
+#include "tst_capturelivebackdrop.moc"
