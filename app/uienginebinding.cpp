@@ -82,6 +82,9 @@ void UiEngineBinding::prepareCaptureOverlay(QWindow* window, CrossPlatformManage
         platform->excludeWindowFromCapture(window);
         platform->setWindowHidesOnDeactivate(window, false);
         platform->setWindowMovable(window, false);
+        // The window's own visibility handler runs once it has mapped: what must see the screen without
+        // it happens here.
+        QMetaObject::invokeMethod(window, "prepareBackdrop", Qt::DirectConnection);
     }, Qt::DirectConnection);
 
     // The overlay stays above other windows once shown. Raising the flag only then would make Qt's xcb

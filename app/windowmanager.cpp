@@ -280,12 +280,12 @@ void WindowManager::showWindow(QObject* root, Qt::WindowFlags flags, bool activa
         KLOG_DEBUG(kCategory, QStringLiteral("Failed to cast root object to QWindow"));
         return;
     }
-    if (flags != Qt::WindowFlags(Qt::Window))
-        shown->setFlags(flags);
-
     const WindowType type = m_windows.key(root, WindowType(-1));
     if (type == WindowType::Capture) {
         if (shown != m_captureFilterWindow) {
+            // Once: the window keeps its flags across hides, and flags set again on every show would
+            // make Qt rewrite its hints and drop those the platform layer added since.
+            shown->setFlags(flags);
             shown->installEventFilter(this);
             m_captureFilterWindow = shown;
             if (m_platformManager)

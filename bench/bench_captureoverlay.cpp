@@ -12,7 +12,8 @@
 // (another client's full-screen window painting a count that each frame is read back for), beside the
 // capture's own grab rate and, in turn with it, a full-screen window of the same flags and surface
 // presenting the same pre-made image in every frame, or a new one each frame through the backdrop's
-// texture. `--backdrop-only` runs only that part.
+// texture. `--backdrop-only` runs only that part;
+// --screen 1920x1080 and --compositor off (or on) narrow the run to those cases.
 #include "applicationroot.h"
 #include "captureinitializer.h"
 #include "capturelifecycle.h"
@@ -31,6 +32,7 @@
 #include "windowmanager.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMutex>
@@ -825,11 +827,19 @@ bool reportBackdrop(Report& report, const QString& screen, const QProcessEnviron
     return true;
 }
 
-int runAll(bool backdropOnly)
+// Which of the four cases to run: every one unless narrowed on the command line.
+struct Cases
+{
+    QStringList screens{QStringLiteral("1920x1080"), QStringLiteral("3840x2160")};
+    QList<bool> composited{false, true};
+    bool backdropOnly = false;
+};
+
+int runAll(const Cases& cases)
 {
     Report report;
     report.out() << "kestrelio capture overlay show, Xvfb with openbox; load average at start " << loadAverage() << "\n";
-    for (const QString& screen : {QStringLiteral("1920x1080"), QStringLiteral("3840x2160")}) {
+    for (const QString& screen : cases.screens) {
         OwnDisplay display;
         if (!display.start(screen + QStringLiteral("x24"))) {
             QTextStream(stderr) << "Xvfb or openbox did not start\n";
@@ -840,15 +850,15 @@ int runAll(bool backdropOnly)
             QTextStream(stderr) << "no window manager on " << display.name() << "\n";
             return 1;
         }
-        {
+        if (cases.composited.contains(false)) {
             ProgramFolders folders;
             QProcessEnvironment environment = folders.environment();
             environment.remove(QStringLiteral("KESTRELIO_LOG_LEVEL"));
             if (!reportBackdrop(report, screen, environment))
                 return 1;
         }
-        for (const bool composited : {false, true}) {
-            if (backdropOnly)
+        for (const bool composited : cases.composited) {
+            if (cases.backdropOnly)
                 break;
             QProcess compositor;
             if (composited) {
@@ -895,12 +905,22 @@ int main(int argc, char* argv[])
         return runBackdrop(argc, argv, std::atoi(argv[2]));
     if (argc == 4 && std::strcmp(argv[1], "--present-floor") == 0)
         return runPresentFloor(argc, argv, std::atoi(argv[2]), std::strcmp(argv[3], "new") == 0);
-    const bool backdropOnly = argc == 2 && std::strcmp(argv[1], "--backdrop-only") == 0;
-    if (argc > 1 && !backdropOnly) {
-        QTextStream(stderr) << "usage: " << argv[0] << " [--backdrop-only]\n";
-        return 2;
-    }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
-    return runAll(backdropOnly);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption screen(QStringLiteral("screen"), QStringLiteral("Only this screen size."),
+                                    QStringLiteral("1920x1080|3840x2160"));
+    const QCommandLineOption compositor(QStringLiteral("compositor"), QStringLiteral("Only with or without xcompmgr."),
+                                        QStringLiteral("on|off"));
+    const QCommandLineOption backdropOnly(QStringLiteral("backdrop-only"), QStringLiteral("Only the live backdrop's rate."));
+    parser.addOptions({screen, compositor, backdropOnly});
+    parser.process(application);
+    Cases cases;
+    if (parser.isSet(screen))
+        cases.screens = {parser.value(screen)};
+    if (parser.isSet(compositor))
+        cases.composited = {parser.value(compositor) == QLatin1String("on")};
+    cases.backdropOnly = parser.isSet(backdropOnly);
+    return runAll(cases);
 }

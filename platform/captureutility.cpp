@@ -59,16 +59,22 @@ CaptureUtility* CaptureUtility::create(QQmlEngine*, QJSEngine*)
 
 void CaptureUtility::setCrosshairCursor(double devicePixelRatio, QWindow* window)
 {
-    const QPoint hotSpot = platformHotSpot(10, devicePixelRatio);
-    installCursor(QCursor(generateCrosshairCursor(devicePixelRatio), hotSpot.x(), hotSpot.y()), window);
+    if (m_crosshair.ratio != devicePixelRatio) {
+        const QPoint hotSpot = platformHotSpot(10, devicePixelRatio);
+        m_crosshair = {devicePixelRatio, QCursor(generateCrosshairCursor(devicePixelRatio), hotSpot.x(), hotSpot.y())};
+    }
+    installCursor(m_crosshair.cursor, window);
     qCDebug(lcCaptureUtility).nospace() << "Crosshair cursor set (dpr: " << devicePixelRatio << ")";
 }
 
 void CaptureUtility::setCameraCursor(double devicePixelRatio, QWindow* window)
 {
-    const double centre = double(std::lround(double(std::lround(12 * devicePixelRatio)) / devicePixelRatio));
-    const QPoint hotSpot = platformHotSpot(centre, devicePixelRatio);
-    installCursor(QCursor(generateCameraCursor(devicePixelRatio), hotSpot.x(), hotSpot.y()), window);
+    if (m_camera.ratio != devicePixelRatio) {
+        const double centre = double(std::lround(double(std::lround(12 * devicePixelRatio)) / devicePixelRatio));
+        const QPoint hotSpot = platformHotSpot(centre, devicePixelRatio);
+        m_camera = {devicePixelRatio, QCursor(generateCameraCursor(devicePixelRatio), hotSpot.x(), hotSpot.y())};
+    }
+    installCursor(m_camera.cursor, window);
     qCDebug(lcCaptureUtility).nospace() << "Camera cursor set (dpr: " << devicePixelRatio << ")";
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCursor>
 #include <QObject>
 #include <QPixmap>
 #include <QWindow>
@@ -35,9 +36,19 @@ public:
     static constexpr int kCameraSize = 24;
 
 private:
+    // A cursor drawn for one pixel ratio, kept for the next capture: the same pixmap lets Qt reuse the
+    // X cursor it made from it instead of uploading a new one.
+    struct DrawnCursor
+    {
+        double ratio = 0;
+        QCursor cursor;
+    };
+
     CaptureUtility() = default;
 
     void installCursor(const QCursor& cursor, QWindow* window);
 
+    DrawnCursor m_crosshair;
+    DrawnCursor m_camera;
     bool m_overrideActive = false;
 };

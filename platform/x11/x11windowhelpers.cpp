@@ -43,12 +43,34 @@ constexpr const char* kHidesOnDeactivateProperty = "_kestrelio_hidesOnDeactivate
 constexpr const char* kHiddenByDeactivationProperty = "_kestrelio_hiddenByDeactivation";
 constexpr const char* kSavedZOrderProperty = "_kestrelio_savedZOrder";
 constexpr const char* kAboveFullScreenProperty = "_kestrelio_aboveFullScreen";
+// What was last written to the native window for a setting, with that window's id.
+constexpr const char* kShadowWrittenProperty = "_kestrelio_shadowWritten";
+constexpr const char* kMovableWrittenProperty = "_kestrelio_movableWritten";
+constexpr const char* kBehaviorWrittenProperty = "_kestrelio_collectionBehaviorWritten";
 
 template <typename T>
 T stored(const QWindow* window, const char* name, T fallback)
 {
     const QVariant value = window->property(name);
     return value.isValid() ? value.value<T>() : fallback;
+}
+
+// Notes that `value` now stands on the native window for the setting; false when it already did, so
+// that an unchanged setting costs the X server nothing.
+bool noteWritten(QWindow* window, const char* name, xcb_window_t native, quint64 value)
+{
+    const QVariantList written{quint64(native), value};
+    if (window->property(name).toList() == written)
+        return false;
+    window->setProperty(name, written);
+    return true;
+}
+
+// Qt writes the Motif hints again only when the window flags change.
+void writeMovable(QWindow* window, xcb_window_t native, bool movable)
+{
+    if (noteWritten(window, kMovableWrittenProperty, native, quint64(window->flags().toInt()) << 1 | (movable ? 1 : 0)))
+        X11WindowHints::setMovable(native, movable);
 }
 
 // Qt rewrites the Motif hints whenever the window flags change.
@@ -58,7 +80,7 @@ void setWindowFlag(QWindow* window, Qt::WindowType flag, bool on)
         return;
     window->setFlag(flag, on);
     if (!stored(window, kMovableProperty, true))
-        X11WindowHints::setMovable(X11WindowHints::nativeWindow(window), false);
+        writeMovable(window, X11WindowHints::nativeWindow(window), false);
 }
 
 // A window manager stacks a focused full-screen window above every window it manages, whatever their
@@ -165,6 +187,12 @@ void applyCollectionBehavior(QWindow* window, quint32 behavior)
     window->setProperty(kBehaviorProperty, behavior);
     const xcb_window_t native = X11WindowHints::nativeWindow(window);
     if (native == XCB_WINDOW_NONE)
+        return;
+    // Nobody else changes the desktop hints of a window the window manager leaves alone: written once,
+    // they stay.
+    if (!window->flags().testFlag(Qt::X11BypassWindowManagerHint))
+        window->setProperty(kBehaviorWrittenProperty, QVariant());
+    else if (!noteWritten(window, kBehaviorWrittenProperty, native, behavior))
         return;
     const bool joinsAll = behavior & kJoinsAllSpaces;
     if (joinsAll || (previous & kJoinsAllSpaces))
@@ -373,7 +401,7 @@ void X11WindowHelpers::setWindowMovable(QWindow* window, bool movable)
     if (native == XCB_WINDOW_NONE)
         return;
     window->setProperty(kMovableProperty, movable);
-    X11WindowHints::setMovable(native, movable);
+    writeMovable(window, native, movable);
 }
 
 void X11WindowHelpers::setWindowHasShadow(QWindow* window, bool hasShadow)
@@ -383,7 +411,8 @@ void X11WindowHelpers::setWindowHasShadow(QWindow* window, bool hasShadow)
         return;
     window->setProperty(kShadowProperty, hasShadow);
     // Shadows are drawn by the compositor; the compton/picom family reads this hint.
-    X11WindowHints::setCardinal(native, "_COMPTON_SHADOW", hasShadow ? 1 : 0);
+    if (noteWritten(window, kShadowWrittenProperty, native, hasShadow ? 1 : 0))
+        X11WindowHints::setCardinal(native, "_COMPTON_SHADOW", hasShadow ? 1 : 0);
 }
 
 void X11WindowHelpers::setWindowAcceptsMouseMoved(QWindow* window, bool accepts)

@@ -24,12 +24,24 @@ constexpr quint32 kMotifFunctionAll = 1u << 0;
 constexpr quint32 kMotifFunctionMove = 1u << 2;
 constexpr int kMotifHintsWords = 5;
 
+// Waits until the X server has handled every request Qt has sent. A request that does nothing tells
+// whether Qt sent any since the last wait: its sequence number then directly follows the wait's.
 void syncQtConnection()
 {
     xcb_connection_t* qt = QtX11Connection::connection();
     if (qt == nullptr)
         return;
-    std::free(xcb_get_input_focus_reply(qt, xcb_get_input_focus(qt), nullptr));
+    static xcb_connection_t* synced = nullptr;
+    static unsigned int handled = 0;
+    const unsigned int probe = xcb_no_operation(qt).sequence;
+    if (synced == qt && probe == handled + 1) {
+        handled = probe;
+        return;
+    }
+    const xcb_get_input_focus_cookie_t cookie = xcb_get_input_focus(qt);
+    std::free(xcb_get_input_focus_reply(qt, cookie, nullptr));
+    synced = qt;
+    handled = cookie.sequence;
 }
 
 QList<quint32> cardinals(const QByteArray& bytes)
@@ -58,6 +70,15 @@ void flush(XcbConnection* x11)
 {
     // A round trip, so that whoever looks next (the window manager, a test, Qt) sees the change.
     std::free(xcb_get_input_focus_reply(x11->get(), xcb_get_input_focus(x11->get()), nullptr));
+}
+
+// Whether a window manager handles the window's hints now: it is mapped and not override-redirect.
+// Any other window's hints are read from its properties.
+bool isManagedAndMapped(XcbConnection* x11, xcb_window_t window)
+{
+    const XcbReply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(x11->get(), xcb_get_window_attributes(x11->get(), window), nullptr));
+    return attributes && attributes->map_state != XCB_MAP_STATE_UNMAPPED && !attributes->override_redirect;
 }
 
 void replaceCardinals(XcbConnection* x11, xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
@@ -112,7 +133,7 @@ void setNetWmState(xcb_window_t window, const char* state, bool on)
     if (x11 == nullptr || window == XCB_WINDOW_NONE)
         return;
     const xcb_atom_t atom = x11->atom(state);
-    if (isMapped(window)) {
+    if (isManagedAndMapped(x11, window)) {
         sendToRoot(x11, window, "_NET_WM_STATE", {on ? kStateAdd : kStateRemove, atom, 0, kSourceApplication, 0});
     } else {
         const xcb_atom_t property = x11->atom("_NET_WM_STATE");
@@ -155,7 +176,7 @@ void setWindowDesktop(xcb_window_t window, quint32 desktop)
     XcbConnection* x11 = connection();
     if (x11 == nullptr || window == XCB_WINDOW_NONE)
         return;
-    if (isMapped(window))
+    if (isManagedAndMapped(x11, window))
         sendToRoot(x11, window, "_NET_WM_DESKTOP", {desktop, kSourceApplication, 0, 0, 0});
     else
         replaceCardinals(x11, window, x11->atom("_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, {desktop});

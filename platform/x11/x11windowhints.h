@@ -28,8 +28,8 @@ bool isInFrame(xcb_window_t window);
 // manager has let it go, and maps it again on top of everything, outside the window manager's hands.
 void remapUnmanaged(xcb_window_t window);
 
-// Adds or removes one _NET_WM_STATE atom: through the window manager while the window is mapped,
-// in the property (read when the window maps) otherwise.
+// Adds or removes one _NET_WM_STATE atom: through the window manager while it manages the mapped
+// window, in the property (read when the window maps) otherwise.
 void setNetWmState(xcb_window_t window, const char* state, bool on);
 bool hasNetWmState(xcb_window_t window, const char* state);
 

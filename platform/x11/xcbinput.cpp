@@ -3,6 +3,7 @@
 #include "x11/xcbconnection.h"
 
 #include <QGuiApplication>
+#include <QMutex>
 
 namespace XcbInput {
 
@@ -36,16 +37,31 @@ bool focusWindow(xcb_connection_t* connection, xcb_window_t window)
 
 xcb_timestamp_t serverTime()
 {
-    XcbConnection x11;
-    if (!x11.isValid())
+    // A connection and an input-only window of their own, made once: each reading is then one round
+    // trip instead of a new connection.
+    struct Clock
+    {
+        XcbConnection x11;
+        xcb_window_t window = XCB_WINDOW_NONE;
+        QMutex mutex;
+
+        Clock()
+        {
+            if (!x11.isValid())
+                return;
+            window = xcb_generate_id(x11.get());
+            const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+            xcb_create_window(x11.get(), XCB_COPY_FROM_PARENT, window, x11.root(), 0, 0, 1, 1, 0,
+                              XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+        }
+    };
+    static Clock clock;
+    const QMutexLocker locker(&clock.mutex);
+    xcb_connection_t* connection = clock.x11.get();
+    if (connection == nullptr || xcb_connection_has_error(connection))
         return XCB_CURRENT_TIME;
-    xcb_connection_t* connection = x11.get();
-    const xcb_window_t window = xcb_generate_id(connection);
-    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, x11.root(), 0, 0, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
     // Appending nothing changes nothing but still makes the server stamp a PropertyNotify.
-    xcb_change_property(connection, XCB_PROP_MODE_APPEND, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, nullptr);
+    xcb_change_property(connection, XCB_PROP_MODE_APPEND, clock.window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, nullptr);
     xcb_flush(connection);
     while (const XcbReply<xcb_generic_event_t> event{xcb_wait_for_event(connection)}) {
         if ((event->response_type & ~0x80) == XCB_PROPERTY_NOTIFY)

@@ -20,7 +20,7 @@ int ungrabPointer(xcb_connection_t* connection);
 bool focusWindow(xcb_connection_t* connection, xcb_window_t window);
 
 // The server's time now, the clock of every event's time stamp: read from a property change on a
-// window of a connection of its own. XCB_CURRENT_TIME (0) when there is no X server.
+// window of a connection of its own, both made at the first call and kept. XCB_CURRENT_TIME (0) when there is no X server.
 xcb_timestamp_t serverTime();
 
 }

@@ -125,7 +125,12 @@ void followCreatedDocument(CaptureFlowFixture& flow, QPointer<Document>& documen
 void settle(CaptureFlowFixture& flow, QPointer<Document>& document)
 {
     QTRY_VERIFY_WITH_TIMEOUT(!flow.events(QStringLiteral("document_saved")).isEmpty(), 30000);
-    delete document.data();
+    // Closed through the manager that lists it, unless the shell has closed it already: deleted here, it
+    // would stay in the list the fixture closes when it goes, a dangling pointer.
+    QTRY_VERIFY(!document || (!document->isSaving() && !document->isCapturingThumbnail()));
+    if (document)
+        QVERIFY(flow.documents.documents.closeDocument(document));
+    QTRY_VERIFY(!document);
 }
 
 // A plain white window on the desktop, under the overlay once that shows; it counts the presses that

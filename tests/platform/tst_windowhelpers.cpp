@@ -1,6 +1,7 @@
 #include "colourwindow.h"
 #include "crossplatformmanager.h"
 #include "x11/qtx11connection.h"
+#include "x11/x11activedesktop.h"
 #include "x11/x11windowhelpers.h"
 #include "x11/x11windowhints.h"
 #include "settingsmanager.h"
@@ -15,6 +16,7 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -192,6 +194,69 @@ private slots:
         X11WindowHelpers::setWindowJoinsAllSpaces(&window, false);
         QTRY_VERIFY(!isSticky(&window));
         QTRY_VERIFY(xprop(&window, QStringLiteral("_NET_WM_DESKTOP")).endsWith(QLatin1String("= 0")));
+    }
+
+    // No window manager keeps the desktop hints of a window it does not manage: the program writes them
+    // itself, whether the window is mapped or not, and they stay through later shows.
+    void aWindowOutsideTheWindowManagerKeepsItsDesktopHints_data()
+    {
+        QTest::addColumn<bool>("joinWhileShown");
+        QTest::newRow("joined before it maps") << false;
+        QTest::newRow("joined while shown") << true;
+    }
+
+    void aWindowOutsideTheWindowManagerKeepsItsDesktopHints()
+    {
+        QFETCH(bool, joinWhileShown);
+        ColourWindow window(QRect(100, 100, 200, 120));
+        window.create();
+        X11WindowHelpers::setWindowAboveFullScreenWindows(&window, true);
+        const auto onEveryDesktop = [&window] {
+            return xprop(&window, QStringLiteral("_NET_WM_DESKTOP")).endsWith(QLatin1String("= 4294967295"))
+                && xprop(&window, QStringLiteral("_NET_WM_STATE")).contains(QLatin1String("_NET_WM_STATE_STICKY"));
+        };
+        if (!joinWhileShown)
+            X11WindowHelpers::setWindowJoinsAllSpaces(&window, true);
+        for (int show = 0; show < 3; ++show) {
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QVERIFY(!X11WindowHints::isInFrame(X11WindowHints::nativeWindow(&window)));
+            X11WindowHelpers::setWindowJoinsAllSpaces(&window, true);
+            QVERIFY2(onEveryDesktop(), qPrintable(xprop(&window, QStringLiteral("_NET_WM_STATE"))));
+            window.hide();
+            QTest::qWait(20);
+        }
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        X11WindowHelpers::setWindowJoinsAllSpaces(&window, false);
+        QVERIFY(xprop(&window, QStringLiteral("_NET_WM_DESKTOP")).endsWith(QLatin1String("= 0")));
+        QVERIFY(!xprop(&window, QStringLiteral("_NET_WM_STATE")).contains(QLatin1String("_NET_WM_STATE_STICKY")));
+    }
+
+    // One watch tells every observer; an observer may stop another while it is told.
+    void spaceChangesReachEveryObserver()
+    {
+        QObject context;
+        QStringList told;
+        void* second = nullptr;
+        void* first = X11ActiveDesktop::observe(&context, [&] {
+            told.append(QStringLiteral("first"));
+            X11ActiveDesktop::removeObserver(std::exchange(second, nullptr));
+        });
+        second = X11ActiveDesktop::observe(&context, [&] { told.append(QStringLiteral("second")); });
+        void* third = X11ActiveDesktop::observe(&context, [&] { told.append(QStringLiteral("third")); });
+        const auto cleanUp = qScopeGuard([&] {
+            X11ActiveDesktop::removeObserver(first);
+            X11ActiveDesktop::removeObserver(third);
+        });
+        QVERIFY(first && second && third);
+        QVERIFY(wmctrl({QStringLiteral("-s"), QStringLiteral("1")}));
+        QTRY_COMPARE(told, QStringList({QStringLiteral("first"), QStringLiteral("third")}));
+        X11ActiveDesktop::removeObserver(std::exchange(first, nullptr));
+        QVERIFY(wmctrl({QStringLiteral("-s"), QStringLiteral("0")}));
+        QTRY_COMPARE(told, QStringList({QStringLiteral("first"), QStringLiteral("third"), QStringLiteral("third")}));
+        QTest::qWait(100);
+        QCOMPARE(told.size(), 3);
     }
 
     void movesToTheCurrentDesktop()

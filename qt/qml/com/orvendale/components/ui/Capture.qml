@@ -39,6 +39,10 @@ Window {
     property bool compositingActive: true
     readonly property bool clickThrough: delayedCapturePending || scrollCapturePending
     readonly property var clickThroughRects: _clickThroughRects()
+    // Whether this show's screen and compositing were read before the window mapped, and the screen of
+    // the still taken then (-1 for none).
+    property bool _prepared: false
+    property int _stillScreenIndex: -1
 
     readonly property alias selectionArea: mouseAreaComponent
     readonly property alias keyHandler: freezeKeyHandler
@@ -89,9 +93,10 @@ Window {
         WindowGeometry.coverScreen(capture, currentScreenIndex)
     }
 
-    function updateWindowGeometry() {
+    function updateWindowGeometry(stillTaken) {
         applyScreenGeometry()
-        _takeBackdropStill()
+        if (!stillTaken)
+            _takeBackdropStill()
         const generation = sessionGeneration
         Qt.callLater(restoreFocusAfterPlacement, generation)
     }
@@ -170,8 +175,19 @@ Window {
 
     // A still of the screen the window now covers, for the backdrop until the capture's frames of it come.
     function _takeBackdropStill() {
-        if (!compositingActive && !clickThrough && captureMode !== 6 && captureModel && currentScreenIndex >= 0)
-            captureModel.takeLiveFrameStill(currentScreenIndex)
+        return !compositingActive && !clickThrough && captureMode !== 6 && !!captureModel && currentScreenIndex >= 0
+            && captureModel.takeLiveFrameStill(currentScreenIndex)
+    }
+
+    // The shell calls this as the window is shown, before it maps: the still is then a plain grab of the
+    // screen, without the overlay on it to rebuild around.
+    function prepareBackdrop() {
+        if (!captureModel)
+            return
+        compositingActive = platform ? platform.isCompositingActive() : true
+        currentScreenIndex = captureModel.getScreenIndexAtCursor()
+        _stillScreenIndex = _takeBackdropStill() ? currentScreenIndex : -1
+        _prepared = true
     }
 
     function _cursorRatio() {
@@ -185,9 +201,13 @@ Window {
         delayedCapturePending = false
         pendingDelayedRect = Qt.rect(0, 0, 0, 0)
         pendingDelayedWindow = null
-        currentScreenIndex = captureModel.getScreenIndexAtCursor()
-        compositingActive = platform ? platform.isCompositingActive() : true
-        updateWindowGeometry()
+        if (!_prepared) {
+            currentScreenIndex = captureModel.getScreenIndexAtCursor()
+            compositingActive = platform ? platform.isCompositingActive() : true
+        }
+        updateWindowGeometry(_prepared && _stillScreenIndex === currentScreenIndex)
+        _prepared = false
+        _stillScreenIndex = -1
         freezeKeyHandler.forceActiveFocus()
 
         if (captureMode === 6)
