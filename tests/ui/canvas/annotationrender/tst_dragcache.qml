@@ -262,6 +262,27 @@ Item {
             verifyNothingHeld()
         }
 
+        // With the artboard hidden a drag of every annotation leaves nothing to split, and nothing of it is
+        // watched once it ends.
+        function test_dragOfEverythingWatchesNothing() {
+            openScene()
+            const artboard = findChild(annotations, "artboard")
+            artboard.visible = false
+            EditorSession.selection.updateSelection(Object.values(ids))
+            startDrag("low")
+            moveBy("low", 8, 0)
+            waitForRendering(page)
+            const split = findChild(annotations, "annotationLayerSplit")
+            verify(!split.isSplit)
+            EditorSession.endDrag()
+            EditorSession.selection.clearDirectly()
+            const spy = createTemporaryObject(orderSpy, this, { target: split })
+            stage.wrapperOf(ids.arrow).z += 1
+            stage.wrapperOf(ids.low).visible = false
+            artboard.visible = true
+            compare(spy.count, 0, "the ended drag watches no row")
+        }
+
         // A drag of a selection keeps every selected annotation live, those between them included.
         function test_selectionDrag() {
             openScene()
@@ -276,6 +297,11 @@ Item {
             EditorSession.selection.clearDirectly()
             verifyNothingHeld()
             compare(mismatch(steadyGrab(), before, 0.02), 0)
+        }
+
+        Component {
+            id: orderSpy
+            SignalSpy { signalName: "orderChanged" }
         }
     }
 }

@@ -46,7 +46,8 @@ void AnnotationLayerSplit::splitAround(const QList<QQuickItem*>& live)
             last = i;
         }
     }
-    if (first < 0)
+    // Nothing beneath and nothing above: nothing to split, and nothing to watch.
+    if (first < 0 || (first == 0 && last == order.size() - 1))
         return;
     for (qsizetype i = 0; i < first; ++i) {
         m_moved.append(order.at(i));

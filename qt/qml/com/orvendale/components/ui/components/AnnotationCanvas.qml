@@ -944,6 +944,7 @@ Item {
 
     AnnotationLayerSplit {
         id: layerSplit
+        objectName: "annotationLayerSplit"
         layerItem: root
         beneath: beneathLayer
         above: aboveLayer
