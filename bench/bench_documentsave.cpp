@@ -34,6 +34,7 @@
 #include <QImage>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QUuid>
 
 #include <algorithm>
@@ -169,11 +170,17 @@ Row measure(Document* document, SavePath path, const QImage& thumbnail, const QS
         total.push_back(totalMs);
         cpu.push_back(cpuMs);
         row.bytes = QFileInfo(target).size();
-        QElapsedTimer timer;
-        timer.start();
-        Document loaded(withCapture ? new CaptureModel : nullptr);
-        row.opened = DocumentSerializer().loadDocument(&loaded, target) && row.opened;
-        load.push_back(timer.nsecsElapsed() / 1e6);
+        {
+            QElapsedTimer timer;
+            timer.start();
+            Document loaded(withCapture ? new CaptureModel : nullptr);
+            row.opened = DocumentSerializer().loadDocument(&loaded, target) && row.opened;
+            load.push_back(timer.nsecsElapsed() / 1e6);
+        }
+        // The reopened document's annotations are deleted later and its frame is decoded on the pool:
+        // that work is done before the floor and the next save, which would otherwise share the machine with it.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QThreadPool::globalInstance()->waitForDone();
         floors.push_back(floorMs(row.bytes, target + QStringLiteral(".floor")));
     }
     row.firstGuiMs = gui.front();
