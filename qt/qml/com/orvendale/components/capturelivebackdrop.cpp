@@ -63,10 +63,8 @@ bool CaptureLiveBackdrop::showsFrame() const
 QSGNode* CaptureLiveBackdrop::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
 {
     auto* node = static_cast<QSGSimpleTextureNode*>(oldNode);
-    if (!m_showsFrame || width() <= 0 || height() <= 0) {
-        delete node;
+    if (node == nullptr && (!m_showsFrame || width() <= 0 || height() <= 0))
         return nullptr;
-    }
     if (node == nullptr) {
         node = new QSGSimpleTextureNode;
         node->setOwnsTexture(true);
@@ -79,7 +77,8 @@ QSGNode* CaptureLiveBackdrop::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeD
         node->markDirty(QSGNode::DirtyMaterial);
     }
     m_frameChanged = false;
-    node->setRect(boundingRect());
+    // Without a frame to show the node draws nothing and keeps its texture for the next one.
+    node->setRect(m_showsFrame ? boundingRect() : QRectF());
     return node;
 }
 

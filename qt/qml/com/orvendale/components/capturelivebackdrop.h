@@ -9,7 +9,8 @@ class CaptureModel;
 // The desktop under the capture overlay where no compositing manager lets it show through: the capture's
 // newest frame (or the still taken before the window mapped), opaque and pixel for pixel. Each frame goes
 // into the same texture at the next sync; a frame that arrives before then replaces the one waiting, so
-// frames never queue. While active it asks the capture to keep grabbing for it.
+// frames never queue. The texture stays across hides. While active it asks the capture to keep grabbing
+// for it.
 class CaptureLiveBackdrop : public QQuickItem
 {
     Q_OBJECT
