@@ -238,29 +238,23 @@ public:
     QQuickWindow* overlay = nullptr;
 };
 
-void setUpShellProcess()
+// A child process set up as the shell sets itself up, running `body` once its composition root is idle.
+int runInShell(int argc, char* argv[], const std::function<int(OverlayShell&)>& body)
 {
     CaptureStorage::applyImageAllocationLimit();
     QuickBench::useSurfaceWithoutVsync();
-}
-
-void setUpShellApplication()
-{
+    QApplication application(argc, argv);
     setUpLikeTheShell();
     Logger::s_logLevel = Logger::Warn;
     StartupFonts::load();
+    OverlayShell shell;
+    return shell.start() ? body(shell) : 1;
 }
 
 // `shows` shows of the overlay in mode 0 through the shell's show steps, then `requests` through
 // capture requests, each cancelled before the next.
-int runOverlay(int argc, char* argv[], int shows, int requests)
+int timeShows(OverlayShell& shell, int shows, int requests)
 {
-    setUpShellProcess();
-    QApplication application(argc, argv);
-    setUpShellApplication();
-    OverlayShell shell;
-    if (!shell.start())
-        return 1;
     ShowClock clock(shell.overlay);
     QMetaObject::Connection readyConnection;
     const auto watchModel = [&](Document* document) {
@@ -456,14 +450,8 @@ private:
 
 // The overlay shown in mode 0 through the shell's show steps; once the capture's frames are ready,
 // what it presents over `ms` while the screen changes beneath.
-int runBackdrop(int argc, char* argv[], int ms)
+int recordBackdrop(OverlayShell& shell, int ms)
 {
-    setUpShellProcess();
-    QApplication application(argc, argv);
-    setUpShellApplication();
-    OverlayShell shell;
-    if (!shell.start())
-        return 1;
     if (shell.platform->isCompositingActive()) {
         QTextStream(stderr) << "a compositing manager runs\n";
         return 1;
@@ -898,11 +886,13 @@ int main(int argc, char* argv[])
     if (argc == 3 && std::strcmp(argv[1], "--floor") == 0)
         return runFloor(argc, argv, std::atoi(argv[2]));
     if (argc == 4 && std::strcmp(argv[1], "--overlay") == 0)
-        return runOverlay(argc, argv, std::atoi(argv[2]), std::atoi(argv[3]));
+        return runInShell(argc, argv, [shows = std::atoi(argv[2]), requests = std::atoi(argv[3])](OverlayShell& shell) {
+            return timeShows(shell, shows, requests);
+        });
     if (argc == 2 && std::strcmp(argv[1], "--changing-screen") == 0)
         return runChangingScreen();
     if (argc == 3 && std::strcmp(argv[1], "--backdrop") == 0)
-        return runBackdrop(argc, argv, std::atoi(argv[2]));
+        return runInShell(argc, argv, [ms = std::atoi(argv[2])](OverlayShell& shell) { return recordBackdrop(shell, ms); });
     if (argc == 4 && std::strcmp(argv[1], "--present-floor") == 0)
         return runPresentFloor(argc, argv, std::atoi(argv[2]), std::strcmp(argv[3], "new") == 0);
     qputenv("QT_QPA_PLATFORM", "offscreen");
