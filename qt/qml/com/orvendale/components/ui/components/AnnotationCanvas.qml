@@ -301,6 +301,8 @@ Item {
 
             compositionModel: root.compositionModel
             z: 5000
+            // Out of the scene while it shows nothing: a moved row's overlay then passes no idle sibling nodes.
+            visible: visibleOnFrame && (selectionOverlayVisible || boundingBoxVisible)
 
             SelectionOverlay {
                 id: selectionOverlay
