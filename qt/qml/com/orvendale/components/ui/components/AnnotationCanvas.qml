@@ -987,6 +987,7 @@ Item {
         objectName: "dragBeneathCache"
         layerItem: layerSplit.hasBeneath ? beneathLayer : null
         cacheRect: root._dragCacheRect
+        shown: layerSplit.viewsReady
         textureSize: root._dragTextureSize
     }
 
@@ -995,6 +996,7 @@ Item {
         objectName: "dragAboveCache"
         layerItem: layerSplit.hasAbove ? aboveLayer : null
         cacheRect: root._dragCacheRect
+        shown: layerSplit.viewsReady
         textureSize: root._dragTextureSize
     }
 }
