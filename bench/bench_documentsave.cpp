@@ -6,7 +6,8 @@
 // saves, one annotation edited before each, encode only what changed), the whole save until it completes, the load, and the
 // floor of writing and syncing the same number of bytes. Beside each count, the first save of a document
 // left alone long enough for its annotations' entries to be encoded ahead, as a user's save comes after
-// the last edit. CPU is the time every thread of the process
+// the last edit. Every editor save is given a picture of its own, as every grab of the canvas is a new
+// one. CPU is the time every thread of the process
 // spent working during the save: above the save time the work ran in parallel, below it the save waited.
 // Goals: GUI thread under 16 ms on every path; the frame document within 3x of its floor, the stroke
 // document within 4x.
@@ -33,6 +34,7 @@
 #include <QImage>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QUuid>
 
 #include <algorithm>
@@ -161,16 +163,24 @@ Row measure(Document* document, SavePath path, const QImage& thumbnail, const QS
         double guiMs = 0;
         double totalMs = 0;
         double cpuMs = 0;
-        row.saved = saveOnce(document, path, thumbnail, target, &guiMs, &totalMs, &cpuMs) && row.saved;
+        // Each grab of the canvas is a new picture.
+        const QImage grabbed = path == SavePath::Editor ? thumbnail.copy() : QImage();
+        row.saved = saveOnce(document, path, grabbed, target, &guiMs, &totalMs, &cpuMs) && row.saved;
         gui.push_back(guiMs);
         total.push_back(totalMs);
         cpu.push_back(cpuMs);
         row.bytes = QFileInfo(target).size();
-        QElapsedTimer timer;
-        timer.start();
-        Document loaded(withCapture ? new CaptureModel : nullptr);
-        row.opened = DocumentSerializer().loadDocument(&loaded, target) && row.opened;
-        load.push_back(timer.nsecsElapsed() / 1e6);
+        {
+            QElapsedTimer timer;
+            timer.start();
+            Document loaded(withCapture ? new CaptureModel : nullptr);
+            row.opened = DocumentSerializer().loadDocument(&loaded, target) && row.opened;
+            load.push_back(timer.nsecsElapsed() / 1e6);
+        }
+        // The reopened document's annotations are deleted later and its frame is decoded on the pool:
+        // that work is done before the floor and the next save, which would otherwise share the machine with it.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QThreadPool::globalInstance()->waitForDone();
         floors.push_back(floorMs(row.bytes, target + QStringLiteral(".floor")));
     }
     row.firstGuiMs = gui.front();
@@ -196,7 +206,7 @@ void measureSettledFirstSave(int count, const QImage& frame, const QImage& thumb
     double guiMs = 0;
     double totalMs = 0;
     double cpuMs = 0;
-    const bool saved = saveOnce(&document, SavePath::Editor, thumbnail, target, &guiMs, &totalMs, &cpuMs);
+    const bool saved = saveOnce(&document, SavePath::Editor, thumbnail.copy(), target, &guiMs, &totalMs, &cpuMs);
     std::printf("4K WebP frame + %d annotations, first save after idle: saved=%d GUI=%5.1f ms save=%7.1f ms "
                 "(entries current after %6.1f ms of idle event loop)\n",
                 count, saved, guiMs, totalMs, settledMs);

@@ -2,7 +2,8 @@
 # Runs a command on a private Xvfb server (and openbox with --window-manager, the xcompmgr compositing
 # manager with --compositor), then stops what it started.
 # Xvfb picks a free display itself (-displayfd), so any number of these can run side by side.
-# KESTRELIO_XVFB_SCREEN sets the screen (default 1920x1080x24).
+# KESTRELIO_XVFB_SCREEN sets the screen (default 1920x1080x24). The command finds the window manager's
+# process id in KESTRELIO_TEST_WINDOW_MANAGER_PID, to stall it for a while.
 set -u
 
 window_manager=0
@@ -18,7 +19,8 @@ done
 work=$(mktemp -d)
 cleanup() {
     [ -n "${compositor_pid:-}" ] && kill "$compositor_pid" 2>/dev/null
-    [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null
+    # A window manager left stopped by the command would hold its termination until it runs again.
+    [ -n "${wm_pid:-}" ] && kill -CONT "$wm_pid" 2>/dev/null && kill "$wm_pid" 2>/dev/null
     [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
     wait 2>/dev/null
     rm -rf "$work"
@@ -47,6 +49,7 @@ export DISPLAY=":$(head -n 1 "$work/display")"
 if [ "$window_manager" -eq 1 ]; then
     openbox --sm-disable >"$work/openbox.log" 2>&1 &
     wm_pid=$!
+    export KESTRELIO_TEST_WINDOW_MANAGER_PID="$wm_pid"
     for _ in $(seq 1 50); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
         sleep 0.1

@@ -364,6 +364,9 @@ QImage CaptureStorage::readFrameFitted(const QString& path, const QSize& size, i
     const QImage kept = FrameThumbnailCache::find(path, sized ? size : QSize(), maxSide);
     if (!kept.isNull())
         return kept;
+    // A file the store did not write this run (a document opened from disk) is decoded once: the picture
+    // is kept for the next read while the file stays as it was.
+    const FrameThumbnailCache::FileStamp stamp = FrameThumbnailCache::stampOf(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QImage();
@@ -371,15 +374,20 @@ QImage CaptureStorage::readFrameFitted(const QString& path, const QSize& size, i
     int width = 0;
     int height = 0;
     if (WebPGetInfo(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()), &width, &height)) {
-        const QSize stored(width, height);
-        const QImage image = decodeWebPAt(bytes, FrameThumbnailCache::fittedSize(sized && !size.isEmpty() ? size : stored, maxSide));
-        if (!image.isNull())
+        const QSize frame = sized && !size.isEmpty() ? size : QSize(width, height);
+        const QImage image = decodeWebPAt(bytes, FrameThumbnailCache::fittedSize(frame, maxSide));
+        if (!image.isNull()) {
+            FrameThumbnailCache::keepDecoded(path, stamp, frame, image);
             return image;
+        }
     }
     const QImage whole = readFrame(path, size);
-    if (whole.isNull() || qMax(whole.width(), whole.height()) <= maxSide)
-        return whole;
-    return whole.scaled(FrameThumbnailCache::fittedSize(whole.size(), maxSide), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage fitted = whole.isNull() || qMax(whole.width(), whole.height()) <= maxSide
+        ? whole
+        : whole.scaled(FrameThumbnailCache::fittedSize(whole.size(), maxSide), Qt::IgnoreAspectRatio,
+                       Qt::SmoothTransformation);
+    FrameThumbnailCache::keepDecoded(path, stamp, whole.size(), fitted);
+    return fitted;
 }
 
 QImage CaptureStorage::readFrame(const QString& path, const QSize& size)

@@ -10,30 +10,10 @@
 
 namespace {
 
-// What tells one version of a file from another.
-struct FileIdentity
-{
-    qint64 size = -1;
-    qint64 modifiedNs = 0;
-    quint64 inode = 0;
-
-    bool operator==(const FileIdentity&) const = default;
-};
-
-FileIdentity identityOf(const QString& path)
-{
-    struct stat info {};
-    const QByteArray encoded = QFile::encodeName(path);
-    if (::stat(encoded.constData(), &info) != 0)
-        return {};
-    return {qint64(info.st_size), qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
-            quint64(info.st_ino)};
-}
-
 struct Entry
 {
     QString path;
-    FileIdentity identity;
+    FrameThumbnailCache::FileStamp identity;
     QSize frameSize;
     QFuture<QImage> picture;
 };
@@ -82,9 +62,32 @@ void removePath(QList<Entry>& list, const QString& path)
 
 }
 
+FrameThumbnailCache::FileStamp FrameThumbnailCache::stampOf(const QString& path)
+{
+    struct stat info {};
+    const QByteArray encoded = QFile::encodeName(path);
+    if (::stat(encoded.constData(), &info) != 0)
+        return {};
+    return {qint64(info.st_size), qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec,
+            quint64(info.st_ino)};
+}
+
+void FrameThumbnailCache::keepDecoded(const QString& path, const FileStamp& stamp, const QSize& frameSize,
+                                      const QImage& picture)
+{
+    if (picture.isNull() || stamp.size < 0 || picture.size() != fittedSize(frameSize, MaxSide) || stampOf(path) != stamp)
+        return;
+    const std::lock_guard lock(entriesMutex());
+    QList<Entry>& list = entries();
+    removePath(list, path);
+    list.append({path, stamp, frameSize, QtFuture::makeReadyFuture(picture)});
+    while (list.size() > Capacity)
+        list.removeFirst();
+}
+
 void FrameThumbnailCache::add(const QString& path, const QImage& frame, bool dropsOpaqueAlpha)
 {
-    const FileIdentity identity = identityOf(path);
+    const FileStamp identity = stampOf(path);
     if (frame.isNull() || identity.size < 0)
         return;
     QFuture<QImage> picture = QtConcurrent::run(QThreadPool::globalInstance(), [frame, dropsOpaqueAlpha] {
@@ -104,7 +107,7 @@ void FrameThumbnailCache::add(const QString& path, const QImage& frame, bool dro
 QImage FrameThumbnailCache::find(const QString& path, const QSize& size, int maxSide)
 {
     QFuture<QImage> picture;
-    FileIdentity identity;
+    FileStamp identity;
     QSize frameSize;
     {
         const std::lock_guard lock(entriesMutex());
@@ -118,7 +121,7 @@ QImage FrameThumbnailCache::find(const QString& path, const QSize& size, int max
     }
     const QSize target = fittedSize(size.isValid() && !size.isEmpty() ? size : frameSize, maxSide);
     if (identity.size < 0 || target.isEmpty() || qMax(target.width(), target.height()) > MaxSide
-        || identityOf(path) != identity)
+        || stampOf(path) != identity)
         return {};
     const QImage image = picture.result();
     if (image.isNull() || image.size() == target)

@@ -23,6 +23,21 @@ public:
     // The kept picture of the file at path for a frame of size (the stored frame's size when invalid),
     // shrunk to fit within maxSide; null when nothing is kept for the file as it is now.
     static QImage find(const QString& path, const QSize& size, int maxSide);
+
+    // What tells one version of a file from another: its size, modification time and inode.
+    struct FileStamp
+    {
+        qint64 size = -1;
+        qint64 modifiedNs = 0;
+        quint64 inode = 0;
+
+        bool operator==(const FileStamp&) const = default;
+    };
+    // The stamp of the file as it is now; a size of -1 when there is no file.
+    static FileStamp stampOf(const QString& path);
+    // Keeps a picture decoded from the file at path, as it was at stamp, for a frame of frameSize: kept only
+    // when it is the frame shrunk to MaxSide and the file is still as it was.
+    static void keepDecoded(const QString& path, const FileStamp& stamp, const QSize& frameSize, const QImage& picture);
     static void clear();
 
     // size shrunk to fit within maxSide, rounded as QImage::scaledToWidth and scaledToHeight round.

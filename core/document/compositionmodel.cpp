@@ -3,6 +3,7 @@
 #include "annotation.h"
 #include "annotationbundleentry.h"
 #include "annotationchangewatcher.h"
+#include "bundlepiececache.h"
 #include "annotationfactory.h"
 #include "capturemodel.h"
 #include "cborserializationutils.h"
@@ -72,6 +73,7 @@ CompositionModel::CompositionModel(CaptureModel* captureModel, QObject* parent)
     : QAbstractListModel(parent)
     , m_captureModel(captureModel)
     , m_encodeAheadTimer(new QTimer(this))
+    , m_bundlePieces(std::make_shared<BundlePieceCache>())
 {
     KLOG_INFO(kCategory, QStringLiteral("Created new CompositionModel"));
     m_encodeAheadTimer->setSingleShot(true);

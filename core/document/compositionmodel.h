@@ -19,6 +19,7 @@
 
 class Annotation;
 class AnnotationChangeWatcher;
+class BundlePieceCache;
 class CaptureModel;
 class QTimer;
 
@@ -101,6 +102,8 @@ public:
     // The bundle's entries in row order, each with the bytes a save encoded from it while it stays current.
     // An entry out of date costs this thread a copy of its parts; its map is made where it is first read.
     QList<std::shared_ptr<const EncodedBundleEntry>> bundleEntries() const;
+    // Where the saves of these entries keep their deflated runs from one save to the next.
+    std::shared_ptr<BundlePieceCache> bundlePieceCache() const { return m_bundlePieces; }
     // Replaces the whole content with a bundle's; always true.
     bool fromCbor(const QCborMap& map);
     // Whether every row's bundle entry is encoded as it stands. Entries are encoded ahead, on this
@@ -192,4 +195,5 @@ private:
     // The rows of the pass of encodeAhead() under way and how far it has come.
     QStringList m_encodeAheadRows;
     qsizetype m_encodeAheadNext = 0;
+    const std::shared_ptr<BundlePieceCache> m_bundlePieces;
 };

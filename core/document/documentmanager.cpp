@@ -105,7 +105,7 @@ Document* DocumentManager::createDocumentFromImage(const QString& path)
 
 void DocumentManager::adopt(Document* document)
 {
-    connect(document, &Document::documentClosed, this, &DocumentManager::onDocumentClosed);
+    connect(document, &Document::documentClosed, this, [this, document] { forgetDestroyed(document); });
     connect(document, &Document::isDirtyChanged, this, &DocumentManager::emitStateChanged);
     connect(document, &Document::isCapturingThumbnailChanged, this, &DocumentManager::emitStateChanged);
     connect(document, &Document::isSavingChanged, this, &DocumentManager::emitStateChanged);
@@ -124,8 +124,16 @@ void DocumentManager::adopt(Document* document)
     setCurrentDocument(document);
 }
 
-void DocumentManager::onDocumentClosed()
+// Document emits documentClosed from its destructor; one closed here is no longer held by then.
+void DocumentManager::forgetDestroyed(Document* document)
 {
+    if (!m_documents.contains(document))
+        return;
+    if (document == m_currentDocument)
+        setCurrentDocument(nullptr);
+    remove(document);
+    KLOG_INFO(kCategory, QStringLiteral("Document destroyed while open: %1").arg(document->title()));
+    emit documentClosed(document);
 }
 
 void DocumentManager::emitStateChanged()

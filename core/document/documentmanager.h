@@ -55,12 +55,13 @@ public slots:
     bool closeAllDocuments();
     Document* loadDocument(const QString& path);
     Document* createDocumentFromImage(const QString& path);
-    void onDocumentClosed();
 
 private:
     Document* newDocument();
     void adopt(Document* document);
     void remove(Document* document);
+    // A held document destroyed without closeDocument: it is dropped as if it had been closed.
+    void forgetDestroyed(Document* document);
     void emitStateChanged();
     bool isExportRunning() const;
     static bool isCapturing(const Document* document);

@@ -2,6 +2,8 @@
 
 #include "encodedbundleentry.h"
 
+class BundlePieceCache;
+
 #include <QByteArray>
 #include <QCborMap>
 #include <QFuture>
@@ -29,6 +31,8 @@ struct DocumentSaveSnapshot
     QCborMap compositionData;
     // The entries of the bundle's "annotations", in its order, each shared with the document.
     QList<std::shared_ptr<const EncodedBundleEntry>> annotationEntries;
+    // The deflated runs of the entries that the document's last save kept, and this save keeps in turn.
+    std::shared_ptr<BundlePieceCache> annotationPieces;
     QCborMap assetData;
     QList<FrameFile> frameFiles;
     // Each asset's file bytes keyed by its stored file name, so the entries come out in that order.

@@ -1,7 +1,9 @@
 #include "documentserializer.h"
 
+#include "annotationbundleentry.h"
 #include "artboardsyncguard.h"
 #include "assetmanager.h"
+#include "bundlepiececache.h"
 #include "capturemodel.h"
 #include "capturestorage.h"
 #include "compositionmodel.h"
@@ -32,6 +34,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <mutex>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -369,21 +373,30 @@ ZipArchive::PreparedEntry prepareSection(const QCborMap& map)
 // many changed copies the others' compressed bytes.
 constexpr qsizetype kKeptPieceSize = 16 * 1024;
 
-// A section's bytes in the order they stand: runs of bytes deflated on every save, and large entries,
-// each deflated once.
+// Smaller entries, and the ids of the order, are deflated in runs that end after an entry whose id hashes
+// to a multiple of the spread (or at the longest run), so that the ends stay where they were when entries
+// before them are added, removed or edited. Where the cut falls changes the compression only, never the
+// bytes.
+constexpr size_t kRunSpread = 64;
+constexpr qsizetype kMaxRunEntries = 256;
+
+// A section's bytes in the order they stand: bytes deflated on every save, large entries each deflated
+// once, and runs of small entries or ids, deflated once for as long as the same entries stand together.
 struct SectionPieces
 {
     struct Segment
     {
         QByteArray bytes;
         std::shared_ptr<const EncodedBundleEntry> entry;
+        qsizetype run = -1;
     };
     QList<Segment> segments;
+    QList<BundlePieceCache::Run> runs;
     qsizetype size = 0;
 
     void append(const QByteArray& bytes)
     {
-        if (segments.isEmpty() || segments.constLast().entry)
+        if (segments.isEmpty() || segments.constLast().entry || segments.constLast().run >= 0)
             segments.append(Segment());
         segments.last().bytes.append(bytes);
         size += bytes.size();
@@ -392,6 +405,14 @@ struct SectionPieces
     {
         segments.append({QByteArray(), entry});
         size += encodedSize;
+    }
+    void appendRun(BundlePieceCache::Run run)
+    {
+        if (run.entries.isEmpty())
+            return;
+        segments.append({QByteArray(), nullptr, runs.size()});
+        size += run.size;
+        runs.append(std::move(run));
     }
 };
 
@@ -402,14 +423,84 @@ void countInside(CborMeasure* container, CborMeasure part)
     container->bounded = container->bounded && part.bounded;
 }
 
-// The annotations array from the shared entries, each encoded once by whichever save needs it first (here,
-// when there are many, in parallel on the pool); small entries join the bytes around them, large ones
-// stand as pieces.
-CborMeasure appendBundleEntries(SectionPieces* pieces, const QList<std::shared_ptr<const EncodedBundleEntry>>& entries)
+QByteArray encodedId(const QString& id)
+{
+    const QByteArray text = id.toUtf8();
+    return cborHead(3, quint64(text.size())) + text;
+}
+
+// The bytes a run stands for: its entries' encodings, or their ids as text strings.
+QByteArray runBytes(const BundlePieceCache::Run& run)
+{
+    QByteArray bytes;
+    bytes.reserve(run.size);
+    for (const std::shared_ptr<const EncodedBundleEntry>& entry : run.entries)
+        bytes.append(run.part == BundlePieceCache::Part::Ids ? encodedId(entry->id())
+                                                             : entry->encoding(encodeBundleEntry).bytes);
+    return bytes;
+}
+
+// One array of the section from the entries: their encodings or their ids. A run the last save kept is
+// taken whole where the same entries stand together again, without reading them; the other entries are
+// read one by one, large encodings standing as pieces of their own and the rest gathered into new runs.
+CborMeasure appendEntryArray(SectionPieces* pieces, BundlePieceCache::Part part,
+                             const QList<std::shared_ptr<const EncodedBundleEntry>>& entries,
+                             const BundlePieceCache* cache)
 {
     const EncodedPart head = containerPart(4, quint64(entries.size()));
     pieces->append(head.bytes);
     CborMeasure measure = head.measure;
+    const bool ids = part == BundlePieceCache::Part::Ids;
+    const auto fresh = [part] {
+        BundlePieceCache::Run run;
+        run.part = part;
+        return run;
+    };
+    BundlePieceCache::Run open = fresh();
+    qsizetype i = 0;
+    while (i < entries.size()) {
+        if (std::optional<BundlePieceCache::Run> kept = cache ? cache->match(part, entries, i) : std::nullopt) {
+            pieces->appendRun(std::exchange(open, fresh()));
+            countInside(&measure, {kept->items, kept->depth - 1, kept->bounded});
+            i += kept->entries.size();
+            pieces->appendRun(std::move(*kept));
+            continue;
+        }
+        const std::shared_ptr<const EncodedBundleEntry>& entry = entries.at(i++);
+        CborMeasure read{1, 0, true};
+        qsizetype size = 0;
+        if (ids) {
+            size = encodedId(entry->id()).size();
+        } else {
+            const EncodedBundleEntry::Encoding& encoding = entry->encoding(encodeBundleEntry);
+            read = {encoding.items, encoding.depth, encoding.bounded};
+            size = encoding.bytes.size();
+        }
+        countInside(&measure, read);
+        if (!ids && size >= kKeptPieceSize) {
+            pieces->appendRun(std::exchange(open, fresh()));
+            pieces->append(entry, size);
+            continue;
+        }
+        open.entries.append(entry);
+        open.size += size;
+        open.items += read.items;
+        open.depth = qMax(open.depth, read.depth + 1);
+        open.bounded = open.bounded && read.bounded;
+        if (qHash(entry->id()) % kRunSpread == 0 || open.entries.size() >= kMaxRunEntries)
+            pieces->appendRun(std::exchange(open, fresh()));
+    }
+    pieces->appendRun(std::move(open));
+    return measure;
+}
+
+// The annotations section made from the shared entries: the same bytes as QCborValue::toCbor gives of
+// their bundle, checked as prepareSection checks, deflated piece by piece in parallel and joined into one
+// stream. A large entry that an earlier save deflated costs a copy of its compressed bytes, and so does a
+// run that the cache kept from the last save; the cache then keeps this save's runs.
+ZipArchive::PreparedEntry prepareAnnotationSection(const QList<std::shared_ptr<const EncodedBundleEntry>>& entries,
+                                                   BundlePieceCache* cache)
+{
     QList<std::shared_ptr<const EncodedBundleEntry>> unencoded;
     for (const std::shared_ptr<const EncodedBundleEntry>& entry : entries) {
         if (!entry->isEncoded())
@@ -420,64 +511,105 @@ CborMeasure appendBundleEntries(SectionPieces* pieces, const QList<std::shared_p
         std::for_each(unencoded.cbegin(), unencoded.cend(), encode);
     else
         QtConcurrent::blockingMap(unencoded, encode);
-    for (const std::shared_ptr<const EncodedBundleEntry>& entry : entries) {
-        const EncodedBundleEntry::Encoding& encoding = entry->encoding(encodeBundleEntry);
-        countInside(&measure, {encoding.items, encoding.depth, encoding.bounded});
-        if (encoding.bytes.size() >= kKeptPieceSize)
-            pieces->append(entry, encoding.bytes.size());
-        else
-            pieces->append(encoding.bytes);
-    }
-    return measure;
-}
 
-// The annotations section: the same bytes as QCborValue::toCbor gives, checked as prepareSection checks,
-// deflated piece by piece in parallel and joined into one stream; a large entry that an earlier save
-// deflated costs a copy of its compressed bytes. The annotations are taken from their shared entries.
-ZipArchive::PreparedEntry prepareAnnotationSection(const QCborMap& map,
-                                                   const QList<std::shared_ptr<const EncodedBundleEntry>>& entries)
-{
+    const QCborMap shape = serializeAnnotationBundle(QCborArray(), QCborArray());
     SectionPieces pieces;
-    const EncodedPart head = containerPart(5, quint64(map.size()));
+    const EncodedPart head = containerPart(5, quint64(shape.size()));
     pieces.append(head.bytes);
     CborMeasure measure = head.measure;
-    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+    for (auto it = shape.constBegin(); it != shape.constEnd(); ++it) {
         const EncodedPart key = encodeValue(it.key());
         pieces.append(key.bytes);
         countInside(&measure, key.measure);
-        const QCborValue value = it.value();
-        if (!entries.isEmpty() && it.key() == QLatin1StringView("annotations") && value.isArray()
-            && value.toArray().size() == entries.size()) {
-            countInside(&measure, appendBundleEntries(&pieces, entries));
-            continue;
+        if (it.key() == QLatin1StringView("annotations")) {
+            countInside(&measure, appendEntryArray(&pieces, BundlePieceCache::Part::Entries, entries, cache));
+        } else if (it.key() == QLatin1StringView("annotationOrder")) {
+            countInside(&measure, appendEntryArray(&pieces, BundlePieceCache::Part::Ids, entries, cache));
+        } else {
+            const EncodedPart part = encodeValue(it.value());
+            pieces.append(part.bytes);
+            countInside(&measure, part.measure);
         }
-        const EncodedPart part = value.isArray() ? encodeArray(value.toArray()) : encodeValue(value);
-        pieces.append(part.bytes);
-        countInside(&measure, part.measure);
     }
     if (!fitsSection(pieces.size, measure))
         return {};
-    const auto deflate = [](const SectionPieces::Segment& segment) {
-        return segment.entry ? segment.entry->deflated(encodeBundleEntry, ZipArchive::FastestLevel)
-                             : ZipArchive::deflatePiece(segment.bytes, levelForSize(segment.bytes.size()));
+    const int level = levelForSize(pieces.size);
+    const auto deflate = [&pieces, level](const SectionPieces::Segment& segment) {
+        if (segment.entry)
+            return segment.entry->deflated(encodeBundleEntry, ZipArchive::FastestLevel);
+        if (segment.run < 0)
+            return ZipArchive::deflatePiece(segment.bytes, levelForSize(segment.bytes.size()));
+        const BundlePieceCache::Run& run = pieces.runs.at(segment.run);
+        return run.piece.isValid ? run.piece : ZipArchive::deflatePiece(runBytes(run), level);
     };
-    const QList<ZipArchive::DeflatedPiece> deflated =
-        pieces.segments.size() == 1
-        ? QList<ZipArchive::DeflatedPiece>{deflate(pieces.segments.constFirst())}
-        : QtConcurrent::blockingMapped<QList<ZipArchive::DeflatedPiece>>(pieces.segments, deflate);
+    // Only what has no deflated bytes yet goes to the pool; the few bytes between the arrays are deflated here.
+    QList<qsizetype> work;
+    QList<ZipArchive::DeflatedPiece> deflated(pieces.segments.size());
+    ZipArchive::DeflatedPiece* const out = deflated.data();
+    for (qsizetype i = 0; i < pieces.segments.size(); ++i) {
+        const SectionPieces::Segment& segment = pieces.segments.at(i);
+        const bool ready = segment.run >= 0 ? pieces.runs.at(segment.run).piece.isValid
+                                            : !segment.entry || segment.entry->isDeflated();
+        if (ready)
+            out[i] = deflate(segment);
+        else
+            work.append(i);
+    }
+    const auto deflateAt = [&](qsizetype i) { out[i] = deflate(pieces.segments.at(i)); };
+    if (work.size() == 1)
+        deflateAt(work.constFirst());
+    else if (!work.isEmpty())
+        QtConcurrent::blockingMap(work, deflateAt);
+    if (cache) {
+        for (qsizetype i = 0; i < pieces.segments.size(); ++i) {
+            if (pieces.segments.at(i).run >= 0)
+                pieces.runs[pieces.segments.at(i).run].piece = deflated.at(i);
+        }
+        cache->replace(pieces.runs);
+    }
     return ZipArchive::joinPieces(deflated, levelForSize(pieces.size));
 }
 
 QByteArray encodeThumbnailImage(const QImage& image);
 
 // The thumbnail entry from the image, or else from the frame file, decoded here; invalid without either.
+// The last entry made is kept by the picture it was made from (a picture's cache key changes with its
+// pixels): saves without an editor item take the same kept picture of the frame again and again.
 ZipArchive::PreparedEntry prepareThumbnail(const QImage& image, const QString& framePath, const QSize& frameSize)
 {
+    static std::mutex mutex;
+    static qint64 lastKey = 0;
+    static ZipArchive::PreparedEntry last;
     const QImage picture = image.isNull() && !framePath.isEmpty()
         ? CaptureStorage::readFrameFitted(framePath, frameSize, kThumbnailMaxSide)
         : image;
+    if (picture.isNull())
+        return {};
+    {
+        const std::lock_guard lock(mutex);
+        if (last.isValid && lastKey == picture.cacheKey())
+            return last;
+    }
     const QByteArray bytes = encodeThumbnailImage(picture);
-    return bytes.isEmpty() ? ZipArchive::PreparedEntry() : ZipArchive::prepareEntry(bytes, ZipArchive::StoredLevel);
+    if (bytes.isEmpty())
+        return {};
+    const ZipArchive::PreparedEntry entry = ZipArchive::prepareEntry(bytes, ZipArchive::StoredLevel);
+    const std::lock_guard lock(mutex);
+    lastKey = picture.cacheKey();
+    last = entry;
+    return entry;
+}
+
+// Starts writing what the file holds so far to the disk, without waiting for it: the sync that ends the
+// save then finds most of it written. Only a head start; the sync alone makes the file durable.
+void startWriteback(QFileDevice& file)
+{
+#ifdef __linux__
+    if (file.flush())
+        ::sync_file_range(file.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+    Q_UNUSED(file);
+#endif
 }
 
 bool syncFile(const QString& path, int flags)
@@ -620,8 +752,10 @@ DocumentSaveSnapshot DocumentSerializer::createSaveSnapshot(Document* document, 
         return snapshot;
     }
     snapshot.manifest = createManifest(document);
-    if (CompositionModel* composition = document->compositionModel())
+    if (CompositionModel* composition = document->compositionModel()) {
         snapshot.annotationEntries = composition->bundleEntries();
+        snapshot.annotationPieces = composition->bundlePieceCache();
+    }
     snapshot.thumbnail = thumbnail;
     if (capture) {
         snapshot.hasCaptureData = true;
@@ -686,14 +820,20 @@ bool DocumentSerializer::saveDocument(const DocumentSaveSnapshot& snapshot, cons
         ZipArchive archive;
         if (!archive.openForWriting(&temporary))
             return fail(QStringLiteral("Failed to create ZIP archive"));
-        if (!writeEntries(archive, snapshot, written))
+        if (!writeEntries(archive, temporary, snapshot, written))
             return false;
         if (!archive.close())
             return fail(QStringLiteral("Failed to finalize ZIP archive"));
     }
-    if (!validateWrittenArchive(temporary, written))
+    // The file is synced on the pool while it is read back here; it stays open until both are done.
+    const bool flushed = temporary.flush();
+    const int handle = temporary.handle();
+    QFuture<bool> synced = QtConcurrent::run(QThreadPool::globalInstance(), [handle] { return ::fsync(handle) == 0; });
+    const bool valid = validateWrittenArchive(temporary, written);
+    const bool durable = synced.result() && flushed;
+    if (!valid)
         return false;
-    if (!temporary.flush() || ::fsync(temporary.handle()) != 0)
+    if (!durable)
         return fail(QStringLiteral("Failed to flush temporary archive"));
 
     const QByteArray encodedTemporary = QFile::encodeName(temporary.fileName());
@@ -710,7 +850,7 @@ bool DocumentSerializer::saveDocument(const DocumentSaveSnapshot& snapshot, cons
 
 // The sections and the thumbnail are encoded and compressed on the pool while the frames are written;
 // each entry is then written as prepared, in the archive's fixed order.
-bool DocumentSerializer::writeEntries(ZipArchive& archive, const DocumentSaveSnapshot& snapshot,
+bool DocumentSerializer::writeEntries(ZipArchive& archive, QFileDevice& file, const DocumentSaveSnapshot& snapshot,
                                       QList<WrittenEntry>& written)
 {
     // The longest work is queued first; the small manifest is prepared here meanwhile.
@@ -718,9 +858,10 @@ bool DocumentSerializer::writeEntries(ZipArchive& archive, const DocumentSaveSna
                                                                      snapshot.thumbnail, snapshot.thumbnailFramePath,
                                                                      snapshot.thumbnailFrameSize);
     // Copies: a failed write returns before every entry is in.
-    QFuture<ZipArchive::PreparedEntry> annotations = QtConcurrent::run(
-        QThreadPool::globalInstance(), [map = snapshot.compositionData, entries = snapshot.annotationEntries] {
-            return prepareAnnotationSection(map.isEmpty() ? serializeAnnotationBundle(entries) : map, entries);
+    QFuture<ZipArchive::PreparedEntry> annotations =
+        QtConcurrent::run(QThreadPool::globalInstance(), [map = snapshot.compositionData, entries = snapshot.annotationEntries,
+                                                          cache = snapshot.annotationPieces] {
+            return map.isEmpty() ? prepareAnnotationSection(entries, cache.get()) : prepareSection(map);
         });
     const auto section = [](const QCborMap& map) {
         return QtConcurrent::run(QThreadPool::globalInstance(), [map] { return prepareSection(map); });
@@ -732,9 +873,11 @@ bool DocumentSerializer::writeEntries(ZipArchive& archive, const DocumentSaveSna
     const auto writeSection = [&](QLatin1StringView name, QFuture<ZipArchive::PreparedEntry>& future) {
         return writeEntry(archive, name, future.result(), written);
     };
-    if (!writeEntry(archive, KescaptureFormat::ManifestEntry, prepareSection(snapshot.manifest), written)
-        || !writeFrames(archive, snapshot, written))
+    if (!writeEntry(archive, KescaptureFormat::ManifestEntry, prepareSection(snapshot.manifest), written))
         return false;
+    if (!writeFrames(archive, snapshot, written))
+        return false;
+    startWriteback(file);
     if (writesCapture && !writeSection(KescaptureFormat::FrameMetadataEntry, capture))
         return false;
     if (!writeSection(KescaptureFormat::AnnotationsEntry, annotations))
@@ -869,9 +1012,19 @@ QByteArray encodeThumbnailImage(const QImage& image)
 }
 
 // A save killed before its rename leaves "<document>.tmp.XXXXXX" beside the document where the file
-// system has no anonymous temporary files; nothing else ever removes them.
+// system has no anonymous temporary files; nothing else ever removes them. Only a killed run leaves them,
+// so each folder is looked through once a run.
 void DocumentSerializer::removeStaleTemporaries(const QString& folder)
 {
+    static std::mutex mutex;
+    static QSet<QString> lookedThrough;
+    {
+        const std::lock_guard lock(mutex);
+        const QString key = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+        if (lookedThrough.contains(key))
+            return;
+        lookedThrough.insert(key);
+    }
     const QDateTime cutoff = QDateTime::currentDateTime().addDays(-1);
     const QFileInfoList candidates = QDir(folder).entryInfoList(
         {QStringLiteral("*") + KescaptureFormat::extension() + QStringLiteral(".tmp.??????")},

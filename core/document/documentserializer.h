@@ -14,6 +14,7 @@ class CaptureModel;
 class CompositionModel;
 class Document;
 class QFile;
+class QFileDevice;
 
 // Writes a document as a .kescapture archive and reads one back. Saving is split in two: the snapshot
 // is taken on the document's thread, the archive is written from it on any thread. Failures are
@@ -36,7 +37,8 @@ public:
     bool loadDocument(Document* document, const QString& filePath);
 
     static QString getDefaultCapturesDirectory();
-    // Removes temporary archives of interrupted saves, older than a day, from a save folder.
+    // Removes temporary archives of interrupted saves, older than a day, from a save folder; the first
+    // call for a folder in a run does, later ones return at once.
     static void removeStaleTemporaries(const QString& folder);
     static QString generateCaptureBaseName(const QDateTime& time);
     static QString generateCaptureFilename(const QDateTime& time);
@@ -59,7 +61,8 @@ private:
         ZipArchive::PreparedEntry record;
     };
     bool fail(const QString& message);
-    bool writeEntries(ZipArchive& archive, const DocumentSaveSnapshot& snapshot, QList<WrittenEntry>& written);
+    bool writeEntries(ZipArchive& archive, QFileDevice& file, const DocumentSaveSnapshot& snapshot,
+                      QList<WrittenEntry>& written);
     bool writeEntry(ZipArchive& archive, const QString& name, ZipArchive::PreparedEntry entry,
                     QList<WrittenEntry>& written);
     bool writeFrames(ZipArchive& archive, const DocumentSaveSnapshot& snapshot, QList<WrittenEntry>& written);

@@ -43,7 +43,10 @@ const EncodedBundleEntry::Encoding& EncodedBundleEntry::encoding(Encoder encoder
 
 const ZipArchive::DeflatedPiece& EncodedBundleEntry::deflated(Encoder encoder, int level) const
 {
-    std::call_once(m_deflated, [this, encoder, level] { m_piece = ZipArchive::deflatePiece(encoding(encoder).bytes, level); });
+    std::call_once(m_deflated, [this, encoder, level] {
+        m_piece = ZipArchive::deflatePiece(encoding(encoder).bytes, level);
+        m_isDeflated.store(true, std::memory_order_release);
+    });
     return m_piece;
 }
 

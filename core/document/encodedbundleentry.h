@@ -46,6 +46,8 @@ public:
     // The encoding deflated at level as a piece of a section's stream, the same way: once, then shared.
     // Every caller asks at the same level.
     const ZipArchive::DeflatedPiece& deflated(Encoder encoder, int level) const;
+    // Whether some thread has finished deflating it already.
+    bool isDeflated() const { return m_isDeflated.load(std::memory_order_acquire); }
 
 private:
     const QString m_id;
@@ -59,6 +61,7 @@ private:
     mutable std::atomic<bool> m_isEncoded{false};
     mutable std::once_flag m_deflated;
     mutable ZipArchive::DeflatedPiece m_piece;
+    mutable std::atomic<bool> m_isDeflated{false};
 };
 
 // The bundle map of the entries in their order, as serializeAnnotationBundle gives it; the maps not made yet

@@ -134,6 +134,21 @@ struct DeflatedSlice
     bool ok = false;
 };
 
+// A slice deflated without bytes before it needs no window longer than itself: zlib sets up a small window
+// in a fraction of the time a full one takes, and a stream of any window inflates with a full one.
+int windowBitsFor(qsizetype length, qsizetype primed)
+{
+    constexpr int kLeastWindowBits = 9;
+    // zlib looks this far ahead of the byte it matches.
+    constexpr qsizetype kLookahead = 262;
+    if (primed > 0)
+        return MAX_WBITS;
+    int bits = kLeastWindowBits;
+    while (bits < MAX_WBITS && (qsizetype(1) << bits) < length + kLookahead)
+        ++bits;
+    return bits;
+}
+
 // One slice of a raw deflate stream: a finishing one ends the stream, every other ends on a byte
 // boundary (a sync flush) so that the slices join into one stream.
 DeflatedSlice deflateSlice(const QByteArray& data, qsizetype offset, qsizetype length, int level, bool finish)
@@ -142,9 +157,9 @@ DeflatedSlice deflateSlice(const QByteArray& data, qsizetype offset, qsizetype l
     const auto* input = reinterpret_cast<const Bytef*>(data.constData()) + offset;
     slice.crc = crc32_z(0, input, size_t(length));
     z_stream stream{};
-    if (deflateInit2(&stream, level, Z_DEFLATED, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY) != Z_OK)
-        return slice;
     const qsizetype primed = qMin(offset, kWindowSize);
+    if (deflateInit2(&stream, level, Z_DEFLATED, -windowBitsFor(length, primed), DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY) != Z_OK)
+        return slice;
     if (primed > 0 && deflateSetDictionary(&stream, input - primed, uInt(primed)) != Z_OK) {
         deflateEnd(&stream);
         return slice;

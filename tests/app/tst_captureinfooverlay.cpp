@@ -3,6 +3,7 @@
 #include "otherclientwindow.h"
 #include "settingsmanager.h"
 #include "uitestsupport.h"
+#include "x11queries.h"
 #include "xdotool.h"
 
 #include "x11/xcbconnection.h"
@@ -17,6 +18,9 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
+
+#include <signal.h>
 
 // The window manager as the flash sees it: the request it answers and the editor hand-off it calls.
 class FlashWindowManager : public QObject
@@ -45,6 +49,41 @@ QString native(double logical)
 {
     return QString::number(qRound(logical * qApp->devicePixelRatio()));
 }
+
+QRect nativeGeometry(const QRect& logical)
+{
+    const double ratio = qApp->devicePixelRatio();
+    return QRect(QPoint(qRound(logical.x() * ratio), qRound(logical.y() * ratio)),
+                 QSize(qRound(logical.width() * ratio), qRound(logical.height() * ratio)));
+}
+
+// Holds the test's window manager stopped while it lives, as a window manager busy elsewhere: requests
+// sent to it wait. Holds nothing where the test runs without a window manager of its own.
+class StalledWindowManager
+{
+public:
+    StalledWindowManager()
+        : m_pid(pid_t(qEnvironmentVariableIntValue("KESTRELIO_TEST_WINDOW_MANAGER_PID")))
+    {
+        if (m_pid > 0 && ::kill(m_pid, SIGSTOP) != 0)
+            m_pid = 0;
+    }
+    ~StalledWindowManager() { resume(); }
+    StalledWindowManager(const StalledWindowManager&) = delete;
+    StalledWindowManager& operator=(const StalledWindowManager&) = delete;
+
+    bool isStalled() const { return m_pid > 0; }
+
+    void resume()
+    {
+        if (m_pid > 0)
+            ::kill(m_pid, SIGCONT);
+        m_pid = 0;
+    }
+
+private:
+    pid_t m_pid;
+};
 
 xcb_window_t inputFocus()
 {
@@ -104,11 +143,15 @@ private slots:
         QTest::addColumn<QRect>("area");
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("gap");
-        QTest::newRow("screen above a dock") << 1.0 << QRect(0, 0, 1920, 1040) << kMessage << 36;
-        QTest::newRow("scaled 1.25") << 1.25 << QRect(0, 0, 1920, 1040) << kMessage << 45;
-        QTest::newRow("another area") << 1.0 << QRect(960, 100, 800, 600) << kMessage << 36;
+        QTest::addColumn<bool>("windowManagerBusy");
+        QTest::newRow("screen above a dock") << 1.0 << QRect(0, 0, 1920, 1040) << kMessage << 36 << false;
+        QTest::newRow("scaled 1.25") << 1.25 << QRect(0, 0, 1920, 1040) << kMessage << 45 << false;
+        QTest::newRow("another area") << 1.0 << QRect(960, 100, 800, 600) << kMessage << 36 << false;
         QTest::newRow("a long message") << 1.0 << QRect(0, 0, 1920, 1040)
-                                        << kMessage.repeated(3) << 36;
+                                        << kMessage.repeated(3) << 36 << false;
+        // Placed without the window manager, the window is where it belongs at once, and stays there
+        // once the window manager gets to what waited for it.
+        QTest::newRow("window manager busy") << 1.0 << QRect(0, 0, 1920, 1040) << kMessage << 36 << true;
     }
 
     void thePillSitsAtTheBottomCentre()
@@ -117,7 +160,11 @@ private slots:
         QFETCH(QRect, area);
         QFETCH(QString, message);
         QFETCH(int, gap);
+        QFETCH(bool, windowManagerBusy);
         SettingsManager::instance()->setUiScale(scale);
+        std::optional<StalledWindowManager> stall;
+        if (windowManagerBusy && !stall.emplace().isStalled())
+            QSKIP("No window manager of the test's own to stall");
         QObject document;
         emit m_manager->captureFlashRequested(&document, message, area);
         QVERIFY(m_window->isVisible());
@@ -132,6 +179,15 @@ private slots:
         const auto pillBottom = [pill] { return pill->mapToGlobal(QPointF(0, pill->height())).y(); };
         QTRY_VERIFY2(qAbs(pillBottom() - (area.y() + area.height() - gap)) <= 0.5, qPrintable(QString::number(pillBottom())));
         QVERIFY(qAbs(m_window->x() + m_window->width() / 2.0 - (area.x() + area.width() / 2.0)) <= 1);
+        // The X server has the window where Qt says it is: clicks and the picture go there.
+        const QRect placed = m_window->geometry();
+        QTRY_COMPARE(X11TestSupport::xwininfoGeometry(m_window.get()), nativeGeometry(placed));
+        if (stall) {
+            stall->resume();
+            QTest::qWait(500);
+            QCOMPARE(m_window->geometry(), placed);
+            QCOMPARE(X11TestSupport::xwininfoGeometry(m_window.get()), nativeGeometry(placed));
+        }
         QTRY_COMPARE(m_window->opacity(), 1.0);
         if (message.size() > kMessage.size())
             QVERIFY(m_window->width() > 600);

@@ -112,6 +112,17 @@ bool hover(QObject* overlay, QPoint point, qint64 windowId)
     }, 5000);
 }
 
+// Starts a capture in the mode and, once the overlay aims, hovers a point of the window until the overlay
+// reports that window under it: the overlay's root, or null when either did not happen.
+QObject* startAndHover(CaptureFlowFixture& flow, int mode, QPoint point, qint64 windowId)
+{
+    flow.initializer.startCapture(mode, QStringLiteral("hotkey"));
+    QObject* overlay = flow.captureRoot;
+    const bool aiming = QTest::qWaitFor(
+        [overlay] { return overlay->property("selectionArea").value<QObject*>()->property("enabled").toBool(); });
+    return aiming && hover(overlay, point, windowId) ? overlay : nullptr;
+}
+
 QVariantMap windowRecord(qint64 id, const QRect& bounds, const QString& title, const QString& app)
 {
     return {{QStringLiteral("windowId"), id}, {QStringLiteral("x"), bounds.x()}, {QStringLiteral("y"), bounds.y()},
@@ -213,10 +224,8 @@ private slots:
         QVERIFY(window.waitUntilManaged(bounds));
         CaptureFlowFixture flow(PlatformFactory::createCaptureEngine().release());
         const auto cancel = qScopeGuard([&flow] { flow.lifecycle.cancel(); });
-        flow.initializer.startCapture(1, QStringLiteral("hotkey"));
-        QObject* overlay = flow.captureRoot;
-        QTRY_VERIFY(overlay->property("selectionArea").value<QObject*>()->property("enabled").toBool());
-        QVERIFY(hover(overlay, QPoint(300, 250), qint64(window.id())));
+        QObject* overlay = startAndHover(flow, 1, QPoint(300, 250), qint64(window.id()));
+        QVERIFY(overlay);
         QQuickItem* windowLabel = layer(overlay, "windowLabel");
         QCOMPARE(windowLabel->property("windowLabelText").toString(), label);
         QQuickItem* text = layer(overlay, "windowLabelText");
@@ -242,10 +251,8 @@ private slots:
         QVERIFY(window.waitUntilManaged(bounds));
         CaptureFlowFixture flow(PlatformFactory::createCaptureEngine().release());
         const auto cancel = qScopeGuard([&flow] { flow.lifecycle.cancel(); });
-        flow.initializer.startCapture(1, QStringLiteral("hotkey"));
-        QObject* overlay = flow.captureRoot;
-        QTRY_VERIFY(overlay->property("selectionArea").value<QObject*>()->property("enabled").toBool());
-        QVERIFY(hover(overlay, QPoint(300, 250), qint64(window.id())));
+        QObject* overlay = startAndHover(flow, 1, QPoint(300, 250), qint64(window.id()));
+        QVERIFY(overlay);
         QQuickItem* text = layer(overlay, "windowLabelText");
         QCOMPARE(text->property("text").toString(), QStringLiteral("Mapp — ") + title);
         QVERIFY(QTest::qWaitForWindowExposed(flow.overlay()));
@@ -293,10 +300,8 @@ private slots:
         QVERIFY(window.waitUntilManaged(bounds));
         CaptureFlowFixture flow(PlatformFactory::createCaptureEngine().release());
         const auto cancel = qScopeGuard([&flow] { flow.lifecycle.cancel(); });
-        flow.initializer.startCapture(7, QStringLiteral("hotkey"));
-        QObject* overlay = flow.captureRoot;
-        QTRY_VERIFY(overlay->property("selectionArea").value<QObject*>()->property("enabled").toBool());
-        QVERIFY(hover(overlay, QPoint(300, 250), qint64(window.id())));
+        QObject* overlay = startAndHover(flow, 7, QPoint(300, 250), qint64(window.id()));
+        QVERIFY(overlay);
         QVERIFY(layer(overlay, "windowHighlightCanvas")->isVisible());
         QVERIFY(layer(overlay, "windowLabel")->isVisible());
         QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));

@@ -503,6 +503,53 @@ private slots:
         QCOMPARE(fitted.pixel(10, 10), QColor(Qt::blue).rgb());
     }
 
+    // A frame file the store did not write this run (as a document opened from disk holds) is decoded once
+    // for a thumbnail and its picture kept for the next read, while the file stays as it was; a picture
+    // shrunk below the thumbnail's side is not kept, since it cannot stand for the frame.
+    void decodedFrameIsKeptWhileItsFileStays_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QSize>("stored");
+        QTest::addColumn<int>("side");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("webp") << "webp" << QSize(300, 200) << FrameThumbnailCache::MaxSide << true;
+        QTest::newRow("png") << "png" << QSize(300, 200) << FrameThumbnailCache::MaxSide << true;
+        QTest::newRow("webp within a smaller side") << "webp" << QSize(300, 200) << 512 << true;
+        QTest::newRow("webp shrunk below the frame") << "webp" << QSize(960, 540) << 512 << false;
+        QTest::newRow("png shrunk below the frame") << "png" << QSize(960, 540) << 512 << false;
+    }
+
+    void decodedFrameIsKeptWhileItsFileStays()
+    {
+        QFETCH(QString, format);
+        QFETCH(QSize, stored);
+        QFETCH(int, side);
+        QFETCH(bool, kept);
+        QTemporaryDir folder;
+        const auto result = CaptureStorage::storeFrame(screenLikeImage(stored), folder.filePath(QStringLiteral("5")),
+                                                       QSize(-1, -1), {format, 85, true});
+        QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
+        FrameThumbnailCache::clear();
+
+        const QImage decoded = CaptureStorage::readFrameFitted(result.path, QSize(-1, -1), side);
+        QVERIFY(!decoded.isNull());
+        const QImage found = FrameThumbnailCache::find(result.path, QSize(), side);
+        QCOMPARE(!found.isNull(), kept);
+        if (!kept)
+            return;
+        QCOMPARE(found, decoded);
+
+        QImage other(stored, QImage::Format_RGB32);
+        other.fill(Qt::blue);
+        QFile file(result.path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(other.save(&file, "PNG"));
+        file.resize(file.pos());
+        file.close();
+        QVERIFY(FrameThumbnailCache::find(result.path, QSize(), side).isNull());
+        QCOMPARE(CaptureStorage::readFrameFitted(result.path, QSize(-1, -1), side).pixel(10, 10), QColor(Qt::blue).rgb());
+    }
+
     void encodeWebPRefusesWhatItCannotHold()
     {
         QVERIFY(CaptureStorage::encodeWebP(QImage(), false, 100, 85, 1).isEmpty());

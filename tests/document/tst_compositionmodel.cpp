@@ -73,6 +73,19 @@ AnnotationComposition placedAt(double x, double y)
     return composition;
 }
 
+// count annotations of five kinds, pen strokes among them, each at its own place; in row order.
+QList<Annotation*> addMixedAnnotations(CompositionModel* model, int count)
+{
+    const QStringList types{QStringLiteral("rectangle"), QStringLiteral("arrow"), QStringLiteral("text"),
+                            QStringLiteral("pen"), QStringLiteral("counter")};
+    QList<Annotation*> annotations;
+    for (int i = 0; i < count; ++i) {
+        annotations.append(makeAnnotation(types.at(i % types.size()), {double(i), 0}, {double(i) + 9, 7}));
+        model->addAnnotation(annotations.last(), placedAt(i, 2 * i));
+    }
+    return annotations;
+}
+
 // The names of the model's own signals and of the list-model notifications, in emission order.
 class ModelLog : public QObject
 {
@@ -573,13 +586,7 @@ private slots:
     void manyEntriesEncodeAsOne()
     {
         CompositionModel model(nullptr);
-        const QStringList types{QStringLiteral("rectangle"), QStringLiteral("arrow"), QStringLiteral("text"),
-                                QStringLiteral("pen"), QStringLiteral("counter")};
-        QList<Annotation*> annotations;
-        for (int i = 0; i < 150; ++i) {
-            annotations.append(makeAnnotation(types.at(i % types.size()), {double(i), 0}, {double(i) + 9, 7}));
-            model.addAnnotation(annotations.last(), placedAt(i, 2 * i));
-        }
+        const QList<Annotation*> annotations = addMixedAnnotations(&model, 150);
         const auto expected = [&] {
             QList<AnnotationBundleEntry> entries;
             for (int row = 0; row < annotations.size(); ++row) {
@@ -608,13 +615,7 @@ private slots:
     {
         QFETCH(QString, change);
         CompositionModel model(nullptr);
-        const QStringList types{QStringLiteral("rectangle"), QStringLiteral("arrow"), QStringLiteral("text"),
-                                QStringLiteral("pen"), QStringLiteral("counter")};
-        QList<Annotation*> annotations;
-        for (int i = 0; i < 150; ++i) {
-            annotations.append(makeAnnotation(types.at(i % types.size()), {double(i), 0}, {double(i) + 9, 7}));
-            model.addAnnotation(annotations.last(), placedAt(i, 2 * i));
-        }
+        const QList<Annotation*> annotations = addMixedAnnotations(&model, 150);
         const QStringList ids = model.getAnnotationOrder();
         const auto moveAll = [&](double dx) {
             for (const QString& id : ids)
@@ -666,11 +667,7 @@ private slots:
     {
         QFETCH(QString, change);
         CompositionModel source(nullptr);
-        const QStringList types{QStringLiteral("rectangle"), QStringLiteral("arrow"), QStringLiteral("text"),
-                                QStringLiteral("pen"), QStringLiteral("counter")};
-        for (int i = 0; i < 600; ++i)
-            source.addAnnotation(makeAnnotation(types.at(i % types.size()), {double(i), 0}, {double(i) + 9, 7}),
-                                 placedAt(i, 2 * i));
+        addMixedAnnotations(&source, 600);
         CompositionModel loaded(nullptr);
         CompositionModel& model = change == QLatin1String("added") ? source : loaded;
         if (&model == &loaded)

@@ -212,6 +212,30 @@ private slots:
         QCOMPARE(closed.count(), 1);
     }
 
+    // A held document destroyed behind the manager's back (the current one and another) is dropped: it is
+    // no longer listed or current, and closing everything afterwards touches only the living.
+    void destroyedDocumentIsDropped()
+    {
+        DocumentManager manager(nullptr);
+        Document* kept = manager.createDocument();
+        Document* other = manager.createDocument();
+        Document* current = manager.createDocument();
+        QCOMPARE(manager.currentDocument(), current);
+        QSignalSpy closed(&manager, &DocumentManager::documentClosed);
+
+        delete current;
+        delete other;
+        QCOMPARE(manager.documents(), QList<Document*>{kept});
+        QCOMPARE(manager.currentDocument(), nullptr);
+        QCOMPARE(closed.count(), 2);
+
+        QSignalSpy allClosed(&manager, &DocumentManager::allDocumentsClosed);
+        QVERIFY(manager.closeAllDocuments());
+        QVERIFY(manager.documents().isEmpty());
+        QVERIFY(allClosed.count() > 0);
+        DocumentTestSupport::flushDeletes();
+    }
+
     // A capture running in one document makes the whole manager busy, ahead of a save in another; a save
     // asked for while that capture is being finished waits for it and lets the finishing go on.
     void runningCaptureKeepsTheManagerBusy()

@@ -479,6 +479,7 @@ private slots:
     {
         QTest::addColumn<QString>("change");
         QTest::newRow("editor picture replaced") << "editor";
+        QTest::newRow("editor picture painted over") << "painted";
         QTest::newRow("frame stored again") << "store";
         QTest::newRow("frame file written over") << "write";
     }
@@ -493,7 +494,7 @@ private slots:
         QImage after(64, 48, QImage::Format_RGB32);
         after.fill(Qt::blue);
         after.setPixel(3, 3, qRgb(255, 255, 255));
-        const bool editor = change == QLatin1String("editor");
+        const bool editor = change == QLatin1String("editor") || change == QLatin1String("painted");
         const CaptureStorage::Options png{QStringLiteral("png"), 85, true};
         const QString target = m_dir.filePath(QStringLiteral("current-%1.kescapture").arg(change));
         QSignalSpy completed(document.get(), &Document::documentSaveCompleted);
@@ -521,7 +522,10 @@ private slots:
             QVERIFY(CaptureStorage::storeFrame(before, base, QSize(-1, -1), png).error.isEmpty());
         QVERIFY(isColour(saveAndReadThumbnail(1), Qt::red));
 
-        if (editor) {
+        if (change == QLatin1String("painted")) {
+            before.fill(Qt::blue);
+            document->setThumbnailImage(before);
+        } else if (editor) {
             document->setThumbnailImage(after);
         } else if (change == QLatin1String("store")) {
             QVERIFY(CaptureStorage::storeFrame(after, base, QSize(-1, -1), png).error.isEmpty());

@@ -315,17 +315,20 @@ private slots:
         QCOMPARE(reopened.compositionModel()->rowCount(), document->compositionModel()->rowCount());
     }
 
-    // The bytes of an annotation a save encoded (and a long stroke's compressed bytes) are shared with
-    // later saves until it changes: each save stores exactly the encoding of the document as it is then,
-    // whatever changed since the last one.
+    // The bytes of an annotation a save encoded (and a long stroke's compressed bytes, and the compressed
+    // runs of entries and ids of hundreds of annotations) are shared with later saves until they change:
+    // each save stores exactly the encoding of the document as it is then, whatever changed since the last one.
     void laterSavesStoreTheChangedAnnotations_data()
     {
         QTest::addColumn<QString>("change");
         QTest::addColumn<int>("count");
         QTest::addColumn<int>("strokePoints");
-        for (const auto& [count, strokePoints] : {std::pair(3, 1), std::pair(40, 1), std::pair(3, 2000), std::pair(40, 2000)}) {
-            const QByteArray suffix = QByteArray(count < 16 ? " (few" : " (many") + (strokePoints > 1 ? ", long strokes)" : ")");
-            for (const char* change : {"nothing", "property", "point", "composition", "removed", "added", "reordered"})
+        for (const auto& [count, strokePoints] :
+             {std::pair(3, 1), std::pair(40, 1), std::pair(3, 2000), std::pair(40, 2000), std::pair(700, 1)}) {
+            const QByteArray suffix = QByteArray(count < 16 ? " (few" : count < 100 ? " (many" : " (hundreds")
+                + (strokePoints > 1 ? ", long strokes)" : ")");
+            for (const char* change :
+                 {"nothing", "property", "point", "composition", "removed", "added", "reordered", "first moved last"})
                 QTest::newRow(change + suffix) << QString::fromLatin1(change) << count << strokePoints;
         }
     }
@@ -369,6 +372,8 @@ private slots:
             document->addAnnotation(QStringLiteral("ellipse"), {});
         else if (change == QLatin1String("reordered"))
             model->setAnnotationOrder(QStringList(ids.crbegin(), ids.crend()));
+        else if (change == QLatin1String("first moved last"))
+            model->setAnnotationOrder(ids.mid(1) + ids.mid(0, 1));
         QVERIFY(save(document.get(), path));
         const QByteArray second = storedSection();
         QCOMPARE(second, QCborValue(model->toCbor()).toCbor());

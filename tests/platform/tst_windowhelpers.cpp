@@ -6,6 +6,7 @@
 #include "x11/x11windowhints.h"
 #include "settingsmanager.h"
 #include "tempconfigmain.h"
+#include "x11queries.h"
 
 #include <QGuiApplication>
 #include <QProcess>
@@ -20,24 +21,12 @@
 
 namespace {
 
-QString run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(10000) || process.exitCode() != 0)
-        return QStringLiteral("<failed>");
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-// What xprop says about one property of a window ("not found" when it is missing).
-QString xprop(QWindow* window, const QString& property)
-{
-    return run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window->winId()), property});
-}
+using X11TestSupport::commandOutput;
+using X11TestSupport::xprop;
 
 QString xpropRoot(const QString& property)
 {
-    return run(QStringLiteral("xprop"), {QStringLiteral("-root"), property});
+    return commandOutput(QStringLiteral("xprop"), {QStringLiteral("-root"), property});
 }
 
 bool wmctrl(const QStringList& arguments)
@@ -446,7 +435,7 @@ private slots:
             other.kill();
             other.waitForFinished();
         });
-        QVERIFY(QTest::qWaitFor([] { return run(QStringLiteral("wmctrl"), {QStringLiteral("-l")}).contains(QLatin1String("otherapp")); }));
+        QVERIFY(QTest::qWaitFor([] { return commandOutput(QStringLiteral("wmctrl"), {QStringLiteral("-l")}).contains(QLatin1String("otherapp")); }));
         QVERIFY(wmctrl({QStringLiteral("-a"), QStringLiteral("otherapp")}));
         QTRY_COMPARE(QGuiApplication::applicationState(), Qt::ApplicationInactive);
         QTRY_VERIFY(!panel.isVisible());

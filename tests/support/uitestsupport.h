@@ -8,6 +8,7 @@
 #include <QQmlEngine>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <memory>
 
@@ -24,6 +25,42 @@ inline bool usePrivateConfig(const QTemporaryDir& root)
     QCoreApplication::setOrganizationName(QStringLiteral("orvendale"));
     QCoreApplication::setApplicationName(QStringLiteral("kestrelio"));
     return true;
+}
+
+namespace Detail {
+
+inline QtMessageHandler guiThreadMessageHandler = nullptr;
+
+inline void handMessageToGuiThread(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    if (type == QtFatalMsg || application == nullptr || QThread::currentThread() == application->thread()) {
+        guiThreadMessageHandler(type, context, message);
+        return;
+    }
+    QMetaObject::invokeMethod(
+        application,
+        [type, message, line = context.line, file = QByteArray(context.file),
+         function = QByteArray(context.function), category = QByteArray(context.category)] {
+            const auto text = [](const QByteArray& bytes) { return bytes.isNull() ? nullptr : bytes.constData(); };
+            const QMessageLogContext copied(text(file), line, text(function), text(category));
+            guiThreadMessageHandler(type, copied, message);
+        },
+        Qt::QueuedConnection);
+}
+
+}
+
+// QtTest's message handler names the running test and data row from state that the GUI thread changes
+// and frees between rows, so a message from another thread (a pool job's log line) can read freed
+// memory. From the call on, such messages go to the GUI thread and are logged there on its next turn
+// of the event loop. Call it once QtTest logs: a Qt Quick test runs its cases while its file loads, so
+// queue the call from qmlEngineAvailable().
+inline void logOtherThreadsOnTheGuiThread()
+{
+    const QtMessageHandler previous = qInstallMessageHandler(&Detail::handMessageToGuiThread);
+    if (previous != &Detail::handMessageToGuiThread)
+        Detail::guiThreadMessageHandler = previous;
 }
 
 // One message the process wrote through Qt's message output.

@@ -29,6 +29,8 @@ public slots:
     void qmlEngineAvailable(QQmlEngine* engine)
     {
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        // Documents end their capture's work on the pool, which logs at debug level as the next row starts.
+        QMetaObject::invokeMethod(qApp, &UiTest::logOtherThreadsOnTheGuiThread, Qt::QueuedConnection);
         QQmlContext* context = engine->rootContext();
         context->setContextProperty(QStringLiteral("analytics"), &m_analytics);
         context->setContextProperty(QStringLiteral("windowManager"), &m_windowManager);

@@ -69,6 +69,11 @@ Window {
 
     Component.onCompleted: {
         _applyPlatformOverrides()
+        // Above the overlay level the window bypasses the window manager. It does so before it is first
+        // placed: a placement asked for while it was still managed would reach the window manager, which
+        // may carry it out late, over the places asked for since.
+        if (platform)
+            platform.setWindowZOrder(overlay, CrossPlatformManager.AboveOverlay)
         if (platform && typeof platform.recreateNativeWindowAfterHide === "function")
             platform.recreateNativeWindowAfterHide(overlay)
     }
