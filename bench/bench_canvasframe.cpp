@@ -154,7 +154,9 @@ private:
 };
 
 using QuickBench::Stats;
+using QuickBench::settle;
 using QuickBench::statsOf;
+using QuickBench::waitForFrame;
 
 struct CaseResult
 {
@@ -257,18 +259,13 @@ QString addAnnotations(Document* document, const QSize& size)
     return dragged;
 }
 
-void settle(QQuickWindow* window, FrameClock& clock, int frames)
-{
-    runFrames(window, clock, frames, [](int) {});
-}
-
 // Frames until the canvas no longer treats the view as moving, so that a case starts with the view at rest.
-void rest(QQuickWindow* window, FrameClock& clock, const QQuickItem* canvas)
+void rest(QQuickWindow* window, const QQuickItem* canvas)
 {
     QElapsedTimer timer;
     timer.start();
     while (canvas->property("viewCacheActive").toBool() && timer.elapsed() < 10000)
-        settle(window, clock, 1);
+        waitForFrame(window);
 }
 
 }
@@ -293,7 +290,7 @@ int main(int argc, char* argv[])
     const QString& framePath = scene.framePath();
     FrameClock clock(window);
     window->show();
-    settle(window, clock, 5);
+    settle(window, 5);
     if (window->rendererInterface()->graphicsApi() != QSGRendererInterface::OpenGL) {
         out << "no OpenGL renderer\n";
         return 1;
@@ -324,13 +321,13 @@ int main(int argc, char* argv[])
         auto document = std::make_unique<Document>(capture);
         const QString dragged = full ? addAnnotations(document.get(), frameSize) : QString();
         QMetaObject::invokeMethod(window, "open", Q_ARG(QVariant, QVariant::fromValue<QObject*>(document.get())));
-        settle(window, clock, 30);
+        settle(window, 30);
 
         const auto pick = [&](Row& row) -> CaseResult& { return full ? row.full : row.bare; };
         pick(rows[0]) = runFrames(window, clock, frames, [&](int i) {
             QMetaObject::invokeMethod(window, "pan", Q_ARG(QVariant, i % 200 < 100 ? 1 : -1));
         });
-        rest(window, clock, canvas);
+        rest(window, canvas);
         QMetaObject::invokeMethod(window, "startDrag", Q_ARG(QVariant, dragged));
         pick(rows[1]) = runFrames(window, clock, frames, [&](int i) {
             if (!dragged.isEmpty())
@@ -340,11 +337,11 @@ int main(int argc, char* argv[])
         pick(rows[2]) = runFrames(window, clock, frames, [&](int i) {
             QMetaObject::invokeMethod(window, "zoomStep", Q_ARG(QVariant, i % 40 < 20 ? 1.02 : 1 / 1.02));
         });
-        rest(window, clock, canvas);
+        rest(window, canvas);
         (full ? grabFull : grabBare) = runGrabs(exportable, qMax(10, frames / 10));
 
         QMetaObject::invokeMethod(window, "close");
-        settle(window, clock, 5);
+        settle(window, 5);
     }
 
     const auto cell = [](const Stats& s) { return QStringLiteral("%1 / %2").arg(s.median, 6, 'f', 2).arg(s.p95, 6, 'f', 2); };

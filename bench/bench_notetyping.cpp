@@ -14,7 +14,6 @@
 #include "screenlikeframe.h"
 
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMetaObject>
@@ -80,22 +79,9 @@ Window {
 )";
 
 using QuickBench::Stats;
+using QuickBench::settle;
 using QuickBench::statsOf;
-
-void waitForFrame(QQuickWindow* window)
-{
-    QEventLoop loop;
-    const auto connection = QObject::connect(window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
-    window->update();
-    loop.exec();
-    QObject::disconnect(connection);
-}
-
-void settle(QQuickWindow* window, int frames)
-{
-    for (int i = 0; i < frames; ++i)
-        waitForFrame(window);
-}
+using QuickBench::waitForFrame;
 
 void sendKey(QQuickWindow* window, int key, const QString& text)
 {

@@ -144,12 +144,13 @@ Window {
 
 using QuickBench::Stats;
 using QuickBench::statsOf;
+using QuickBench::waitForFrame;
 
 // Times moves from their sending to the first swapped frame synchronised after it.
 class FrameClock : public QObject
 {
 public:
-    explicit FrameClock(QQuickWindow* window) : m_window(window)
+    explicit FrameClock(QQuickWindow* window)
     {
         connect(window, &QQuickWindow::afterSynchronizing, this, [this] { m_synced = m_armed.load(); },
                 Qt::DirectConnection);
@@ -170,16 +171,6 @@ public:
         });
     }
 
-    void waitForFrame()
-    {
-        m_window->update();
-        QEventLoop loop;
-        const auto connection = connect(m_window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit,
-                                        Qt::QueuedConnection);
-        loop.exec();
-        disconnect(connection);
-    }
-
     // Frames swapped since the clock was made.
     int frames() const { return m_frames.load(); }
 
@@ -197,7 +188,6 @@ public:
     }
 
 private:
-    QQuickWindow* m_window;
     QElapsedTimer m_timer;
     QEventLoop m_loop;
     QTimer m_timeout;
@@ -274,7 +264,7 @@ StrokeRun drawStroke(QQuickWindow* window, FrameClock& clock, QUndoStack* undo, 
     run.pointsBefore = activeStrokePoints(window);
     run.shadow = activeStrokeHasShadow(window);
     for (int i = 0; i < 5; ++i)
-        clock.waitForFrame();
+        waitForFrame(window);
     QList<double> times;
     const int framesBefore = clock.frames();
     for (int i = 0; i < moves; ++i) {
@@ -304,7 +294,7 @@ Stats drawFloor(QQuickWindow* window, FrameClock& clock, int moves)
 {
     window->setProperty("floorMode", true);
     for (int i = 0; i < 5; ++i)
-        clock.waitForFrame();
+        waitForFrame(window);
     Path path;
     sendMouse(window, QEvent::MouseButtonPress, path.start());
     QList<double> times;
@@ -342,7 +332,7 @@ int main(int argc, char* argv[])
     window->show();
     FrameClock clock(window);
     for (int i = 0; i < 5; ++i)
-        clock.waitForFrame();
+        waitForFrame(window);
     if (window->rendererInterface()->graphicsApi() != QSGRendererInterface::OpenGL) {
         out << "no OpenGL renderer\n";
         return 1;
@@ -357,7 +347,7 @@ int main(int argc, char* argv[])
     auto document = std::make_unique<Document>(capture);
     QMetaObject::invokeMethod(window, "open", Q_ARG(QVariant, QVariant::fromValue<QObject*>(document.get())));
     for (int i = 0; i < 20; ++i)
-        clock.waitForFrame();
+        waitForFrame(window);
     QUndoStack* undo = document->commandStack()->undoStack();
 
     // A floor run before and after every stroke run: the stroke is compared with the two around it, so

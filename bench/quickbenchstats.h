@@ -2,13 +2,16 @@
 
 #include "uisurfaceformat.h"
 
+#include <QEventLoop>
 #include <QList>
+#include <QQuickWindow>
 #include <QSurfaceFormat>
 #include <QtGlobal>
 
 #include <algorithm>
 
-// What the Qt Quick benchmarks share: their windows' surface and the summary of their timings.
+// What the Qt Quick benchmarks share: their windows' surface, waiting for frames and the summary of their
+// timings.
 namespace QuickBench {
 
 struct Stats
@@ -33,6 +36,23 @@ inline void useSurfaceWithoutVsync()
     QSurfaceFormat format = QSurfaceFormat::defaultFormat();
     format.setSwapInterval(0);
     QSurfaceFormat::setDefaultFormat(format);
+}
+
+// Asks the window for a frame and returns once one has been swapped.
+inline void waitForFrame(QQuickWindow* window)
+{
+    QEventLoop loop;
+    const auto connection = QObject::connect(window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit,
+                                             Qt::QueuedConnection);
+    window->update();
+    loop.exec();
+    QObject::disconnect(connection);
+}
+
+inline void settle(QQuickWindow* window, int frames)
+{
+    for (int i = 0; i < frames; ++i)
+        waitForFrame(window);
 }
 
 }

@@ -164,6 +164,8 @@ Item {
             const before = steadyGrab()
             verifyNothingHeld()
             startDrag(data.dragged)
+            tryVerify(() => findChild(annotations, "annotationLayerSplit").viewsReady, 5000,
+                      "the textures take the layers' place once a frame has carried the split")
             compare(cache("dragBeneathCache").visible, data.beneath)
             compare(cache("dragAboveCache").visible, data.above)
             compare(stage.wrapperOf(ids[data.dragged]).parent, annotations, "the dragged one draws itself")
@@ -243,7 +245,7 @@ Item {
             const difference = fixture.meanDifference(during, atRest)
             verify(difference >= 0 && difference < 0.001, "the export grab is the one at rest: " + difference)
             fixture.setExporting(ExportManager, false)
-            verify(cache("dragBeneathCache").visible && cache("dragAboveCache").visible)
+            tryVerify(() => cache("dragBeneathCache").visible && cache("dragAboveCache").visible, 5000)
         }
 
         // Drags of the view and of the artboard, and a press of nothing, draw every annotation directly.

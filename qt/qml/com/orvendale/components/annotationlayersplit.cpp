@@ -1,5 +1,7 @@
 #include "annotationlayersplit.h"
 
+#include <QQuickWindow>
+
 #include <algorithm>
 
 bool AnnotationLayerSplit::isSplit() const
@@ -15,6 +17,34 @@ bool AnnotationLayerSplit::hasBeneath() const
 bool AnnotationLayerSplit::hasAbove() const
 {
     return m_aboveCount > 0;
+}
+
+bool AnnotationLayerSplit::viewsReady() const
+{
+    return m_viewsReady;
+}
+
+void AnnotationLayerSplit::setViewsReady(bool ready)
+{
+    if (m_viewsReady == ready)
+        return;
+    m_viewsReady = ready;
+    emit viewsReadyChanged();
+}
+
+// Queued: the slot runs on this thread once the frame that carries the split has been synchronized.
+void AnnotationLayerSplit::readyViewsAfterNextSync()
+{
+    QQuickWindow* window = m_layerItem->window();
+    if (!window) {
+        setViewsReady(true);
+        return;
+    }
+    const int split = ++m_splits;
+    m_syncWatch = connect(window, &QQuickWindow::afterSynchronizing, this, [this, split] {
+        disconnect(m_syncWatch);
+        setViewsReady(split == m_splits && isSplit());
+    }, Qt::QueuedConnection);
 }
 
 // The shown children below the ceiling, ordered as the scene graph paints them: by z, then by place.
@@ -65,6 +95,7 @@ void AnnotationLayerSplit::splitAround(const QList<QQuickItem*>& live)
     m_aboveView->stackAfter(order.at(last));
     watchOrder(m_layerItem->childItems() + order.mid(0, first) + order.mid(last + 1));
     emit splitChanged();
+    readyViewsAfterNextSync();
 }
 
 void AnnotationLayerSplit::watchOrder(const QList<QQuickItem*>& items)
@@ -82,6 +113,8 @@ void AnnotationLayerSplit::join(const QList<QQuickItem*>& rows, QQuickItem* rowA
 {
     if (!isSplit())
         return;
+    disconnect(m_syncWatch);
+    setViewsReady(false);
     for (const QMetaObject::Connection& watch : std::as_const(m_watches))
         disconnect(watch);
     m_watches.clear();

@@ -301,6 +301,8 @@ Item {
 
             compositionModel: root.compositionModel
             z: 5000
+            // Out of the scene while it shows nothing: a moved row's overlay then passes no idle sibling nodes.
+            visible: visibleOnFrame && (selectionOverlayVisible || boundingBoxVisible)
 
             SelectionOverlay {
                 id: selectionOverlay
@@ -985,6 +987,7 @@ Item {
         objectName: "dragBeneathCache"
         layerItem: layerSplit.hasBeneath ? beneathLayer : null
         cacheRect: root._dragCacheRect
+        shown: layerSplit.viewsReady
         textureSize: root._dragTextureSize
     }
 
@@ -993,6 +996,7 @@ Item {
         objectName: "dragAboveCache"
         layerItem: layerSplit.hasAbove ? aboveLayer : null
         cacheRect: root._dragCacheRect
+        shown: layerSplit.viewsReady
         textureSize: root._dragTextureSize
     }
 }
