@@ -512,6 +512,14 @@ private:
     int m_shown = 0;
 };
 
+// A transparent full-screen window of the overlay's flags, as the floors measure it.
+void makeOverlayShaped(QQuickWindow& window)
+{
+    window.setColor(Qt::transparent);
+    window.setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint);
+    window.setGeometry(QGuiApplication::primaryScreen()->geometry());
+}
+
 // A full-screen window of the overlay's flags and surface presenting a pre-made image, frame after
 // frame, for `ms`: the same one, or a new one each frame.
 int runPresentFloor(int argc, char* argv[], int ms, bool newImageEveryFrame)
@@ -519,9 +527,7 @@ int runPresentFloor(int argc, char* argv[], int ms, bool newImageEveryFrame)
     QuickBench::useSurfaceWithoutVsync();
     QGuiApplication application(argc, argv);
     QQuickWindow window;
-    window.setColor(Qt::transparent);
-    window.setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint);
-    window.setGeometry(QGuiApplication::primaryScreen()->geometry());
+    makeOverlayShaped(window);
     PremadeImageItem item(window.contentItem(), newImageEveryFrame);
     item.setSize(window.size());
     const QSize nativeSize = window.size() * window.devicePixelRatio();
@@ -548,9 +554,7 @@ int runFloor(int argc, char* argv[], int shows)
     QuickBench::useSurfaceWithoutVsync();
     QGuiApplication application(argc, argv);
     QQuickWindow window;
-    window.setColor(Qt::transparent);
-    window.setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint);
-    window.setGeometry(QGuiApplication::primaryScreen()->geometry());
+    makeOverlayShaped(window);
     window.create();
     pause(500);
     ShowClock clock(&window);
