@@ -2,8 +2,6 @@
 
 #include "encodedbundleentry.h"
 
-class BundlePieceCache;
-
 #include <QByteArray>
 #include <QCborMap>
 #include <QFuture>
@@ -14,6 +12,8 @@ class BundlePieceCache;
 #include <QString>
 
 #include <memory>
+
+class BundlePieceCache;
 
 // Everything one save writes, copied on the document's thread. Copies share data; no pixels or bytes
 // are duplicated, and later edits of the document detach from it.
