@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QAnimationDriver>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QVariantAnimation>
 
 // An animation clock that moves only when the test advances it.
 class ManualAnimationClock : public QAnimationDriver
@@ -16,6 +19,23 @@ public:
         advance();
     }
 
+    // Installs the clock and keeps it running until it goes. With nothing left to animate Qt stops the
+    // clock and counts wall-clock time, and the first tick after it starts again steps the animations
+    // started meanwhile by however long that took; an endless animation keeps the clock from stopping.
+    void installRunning()
+    {
+        install();
+        m_keepRunning.setStartValue(0.0);
+        m_keepRunning.setEndValue(1.0);
+        m_keepRunning.setDuration(1000);
+        m_keepRunning.setLoopCount(-1);
+        m_keepRunning.start();
+        const QDeadlineTimer deadline(5000);
+        while (!isRunning() && !deadline.hasExpired())
+            QCoreApplication::processEvents();
+    }
+
 private:
     qint64 m_elapsed = 0;
+    QVariantAnimation m_keepRunning;
 };

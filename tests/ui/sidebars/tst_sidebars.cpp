@@ -42,7 +42,7 @@ public:
     Q_INVOKABLE void holdAnimationClock()
     {
         m_clock = std::make_unique<ManualAnimationClock>();
-        m_clock->install();
+        m_clock->installRunning();
     }
     Q_INVOKABLE void advanceAnimationClock(int milliseconds)
     {
