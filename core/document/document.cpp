@@ -7,6 +7,7 @@
 #include "documentserializer.h"
 #include "exportcache.h"
 #include "gpuinfo.h"
+#include "itemgrab.h"
 #include "kescaptureformat.h"
 #include "logger.h"
 #include "propertymetadatacollector.h"
@@ -20,7 +21,6 @@
 #include <QJSValueIterator>
 #include <QMetaProperty>
 #include <QQuickItem>
-#include <QQuickItemGrabResult>
 #include <QQuickWindow>
 #include <QThread>
 #include <QThreadPool>
@@ -632,25 +632,20 @@ void Document::saveWithThumbnailAsync(QQuickItem* item, const QString& path)
     const double ratio = item->window() ? item->window()->devicePixelRatio() : 1.0;
     const double scale = qMin(1.0, 2048.0 / (qMax(item->width(), item->height()) * ratio));
     const QSize targetSize(int(item->width() * scale), int(item->height() * scale));
-    const QSharedPointer<QQuickItemGrabResult> grab = item->grabToImage(targetSize);
-    if (!grab) {
+    const bool started = ItemGrab::grab(item, targetSize, this, [this, path](const QImage& image) {
+        m_thumbnailImage = image;
+        m_thumbnailFromFrame = false;
+        m_isCapturingThumbnail = false;
+        emit isCapturingThumbnailChanged();
+        saveAsync(path);
+    });
+    if (!started) {
         KLOG_WARN(kCategory, QStringLiteral("grabToImage returned null, falling back to raw frame"));
         m_isCapturingThumbnail = false;
         emit isCapturingThumbnailChanged();
         takeCurrentFrameAsThumbnail();
         saveAsync(path);
-        return;
     }
-    connect(
-        grab.data(), &QQuickItemGrabResult::ready, this,
-        [this, grab, path] {
-            m_thumbnailImage = grab->image();
-            m_thumbnailFromFrame = false;
-            m_isCapturingThumbnail = false;
-            emit isCapturingThumbnailChanged();
-            saveAsync(path);
-        },
-        Qt::SingleShotConnection);
 }
 
 // The frame is decoded by the writer: a 4K decode has no place on the GUI thread.

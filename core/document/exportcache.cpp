@@ -2,13 +2,13 @@
 
 #include "documentcommandstack.h"
 #include "imageencoder.h"
+#include "itemgrab.h"
 #include "logger.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QQuickItem>
-#include <QQuickItemGrabResult>
 #include <QQuickWindow>
 #include <QTimer>
 #include <QUndoStack>
@@ -165,8 +165,9 @@ void ExportCache::dispatchGrab(QQuickItem* item, const ImageKey& key)
                               .arg(key.dpiMultiplier, 0, 'g', 6)
                               .arg(target.width())
                               .arg(target.height()));
-    const QSharedPointer<QQuickItemGrabResult> result = item->grabToImage(target);
-    if (!result) {
+    const bool started = ItemGrab::grab(item, target, this,
+                                        [this, key](const QImage& image) { completeGrab(key, image); });
+    if (!started) {
         KLOG_ERROR(kCategory, QStringLiteral("grabToImage returned null"));
         const QList<ErrorCallback> errors = findInFlight(key)->errorCallbacks;
         removeInFlight(key);
@@ -174,11 +175,7 @@ void ExportCache::dispatchGrab(QQuickItem* item, const ImageKey& key)
             error(QStringLiteral("grabToImage returned null"));
         if (m_inFlight.isEmpty())
             emit busyChanged();
-        return;
     }
-    connect(
-        result.data(), &QQuickItemGrabResult::ready, this,
-        [this, result, key] { completeGrab(key, result->image()); }, Qt::SingleShotConnection);
 }
 
 void ExportCache::completeGrab(const ImageKey& key, const QImage& grabbed)

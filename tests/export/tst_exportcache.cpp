@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMetaMethod>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -39,6 +40,17 @@ ExportCache::FileCallback collectFile(Received& received)
         received.paths.append(path);
         received.images.append(image);
     };
+}
+
+// Whether anything listens to a signal of the object: a grab listens to its window until it is done.
+bool isConnected(const QObject* object, const QMetaMethod& signal)
+{
+    struct Access : QObject
+    {
+        using QObject::isSignalConnected;
+    };
+    const auto connected = &Access::isSignalConnected;
+    return (object->*connected)(signal);
 }
 
 QColor topLeftOf(const QImage& image)
@@ -308,6 +320,24 @@ private slots:
         m_window->item()->update();
         QSignalSpy swapped(m_window->window(), &QQuickWindow::frameSwapped);
         QVERIFY(swapped.wait(5000));
+        QTest::qWait(50);
+        QVERIFY(received.images.isEmpty());
+        QVERIFY(received.errors.isEmpty());
+    }
+
+    // The scene graph renders into a grab straight from its render thread while the GUI thread runs
+    // on, so a grab whose document closes before it is done goes on until it is; nothing is called.
+    void aGrabOutlivesItsDocumentUntilItIsDone()
+    {
+        const QMetaMethod rendered = QMetaMethod::fromSignal(&QQuickWindow::afterRendering);
+        QVERIFY(!isConnected(m_window->window(), rendered));
+        Received received;
+        m_document->exportCache()->requestImage(m_window->item(), {1.0, 1.0}, collectImage(received),
+                                                collectError(received));
+        QVERIFY(isConnected(m_window->window(), rendered));
+        m_document.reset();
+        QVERIFY(isConnected(m_window->window(), rendered));
+        QTRY_VERIFY(!isConnected(m_window->window(), rendered));
         QTest::qWait(50);
         QVERIFY(received.images.isEmpty());
         QVERIFY(received.errors.isEmpty());
