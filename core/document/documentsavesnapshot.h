@@ -14,6 +14,7 @@
 #include <memory>
 
 class BundlePieceCache;
+class DocumentSaveCache;
 
 // Everything one save writes, copied on the document's thread. Copies share data; no pixels or bytes
 // are duplicated, and later edits of the document detach from it.
@@ -42,6 +43,8 @@ struct DocumentSaveSnapshot
     // Without a thumbnail image, the frame file the writer makes it from, off the document's thread.
     QString thumbnailFramePath;
     QSize thumbnailFrameSize{-1, -1};
+    // What the document's saves keep for the next one; without it, nothing is kept.
+    std::shared_ptr<DocumentSaveCache> saveCache;
     // Frames the capture describes; a save that cannot write them all is refused.
     int frameCount = 0;
     bool hasCaptureData = false;
