@@ -1,6 +1,7 @@
 #pragma once
 
 #include "encodedbundleentry.h"
+#include "ziparchive.h"
 
 #include <QByteArray>
 #include <QCborMap>
@@ -40,6 +41,9 @@ struct DocumentSaveSnapshot
     // Futures of assets still being encoded are waited for by the writer, off the document's thread.
     QMap<QString, QFuture<QByteArray>> assetFiles;
     QImage thumbnail;
+    // The thumbnail's entry, made on the pool from the image from the moment the snapshot is taken;
+    // canceled (as a future made empty is) where the writer makes it itself.
+    QFuture<ZipArchive::PreparedEntry> thumbnailEntry;
     // Without a thumbnail image, the frame file the writer makes it from, off the document's thread.
     QString thumbnailFramePath;
     QSize thumbnailFrameSize{-1, -1};

@@ -576,7 +576,7 @@ QByteArray encodeThumbnailImage(const QImage& image);
 // The cache keeps the last entry made: saves without an editor item take the same kept picture of the
 // frame again and again.
 ZipArchive::PreparedEntry prepareThumbnail(const QImage& image, const QString& framePath, const QSize& frameSize,
-                                           DocumentSaveCache* cache)
+                                           const std::shared_ptr<DocumentSaveCache>& cache)
 {
     const QImage picture = image.isNull() && !framePath.isEmpty()
         ? CaptureStorage::readFrameFitted(framePath, frameSize, kThumbnailMaxSide)
@@ -773,6 +773,11 @@ DocumentSaveSnapshot DocumentSerializer::createSaveSnapshot(Document* document, 
         snapshot.assetData = assets->toCbor();
         snapshot.assetFiles = assets->getAssetFileSnapshot();
     }
+    // Encoding the thumbnail is the longest step of a save from the editor: it starts here, while the
+    // writer is still on its way. Not earlier: the annotations' entries above share the pool.
+    if (!thumbnail.isNull())
+        snapshot.thumbnailEntry = QtConcurrent::run(QThreadPool::globalInstance(), prepareThumbnail, thumbnail,
+                                                    QString(), QSize(), snapshot.saveCache);
     snapshot.isValid = true;
     return snapshot;
 }
@@ -852,11 +857,10 @@ bool DocumentSerializer::writeEntries(ZipArchive& archive, QFileDevice& file, co
                                       QList<WrittenEntry>& written)
 {
     // The longest work is queued first; the small manifest is prepared here meanwhile.
-    QFuture<ZipArchive::PreparedEntry> thumbnail = QtConcurrent::run(
-        QThreadPool::globalInstance(), [image = snapshot.thumbnail, path = snapshot.thumbnailFramePath,
-                                        size = snapshot.thumbnailFrameSize, cache = snapshot.saveCache] {
-            return prepareThumbnail(image, path, size, cache.get());
-        });
+    QFuture<ZipArchive::PreparedEntry> thumbnail = snapshot.thumbnailEntry;
+    if (thumbnail.isCanceled())
+        thumbnail = QtConcurrent::run(QThreadPool::globalInstance(), prepareThumbnail, snapshot.thumbnail,
+                                      snapshot.thumbnailFramePath, snapshot.thumbnailFrameSize, snapshot.saveCache);
     // Copies: a failed write returns before every entry is in.
     QFuture<ZipArchive::PreparedEntry> annotations =
         QtConcurrent::run(QThreadPool::globalInstance(), [map = snapshot.compositionData, entries = snapshot.annotationEntries,
