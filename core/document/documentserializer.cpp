@@ -12,6 +12,7 @@
 #include "jpegwriter.h"
 #include "kescaptureformat.h"
 #include "logger.h"
+#include "replacedfile.h"
 #include "stateserializer.h"
 #include "ziparchive.h"
 
@@ -622,15 +623,10 @@ bool syncFile(const QString& path, int flags)
 // New documents get the permissions an ordinary new file would; a replaced one keeps its own mode
 // bits exactly (the permissions Qt reports also say what the current user may do, which for root
 // would add write access).
-void applyTargetPermissions(QFileDevice& file, const QString& targetPath)
+void applyTargetPermissions(QFileDevice& file, const ReplacedFile& target)
 {
-    const QByteArray encoded = QFile::encodeName(targetPath);
-    struct stat target {};
-    if (::stat(encoded.constData(), &target) == 0) {
-        ::fchmod(file.handle(), target.st_mode & 07777);
-        return;
-    }
-    ::fchmod(file.handle(), 0644);
+    const int mode = target.mode();
+    ::fchmod(file.handle(), mode >= 0 ? mode : 0644);
 }
 
 // A link is saved through: the file it points at is replaced, the link stays.
@@ -816,7 +812,8 @@ bool DocumentSerializer::saveDocument(const DocumentSaveSnapshot& snapshot, cons
                                   .arg(targetPath, temporary.errorString()));
         return fail(QStringLiteral("Failed to create temporary archive"));
     }
-    applyTargetPermissions(temporary, targetPath);
+    ReplacedFile replaced(targetPath);
+    applyTargetPermissions(temporary, replaced);
 
     QList<WrittenEntry> written;
     {
@@ -846,6 +843,7 @@ bool DocumentSerializer::saveDocument(const DocumentSaveSnapshot& snapshot, cons
     temporary.setAutoRemove(false);
     if (!syncFile(folder, O_RDONLY | O_DIRECTORY))
         KLOG_WARN(kCategory, QStringLiteral("Failed to sync save directory after replacement"));
+    replaced.closeOnPool();
 
     KLOG_INFO(kCategory, QStringLiteral("Document saved successfully"));
     return true;
