@@ -13,7 +13,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFile>
 #include <QImage>
@@ -25,6 +24,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <ctime>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,6 +33,15 @@
 namespace {
 
 using Entries = QList<QPair<QString, QByteArray>>;
+
+// The CPU time this thread has used: unlike the wall clock, other work on a loaded machine does not
+// stretch it.
+double threadCpuMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1.0e6;
+}
 
 QByteArray cbor(const QCborMap& map)
 {
@@ -298,8 +308,7 @@ private slots:
         const QString path = m_dir.filePath(QStringLiteral("many.kescapture"));
         QVERIFY(writeArchive(path, entries));
 
-        QElapsedTimer timer;
-        timer.start();
+        const double before = threadCpuMilliseconds();
         ZipArchive archive;
         QVERIFY(archive.openForReading(path));
         QCOMPARE(archive.entryNames().size(), 5002);
@@ -307,7 +316,8 @@ private slots:
             QCOMPARE(archive.readEntry(QStringLiteral("assets/extra-%1.png").arg(index)), QByteArray("x"));
         Document document(new CaptureModel);
         QVERIFY(load(document, path).loaded);
-        QVERIFY2(timer.elapsed() < 500, qPrintable(QString::number(timer.elapsed())));
+        const double used = threadCpuMilliseconds() - before;
+        QVERIFY2(used < 500, qPrintable(QStringLiteral("%1 ms").arg(used)));
     }
 
     // A capture without frames is saved so that its own loader opens it, and files written before
@@ -472,32 +482,15 @@ private slots:
         QDir(foreign).removeRecursively();
     }
 
-    // Closing a document with many annotations deletes them once each, in linear time.
+    // Closing a document with many annotations deletes them once each, in linear time: ten times the
+    // annotations take about ten times as long (a quadratic close would take a hundred).
     void manyAnnotationsCloseQuickly()
     {
-        QCborArray records;
-        QCborArray order;
-        for (int index = 0; index < 50000; ++index) {
-            QCborMap record;
-            record.insert(QStringLiteral("id"), QString::number(index));
-            record.insert(QStringLiteral("annotation"), QCborMap{{QStringLiteral("type"), QStringLiteral("line")}});
-            records.append(record);
-            order.append(QString::number(index));
-        }
-        QCborMap bundle;
-        bundle.insert(QStringLiteral("annotations"), records);
-        bundle.insert(QStringLiteral("annotationOrder"), order);
-        bundle.insert(QStringLiteral("version"), 1);
-        const QString path = m_dir.filePath(QStringLiteral("crowded.kescapture"));
-        QVERIFY(writeArchive(path, {{QStringLiteral("manifest.cbor"), cbor(manifest())},
-                                    {QStringLiteral("annotations.cbor"), cbor(bundle)}}));
-        auto document = std::make_unique<Document>(new CaptureModel);
-        QVERIFY(load(*document, path).loaded);
-        QCOMPARE(document->compositionModel()->rowCount(), 50000);
-        QElapsedTimer timer;
-        timer.start();
-        document.reset();
-        QVERIFY2(timer.elapsed() < 1000, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
+        const double few = closingMilliseconds(5000);
+        const double many = closingMilliseconds(50000);
+        QVERIFY(few >= 0 && many >= 0);
+        QVERIFY2(many < 40 * std::max(few, 1.0),
+                 qPrintable(QStringLiteral("5,000 in %1 ms, 50,000 in %2 ms").arg(few).arg(many)));
     }
 
     // Frame files are extracted only when the disk has room for them: a full disk fails the open
@@ -538,6 +531,34 @@ private slots:
     }
 
 private:
+    // Loads a document of count annotations and returns the CPU time its closing takes, or -1.
+    double closingMilliseconds(int count)
+    {
+        QCborArray records;
+        QCborArray order;
+        for (int index = 0; index < count; ++index) {
+            QCborMap record;
+            record.insert(QStringLiteral("id"), QString::number(index));
+            record.insert(QStringLiteral("annotation"), QCborMap{{QStringLiteral("type"), QStringLiteral("line")}});
+            records.append(record);
+            order.append(QString::number(index));
+        }
+        QCborMap bundle;
+        bundle.insert(QStringLiteral("annotations"), records);
+        bundle.insert(QStringLiteral("annotationOrder"), order);
+        bundle.insert(QStringLiteral("version"), 1);
+        const QString path = m_dir.filePath(QStringLiteral("crowded-%1.kescapture").arg(count));
+        if (!writeArchive(path, {{QStringLiteral("manifest.cbor"), cbor(manifest())},
+                                 {QStringLiteral("annotations.cbor"), cbor(bundle)}}))
+            return -1;
+        auto document = std::make_unique<Document>(new CaptureModel);
+        if (!load(*document, path).loaded || document->compositionModel()->rowCount() != count)
+            return -1;
+        const double before = threadCpuMilliseconds();
+        document.reset();
+        return threadCpuMilliseconds() - before;
+    }
+
     QTemporaryDir m_dir;
 };
 
