@@ -34,6 +34,22 @@ QList<QSize> windowSizes(const QString& title)
     return sizes;
 }
 
+// The size of the window the window manager has made active, as it lists it.
+QSize activeWindowSize()
+{
+    bool ok = false;
+    const qulonglong active = commandOutput(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).trimmed().toULongLong(&ok);
+    if (!ok)
+        return {};
+    const QStringList lines = commandOutput(QStringLiteral("wmctrl"), {QStringLiteral("-lG")}).split(QLatin1Char('\n'));
+    for (const QString& line : lines) {
+        const QStringList fields = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (fields.size() >= 6 && fields.at(0).toULongLong(nullptr, 16) == active)
+            return QSize(fields.at(4).toInt(), fields.at(5).toInt());
+    }
+    return {};
+}
+
 }
 
 // The real program captured by its hotkey: started on Xvfb with openbox and seeded settings, Super+Shift+1
@@ -145,7 +161,8 @@ private slots:
                                   qPrintable(program.output().mid(before)), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(windowSizes(QString()).contains(QSize(1728, 972)), 10000);
 
-        // Holding Super+Q for 2 s in that editor quits.
+        // Holding Super+Q for 2 s in that editor quits. Keys go to the active window: wait until it is the editor.
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowSize(), QSize(1728, 972), 10000);
         QVERIFY(xdotool({QStringLiteral("keydown"), QStringLiteral("super+q")}));
         QTest::qWait(2000);
         QVERIFY(xdotool({QStringLiteral("keyup"), QStringLiteral("q")}));

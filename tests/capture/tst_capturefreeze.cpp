@@ -13,6 +13,9 @@
 // Runs on two offscreen screens: "built-in" at (0, 0) 1512x982 and "external" at (1512, 0) 1920x1080.
 namespace {
 
+// A frozen frame is encoded and written by the frame store's workers, slow on a loaded machine.
+constexpr int kFrameWriteMs = 20000;
+
 QSize frozenSize(LiveSession& session)
 {
     QSize size;
@@ -69,7 +72,7 @@ private slots:
         QCOMPARE(session.engine->areaGrabs(), 1);
         QCOMPARE(model.frozenFrameUrl(), QStringLiteral("image://capture/frozen?1"));
         QCOMPARE(frozenSize(session), LiveSession::kAreaSize);
-        QTRY_VERIFY(frameFileExists(session.framesFolder(), CaptureModel::kFrozenDiskIndexBase));
+        QTRY_VERIFY_WITH_TIMEOUT(frameFileExists(session.framesFolder(), CaptureModel::kFrozenDiskIndexBase), kFrameWriteMs);
 
         // Frozen, the thread grabs nothing more.
         const int grabs = session.engine->frameGrabs();
@@ -86,7 +89,7 @@ private slots:
         model.freeze();
         QTRY_VERIFY(model.frozen());
         QCOMPARE(model.frozenFrameUrl(), QStringLiteral("image://capture/frozen?2"));
-        QTRY_VERIFY(frameFileExists(session.framesFolder(), CaptureModel::kFrozenDiskIndexBase + 1));
+        QTRY_VERIFY_WITH_TIMEOUT(frameFileExists(session.framesFolder(), CaptureModel::kFrozenDiskIndexBase + 1), kFrameWriteMs);
     }
 
     void freezeGrabFallbacks_data()

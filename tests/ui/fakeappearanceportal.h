@@ -1,17 +1,25 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusContext>
 #include <QDBusMessage>
+#include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QObject>
+#include <QTest>
 #include <QThread>
 
 #include <atomic>
+#include <memory>
 
 // Stands in for the desktop portal's Settings interface on the bus at an address, through a connection of
 // its own: answers Read for the appearance colour scheme and announces changes with SettingChanged. It
 // answers on a thread of its own, so that a blocking call from the test's thread gets its reply.
+// Publishing and withdrawing return once the test's session bus connection has seen the change: Qt
+// applies a name's owner changes in the order they arrive, so one still queued from an earlier
+// withdrawal would otherwise overwrite the owner a new subscriber has just looked up, and the
+// subscriber would drop every later signal of the portal.
 class FakeAppearancePortal : public QObject, protected QDBusContext
 {
     Q_OBJECT
@@ -20,7 +28,12 @@ class FakeAppearancePortal : public QObject, protected QDBusContext
 public:
     explicit FakeAppearancePortal(const QString& busAddress)
         : m_bus(QDBusConnection::connectToBus(busAddress, connectionName()))
+        , m_ownerSeen(std::make_unique<QDBusServiceWatcher>(serviceName(), QDBusConnection::sessionBus()))
     {
+        QObject::connect(m_ownerSeen.get(), &QDBusServiceWatcher::serviceOwnerChanged, m_ownerSeen.get(),
+                         [this](const QString&, const QString&, const QString& owner) { m_seenOwner = owner; });
+        // A call answered after the watch's match rule was sent: the bus has the rule from here on.
+        QDBusConnection::sessionBus().interface()->isServiceRegistered(serviceName());
         moveToThread(&m_thread);
         m_thread.start();
     }
@@ -36,12 +49,13 @@ public:
     bool publish()
     {
         return m_bus.registerObject(objectPath(), this, QDBusConnection::ExportAllSlots)
-               && m_bus.registerService(serviceName());
+               && m_bus.registerService(serviceName()) && ownerSeen(m_bus.baseService());
     }
 
     void withdraw()
     {
-        m_bus.unregisterService(serviceName());
+        if (m_bus.unregisterService(serviceName()))
+            ownerSeen(QString());
         m_bus.unregisterObject(objectPath());
     }
 
@@ -75,7 +89,14 @@ public slots:
 private:
     static QString connectionName() { return QStringLiteral("fake-appearance-portal"); }
 
+    bool ownerSeen(const QString& owner)
+    {
+        return QTest::qWaitFor([&] { return m_seenOwner == owner; }, 5000);
+    }
+
     QDBusConnection m_bus;
+    std::unique_ptr<QDBusServiceWatcher> m_ownerSeen;
+    QString m_seenOwner;
     QThread m_thread;
     std::atomic<uint> m_scheme = 0;
 };

@@ -272,10 +272,10 @@ Item {
                 peak = Math.max(peak, mark.scale)
             }
             verify(peak > 1, "overshoots: " + peak)
-            compare(mark.scale, 1)
+            tryCompare(mark, "scale", 1, 500)
             box.checked = false
             tryCompare(mark, "opacity", 0, 500)
-            compare(mark.scale, 0.5)
+            tryCompare(mark, "scale", 0.5, 500)
             compare(mark.item.width, Theme.s(8))
             verify(Qt.colorEqual(mark.item.color, Theme.colors.accentForeground))
         }

@@ -211,7 +211,8 @@ Item {
             compare(icon().height, 0)
             compare(icon().visible, false)
             const content = findChild(button, "toolBarButtonContent")
-            compare(content.width, data.side, "the hidden icon takes no room")
+            // The content follows the label's size a frame later.
+            tryCompare(content, "width", data.side, 1000, "the hidden icon takes no room")
             const text = label.children[0]
             verify(text.fontInfo.pixelSize < Theme.s(12) && text.contentWidth <= data.side + 1, "shrunk to fit: " + text.contentWidth)
         }
