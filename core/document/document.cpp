@@ -4,6 +4,7 @@
 #include "annotationclipboardmanager.h"
 #include "annotationfactory.h"
 #include "assetmanager.h"
+#include "documentsavecache.h"
 #include "documentserializer.h"
 #include "exportcache.h"
 #include "gpuinfo.h"
@@ -69,6 +70,7 @@ Document::Document(CaptureModel* captureModel, QObject* parent)
     , m_windowChrome(defaultWindowChrome())
     , m_createdAt(QDateTime::currentDateTime())
     , m_modifiedAt(m_createdAt)
+    , m_saveCache(std::make_shared<DocumentSaveCache>())
     , m_captureModel(captureModel)
 {
     m_compositionModel = new CompositionModel(captureModel, this);

@@ -25,9 +25,12 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
+
 class Annotation;
 class AnnotationClipboardManager;
 class AssetManager;
+class DocumentSaveCache;
 class ExportCache;
 
 // The editable document built around one capture: its settings (title, canvas, artboard, padding,
@@ -316,6 +319,9 @@ public:
         m_thumbnailFromFrame = false;
     }
     QImage thumbnailImage() const { return m_thumbnailImage; }
+    // What this document's saves keep for the next; the documents of one run share one.
+    std::shared_ptr<DocumentSaveCache> saveCache() const { return m_saveCache; }
+    void shareSaveCache(const std::shared_ptr<DocumentSaveCache>& cache) { m_saveCache = cache; }
     Q_INVOKABLE bool hasThumbnail() const;
     bool canContinueInitialSaveInBackground() const;
     Q_INVOKABLE void saveWithThumbnailAsync(QQuickItem* item, const QString& path = QString());
@@ -483,6 +489,7 @@ private:
     QString m_pendingSavePath;
     int m_savedContentVersion = 0;
     int m_savedUndoIndex = 0;
+    std::shared_ptr<DocumentSaveCache> m_saveCache;
     CaptureModel* m_captureModel = nullptr;
     CompositionModel* m_compositionModel = nullptr;
     DocumentCommandStack* m_commandStack = nullptr;

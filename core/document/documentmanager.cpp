@@ -4,6 +4,7 @@
 #include "capturestorage.h"
 #include "document.h"
 #include "documentcommandstack.h"
+#include "documentsavecache.h"
 #include "documentserializer.h"
 #include "exportactivity.h"
 #include "logger.h"
@@ -21,11 +22,12 @@ const QString kCategory = QStringLiteral("DocumentManager");
 DocumentManager::DocumentManager(CrossPlatformManager* platform, QObject* parent)
     : QObject(parent)
     , m_platform(platform)
+    , m_saveCache(std::make_shared<DocumentSaveCache>())
 {
     // What crashed or killed runs left behind: frame folders and temporaries of interrupted saves.
     CaptureStorage::removeAbandonedFrameFolders();
     const QString captures = DocumentSerializer::getDefaultCapturesDirectory();
-    if (!captures.isEmpty())
+    if (!captures.isEmpty() && m_saveCache->markLookedThrough(captures))
         DocumentSerializer::removeStaleTemporaries(captures);
     KLOG_INFO(kCategory, QStringLiteral("DocumentManager initialized"));
 }
@@ -40,7 +42,9 @@ DocumentManager::~DocumentManager()
 // The capture model is made without a parent; the document takes it over.
 Document* DocumentManager::newDocument()
 {
-    return new Document(new CaptureModel(m_platform, nullptr), this);
+    auto* document = new Document(new CaptureModel(m_platform, nullptr), this);
+    document->shareSaveCache(m_saveCache);
+    return document;
 }
 
 Document* DocumentManager::createDocument()

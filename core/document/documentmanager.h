@@ -7,8 +7,11 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <memory>
+
 class CrossPlatformManager;
 class Document;
+class DocumentSaveCache;
 class ExportActivity;
 
 // Owns every open document: creates, opens and imports them, keeps the current one, closes them
@@ -67,6 +70,8 @@ private:
     static bool isCapturing(const Document* document);
 
     CrossPlatformManager* m_platform = nullptr;
+    // Shared by every document made here: a folder is looked through once a run.
+    const std::shared_ptr<DocumentSaveCache> m_saveCache;
     QList<Document*> m_documents;
     Document* m_currentDocument = nullptr;
     QHash<Document*, QString> m_saveErrors;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "encodedbundleentry.h"
+#include "ziparchive.h"
 
 #include <QByteArray>
 #include <QCborMap>
@@ -14,6 +15,7 @@
 #include <memory>
 
 class BundlePieceCache;
+class DocumentSaveCache;
 
 // Everything one save writes, copied on the document's thread. Copies share data; no pixels or bytes
 // are duplicated, and later edits of the document detach from it.
@@ -39,9 +41,14 @@ struct DocumentSaveSnapshot
     // Futures of assets still being encoded are waited for by the writer, off the document's thread.
     QMap<QString, QFuture<QByteArray>> assetFiles;
     QImage thumbnail;
+    // The thumbnail's entry, made on the pool from the image from the moment the snapshot is taken;
+    // canceled (as a future made empty is) where the writer makes it itself.
+    QFuture<ZipArchive::PreparedEntry> thumbnailEntry;
     // Without a thumbnail image, the frame file the writer makes it from, off the document's thread.
     QString thumbnailFramePath;
     QSize thumbnailFrameSize{-1, -1};
+    // What the document's saves keep for the next one; without it, nothing is kept.
+    std::shared_ptr<DocumentSaveCache> saveCache;
     // Frames the capture describes; a save that cannot write them all is refused.
     int frameCount = 0;
     bool hasCaptureData = false;

@@ -8,9 +8,11 @@
 #include "capturestorage.h"
 #include "compositionmodel.h"
 #include "document.h"
+#include "documentsavecache.h"
 #include "jpegwriter.h"
 #include "kescaptureformat.h"
 #include "logger.h"
+#include "replacedfile.h"
 #include "stateserializer.h"
 #include "ziparchive.h"
 
@@ -34,7 +36,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <mutex>
 #include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -573,30 +574,26 @@ ZipArchive::PreparedEntry prepareAnnotationSection(const QList<std::shared_ptr<c
 QByteArray encodeThumbnailImage(const QImage& image);
 
 // The thumbnail entry from the image, or else from the frame file, decoded here; invalid without either.
-// The last entry made is kept by the picture it was made from (a picture's cache key changes with its
-// pixels): saves without an editor item take the same kept picture of the frame again and again.
-ZipArchive::PreparedEntry prepareThumbnail(const QImage& image, const QString& framePath, const QSize& frameSize)
+// The cache keeps the last entry made: saves without an editor item take the same kept picture of the
+// frame again and again.
+ZipArchive::PreparedEntry prepareThumbnail(const QImage& image, const QString& framePath, const QSize& frameSize,
+                                           const std::shared_ptr<DocumentSaveCache>& cache)
 {
-    static std::mutex mutex;
-    static qint64 lastKey = 0;
-    static ZipArchive::PreparedEntry last;
     const QImage picture = image.isNull() && !framePath.isEmpty()
         ? CaptureStorage::readFrameFitted(framePath, frameSize, kThumbnailMaxSide)
         : image;
     if (picture.isNull())
         return {};
-    {
-        const std::lock_guard lock(mutex);
-        if (last.isValid && lastKey == picture.cacheKey())
-            return last;
+    if (cache) {
+        if (std::optional<ZipArchive::PreparedEntry> kept = cache->thumbnailEntry(picture.cacheKey()))
+            return *kept;
     }
     const QByteArray bytes = encodeThumbnailImage(picture);
     if (bytes.isEmpty())
         return {};
     const ZipArchive::PreparedEntry entry = ZipArchive::prepareEntry(bytes, ZipArchive::StoredLevel);
-    const std::lock_guard lock(mutex);
-    lastKey = picture.cacheKey();
-    last = entry;
+    if (cache)
+        cache->keepThumbnailEntry(picture.cacheKey(), entry);
     return entry;
 }
 
@@ -626,15 +623,10 @@ bool syncFile(const QString& path, int flags)
 // New documents get the permissions an ordinary new file would; a replaced one keeps its own mode
 // bits exactly (the permissions Qt reports also say what the current user may do, which for root
 // would add write access).
-void applyTargetPermissions(QFileDevice& file, const QString& targetPath)
+void applyTargetPermissions(QFileDevice& file, const ReplacedFile& target)
 {
-    const QByteArray encoded = QFile::encodeName(targetPath);
-    struct stat target {};
-    if (::stat(encoded.constData(), &target) == 0) {
-        ::fchmod(file.handle(), target.st_mode & 07777);
-        return;
-    }
-    ::fchmod(file.handle(), 0644);
+    const int mode = target.mode();
+    ::fchmod(file.handle(), mode >= 0 ? mode : 0644);
 }
 
 // A link is saved through: the file it points at is replaced, the link stays.
@@ -756,6 +748,7 @@ DocumentSaveSnapshot DocumentSerializer::createSaveSnapshot(Document* document, 
         snapshot.annotationEntries = composition->bundleEntries();
         snapshot.annotationPieces = composition->bundlePieceCache();
     }
+    snapshot.saveCache = document->saveCache();
     snapshot.thumbnail = thumbnail;
     if (capture) {
         snapshot.hasCaptureData = true;
@@ -776,6 +769,11 @@ DocumentSaveSnapshot DocumentSerializer::createSaveSnapshot(Document* document, 
         snapshot.assetData = assets->toCbor();
         snapshot.assetFiles = assets->getAssetFileSnapshot();
     }
+    // Encoding the thumbnail is the longest step of a save from the editor: it starts here, while the
+    // writer is still on its way. Not earlier: the annotations' entries above share the pool.
+    if (!thumbnail.isNull())
+        snapshot.thumbnailEntry = QtConcurrent::run(QThreadPool::globalInstance(), prepareThumbnail, thumbnail,
+                                                    QString(), QSize(), snapshot.saveCache);
     snapshot.isValid = true;
     return snapshot;
 }
@@ -806,14 +804,16 @@ bool DocumentSerializer::saveDocument(const DocumentSaveSnapshot& snapshot, cons
 
     // The archive is written, checked and synced through the handle that reserved the name; the name is
     // used again only by the rename. Until then the file is removed on every way out.
-    removeStaleTemporaries(folder);
+    if (!snapshot.saveCache || snapshot.saveCache->markLookedThrough(folder))
+        removeStaleTemporaries(folder);
     QTemporaryFile temporary(targetPath + QStringLiteral(".tmp.XXXXXX"));
     if (!temporary.open()) {
         KLOG_ERROR(kCategory, QStringLiteral("Failed to create temporary archive beside %1: %2")
                                   .arg(targetPath, temporary.errorString()));
         return fail(QStringLiteral("Failed to create temporary archive"));
     }
-    applyTargetPermissions(temporary, targetPath);
+    ReplacedFile replaced(targetPath);
+    applyTargetPermissions(temporary, replaced);
 
     QList<WrittenEntry> written;
     {
@@ -843,6 +843,7 @@ bool DocumentSerializer::saveDocument(const DocumentSaveSnapshot& snapshot, cons
     temporary.setAutoRemove(false);
     if (!syncFile(folder, O_RDONLY | O_DIRECTORY))
         KLOG_WARN(kCategory, QStringLiteral("Failed to sync save directory after replacement"));
+    replaced.closeOnPool();
 
     KLOG_INFO(kCategory, QStringLiteral("Document saved successfully"));
     return true;
@@ -854,9 +855,10 @@ bool DocumentSerializer::writeEntries(ZipArchive& archive, QFileDevice& file, co
                                       QList<WrittenEntry>& written)
 {
     // The longest work is queued first; the small manifest is prepared here meanwhile.
-    QFuture<ZipArchive::PreparedEntry> thumbnail = QtConcurrent::run(QThreadPool::globalInstance(), prepareThumbnail,
-                                                                     snapshot.thumbnail, snapshot.thumbnailFramePath,
-                                                                     snapshot.thumbnailFrameSize);
+    QFuture<ZipArchive::PreparedEntry> thumbnail = snapshot.thumbnailEntry;
+    if (thumbnail.isCanceled())
+        thumbnail = QtConcurrent::run(QThreadPool::globalInstance(), prepareThumbnail, snapshot.thumbnail,
+                                      snapshot.thumbnailFramePath, snapshot.thumbnailFrameSize, snapshot.saveCache);
     // Copies: a failed write returns before every entry is in.
     QFuture<ZipArchive::PreparedEntry> annotations =
         QtConcurrent::run(QThreadPool::globalInstance(), [map = snapshot.compositionData, entries = snapshot.annotationEntries,
@@ -1013,18 +1015,9 @@ QByteArray encodeThumbnailImage(const QImage& image)
 
 // A save killed before its rename leaves "<document>.tmp.XXXXXX" beside the document where the file
 // system has no anonymous temporary files; nothing else ever removes them. Only a killed run leaves them,
-// so each folder is looked through once a run.
+// so a save looks through its folder only the first time its cache names it.
 void DocumentSerializer::removeStaleTemporaries(const QString& folder)
 {
-    static std::mutex mutex;
-    static QSet<QString> lookedThrough;
-    {
-        const std::lock_guard lock(mutex);
-        const QString key = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-        if (lookedThrough.contains(key))
-            return;
-        lookedThrough.insert(key);
-    }
     const QDateTime cutoff = QDateTime::currentDateTime().addDays(-1);
     const QFileInfoList candidates = QDir(folder).entryInfoList(
         {QStringLiteral("*") + KescaptureFormat::extension() + QStringLiteral(".tmp.??????")},

@@ -37,8 +37,7 @@ public:
     bool loadDocument(Document* document, const QString& filePath);
 
     static QString getDefaultCapturesDirectory();
-    // Removes temporary archives of interrupted saves, older than a day, from a save folder; the first
-    // call for a folder in a run does, later ones return at once.
+    // Removes temporary archives of interrupted saves, older than a day, from a save folder.
     static void removeStaleTemporaries(const QString& folder);
     static QString generateCaptureBaseName(const QDateTime& time);
     static QString generateCaptureFilename(const QDateTime& time);
