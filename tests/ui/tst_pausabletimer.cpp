@@ -42,14 +42,14 @@ void TestPausableTimer::initTestCase()
 {
     QVERIFY(UiTest::usePrivateConfig(m_config));
     m_clock = std::make_unique<ManualAnimationClock>();
-    m_clock->install();
+    // With only pauses running Qt would wait on a wall-clock timer; the running clock keeps ticking, as
+    // in the scenes that use the timer.
+    m_clock->installRunning();
 }
 
 void TestPausableTimer::init()
 {
     m_engine = UiTest::makeEngine();
-    // With only pauses running, Qt waits on a wall-clock timer; a running animation keeps the animation
-    // clock ticking, as the scenes that use the timer do.
     m_fixture = UiTest::createFromQml(*m_engine, R"(
 import QtQuick
 import com.orvendale.components
@@ -66,7 +66,6 @@ Item {
                 interval = nextInterval
         }
     }
-    NumberAnimation on opacity { from: 1; to: 0.5; duration: 100000; loops: Animation.Infinite }
 }
 )");
     QVERIFY(m_fixture);
@@ -206,7 +205,6 @@ Item {
         paused: running && !sceneActive
         onTriggered: ++triggers
     }
-    NumberAnimation on opacity { from: 1; to: 0.5; duration: 100000; loops: Animation.Infinite }
 }
 )");
     QVERIFY(scene);

@@ -60,13 +60,13 @@ void TestAnimatedToolIcon::initTestCase()
 {
     QVERIFY(UiTest::usePrivateConfig(m_config));
     m_clock = std::make_unique<ManualAnimationClock>();
-    m_clock->install();
+    // Kept running, the clock's ticks reach the icon's animations, as in a shown scene.
+    m_clock->installRunning();
 }
 
 void TestAnimatedToolIcon::init()
 {
     m_engine = UiTest::makeEngine();
-    // A running animation keeps the clock's ticks reaching the icon's animations, as in a shown scene.
     m_root = UiTest::createFromQml(*m_engine, R"(
 import QtQuick
 import com.orvendale.components
@@ -83,7 +83,6 @@ Item {
         source: "qrc:/qt/qml/com/orvendale/components/assets/pen_10f_60fps.png"
         maskSource: "qrc:/qt/qml/com/orvendale/components/assets/pen_mask_10f_60fps.png"
     }
-    NumberAnimation on opacity { from: 1; to: 0.5; duration: 100000; loops: Animation.Infinite }
 }
 )");
     QVERIFY(m_root);
