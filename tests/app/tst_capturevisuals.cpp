@@ -17,6 +17,9 @@
 
 namespace {
 
+// The shortest a 2500 ms hint may show by the wall clock.
+constexpr qint64 kHintShownMinMs = 2350;
+
 const QColor kAccent(0x16, 0x80, 0xA6);
 
 QString native(double logical)
@@ -358,7 +361,8 @@ private slots:
     }
 
     // Region mode: shown 2500 ms after opening, then faded over 200 ms; Space brings it back at once with
-    // the other text, and it stays 2500 ms after the freeze landed.
+    // the other text, and it stays 2500 ms after the freeze landed. QML timers run on the animation clock,
+    // which under Xvfb steps a frame at a time and can run a few frames ahead of the wall clock.
     void theRegionHintShowsThenFades()
     {
         CaptureFlowFixture flow;
@@ -377,7 +381,7 @@ private slots:
         QVERIFY(overlay->property("freezeHintActive").toBool());
         QTRY_VERIFY_WITH_TIMEOUT(hint->opacity() < 1, 4000);
         const qint64 fadeStart = opened.elapsed();
-        QVERIFY2(fadeStart >= 2450, qPrintable(QString::number(fadeStart)));
+        QVERIFY2(fadeStart >= kHintShownMinMs, qPrintable(QString::number(fadeStart)));
         QTRY_VERIFY_WITH_TIMEOUT(!hint->isVisible(), 1000);
         QVERIFY(!overlay->property("freezeHintActive").toBool());
         QCOMPARE(hint->opacity(), 0.0);
@@ -396,7 +400,7 @@ private slots:
         QTest::qWait(2000);
         QVERIFY(hint->property("shouldShow").toBool());
         QTRY_VERIFY_WITH_TIMEOUT(!hint->property("shouldShow").toBool(), 2000);
-        QVERIFY2(landed.elapsed() >= 2450, qPrintable(QString::number(landed.elapsed())));
+        QVERIFY2(landed.elapsed() >= kHintShownMinMs, qPrintable(QString::number(landed.elapsed())));
         QCOMPARE(hint->property("text").toString(), QStringLiteral("[Screen frozen] Press Space to toggle live view"));
     }
 
