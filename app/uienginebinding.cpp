@@ -7,7 +7,9 @@
 #include "logger.h"
 
 #include <QQmlApplicationEngine>
+#include <QQuickGraphicsConfiguration>
 #include <QQuickWindow>
+#include <QSurfaceFormat>
 #include <QUrl>
 
 namespace {
@@ -48,6 +50,22 @@ private:
     CrossPlatformManager* m_platform;
     bool m_pending = false;
 };
+
+// The overlay draws flat layers in stacking order and clips to rectangles only, so it needs neither
+// buffer; a software rasterizer fills a full-screen layer several times faster without them.
+void drawWithoutDepthOrStencil(QWindow* window)
+{
+    auto* quickWindow = qobject_cast<QQuickWindow*>(window);
+    if (quickWindow == nullptr)
+        return;
+    QSurfaceFormat format = window->requestedFormat();
+    format.setDepthBufferSize(0);
+    format.setStencilBufferSize(0);
+    window->setFormat(format);
+    QQuickGraphicsConfiguration configuration = quickWindow->graphicsConfiguration();
+    configuration.setDepthBufferFor2D(false);
+    quickWindow->setGraphicsConfiguration(configuration);
+}
 
 }
 
@@ -90,6 +108,7 @@ void UiEngineBinding::prepareCaptureOverlay(QWindow* window, CrossPlatformManage
     // The overlay stays above other windows once shown. Raising the flag only then would make Qt's xcb
     // replace the native window at the first map, losing what is set on it below and on showing.
     window->setFlag(Qt::WindowStaysOnTopHint);
+    drawWithoutDepthOrStencil(window);
     window->create();
     keepOnAllDesktops(window, platform);
     new ShownOnAllDesktops(window, platform);
