@@ -40,7 +40,9 @@ public:
     {
         if (m_pending && watched == m_window && event->type() == QEvent::Expose && m_window->isExposed()) {
             m_pending = false;
-            m_platform->setWindowJoinsAllSpaces(m_window, true);
+            // After the exposure has started the first frame, not before it.
+            QMetaObject::invokeMethod(this, [this] { m_platform->setWindowJoinsAllSpaces(m_window, true); },
+                                      Qt::QueuedConnection);
         }
         return false;
     }
