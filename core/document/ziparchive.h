@@ -13,7 +13,7 @@ class QIODevice;
 class ZipWriter;
 
 // Whole-entry access to a zip file: the only code of the program that touches the zip container of
-// documents. Failures are logged under "ZipArchive" and reported as false, empty, -1 or an empty list;
+// documents (reading through minizip, writing through ZipWriter). Failures are logged under "ZipArchive" and reported as false, empty, -1 or an empty list;
 // nothing throws. One instance belongs to one thread at a time.
 class ZipArchive
 {
