@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QEvent>
@@ -45,8 +46,9 @@ SystemColorScheme::SystemColorScheme(QObject* parent)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (bus.isConnected()) {
-        bus.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
-                    SLOT(onSettingChanged(QString, QString, QDBusVariant)));
+        if (!bus.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
+                         SLOT(onSettingChanged(QDBusMessage))))
+            KLOG_WARN(kCategory, QStringLiteral("Cannot follow the desktop's colour scheme: %1").arg(bus.lastError().message()));
         readScheme();
     }
     qApp->installEventFilter(this);
@@ -70,10 +72,11 @@ bool SystemColorScheme::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-void SystemColorScheme::onSettingChanged(const QString& group, const QString& key, const QDBusVariant& value)
+void SystemColorScheme::onSettingChanged(const QDBusMessage& message)
 {
-    if (group == kGroup && key == kKey)
-        setScheme(schemeFrom(unwrapped(value.variant())));
+    const QList<QVariant> arguments = message.arguments();
+    if (arguments.size() == 3 && arguments.at(0).toString() == kGroup && arguments.at(1).toString() == kKey)
+        setScheme(schemeFrom(unwrapped(arguments.at(2))));
 }
 
 void SystemColorScheme::readScheme()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDBusVariant>
+#include <QDBusMessage>
 #include <QObject>
 #include <QtQml/qqml.h>
 
@@ -32,7 +32,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
-    void onSettingChanged(const QString& group, const QString& key, const QDBusVariant& value);
+    // Takes the whole message: a slot with typed arguments would not connect while QtDBus has not yet
+    // registered the variant type, which happens only once some reply carried one.
+    void onSettingChanged(const QDBusMessage& message);
 
 private:
     void readScheme();

@@ -18,9 +18,10 @@ private slots:
     void cleanupTestCase();
     void init() { m_portal->withdraw(); }
 
+    // First: the process has not met a D-Bus variant yet, as at the program's start.
+    void followsOnlyTheColorSchemeKey();
     void readsPortalAtStart_data();
     void readsPortalAtStart();
-    void followsOnlyTheColorSchemeKey();
     void paletteDecidesWithoutPreference_data();
     void paletteDecidesWithoutPreference();
 

@@ -153,6 +153,8 @@ TestCase {
     }
 
     function test_combinedImageAndExportChoicesFromTheBus() {
+        // The session listens from its making on, as in the editor, where it exists before any image.
+        compare(EditorSession.combinedImageItem, null)
         EditorEvents.combinedImageChanged(editor)
         compare(EditorSession.combinedImageItem, editor)
         EditorEvents.combinedImageChanged(null)

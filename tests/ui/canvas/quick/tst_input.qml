@@ -313,6 +313,19 @@ Item {
             compare(stage.requestsNamed("canvasExited").length, 1)
         }
 
+        function test_enteringReportsWhereThePointerCameIn() {
+            mouseMove(page, 1450, 250)
+            stage.requests = []
+            mouseMove(viewport, 260, 210)
+            compare(canvasRequests(), ["canvasPositionChanged"])
+            const hover = stage.requestsNamed("canvasPositionChanged")[0].args
+            comparePoint(hover[0], 80, 80, "where the pointer came in")
+            compare(hover[1], false)
+            const overlay = findChild(canvas, "brushCursorOverlay")
+            compare(overlay.viewportMouseX, 260)
+            compare(overlay.viewportMouseY, 210)
+        }
+
         function test_pressTakesFocus() {
             const other = createTemporaryObject(focusTaker, page)
             other.forceActiveFocus()
@@ -351,6 +364,8 @@ Item {
 
         function test_middleButtonPansFromAnyTool() {
             EditorSession.tools.selectedToolType = EditorTypes.Ellipse
+            mouseMove(viewport, 300, 250)
+            stage.requests = []
             mousePress(viewport, 300, 250, Qt.MiddleButton)
             verify(EditorSession.isPanning)
             mouseMove(viewport, 250, 300, -1, Qt.MiddleButton)

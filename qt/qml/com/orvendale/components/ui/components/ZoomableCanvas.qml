@@ -494,16 +494,23 @@ Item {
                 _gestureHeld = true
                 EditorEvents.canvasPressed(root.toCanvasPoint(mouse.x, mouse.y), mouse.modifiers, mouse.button)
             }
-            onPositionChanged: (mouse) => {
-                brushCursorOverlay.viewportMouseX = mouse.x
-                brushCursorOverlay.viewportMouseY = mouse.y
+            function reportPosition(x, y, modifiers) {
+                brushCursorOverlay.viewportMouseX = x
+                brushCursorOverlay.viewportMouseY = y
                 if (EditorSession.isPanning) {
                     if (pressed)
-                        handlePanMove(mouse.x, mouse.y)
+                        handlePanMove(x, y)
                     return
                 }
                 if (!pressed || !_gestureCanceled)
-                    EditorEvents.canvasPositionChanged(root.toCanvasPoint(mouse.x, mouse.y), pressed, mouse.modifiers)
+                    EditorEvents.canvasPositionChanged(root.toCanvasPoint(x, y), pressed, modifiers)
+            }
+
+            onPositionChanged: (mouse) => reportPosition(mouse.x, mouse.y, mouse.modifiers)
+            // Coming in is no position change to a MouseArea, yet where the pointer came in is its first hover.
+            onEntered: {
+                if (!pressed)
+                    reportPosition(mouseX, mouseY, Qt.NoModifier)
             }
             onReleased: (mouse) => {
                 if (pressedButtons === Qt.NoButton)
