@@ -177,9 +177,12 @@ Row measure(Document* document, SavePath path, const QImage& thumbnail, const QS
             row.opened = DocumentSerializer().loadDocument(&loaded, target) && row.opened;
             load.push_back(timer.nsecsElapsed() / 1e6);
         }
-        // The reopened document's annotations are deleted later and its frame is decoded on the pool:
-        // that work is done before the floor and the next save, which would otherwise share the machine with it.
+        // The reopened document's annotations are deleted later, its frame is decoded on the pool and the
+        // memory it freed is trimmed on the next turn of the event loop (2-5 ms at 5,000 annotations, with
+        // the heap locked): that work is done before the floor and the next save, which would otherwise
+        // share the machine with it.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
         QThreadPool::globalInstance()->waitForDone();
         floors.push_back(floorMs(row.bytes, target + QStringLiteral(".floor")));
     }

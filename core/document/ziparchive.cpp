@@ -1,6 +1,7 @@
 #include "ziparchive.h"
 
 #include "logger.h"
+#include "zipwriter.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <unzip.h>
-#include <zip.h>
 
 #include <limits>
 
@@ -37,22 +37,14 @@ constexpr int kDeflateLevel = Z_BEST_SPEED;
 constexpr qsizetype kSliceSize = qsizetype(1) << 20;
 constexpr qsizetype kLeastSliceSize = qsizetype(256) << 10;
 constexpr qsizetype kWindowSize = qsizetype(1) << MAX_WBITS;
-// minizip's writer takes at most this many bytes a call.
-constexpr qsizetype kMaxWriteSize = qsizetype(1) << 30;
-
-zip_fileinfo fileInfoForNow()
+// zlib's default memory level.
+constexpr int kMemoryLevel = 8;
+quint32 dosTimeNow()
 {
     const QDateTime now = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch());
     const QDate date = now.date();
     const QTime time = now.time();
-    zip_fileinfo info{};
-    info.tmz_date.tm_sec = uInt(time.second());
-    info.tmz_date.tm_min = uInt(time.minute());
-    info.tmz_date.tm_hour = uInt(time.hour());
-    info.tmz_date.tm_mday = uInt(date.day());
-    info.tmz_date.tm_mon = uInt(date.month() - 1);
-    info.tmz_date.tm_year = uInt(date.year());
-    return info;
+    return ZipWriter::dosTime(date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second());
 }
 
 // minizip's file functions over an open QIODevice; the "path" minizip hands to open is the device.
@@ -158,7 +150,7 @@ DeflatedSlice deflateSlice(const QByteArray& data, qsizetype offset, qsizetype l
     slice.crc = crc32_z(0, input, size_t(length));
     z_stream stream{};
     const qsizetype primed = qMin(offset, kWindowSize);
-    if (deflateInit2(&stream, level, Z_DEFLATED, -windowBitsFor(length, primed), DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&stream, level, Z_DEFLATED, -windowBitsFor(length, primed), kMemoryLevel, Z_DEFAULT_STRATEGY) != Z_OK)
         return slice;
     if (primed > 0 && deflateSetDictionary(&stream, input - primed, uInt(primed)) != Z_OK) {
         deflateEnd(&stream);
@@ -280,6 +272,8 @@ ZipArchive::PreparedEntry ZipArchive::joinPieces(const QList<DeflatedPiece>& pie
     return entry;
 }
 
+ZipArchive::ZipArchive() = default;
+
 ZipArchive::~ZipArchive()
 {
     close();
@@ -288,12 +282,13 @@ ZipArchive::~ZipArchive()
 bool ZipArchive::openForWriting(const QString& path)
 {
     close();
-    const QByteArray encodedPath = path.toUtf8();
-    m_handle = zipOpen64(encodedPath.constData(), APPEND_STATUS_CREATE);
-    if (m_handle == nullptr) {
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         KLOG_ERROR(kCategory, QStringLiteral("Failed to open for writing: %1 (err=%2)").arg(path).arg(kOpenFailedCode));
         return false;
     }
+    m_writer = std::make_unique<ZipWriter>(file.get());
+    m_output = std::move(file);
     m_writing = true;
     return true;
 }
@@ -324,13 +319,8 @@ bool ZipArchive::openForWriting(QIODevice* device)
                                   .arg(kOpenFailedCode));
         return false;
     }
-    zlib_filefunc64_def functions = deviceFunctions();
-    m_handle = zipOpen2_64(device, APPEND_STATUS_CREATE, nullptr, &functions);
-    if (m_handle == nullptr) {
-        KLOG_ERROR(kCategory,
-                   QStringLiteral("Failed to open for writing: %1 (err=%2)").arg(deviceName(device)).arg(kOpenFailedCode));
-        return false;
-    }
+    m_writer = std::make_unique<ZipWriter>(device);
+    m_writtenDevice = device;
     m_writing = true;
     return true;
 }
@@ -361,16 +351,41 @@ bool ZipArchive::openForReading(QIODevice* device)
 
 bool ZipArchive::close()
 {
+    if (m_writer)
+        return closeWriter();
     if (m_handle == nullptr)
         return true;
-    const int result = m_writing ? zipClose(m_handle, nullptr) : unzClose(m_handle);
+    const int result = unzClose(m_handle);
     m_handle = nullptr;
     m_writing = false;
     m_totalRead = 0;
     m_names.clear();
     m_index.clear();
-    if (result != ZIP_OK) {
+    if (result != UNZ_OK) {
         KLOG_ERROR(kCategory, QStringLiteral("Failed to finalize archive (err=%1)").arg(result));
+        return false;
+    }
+    return true;
+}
+
+// The directory is written and every byte handed to the file: a file of its own is closed, the caller's
+// device stays open, flushed.
+bool ZipArchive::closeWriter()
+{
+    bool finished = m_writer->finish();
+    m_writer.reset();
+    m_writing = false;
+    QIODevice* device = m_output ? m_output.get() : m_writtenDevice;
+    if (auto* file = qobject_cast<QFileDevice*>(device)) {
+        finished = file->flush() && finished;
+        if (m_output)
+            file->close();
+        finished = finished && file->error() == QFileDevice::NoError;
+    }
+    m_output.reset();
+    m_writtenDevice = nullptr;
+    if (!finished) {
+        KLOG_ERROR(kCategory, QStringLiteral("Failed to finalize archive (err=%1)").arg(Z_ERRNO));
         return false;
     }
     return true;
@@ -378,14 +393,14 @@ bool ZipArchive::close()
 
 bool ZipArchive::addEntry(const QString& name, const QByteArray& data, bool compress)
 {
-    if (m_handle == nullptr || !m_writing)
+    if (!m_writer)
         return false;
     return addPreparedEntry(name, prepareEntry(data, compress ? kDeflateLevel : StoredLevel));
 }
 
 bool ZipArchive::addPreparedEntry(const QString& name, const PreparedEntry& entry)
 {
-    if (m_handle == nullptr || !m_writing)
+    if (!m_writer)
         return false;
     if (!isSafeEntryName(name)) {
         KLOG_ERROR(kCategory, QStringLiteral("Refusing unsafe entry name: %1").arg(name));
@@ -400,22 +415,9 @@ bool ZipArchive::addPreparedEntry(const QString& name, const PreparedEntry& entr
         KLOG_ERROR(kCategory, QStringLiteral("Failed to compress entry: %1").arg(name));
         return false;
     }
-    const QByteArray encodedName = name.toUtf8();
-    const zip_fileinfo info = fileInfoForNow();
-    // The writer derives general-purpose bits from the level; a stored entry is written with level 0
-    // so that only the UTF-8 name bit is set.
-    const bool deflated = entry.level != StoredLevel;
-    int result = zipOpenNewFileInZip4_64(m_handle, encodedName.constData(), &info, nullptr, 0, nullptr, 0, nullptr,
-                                         deflated ? Z_DEFLATED : 0, entry.level, 1, -MAX_WBITS, DEF_MEM_LEVEL,
-                                         Z_DEFAULT_STRATEGY, nullptr, 0, 0, kUtf8NameFlag, 0);
-    for (qsizetype offset = 0; result == ZIP_OK && offset < entry.payload.size(); offset += kMaxWriteSize) {
-        const qsizetype length = qMin(kMaxWriteSize, entry.payload.size() - offset);
-        result = zipWriteInFileInZip(m_handle, entry.payload.constData() + offset, unsigned(length));
-    }
-    if (result == ZIP_OK)
-        result = zipCloseFileInZipRaw64(m_handle, ZPOS64_T(entry.size), uLong(entry.crc));
-    if (result != ZIP_OK) {
-        KLOG_ERROR(kCategory, QStringLiteral("Failed to add entry: %1 (err=%2)").arg(name).arg(result));
+    const ZipWriter::Entry record{name.toUtf8(), entry.level, entry.crc, entry.compressedSize, entry.size, dosTimeNow()};
+    if (!m_writer->add(record, entry.payload.constData())) {
+        KLOG_ERROR(kCategory, QStringLiteral("Failed to add entry: %1 (err=%2)").arg(name).arg(Z_ERRNO));
         return false;
     }
     return true;

@@ -6,15 +6,19 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class QFile;
 class QIODevice;
+class ZipWriter;
 
 // Whole-entry access to a zip file: the only code of the program that touches the zip container of
-// documents. Failures are logged under "ZipArchive" and reported as false, empty, -1 or an empty list;
+// documents (reading through minizip, writing through ZipWriter). Failures are logged under "ZipArchive" and reported as false, empty, -1 or an empty list;
 // nothing throws. One instance belongs to one thread at a time.
 class ZipArchive
 {
 public:
-    ZipArchive() = default;
+    ZipArchive();
     ~ZipArchive();
 
     bool openForWriting(const QString& path);
@@ -95,6 +99,7 @@ private:
     Q_DISABLE_COPY_MOVE(ZipArchive)
 
     bool isReading() const { return m_handle != nullptr && !m_writing; }
+    bool closeWriter();
     bool indexDirectory(const QString& source);
     bool locate(const QString& name);
     qint64 allowedEntrySize() const;
@@ -105,6 +110,10 @@ private:
 
     void* m_handle = nullptr;
     bool m_writing = false;
+    std::unique_ptr<ZipWriter> m_writer;
+    // The file a writer opened by name, or else the caller's device it writes to.
+    std::unique_ptr<QFile> m_output;
+    QIODevice* m_writtenDevice = nullptr;
     qint64 m_maxEntrySize = DefaultMaxEntrySize;
     qint64 m_maxTotalSize = DefaultMaxTotalSize;
     DuplicateNames m_duplicateNames = DuplicateNames::Refuse;

@@ -226,6 +226,8 @@ private slots:
         QVERIFY(capture->handle() != nullptr);
         QVERIFY(onAllDesktops(xprop(capture->winId())));
 
+        // The shell places the overlay before it shows it; an empty window would never render.
+        capture->resize(160, 160);
         capture->show();
         QVERIFY(QTest::qWaitForWindowExposed(capture));
         QString properties = xprop(capture->winId());
@@ -292,7 +294,7 @@ private slots:
     // With the prewarmed editor, the preview folder and the first code-scan window alive.
     void teardownIsClean()
     {
-        QVERIFY(windowTitled(QStringLiteral("PreviewFolder")));
+        QTRY_VERIFY(windowTitled(QStringLiteral("PreviewFolder")));
         const qsizetype before = m_log->lines.size();
         m_root.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -1,6 +1,7 @@
 #include "logger.h"
 #include "ziparchive.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -9,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <zip.h>
 #include <zlib.h>
 
 namespace {
@@ -55,6 +57,46 @@ bool inflatesToItsEnd(const QByteArray& payload, const QByteArray& data)
     const bool whole = result == Z_STREAM_END && stream.avail_in == 0 && stream.total_out == uLong(data.size());
     inflateEnd(&stream);
     return whole && out.left(data.size()) == data;
+}
+
+struct PreparedNamed
+{
+    QString name;
+    ZipArchive::PreparedEntry entry;
+};
+
+// The same prepared entries through minizip's own writer, dated at the given second.
+bool writeWithMinizip(const QString& path, const QList<PreparedNamed>& entries, const QDateTime& when)
+{
+    zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+    if (!zip)
+        return false;
+    zip_fileinfo info{};
+    info.tmz_date.tm_sec = uInt(when.time().second());
+    info.tmz_date.tm_min = uInt(when.time().minute());
+    info.tmz_date.tm_hour = uInt(when.time().hour());
+    info.tmz_date.tm_mday = uInt(when.date().day());
+    info.tmz_date.tm_mon = uInt(when.date().month() - 1);
+    info.tmz_date.tm_year = uInt(when.date().year());
+    bool written = true;
+    for (const PreparedNamed& named : entries) {
+        const ZipArchive::PreparedEntry& entry = named.entry;
+        const QByteArray name = named.name.toUtf8();
+        written = written
+            && zipOpenNewFileInZip4_64(zip, name.constData(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                       entry.level == 0 ? 0 : Z_DEFLATED, entry.level, 1, -MAX_WBITS, 8,
+                                       Z_DEFAULT_STRATEGY, nullptr, 0, 0, 0x0800, 0) == ZIP_OK
+            && (entry.payload.isEmpty()
+                || zipWriteInFileInZip(zip, entry.payload.constData(), unsigned(entry.payload.size())) == ZIP_OK)
+            && zipCloseFileInZipRaw64(zip, ZPOS64_T(entry.size), uLong(entry.crc)) == ZIP_OK;
+    }
+    return zipClose(zip, nullptr) == ZIP_OK && written;
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 bool writeArchive(const QString& path, const QList<Entry>& entries)
@@ -239,6 +281,72 @@ private slots:
         QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
         QCOMPARE(python.readAllStandardOutput().trimmed(), level == ZipArchive::StoredLevel ? QByteArray("0") : QByteArray("8"));
         QCOMPARE(QProcess::execute(QStringLiteral("unzip"), {QStringLiteral("-tq"), m_path}), 0);
+    }
+
+    // Every record of a written archive is the one minizip's writer makes for the same entries: the local
+    // and central headers, the directory and its end record. Past 65,535 entries minizip leaves out the
+    // zip64 end records that hold the true count, and readers then miss entries; the archive has them.
+    void recordsAreMinizipsOwn_data()
+    {
+        QTest::addColumn<QList<PreparedNamed>>("entries");
+        QTest::addColumn<bool>("sameAsMinizip");
+        QList<PreparedNamed> mixed;
+        int at = 0;
+        for (const int level : {0, 1, 2, 6, 8, 9}) {
+            mixed.append({QStringLiteral("level %1.bin").arg(level), ZipArchive::prepareEntry(randomBytes(3000 + level), level)});
+            mixed.append({QStringLiteral("repeating %1.cbor").arg(level),
+                          ZipArchive::prepareEntry(QByteArray(200000, char('a' + at++)), level)});
+        }
+        mixed.append({QStringLiteral("empty"), ZipArchive::prepareEntry(QByteArray(), ZipArchive::StoredLevel)});
+        mixed.append({QStringLiteral("frames/ünïcødé ☃.webp"), ZipArchive::prepareEntry(randomBytes(70000), 0)});
+        const auto many = [](int count) {
+            QList<PreparedNamed> entries;
+            const ZipArchive::PreparedEntry small = ZipArchive::prepareEntry(QByteArray("x"), ZipArchive::StoredLevel);
+            for (int i = 0; i < count; ++i)
+                entries.append({QStringLiteral("e%1").arg(i), small});
+            return entries;
+        };
+        QTest::newRow("no entries") << QList<PreparedNamed>() << true;
+        QTest::newRow("stored and deflated at each level") << mixed << true;
+        QTest::newRow("65,534 entries") << many(65534) << true;
+        QTest::newRow("65,536 entries") << many(65536) << false;
+    }
+
+    void recordsAreMinizipsOwn()
+    {
+        QFETCH(QList<PreparedNamed>, entries);
+        QFETCH(bool, sameAsMinizip);
+        const QString reference = m_path + QStringLiteral(".minizip");
+        // Both dated within one second: a pair that straddles a second is written again.
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            const QDateTime before = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch());
+            {
+                ZipArchive archive;
+                QVERIFY(archive.openForWriting(m_path));
+                for (const PreparedNamed& named : entries)
+                    QVERIFY(archive.addPreparedEntry(named.name, named.entry));
+                QVERIFY(archive.close());
+            }
+            QVERIFY(writeWithMinizip(reference, entries, before));
+            if (QDateTime::currentSecsSinceEpoch() == before.toSecsSinceEpoch())
+                break;
+        }
+        const QByteArray written = fileBytes(m_path);
+        QVERIFY(!written.isEmpty());
+        const QByteArray minizips = fileBytes(reference);
+        // Apart from the zip64 end records, the bytes are minizip's.
+        constexpr qsizetype kZip64EndRecords = 56 + 20;
+        QVERIFY(sameAsMinizip ? written == minizips
+                              : written.size() == minizips.size() + kZip64EndRecords
+                                    && written.left(minizips.size() - 22) == minizips.left(minizips.size() - 22));
+        QCOMPARE(QProcess::execute(QStringLiteral("unzip"), {QStringLiteral("-tqq"), m_path}), entries.isEmpty() ? 1 : 0);
+        if (entries.isEmpty())
+            return;
+        ZipArchive reader;
+        QVERIFY(reader.openForReading(m_path));
+        QCOMPARE(reader.entryNames().size(), entries.size());
+        QVERIFY(reader.entryMatches(entries.constLast().name, entries.constLast().entry));
+        QVERIFY(reader.close());
     }
 
     void emptyEntryReadsEmptyAndIsNotExtracted()

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QJSEngine>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -208,6 +209,10 @@ private slots:
 
         // The UI's instance sweeps, once per process.
         QQmlEngine engine;
+        // The module's types exist once QML has imported it, as the UI's files do.
+        QQmlComponent importer(&engine);
+        importer.setData("import QtQml\nimport com.orvendale.export\nQtObject {}\n", QUrl(QStringLiteral("qrc:/importer.qml")));
+        QVERIFY2(importer.isReady(), qPrintable(importer.errorString()));
         const int type = qmlTypeId("com.orvendale.export", 1, 0, "ExportManager");
         QVERIFY(engine.singletonInstance<ExportManager*>(type));
         QVERIFY(!QFile::exists(pins.filePath("a.png")));

@@ -101,10 +101,12 @@ Item {
         when: windowShown && beforeQuery.completed
 
         function initTestCase() {
+            logProbe.start()
             waitForRendering(root)
             compare(root.GraphicsInfo.api, GraphicsInfo.OpenGL, "the window renders through OpenGL")
             verify(GPUInfo.queryGPUCapabilities(root.Window.window))
             compare(GPUInfo.maxTextureSize, 16384, "llvmpipe's texture limit")
+            compare(SizeConstraints.maxTextureSize, 16384)
         }
 
         function init() {
