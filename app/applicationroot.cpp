@@ -33,6 +33,7 @@
 #include "logger.h"
 #include "mediaimageprovider.h"
 #include "ocrservice.h"
+#include "preparedrendercontext.h"
 #include "quitcleanup.h"
 #include "remotefilecache.h"
 #include "scancodesoverlays.h"
@@ -57,6 +58,7 @@
 #include <QMetaObject>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
+#include <QQuickWindow>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
@@ -404,8 +406,13 @@ void ApplicationRoot::installCrashHooks()
 
 void ApplicationRoot::postFirstTurn()
 {
-    QTimer::singleShot(0, m_windowManager.get(), [windowManager = m_windowManager.get()] {
+    QTimer::singleShot(0, m_windowManager.get(), [windowManager = m_windowManager.get(), capture = m_captureRoot] {
         windowManager->prewarmEditorWindow();
         windowManager->prewarmPreviewFolderWindow();
+        // Once the shell is idle: the overlay's first show then starts with its context made.
+        QTimer::singleShot(0, windowManager, [capture] {
+            if (auto* window = qobject_cast<QQuickWindow*>(capture.data()))
+                PreparedRenderContext::adopt(window);
+        });
     });
 }

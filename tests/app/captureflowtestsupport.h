@@ -16,6 +16,7 @@
 #include "documentwiring.h"
 #include "fakecaptureengine.h"
 #include "ocrservice.h"
+#include "preparedrendercontext.h"
 #include "scrollcapturehandoff.h"
 #include "scrollpreviewimageprovider.h"
 #include "scrollregionbridge.h"
@@ -26,6 +27,7 @@
 #include <QFuture>
 #include <QPromise>
 #include <QQmlContext>
+#include <QQuickWindow>
 
 #include <optional>
 
@@ -85,8 +87,11 @@ struct CaptureFlowFixture
         captureRoot = documents.shell.registerRoot(WindowManager::WindowType::Capture, QStringLiteral("ui/Capture.qml"));
         // On X11 the overlay's native window is made and set up ahead as the program does it; the
         // offscreen platform would hold back its geometry until a first show.
-        if (QWindow* window = overlay(); window && QGuiApplication::platformName() == QLatin1String("xcb"))
+        if (QWindow* window = overlay(); window && QGuiApplication::platformName() == QLatin1String("xcb")) {
             UiEngineBinding::prepareCaptureOverlay(window, &facade);
+            // As the program does once idle: the overlay renders with a context made before its first show.
+            PreparedRenderContext::adopt(qobject_cast<QQuickWindow*>(window));
+        }
         scrollingRoot = documents.shell.load(QStringLiteral("ui/ScrollingCapture.qml"));
         SettingsManager::instance()->setLegalAccepted(true);
 
