@@ -24,6 +24,7 @@
 #include "documentmanager.h"
 #include "liveframetexture.h"
 #include "logger.h"
+#include "memoryrelease.h"
 #include "owndisplay.h"
 #include "quickbenchstats.h"
 #include "screenutils.h"
@@ -241,6 +242,7 @@ public:
 // A child process set up as the shell sets itself up, running `body` once its composition root is idle.
 int runInShell(int argc, char* argv[], const std::function<int(OverlayShell&)>& body)
 {
+    MemoryRelease::configureAllocator();
     CaptureStorage::applyImageAllocationLimit();
     QuickBench::useSurfaceWithoutVsync();
     QApplication application(argc, argv);
