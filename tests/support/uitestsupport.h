@@ -31,22 +31,30 @@ namespace Detail {
 
 inline QtMessageHandler guiThreadMessageHandler = nullptr;
 
-inline void handMessageToGuiThread(QtMsgType type, const QMessageLogContext& context, const QString& message)
+// Hands a message to a handler on the GUI thread: at once when called there (or for a fatal message),
+// otherwise on the GUI thread's next turn of the event loop.
+inline void handleOnGuiThread(QtMessageHandler handler, QtMsgType type, const QMessageLogContext& context,
+                              const QString& message)
 {
     QCoreApplication* application = QCoreApplication::instance();
     if (type == QtFatalMsg || application == nullptr || QThread::currentThread() == application->thread()) {
-        guiThreadMessageHandler(type, context, message);
+        handler(type, context, message);
         return;
     }
     QMetaObject::invokeMethod(
         application,
-        [type, message, line = context.line, file = QByteArray(context.file),
+        [handler, type, message, line = context.line, file = QByteArray(context.file),
          function = QByteArray(context.function), category = QByteArray(context.category)] {
             const auto text = [](const QByteArray& bytes) { return bytes.isNull() ? nullptr : bytes.constData(); };
             const QMessageLogContext copied(text(file), line, text(function), text(category));
-            guiThreadMessageHandler(type, copied, message);
+            handler(type, copied, message);
         },
         Qt::QueuedConnection);
+}
+
+inline void handMessageToGuiThread(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    handleOnGuiThread(guiThreadMessageHandler, type, context, message);
 }
 
 }
@@ -70,7 +78,7 @@ struct LogLine
     QString text;
 };
 
-// Collects the process's messages while it exists, and passes them on.
+// Collects the process's messages while it exists, and passes them on, on the GUI thread.
 class LogCollector
 {
 public:
@@ -102,7 +110,13 @@ public:
     QList<LogLine> lines;
 
 private:
+    // The lines are read and cleared on the GUI thread: another thread's message joins them there.
     static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        Detail::handleOnGuiThread(&LogCollector::collect, type, context, text);
+    }
+
+    static void collect(QtMsgType type, const QMessageLogContext& context, const QString& text)
     {
         if (s_active) {
             s_active->lines.append({type, text});
