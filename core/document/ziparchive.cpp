@@ -288,8 +288,8 @@ bool ZipArchive::openForWriting(const QString& path)
         return false;
     }
     m_writer = std::make_unique<ZipWriter>(file.get());
+    m_writtenDevice = file.get();
     m_output = std::move(file);
-    m_writing = true;
     return true;
 }
 
@@ -302,7 +302,6 @@ bool ZipArchive::openForReading(const QString& path)
         KLOG_ERROR(kCategory, QStringLiteral("Failed to open for reading: %1 (err=%2)").arg(path).arg(kOpenFailedCode));
         return false;
     }
-    m_writing = false;
     if (!indexDirectory(path)) {
         close();
         return false;
@@ -321,7 +320,6 @@ bool ZipArchive::openForWriting(QIODevice* device)
     }
     m_writer = std::make_unique<ZipWriter>(device);
     m_writtenDevice = device;
-    m_writing = true;
     return true;
 }
 
@@ -341,7 +339,6 @@ bool ZipArchive::openForReading(QIODevice* device)
                    QStringLiteral("Failed to open for reading: %1 (err=%2)").arg(deviceName(device)).arg(kOpenFailedCode));
         return false;
     }
-    m_writing = false;
     if (!indexDirectory(deviceName(device))) {
         close();
         return false;
@@ -357,7 +354,6 @@ bool ZipArchive::close()
         return true;
     const int result = unzClose(m_handle);
     m_handle = nullptr;
-    m_writing = false;
     m_totalRead = 0;
     m_names.clear();
     m_index.clear();
@@ -374,18 +370,17 @@ bool ZipArchive::closeWriter()
 {
     bool finished = m_writer->finish();
     m_writer.reset();
-    m_writing = false;
-    QIODevice* device = m_output ? m_output.get() : m_writtenDevice;
-    if (auto* file = qobject_cast<QFileDevice*>(device)) {
+    if (auto* file = qobject_cast<QFileDevice*>(m_writtenDevice)) {
         finished = file->flush() && finished;
         if (m_output)
             file->close();
         finished = finished && file->error() == QFileDevice::NoError;
     }
+    const QString error = m_writtenDevice->errorString();
     m_output.reset();
     m_writtenDevice = nullptr;
     if (!finished) {
-        KLOG_ERROR(kCategory, QStringLiteral("Failed to finalize archive (err=%1)").arg(Z_ERRNO));
+        KLOG_ERROR(kCategory, QStringLiteral("Failed to finalize archive: %1").arg(error));
         return false;
     }
     return true;
@@ -417,7 +412,7 @@ bool ZipArchive::addPreparedEntry(const QString& name, const PreparedEntry& entr
     }
     const ZipWriter::Entry record{name.toUtf8(), entry.level, entry.crc, entry.compressedSize, entry.size, dosTimeNow()};
     if (!m_writer->add(record, entry.payload.constData())) {
-        KLOG_ERROR(kCategory, QStringLiteral("Failed to add entry: %1 (err=%2)").arg(name).arg(Z_ERRNO));
+        KLOG_ERROR(kCategory, QStringLiteral("Failed to add entry: %1: %2").arg(name, m_writtenDevice->errorString()));
         return false;
     }
     return true;

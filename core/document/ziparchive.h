@@ -13,8 +13,8 @@ class QIODevice;
 class ZipWriter;
 
 // Whole-entry access to a zip file: the only code of the program that touches the zip container of
-// documents (reading through minizip, writing through ZipWriter). Failures are logged under "ZipArchive" and reported as false, empty, -1 or an empty list;
-// nothing throws. One instance belongs to one thread at a time.
+// documents (reading through minizip, writing through ZipWriter). Failures are logged under "ZipArchive"
+// and reported as false, empty, -1 or an empty list; nothing throws. One instance belongs to one thread at a time.
 class ZipArchive
 {
 public:
@@ -98,7 +98,7 @@ public:
 private:
     Q_DISABLE_COPY_MOVE(ZipArchive)
 
-    bool isReading() const { return m_handle != nullptr && !m_writing; }
+    bool isReading() const { return m_handle != nullptr; }
     bool closeWriter();
     bool indexDirectory(const QString& source);
     bool locate(const QString& name);
@@ -109,11 +109,10 @@ private:
     bool closeCurrentEntry(const QString& name, ReadStatus* status);
 
     void* m_handle = nullptr;
-    bool m_writing = false;
     std::unique_ptr<ZipWriter> m_writer;
-    // The file a writer opened by name, or else the caller's device it writes to.
-    std::unique_ptr<QFile> m_output;
+    // The device the writer writes to, and the file behind it when the archive opened one by name.
     QIODevice* m_writtenDevice = nullptr;
+    std::unique_ptr<QFile> m_output;
     qint64 m_maxEntrySize = DefaultMaxEntrySize;
     qint64 m_maxTotalSize = DefaultMaxTotalSize;
     DuplicateNames m_duplicateNames = DuplicateNames::Refuse;
