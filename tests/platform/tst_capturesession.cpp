@@ -303,6 +303,42 @@ private slots:
         QCOMPARE(m_other->presses(), 1);
     }
 
+    // The overlay asks for its session as it is shown, before the server has exposed it; a capture
+    // ended before then (the overlay hidden again) leaves nothing to start once it is exposed.
+    void sessionAskedForBeforeTheExposureStartsWithIt_data()
+    {
+        QTest::addColumn<bool>("stoppedBeforeExposure");
+        QTest::newRow("kept") << false;
+        QTest::newRow("stopped before the exposure") << true;
+    }
+
+    void sessionAskedForBeforeTheExposureStartsWithIt()
+    {
+        QFETCH(bool, stoppedBeforeExposure);
+        CaptureWindow window(kUnmanagedGeometry, Qt::X11BypassWindowManagerHint);
+        window.show();
+        QVERIFY(!window.isExposed());
+        X11CaptureTracking::startCursorTracking(&window);
+        if (stoppedBeforeExposure)
+            X11CaptureTracking::stopCursorTracking();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::sendPostedEvents();
+
+        if (stoppedBeforeExposure) {
+            QVERIFY(!CaptureSession::active());
+            QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+            QTRY_COMPARE(m_other->presses(), 1);
+            QVERIFY(!window.inputActive());
+            QVERIFY(ofType(window.records, QEvent::MouseButtonPress).isEmpty());
+            return;
+        }
+        QVERIFY(CaptureSession::active() && CaptureSession::active()->tracks(&window));
+        QTRY_VERIFY(window.inputActive());
+        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+        QTRY_COMPARE(ofType(window.records, QEvent::MouseButtonPress).size(), 1);
+        QCOMPARE(m_other->presses(), 0);
+    }
+
     void releasingTheModifiersHeldAtTheStartRefreshes_data()
     {
         QTest::addColumn<bool>("heldAtStart");
