@@ -15,6 +15,9 @@ QScreen* screenAtPoint(const QPoint& globalPoint)
 
 QScreen* screenAtCursor()
 {
+    // The pointer's position is a round trip to the display server, and one screen has the pointer.
+    if (QGuiApplication::screens().size() == 1)
+        return QGuiApplication::primaryScreen();
     return screenAtPoint(QCursor::pos());
 }
 

@@ -929,8 +929,11 @@ void CaptureModel::updateCurrentSelection(int x, int y, int width, int height)
 
 QScreen* CaptureModel::getScreenAtMouse() const
 {
-    const QPoint cursor = QCursor::pos();
     const QList<QScreen*> screens = QGuiApplication::screens();
+    // Asking for the pointer is a round trip to the display server; with one screen it is on that one.
+    if (screens.size() == 1)
+        return screens.first();
+    const QPoint cursor = QCursor::pos();
     for (QScreen* screen : screens) {
         if (screen->geometry().contains(cursor))
             return screen;
