@@ -29,10 +29,7 @@ bool ExportCache::ImageKey::operator==(const ImageKey& other) const
 ExportCache::ExportCache(DocumentCommandStack* commandStack, QObject* parent)
     : QObject(parent)
     , m_commandStack(commandStack)
-    , m_tempDir(QDir::tempPath() + QStringLiteral("/kestrelio-exportcache-XXXXXX"))
 {
-    if (!m_tempDir.isValid())
-        KLOG_ERROR(kCategory, QStringLiteral("Failed to create temp dir: %1").arg(m_tempDir.errorString()));
     if (m_commandStack)
         connect(m_commandStack, &DocumentCommandStack::undoIndexChanged, this, &ExportCache::onUndoIndexChanged);
 }
@@ -44,7 +41,18 @@ DocumentCommandStack* ExportCache::commandStack() const
 
 QString ExportCache::folderPath() const
 {
-    return m_tempDir.isValid() ? m_tempDir.path() : QString();
+    const QTemporaryDir* folder = tempDir();
+    return folder ? folder->path() : QString();
+}
+
+const QTemporaryDir* ExportCache::tempDir() const
+{
+    if (!m_tempDir) {
+        m_tempDir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/kestrelio-exportcache-XXXXXX"));
+        if (!m_tempDir->isValid())
+            KLOG_ERROR(kCategory, QStringLiteral("Failed to create temp dir: %1").arg(m_tempDir->errorString()));
+    }
+    return m_tempDir->isValid() ? m_tempDir.get() : nullptr;
 }
 
 ExportCache::Stamp ExportCache::currentStamp() const
@@ -216,7 +224,7 @@ void ExportCache::requestFilePath(QQuickItem* item, const ImageKey& key, const Q
                                   const QString& fileName, const FileCallback& ready, const ErrorCallback& error,
                                   const Transform& transform)
 {
-    if (!m_tempDir.isValid()) {
+    if (!tempDir()) {
         if (error)
             error(QStringLiteral("Export cache temp dir unavailable"));
         return;
@@ -268,7 +276,8 @@ QString ExportCache::fileKey(const QString& format, int quality, const QString& 
 QString ExportCache::writeFile(Entry& entry, const QString& format, int quality, const QString& fileName,
                                QString& error)
 {
-    if (!m_tempDir.isValid()) {
+    const QTemporaryDir* tempFolder = tempDir();
+    if (!tempFolder) {
         error = QStringLiteral("Temp dir unavailable");
         return {};
     }
@@ -277,7 +286,7 @@ QString ExportCache::writeFile(Entry& entry, const QString& format, int quality,
         return {};
     }
     if (entry.folder.isEmpty()) {
-        const QString folder = m_tempDir.filePath(QString::number(m_nextEntryFolder++));
+        const QString folder = tempFolder->filePath(QString::number(m_nextEntryFolder++));
         if (!QDir().mkpath(folder)) {
             error = QStringLiteral("Cannot open %1: %2").arg(folder, QStringLiteral("cannot create folder"));
             return {};

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <memory>
 #include <utility>
 
 class DocumentCommandStack;
@@ -98,9 +99,11 @@ private:
     QString writeFile(Entry& entry, const QString& format, int quality, const QString& fileName, QString& error);
     void deleteFiles(Entry& entry);
     void deliverLater(const std::function<void()>& delivery);
+    // Made on first use: a document that never exports leaves nothing on disk.
+    const QTemporaryDir* tempDir() const;
 
     QPointer<DocumentCommandStack> m_commandStack;
-    QTemporaryDir m_tempDir;
+    mutable std::unique_ptr<QTemporaryDir> m_tempDir;
     QList<std::pair<ImageKey, Entry>> m_entries;
     QList<std::pair<ImageKey, InFlight>> m_inFlight;
     int m_lastPrewarmIndex = -1;

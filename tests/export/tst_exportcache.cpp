@@ -306,6 +306,24 @@ private slots:
         QVERIFY(!cache->hasValidImage({1.0, 1.0}));
     }
 
+    // A document that never exports leaves nothing in the temporary folder; the first use makes its folder.
+    void theFolderIsMadeOnFirstUse()
+    {
+        const QTemporaryDir temporary;
+        const QByteArray previous = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+        const auto document = DocumentTestSupport::makeDocument();
+        const QStringList before = QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const QString folder = document->exportCache()->folderPath();
+        if (previous.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", previous);
+        QVERIFY(before.isEmpty());
+        QCOMPARE(QFileInfo(folder).absolutePath(), QFileInfo(temporary.path()).absoluteFilePath());
+        QVERIFY(QFileInfo(folder).isDir());
+    }
+
     void destroyingTheDocumentMidRenderCallsNothingAndRemovesItsFolder()
     {
         ExportCache* cache = m_document->exportCache();
