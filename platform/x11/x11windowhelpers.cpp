@@ -185,15 +185,15 @@ void applyCollectionBehavior(QWindow* window, quint32 behavior)
 {
     const quint32 previous = stored<quint32>(window, kBehaviorProperty, 0);
     window->setProperty(kBehaviorProperty, behavior);
-    const xcb_window_t native = X11WindowHints::nativeWindow(window);
-    if (native == XCB_WINDOW_NONE)
+    if (X11WindowHints::connection() == nullptr)
         return;
     // Nobody else changes the desktop hints of a window the window manager leaves alone: written once,
-    // they stay.
+    // they stay, and hints left as they are need no wait for the server.
     if (!window->flags().testFlag(Qt::X11BypassWindowManagerHint))
         window->setProperty(kBehaviorWrittenProperty, QVariant());
-    else if (!noteWritten(window, kBehaviorWrittenProperty, native, behavior))
+    else if (!noteWritten(window, kBehaviorWrittenProperty, xcb_window_t(window->winId()), behavior))
         return;
+    const xcb_window_t native = X11WindowHints::nativeWindow(window);
     const bool joinsAll = behavior & kJoinsAllSpaces;
     if (joinsAll || (previous & kJoinsAllSpaces))
         X11WindowHints::setNetWmState(native, "_NET_WM_STATE_STICKY", joinsAll);
@@ -302,7 +302,7 @@ void X11WindowHelpers::setWindowHidesOnDeactivate(QWindow* window, bool hides)
 
 void X11WindowHelpers::setWindowJoinsAllSpaces(QWindow* window, bool enabled)
 {
-    if (X11WindowHints::nativeWindow(window) == XCB_WINDOW_NONE)
+    if (window == nullptr || X11WindowHints::connection() == nullptr)
         return;
     const quint32 behavior = stored<quint32>(window, kBehaviorProperty, 0);
     const quint32 joinMask = kJoinsAllSpaces | kStationary | kFullScreenAuxiliary;
