@@ -9,7 +9,8 @@ class QWindow;
 namespace X11CaptureTracking {
 
 // Starts the session for the window with the lease of this application, or refreshes it when it
-// already runs for that window; another window's session is replaced.
+// already runs for that window; another window's session is replaced. For a window not exposed yet
+// the session starts once it is, unless tracking stops first.
 void startCursorTracking(QWindow* window);
 void startCursorTracking(QWindow* window, X11CaptureMouseApi api);
 void stopCursorTracking();
