@@ -8,9 +8,9 @@
 
 class CrossPlatformManager;
 
-// Renders the capture overlay's window once before its first show, where nobody sees it: mapped without
-// a shape, the item draws a full-size opaque frame the way the live backdrop draws the desktop, then a
-// frame without it, and the window is unmapped again. The software rasterizer then has that drawing's
+// Renders the capture overlay's window once before its first show, where nobody sees it: mapped with an
+// empty shape, the item draws a full-size opaque frame the way the live backdrop draws the desktop, then
+// a frame without it, and the window is unmapped again. The software rasterizer then has that drawing's
 // code and the window's buffers ready, so the first show costs what a later one does. Nothing else of
 // the overlay runs. A show that comes first ends it at once: any frame of it still in flight is waited
 // for before the window can be seen.
