@@ -37,6 +37,7 @@
 #include "quitcleanup.h"
 #include "remotefilecache.h"
 #include "scancodesoverlays.h"
+#include "screenutils.h"
 #include "scrollcapturehandoff.h"
 #include "scrollpreviewimageprovider.h"
 #include "scrollregionbridge.h"
@@ -52,9 +53,11 @@
 #include "updaterstart.h"
 #include "websitelinks.h"
 #include "windowagent.h"
+#include "windowgeometry.h"
 #include "windowmanager.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMetaObject>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
@@ -409,10 +412,16 @@ void ApplicationRoot::postFirstTurn()
     QTimer::singleShot(0, m_windowManager.get(), [windowManager = m_windowManager.get(), capture = m_captureRoot] {
         windowManager->prewarmEditorWindow();
         windowManager->prewarmPreviewFolderWindow();
-        // Once the shell is idle: the overlay's first show then starts with its context made.
+        // Once the shell is idle: the overlay's first show then starts with its context made and its
+        // drawing rendered once, unseen, on the screen under the pointer.
         QTimer::singleShot(0, windowManager, [capture] {
-            if (auto* window = qobject_cast<QQuickWindow*>(capture.data()))
-                PreparedRenderContext::adopt(window);
+            auto* window = qobject_cast<QQuickWindow*>(capture.data());
+            if (window == nullptr || !PreparedRenderContext::adopt(window))
+                return;
+            const auto screen = int(QGuiApplication::screens().indexOf(ScreenUtils::screenAtCursor()));
+            WindowGeometry::instance()->coverScreen(window, screen);
+            if (QObject* rehearsal = window->findChild<QObject*>(QStringLiteral("renderRehearsal")))
+                QMetaObject::invokeMethod(rehearsal, "rehearse");
         });
     });
 }

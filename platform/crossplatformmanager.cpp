@@ -735,6 +735,16 @@ void CrossPlatformManager::setWindowAboveFullScreenWindows(QWindow* window, bool
         X11WindowHelpers::setWindowAboveFullScreenWindows(window, above);
 }
 
+bool CrossPlatformManager::mapWindowUnseen(QWindow* window)
+{
+    return X11WindowHelpers::mapWindowUnseen(window);
+}
+
+void CrossPlatformManager::endUnseenMapping(QWindow* window)
+{
+    X11WindowHelpers::endUnseenMapping(window);
+}
+
 void CrossPlatformManager::setWindowNonActivating(QWindow* window, bool nonActivating)
 {
     if (window)

@@ -135,6 +135,11 @@ public:
     // Above other applications' full-screen windows and docks whenever the window shows, with the
     // windows of the level above the overlay still above it.
     Q_INVOKABLE void setWindowAboveFullScreenWindows(QWindow* window, bool above);
+    // Maps a hidden window that bypasses the window manager where nobody sees it or can click it, so
+    // that it renders ahead of its first show; false where that cannot be done. Ended by
+    // endUnseenMapping, which unmaps it unless it has been shown since.
+    Q_INVOKABLE bool mapWindowUnseen(QWindow* window);
+    Q_INVOKABLE void endUnseenMapping(QWindow* window);
     Q_INVOKABLE void setWindowNonActivating(QWindow* window, bool nonActivating);
     Q_INVOKABLE void setWindowMovable(QWindow* window, bool movable);
     Q_INVOKABLE void recreateNativeWindowAfterHide(QWindow* window);

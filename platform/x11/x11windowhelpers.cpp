@@ -1,5 +1,6 @@
 #include "x11/x11windowhelpers.h"
 
+#include "x11/qtx11connection.h"
 #include "x11/x11capturetracking.h"
 
 #include "x11/x11windowhints.h"
@@ -12,6 +13,8 @@
 #include <QPointer>
 #include <QScreen>
 #include <QWindow>
+
+#include <xcb/shape.h>
 
 namespace {
 
@@ -474,4 +477,39 @@ bool X11WindowHelpers::recreateHiddenWindow(QWindow* window)
     window->setTransientParent(transientParent);
     window->setGeometry(geometry);
     return true;
+}
+
+bool X11WindowHelpers::mapWindowUnseen(QWindow* window)
+{
+    xcb_connection_t* qt = QtX11Connection::connection();
+    if (qt == nullptr || window == nullptr || window->isVisible() || window->parent() != nullptr
+        || window->handle() == nullptr || !bypassesWindowManager(window))
+        return false;
+    const xcb_query_extension_reply_t* shape = xcb_get_extension_data(qt, &xcb_shape_id);
+    if (shape == nullptr || !shape->present)
+        return false;
+    // As a show does: the window manager never sees it.
+    setWindowFlag(window, Qt::X11BypassWindowManagerHint, true);
+    // On Qt's own connection, in order with what Qt sends for the window.
+    const auto native = xcb_window_t(window->winId());
+    xcb_shape_rectangles(qt, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED, native, 0, 0, 0,
+                         nullptr);
+    xcb_map_window(qt, native);
+    xcb_flush(qt);
+    return true;
+}
+
+void X11WindowHelpers::endUnseenMapping(QWindow* window)
+{
+    xcb_connection_t* qt = QtX11Connection::connection();
+    if (qt == nullptr || window == nullptr || window->handle() == nullptr)
+        return;
+    const auto native = xcb_window_t(window->winId());
+    if (!window->isVisible())
+        xcb_unmap_window(qt, native);
+    if (window->mask().isEmpty())
+        xcb_shape_mask(qt, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, native, 0, 0, XCB_NONE);
+    else
+        window->setMask(window->mask());
+    xcb_flush(qt);
 }

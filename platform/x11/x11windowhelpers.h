@@ -50,5 +50,11 @@ void restoreWindowZOrder(QWindow* window);
 void applySRGBColorSpace(QWindow* window);
 // Gives a hidden top-level window a new native window. True when that was done.
 bool recreateHiddenWindow(QWindow* window);
+// Maps the native window of a hidden window that bypasses the window manager with nothing of it on any
+// screen (an empty shape: no pixels, no input), so that it renders as a shown window would. False, and
+// nothing done, for any other window or without the shape extension.
+bool mapWindowUnseen(QWindow* window);
+// Ends that: unmaps the window unless it has been shown since, and gives it back its own mask.
+void endUnseenMapping(QWindow* window);
 
 }

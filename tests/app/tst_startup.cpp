@@ -166,6 +166,10 @@ private slots:
         QTest::qWait(1500);
         QCOMPARE(windowTitles(), expected);
         QVERIFY(run.output().contains(QStringLiteral("Prewarming preview folder window")));
+        // The capture overlay has rendered once ahead of its first show, and nothing of it stays mapped.
+        QVERIFY(run.output().contains(QStringLiteral("Capture overlay rendered unseen before its first show")));
+        QVERIFY(!xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                          QStringLiteral("__kestrelio_capture__")}));
     }
 
     // One instance runs: a later launch, whatever its command line, hands over and ends with 0.

@@ -369,6 +369,14 @@ Window {
         active: capture.visible && !capture.compositingActive && !capture.clickThrough
     }
 
+    // Renders the window once where nobody sees it, ahead of its first show (the shell starts it).
+    CaptureRenderRehearsal {
+        objectName: "renderRehearsal"
+        anchors.fill: parent
+        z: -1
+        platform: capture.platform
+    }
+
     WindowMask {
         window: capture
         active: capture.visible && !capture.compositingActive && capture.clickThrough
