@@ -9,6 +9,8 @@
 // the last edit. Every editor save is given a picture of its own, as every grab of the canvas is a new
 // one. CPU is the time every thread of the process
 // spent working during the save: above the save time the work ran in parallel, below it the save waited.
+// The allocator is set up as the program sets it up (two arenas, a fixed mapping threshold), which the
+// save's threads share.
 // Goals: GUI thread under 16 ms on every path; the frame document within 3x of its floor, the stroke
 // document within 4x.
 #include "annotation.h"
@@ -20,6 +22,7 @@
 #include "documentserializer.h"
 #include "freehandannotation.h"
 #include "logger.h"
+#include "memoryrelease.h"
 #include "screenlikeframe.h"
 #include "storedframecapture.h"
 
@@ -229,6 +232,8 @@ void print(const char* label, const Row& row)
 
 int main(int argc, char** argv)
 {
+    // The allocator set up as the program sets it up: its limits decide what the pool's threads wait for.
+    MemoryRelease::configureAllocator();
     QGuiApplication app(argc, argv);
     Logger::s_logLevel = Logger::Error;
     AnnotationFactory::initialize();
