@@ -9,8 +9,8 @@
 // the last edit. Every editor save is given a picture of its own, as every grab of the canvas is a new
 // one. CPU is the time every thread of the process
 // spent working during the save: above the save time the work ran in parallel, below it the save waited.
-// The allocator is set up as the program sets it up (two arenas, a fixed mapping threshold), which the
-// save's threads share.
+// The allocator is set up as the program sets it up (a limit of heap arenas, a fixed mapping threshold),
+// which the save's threads share.
 // Goals: GUI thread under 16 ms on every path; the frame document within 3x of its floor, the stroke
 // document within 4x.
 #include "annotation.h"

@@ -7,7 +7,7 @@
 #endif
 
 namespace {
-constexpr int kArenaLimit = 2;
+constexpr int kArenaLimit = 8;
 constexpr int kMapThreshold = 1 << 20;
 }
 

@@ -7,8 +7,9 @@
 namespace MemoryRelease {
 
 // First thing in main, before any thread has allocated (the C library fixes its arena limit then):
-// at most two heap arenas, and buffers of 1 MiB or more mapped on their own and unmapped when freed,
-// whatever the adaptive threshold has learnt.
+// at most eight heap arenas (fewer make the pool's threads wait on each other's heap locks), and
+// buffers of 1 MiB or more mapped on their own and unmapped when freed, whatever the adaptive
+// threshold has learnt.
 void configureAllocator();
 // Returns the free memory of every heap to the system; for after a burst of work.
 void trimFreedMemory();
