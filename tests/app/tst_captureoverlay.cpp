@@ -100,15 +100,20 @@ QImage committedPixels(CaptureModel* model)
     return model->getCurrentFrameImage().copy(model->getNativeSelectionMask());
 }
 
-// The committed pixels of a capture's document, taken when its frames are final: on the preview road
-// the document is saved and closed soon after.
-std::shared_ptr<QImage> committedWhenFinal(Document* document)
+// What take() reads of a capture's document, taken when its frames are final: on the preview road the
+// document is saved and closed soon after.
+std::shared_ptr<QImage> takenWhenFinal(Document* document, QImage (*take)(CaptureModel*))
 {
     auto frame = std::make_shared<QImage>();
     CaptureModel* model = document->captureModel();
     QObject::connect(model, &CaptureModel::captureFramesFinalized, model,
-                     [model, frame] { *frame = committedPixels(model); });
+                     [model, frame, take] { *frame = take(model); });
     return frame;
+}
+
+std::shared_ptr<QImage> committedWhenFinal(Document* document)
+{
+    return takenWhenFinal(document, committedPixels);
 }
 
 // Follows the document the next capture creates, and its frame as committed once the frames are final.
@@ -951,8 +956,11 @@ private slots:
         CaptureFlowFixture flow(PlatformFactory::createCaptureEngine().release());
         flow.wireDocuments();
         QPointer<Document> document;
-        QObject::connect(&flow.documents.documents, &DocumentManager::documentCreated,
-                         [&](Document* created) { document = created; });
+        std::shared_ptr<QImage> finalFrame;
+        QObject::connect(&flow.documents.documents, &DocumentManager::documentCreated, [&](Document* created) {
+            document = created;
+            finalFrame = takenWhenFinal(created, [](CaptureModel* model) { return model->getCurrentFrameImage(); });
+        });
         flow.initializer.startCapture(1, QStringLiteral("hotkey"));
         QVERIFY(document);
         QObject* overlay = flow.captureRoot;
@@ -981,9 +989,9 @@ private slots:
         }
         QTRY_VERIFY(phases->contains(CaptureLifecycle::Committing));
         QTRY_VERIFY(!flow.overlay()->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(document && !document->captureModel()->getCurrentFrameImage().isNull(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!finalFrame->isNull(), 10000);
         // The window as it stands on the screen: in its frame, with the frame's decorations.
-        const QImage frame = document->captureModel()->getCurrentFrameImage();
+        const QImage frame = *finalFrame;
         const QMargins extents = target.frameExtents();
         QCOMPARE(frame.size(), geometry.size().grownBy(extents));
         QString mismatch;
