@@ -12,6 +12,7 @@
 #include "oneshotgrabber.h"
 #include "platformcaptureengine.h"
 #include "runwhenfuturefinished.h"
+#include "screenutils.h"
 #include "settingsmanager.h"
 #include "snapguidegenerator.h"
 #include "storagepreparation.h"
@@ -929,16 +930,7 @@ void CaptureModel::updateCurrentSelection(int x, int y, int width, int height)
 
 QScreen* CaptureModel::getScreenAtMouse() const
 {
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    // Asking for the pointer is a round trip to the display server; with one screen it is on that one.
-    if (screens.size() == 1)
-        return screens.first();
-    const QPoint cursor = QCursor::pos();
-    for (QScreen* screen : screens) {
-        if (screen->geometry().contains(cursor))
-            return screen;
-    }
-    return QGuiApplication::primaryScreen();
+    return ScreenUtils::screenAtCursor();
 }
 
 int CaptureModel::getScreenIndexAtCursor() const
