@@ -33,7 +33,7 @@ void ChangeLayerCommand::redo()
     if (!model)
         return;
     if (!m_captured) {
-        if (const AnnotationComposition* composition = model->getComposition(m_annotationId))
+        if (const AnnotationComposition* composition = model->composition(m_annotationId))
             m_oldLayer = composition->layer;
         m_captured = true;
     }

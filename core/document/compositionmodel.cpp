@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -324,6 +325,10 @@ void CompositionModel::removeAnnotation(const QString& annotationId)
     }
     beginRemoveRows(QModelIndex(), int(row), int(row));
     removeRow(row);
+    if (!found->second.encodedEntry)
+        m_staleRecords.removeOne(&found->second);
+    if (found->second.handedOut)
+        m_handedOut.removeOne(&found->second);
     m_records.erase(found);
     endRemoveRows();
 
@@ -341,6 +346,18 @@ Annotation* CompositionModel::getAnnotation(const QString& annotationId) const
 AnnotationComposition* CompositionModel::getComposition(const QString& annotationId)
 {
     AnnotationRecord* record = findRecord(annotationId);
+    if (!record)
+        return nullptr;
+    if (!record->handedOut) {
+        record->handedOut = true;
+        m_handedOut.append(record);
+    }
+    return &record->composition;
+}
+
+const AnnotationComposition* CompositionModel::composition(const QString& annotationId) const
+{
+    const AnnotationRecord* record = findRecord(annotationId);
     return record ? &record->composition : nullptr;
 }
 
@@ -355,7 +372,7 @@ void CompositionModel::setAnnotationLayer(const QString& annotationId, int layer
         return;
     record->composition.layer = layer;
     emitRowChanged(*record, {LayerRole});
-    emit annotationCompositionChanged(annotationId);
+    compositionChanged(annotationId, record);
     emit annotationsChanged();
 }
 
@@ -370,7 +387,7 @@ void CompositionModel::setAnnotationTransform(const QString& annotationId, const
         return;
     record->composition.transform = transform;
     emitRowChanged(*record, {TransformRole});
-    emit annotationCompositionChanged(annotationId);
+    compositionChanged(annotationId, record);
 }
 
 void CompositionModel::setAnnotationFlip(const QString& annotationId, bool flipX, bool flipY)
@@ -385,7 +402,7 @@ void CompositionModel::setAnnotationFlip(const QString& annotationId, bool flipX
     record->composition.flipX = flipX;
     record->composition.flipY = flipY;
     emitRowChanged(*record, {FlipXRole, FlipYRole});
-    emit annotationCompositionChanged(annotationId);
+    compositionChanged(annotationId, record);
 }
 
 void CompositionModel::moveAnnotation(const QString& annotationId, const QPointF& delta)
@@ -459,6 +476,7 @@ void CompositionModel::clear()
     beginResetModel();
     releaseAnnotations();
     m_records.clear();
+    m_handedOut.clear();
     setRows({});
     endResetModel();
     KLOG_DEBUG(kCategory, QStringLiteral("Cleared all annotations"));
@@ -470,34 +488,30 @@ QCborMap CompositionModel::toCbor() const
     return serializeAnnotationBundle(bundleEntries());
 }
 
-// One pass over the rows takes the current entries; the rows out of date follow.
+// Only the stale rows are visited: the others' entries stand in the list already.
 QList<std::shared_ptr<const EncodedBundleEntry>> CompositionModel::bundleEntries() const
 {
-    QList<std::shared_ptr<const EncodedBundleEntry>> entries;
-    entries.reserve(m_rowRecords.size());
-    QList<qsizetype> stale;
-    QList<const AnnotationRecord*> unread;
-    for (qsizetype row = 0; row < m_rowRecords.size(); ++row) {
-        const AnnotationRecord* record = m_rowRecords.at(row);
-        if (isEncodedEntryCurrent(*record)) {
-            entries.append(record->encodedEntry);
-            continue;
+    dropChangedHandedOut();
+    if (!m_staleRecords.isEmpty()) {
+        QList<const AnnotationRecord*> unread;
+        for (const AnnotationRecord* record : std::as_const(m_staleRecords)) {
+            if (!record->encodedAnnotation)
+                unread.append(record);
         }
-        entries.append(nullptr);
-        stale.append(row);
-        if (!record->encodedAnnotation)
-            unread.append(record);
+        readAnnotations(unread);
+        for (const AnnotationRecord* record : std::as_const(m_staleRecords))
+            makeEntry(*record);
+        placeEntries(std::exchange(m_staleRecords, {}));
     }
-    readAnnotations(unread);
-    for (qsizetype row : std::as_const(stale))
-        entries[row] = encodedEntry(m_annotationOrder.at(row), *m_rowRecords.at(row));
-    return entries;
+    return m_rowEntries;
 }
 
 bool CompositionModel::areEncodedEntriesCurrent() const
 {
-    return std::all_of(m_rowRecords.cbegin(), m_rowRecords.cend(),
-                       [](const AnnotationRecord* record) { return isEncodedEntryCurrent(*record); });
+    return m_staleRecords.isEmpty()
+        && std::none_of(m_handedOut.cbegin(), m_handedOut.cend(), [](const AnnotationRecord* record) {
+               return record->encodedEntry && record->encodedEntry->composition() != record->composition;
+           });
 }
 
 bool CompositionModel::fromCbor(const QCborMap& map)
@@ -558,6 +572,7 @@ bool CompositionModel::fromCbor(const QCborMap& map)
     beginResetModel();
     releaseAnnotations();
     m_records = std::move(records);
+    m_handedOut.clear();
     setRows(order);
     for (auto& [id, record] : m_records) {
         if (record.annotation)
@@ -582,22 +597,35 @@ CompositionModel::AnnotationRecord* CompositionModel::findRecord(const QString& 
 
 // Encoding an annotation walks all its properties; a save of many annotations encodes only those
 // that changed since the last one.
-bool CompositionModel::isEncodedEntryCurrent(const AnnotationRecord& record)
+void CompositionModel::makeEntry(const AnnotationRecord& record) const
 {
-    return record.encodedEntryValid && record.encodedComposition == record.composition;
+    readAnnotation(record);
+    record.encodedEntry = std::make_shared<const EncodedBundleEntry>(m_annotationOrder.at(record.row),
+                                                                     record.encodedAnnotation, record.composition);
 }
 
-std::shared_ptr<const EncodedBundleEntry> CompositionModel::encodedEntry(const QString& annotationId,
-                                                                         const AnnotationRecord& record)
+void CompositionModel::placeEntries(const QList<const AnnotationRecord*>& records) const
 {
-    if (!isEncodedEntryCurrent(record)) {
-        readAnnotation(record);
-        record.encodedEntry =
-            std::make_shared<const EncodedBundleEntry>(annotationId, record.encodedAnnotation, record.composition);
-        record.encodedComposition = record.composition;
-        record.encodedEntryValid = true;
+    for (const AnnotationRecord* record : records)
+        m_rowEntries[record->row] = record->encodedEntry;
+}
+
+// The row keeps its last entry meanwhile: a save's list is written to only when a new entry is placed.
+void CompositionModel::dropEntry(const AnnotationRecord& record) const
+{
+    if (!record.encodedEntry)
+        return;
+    record.encodedEntry.reset();
+    if (record.row >= 0)
+        m_staleRecords.append(&record);
+}
+
+void CompositionModel::dropChangedHandedOut() const
+{
+    for (const AnnotationRecord* record : m_handedOut) {
+        if (record->encodedEntry && record->encodedEntry->composition() != record->composition)
+            dropEntry(*record);
     }
-    return record.encodedEntry;
 }
 
 void CompositionModel::readAnnotation(const AnnotationRecord& record)
@@ -617,9 +645,12 @@ void CompositionModel::readAnnotations(const QList<const AnnotationRecord*>& rec
             readAnnotation(*record);
 }
 
-void CompositionModel::encodeEntries(const QList<RowRecord>& stale)
+void CompositionModel::encodeEntries(const QList<const AnnotationRecord*>& stale) const
 {
-    const auto encode = [](const RowRecord& row) { encodedEntry(*row.id, *row.record)->map(); };
+    const auto encode = [this](const AnnotationRecord* record) {
+        makeEntry(*record);
+        record->encodedEntry->map();
+    };
     if (stale.size() >= kParallelEncodeCount)
         QtConcurrent::blockingMap(stale, encode);
     else
@@ -634,32 +665,22 @@ void CompositionModel::scheduleEncodeAhead()
         m_encodeAheadTimer->start(kEncodeAheadDelayMs);
 }
 
-// A change since the pass began drops it; the next pass walks the rows from the top.
+// A change since the last slice waits for the quiet again.
 void CompositionModel::encodeAhead()
 {
     const qint64 quiet = m_sinceChange.isValid() ? m_sinceChange.elapsed() : kEncodeAheadDelayMs;
     if (quiet < kEncodeAheadDelayMs) {
-        m_encodeAheadRows.clear();
-        m_encodeAheadNext = 0;
         m_encodeAheadTimer->start(int(kEncodeAheadDelayMs - quiet));
         return;
     }
-    if (m_encodeAheadNext == 0)
-        m_encodeAheadRows = m_annotationOrder;
-    QList<RowRecord> stale;
-    while (m_encodeAheadNext < m_encodeAheadRows.size() && stale.size() < kEncodeAheadSlice) {
-        const QString& id = m_encodeAheadRows.at(m_encodeAheadNext++);
-        const AnnotationRecord* record = findRecord(id);
-        if (record && !isEncodedEntryCurrent(*record))
-            stale.append({&id, record});
-    }
-    encodeEntries(stale);
-    if (m_encodeAheadNext < m_encodeAheadRows.size()) {
+    dropChangedHandedOut();
+    const qsizetype kept = std::max<qsizetype>(0, m_staleRecords.size() - kEncodeAheadSlice);
+    const QList<const AnnotationRecord*> slice = m_staleRecords.mid(kept);
+    m_staleRecords.resize(kept);
+    encodeEntries(slice);
+    placeEntries(slice);
+    if (!m_staleRecords.isEmpty())
         m_encodeAheadTimer->start(0);
-        return;
-    }
-    m_encodeAheadRows.clear();
-    m_encodeAheadNext = 0;
 }
 
 void CompositionModel::connectAnnotation(const QString& annotationId, AnnotationRecord* record)
@@ -680,7 +701,7 @@ void CompositionModel::connectAnnotation(const QString& annotationId, Annotation
     connect(annotation, &Annotation::scaleRequested, this, [this, annotationId, record](double sx, double sy) {
         // Scaling first makes it act in the annotation's local coordinates.
         record->composition.transform = QTransform::fromScale(sx, sy) * record->composition.transform;
-        emit annotationCompositionChanged(annotationId);
+        compositionChanged(annotationId, record);
     });
 }
 
@@ -692,16 +713,25 @@ void CompositionModel::disconnectAnnotation(Annotation* annotation)
 
 void CompositionModel::forgetEncodedEntry(AnnotationRecord* record)
 {
-    record->encodedEntryValid = false;
     record->encodedAnnotation.reset();
+    dropEntry(*record);
     scheduleEncodeAhead();
 }
 
+void CompositionModel::compositionChanged(const QString& annotationId, AnnotationRecord* record)
+{
+    dropEntry(*record);
+    emit annotationCompositionChanged(annotationId);
+}
+
+// The record is new: it has no entry yet.
 void CompositionModel::appendRow(const QString& annotationId, AnnotationRecord* record)
 {
     record->row = m_annotationOrder.size();
     m_annotationOrder.append(annotationId);
     m_rowRecords.append(record);
+    m_rowEntries.append(nullptr);
+    m_staleRecords.append(record);
 }
 
 // The removed row's record is left as it is: its removal follows.
@@ -709,6 +739,7 @@ void CompositionModel::removeRow(qsizetype row)
 {
     m_annotationOrder.removeAt(row);
     m_rowRecords.removeAt(row);
+    m_rowEntries.removeAt(row);
     for (qsizetype later = row; later < m_rowRecords.size(); ++later)
         m_rowRecords.at(later)->row = later;
 }
@@ -720,10 +751,16 @@ void CompositionModel::setRows(const QStringList& order)
     m_annotationOrder = order;
     m_rowRecords.clear();
     m_rowRecords.reserve(order.size());
+    m_rowEntries.clear();
+    m_rowEntries.reserve(order.size());
+    m_staleRecords.clear();
     for (qsizetype row = 0; row < order.size(); ++row) {
         AnnotationRecord* record = findRecord(order.at(row));
         record->row = row;
         m_rowRecords.append(record);
+        m_rowEntries.append(record->encodedEntry);
+        if (!record->encodedEntry)
+            m_staleRecords.append(record);
     }
 }
 

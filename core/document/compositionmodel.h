@@ -78,8 +78,11 @@ public:
     // Every id the model holds, rows or not: the layer of an annotation added on top.
     int annotationCount() const { return int(m_records.size()); }
     // Points into the record: stays valid while the record exists, through later adds of other
-    // annotations, and ends with the record's removal, a load or a clear.
+    // annotations, and ends with the record's removal, a load or a clear. A change made through it is
+    // notified to no one: every later save compares the composition with the one its entry holds.
     AnnotationComposition* getComposition(const QString& annotationId);
+    // The same to read only, with no comparison to follow.
+    const AnnotationComposition* composition(const QString& annotationId) const;
 
     void setAnnotationLayer(const QString& annotationId, int layer);
     void setAnnotationTransform(const QString& annotationId, const QTransform& transform);
@@ -101,6 +104,7 @@ public:
     QCborMap toCbor() const;
     // The bundle's entries in row order, each with the bytes a save encoded from it while it stays current.
     // An entry out of date costs this thread a copy of its parts; its map is made where it is first read.
+    // The list is shared with the model: its cost is that of the entries made anew, whatever the rows.
     QList<std::shared_ptr<const EncodedBundleEntry>> bundleEntries() const;
     // Where the saves of these entries keep their deflated runs from one save to the next.
     std::shared_ptr<BundlePieceCache> bundlePieceCache() const { return m_bundlePieces; }
@@ -130,17 +134,17 @@ private:
         // The annotation's map as read from a bundle, written back while no object stands for it:
         // an annotation of a type this version does not know survives a load and a save unchanged.
         QCborMap storedAnnotation;
-        // The record's bundle entry as last encoded, and the composition it was encoded with: kept from
-        // one save to the next until the annotation notifies a change of any of its properties or the
-        // composition differs.
+        // The record's bundle entry as last made, kept from one save to the next until the annotation
+        // notifies a change of any of its properties or the composition changes; empty from then until
+        // an entry is made again. A row's empty entry stands in m_staleRecords.
         mutable std::shared_ptr<const EncodedBundleEntry> encodedEntry;
-        mutable AnnotationComposition encodedComposition;
-        mutable bool encodedEntryValid = false;
         // The annotation's stored form as last read, kept until it notifies a change: an entry whose
         // composition alone changed (a drag of many) is made again without reading the annotation.
         mutable std::shared_ptr<const StoredAnnotation> encodedAnnotation;
         // The record's row, -1 while it has none.
         qsizetype row = -1;
+        // Whether getComposition() handed out the composition, which may then change unnotified.
+        bool handedOut = false;
     };
     struct IdHash
     {
@@ -148,24 +152,24 @@ private:
     };
     // Node-based, so a record's address holds while other records come and go.
     using RecordMap = std::unordered_map<QString, AnnotationRecord, IdHash>;
-    struct RowRecord
-    {
-        const QString* id;
-        const AnnotationRecord* record;
-    };
     // The role lists of the row notifications, shared rather than built for each.
     static const QList<int>& annotationRoles();
 
     const AnnotationRecord* findRecord(const QString& annotationId) const;
-    static bool isEncodedEntryCurrent(const AnnotationRecord& record);
     static void readAnnotation(const AnnotationRecord& record);
-    static std::shared_ptr<const EncodedBundleEntry> encodedEntry(const QString& annotationId,
-                                                                  const AnnotationRecord& record);
+    // Makes the entry of a row's record from its annotation's stored form and its composition.
+    void makeEntry(const AnnotationRecord& record) const;
     // Reads the stored forms of the records' annotations, in parallel on the pool when there are many,
     // while this thread waits: an annotation's getters only read it, and nothing else touches it then.
     static void readAnnotations(const QList<const AnnotationRecord*>& records);
-    // The same for the whole entries, their maps made too.
-    static void encodeEntries(const QList<RowRecord>& stale);
+    // The same for the whole entries of rows, their maps made too.
+    void encodeEntries(const QList<const AnnotationRecord*>& stale) const;
+    // The new entries of the records stand in their rows from now on.
+    void placeEntries(const QList<const AnnotationRecord*>& records) const;
+    // From a change of the record's annotation or composition until its entry is made again.
+    void dropEntry(const AnnotationRecord& record) const;
+    // Drops the entries of the handed-out compositions that changed since.
+    void dropChangedHandedOut() const;
     void scheduleEncodeAhead();
     AnnotationRecord* findRecord(const QString& annotationId);
     // The connections hold the record itself, so a notification costs no lookup by id.
@@ -173,6 +177,8 @@ private:
     void disconnectAnnotation(Annotation* annotation);
     // Called on every property notification of the annotation.
     void forgetEncodedEntry(AnnotationRecord* record);
+    // Called on every change of the record's composition through this model.
+    void compositionChanged(const QString& annotationId, AnnotationRecord* record);
     void emitRowChanged(const AnnotationRecord& record, const QList<int>& roles);
     void appendRow(const QString& annotationId, AnnotationRecord* record);
     void removeRow(qsizetype row);
@@ -188,12 +194,16 @@ private:
     QStringList m_annotationOrder;
     // The record of each row, in step with m_annotationOrder.
     QList<AnnotationRecord*> m_rowRecords;
+    // The entry of each row, in step with m_annotationOrder, as bundleEntries() hands it out; a stale
+    // record's row holds its last entry, or none, until its entry is made again.
+    mutable QList<std::shared_ptr<const EncodedBundleEntry>> m_rowEntries;
+    // The records of rows without an entry, each once.
+    mutable QList<const AnnotationRecord*> m_staleRecords;
+    // The records whose compositions getComposition() handed out.
+    QList<const AnnotationRecord*> m_handedOut;
     // The watcher relaying each connected annotation's property notifications.
     QHash<const QObject*, AnnotationChangeWatcher*> m_watcherOf;
     QTimer* m_encodeAheadTimer = nullptr;
     QElapsedTimer m_sinceChange;
-    // The rows of the pass of encodeAhead() under way and how far it has come.
-    QStringList m_encodeAheadRows;
-    qsizetype m_encodeAheadNext = 0;
     const std::shared_ptr<BundlePieceCache> m_bundlePieces;
 };

@@ -626,7 +626,7 @@ void DocumentCommandStack::bringToFront(const QString& annotationId)
         return;
     int highest = 0;
     for (const QString& id : model->getAllAnnotationIds()) {
-        if (const AnnotationComposition* composition = model->getComposition(id))
+        if (const AnnotationComposition* composition = model->composition(id))
             highest = std::max(highest, composition->layer);
     }
     pushCommand(new ChangeLayerCommand(m_document, this, annotationId, highest + 1));
@@ -639,7 +639,7 @@ void DocumentCommandStack::sendToBack(const QString& annotationId)
         return;
     int lowest = std::numeric_limits<int>::max();
     for (const QString& id : model->getAllAnnotationIds()) {
-        if (const AnnotationComposition* composition = model->getComposition(id))
+        if (const AnnotationComposition* composition = model->composition(id))
             lowest = std::min(lowest, composition->layer);
     }
     const int layer = lowest == std::numeric_limits<int>::max() ? 0 : lowest - 1;

@@ -36,6 +36,7 @@ public:
                        AnnotationComposition composition);
 
     const QString& id() const { return m_id; }
+    const AnnotationComposition& composition() const { return m_composition; }
     bool hasMap() const { return m_hasMap.load(std::memory_order_acquire); }
     // Made once, by the first thread that asks; later callers wait for it and share it.
     const QCborMap& map() const;

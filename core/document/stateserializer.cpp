@@ -28,7 +28,8 @@ StateSerializer::AnnotationState StateSerializer::captureAnnotation(Document* do
     }
     if (const Annotation* annotation = document->getAnnotation(annotationId))
         state.annotationData = annotation->toCbor();
-    if (const AnnotationComposition* composition = document->getComposition(annotationId)) {
+    const CompositionModel* model = document->compositionModel();
+    if (const AnnotationComposition* composition = model ? model->composition(annotationId) : nullptr) {
         state.compositionData = composition->toCbor();
         KLOG_DEBUG(kCategory, QStringLiteral("Captured composition with %1 properties").arg(state.compositionData.size()));
     } else {

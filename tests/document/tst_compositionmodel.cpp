@@ -17,7 +17,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <future>
 #include <memory>
 
@@ -84,6 +86,100 @@ QList<Annotation*> addMixedAnnotations(CompositionModel* model, int count)
         model->addAnnotation(annotations.last(), placedAt(i, 2 * i));
     }
     return annotations;
+}
+
+// The bundle of the model's rows encoded from their annotations and compositions as they stand now,
+// sharing nothing with the entries the model keeps.
+QCborMap encodedAnew(CompositionModel& model)
+{
+    QList<AnnotationBundleEntry> entries;
+    for (const QString& id : model.getAnnotationOrder())
+        entries.append({id, model.getAnnotation(id)->toCbor(), *model.composition(id)});
+    return serializeAnnotationBundle(entries);
+}
+
+// Changes of a model of 150 mixed annotations made after a save; held is the composition of row 3, handed
+// out before that save.
+using ChangeBetweenSaves = std::function<void(CompositionModel&, AnnotationComposition* held)>;
+
+const QList<std::pair<const char*, ChangeBetweenSaves>>& changesBetweenSaves()
+{
+    const auto id = [](CompositionModel& model, int row) { return model.getAnnotationOrder().at(row); };
+    static const QList<std::pair<const char*, ChangeBetweenSaves>> changes{
+        {"nothing", [](CompositionModel&, AnnotationComposition*) {}},
+        {"property", [=](CompositionModel& m, AnnotationComposition*) {
+             m.getAnnotation(id(m, 5))->setProperty("startPoint", QPointF(-3, -4));
+         }},
+        {"property twice", [=](CompositionModel& m, AnnotationComposition*) {
+             m.getAnnotation(id(m, 5))->setProperty("startPoint", QPointF(-3, -4));
+             m.getAnnotation(id(m, 5))->setProperty("endPoint", QPointF(-5, -6));
+         }},
+        {"layer", [=](CompositionModel& m, AnnotationComposition*) { m.setAnnotationLayer(id(m, 7), 12); }},
+        {"moved", [=](CompositionModel& m, AnnotationComposition*) { m.moveAnnotation(id(m, 7), QPointF(4, 5)); }},
+        {"rotated", [=](CompositionModel& m, AnnotationComposition*) { m.rotateAnnotation(id(m, 7), 30); }},
+        {"flipped", [=](CompositionModel& m, AnnotationComposition*) { m.setAnnotationFlip(id(m, 7), true, false); }},
+        {"scaled", [=](CompositionModel& m, AnnotationComposition*) {
+             emit m.getAnnotation(id(m, 7))->scaleRequested(2.0, 0.5);
+         }},
+        {"moved then property", [=](CompositionModel& m, AnnotationComposition*) {
+             m.moveAnnotation(id(m, 7), QPointF(4, 5));
+             m.getAnnotation(id(m, 7))->setProperty("startPoint", QPointF(-3, -4));
+         }},
+        {"held composition", [](CompositionModel&, AnnotationComposition* held) {
+             held->frameRanges = {{1, 2}};
+             held->opacity = 0.5;
+         }},
+        {"held composition then layer", [=](CompositionModel& m, AnnotationComposition* held) {
+             held->transform.translate(6, 0);
+             m.setAnnotationLayer(id(m, 3), 8);
+         }},
+        {"composition taken after", [=](CompositionModel& m, AnnotationComposition*) {
+             m.getComposition(id(m, 9))->visible = false;
+         }},
+        {"edited then removed", [=](CompositionModel& m, AnnotationComposition*) {
+             m.moveAnnotation(id(m, 3), QPointF(1, 1));
+             m.getAnnotation(id(m, 9))->setProperty("startPoint", QPointF(-3, -4));
+             m.removeAnnotation(id(m, 3));
+             m.removeAnnotation(id(m, 9));
+         }},
+        {"replaced under its id", [=](CompositionModel& m, AnnotationComposition*) {
+             const QString replaced = id(m, 3);
+             m.removeAnnotation(replaced);
+             m.addAnnotationWithId(replaced, makeAnnotation(QStringLiteral("ellipse"), {1, 1}, {8, 8}), placedAt(2, 2));
+             m.getComposition(replaced)->layer = 4;
+         }},
+        {"added", [](CompositionModel& m, AnnotationComposition*) {
+             const QString added = m.addAnnotation(makeAnnotation(QStringLiteral("arrow"), {2, 2}, {9, 9}), {});
+             m.bundleEntries();
+             m.getAnnotation(added)->setProperty("startPoint", QPointF(-1, -1));
+         }},
+        {"reordered", [](CompositionModel& m, AnnotationComposition*) {
+             const QStringList order = m.getAnnotationOrder();
+             m.setAnnotationOrder(QStringList(order.crbegin(), order.crend()));
+         }},
+        {"left out, edited and put back", [=](CompositionModel& m, AnnotationComposition* held) {
+             const QStringList order = m.getAnnotationOrder();
+             m.setAnnotationOrder(order.mid(10));
+             m.bundleEntries();
+             m.getAnnotation(order.at(5))->setProperty("startPoint", QPointF(-3, -4));
+             m.setAnnotationLayer(order.at(7), 3);
+             held->layer = 6;
+             m.setAnnotationOrder(order);
+         }},
+        {"reloaded and edited", [=](CompositionModel& m, AnnotationComposition*) {
+             m.fromCbor(m.toCbor());
+             m.bundleEntries();
+             m.getComposition(id(m, 3))->layer = 5;
+             m.getAnnotation(id(m, 5))->setProperty("startPoint", QPointF(-3, -4));
+         }},
+        {"cleared and added", [](CompositionModel& m, AnnotationComposition*) {
+             m.clear();
+             addMixedAnnotations(&m, 70);
+             m.bundleEntries();
+             m.setAnnotationLayer(m.getAnnotationOrder().at(2), 9);
+         }},
+    };
+    return changes;
 }
 
 // The names of the model's own signals and of the list-model notifications, in emission order.
@@ -651,6 +747,29 @@ private slots:
             std::async(std::launch::async, [taken] { return serializeAnnotationBundle(taken); }).get();
         QCOMPARE(encoded, expected);
         QCOMPARE(model.toCbor(), current());
+    }
+
+    // Each change between two saves reaches the second one, whichever way it was made and whatever came
+    // before it: the bundle is the one encoded anew from the annotations and compositions as they stand.
+    void bundleFollowsEveryChangeBetweenSaves_data()
+    {
+        QTest::addColumn<QString>("change");
+        for (const auto& [name, change] : changesBetweenSaves())
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+
+    void bundleFollowsEveryChangeBetweenSaves()
+    {
+        QFETCH(QString, change);
+        CompositionModel model(nullptr);
+        addMixedAnnotations(&model, 150);
+        AnnotationComposition* held = model.getComposition(model.getAnnotationOrder().at(3));
+        model.bundleEntries();
+        const auto found = std::find_if(changesBetweenSaves().cbegin(), changesBetweenSaves().cend(),
+                                        [&change](const auto& row) { return change == QLatin1String(row.first); });
+        found->second(model, held);
+        QCOMPARE(model.toCbor(), encodedAnew(model));
+        QCOMPARE(model.toCbor(), encodedAnew(model));
     }
 
     // Entries are encoded ahead once the model is left alone, more of them than one turn of the event loop

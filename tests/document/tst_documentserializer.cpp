@@ -1,8 +1,10 @@
+#include "annotationbundleentry.h"
 #include "annotationfactory.h"
 #include "assetmanager.h"
 #include "capturemetadatamap.h"
 #include "compositionmodel.h"
 #include "document.h"
+#include "documentcommandstack.h"
 #include "documentserializer.h"
 #include "documenttestsupport.h"
 #include "freehandannotation.h"
@@ -132,6 +134,16 @@ bool writeArchive(const QString& path, const QList<QPair<QString, QByteArray>>& 
 QByteArray cbor(const QCborMap& map)
 {
     return QCborValue(map).toCbor();
+}
+
+// The annotation section encoded from the rows' annotations and compositions as they stand now, sharing
+// nothing with the entries the model keeps.
+QByteArray sectionEncodedAnew(CompositionModel* model)
+{
+    QList<AnnotationBundleEntry> entries;
+    for (const QString& id : model->getAnnotationOrder())
+        entries.append({id, model->getAnnotation(id)->toCbor(), *model->composition(id)});
+    return cbor(serializeAnnotationBundle(entries));
 }
 
 // Every "assets/" entry of an archive with its bytes.
@@ -328,7 +340,9 @@ private slots:
             const QByteArray suffix = QByteArray(count < 16 ? " (few" : count < 100 ? " (many" : " (hundreds")
                 + (strokePoints > 1 ? ", long strokes)" : ")");
             for (const char* change :
-                 {"nothing", "property", "point", "composition", "removed", "added", "reordered", "first moved last"})
+                 {"nothing", "property", "point", "composition", "removed", "added", "reordered", "first moved last",
+                  "composition held from before", "moved", "flipped", "layer", "move undone", "removal undone",
+                  "flip redone", "left out and put back", "added then edited"})
                 QTest::newRow(change + suffix) << QString::fromLatin1(change) << count << strokePoints;
         }
     }
@@ -349,6 +363,10 @@ private slots:
         }
         auto* pen = qobject_cast<FreehandAnnotation*>(document->getAnnotation(ids.first()));
         QVERIFY(pen);
+        CompositionModel* model = document->compositionModel();
+        const QString middle = ids.at(count / 2);
+        AnnotationComposition* held = model->getComposition(middle);
+        DocumentCommandStack* stack = document->commandStack();
         const QString path = m_dir->filePath(QStringLiteral("later.kescapture"));
         const auto storedSection = [&path] {
             ZipArchive reader;
@@ -357,9 +375,8 @@ private slots:
         QVERIFY(save(document.get(), path));
         const QByteArray first = storedSection();
         QCOMPARE(first, QCborValue(document->compositionModel()->toCbor()).toCbor());
+        QCOMPARE(first, sectionEncodedAnew(model));
 
-        CompositionModel* model = document->compositionModel();
-        const QString middle = ids.at(count / 2);
         if (change == QLatin1String("property"))
             document->getAnnotation(middle)->setProperty("startPoint", QPointF(-7, -9));
         else if (change == QLatin1String("point"))
@@ -374,10 +391,44 @@ private slots:
             model->setAnnotationOrder(QStringList(ids.crbegin(), ids.crend()));
         else if (change == QLatin1String("first moved last"))
             model->setAnnotationOrder(ids.mid(1) + ids.mid(0, 1));
+        else if (change == QLatin1String("composition held from before"))
+            held->transform.translate(3, 4);
+        else if (change == QLatin1String("moved"))
+            stack->moveAnnotation(middle, QPointF(5, 6));
+        else if (change == QLatin1String("flipped"))
+            stack->flipAnnotation(middle, true);
+        else if (change == QLatin1String("layer"))
+            stack->bringToFront(middle);
+        if (change == QLatin1String("move undone") || change == QLatin1String("removal undone")
+            || change == QLatin1String("flip redone")) {
+            if (change == QLatin1String("move undone"))
+                stack->moveAnnotation(middle, QPointF(5, 6));
+            else if (change == QLatin1String("removal undone"))
+                stack->removeAnnotations({middle});
+            else
+                stack->flipAnnotation(middle, false);
+            QVERIFY(save(document.get(), path));
+            stack->undo();
+            if (change == QLatin1String("flip redone")) {
+                QVERIFY(save(document.get(), path));
+                stack->redo();
+            }
+        } else if (change == QLatin1String("left out and put back")) {
+            model->setAnnotationOrder(ids.mid(0, count / 2));
+            QVERIFY(save(document.get(), path));
+            document->getAnnotation(middle)->setProperty("startPoint", QPointF(-7, -9));
+            model->setAnnotationOrder(ids);
+        } else if (change == QLatin1String("added then edited")) {
+            const QString added = document->addAnnotation(QStringLiteral("ellipse"), {});
+            QVERIFY(save(document.get(), path));
+            document->getAnnotation(added)->setProperty("startPoint", QPointF(-7, -9));
+        }
         QVERIFY(save(document.get(), path));
         const QByteArray second = storedSection();
         QCOMPARE(second, QCborValue(model->toCbor()).toCbor());
-        QCOMPARE(second == first, change == QLatin1String("nothing"));
+        QCOMPARE(second, sectionEncodedAnew(model));
+        const bool undone = change == QLatin1String("move undone") || change == QLatin1String("removal undone");
+        QCOMPARE(second == first, change == QLatin1String("nothing") || undone);
     }
 
     void savedDocumentOpensWithItsContent()
