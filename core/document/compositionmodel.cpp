@@ -649,7 +649,10 @@ void CompositionModel::encodeEntries(const QList<const AnnotationRecord*>& stale
 {
     const auto encode = [this](const AnnotationRecord* record) {
         makeEntry(*record);
-        record->encodedEntry->map();
+        if (m_entryEncoder)
+            record->encodedEntry->encoding(m_entryEncoder);
+        else
+            record->encodedEntry->map();
     };
     if (stale.size() >= kParallelEncodeCount)
         QtConcurrent::blockingMap(stale, encode);

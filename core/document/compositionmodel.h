@@ -113,6 +113,8 @@ public:
     // Whether every row's bundle entry is encoded as it stands. Entries are encoded ahead, on this
     // thread's event loop once the model has been left alone for a moment, so a save finds them current.
     bool areEncodedEntriesCurrent() const;
+    // The encoder of the saves: entries encoded ahead are encoded to bytes with it too.
+    void setEntryEncoder(EncodedBundleEntry::Encoder encoder) { m_entryEncoder = encoder; }
 
 signals:
     void annotationAdded(const QString& annotationId, Annotation* annotation);
@@ -162,7 +164,7 @@ private:
     // Reads the stored forms of the records' annotations, in parallel on the pool when there are many,
     // while this thread waits: an annotation's getters only read it, and nothing else touches it then.
     static void readAnnotations(const QList<const AnnotationRecord*>& records);
-    // The same for the whole entries of rows, their maps made too.
+    // The same for the whole entries of rows, their maps made too, and their bytes with an encoder.
     void encodeEntries(const QList<const AnnotationRecord*>& stale) const;
     // The new entries of the records stand in their rows from now on.
     void placeEntries(const QList<const AnnotationRecord*>& records) const;
@@ -205,5 +207,6 @@ private:
     QHash<const QObject*, AnnotationChangeWatcher*> m_watcherOf;
     QTimer* m_encodeAheadTimer = nullptr;
     QElapsedTimer m_sinceChange;
+    EncodedBundleEntry::Encoder m_entryEncoder = nullptr;
     const std::shared_ptr<BundlePieceCache> m_bundlePieces;
 };

@@ -74,6 +74,7 @@ Document::Document(CaptureModel* captureModel, QObject* parent)
     , m_captureModel(captureModel)
 {
     m_compositionModel = new CompositionModel(captureModel, this);
+    m_compositionModel->setEntryEncoder(DocumentSerializer::bundleEntryEncoder());
     m_commandStack = new DocumentCommandStack(this, this);
     m_exportCache = new ExportCache(m_commandStack, this);
     m_assetManager = new AssetManager(this);

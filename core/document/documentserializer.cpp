@@ -647,6 +647,11 @@ bool DocumentSerializer::decodeSection(const QByteArray& bytes, QCborMap* map)
     return decodeMap(bytes, map);
 }
 
+EncodedBundleEntry::Encoder DocumentSerializer::bundleEntryEncoder()
+{
+    return encodeBundleEntry;
+}
+
 DocumentSerializer::DocumentSerializer(QObject* parent)
     : QObject(parent)
 {

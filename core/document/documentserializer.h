@@ -47,6 +47,8 @@ public:
     // One CBOR map from the start of the bytes, decoded only when it is whole and within the section
     // bounds; false (and an empty map) otherwise. Any thread.
     static bool decodeSection(const QByteArray& bytes, QCborMap* map);
+    // How a save encodes an annotation's bundle entry: bytes encoded ahead with it are the ones it writes.
+    static EncodedBundleEntry::Encoder bundleEntryEncoder();
 
 signals:
     void warning(const QString& message, const QString& source);

@@ -431,6 +431,25 @@ private slots:
         QCOMPARE(second == first, change == QLatin1String("nothing") || undone);
     }
 
+    // A document left alone encodes its entries ahead to the bytes its saves write: the save after the
+    // quiet finds every entry encoded, and stores the section as encoded anew.
+    void entriesLeftAloneAreEncodedForTheSave()
+    {
+        auto document = makeDocument();
+        for (int i = 0; i < 300; ++i)
+            document->addAnnotation(i % 3 == 0 ? QStringLiteral("text") : QStringLiteral("rectangle"), {});
+        CompositionModel* model = document->compositionModel();
+        QTRY_VERIFY_WITH_TIMEOUT(model->areEncodedEntriesCurrent(), 10000);
+        const QList<std::shared_ptr<const EncodedBundleEntry>> entries = model->bundleEntries();
+        QVERIFY(std::all_of(entries.cbegin(), entries.cend(), [](const auto& entry) { return entry->isEncoded(); }));
+
+        const QString path = m_dir->filePath(QStringLiteral("ahead.kescapture"));
+        QVERIFY(save(document.get(), path));
+        ZipArchive reader;
+        QVERIFY(reader.openForReading(path));
+        QCOMPARE(reader.readEntry(QStringLiteral("annotations.cbor")), sectionEncodedAnew(model));
+    }
+
     void savedDocumentOpensWithItsContent()
     {
         auto original = makeDocument();
