@@ -54,8 +54,9 @@ private:
 };
 
 // The overlay draws flat layers in stacking order and clips to rectangles only, so it needs neither
-// buffer; a software rasterizer fills a full-screen layer several times faster without them.
-void drawWithoutDepthOrStencil(QWindow* window)
+// buffer; a software rasterizer fills a full-screen layer several times faster without them. A
+// single-sample surface lets its backdrop be copied into the framebuffer instead of drawn.
+void drawFlatLayersOnly(QWindow* window)
 {
     auto* quickWindow = qobject_cast<QQuickWindow*>(window);
     if (quickWindow == nullptr)
@@ -63,6 +64,7 @@ void drawWithoutDepthOrStencil(QWindow* window)
     QSurfaceFormat format = window->requestedFormat();
     format.setDepthBufferSize(0);
     format.setStencilBufferSize(0);
+    format.setSamples(0);
     window->setFormat(format);
     QQuickGraphicsConfiguration configuration = quickWindow->graphicsConfiguration();
     configuration.setDepthBufferFor2D(false);
@@ -110,7 +112,7 @@ void UiEngineBinding::prepareCaptureOverlay(QWindow* window, CrossPlatformManage
     // The overlay stays above other windows once shown. Raising the flag only then would make Qt's xcb
     // replace the native window at the first map, losing what is set on it below and on showing.
     window->setFlag(Qt::WindowStaysOnTopHint);
-    drawWithoutDepthOrStencil(window);
+    drawFlatLayersOnly(window);
     window->create();
     keepOnAllDesktops(window, platform);
     new ShownOnAllDesktops(window, platform);

@@ -11,8 +11,8 @@
 // aims: the rate of frames it presents that show a newer grab of a screen that keeps changing under it
 // (another client's full-screen window painting a count that each frame is read back for), beside the
 // capture's own grab rate and, in turn with it, a full-screen window of the same flags and surface
-// presenting the same pre-made image in every frame, or a new one each frame through the backdrop's
-// texture. `--backdrop-only` runs only that part;
+// presenting the same pre-made image in every frame, or a new one each frame, drawn as the backdrop
+// draws its frames. `--backdrop-only` runs only that part;
 // --screen 1920x1080 and --compositor off (or on) narrow the run to those cases.
 #include "applicationroot.h"
 #include "captureinitializer.h"
@@ -22,7 +22,7 @@
 #include "crossplatformmanager.h"
 #include "document.h"
 #include "documentmanager.h"
-#include "liveframetexture.h"
+#include "liveframenode.h"
 #include "logger.h"
 #include "memoryrelease.h"
 #include "owndisplay.h"
@@ -41,10 +41,10 @@
 #include <QOpenGLFunctions>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
+#include <QQuickGraphicsConfiguration>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
-#include <QSGSimpleTextureNode>
 #include <QScreen>
 #include <QStyleHints>
 #include <QTextStream>
@@ -475,7 +475,7 @@ int recordBackdrop(OverlayShell& shell, int ms)
     return 0;
 }
 
-// Pre-made full-screen images shown opaque and pixel for pixel through the backdrop's texture: one
+// Pre-made full-screen images shown opaque and pixel for pixel as the backdrop shows its frames: one
 // throughout, or the other of two in every frame.
 class PremadeImageItem : public QQuickItem
 {
@@ -492,18 +492,13 @@ public:
 protected:
     QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData*) override
     {
-        auto* node = static_cast<QSGSimpleTextureNode*>(old);
+        auto* node = static_cast<LiveFrameNode*>(old);
         if (node == nullptr) {
-            node = new QSGSimpleTextureNode;
-            node->setOwnsTexture(true);
-            node->setFiltering(QSGTexture::Nearest);
-            auto* texture = new LiveFrameTexture;
-            texture->setFrame(images[0]);
-            node->setTexture(texture);
+            node = new LiveFrameNode(window());
+            node->setFrame(images[0]);
         } else if (m_newImageEveryFrame) {
             m_shown = 1 - m_shown;
-            static_cast<LiveFrameTexture*>(node->texture())->setFrame(images[m_shown]);
-            node->markDirty(QSGNode::DirtyMaterial);
+            node->setFrame(images[m_shown]);
         }
         node->setRect(boundingRect());
         return node;
@@ -530,6 +525,15 @@ int runPresentFloor(int argc, char* argv[], int ms, bool newImageEveryFrame)
     QGuiApplication application(argc, argv);
     QQuickWindow window;
     makeOverlayShaped(window);
+    // The overlay's surface, as the shell prepares it.
+    QSurfaceFormat format = window.requestedFormat();
+    format.setDepthBufferSize(0);
+    format.setStencilBufferSize(0);
+    format.setSamples(0);
+    window.setFormat(format);
+    QQuickGraphicsConfiguration configuration = window.graphicsConfiguration();
+    configuration.setDepthBufferFor2D(false);
+    window.setGraphicsConfiguration(configuration);
     PremadeImageItem item(window.contentItem(), newImageEveryFrame);
     item.setSize(window.size());
     const QSize nativeSize = window.size() * window.devicePixelRatio();

@@ -3,14 +3,22 @@
 #include "crossplatformmanager.h"
 #include "fakecaptureengine.h"
 
+#include <QQuickGraphicsConfiguration>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <QSGSimpleRectNode>
 #include <QTest>
 
 namespace {
 
 constexpr QSize kWindowSize(64, 48);
 const QRgb kWindowColour = qRgb(255, 0, 255);
+const QRgb kLayerColour = qRgb(0, 160, 80);
+const QRect kLayerRect(10, 6, 20, 16);
+
+// The windows the backdrop draws in: one it copies the frame into, as the overlay's, and one it draws it
+// in as a textured quad.
+enum class Surface { FlatSingleSample, Multisampled };
 
 // A picture whose every pixel differs from its neighbours, in the given format.
 QImage pattern(QSize size, int seed, QImage::Format format = QImage::Format_ARGB32_Premultiplied)
@@ -40,14 +48,44 @@ QString firstDifference(const QImage& shown, Expected expected)
     return QString();
 }
 
+// An opaque rectangle of one colour.
+class Layer : public QQuickItem
+{
+public:
+    Layer(QQuickItem* parent, const QRect& rect, qreal z)
+        : QQuickItem(parent)
+    {
+        setFlag(ItemHasContents);
+        setPosition(rect.topLeft());
+        setSize(rect.size());
+        setZ(z);
+    }
+
+protected:
+    QSGNode* updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*) override
+    {
+        auto* node = static_cast<QSGSimpleRectNode*>(oldNode);
+        if (node == nullptr)
+            node = new QSGSimpleRectNode(boundingRect(), QColor(kLayerColour));
+        node->setRect(boundingRect());
+        return node;
+    }
+};
+
 // A window filled by the backdrop, and a capture model whose stills come from a scriptable engine.
 struct BackdropStage
 {
-    BackdropStage()
+    explicit BackdropStage(Surface surface = Surface::FlatSingleSample)
         : engine(new FakeCaptureEngine)
         , facade(engine)
         , model(&facade, nullptr)
     {
+        QSurfaceFormat format = window.requestedFormat();
+        format.setSamples(surface == Surface::Multisampled ? 4 : 0);
+        window.setFormat(format);
+        QQuickGraphicsConfiguration configuration = window.graphicsConfiguration();
+        configuration.setDepthBufferFor2D(surface == Surface::Multisampled);
+        window.setGraphicsConfiguration(configuration);
         window.setColor(kWindowColour);
         window.setFlags(Qt::FramelessWindowHint);
         window.resize(kWindowSize);
@@ -80,6 +118,8 @@ struct BackdropStage
 
 }
 
+Q_DECLARE_METATYPE(Surface)
+
 class TestCaptureLiveBackdrop : public QObject
 {
     Q_OBJECT
@@ -89,16 +129,28 @@ private slots:
 
     void aFrameIsDrawnPixelForPixel_data()
     {
+        QTest::addColumn<Surface>("surface");
         QTest::addColumn<int>("format");
-        QTest::newRow("a screen grab's format") << int(QImage::Format_ARGB32_Premultiplied);
-        QTest::newRow("opaque 32-bit") << int(QImage::Format_RGB32);
-        QTest::newRow("a format converted first") << int(QImage::Format_RGB888);
+        const std::pair<const char*, Surface> surfaces[] = {
+            {"copied into a single-sample window", Surface::FlatSingleSample},
+            {"drawn in a multisampled window", Surface::Multisampled},
+        };
+        const std::pair<const char*, QImage::Format> formats[] = {
+            {"a screen grab's format", QImage::Format_ARGB32_Premultiplied},
+            {"opaque 32-bit", QImage::Format_RGB32},
+            {"a format converted first", QImage::Format_RGB888},
+        };
+        for (const auto& [surfaceName, surface] : surfaces) {
+            for (const auto& [formatName, format] : formats)
+                QTest::addRow("%s, %s", surfaceName, formatName) << surface << int(format);
+        }
     }
 
     void aFrameIsDrawnPixelForPixel()
     {
+        QFETCH(Surface, surface);
         QFETCH(int, format);
-        BackdropStage stage;
+        BackdropStage stage(surface);
         stage.backdrop->setActive(true);
         QVERIFY(stage.show());
         const QImage still = pattern(kWindowSize, 3, QImage::Format(format));
@@ -108,11 +160,44 @@ private slots:
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
+    void layersAboveItShowOverTheFrame_data()
+    {
+        QTest::addColumn<Surface>("surface");
+        QTest::newRow("copied into a single-sample window") << Surface::FlatSingleSample;
+        QTest::newRow("drawn in a multisampled window") << Surface::Multisampled;
+    }
+
+    // An item stacked above the backdrop draws over its frame; one below is covered.
+    void layersAboveItShowOverTheFrame()
+    {
+        QFETCH(Surface, surface);
+        BackdropStage stage(surface);
+        stage.backdrop->setZ(1);
+        new Layer(stage.window.contentItem(), kLayerRect, 2);
+        new Layer(stage.window.contentItem(), kLayerRect.translated(20, 20), 0);
+        stage.backdrop->setActive(true);
+        QVERIFY(stage.show());
+        const QImage still = pattern(kWindowSize, 7);
+        QVERIFY(stage.takeStill(still));
+        const QString difference = firstDifference(stage.frame(), [&still](int x, int y) {
+            return kLayerRect.contains(x, y) ? kLayerColour : still.pixel(x, y);
+        });
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+
     // Each new frame replaces the last in the window's next frame, at another size too; inactive or
     // without a frame the backdrop draws nothing, and it asks for grabs only while active.
+    void framesFollowOneAnother_data()
+    {
+        QTest::addColumn<Surface>("surface");
+        QTest::newRow("copied into a single-sample window") << Surface::FlatSingleSample;
+        QTest::newRow("drawn in a multisampled window") << Surface::Multisampled;
+    }
+
     void framesFollowOneAnother()
     {
-        BackdropStage stage;
+        QFETCH(Surface, surface);
+        BackdropStage stage(surface);
         QVERIFY(stage.show());
         const auto windowColour = [](int, int) { return kWindowColour; };
         const QImage first = pattern(kWindowSize, 1);

@@ -1,9 +1,7 @@
 #include "capturelivebackdrop.h"
 
 #include "capturemodel.h"
-#include "liveframetexture.h"
-
-#include <QSGSimpleTextureNode>
+#include "liveframenode.h"
 
 CaptureLiveBackdrop::CaptureLiveBackdrop(QQuickItem* parent)
     : QQuickItem(parent)
@@ -62,19 +60,13 @@ bool CaptureLiveBackdrop::showsFrame() const
 
 QSGNode* CaptureLiveBackdrop::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
 {
-    auto* node = static_cast<QSGSimpleTextureNode*>(oldNode);
+    auto* node = static_cast<LiveFrameNode*>(oldNode);
     if (node == nullptr && (!m_showsFrame || width() <= 0 || height() <= 0))
         return nullptr;
-    if (node == nullptr) {
-        node = new QSGSimpleTextureNode;
-        node->setOwnsTexture(true);
-        node->setFiltering(QSGTexture::Nearest);
-        auto* texture = new LiveFrameTexture;
-        texture->setFrame(m_frame);
-        node->setTexture(texture);
-    } else if (m_frameChanged) {
-        static_cast<LiveFrameTexture*>(node->texture())->setFrame(m_frame);
-        node->markDirty(QSGNode::DirtyMaterial);
+    if (node == nullptr || m_frameChanged) {
+        if (node == nullptr)
+            node = new LiveFrameNode(window());
+        node->setFrame(m_frame);
     }
     m_frameChanged = false;
     // Without a frame to show the node draws nothing and keeps its texture for the next one.

@@ -1,11 +1,10 @@
 #include "capturerenderrehearsal.h"
 
 #include "crossplatformmanager.h"
-#include "liveframetexture.h"
+#include "liveframenode.h"
 #include "logger.h"
 
 #include <QQuickWindow>
-#include <QSGSimpleTextureNode>
 
 namespace {
 
@@ -96,17 +95,13 @@ QSGNode* CaptureRenderRehearsal::updatePaintNode(QSGNode* oldNode, UpdatePaintNo
         delete oldNode;
         return nullptr;
     }
-    auto* node = static_cast<QSGSimpleTextureNode*>(oldNode);
+    auto* node = static_cast<LiveFrameNode*>(oldNode);
     if (node == nullptr) {
         // As the live backdrop draws a frame of the screen.
-        node = new QSGSimpleTextureNode;
-        node->setOwnsTexture(true);
-        node->setFiltering(QSGTexture::Nearest);
+        node = new LiveFrameNode(window());
         QImage frame(pixels, QImage::Format_RGB32);
         frame.fill(Qt::black);
-        auto* texture = new LiveFrameTexture;
-        texture->setFrame(frame);
-        node->setTexture(texture);
+        node->setFrame(frame);
     }
     node->setRect(boundingRect());
     return node;
