@@ -557,6 +557,11 @@ QImage CrossPlatformManager::captureArea(const QRect& rect, bool useWindowList, 
     return m_captureEngine->captureArea(rect, useWindowList, belowWindow);
 }
 
+QImage CrossPlatformManager::captureStill(const QRect& rect)
+{
+    return m_captureEngine->captureStill(rect);
+}
+
 void CrossPlatformManager::prepareCaptureForScreen(int screenIndex)
 {
     m_captureEngine->prepareForScreen(screenIndex);

@@ -101,6 +101,7 @@ public:
     QImage captureDesktop(int screenIndex);
     QImage captureWindow(qint64 windowId);
     QImage captureArea(const QRect& rect, bool useWindowList, QWindow* belowWindow);
+    QImage captureStill(const QRect& rect);
     void prepareCaptureForScreen(int screenIndex);
     void stopCapture();
     void warmupCaptureStream();

@@ -30,6 +30,9 @@ public:
     virtual QImage captureScreen(int screenIndex) = 0;
     virtual QImage captureWindow(qint64 windowId) = 0;
     virtual QImage captureArea(const QRect& rect, bool useWindowList, QWindow* belowWindow) = 0;
+    // captureArea(rect, false, nullptr) for an image held only briefly: it may lie over memory the engine
+    // takes again for the next still once the image is gone, which spares a copy.
+    virtual QImage captureStill(const QRect& rect) { return captureArea(rect, false, nullptr); }
     virtual CaptureCapabilities getCapabilities() const = 0;
     virtual QImage captureDesktop(int screenIndex) = 0;
     virtual QList<WindowInfo> listWindows() = 0;

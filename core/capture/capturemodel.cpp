@@ -592,7 +592,7 @@ bool CaptureModel::takeLiveFrameStill(int screenIndex)
     };
     auto still = std::make_shared<Still>();
     m_stillGrab = QtConcurrent::run([still, platform = m_platformManager, geometry] {
-        still->image = platform->captureArea(geometry, false, nullptr);
+        still->image = platform->captureStill(geometry);
         still->done.release();
     });
     if (!still->done.tryAcquire(1, kStillWaitMs) || still->image.isNull()) {

@@ -132,7 +132,8 @@ X11CaptureEngine::CaptureConfiguration X11CaptureEngine::configurationFor(int sc
 
 // A root grab, with the program's tagged overlays painted over by what lies below them: X11 cannot
 // leave a window out of a grab, so those parts are rebuilt from the other windows' Composite pixmaps.
-QImage X11CaptureEngine::grab(const QRect& nativeRect, bool includeCursor, bool excludeOwnUi, QDeadlineTimer deadline)
+QImage X11CaptureEngine::grab(const QRect& nativeRect, bool includeCursor, bool excludeOwnUi, QDeadlineTimer deadline,
+                              GrabInto into)
 {
     QList<XcbStackedFrame> frames;
     QRegion hidden;
@@ -145,8 +146,13 @@ QImage X11CaptureEngine::grab(const QRect& nativeRect, bool includeCursor, bool 
         frames.removeIf([](const XcbStackedFrame& frame) { return frame.excludedFromCapture; });
     }
     // Under a full-screen overlay of ours the screen is rebuilt alone; the root would only show the overlay.
-    QImage image = hidden == QRegion(nativeRect) ? m_windowCapture->compose(nativeRect, frames, deadline)
-                                                 : m_grabber->grab(nativeRect, false, deadline);
+    QImage image;
+    if (hidden == QRegion(nativeRect))
+        image = m_windowCapture->compose(nativeRect, frames, deadline);
+    else if (into == GrabInto::Still)
+        image = m_grabber->grabStill(nativeRect, deadline);
+    else
+        image = m_grabber->grab(nativeRect, false, deadline);
     if (image.isNull())
         return image;
     if (!hidden.isEmpty() && hidden != QRegion(nativeRect)) {
@@ -323,6 +329,8 @@ void X11CaptureEngine::stopCapture()
 {
     KLOG_DEBUG(kCategory, QStringLiteral("Stopping capture"));
     stopStream();
+    // After the show, so that the next one's still lies over memory already faulted in.
+    m_grabber->prepareStill(QDeadlineTimer(kCaptureTimeoutMs));
 }
 
 void X11CaptureEngine::warmupStream()
@@ -453,22 +461,14 @@ QImage X11CaptureEngine::captureDesktop(int screenIndex)
 
 QImage X11CaptureEngine::captureArea(const QRect& rect, bool useWindowList, QWindow* belowWindow)
 {
+    if (!useWindowList)
+        return captureRootArea(rect, GrabInto::OwnImage);
     if (!screenPermissionCurrentlyGranted())
         return refusedForPermission();
     if (rect.left() > rect.right() || rect.top() > rect.bottom())
         return {};
     const QDeadlineTimer deadline(kCaptureTimeoutMs);
     const QRect nativeRect = m_screens->toNative(rect);
-    if (!useWindowList) {
-        const QImage image = grab(nativeRect, showCursor, !SettingsManager::instance()->includeCaptureUi(), deadline);
-        // A connection lost meanwhile counts as a revocation now, not at the next capture.
-        screenPermissionCurrentlyGranted();
-        if (deadline.hasExpired()) {
-            KLOG_ERROR(kCategory, kAreaTimedOut);
-            emit captureError(kAreaTimedOut);
-        }
-        return image;
-    }
     const xcb_window_t below = belowWindow && belowWindow->handle() ? xcb_window_t(belowWindow->winId()) : 0;
     if (below == 0)
         return grab(nativeRect, showCursor, false, deadline);
@@ -484,6 +484,29 @@ QImage X11CaptureEngine::captureArea(const QRect& rect, bool useWindowList, QWin
         image = QImage();
     if (image.isNull())
         KLOG_WARN(kCategory, QStringLiteral("Composite rebuild of the area returned null"));
+    return image;
+}
+
+QImage X11CaptureEngine::captureStill(const QRect& rect)
+{
+    return captureRootArea(rect, GrabInto::Still);
+}
+
+QImage X11CaptureEngine::captureRootArea(const QRect& rect, GrabInto into)
+{
+    if (!screenPermissionCurrentlyGranted())
+        return refusedForPermission();
+    if (rect.left() > rect.right() || rect.top() > rect.bottom())
+        return {};
+    const QDeadlineTimer deadline(kCaptureTimeoutMs);
+    const QImage image =
+        grab(m_screens->toNative(rect), showCursor, !SettingsManager::instance()->includeCaptureUi(), deadline, into);
+    // A connection lost meanwhile counts as a revocation now, not at the next capture.
+    screenPermissionCurrentlyGranted();
+    if (deadline.hasExpired()) {
+        KLOG_ERROR(kCategory, kAreaTimedOut);
+        emit captureError(kAreaTimedOut);
+    }
     return image;
 }
 

@@ -35,6 +35,7 @@ public:
     QImage captureScreen(int screenIndex) override;
     QImage captureWindow(qint64 windowId) override;
     QImage captureArea(const QRect& rect, bool useWindowList, QWindow* belowWindow) override;
+    QImage captureStill(const QRect& rect) override;
     CaptureCapabilities getCapabilities() const override;
     QImage captureDesktop(int screenIndex) override;
     QList<WindowInfo> listWindows() override;
@@ -72,9 +73,14 @@ private:
         bool excludeOwnUi = true;
     };
 
+    // Where a plain grab of the root puts its pixels: an image of its own, or a still over shared memory.
+    enum class GrabInto { OwnImage, Still };
+
     CaptureConfiguration configurationFor(int screenIndex) const;
     // Null when the server does not answer before the deadline.
-    QImage grab(const QRect& nativeRect, bool includeCursor, bool excludeOwnUi, QDeadlineTimer deadline);
+    QImage grab(const QRect& nativeRect, bool includeCursor, bool excludeOwnUi, QDeadlineTimer deadline,
+                GrabInto into = GrabInto::OwnImage);
+    QImage captureRootArea(const QRect& rect, GrabInto into);
     QList<struct XcbStackedFrame> stackedFrames(QDeadlineTimer deadline);
     // The complete message of a refused capture: no X server, or a revoked permission.
     QString unavailableReason() const;

@@ -6,6 +6,9 @@
 #include "logger.h"
 
 #include <QPainter>
+#include <QVarLengthArray>
+
+#include <atomic>
 
 #include <xcb/xfixes.h>
 
@@ -26,6 +29,14 @@ bool rootHas32BitPixels(const xcb_setup_t* setup, uint8_t depth)
     return false;
 }
 
+// Depth-24 pixels have an undefined top byte: made opaque, as the image format wants them.
+void makeOpaque(uchar* data, size_t pixels)
+{
+    auto* pixel = reinterpret_cast<quint32*>(data);
+    for (size_t i = 0; i < pixels; ++i)
+        pixel[i] |= 0xff000000u;
+}
+
 // The grabbed part of a rectangle on a transparent image of the whole rectangle.
 QImage placedOn(const QRect& rect, const QImage& part, const QRect& partRect)
 {
@@ -40,6 +51,26 @@ QImage placedOn(const QRect& rect, const QImage& part, const QRect& partRect)
 }
 
 }
+
+// The segment stills are written into, held by the grabber and by the image over it; whichever lets go
+// last unmaps it, so an image may outlive the grabber.
+struct XcbScreenGrabber::StillSegment
+{
+    Segment segment;
+    QSize size;
+    std::atomic<int> holders{1};
+
+    bool holdsAnImage() const { return holders.load(std::memory_order_acquire) > 1; }
+    // Runs on whichever thread drops the last copy of the image, or in the grabber.
+    static void letGo(void* info)
+    {
+        auto* still = static_cast<StillSegment*>(info);
+        if (still->holders.fetch_sub(1, std::memory_order_acq_rel) > 1)
+            return;
+        shmdt(still->segment.address);
+        delete still;
+    }
+};
 
 XcbScreenGrabber::XcbScreenGrabber(XcbConnection* connection)
     : m_connection(connection)
@@ -58,6 +89,7 @@ XcbScreenGrabber::XcbScreenGrabber(XcbConnection* connection)
 XcbScreenGrabber::~XcbScreenGrabber()
 {
     releaseSegments();
+    releaseStillSegment();
 }
 
 QRect XcbScreenGrabber::rootGeometry() const
@@ -95,6 +127,18 @@ QImage XcbScreenGrabber::grab(const QRect& rect, bool includeCursor, QDeadlineTi
         return {};
     }
     return image;
+}
+
+QImage XcbScreenGrabber::grabStill(const QRect& rect, QDeadlineTimer deadline)
+{
+    if (!rect.isEmpty() && rootGeometry().contains(rect)
+        && rootHas32BitPixels(xcb_get_setup(m_connection->get()), m_connection->screen()->root_depth)) {
+        QMutexLocker locker(&m_mutex);
+        const QImage image = m_shmAvailable ? grabSharedStill(rect, deadline) : QImage();
+        if (!image.isNull())
+            return image;
+    }
+    return deadline.hasExpired() ? QImage() : grab(rect, false, deadline);
 }
 
 QImage XcbScreenGrabber::grabDrawable(xcb_drawable_t drawable, const QRect& rect, bool hasAlpha, QDeadlineTimer deadline)
@@ -153,6 +197,67 @@ QImage XcbScreenGrabber::grabShared(xcb_drawable_t drawable, const QRect& rect, 
             pending[slot] = requestBand(drawable, bandRect(band + 2), m_segments[slot]);
     }
     return image;
+}
+
+void XcbScreenGrabber::prepareStill(QDeadlineTimer deadline)
+{
+    QMutexLocker locker(&m_mutex);
+    const QRect rect = std::exchange(m_stillToPrepare, QRect());
+    if (rect.isEmpty() || !m_shmAvailable || (m_still && m_still->size == rect.size()))
+        return;
+    if (ensureStillSegment(rect.size(), deadline))
+        readIntoStillSegment(rect, deadline);
+}
+
+QImage XcbScreenGrabber::grabSharedStill(const QRect& rect, QDeadlineTimer deadline)
+{
+    if (!m_still || m_still->size != rect.size()) {
+        m_stillToPrepare = rect;
+        return {};
+    }
+    if (m_still->holdsAnImage() || !readIntoStillSegment(rect, deadline))
+        return {};
+    m_still->holders.fetch_add(1, std::memory_order_relaxed);
+    return QImage(static_cast<uchar*>(m_still->segment.address), rect.width(), rect.height(), rect.width() * 4,
+                  QImage::Format_ARGB32_Premultiplied, &StillSegment::letGo, m_still);
+}
+
+// The rectangle made opaque in the still segment, each band while the server writes the next.
+bool XcbScreenGrabber::readIntoStillSegment(const QRect& rect, QDeadlineTimer deadline)
+{
+    const size_t rowBytes = size_t(rect.width()) * 4;
+    const int bandRows = int(qBound<size_t>(1, kStillBandBytes / rowBytes, size_t(rect.height())));
+    const int bands = (rect.height() + bandRows - 1) / bandRows;
+    xcb_connection_t* c = m_connection->get();
+    QVarLengthArray<xcb_shm_get_image_cookie_t, 64> pending;
+    for (int band = 0; band < bands; ++band) {
+        const int top = band * bandRows;
+        pending.append(xcb_shm_get_image(c, m_connection->root(), int16_t(rect.x()), int16_t(rect.y() + top),
+                                         uint16_t(rect.width()), uint16_t(qMin(bandRows, rect.height() - top)), ~0u,
+                                         XCB_IMAGE_FORMAT_Z_PIXMAP, m_still->segment.id, uint32_t(top * rowBytes)));
+    }
+    auto* pixels = static_cast<uchar*>(m_still->segment.address);
+    for (int band = 0; band < bands; ++band) {
+        xcb_generic_error_t* error = nullptr;
+        const XcbReply<xcb_shm_get_image_reply_t> reply =
+            XcbWait::reply<xcb_shm_get_image_reply_t>(c, pending[band], deadline, &error);
+        if (!reply) {
+            for (int later = band + 1; later < bands; ++later)
+                xcb_discard_reply(c, pending[later].sequence);
+            if (deadline.hasExpired()) {
+                // The server may still write these bands into the segment later; the next still takes a new one.
+                releaseStillSegment();
+            } else {
+                KLOG_WARN(kCategory, QStringLiteral("Shared-memory still failed (error %1)")
+                                         .arg(error ? error->error_code : 0));
+            }
+            std::free(error);
+            return false;
+        }
+        const int top = band * bandRows;
+        makeOpaque(pixels + top * rowBytes, size_t(qMin(bandRows, rect.height() - top)) * size_t(rect.width()));
+    }
+    return true;
 }
 
 xcb_shm_get_image_cookie_t XcbScreenGrabber::requestBand(xcb_drawable_t drawable, const QRect& band, const Segment& segment)
@@ -229,6 +334,28 @@ void XcbScreenGrabber::releaseSegments()
 {
     for (Segment& segment : m_segments)
         releaseSegment(&segment);
+}
+
+bool XcbScreenGrabber::ensureStillSegment(const QSize& size, QDeadlineTimer deadline)
+{
+    if (m_still && m_still->size == size)
+        return true;
+    releaseStillSegment();
+    Segment segment;
+    if (!ensureSegment(&segment, size_t(size.width()) * size_t(size.height()) * 4, deadline))
+        return false;
+    m_still = new StillSegment{segment, size};
+    return true;
+}
+
+// The server lets go at once; the memory stays mapped while an image lies over it.
+void XcbScreenGrabber::releaseStillSegment()
+{
+    if (!m_still)
+        return;
+    xcb_shm_detach(m_connection->get(), m_still->segment.id);
+    xcb_flush(m_connection->get());
+    StillSegment::letGo(std::exchange(m_still, nullptr));
 }
 
 void XcbScreenGrabber::drawCursor(QImage& image, const QRect& rect, QDeadlineTimer deadline)

@@ -14,7 +14,8 @@ class XcbConnection;
 // QImage::Format_ARGB32_Premultiplied. Uses MIT-SHM when the server offers it, else plain GetImage.
 // Root grabs never contain the pointer; the cursor image is drawn in through XFixes on request.
 // A large rectangle is read in bands through two alternating shared segments: while the server writes
-// one band into one segment, the band before it is copied out of the other.
+// one band into one segment, the band before it is copied out of the other. A still is written straight
+// into a segment of its own, which its image then lies over.
 class XcbScreenGrabber
 {
 public:
@@ -31,6 +32,15 @@ public:
     // Parts of the rectangle outside the root window stay transparent; a rectangle that misses the
     // root window entirely, or a server that does not answer before the deadline, gives a null image.
     QImage grab(const QRect& rect, bool includeCursor, QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
+    // A grab of a rectangle of the root without the cursor, for an image held briefly: the server writes it
+    // into a segment kept for stills and the image lies over that segment, with no copy. The segment takes
+    // the next still of the same size only once the last copy of the image is gone; until then, before
+    // prepareStill() has made a segment of that size, and wherever shared memory fails, this is a plain grab().
+    QImage grabStill(const QRect& rect, QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
+    // Makes the segment for the last still that found none of its size, and has the server write it through
+    // once, so that the first still over it does not pay the page faults of fresh memory. Nothing to do
+    // until a still has been asked for.
+    void prepareStill(QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
     // Draws the pointer, as it is now, into an image of the root rectangle; nothing when the server
     // does not answer in time.
     void drawCursor(QImage& image, const QRect& rect, QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
@@ -48,8 +58,13 @@ private:
         size_t size = 0;
     };
 
+    struct StillSegment;
+
     // A band is about this large; a rectangle up to its size is read in one request.
     static constexpr size_t kBandBytes = size_t(2) << 20;
+    // A still is requested in bands of about this size all at once, each made opaque while the server
+    // writes the next.
+    static constexpr size_t kStillBandBytes = size_t(1) << 20;
 
     QImage grabShared(xcb_drawable_t drawable, const QRect& rect, bool hasAlpha, QDeadlineTimer deadline);
     QImage grabPlain(xcb_drawable_t drawable, const QRect& rect, bool hasAlpha, QDeadlineTimer deadline);
@@ -57,10 +72,16 @@ private:
     bool ensureSegment(Segment* segment, size_t bytes, QDeadlineTimer deadline);
     void releaseSegment(Segment* segment);
     void releaseSegments();
+    QImage grabSharedStill(const QRect& rect, QDeadlineTimer deadline);
+    bool readIntoStillSegment(const QRect& rect, QDeadlineTimer deadline);
+    bool ensureStillSegment(const QSize& size, QDeadlineTimer deadline);
+    void releaseStillSegment();
 
     XcbConnection* m_connection;
     QMutex m_mutex;
     bool m_shmAvailable = false;
     bool m_xfixesAvailable = false;
     Segment m_segments[2];
+    StillSegment* m_still = nullptr;
+    QRect m_stillToPrepare;
 };

@@ -171,8 +171,10 @@ private slots:
         XcbWindowList(&connection).setExcludedFromCapture(xcb_window_t(overlay->winId()), true);
 
         QTRY_COMPARE(percentOfColour(m_engine->captureArea(client, false, nullptr), kRed), 100);
+        QCOMPARE(percentOfColour(m_engine->captureStill(client), kRed), 100);
         SettingsManager::instance()->setIncludeCaptureUi(true);
         QTRY_VERIFY(percentOfColour(m_engine->captureArea(client, false, nullptr), kOverlay) > 20);
+        QVERIFY(percentOfColour(m_engine->captureStill(client), kOverlay) > 20);
 
         // The window-list path with a window of ours takes only what lies below it.
         QCOMPARE(percentOfColour(m_engine->captureArea(client, true, overlay), kRed), 100);
@@ -410,6 +412,7 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("budgetMs");
         QTest::newRow("area") << "area" << "Area capture timed out" << 2000;
+        QTest::newRow("still") << "still" << "Area capture timed out" << 2000;
         QTest::newRow("window") << "window" << "Window capture timed out" << 2000;
         QTest::newRow("desktop") << "desktop" << QString() << 2000;
         QTest::newRow("prepared frame") << "frame" << QString() << 2000;
@@ -432,6 +435,7 @@ private slots:
         m_engine->prepareForScreen(0);
         const QHash<QString, std::function<bool()>> givesNothing = {
             {QStringLiteral("area"), [&] { return m_engine->captureArea(client, false, nullptr).isNull(); }},
+            {QStringLiteral("still"), [&] { return m_engine->captureStill(client).isNull(); }},
             {QStringLiteral("window"), [&] { return m_engine->captureWindow(window.windowId).isNull(); }},
             {QStringLiteral("desktop"), [&] { return m_engine->captureDesktop(0).isNull(); }},
             {QStringLiteral("frame"), [&] { return m_engine->captureFrameImage().isNull(); }},

@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -56,6 +57,35 @@ protected:
     }
 };
 
+// A window the server paints itself, with a depth-24 pixel value whose top byte is zero: the server keeps
+// that byte as drawn, where Qt's pixels carry 0xff.
+class ServerPaintedWindow
+{
+public:
+    ServerPaintedWindow(XcbConnection* connection, const QRect& rect, QRgb colour)
+        : m_connection(connection->get())
+        , m_window(xcb_generate_id(m_connection))
+    {
+        const uint32_t values[] = {colour & 0xffffffu, 1};
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, connection->root(), int16_t(rect.x()),
+                          int16_t(rect.y()), uint16_t(rect.width()), uint16_t(rect.height()), 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, connection->screen()->root_visual,
+                          XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+        xcb_map_window(m_connection, m_window);
+        xcb_flush(m_connection);
+    }
+
+    ~ServerPaintedWindow()
+    {
+        xcb_destroy_window(m_connection, m_window);
+        xcb_flush(m_connection);
+    }
+
+private:
+    xcb_connection_t* m_connection;
+    xcb_window_t m_window;
+};
+
 // The rectangle of the root read with a single plain GetImage.
 QImage plainRead(XcbConnection* connection, const QRect& rect)
 {
@@ -67,6 +97,19 @@ QImage plainRead(XcbConnection* connection, const QRect& rect)
         return {};
     return XcbImage::fromZPixmap(xcb_get_image_data(reply.get()), rect.width(), rect.height(),
                                  xcb_get_image_data_length(reply.get()) / rect.height(), false);
+}
+
+// A read of the root's part of a rectangle on a transparent image of the whole rectangle.
+QImage placedOnRoot(const QImage& part, const QRect& rect)
+{
+    if (part.size() == rect.size())
+        return part;
+    QImage image(rect.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(QPoint(qMax(0, -rect.x()), qMax(0, -rect.y())), part);
+    return image;
 }
 
 QRect clientRectOnRoot(QWindow* window)
@@ -129,6 +172,86 @@ private slots:
         // Twice, so that the second grab reuses the segments of the first.
         for (int i = 0; i < 2; ++i)
             QCOMPARE(grabber.grab(rect, false), plain);
+    }
+
+    // A still is written into a segment of its own in bands once that is prepared, and copied before;
+    // rectangles it cannot take whole, and a server without shared memory, give an ordinary grab.
+    void stillEqualsAPlainRead_data()
+    {
+        QTest::addColumn<QRect>("rect");
+        QTest::addColumn<bool>("sharedMemory");
+        QTest::newRow("the whole root") << QRect() << true;
+        QTest::newRow("odd offset and size") << QRect(3, 7, 1911, 1071) << true;
+        QTest::newRow("one row more than a band") << QRect(0, 0, 1024, 257) << true;
+        QTest::newRow("partly outside the root") << QRect(-5, 100, 300, 200) << true;
+        QTest::newRow("without shared memory") << QRect() << false;
+    }
+
+    void stillEqualsAPlainRead()
+    {
+        QFETCH(QRect, rect);
+        QFETCH(bool, sharedMemory);
+        XcbConnection connection;
+        std::optional<XcbScreenGrabber> grabber;
+        if (sharedMemory) {
+            grabber.emplace(&connection);
+        } else {
+            ServerStall stall;
+            grabber.emplace(&connection);
+        }
+        QCOMPARE(grabber->usesSharedMemory(), sharedMemory);
+        const QRect root = grabber->rootGeometry();
+        if (rect.isNull())
+            rect = root;
+        PatternWindow pattern(QRect(QPoint(0, 0), root.size() / qApp->devicePixelRatio()));
+        QVERIFY(showPattern(&pattern, root));
+        const QRgb red = qRgb(220, 30, 40);
+        const ServerPaintedWindow painted(m_connection.get(), QRect(0, 100, 100, 100), red);
+        QTRY_COMPARE(plainRead(m_connection.get(), QRect(50, 150, 1, 1)).pixel(0, 0), red);
+        const QImage plain = placedOnRoot(plainRead(m_connection.get(), rect.intersected(root)), rect);
+        QCOMPARE(grabber->grabStill(rect), plain);
+        grabber->prepareStill();
+        // Twice, so that the second still takes the segment of the first.
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(grabber->grabStill(rect), plain);
+    }
+
+    // The fault to catch: a still taken while the image of the one before is held must not write over it.
+    // Once that image is gone, the next still of its size lies over the same memory again.
+    void heldStillKeepsItsPixels()
+    {
+        XcbScreenGrabber grabber(m_connection.get());
+        const QRect root = grabber.rootGeometry();
+        PatternWindow pattern(QRect(QPoint(0, 0), root.size() / qApp->devicePixelRatio()));
+        QVERIFY(showPattern(&pattern, root));
+        const QImage before = plainRead(m_connection.get(), root);
+        QCOMPARE(grabber.grabStill(root), before);
+        grabber.prepareStill();
+        QImage first = grabber.grabStill(root);
+        QCOMPARE(first, before);
+        const uchar* firstPixels = first.constBits();
+
+        ColourWindow red(QRect(200, 150, 300, 200), QColor(220, 30, 40),
+                         Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint);
+        red.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&red));
+        const QRect redRect = clientRectOnRoot(&red);
+        QTRY_COMPARE(pixelsOfColour(plainRead(m_connection.get(), redRect), QColor(220, 30, 40)), redRect.width() * redRect.height());
+        const QImage after = plainRead(m_connection.get(), root);
+        const QImage second = grabber.grabStill(root);
+        QCOMPARE(second, after);
+        QCOMPARE(first, before);
+
+        first = QImage();
+        const QImage third = grabber.grabStill(root);
+        QCOMPARE(third, after);
+        QCOMPARE(third.constBits(), firstPixels);
+        // Another size takes another segment; the held image keeps its memory and its pixels.
+        QCOMPARE(pixelsOfColour(grabber.grabStill(redRect), QColor(220, 30, 40)), redRect.width() * redRect.height());
+        grabber.prepareStill();
+        const QImage smaller = grabber.grabStill(redRect);
+        QCOMPARE(pixelsOfColour(smaller, QColor(220, 30, 40)), redRect.width() * redRect.height());
+        QCOMPARE(third, after);
     }
 
     void cursorIsDrawnOnlyWhenAsked()
@@ -214,6 +337,9 @@ private slots:
         xcb_connection_t* c = m_connection->get();
         const xcb_window_t noWindow = 0x7ffffff;
         XcbScreenGrabber grabber(m_connection.get());
+        const QRect still(0, 0, 64, 64);
+        QVERIFY(!grabber.grabStill(still).isNull());
+        grabber.prepareStill();
         QElapsedTimer waiting;
         {
             ServerStall stall;
@@ -226,7 +352,11 @@ private slots:
             waiting.restart();
             QVERIFY(grabber.grab(QRect(0, 0, 64, 64), true, QDeadlineTimer(300)).isNull());
             QVERIFY(waiting.elapsed() < 1300);
+            waiting.restart();
+            QVERIFY(grabber.grabStill(still, QDeadlineTimer(300)).isNull());
+            QVERIFY(waiting.elapsed() < 1300);
         }
+        QVERIFY(!grabber.grabStill(still, QDeadlineTimer(2000)).isNull());
 
         // The late answers are dropped; later requests get their own.
         const XcbReply<xcb_get_geometry_reply_t> geometry =
@@ -268,6 +398,17 @@ private slots:
     }
 
 private:
+    // Shows the pattern over the whole root and waits until the server has drawn its last pixel.
+    bool showPattern(PatternWindow* pattern, const QRect& root)
+    {
+        pattern->show();
+        if (!QTest::qWaitForWindowExposed(pattern))
+            return false;
+        const QPoint last(root.width() - 2, root.height() - 2);
+        const QRgb wanted = qRgb(last.x() & 0xff, last.y() & 0xff, ((last.x() >> 8) + (last.y() >> 8) * 8) & 0xff);
+        return QTest::qWaitFor([&] { return plainRead(m_connection.get(), QRect(last, QSize(1, 1))).pixel(0, 0) == wanted; });
+    }
+
     ColourWindow* show(const QString& title, QColor colour, const QRect& geometry)
     {
         auto window = std::make_unique<ColourWindow>(title, colour, geometry);
