@@ -116,6 +116,19 @@ struct BackdropStage
     CaptureLiveBackdrop* backdrop = nullptr;
 };
 
+// The backdrop copied into a single-sample framebuffer, and drawn where it cannot be copied.
+const std::pair<const char*, Surface> kSurfaces[] = {
+    {"copied into a single-sample window", Surface::FlatSingleSample},
+    {"drawn in a multisampled window", Surface::Multisampled},
+};
+
+void addSurfaceRows()
+{
+    QTest::addColumn<Surface>("surface");
+    for (const auto& [name, surface] : kSurfaces)
+        QTest::newRow(name) << surface;
+}
+
 }
 
 Q_DECLARE_METATYPE(Surface)
@@ -131,16 +144,12 @@ private slots:
     {
         QTest::addColumn<Surface>("surface");
         QTest::addColumn<int>("format");
-        const std::pair<const char*, Surface> surfaces[] = {
-            {"copied into a single-sample window", Surface::FlatSingleSample},
-            {"drawn in a multisampled window", Surface::Multisampled},
-        };
         const std::pair<const char*, QImage::Format> formats[] = {
             {"a screen grab's format", QImage::Format_ARGB32_Premultiplied},
             {"opaque 32-bit", QImage::Format_RGB32},
             {"a format converted first", QImage::Format_RGB888},
         };
-        for (const auto& [surfaceName, surface] : surfaces) {
+        for (const auto& [surfaceName, surface] : kSurfaces) {
             for (const auto& [formatName, format] : formats)
                 QTest::addRow("%s, %s", surfaceName, formatName) << surface << int(format);
         }
@@ -162,9 +171,7 @@ private slots:
 
     void layersAboveItShowOverTheFrame_data()
     {
-        QTest::addColumn<Surface>("surface");
-        QTest::newRow("copied into a single-sample window") << Surface::FlatSingleSample;
-        QTest::newRow("drawn in a multisampled window") << Surface::Multisampled;
+        addSurfaceRows();
     }
 
     // An item stacked above the backdrop draws over its frame; one below is covered.
@@ -189,9 +196,7 @@ private slots:
     // without a frame the backdrop draws nothing, and it asks for grabs only while active.
     void framesFollowOneAnother_data()
     {
-        QTest::addColumn<Surface>("surface");
-        QTest::newRow("copied into a single-sample window") << Surface::FlatSingleSample;
-        QTest::newRow("drawn in a multisampled window") << Surface::Multisampled;
+        addSurfaceRows();
     }
 
     void framesFollowOneAnother()
