@@ -14,5 +14,7 @@ QImage allocateFrame(int width, int height);
 QImage fromZPixmap(const uchar* data, int width, int height, int bytesPerLine, bool hasAlpha);
 // The same copy into rows of an image of that width, from firstRow on.
 void copyZPixmapRows(const uchar* data, int bytesPerLine, int rows, bool hasAlpha, QImage* image, int firstRow);
+// Copies 32-bit pixels with their top byte set, several at a time; source and target may be the same.
+void copyOpaque(const quint32* source, quint32* target, size_t pixels);
 
 }

@@ -29,14 +29,6 @@ bool rootHas32BitPixels(const xcb_setup_t* setup, uint8_t depth)
     return false;
 }
 
-// Depth-24 pixels have an undefined top byte: made opaque, as the image format wants them.
-void makeOpaque(uchar* data, size_t pixels)
-{
-    auto* pixel = reinterpret_cast<quint32*>(data);
-    for (size_t i = 0; i < pixels; ++i)
-        pixel[i] |= 0xff000000u;
-}
-
 // The grabbed part of a rectangle on a transparent image of the whole rectangle.
 QImage placedOn(const QRect& rect, const QImage& part, const QRect& partRect)
 {
@@ -254,8 +246,10 @@ bool XcbScreenGrabber::readIntoStillSegment(const QRect& rect, QDeadlineTimer de
             std::free(error);
             return false;
         }
+        // Depth-24 pixels have an undefined top byte: made opaque, as the image format wants them.
         const int top = band * bandRows;
-        makeOpaque(pixels + top * rowBytes, size_t(qMin(bandRows, rect.height() - top)) * size_t(rect.width()));
+        auto* rows = reinterpret_cast<quint32*>(pixels + top * rowBytes);
+        XcbImage::copyOpaque(rows, rows, size_t(qMin(bandRows, rect.height() - top)) * size_t(rect.width()));
     }
     return true;
 }
