@@ -169,6 +169,39 @@ private slots:
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
+    void stillsTakenWhileHiddenShowAtTheFirstFrame_data()
+    {
+        addSurfaceRows();
+    }
+
+    // Frames taken while the window is hidden (uploaded ahead where the backdrop copies frames) and while
+    // it shows follow one another, each in the window's next frame.
+    void stillsTakenWhileHiddenShowAtTheFirstFrame()
+    {
+        QFETCH(Surface, surface);
+        BackdropStage stage(surface);
+        stage.backdrop->setActive(true);
+        QVERIFY(stage.show());
+        QVERIFY(stage.window.isSceneGraphInitialized());
+        const QImage stills[] = {pattern(kWindowSize, 9), pattern(kWindowSize, 13), pattern(kWindowSize, 17),
+                                 pattern(kWindowSize, 21)};
+        for (int round = 0; round < 4; ++round) {
+            const bool hidden = round % 2 == 0;
+            if (hidden) {
+                stage.window.hide();
+                QTRY_VERIFY(!stage.window.isExposed());
+                QCoreApplication::processEvents();
+            }
+            const QImage& still = stills[round];
+            QVERIFY(stage.takeStill(still));
+            if (hidden)
+                QVERIFY(stage.show());
+            const QString difference =
+                firstDifference(stage.frame(), [&still](int x, int y) { return still.pixel(x, y); });
+            QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("round %1: %2").arg(round).arg(difference)));
+        }
+    }
+
     void layersAboveItShowOverTheFrame_data()
     {
         addSurfaceRows();

@@ -2,11 +2,16 @@
 
 #include "capturemodel.h"
 #include "liveframenode.h"
+#include "liveframeuploader.h"
+
+#include <QQuickWindow>
 
 CaptureLiveBackdrop::CaptureLiveBackdrop(QQuickItem* parent)
     : QQuickItem(parent)
 {
     setFlag(ItemHasContents);
+    // An item made with its parent joined the window before it was one of these.
+    followWindow(window());
 }
 
 CaptureLiveBackdrop::~CaptureLiveBackdrop()
@@ -66,6 +71,7 @@ QSGNode* CaptureLiveBackdrop::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeD
     if (node == nullptr || m_frameChanged) {
         if (node == nullptr)
             node = new LiveFrameNode(window());
+        node->setUploader(m_uploader);
         node->setFrame(m_frame);
     }
     m_frameChanged = false;
@@ -78,6 +84,8 @@ void CaptureLiveBackdrop::takeFrame()
 {
     m_frame = m_model ? m_model->liveFrame() : QImage();
     m_frameChanged = true;
+    if (m_uploader && !m_frame.isNull() && !window()->isExposed())
+        m_uploader->upload(m_frame);
     setShowsFrame(m_active && !m_frame.isNull());
     if (m_showsFrame)
         update();
@@ -96,4 +104,33 @@ void CaptureLiveBackdrop::tellModelWhetherWanted(bool wanted)
 {
     if (m_model)
         m_model->setLiveFrameWanted(wanted);
+}
+
+void CaptureLiveBackdrop::itemChange(ItemChange change, const ItemChangeData& value)
+{
+    if (change == ItemSceneChange)
+        followWindow(value.window);
+    QQuickItem::itemChange(change, value);
+}
+
+void CaptureLiveBackdrop::followWindow(QQuickWindow* window)
+{
+    disconnect(m_initialized);
+    disconnect(m_invalidated);
+    m_uploader.reset();
+    if (window == nullptr)
+        return;
+    // Both are told on the render thread.
+    m_initialized = connect(window, &QQuickWindow::sceneGraphInitialized, this, &CaptureLiveBackdrop::makeUploader,
+                            Qt::QueuedConnection);
+    m_invalidated = connect(window, &QQuickWindow::sceneGraphInvalidated, this, [this] { m_uploader.reset(); },
+                            Qt::QueuedConnection);
+    if (window->isSceneGraphInitialized())
+        makeUploader();
+}
+
+void CaptureLiveBackdrop::makeUploader()
+{
+    if (window() != nullptr && window()->isSceneGraphInitialized())
+        m_uploader = LiveFrameUploader::create(window());
 }

@@ -4,13 +4,16 @@
 #include <QPointer>
 #include <QQuickItem>
 
+#include <memory>
+
 class CaptureModel;
+class LiveFrameUploader;
 
 // The desktop under the capture overlay where no compositing manager lets it show through: the capture's
 // newest frame (or the still taken before the window mapped), opaque and pixel for pixel. Each frame goes
 // into the same texture at the next sync; a frame that arrives before then replaces the one waiting, so
 // frames never queue. The texture stays across hides. While active it asks the capture to keep grabbing
-// for it.
+// for it. A frame taken while the window is hidden is uploaded at once, ahead of the window's first frame.
 class CaptureLiveBackdrop : public QQuickItem
 {
     Q_OBJECT
@@ -37,15 +40,22 @@ signals:
 
 protected:
     QSGNode* updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* data) override;
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
 
 private:
     void takeFrame();
     void setShowsFrame(bool shows);
     void tellModelWhetherWanted(bool wanted);
+    void followWindow(QQuickWindow* window);
+    void makeUploader();
 
     QPointer<CaptureModel> m_model;
     bool m_active = false;
     bool m_showsFrame = false;
     QImage m_frame;
     bool m_frameChanged = false;
+    // Frames taken while the window is hidden are uploaded at once, not in its first frame.
+    std::shared_ptr<LiveFrameUploader> m_uploader;
+    QMetaObject::Connection m_initialized;
+    QMetaObject::Connection m_invalidated;
 };

@@ -1,5 +1,7 @@
 #include "liveframeblitnode.h"
 
+#include "liveframeuploader.h"
+
 #include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>
 #include <QQuickGraphicsConfiguration>
@@ -7,14 +9,8 @@
 #include <QSGRendererInterface>
 
 namespace {
-
-// Formats stored as 32-bit 0xAARRGGBB words, which BGRA with reversed 8-bit components reads as they are.
-bool isArgbWords(QImage::Format format)
-{
-    return format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_RGB32
-        || format == QImage::Format_ARGB32;
-}
-
+// How long a frame may hold the window's frame while it is uploaded ahead.
+constexpr int kUploadWaitMs = 250;
 }
 
 bool LiveFrameBlitNode::canDrawIn(QQuickWindow* window)
@@ -32,11 +28,16 @@ LiveFrameBlitNode::~LiveFrameBlitNode()
 {
     // The scene graph's context is current when its nodes are destroyed.
     QOpenGLContext* context = QOpenGLContext::currentContext();
-    if (context == nullptr || m_texture == 0)
+    if (context == nullptr || m_framebuffer == 0)
         return;
     QOpenGLExtraFunctions* gl = context->extraFunctions();
     gl->glDeleteFramebuffers(1, &m_framebuffer);
     gl->glDeleteTextures(1, &m_texture);
+}
+
+void LiveFrameBlitNode::setUploader(std::shared_ptr<LiveFrameUploader> uploader)
+{
+    m_uploader = std::move(uploader);
 }
 
 void LiveFrameBlitNode::setFrame(const QImage& frame)
@@ -74,7 +75,7 @@ void LiveFrameBlitNode::render(const RenderState* state)
         return;
     QOpenGLExtraFunctions* gl = context->extraFunctions();
     upload(gl);
-    if (m_texture == 0)
+    if (m_source == 0)
         return;
     if (state->scissorEnabled()) {
         const QRect scissor = state->scissorRect();
@@ -86,8 +87,12 @@ void LiveFrameBlitNode::render(const RenderState* state)
     GLint readFramebuffer = 0;
     gl->glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
     gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, m_framebuffer);
+    if (m_attached != m_source) {
+        gl->glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_source, 0);
+        m_attached = m_source;
+    }
     // The texture's first row is the frame's top.
-    gl->glBlitFramebuffer(0, 0, m_textureSize.width(), m_textureSize.height(), target.left, target.top, target.right,
+    gl->glBlitFramebuffer(0, 0, m_sourceSize.width(), m_sourceSize.height(), target.left, target.top, target.right,
                           target.bottom, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(readFramebuffer));
 }
@@ -106,35 +111,21 @@ void LiveFrameBlitNode::upload(QOpenGLExtraFunctions* gl)
 {
     if (m_pending.isNull())
         return;
-    QImage frame = std::exchange(m_pending, QImage());
-    if (!isArgbWords(frame.format()))
-        frame.convertTo(QImage::Format_ARGB32_Premultiplied);
-    if (m_texture == 0) {
-        gl->glGenTextures(1, &m_texture);
-        gl->glBindTexture(GL_TEXTURE_2D, m_texture);
-        gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    const QImage frame = std::exchange(m_pending, QImage());
+    if (m_framebuffer == 0)
         gl->glGenFramebuffers(1, &m_framebuffer);
+    // A frame uploaded ahead, while the window was hidden, is copied from where it already is.
+    if (const unsigned int uploaded = m_uploader ? m_uploader->textureFor(frame, kUploadWaitMs) : 0) {
+        m_source = uploaded;
+        m_sourceSize = frame.size();
+        return;
     }
-    gl->glBindTexture(GL_TEXTURE_2D, m_texture);
-    gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    gl->glPixelStorei(GL_UNPACK_ROW_LENGTH, int(frame.bytesPerLine() / 4));
-    if (frame.size() != m_textureSize) {
-        // Unsized, so that the driver keeps the frame's own byte order and uploads by plain copies.
-        gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, frame.width(), frame.height(), 0, GL_BGRA,
-                         GL_UNSIGNED_INT_8_8_8_8_REV, frame.constBits());
-        m_textureSize = frame.size();
-        GLint drawFramebuffer = 0;
-        gl->glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer);
-        gl->glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
-        gl->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_texture, 0);
-        gl->glBindFramebuffer(GL_FRAMEBUFFER, GLuint(drawFramebuffer));
-    } else {
-        gl->glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, frame.width(), frame.height(), GL_BGRA,
-                            GL_UNSIGNED_INT_8_8_8_8_REV, frame.constBits());
-    }
-    gl->glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    gl->glBindTexture(GL_TEXTURE_2D, 0);
+    const QSize before = m_textureSize;
+    LiveFrameUploader::uploadInto(gl, frame, &m_texture, &m_textureSize);
+    if (m_textureSize != before)
+        m_attached = 0;
+    m_source = m_texture;
+    m_sourceSize = m_textureSize;
 }
 
 LiveFrameBlitNode::Edges LiveFrameBlitNode::framebufferEdges(const QMatrix4x4& projection) const

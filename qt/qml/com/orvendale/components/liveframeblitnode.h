@@ -4,6 +4,9 @@
 #include <QMatrix4x4>
 #include <QSGRenderNode>
 
+#include <memory>
+
+class LiveFrameUploader;
 class QOpenGLExtraFunctions;
 class QQuickWindow;
 
@@ -11,7 +14,8 @@ class QQuickWindow;
 // nearest-neighbour scaling would draw it: one OpenGL framebuffer blit from a texture that takes each new
 // frame as it is. A software rasterizer copies the rows where it would rasterize a textured quad. The
 // scene draws over it in its stacking order; the window must render through OpenGL into a single-sample
-// framebuffer and order its layers without a depth buffer. The texture lives as long as the node.
+// framebuffer and order its layers without a depth buffer. The texture lives as long as the node; a
+// frame uploaded ahead is copied from the uploader's.
 class LiveFrameBlitNode : public QSGRenderNode
 {
 public:
@@ -25,6 +29,8 @@ public:
     // Render thread, while the window synchronizes. The frame is kept until it is uploaded.
     void setFrame(const QImage& frame);
     void setRect(const QRectF& rect);
+    // Where frames uploaded ahead come from.
+    void setUploader(std::shared_ptr<LiveFrameUploader> uploader);
 
     StateFlags changedStates() const override;
     void prepare() override;
@@ -50,7 +56,13 @@ private:
     QRectF m_rect;
     QSize m_framebufferSize;
     QMatrix4x4 m_modelViewMatrix;
+    std::shared_ptr<LiveFrameUploader> m_uploader;
     QSize m_textureSize;
     unsigned int m_texture = 0;
     unsigned int m_framebuffer = 0;
+    // The texture the frame is copied from, the node's own or the uploader's, and the one attached to the
+    // framebuffer.
+    unsigned int m_source = 0;
+    QSize m_sourceSize;
+    unsigned int m_attached = 0;
 };

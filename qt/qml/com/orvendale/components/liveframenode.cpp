@@ -37,3 +37,9 @@ void LiveFrameNode::setRect(const QRectF& rect)
     else
         m_quad->setRect(rect);
 }
+
+void LiveFrameNode::setUploader(const std::shared_ptr<LiveFrameUploader>& uploader)
+{
+    if (m_blit)
+        m_blit->setUploader(uploader);
+}

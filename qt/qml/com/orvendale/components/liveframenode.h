@@ -2,8 +2,11 @@
 
 #include <QSGNode>
 
+#include <memory>
+
 class LiveFrameBlitNode;
 class LiveFrameTexture;
+class LiveFrameUploader;
 class QImage;
 class QQuickWindow;
 class QSGSimpleTextureNode;
@@ -21,6 +24,8 @@ public:
     void setFrame(const QImage& frame);
     // An empty rectangle draws nothing.
     void setRect(const QRectF& rect);
+    // Frames uploaded ahead are copied from its textures where the node copies frames.
+    void setUploader(const std::shared_ptr<LiveFrameUploader>& uploader);
 
 private:
     LiveFrameBlitNode* m_blit = nullptr;
