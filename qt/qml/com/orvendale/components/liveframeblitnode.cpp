@@ -32,7 +32,8 @@ LiveFrameBlitNode::~LiveFrameBlitNode()
         return;
     QOpenGLExtraFunctions* gl = context->extraFunctions();
     gl->glDeleteFramebuffers(1, &m_framebuffer);
-    gl->glDeleteTextures(1, &m_texture);
+    if (m_texture != 0)
+        gl->glDeleteTextures(1, &m_texture);
 }
 
 void LiveFrameBlitNode::setUploader(std::shared_ptr<LiveFrameUploader> uploader)
@@ -114,18 +115,18 @@ void LiveFrameBlitNode::upload(QOpenGLExtraFunctions* gl)
     const QImage frame = std::exchange(m_pending, QImage());
     if (m_framebuffer == 0)
         gl->glGenFramebuffers(1, &m_framebuffer);
-    // A frame uploaded ahead, while the window was hidden, is copied from where it already is.
-    if (const unsigned int uploaded = m_uploader ? m_uploader->textureFor(frame, kUploadWaitMs) : 0) {
-        m_source = uploaded;
-        m_sourceSize = frame.size();
+    // Attached anew after every upload: another context's writes show once the texture is bound again.
+    m_attached = 0;
+    m_sourceSize = frame.size();
+    if (m_uploader) {
+        // A frame uploaded ahead, while the window was hidden, is copied from where it already is.
+        m_source = m_uploader->textureFor(frame, kUploadWaitMs);
+        if (m_source == 0)
+            m_source = m_uploader->uploadHere(gl, frame);
         return;
     }
-    const QSize before = m_textureSize;
     LiveFrameUploader::uploadInto(gl, frame, &m_texture, &m_textureSize);
-    if (m_textureSize != before)
-        m_attached = 0;
     m_source = m_texture;
-    m_sourceSize = m_textureSize;
 }
 
 LiveFrameBlitNode::Edges LiveFrameBlitNode::framebufferEdges(const QMatrix4x4& projection) const

@@ -14,8 +14,8 @@ class QQuickWindow;
 // nearest-neighbour scaling would draw it: one OpenGL framebuffer blit from a texture that takes each new
 // frame as it is. A software rasterizer copies the rows where it would rasterize a textured quad. The
 // scene draws over it in its stacking order; the window must render through OpenGL into a single-sample
-// framebuffer and order its layers without a depth buffer. The texture lives as long as the node; a
-// frame uploaded ahead is copied from the uploader's.
+// framebuffer and order its layers without a depth buffer. With an uploader the frames go into its
+// texture; without one, into the node's own, which lives as long as the node.
 class LiveFrameBlitNode : public QSGRenderNode
 {
 public:
@@ -60,7 +60,7 @@ private:
     QSize m_textureSize;
     unsigned int m_texture = 0;
     unsigned int m_framebuffer = 0;
-    // The texture the frame is copied from, the node's own or the uploader's, and the one attached to the
+    // The texture the frame is copied from, the uploader's or the node's own, and the one attached to the
     // framebuffer.
     unsigned int m_source = 0;
     QSize m_sourceSize;

@@ -91,6 +91,15 @@ unsigned int LiveFrameUploader::textureFor(const QImage& frame, int timeoutMs)
     return m_uploaded ? m_texture : 0;
 }
 
+unsigned int LiveFrameUploader::uploadHere(QOpenGLExtraFunctions* gl, const QImage& frame)
+{
+    QMutexLocker locker(&m_mutex);
+    // What was uploaded ahead is gone from the texture.
+    m_wantedKey = 0;
+    uploadInto(gl, frame, &m_texture, &m_textureSize);
+    return m_texture;
+}
+
 void LiveFrameUploader::uploadInto(QOpenGLExtraFunctions* gl, const QImage& image, unsigned int* texture, QSize* size)
 {
     QImage frame = image;
@@ -128,6 +137,7 @@ void LiveFrameUploader::uploadWaiting()
     if (frame.isNull())
         return;
     const bool current = m_context->makeCurrent(m_surface);
+    QMutexLocker locker(&m_mutex);
     if (current) {
         QOpenGLExtraFunctions* gl = m_context->extraFunctions();
         uploadInto(gl, frame, &m_texture, &m_textureSize);
@@ -135,7 +145,6 @@ void LiveFrameUploader::uploadWaiting()
         gl->glFinish();
         m_context->doneCurrent();
     }
-    QMutexLocker locker(&m_mutex);
     m_settledKey = frame.cacheKey();
     m_uploaded = current;
     m_settled.wakeAll();

@@ -14,7 +14,9 @@ class QThread;
 
 // Uploads a frame into a texture of a window's OpenGL share group on a thread of its own, so that a frame
 // known while the window is hidden (the backdrop's still) is in a texture by the window's first frame
-// instead of being uploaded in it. Shared by the item that hands frames in and the node that draws them.
+// instead of being uploaded in it. Frames taken while it shows go into the same texture from the window's
+// context, so that the window keeps one. Shared by the item that hands frames in and the node that draws
+// them.
 class LiveFrameUploader
 {
 public:
@@ -28,6 +30,9 @@ public:
     // Any thread: the texture holding the frame, its upload waited for at most timeoutMs; 0 when that
     // frame is not the last one handed in or its upload failed.
     unsigned int textureFor(const QImage& frame, int timeoutMs);
+    // Render thread, while the window shows (no upload ahead runs then): uploads the frame into the same
+    // texture from the window's context, which is current, and returns it.
+    unsigned int uploadHere(QOpenGLExtraFunctions* gl, const QImage& frame);
 
     // Puts the frame into the texture (made on first use) as it comes; sizes it anew when the frame's
     // size differs from *size. The context is current.
