@@ -5,6 +5,7 @@
 #include "annotationfactory.h"
 #include "assetmanager.h"
 #include "documentsavecache.h"
+#include "documentsavepool.h"
 #include "documentserializer.h"
 #include "exportcache.h"
 #include "gpuinfo.h"
@@ -24,7 +25,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QThread>
-#include <QThreadPool>
 #include <QUndoStack>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -544,7 +544,7 @@ void Document::startWrite(const QString& requested)
                 finishWrite(watcher->result(), target, savedContentVersion, savedUndoIndex);
                 watcher->deleteLater();
             });
-    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [snapshot, target, delayMs] {
+    watcher->setFuture(QtConcurrent::run(DocumentSavePool::instance(), [snapshot, target, delayMs] {
         if (delayMs > 0)
             QThread::msleep(ulong(delayMs));
         DocumentSerializer serializer;

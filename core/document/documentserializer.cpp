@@ -9,6 +9,7 @@
 #include "compositionmodel.h"
 #include "document.h"
 #include "documentsavecache.h"
+#include "documentsavepool.h"
 #include "jpegwriter.h"
 #include "kescaptureformat.h"
 #include "logger.h"
@@ -29,7 +30,6 @@
 #include <QStorageInfo>
 #include <QTemporaryFile>
 #include <QThread>
-#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -322,8 +322,9 @@ EncodedPart encodeElements(qsizetype count, EncodeElement encodeElement)
         const qsizetype next = starts.indexOf(start) + 1;
         return encodeRange(start, next < starts.size() ? starts.at(next) : count);
     };
-    const QList<EncodedPart> parts = QtConcurrent::blockingMapped<QList<EncodedPart>>(starts, encodeSlice);
-    for (const EncodedPart& slice : parts)
+    const QFuture<EncodedPart> parts = QtConcurrent::mapped(DocumentSavePool::instance(), starts, encodeSlice);
+    DocumentSavePool::waitFor(QFuture<void>(parts));
+    for (const EncodedPart& slice : parts.results())
         appendInside(&encoded, slice.bytes, slice.measure);
     return encoded;
 }
@@ -511,7 +512,7 @@ ZipArchive::PreparedEntry prepareAnnotationSection(const QList<std::shared_ptr<c
     if (unencoded.size() < kParallelArraySize)
         std::for_each(unencoded.cbegin(), unencoded.cend(), encode);
     else
-        QtConcurrent::blockingMap(unencoded, encode);
+        DocumentSavePool::waitFor(QtConcurrent::map(DocumentSavePool::instance(), unencoded, encode));
 
     const QCborMap shape = serializeAnnotationBundle(QCborArray(), QCborArray());
     SectionPieces pieces;
@@ -560,7 +561,7 @@ ZipArchive::PreparedEntry prepareAnnotationSection(const QList<std::shared_ptr<c
     if (work.size() == 1)
         deflateAt(work.constFirst());
     else if (!work.isEmpty())
-        QtConcurrent::blockingMap(work, deflateAt);
+        DocumentSavePool::waitFor(QtConcurrent::map(DocumentSavePool::instance(), work, deflateAt));
     if (cache) {
         for (qsizetype i = 0; i < pieces.segments.size(); ++i) {
             if (pieces.segments.at(i).run >= 0)
@@ -775,9 +776,9 @@ DocumentSaveSnapshot DocumentSerializer::createSaveSnapshot(Document* document, 
         snapshot.assetFiles = assets->getAssetFileSnapshot();
     }
     // Encoding the thumbnail is the longest step of a save from the editor: it starts here, while the
-    // writer is still on its way. Not earlier: the annotations' entries above share the pool.
+    // writer is still on its way. Not earlier: the annotations' entries above are encoded on every core.
     if (!thumbnail.isNull())
-        snapshot.thumbnailEntry = QtConcurrent::run(QThreadPool::globalInstance(), prepareThumbnail, thumbnail,
+        snapshot.thumbnailEntry = QtConcurrent::run(DocumentSavePool::instance(), prepareThumbnail, thumbnail,
                                                     QString(), QSize(), snapshot.saveCache);
     snapshot.isValid = true;
     return snapshot;
@@ -833,7 +834,7 @@ bool DocumentSerializer::saveDocument(const DocumentSaveSnapshot& snapshot, cons
     // The file is synced on the pool while it is read back here; it stays open until both are done.
     const bool flushed = temporary.flush();
     const int handle = temporary.handle();
-    QFuture<bool> synced = QtConcurrent::run(QThreadPool::globalInstance(), [handle] { return ::fsync(handle) == 0; });
+    QFuture<bool> synced = QtConcurrent::run(DocumentSavePool::instance(), [handle] { return ::fsync(handle) == 0; });
     const bool valid = validateWrittenArchive(temporary, written);
     const bool durable = synced.result() && flushed;
     if (!valid)
@@ -848,7 +849,7 @@ bool DocumentSerializer::saveDocument(const DocumentSaveSnapshot& snapshot, cons
     temporary.setAutoRemove(false);
     if (!syncFile(folder, O_RDONLY | O_DIRECTORY))
         KLOG_WARN(kCategory, QStringLiteral("Failed to sync save directory after replacement"));
-    replaced.closeOnPool();
+    replaced.closeOnPool(DocumentSavePool::instance());
 
     KLOG_INFO(kCategory, QStringLiteral("Document saved successfully"));
     return true;
@@ -862,16 +863,16 @@ bool DocumentSerializer::writeEntries(ZipArchive& archive, QFileDevice& file, co
     // The longest work is queued first; the small manifest is prepared here meanwhile.
     QFuture<ZipArchive::PreparedEntry> thumbnail = snapshot.thumbnailEntry;
     if (thumbnail.isCanceled())
-        thumbnail = QtConcurrent::run(QThreadPool::globalInstance(), prepareThumbnail, snapshot.thumbnail,
+        thumbnail = QtConcurrent::run(DocumentSavePool::instance(), prepareThumbnail, snapshot.thumbnail,
                                       snapshot.thumbnailFramePath, snapshot.thumbnailFrameSize, snapshot.saveCache);
     // Copies: a failed write returns before every entry is in.
     QFuture<ZipArchive::PreparedEntry> annotations =
-        QtConcurrent::run(QThreadPool::globalInstance(), [map = snapshot.compositionData, entries = snapshot.annotationEntries,
+        QtConcurrent::run(DocumentSavePool::instance(), [map = snapshot.compositionData, entries = snapshot.annotationEntries,
                                                           cache = snapshot.annotationPieces] {
             return map.isEmpty() ? prepareAnnotationSection(entries, cache.get()) : prepareSection(map);
         });
     const auto section = [](const QCborMap& map) {
-        return QtConcurrent::run(QThreadPool::globalInstance(), [map] { return prepareSection(map); });
+        return QtConcurrent::run(DocumentSavePool::instance(), [map] { return prepareSection(map); });
     };
     // A capture without frames has no record to write; the reader takes the missing entry as an empty capture.
     const bool writesCapture = snapshot.hasCaptureData && !snapshot.captureData.isEmpty();

@@ -1,6 +1,9 @@
 #include "jpegwriter.h"
 
+#include "documentsavepool.h"
+
 #include <QColorSpace>
+#include <QFuture>
 #include <QList>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentMap>
@@ -216,6 +219,7 @@ QByteArray JpegWriter::encode(const QImage& source, int quality)
     const auto encodeOne = [&image, quality, &profile](const Band& band) {
         return encodeBandBytes(image, band, quality, profile);
     };
-    const QList<QByteArray> encoded = QtConcurrent::blockingMapped<QList<QByteArray>>(bands, encodeOne);
-    return joinBands(encoded, image.height(), bandMcuRows * mcuColumns);
+    const QFuture<QByteArray> encoded = QtConcurrent::mapped(DocumentSavePool::instance(), bands, encodeOne);
+    DocumentSavePool::waitFor(QFuture<void>(encoded));
+    return joinBands(encoded.results(), image.height(), bandMcuRows * mcuColumns);
 }

@@ -25,9 +25,9 @@ int ReplacedFile::mode() const
     return m_handle >= 0 && ::fstat(m_handle, &info) == 0 ? int(info.st_mode & 07777) : -1;
 }
 
-void ReplacedFile::closeOnPool()
+void ReplacedFile::closeOnPool(QThreadPool* pool)
 {
     if (m_handle < 0)
         return;
-    QThreadPool::globalInstance()->start([handle = std::exchange(m_handle, -1)] { ::close(handle); });
+    pool->start([handle = std::exchange(m_handle, -1)] { ::close(handle); });
 }
