@@ -183,6 +183,8 @@ private slots:
         stage.backdrop->setActive(true);
         QVERIFY(stage.show());
         QVERIFY(stage.window.isSceneGraphInitialized());
+        // Frames are copied, and so uploaded ahead, only where the window renders single-sample.
+        QTRY_COMPARE(stage.backdrop->uploadsAhead(), surface == Surface::FlatSingleSample);
         const QImage stills[] = {pattern(kWindowSize, 9), pattern(kWindowSize, 13), pattern(kWindowSize, 17),
                                  pattern(kWindowSize, 21)};
         for (int round = 0; round < 4; ++round) {

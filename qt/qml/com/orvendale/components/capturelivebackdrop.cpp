@@ -63,6 +63,11 @@ bool CaptureLiveBackdrop::showsFrame() const
     return m_showsFrame;
 }
 
+bool CaptureLiveBackdrop::uploadsAhead() const
+{
+    return m_uploader != nullptr;
+}
+
 QSGNode* CaptureLiveBackdrop::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
 {
     auto* node = static_cast<LiveFrameNode*>(oldNode);

@@ -32,6 +32,8 @@ public:
     bool isActive() const;
     void setActive(bool active);
     bool showsFrame() const;
+    // Whether frames taken while the window is hidden are uploaded ahead of its first frame.
+    bool uploadsAhead() const;
 
 signals:
     void captureModelChanged();
