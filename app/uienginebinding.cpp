@@ -117,6 +117,7 @@ void UiEngineBinding::prepareCaptureOverlay(QWindow* window, CrossPlatformManage
     keepOnAllDesktops(window, platform);
     new ShownOnAllDesktops(window, platform);
     platform->setWindowAboveFullScreenWindows(window, true);
+    platform->setWindowMappedWhileHidden(window, true);
 
     QObject::connect(platform, &CrossPlatformManager::nativeWindowRecreated, window, [window, platform](QWindow* recreated) {
         if (recreated == window)

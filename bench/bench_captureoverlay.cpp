@@ -66,6 +66,7 @@ constexpr double kFirstShowGoal = 1.2;
 constexpr double kInputAfterFrameMs = 50.0;
 constexpr double kBackdropGoalFps = 10.0;
 const char* const kResult = "RESULT";
+constexpr int kBetweenShowsMs = 1000;
 
 void pause(int ms)
 {
@@ -254,7 +255,8 @@ int runInShell(int argc, char* argv[], const std::function<int(OverlayShell&)>& 
 }
 
 // `shows` shows of the overlay in mode 0 through the shell's show steps, then `requests` through
-// capture requests, each cancelled before the next.
+// capture requests, each cancelled before the next and a second apart, as a user's captures are at the
+// closest (the hidden overlay is mapped unseen half a second after it hides).
 int timeShows(OverlayShell& shell, int shows, int requests)
 {
     ShowClock clock(shell.overlay);
@@ -292,7 +294,7 @@ int timeShows(OverlayShell& shell, int shows, int requests)
             QTextStream(stderr) << "the capture did not end\n";
             return 1;
         }
-        pause(300);
+        pause(kBetweenShowsMs);
     }
     QObject::disconnect(created);
     return 0;

@@ -750,6 +750,12 @@ void CrossPlatformManager::endUnseenMapping(QWindow* window)
     X11WindowHelpers::endUnseenMapping(window);
 }
 
+void CrossPlatformManager::setWindowMappedWhileHidden(QWindow* window, bool mapped)
+{
+    if (window)
+        X11WindowHelpers::setWindowMappedWhileHidden(window, mapped);
+}
+
 void CrossPlatformManager::setWindowNonActivating(QWindow* window, bool nonActivating)
 {
     if (window)

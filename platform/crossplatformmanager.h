@@ -141,6 +141,8 @@ public:
     // endUnseenMapping, which unmaps it unless it has been shown since.
     Q_INVOKABLE bool mapWindowUnseen(QWindow* window);
     Q_INVOKABLE void endUnseenMapping(QWindow* window);
+    // Keeps such a window mapped unseen while hidden, where that lets a later show skip the map.
+    Q_INVOKABLE void setWindowMappedWhileHidden(QWindow* window, bool mapped);
     Q_INVOKABLE void setWindowNonActivating(QWindow* window, bool nonActivating);
     Q_INVOKABLE void setWindowMovable(QWindow* window, bool movable);
     Q_INVOKABLE void recreateNativeWindowAfterHide(QWindow* window);

@@ -10,8 +10,10 @@
 #include "settingsmanager.h"
 
 #include <QGuiApplication>
+#include <QPlatformSurfaceEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 #include <xcb/shape.h>
@@ -19,6 +21,10 @@
 namespace {
 
 const QString kCategory = QStringLiteral("WindowHelpers");
+
+// A window mapped unseen draws a frame once mapped: after a hide, whatever the program shows next (the
+// editor after a capture) goes first.
+constexpr int kMapUnseenAfterHideMs = 500;
 
 // Window levels, kept per window for the placement description.
 constexpr int kLevelNormal = 0;
@@ -46,6 +52,7 @@ constexpr const char* kHidesOnDeactivateProperty = "_kestrelio_hidesOnDeactivate
 constexpr const char* kHiddenByDeactivationProperty = "_kestrelio_hiddenByDeactivation";
 constexpr const char* kSavedZOrderProperty = "_kestrelio_savedZOrder";
 constexpr const char* kAboveFullScreenProperty = "_kestrelio_aboveFullScreen";
+constexpr const char* kMappedWhileHiddenProperty = "_kestrelio_mappedWhileHidden";
 // What was last written to the native window for a setting, with that window's id.
 constexpr const char* kShadowWrittenProperty = "_kestrelio_shadowWritten";
 constexpr const char* kMovableWrittenProperty = "_kestrelio_movableWritten";
@@ -106,6 +113,23 @@ void raiseWindowsAboveOverlay(const QWindow* overlay)
     }
 }
 
+bool isMappedUnseen(const QWindow* window)
+{
+    return window->handle() != nullptr && XcbWindowList::isMappedUnseen(xcb_window_t(window->winId()));
+}
+
+// Only while no compositor runs: one would show, when the window gets its shape back, what it last drew.
+bool staysMappedWhileHidden(const QWindow* window)
+{
+    return stored(window, kMappedWhileHiddenProperty, false) && !X11WindowHelpers::isCompositingActive();
+}
+
+void mapUnseenWhileHidden(QWindow* window)
+{
+    if (!window->isVisible() && !isMappedUnseen(window) && staysMappedWhileHidden(window))
+        X11WindowHelpers::mapWindowUnseen(window);
+}
+
 // Follows the shows of a window that bypasses the window manager. Qt sends the show event just before
 // it maps the window, so until then the flag alone decides how it maps. A window above full-screen
 // windows keeps the flag whoever set its flags since, and maps on top of everything, under the
@@ -132,6 +156,8 @@ public:
             return false;
         if (event->type() == QEvent::Hide) {
             m_mapRequested = false;
+            if (stored(m_window, kMappedWhileHiddenProperty, false))
+                QTimer::singleShot(kMapUnseenAfterHideMs, this, [this] { mapUnseenWhileHidden(m_window); });
         } else if (event->type() == QEvent::Show) {
             m_mapRequested = true;
             if (stored(m_window, kAboveFullScreenProperty, false)) {
@@ -139,6 +165,13 @@ public:
                 m_window->raise();
                 raiseWindowsAboveOverlay(m_window);
             }
+            // Mapped already: the window shows by getting its shape back, Qt's map changes nothing.
+            if (isMappedUnseen(m_window))
+                X11WindowHelpers::endUnseenMapping(m_window);
+        } else if (event->type() == QEvent::PlatformSurface
+                   && static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType()
+                       == QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed) {
+            XcbWindowList::setMappedUnseen(xcb_window_t(m_window->winId()), false);
         }
         return false;
     }
@@ -323,6 +356,18 @@ void X11WindowHelpers::setWindowAboveFullScreenWindows(QWindow* window, bool abo
     applyBypass(window);
 }
 
+void X11WindowHelpers::setWindowMappedWhileHidden(QWindow* window, bool mapped)
+{
+    if (X11WindowHints::nativeWindow(window) == XCB_WINDOW_NONE)
+        return;
+    window->setProperty(kMappedWhileHiddenProperty, mapped);
+    // Mapped after its next hide, by the filter that also sees the shows; a window that never rendered
+    // is left alone until then.
+    WindowManagerBypass::of(window);
+    if (!mapped && !window->isVisible() && isMappedUnseen(window))
+        endUnseenMapping(window);
+}
+
 bool X11WindowHelpers::joinsAllSpaces(const QWindow* window)
 {
     return window != nullptr && (stored<quint32>(window, kBehaviorProperty, 0) & kJoinsAllSpaces) != 0;
@@ -494,6 +539,7 @@ bool X11WindowHelpers::mapWindowUnseen(QWindow* window)
     const auto native = xcb_window_t(window->winId());
     xcb_shape_rectangles(qt, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED, native, 0, 0, 0,
                          nullptr);
+    XcbWindowList::setMappedUnseen(native, true);
     xcb_map_window(qt, native);
     xcb_flush(qt);
     return true;
@@ -504,7 +550,10 @@ void X11WindowHelpers::endUnseenMapping(QWindow* window)
     xcb_connection_t* qt = QtX11Connection::connection();
     if (qt == nullptr || window == nullptr || window->handle() == nullptr)
         return;
+    if (!window->isVisible() && staysMappedWhileHidden(window))
+        return;
     const auto native = xcb_window_t(window->winId());
+    XcbWindowList::setMappedUnseen(native, false);
     if (!window->isVisible())
         xcb_unmap_window(qt, native);
     if (window->mask().isEmpty())

@@ -54,7 +54,12 @@ bool recreateHiddenWindow(QWindow* window);
 // screen (an empty shape: no pixels, no input), so that it renders as a shown window would. False, and
 // nothing done, for any other window or without the shape extension.
 bool mapWindowUnseen(QWindow* window);
-// Ends that: unmaps the window unless it has been shown since, and gives it back its own mask.
+// Ends that: unmaps the window unless it has been shown since or stays mapped while hidden, and gives
+// it back its own mask.
 void endUnseenMapping(QWindow* window);
+// Keeps a hidden window that bypasses the window manager mapped unseen while no compositor runs, from
+// shortly after each hide (or the end of an unseen mapping), so that it shows again by getting its
+// shape back instead of by a map.
+void setWindowMappedWhileHidden(QWindow* window, bool mapped);
 
 }

@@ -13,6 +13,7 @@ namespace {
 
 QMutex excludedMutex;
 QSet<xcb_window_t> excludedWindows;
+QSet<xcb_window_t> unseenWindows;
 
 constexpr const char* kNormalLayerTypes[] = {
     "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_WINDOW_TYPE_UTILITY",
@@ -105,6 +106,21 @@ QList<xcb_window_t> XcbWindowList::taggedHere()
 {
     QMutexLocker locker(&excludedMutex);
     return excludedWindows.values();
+}
+
+void XcbWindowList::setMappedUnseen(xcb_window_t window, bool unseen)
+{
+    QMutexLocker locker(&excludedMutex);
+    if (unseen)
+        unseenWindows.insert(window);
+    else
+        unseenWindows.remove(window);
+}
+
+bool XcbWindowList::isMappedUnseen(xcb_window_t window)
+{
+    QMutexLocker locker(&excludedMutex);
+    return unseenWindows.contains(window);
 }
 
 QList<xcb_window_t> XcbWindowList::stackingBottomToTop(QDeadlineTimer deadline)
@@ -200,7 +216,8 @@ QList<XcbStackedFrame> XcbWindowList::framesBottomToTop(QDeadlineTimer deadline)
         const xcb_window_t frame = children[i];
         const XcbReply<xcb_get_window_attributes_reply_t> attributes =
             XcbWait::reply<xcb_get_window_attributes_reply_t>(c, xcb_get_window_attributes(c, frame), deadline);
-        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE || attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY)
+        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE || attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY
+            || isMappedUnseen(frame))
             continue;
         const XcbReply<xcb_get_geometry_reply_t> geometry =
             XcbWait::reply<xcb_get_geometry_reply_t>(c, xcb_get_geometry(c, frame), deadline);

@@ -56,6 +56,9 @@ public:
     static bool hasExcludedWindows();
     // The windows this process tagged, without asking the server.
     static QList<xcb_window_t> taggedHere();
+    // Marks a window of ours that is mapped with an empty shape: it covers nothing, so stacks leave it out.
+    static void setMappedUnseen(xcb_window_t window, bool unseen);
+    static bool isMappedUnseen(xcb_window_t window);
     // The child of the root that holds the window; none when it is gone.
     xcb_window_t frameOf(xcb_window_t window, QDeadlineTimer deadline);
     // Whether the window's type puts it on the desktop or a dock.

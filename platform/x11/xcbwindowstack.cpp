@@ -1,6 +1,7 @@
 #include "x11/xcbwindowstack.h"
 
 #include "x11/xcbwait.h"
+#include "x11/xcbwindowlist.h"
 
 #include <QSocketNotifier>
 
@@ -70,7 +71,8 @@ QList<XcbStackedFrame> XcbWindowStack::framesBottomToTop(QDeadlineTimer deadline
     readDetails(deadline);
     readKinds(deadline);
     for (const Entry& entry : std::as_const(m_entries)) {
-        if (!entry.mapped || !entry.known || entry.inputOnly || entry.bounds.isEmpty())
+        if (!entry.mapped || !entry.known || entry.inputOnly || entry.bounds.isEmpty()
+            || XcbWindowList::isMappedUnseen(entry.window))
             continue;
         XcbStackedFrame frame;
         frame.frame = entry.window;

@@ -7,6 +7,7 @@
 #include "otherclientwindow.h"
 #include "uienginebinding.h"
 #include "xdotool.h"
+#include "x11queries.h"
 
 #include "x11/xcbconnection.h"
 
@@ -16,6 +17,7 @@
 #include <QProcess>
 #include <QQuickWindow>
 #include <QRasterWindow>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -172,6 +174,43 @@ bool near(QRgb seen, QRgb wanted, int tolerance)
 {
     return std::abs(qRed(seen) - qRed(wanted)) <= tolerance && std::abs(qGreen(seen) - qGreen(wanted)) <= tolerance
         && std::abs(qBlue(seen) - qBlue(wanted)) <= tolerance;
+}
+
+// Empty when the screen shows the pattern desktop; else how much of it does. The overlay's own hints
+// and cursor may cover a few samples.
+QString desktopShown(const QImage& screen)
+{
+    if (screen.isNull())
+        return QStringLiteral("no screenshot");
+    int samples = 0;
+    int matching = 0;
+    QString first;
+    for (int y = 7; y < screen.height(); y += 61) {
+        for (int x = 11; x < screen.width(); x += 53) {
+            ++samples;
+            if (near(screen.pixel(x, y), pattern(x, y), 8))
+                ++matching;
+            else if (first.isEmpty())
+                first = QStringLiteral("%1,%2 is %3, not %4").arg(x).arg(y).arg(screen.pixel(x, y), 0, 16).arg(pattern(x, y), 0, 16);
+        }
+    }
+    if (matching >= samples * 95 / 100)
+        return {};
+    return QStringLiteral("%1 of %2 samples show the desktop; first other: %3").arg(matching).arg(samples).arg(first);
+}
+
+// The top-level window a click at the pointer would reach, as xdotool finds it.
+quint32 windowUnderPointer()
+{
+    const QString shell = X11TestSupport::commandOutput(QStringLiteral("xdotool"), {QStringLiteral("getmouselocation"), QStringLiteral("--shell")});
+    return QRegularExpression(QStringLiteral("WINDOW=(\\d+)")).match(shell).captured(1).toUInt();
+}
+
+// Whether the X server has the window mapped, seen or not.
+bool windowIsViewable(const QWindow* window)
+{
+    return X11TestSupport::commandOutput(QStringLiteral("xwininfo"), {QStringLiteral("-id"), X11TestSupport::windowIdArgument(window)})
+        .contains(QLatin1String("Map State: IsViewable"));
 }
 
 // Waits until the window has put a frame on the screen after this call.
@@ -359,14 +398,40 @@ private slots:
 
     // While aiming, the screen shows the desktop beneath the overlay, not black: through the compositing
     // manager, or without one from the overlay's own backdrop, which holds the desktop from before the
-    // window maps, so not even its first frame is black.
+    // window maps, so not even its first frame is black. A later show is the same, and between the two
+    // the hidden overlay (kept mapped without a compositor) shows nothing and takes no click.
+    void aimingShowsTheDesktop_data()
+    {
+        QTest::addColumn<bool>("laterShow");
+        QTest::newRow("the first show") << false;
+        QTest::newRow("a later show") << true;
+    }
+
     void aimingShowsTheDesktop()
     {
+        QFETCH(bool, laterShow);
         CaptureFlowFixture flow(PlatformFactory::createCaptureEngine().release());
         UiEngineBinding::prepareCaptureOverlay(flow.overlay(), &flow.facade);
         wireDocumentsToTheOverlay(flow);
         const auto cancel = qScopeGuard([&flow] { flow.lifecycle.cancel(); });
         const bool compositing = flow.facade.isCompositingActive();
+        if (laterShow) {
+            flow.initializer.startCapture(0, QStringLiteral("hotkey"));
+            QVERIFY(flow.owner());
+            QTRY_VERIFY_WITH_TIMEOUT(flow.owner()->captureModel()->framesReady(), 10000);
+            QVERIFY(waitForFrameOnScreen(flow.overlay()));
+            flow.lifecycle.cancel();
+            QTRY_VERIFY(!flow.overlay()->isVisible());
+            // Half a second after the hide it is mapped again, unseen.
+            QTest::qWait(1000);
+            QCOMPARE(windowIsViewable(flow.overlay()), !compositing);
+            const QString hidden = desktopShown(rootScreenshot());
+            QVERIFY2(hidden.isEmpty(), qPrintable(QStringLiteral("hidden: ") + hidden));
+            QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("960"), QStringLiteral("540")}));
+            const quint32 under = windowUnderPointer();
+            QVERIFY(under != 0);
+            QVERIFY(under != quint32(flow.overlay()->winId()));
+        }
         auto* backdrop = flow.captureRoot->findChild<QObject*>(QStringLiteral("liveBackdrop"));
         QVERIFY(backdrop);
         // Whether the backdrop held the desktop when the overlay's first frame was made.
@@ -385,25 +450,9 @@ private slots:
         QVERIFY(waitForFrameOnScreen(flow.overlay()));
         QVERIFY(backdropInFirstFrame.has_value());
         QCOMPARE(*backdropInFirstFrame, !compositing);
-
-        const QImage screen = rootScreenshot();
-        QVERIFY(!screen.isNull());
-        int samples = 0;
-        int matching = 0;
-        QString first;
-        for (int y = 7; y < screen.height(); y += 61) {
-            for (int x = 11; x < screen.width(); x += 53) {
-                ++samples;
-                if (near(screen.pixel(x, y), pattern(x, y), 8))
-                    ++matching;
-                else if (first.isEmpty())
-                    first = QStringLiteral("%1,%2 is %3, not %4").arg(x).arg(y).arg(screen.pixel(x, y), 0, 16)
-                                .arg(pattern(x, y), 0, 16);
-            }
-        }
-        // The overlay's own hints and cursor may cover a few samples.
-        QVERIFY2(matching >= samples * 95 / 100,
-                 qPrintable(QStringLiteral("%1 of %2 samples show the desktop; first other: %3").arg(matching).arg(samples).arg(first)));
+        const QString aiming = desktopShown(rootScreenshot());
+        QVERIFY2(aiming.isEmpty(), qPrintable(aiming));
+        QCOMPARE(windowUnderPointer(), quint32(flow.overlay()->winId()));
     }
 
     // While the overlay lets the pointer through (a countdown, a scrolling capture), what lies beneath it

@@ -1,10 +1,13 @@
 #include "programrun.h"
+#include "x11queries.h"
 #include "xdotool.h"
 
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -21,6 +24,18 @@ QStringList windowTitles()
             titles.append(fields.mid(3).join(QLatin1Char(' ')));
     }
     return titles;
+}
+
+// Whether a mapped window of that title has anything of it on the screen; a hidden capture overlay may
+// stay mapped with an empty shape, ready for its next show.
+bool showsOnScreen(const QString& title)
+{
+    const QStringList ids = X11TestSupport::commandOutput(QStringLiteral("xdotool"),
+        {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), title}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return std::any_of(ids.cbegin(), ids.cend(), [](const QString& id) {
+        const QString info = X11TestSupport::commandOutput(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id, QStringLiteral("-shape")});
+        return !info.contains(QLatin1String("Window shape extents:  0x0+"));
+    });
 }
 
 // Watches the window list until the condition holds or the time is up; remembers the order in which
@@ -166,10 +181,9 @@ private slots:
         QTest::qWait(1500);
         QCOMPARE(windowTitles(), expected);
         QVERIFY(run.output().contains(QStringLiteral("Prewarming preview folder window")));
-        // The capture overlay has rendered once ahead of its first show, and nothing of it stays mapped.
+        // The capture overlay has rendered once ahead of its first show, and nothing of it is on the screen.
         QVERIFY(run.output().contains(QStringLiteral("Capture overlay rendered unseen before its first show")));
-        QVERIFY(!xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                          QStringLiteral("__kestrelio_capture__")}));
+        QVERIFY(!showsOnScreen(QStringLiteral("__kestrelio_capture__")));
     }
 
     // One instance runs: a later launch, whatever its command line, hands over and ends with 0.

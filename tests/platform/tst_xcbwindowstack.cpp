@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -53,6 +54,9 @@ private slots:
             QTest::newRow(kind + "unmapped") << managed << QStringList{"unmap 0"};
             QTest::newRow(kind + "destroyed") << managed << QStringList{"destroy 1"};
             QTest::newRow(kind + "tagged") << managed << QStringList{"tag 2"};
+            // Only windows outside the window manager are mapped unseen.
+            if (!managed)
+                QTest::newRow(kind + "mapped unseen") << managed << QStringList{"unseen 2"};
             QTest::newRow(kind + "typed as a dock") << managed << QStringList{"type 1 _NET_WM_WINDOW_TYPE_DOCK"};
             QTest::newRow(kind + "dock typed back to normal")
                 << managed << QStringList{"type 1 _NET_WM_WINDOW_TYPE_DOCK", "type 1 _NET_WM_WINDOW_TYPE_NORMAL"};
@@ -97,6 +101,8 @@ private slots:
                 xcb_destroy_window(c, window);
             } else if (parts[0] == QLatin1String("tag")) {
                 XcbWindowList(&m_connection).setExcludedFromCapture(window, true);
+            } else if (parts[0] == QLatin1String("unseen")) {
+                XcbWindowList::setMappedUnseen(window, true);
             }
             xcb_flush(c);
             QTest::qWait(50);
@@ -113,6 +119,19 @@ private slots:
             const QList<XcbStackedFrame> frames = stack.framesBottomToTop(QDeadlineTimer(2000));
             QCOMPARE(std::count_if(frames.cbegin(), frames.cend(), [](const XcbStackedFrame& frame) { return frame.excludedFromCapture; }), 1);
             XcbWindowList(&m_connection).setExcludedFromCapture(windows[2], false);
+        }
+        if (steps.contains(QStringLiteral("unseen 2"))) {
+            // It covers nothing, so no view lists it.
+            const auto lists = [&](xcb_window_t window) {
+                const QList<XcbStackedFrame> frames = stack.framesBottomToTop(QDeadlineTimer(2000));
+                return std::any_of(frames.cbegin(), frames.cend(), [window](const XcbStackedFrame& frame) {
+                    return frame.frame == window;
+                });
+            };
+            QVERIFY(!lists(windows[2]));
+            QVERIFY(lists(windows[1]));
+            XcbWindowList::setMappedUnseen(windows[2], false);
+            QVERIFY(lists(windows[2]));
         }
         for (const xcb_window_t window : windows)
             xcb_destroy_window(m_connection.get(), window);

@@ -26,6 +26,8 @@ constexpr QPoint kMiddle(960, 540);
 constexpr QPoint kOnTheBand(2, 540);
 const QRegion kBandMask = QRegion(0, 0, 1920, 8) + QRegion(0, 0, 8, 1080);
 
+const QRgb kEarlierDrawing = qRgb(0, 0, 255);
+
 class RedFill : public QQuickItem
 {
 public:
@@ -35,13 +37,23 @@ public:
         setFlag(ItemHasContents);
     }
 
+    void setColour(QRgb colour)
+    {
+        m_colour = colour;
+        update();
+    }
+
 protected:
     QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData*) override
     {
-        auto* node = old ? static_cast<QSGSimpleRectNode*>(old) : new QSGSimpleRectNode(boundingRect(), kOwnDrawing);
+        auto* node = old ? static_cast<QSGSimpleRectNode*>(old) : new QSGSimpleRectNode(boundingRect(), m_colour);
         node->setRect(boundingRect());
+        node->setColor(QColor(m_colour));
         return node;
     }
+
+private:
+    QRgb m_colour = kOwnDrawing;
 };
 
 QRgb rootPixel(XcbConnection& x, QPoint at)
@@ -120,6 +132,27 @@ public:
 
     QRgb rootPixel(QPoint at) { return ::rootPixel(m_x, at); }
 
+    // Takes the compositing manager's selection, as one that starts does.
+    void ownCompositingSelection()
+    {
+        const xcb_window_t owner = xcb_generate_id(m_x.get());
+        xcb_create_window(m_x.get(), XCB_COPY_FROM_PARENT, owner, m_x.root(), -10, -10, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_set_selection_owner(m_x.get(), owner, m_x.atom("_NET_WM_CM_S0"), XCB_CURRENT_TIME);
+        sync();
+    }
+
+    // The top-level window a click at the point would reach.
+    xcb_window_t windowUnder(QPoint at)
+    {
+        xcb_warp_pointer(m_x.get(), XCB_WINDOW_NONE, m_x.root(), 0, 0, 0, 0, int16_t(at.x()), int16_t(at.y()));
+        const XcbReply<xcb_query_pointer_reply_t> pointer(
+            xcb_query_pointer_reply(m_x.get(), xcb_query_pointer(m_x.get(), m_x.root()), nullptr));
+        return pointer ? pointer->child : xcb_window_t(XCB_WINDOW_NONE);
+    }
+
+    xcb_window_t beneath() const { return m_beneath; }
+
     NativeState state(xcb_window_t window)
     {
         NativeState state;
@@ -169,7 +202,7 @@ struct OverlayStage
         window.create();
         if (bypassesWindowManager)
             facade.setWindowAboveFullScreenWindows(&window, true);
-        auto* drawing = new RedFill(window.contentItem());
+        drawing = new RedFill(window.contentItem());
         drawing->setSize(window.size());
         rehearsal = new CaptureRenderRehearsal(window.contentItem());
         rehearsal->setSize(window.size());
@@ -196,6 +229,7 @@ struct OverlayStage
 
     CrossPlatformManager facade;
     QQuickWindow window;
+    RedFill* drawing = nullptr;
     CaptureRenderRehearsal* rehearsal = nullptr;
     std::atomic<int> frames = 0;
     int visibilityChanges = 0;
@@ -301,6 +335,79 @@ private slots:
         }
         stage.window.hide();
         QVERIFY(QTest::qWaitFor([&] { return server.rootPixel(probe) == kBeneath; }, 5000));
+    }
+
+    // Kept mapped while hidden, after a hide or at the rehearsal's end: nothing of it on the screen and
+    // nothing clickable, and its drawing since comes onto the screen at its next show without what it
+    // drew before; not while a compositing manager runs, and not once it is no longer asked.
+    void aWindowKeptMappedWhileHidden_data()
+    {
+        QTest::addColumn<bool>("rehearsed");
+        QTest::addColumn<bool>("compositing");
+        QTest::newRow("after a show") << false << false;
+        QTest::newRow("after the rehearsal") << true << false;
+        QTest::newRow("after a show, a compositor running") << false << true;
+        QTest::newRow("after the rehearsal, a compositor running") << true << true;
+    }
+
+    void aWindowKeptMappedWhileHidden()
+    {
+        QFETCH(bool, rehearsed);
+        QFETCH(bool, compositing);
+        Server server;
+        if (compositing)
+            server.ownCompositingSelection();
+        OverlayStage stage;
+        stage.facade.setWindowMappedWhileHidden(&stage.window, true);
+        if (rehearsed) {
+            QVERIFY(stage.rehearsal->rehearse());
+            QVERIFY(QTest::qWaitFor([&] { return !stage.rehearsal->isRehearsing(); }, 10000));
+        } else {
+            QVERIFY(stage.showAndWaitForFrame());
+            QVERIFY(QTest::qWaitFor([&] { return server.rootPixel(kMiddle) == kOwnDrawing; }, 5000));
+            stage.window.hide();
+        }
+        // Mapped half a second after a hide; the last frame of its mapping drawn.
+        QTest::qWait(1000);
+        const NativeState hidden = server.state(stage.native());
+        QCOMPARE(hidden.mapped, !compositing);
+        QVERIFY(!hidden.managed);
+        if (!compositing) {
+            QVERIFY(hidden.overrideRedirect);
+            QVERIFY(hidden.shaped);
+            QVERIFY2(hidden.shape.isEmpty(), "mapped with something of it on the screen");
+            // It draws nothing more until something in it changes.
+            const int frames = stage.frames;
+            QTest::qWait(300);
+            QCOMPARE(stage.frames, frames);
+        }
+        QCOMPARE(server.rootPixel(kMiddle), kBeneath);
+        QCOMPARE(server.windowUnder(kMiddle), server.beneath());
+
+        // What it drew while hidden must not show: a window that showed it would flash blue.
+        stage.drawing->setColour(kEarlierDrawing);
+        QTest::qWait(300);
+        QObject::connect(&stage.window, &QWindow::visibleChanged, stage.drawing,
+                         [&stage] { stage.drawing->setColour(kOwnDrawing); }, Qt::SingleShotConnection);
+        {
+            RootWatch watch(kMiddle);
+            stage.window.show();
+            QCOMPARE(watch.unexpectedColour(), QRgb(0));
+            QVERIFY(watch.sawOwnDrawing());
+        }
+        const NativeState shown = server.state(stage.native());
+        QVERIFY(shown.mapped);
+        QVERIFY2(!shown.shaped, "the window's own shape was not given back");
+        QVERIFY(!shown.managed);
+        QCOMPARE(server.windowUnder(kMiddle), stage.native());
+
+        // No longer asked: hidden, it is unmapped at once.
+        stage.window.hide();
+        QTest::qWait(1000);
+        QCOMPARE(server.state(stage.native()).mapped, !compositing);
+        stage.facade.setWindowMappedWhileHidden(&stage.window, false);
+        QVERIFY(QTest::qWaitFor([&] { return !server.state(stage.native()).mapped; }, 5000));
+        QVERIFY(!server.state(stage.native()).shaped);
     }
 
     // Nothing is mapped for a window that has been shown, that the window manager would manage, or

@@ -89,7 +89,7 @@ void CaptureLiveBackdrop::takeFrame()
 {
     m_frame = m_model ? m_model->liveFrame() : QImage();
     m_frameChanged = true;
-    if (m_uploader && !m_frame.isNull() && !window()->isExposed())
+    if (m_uploader && !m_frame.isNull() && !m_drawnSinceShown)
         m_uploader->upload(m_frame);
     setShowsFrame(m_active && !m_frame.isNull());
     if (m_showsFrame)
@@ -122,9 +122,19 @@ void CaptureLiveBackdrop::followWindow(QQuickWindow* window)
 {
     disconnect(m_initialized);
     disconnect(m_invalidated);
+    disconnect(m_visibility);
+    disconnect(m_swapped);
     m_uploader.reset();
+    m_drawnSinceShown = false;
     if (window == nullptr)
         return;
+    m_visibility = connect(window, &QWindow::visibleChanged, this, [this] { m_drawnSinceShown = false; },
+                           Qt::DirectConnection);
+    // Told on the render thread; a frame drawn while hidden does not count.
+    m_swapped = connect(window, &QQuickWindow::frameSwapped, this, [this] {
+        if (this->window() != nullptr && this->window()->isVisible())
+            m_drawnSinceShown = true;
+    }, Qt::QueuedConnection);
     // Both are told on the render thread.
     m_initialized = connect(window, &QQuickWindow::sceneGraphInitialized, this, &CaptureLiveBackdrop::makeUploader,
                             Qt::QueuedConnection);

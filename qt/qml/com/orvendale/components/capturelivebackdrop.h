@@ -13,7 +13,8 @@ class LiveFrameUploader;
 // newest frame (or the still taken before the window mapped), opaque and pixel for pixel. Each frame goes
 // into the same texture at the next sync; a frame that arrives before then replaces the one waiting, so
 // frames never queue. The texture stays across hides. While active it asks the capture to keep grabbing
-// for it. A frame taken while the window is hidden is uploaded at once, ahead of the window's first frame.
+// for it. A frame taken before the window has drawn since it was shown (while it is hidden, or shown and
+// not yet drawn) is uploaded at once, ahead of the window's next frame.
 class CaptureLiveBackdrop : public QQuickItem
 {
     Q_OBJECT
@@ -32,7 +33,7 @@ public:
     bool isActive() const;
     void setActive(bool active);
     bool showsFrame() const;
-    // Whether frames taken while the window is hidden are uploaded ahead of its first frame.
+    // Whether frames taken before the window's first frame since it was shown are uploaded ahead of it.
     bool uploadsAhead() const;
 
 signals:
@@ -56,8 +57,12 @@ private:
     bool m_showsFrame = false;
     QImage m_frame;
     bool m_frameChanged = false;
-    // Frames taken while the window is hidden are uploaded at once, not in its first frame.
+    // Frames taken before the window's first frame since it was shown are uploaded at once, not in it.
     std::shared_ptr<LiveFrameUploader> m_uploader;
+    // A window kept mapped while hidden is exposed before it shows: what tells is a frame drawn since.
+    bool m_drawnSinceShown = false;
     QMetaObject::Connection m_initialized;
     QMetaObject::Connection m_invalidated;
+    QMetaObject::Connection m_visibility;
+    QMetaObject::Connection m_swapped;
 };
