@@ -119,7 +119,8 @@ void LiveFrameBlitNode::upload(QOpenGLExtraFunctions* gl)
     m_attached = 0;
     m_sourceSize = frame.size();
     if (m_uploader) {
-        // A frame uploaded ahead, while the window was hidden, is copied from where it already is.
+        // A frame uploaded ahead, before the window's first frame since it was shown, is copied from where
+        // it already is.
         m_source = m_uploader->textureFor(frame, kUploadWaitMs);
         if (m_source == 0)
             m_source = m_uploader->uploadHere(gl, frame);

@@ -13,9 +13,9 @@ class QQuickWindow;
 class QThread;
 
 // Uploads a frame into a texture of a window's OpenGL share group on a thread of its own, so that a frame
-// known while the window is hidden (the backdrop's still) is in a texture by the window's first frame
-// instead of being uploaded in it. Frames taken while it shows go into the same texture from the window's
-// context, so that the window keeps one. Shared by the item that hands frames in and the node that draws
+// known before the window's first frame since it was shown (the backdrop's still) is in a texture by
+// then instead of being uploaded in it. Frames taken while it shows go into the same texture from the
+// window's context, so that the window keeps one. Shared by the item that hands frames in and the node that draws
 // them.
 class LiveFrameUploader
 {
