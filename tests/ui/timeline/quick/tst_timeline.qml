@@ -93,7 +93,8 @@ Item {
                 const cell = cellRepeater().itemAt(i)
                 compare(cell.width, 100)
                 compare(cell.height, 36)
-                compare(cell.x, i * 100)
+                // The row places its new cells at its next layout pass.
+                tryCompare(cell, "x", i * 100)
                 compare(String(cell.source), document.captureModel.frameFileUrl(i))
                 verify(String(cell.source).endsWith("/stored_" + i + ".webp"), String(cell.source))
                 verify(cell.asynchronous)
