@@ -97,8 +97,11 @@ bool UiEngineBinding::connectExportManager(QQmlEngine* engine, DocumentManager* 
 void UiEngineBinding::prepareCaptureOverlay(QWindow* window, CrossPlatformManager* platform)
 {
     QObject::connect(window, &QWindow::visibleChanged, window, [window, platform](bool visible) {
-        if (!visible)
+        if (!visible) {
+            platform->scheduleStillRefresh();
             return;
+        }
+        platform->cancelStillRefresh();
         KLOG_DEBUG(kCategory, QStringLiteral("Capture overlay placement (visibleChanged, raw): %1")
                                   .arg(platform->describeWindowPlacement(window)));
         platform->excludeWindowFromCapture(window);

@@ -45,6 +45,8 @@ const QString kNotProvided = QStringLiteral("No platform backend was provided fo
 
 constexpr int kPermissionPollMs = 1000;
 constexpr int kEyedropperReapplyMs = 33;
+// The windows beneath a hidden overlay have drawn themselves again by then.
+constexpr int kStillRefreshDelayMs = 500;
 
 bool countsAsGranted(PermissionStatus status)
 {
@@ -194,6 +196,7 @@ CrossPlatformManager::~CrossPlatformManager()
     m_mousePressRequests.reset();
     m_mouseMoveRequests.reset();
     m_textDetector.reset();
+    m_stillRefresh.waitForFinished();
     m_captureEngine.reset();
     m_permissionManager.reset();
     m_hotkeyManager.reset();
@@ -560,6 +563,26 @@ QImage CrossPlatformManager::captureArea(const QRect& rect, bool useWindowList, 
 QImage CrossPlatformManager::captureStill(const QRect& rect)
 {
     return m_captureEngine->captureStill(rect);
+}
+
+void CrossPlatformManager::scheduleStillRefresh()
+{
+    if (!m_stillRefreshTimer) {
+        m_stillRefreshTimer = new QTimer(this);
+        m_stillRefreshTimer->setSingleShot(true);
+        m_stillRefreshTimer->setInterval(kStillRefreshDelayMs);
+        connect(m_stillRefreshTimer, &QTimer::timeout, this, [this] {
+            if (m_stillRefresh.isFinished())
+                m_stillRefresh = QtConcurrent::run([engine = m_captureEngine.get()] { engine->refreshStill(); });
+        });
+    }
+    m_stillRefreshTimer->start();
+}
+
+void CrossPlatformManager::cancelStillRefresh()
+{
+    if (m_stillRefreshTimer)
+        m_stillRefreshTimer->stop();
 }
 
 void CrossPlatformManager::prepareCaptureForScreen(int screenIndex)

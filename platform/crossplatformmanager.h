@@ -102,6 +102,11 @@ public:
     QImage captureWindow(qint64 windowId);
     QImage captureArea(const QRect& rect, bool useWindowList, QWindow* belowWindow);
     QImage captureStill(const QRect& rect);
+    // While nothing of ours covers the screen, a while after the overlay hides: the engine brings what it
+    // keeps of the last still up to the screen in the background then, so that the next still reads
+    // only what changes after. The overlay's next show cancels a refresh not yet begun.
+    void scheduleStillRefresh();
+    void cancelStillRefresh();
     void prepareCaptureForScreen(int screenIndex);
     void stopCapture();
     void warmupCaptureStream();
@@ -263,6 +268,8 @@ private:
     std::unique_ptr<PlatformCaptureEngine> m_captureEngine;
     std::unique_ptr<PlatformTextDetector> m_textDetector;
     QFuture<void> m_engineStopFuture = QtFuture::makeReadyFuture();
+    QTimer* m_stillRefreshTimer = nullptr;
+    QFuture<void> m_stillRefresh = QtFuture::makeReadyFuture();
     std::unique_ptr<GlobalMouseTrackingRequests> m_mouseMoveRequests;
     std::unique_ptr<GlobalMouseTrackingRequests> m_mousePressRequests;
     void* m_mouseMovedMonitor = nullptr;

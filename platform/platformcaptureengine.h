@@ -33,6 +33,9 @@ public:
     // captureArea(rect, false, nullptr) for an image held only briefly: it may lie over memory the engine
     // takes again for the next still once the image is gone, which spares a copy.
     virtual QImage captureStill(const QRect& rect) { return captureArea(rect, false, nullptr); }
+    // Brings what the engine keeps of the last still up to the screen as it is now, while nothing of the
+    // program's lies over the screen, so that the next still reads less.
+    virtual void refreshStill() {}
     virtual CaptureCapabilities getCapabilities() const = 0;
     virtual QImage captureDesktop(int screenIndex) = 0;
     virtual QList<WindowInfo> listWindows() = 0;

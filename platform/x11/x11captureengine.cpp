@@ -155,14 +155,19 @@ QImage X11CaptureEngine::grab(const QRect& nativeRect, bool includeCursor, bool 
         image = m_grabber->grab(nativeRect, false, deadline);
     if (image.isNull())
         return image;
+    QRegion overdrawn;
     if (!hidden.isEmpty() && hidden != QRegion(nativeRect)) {
         QPainter painter(&image);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         for (const QRect& rect : hidden)
             painter.drawImage(rect.topLeft() - nativeRect.topLeft(), m_windowCapture->compose(rect, frames, deadline));
+        overdrawn = hidden;
     }
     if (includeCursor)
-        m_grabber->drawCursor(image, nativeRect, deadline);
+        overdrawn += m_grabber->drawCursor(image, nativeRect, deadline);
+    // A still keeps its memory for the next one, which must read those pixels from the screen again.
+    if (into == GrabInto::Still && !overdrawn.isEmpty())
+        m_grabber->stillOverdrawn(overdrawn);
     return deadline.hasExpired() ? QImage() : image;
 }
 
@@ -331,6 +336,11 @@ void X11CaptureEngine::stopCapture()
     stopStream();
     // After the show, so that the next one's still lies over memory already faulted in.
     m_grabber->prepareStill(QDeadlineTimer(kCaptureTimeoutMs));
+}
+
+void X11CaptureEngine::refreshStill()
+{
+    m_grabber->refreshStill(QDeadlineTimer(kCaptureTimeoutMs));
 }
 
 void X11CaptureEngine::warmupStream()

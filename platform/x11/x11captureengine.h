@@ -36,6 +36,7 @@ public:
     QImage captureWindow(qint64 windowId) override;
     QImage captureArea(const QRect& rect, bool useWindowList, QWindow* belowWindow) override;
     QImage captureStill(const QRect& rect) override;
+    void refreshStill() override;
     CaptureCapabilities getCapabilities() const override;
     QImage captureDesktop(int screenIndex) override;
     QList<WindowInfo> listWindows() override;

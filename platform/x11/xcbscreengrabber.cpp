@@ -2,6 +2,7 @@
 
 #include "x11/xcbconnection.h"
 #include "x11/xcbimage.h"
+#include "x11/xcbrootdamage.h"
 #include "x11/xcbwait.h"
 #include "logger.h"
 
@@ -51,6 +52,11 @@ struct XcbScreenGrabber::StillSegment
     Segment segment;
     QSize size;
     std::atomic<int> holders{1};
+    // The root rectangle last read, whole or where it was drawn to since the read before; while current,
+    // the damage taken then tells what changed after, but for the pixels callers drew over (stale).
+    QRect rect{};
+    bool current = false;
+    QRegion stale{};
 
     bool holdsAnImage() const { return holders.load(std::memory_order_acquire) > 1; }
     // Runs on whichever thread drops the last copy of the image, or in the grabber.
@@ -73,6 +79,8 @@ XcbScreenGrabber::XcbScreenGrabber(XcbConnection* connection)
     const QDeadlineTimer deadline(kSetupTimeoutMs);
     m_shmAvailable = XcbWait::extension(c, &xcb_shm_id, deadline)
         && XcbWait::reply<xcb_shm_query_version_reply_t>(c, xcb_shm_query_version(c), deadline);
+    if (m_shmAvailable)
+        m_rootDamage = std::make_unique<XcbRootDamage>(deadline);
     m_xfixesAvailable = XcbWait::extension(c, &xcb_xfixes_id, deadline)
         && XcbWait::reply<xcb_xfixes_query_version_reply_t>(
             c, xcb_xfixes_query_version(c, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION), deadline);
@@ -198,7 +206,21 @@ void XcbScreenGrabber::prepareStill(QDeadlineTimer deadline)
     if (rect.isEmpty() || !m_shmAvailable || (m_still && m_still->size == rect.size()))
         return;
     if (ensureStillSegment(rect.size(), deadline))
-        readIntoStillSegment(rect, deadline);
+        updateStillSegment(rect, deadline);
+}
+
+void XcbScreenGrabber::refreshStill(QDeadlineTimer deadline)
+{
+    QMutexLocker locker(&m_mutex);
+    if (m_still && m_still->current && !m_still->holdsAnImage())
+        updateStillSegment(m_still->rect, deadline);
+}
+
+void XcbScreenGrabber::stillOverdrawn(const QRegion& region)
+{
+    QMutexLocker locker(&m_mutex);
+    if (m_still)
+        m_still->stale += region;
 }
 
 QImage XcbScreenGrabber::grabSharedStill(const QRect& rect, QDeadlineTimer deadline)
@@ -207,34 +229,68 @@ QImage XcbScreenGrabber::grabSharedStill(const QRect& rect, QDeadlineTimer deadl
         m_stillToPrepare = rect;
         return {};
     }
-    if (m_still->holdsAnImage() || !readIntoStillSegment(rect, deadline))
+    if (m_still->holdsAnImage() || !updateStillSegment(rect, deadline))
         return {};
     m_still->holders.fetch_add(1, std::memory_order_relaxed);
     return QImage(static_cast<uchar*>(m_still->segment.address), rect.width(), rect.height(), rect.width() * 4,
                   QImage::Format_ARGB32_Premultiplied, &StillSegment::letGo, m_still);
 }
 
-// The rectangle made opaque in the still segment, each band while the server writes the next.
-bool XcbScreenGrabber::readIntoStillSegment(const QRect& rect, QDeadlineTimer deadline)
+// The segment made to hold the rectangle as the screen shows it now: only what was drawn to since, when
+// it held the same rectangle and the damage was taken; else the whole of it, the damage forgotten first.
+bool XcbScreenGrabber::updateStillSegment(const QRect& rect, QDeadlineTimer deadline)
+{
+    std::optional<QRegion> changed;
+    if (m_still->current && m_still->rect == rect && m_rootDamage)
+        changed = m_rootDamage->take(deadline);
+    m_still->current = false;
+    bool tracked = changed.has_value();
+    if (changed) {
+        *changed += m_still->stale;
+    } else if (deadline.hasExpired()) {
+        return false;
+    } else {
+        tracked = m_rootDamage && m_rootDamage->clear(deadline);
+        changed = QRegion(rect);
+    }
+    if (!readIntoStillSegment(rect, changed->intersected(rect), deadline))
+        return false;
+    m_still->rect = rect;
+    m_still->current = tracked;
+    m_still->stale = QRegion();
+    return true;
+}
+
+// The rows of the rectangle that the region touches made opaque in the still segment, each band while
+// the server writes the next.
+bool XcbScreenGrabber::readIntoStillSegment(const QRect& rect, const QRegion& region, QDeadlineTimer deadline)
 {
     const size_t rowBytes = size_t(rect.width()) * 4;
     const int bandRows = int(qBound<size_t>(1, kStillBandBytes / rowBytes, size_t(rect.height())));
-    const int bands = (rect.height() + bandRows - 1) / bandRows;
+    // Bands of whole rows, so that the server writes each in place; the region's rectangles come sorted by top.
+    QVarLengthArray<std::pair<int, int>, 64> bands; // first row and row count, from the rectangle's top
+    int readTo = 0;
+    for (const QRect& part : region) {
+        int top = qMax(part.top() - rect.top(), readTo);
+        const int bottom = part.bottom() + 1 - rect.top();
+        for (; top < bottom; top += bandRows)
+            bands.append({top, qMin(bandRows, bottom - top)});
+        readTo = qMax(readTo, bottom);
+    }
     xcb_connection_t* c = m_connection->get();
     QVarLengthArray<xcb_shm_get_image_cookie_t, 64> pending;
-    for (int band = 0; band < bands; ++band) {
-        const int top = band * bandRows;
+    for (const auto& [top, rows] : bands) {
         pending.append(xcb_shm_get_image(c, m_connection->root(), int16_t(rect.x()), int16_t(rect.y() + top),
-                                         uint16_t(rect.width()), uint16_t(qMin(bandRows, rect.height() - top)), ~0u,
-                                         XCB_IMAGE_FORMAT_Z_PIXMAP, m_still->segment.id, uint32_t(top * rowBytes)));
+                                         uint16_t(rect.width()), uint16_t(rows), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP,
+                                         m_still->segment.id, uint32_t(top * rowBytes)));
     }
     auto* pixels = static_cast<uchar*>(m_still->segment.address);
-    for (int band = 0; band < bands; ++band) {
+    for (qsizetype band = 0; band < bands.size(); ++band) {
         xcb_generic_error_t* error = nullptr;
         const XcbReply<xcb_shm_get_image_reply_t> reply =
             XcbWait::reply<xcb_shm_get_image_reply_t>(c, pending[band], deadline, &error);
         if (!reply) {
-            for (int later = band + 1; later < bands; ++later)
+            for (qsizetype later = band + 1; later < bands.size(); ++later)
                 xcb_discard_reply(c, pending[later].sequence);
             if (deadline.hasExpired()) {
                 // The server may still write these bands into the segment later; the next still takes a new one.
@@ -247,9 +303,9 @@ bool XcbScreenGrabber::readIntoStillSegment(const QRect& rect, QDeadlineTimer de
             return false;
         }
         // Depth-24 pixels have an undefined top byte: made opaque, as the image format wants them.
-        const int top = band * bandRows;
-        auto* rows = reinterpret_cast<quint32*>(pixels + top * rowBytes);
-        XcbImage::copyOpaque(rows, rows, size_t(qMin(bandRows, rect.height() - top)) * size_t(rect.width()));
+        const auto [top, rows] = bands[band];
+        auto* words = reinterpret_cast<quint32*>(pixels + top * rowBytes);
+        XcbImage::copyOpaque(words, words, size_t(rows) * size_t(rect.width()));
     }
     return true;
 }
@@ -352,19 +408,20 @@ void XcbScreenGrabber::releaseStillSegment()
     StillSegment::letGo(std::exchange(m_still, nullptr));
 }
 
-void XcbScreenGrabber::drawCursor(QImage& image, const QRect& rect, QDeadlineTimer deadline)
+QRect XcbScreenGrabber::drawCursor(QImage& image, const QRect& rect, QDeadlineTimer deadline)
 {
     if (!m_xfixesAvailable)
-        return;
+        return {};
     xcb_connection_t* c = m_connection->get();
     const XcbReply<xcb_xfixes_get_cursor_image_reply_t> reply =
         XcbWait::reply<xcb_xfixes_get_cursor_image_reply_t>(c, xcb_xfixes_get_cursor_image(c), deadline);
     if (!reply || reply->width == 0 || reply->height == 0)
-        return;
+        return {};
     // XFixes hands out premultiplied ARGB words, the layout of Format_ARGB32_Premultiplied.
     const QImage cursor(reinterpret_cast<const uchar*>(xcb_xfixes_get_cursor_image_cursor_image(reply.get())),
                         reply->width, reply->height, reply->width * 4, QImage::Format_ARGB32_Premultiplied);
     const QPoint topLeft(reply->x - reply->xhot - rect.x(), reply->y - reply->yhot - rect.y());
     QPainter painter(&image);
     painter.drawImage(topLeft, cursor);
+    return QRect(topLeft + rect.topLeft(), cursor.size()).intersected(rect);
 }

@@ -4,11 +4,15 @@
 #include <QImage>
 #include <QMutex>
 #include <QRect>
+#include <QRegion>
 
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
+#include <memory>
+
 class XcbConnection;
+class XcbRootDamage;
 
 // Grabs rectangles of the root window (X pixels, which are device pixels) as
 // QImage::Format_ARGB32_Premultiplied. Uses MIT-SHM when the server offers it, else plain GetImage.
@@ -36,14 +40,20 @@ public:
     // into a segment kept for stills and the image lies over that segment, with no copy. The segment takes
     // the next still of the same size only once the last copy of the image is gone; until then, before
     // prepareStill() has made a segment of that size, and wherever shared memory fails, this is a plain grab().
+    // A still of the rectangle the segment last held reads only the rows drawn to on the screen since.
     QImage grabStill(const QRect& rect, QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
     // Makes the segment for the last still that found none of its size, and has the server write it through
     // once, so that the first still over it does not pay the page faults of fresh memory. Nothing to do
     // until a still has been asked for.
     void prepareStill(QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
-    // Draws the pointer, as it is now, into an image of the root rectangle; nothing when the server
-    // does not answer in time.
-    void drawCursor(QImage& image, const QRect& rect, QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
+    // Reads into the segment what was drawn on the screen since its last still, so that the next still of
+    // that rectangle reads only what changes after this; nothing while an image lies over the segment.
+    void refreshStill(QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
+    // Root pixels a caller drew over in a still's image, read again by the next still.
+    void stillOverdrawn(const QRegion& region);
+    // Draws the pointer, as it is now, into an image of the root rectangle and gives the root rectangle
+    // drawn; nothing when the server does not answer in time.
+    QRect drawCursor(QImage& image, const QRect& rect, QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
     // A rectangle of another drawable with 32-bit pixels (a window's Composite pixmap, the desktop
     // background), through the same shared memory; null when the drawable is gone or time runs out.
     QImage grabDrawable(xcb_drawable_t drawable, const QRect& rect, bool hasAlpha, QDeadlineTimer deadline);
@@ -73,7 +83,8 @@ private:
     void releaseSegment(Segment* segment);
     void releaseSegments();
     QImage grabSharedStill(const QRect& rect, QDeadlineTimer deadline);
-    bool readIntoStillSegment(const QRect& rect, QDeadlineTimer deadline);
+    bool updateStillSegment(const QRect& rect, QDeadlineTimer deadline);
+    bool readIntoStillSegment(const QRect& rect, const QRegion& region, QDeadlineTimer deadline);
     bool ensureStillSegment(const QSize& size, QDeadlineTimer deadline);
     void releaseStillSegment();
 
@@ -84,4 +95,6 @@ private:
     Segment m_segments[2];
     StillSegment* m_still = nullptr;
     QRect m_stillToPrepare;
+    // Set up along with shared memory, which stills need.
+    std::unique_ptr<XcbRootDamage> m_rootDamage;
 };

@@ -5,7 +5,6 @@
 #include "colourwindow.h"
 #include "managedclientwindow.h"
 #include "otherclientwindow.h"
-#include "uienginebinding.h"
 #include "xdotool.h"
 #include "x11queries.h"
 
@@ -360,7 +359,6 @@ private slots:
     void aDragCommitsExactlyTheChosenPixels()
     {
         CaptureFlowFixture flow(PlatformFactory::createCaptureEngine().release());
-        UiEngineBinding::prepareCaptureOverlay(flow.overlay(), &flow.facade);
         wireDocumentsToTheOverlay(flow);
         QPointer<Document> document;
         std::shared_ptr<QImage> committed;
@@ -403,15 +401,20 @@ private slots:
     void aimingShowsTheDesktop_data()
     {
         QTest::addColumn<bool>("laterShow");
-        QTest::newRow("the first show") << false;
-        QTest::newRow("a later show") << true;
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("windowOpenedBetween");
+        QTest::newRow("the first show") << false << 0 << false;
+        QTest::newRow("a later show") << true << 0 << false;
+        // Choosing a window shows the opening still throughout, read in part from the one before.
+        QTest::newRow("a later show choosing a window, one opened between") << true << 1 << true;
     }
 
     void aimingShowsTheDesktop()
     {
         QFETCH(bool, laterShow);
+        QFETCH(int, mode);
+        QFETCH(bool, windowOpenedBetween);
         CaptureFlowFixture flow(PlatformFactory::createCaptureEngine().release());
-        UiEngineBinding::prepareCaptureOverlay(flow.overlay(), &flow.facade);
         wireDocumentsToTheOverlay(flow);
         const auto cancel = qScopeGuard([&flow] { flow.lifecycle.cancel(); });
         const bool compositing = flow.facade.isCompositingActive();
@@ -432,6 +435,13 @@ private slots:
             QVERIFY(under != 0);
             QVERIFY(under != quint32(flow.overlay()->winId()));
         }
+        const QRect between(100, 100, 200, 150);
+        std::optional<WindowBeneath> opened;
+        if (windowOpenedBetween) {
+            opened.emplace(between);
+            QVERIFY(QTest::qWaitForWindowExposed(&*opened));
+            QTRY_VERIFY(near(rootScreenshot().pixel(between.center()), qRgb(255, 255, 255), 0));
+        }
         auto* backdrop = flow.captureRoot->findChild<QObject*>(QStringLiteral("liveBackdrop"));
         QVERIFY(backdrop);
         // Whether the backdrop held the desktop when the overlay's first frame was made.
@@ -441,17 +451,22 @@ private slots:
                              if (flow.overlay()->isVisible() && !backdropInFirstFrame)
                                  backdropInFirstFrame = backdrop->property("showsFrame").toBool();
                          });
-        flow.initializer.startCapture(0, QStringLiteral("hotkey"));
+        flow.initializer.startCapture(mode, QStringLiteral("hotkey"));
         Document* document = flow.owner();
         QVERIFY(document);
-        QTRY_VERIFY_WITH_TIMEOUT(document->captureModel()->framesReady(), 10000);
+        // Choosing a window runs no capture.
+        if (mode == 0)
+            QTRY_VERIFY_WITH_TIMEOUT(document->captureModel()->framesReady(), 10000);
         QTRY_VERIFY(flow.overlay()->property("nativeCaptureInputActive").toBool());
         QTRY_VERIFY(flow.overlay()->isExposed());
         QVERIFY(waitForFrameOnScreen(flow.overlay()));
         QVERIFY(backdropInFirstFrame.has_value());
         QCOMPARE(*backdropInFirstFrame, !compositing);
-        const QString aiming = desktopShown(rootScreenshot());
+        const QImage screen = rootScreenshot();
+        const QString aiming = desktopShown(screen);
         QVERIFY2(aiming.isEmpty(), qPrintable(aiming));
+        if (opened)
+            QVERIFY(near(screen.pixel(between.center()), qRgb(255, 255, 255), 8));
         QCOMPARE(windowUnderPointer(), quint32(flow.overlay()->winId()));
     }
 
@@ -475,7 +490,6 @@ private slots:
         const auto restoreDelay = qScopeGuard([] { SettingsManager::instance()->setCaptureDelaySeconds(5); });
         QFETCH(int, outlineX);
         CaptureFlowFixture flow(PlatformFactory::createCaptureEngine().release());
-        UiEngineBinding::prepareCaptureOverlay(flow.overlay(), &flow.facade);
         wireDocumentsToTheOverlay(flow);
         const auto cancel = qScopeGuard([&flow] { flow.lifecycle.cancel(); });
         // Made after the fixture, which deletes the top-level windows left when it ends.

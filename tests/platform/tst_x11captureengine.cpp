@@ -5,6 +5,7 @@
 #include "serverstall.h"
 #include "settingsmanager.h"
 
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHash>
@@ -129,6 +130,7 @@ private slots:
     {
         m_engine->clearPreviewCallback();
         m_engine->stopCapture();
+        m_engine->showCursor = false;
         SettingsManager::instance()->setIncludeCaptureUi(false);
         m_windows.clear();
     }
@@ -179,6 +181,62 @@ private slots:
         // The window-list path with a window of ours takes only what lies below it.
         QCOMPARE(percentOfColour(m_engine->captureArea(client, true, overlay), kRed), 100);
         QVERIFY(percentOfColour(m_engine->captureArea(client, true, nullptr), kOverlay) > 20);
+    }
+
+    void stillReadsAgainWhatTheEngineDrewOver_data()
+    {
+        QTest::addColumn<bool>("pointer");
+        QTest::newRow("the pointer, moved after") << true;
+        QTest::newRow("a window left out, then taken in") << false;
+    }
+
+    // A still lies over memory kept for the next one, and the engine draws the pointer and what lies
+    // under windows left out into it: the next still shows the screen as it is then.
+    void stillReadsAgainWhatTheEngineDrewOver()
+    {
+        QFETCH(bool, pointer);
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const Qt::WindowFlags above = Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint;
+        QVERIFY(show(QStringLiteral("Red"), kRed, screen, above));
+        const QRect overlayRect(300, 200, 400, 300);
+        ColourWindow* overlay = pointer ? nullptr : show(QStringLiteral("Overlay"), kOverlay, overlayRect, above);
+        QVERIFY(overlay || pointer);
+        XcbConnection connection;
+        if (overlay)
+            XcbWindowList(&connection).setExcludedFromCapture(xcb_window_t(overlay->winId()), true);
+        const auto around = [this](QPoint point) { return QRect(point * m_ratio - QPoint(24, 24), QSize(48, 48)); };
+        const QPoint before(100, 100);
+        const QPoint after(600, 400);
+        QCursor::setPos(before);
+        QTRY_COMPARE(QCursor::pos(), before);
+        m_engine->showCursor = pointer;
+
+        // The first still of a size only asks for memory of its own, which the stop then makes.
+        QVERIFY(!m_engine->captureStill(screen).isNull());
+        m_engine->stopCapture();
+        QImage first = m_engine->captureStill(screen);
+        const uchar* pixels = first.constBits();
+        if (pointer)
+            QVERIFY(percentOfColour(first.copy(around(before)), kRed) < 100);
+        else
+            QCOMPARE(percentOfColour(first, kRed), 100);
+        first = QImage();
+
+        if (pointer) {
+            QCursor::setPos(after);
+            QTRY_COMPARE(QCursor::pos(), after);
+        } else {
+            SettingsManager::instance()->setIncludeCaptureUi(true);
+        }
+        const QImage second = m_engine->captureStill(screen);
+        m_engine->showCursor = false;
+        QCOMPARE(second.constBits(), pixels);
+        if (pointer) {
+            QCOMPARE(percentOfColour(second.copy(around(before)), kRed), 100);
+            QVERIFY(percentOfColour(second.copy(around(after)), kRed) < 100);
+        } else {
+            QCOMPARE(percentOfColour(second.copy(QRect(overlayRect.topLeft() * m_ratio, overlayRect.size() * m_ratio)), kOverlay), 100);
+        }
     }
 
     // A full-screen overlay of ours: the screen is rebuilt from what lies below it alone.

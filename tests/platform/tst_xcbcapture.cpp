@@ -7,6 +7,7 @@
 #include "x11/xcbwindowlist.h"
 #include "serverstall.h"
 
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPainter>
@@ -85,6 +86,8 @@ private:
     xcb_connection_t* m_connection;
     xcb_window_t m_window;
 };
+
+enum class ScreenChange { None, WindowDrawnAnew, WindowMapped, WindowMoved, WindowUnmapped };
 
 // The rectangle of the root read with a single plain GetImage.
 QImage plainRead(XcbConnection* connection, const QRect& rect)
@@ -252,6 +255,101 @@ private slots:
         const QImage smaller = grabber.grabStill(redRect);
         QCOMPARE(pixelsOfColour(smaller, QColor(220, 30, 40)), redRect.width() * redRect.height());
         QCOMPARE(third, after);
+    }
+
+    void stillReadsOnlyWhatChanged_data()
+    {
+        QTest::addColumn<ScreenChange>("change");
+        QTest::addColumn<bool>("refreshedBefore");
+        QTest::newRow("nothing") << ScreenChange::None << false;
+        QTest::newRow("a window drawn anew") << ScreenChange::WindowDrawnAnew << false;
+        QTest::newRow("a window drawn anew, refreshed before") << ScreenChange::WindowDrawnAnew << true;
+        QTest::newRow("a window mapped") << ScreenChange::WindowMapped << false;
+        QTest::newRow("a window moved") << ScreenChange::WindowMoved << false;
+        QTest::newRow("a window unmapped, refreshed before") << ScreenChange::WindowUnmapped << true;
+    }
+
+    // A still of the rectangle the segment held before reads again what was drawn on the screen since and
+    // what its taker reported drawing over, nothing else: a mark drawn into the image and not reported
+    // stays, in rows nothing else touched. A refresh leaves a held image alone.
+    void stillReadsOnlyWhatChanged()
+    {
+        QFETCH(ScreenChange, change);
+        QFETCH(bool, refreshedBefore);
+        XcbScreenGrabber grabber(m_connection.get());
+        const QRect root = grabber.rootGeometry();
+        QVERIFY(root.height() >= 720);
+        QCursor::setPos(QPoint(20, 20));
+        PatternWindow pattern(QRect(QPoint(0, 0), root.size() / qApp->devicePixelRatio()));
+        QVERIFY(showPattern(&pattern, root));
+        const QColor redColour(220, 30, 40);
+        ColourWindow red(QRect(200, 150, 300, 200), redColour,
+                         Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint);
+        red.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&red));
+        const QRect redRect = clientRectOnRoot(&red);
+        QTRY_COMPARE(pixelsOfColour(plainRead(m_connection.get(), redRect), redColour), redRect.width() * redRect.height());
+        QCOMPARE(grabber.grabStill(root), plainRead(m_connection.get(), root));
+        grabber.prepareStill();
+        QImage first = grabber.grabStill(root);
+        QCOMPARE(first, plainRead(m_connection.get(), root));
+
+        // Marks in rows below all that changes, drawn into the segment itself.
+        const uchar* pixels = first.constBits();
+        const QRect reported(40, root.height() - 100, 16, 16);
+        const QRect unreported(root.width() - 56, root.height() - 40, 16, 16);
+        {
+            QPainter painter(&first);
+            painter.fillRect(reported, Qt::magenta);
+            painter.fillRect(unreported, Qt::magenta);
+        }
+        QCOMPARE(first.constBits(), pixels);
+        grabber.stillOverdrawn(reported);
+        const QImage held = first.copy();
+
+        const auto redArea = [&](QColor colour) {
+            return pixelsOfColour(plainRead(m_connection.get(), redRect), colour);
+        };
+        const QPoint uncovered = redRect.topLeft() + QPoint(10, 10);
+        const auto patternShowsAt = [&](QPoint point) {
+            return plainRead(m_connection.get(), QRect(point, QSize(1, 1))).pixel(0, 0)
+                == qRgb(point.x() & 0xff, point.y() & 0xff, ((point.x() >> 8) + (point.y() >> 8) * 8) & 0xff);
+        };
+        const QRgb green = qRgb(20, 200, 60);
+        std::optional<ServerPaintedWindow> mapped;
+        switch (change) {
+        case ScreenChange::None:
+            break;
+        case ScreenChange::WindowDrawnAnew:
+            red.setColour(QColor(30, 60, 210));
+            QTRY_COMPARE(redArea(QColor(30, 60, 210)), redRect.width() * redRect.height());
+            break;
+        case ScreenChange::WindowMapped:
+            mapped.emplace(m_connection.get(), QRect(700, 200, 100, 100), green);
+            QTRY_COMPARE(plainRead(m_connection.get(), QRect(750, 250, 1, 1)).pixel(0, 0), green);
+            break;
+        case ScreenChange::WindowMoved:
+            red.setPosition(red.position() + QPoint(300, 150));
+            QTRY_VERIFY(patternShowsAt(uncovered));
+            QTRY_COMPARE(pixelsOfColour(plainRead(m_connection.get(), clientRectOnRoot(&red)), redColour),
+                         redRect.width() * redRect.height());
+            break;
+        case ScreenChange::WindowUnmapped:
+            red.hide();
+            QTRY_VERIFY(patternShowsAt(uncovered));
+            break;
+        }
+        grabber.refreshStill();
+        QCOMPARE(first, held);
+        first = QImage();
+        if (refreshedBefore)
+            grabber.refreshStill();
+
+        QImage expected = plainRead(m_connection.get(), root);
+        QPainter(&expected).fillRect(unreported, Qt::magenta);
+        const QImage second = grabber.grabStill(root);
+        QCOMPARE(second.constBits(), pixels);
+        QCOMPARE(second, expected);
     }
 
     void cursorIsDrawnOnlyWhenAsked()
