@@ -6,7 +6,8 @@
 // The first show after start-up is measured in 20 fresh processes through the show steps, later shows
 // 20 times in one, through either.
 // Floors in the same run: a minimal transparent window of the same size and flags, never shown before
-// (20 processes), and shown and hidden once, then re-shown (20 times).
+// (20 processes), and shown and hidden once, then re-shown (20 times). Throughout both, another client's
+// small window draws itself anew ten times a second near the screen's corner, as a panel's clock does.
 // Without a compositing manager the overlay draws the capture's newest frame under everything while it
 // aims: the rate of frames it presents that show a newer grab of a screen that keeps changing under it
 // (another client's full-screen window painting a count that each frame is read back for), beside the
@@ -369,6 +370,47 @@ int runChangingScreen()
         // In step with the server, so that it never holds a queue of this client's drawing.
         std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
         std::this_thread::sleep_for(std::chrono::milliseconds(kCountIntervalMs));
+    }
+    return 0;
+}
+
+// A panel clock of another client: a small window near the screen's bottom right corner that draws
+// itself anew every kClockIntervalMs, so that the screen changes between and during the shows.
+constexpr QSize kClockSize(160, 32);
+constexpr int kClockIntervalMs = 100;
+
+int runTickingClock()
+{
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection))
+        return 1;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_window_t window = xcb_generate_id(connection);
+    const uint32_t attributes[] = {screen->black_pixel, 1};
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root,
+                      int16_t(screen->width_in_pixels - kClockSize.width() - 16),
+                      int16_t(screen->height_in_pixels - kClockSize.height() - 8), uint16_t(kClockSize.width()),
+                      uint16_t(kClockSize.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, attributes);
+    const xcb_gcontext_t gc = xcb_generate_id(connection);
+    xcb_create_gc(connection, gc, window, 0, nullptr);
+    xcb_map_window(connection, window);
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    QTextStream(stdout) << "ready" << Qt::endl;
+    const int digitWidth = kClockSize.width() / 10;
+    for (uint32_t tick = 0; !xcb_connection_has_error(connection); ++tick) {
+        // The whole face, then one of ten digits lit in a colour of its own.
+        const uint32_t face = 0x202830;
+        const uint32_t digit = (tick * 0x3f1f7u) & 0xffffffu;
+        const xcb_rectangle_t whole{0, 0, uint16_t(kClockSize.width()), uint16_t(kClockSize.height())};
+        const xcb_rectangle_t lit{int16_t(int(tick % 10) * digitWidth), 4, uint16_t(digitWidth - 2),
+                                  uint16_t(kClockSize.height() - 8)};
+        xcb_change_gc(connection, gc, XCB_GC_FOREGROUND, &face);
+        xcb_poly_fill_rectangle(connection, window, gc, 1, &whole);
+        xcb_change_gc(connection, gc, XCB_GC_FOREGROUND, &digit);
+        xcb_poly_fill_rectangle(connection, window, gc, 1, &lit);
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+        std::this_thread::sleep_for(std::chrono::milliseconds(kClockIntervalMs));
     }
     return 0;
 }
@@ -871,8 +913,16 @@ int runAll(const Cases& cases)
             ProgramFolders folders;
             QProcessEnvironment environment = folders.environment();
             environment.remove(QStringLiteral("KESTRELIO_LOG_LEVEL"));
+            QProcess clock;
+            clock.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--ticking-clock")});
+            if (!clock.waitForReadyRead(60000)) {
+                QTextStream(stderr) << "the clock did not start\n";
+                return 1;
+            }
             const std::optional<Summary> floor = measure(QStringLiteral("--floor"), environment);
             const std::optional<Summary> overlay = measure(QStringLiteral("--overlay"), environment);
+            clock.kill();
+            clock.waitForFinished(5000);
             if (compositor.state() != QProcess::NotRunning) {
                 compositor.kill();
                 compositor.waitForFinished(5000);
@@ -903,6 +953,8 @@ int main(int argc, char* argv[])
         });
     if (argc == 2 && std::strcmp(argv[1], "--changing-screen") == 0)
         return runChangingScreen();
+    if (argc == 2 && std::strcmp(argv[1], "--ticking-clock") == 0)
+        return runTickingClock();
     if (argc == 3 && std::strcmp(argv[1], "--backdrop") == 0)
         return runInShell(argc, argv, [ms = std::atoi(argv[2])](OverlayShell& shell) { return recordBackdrop(shell, ms); });
     if (argc == 4 && std::strcmp(argv[1], "--present-floor") == 0)
