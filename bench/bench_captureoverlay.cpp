@@ -310,6 +310,28 @@ constexpr int kBackdropMs = 5000;
 constexpr int kBackdropRounds = 3;
 const char* const kPresented = "PRESENTED";
 
+// A window of this process as another client, outside the window manager, mapped and drawn by the server
+// once this returns, with a context to draw with.
+struct OtherClientWindow
+{
+    xcb_window_t window;
+    xcb_gcontext_t gc;
+};
+
+OtherClientWindow mapOtherClientWindow(xcb_connection_t* connection, const xcb_screen_t* screen, const QRect& rect)
+{
+    const xcb_window_t window = xcb_generate_id(connection);
+    const uint32_t attributes[] = {screen->black_pixel, 1};
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, int16_t(rect.x()), int16_t(rect.y()),
+                      uint16_t(rect.width()), uint16_t(rect.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, attributes);
+    const xcb_gcontext_t gc = xcb_generate_id(connection);
+    xcb_create_gc(connection, gc, window, 0, nullptr);
+    xcb_map_window(connection, window);
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    return {window, gc};
+}
+
 // Another client's full-screen window that keeps changing under the overlay: every kPatternIntervalMs
 // it shows the other of two pre-made patterns, and every kCountIntervalMs it paints its count, as the
 // pixel value, into kCountBlock; so a frame's count there tells which moment of the screen it holds.
@@ -321,13 +343,7 @@ int runChangingScreen()
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     const uint16_t width = screen->width_in_pixels;
     const uint16_t height = screen->height_in_pixels;
-    const xcb_window_t window = xcb_generate_id(connection);
-    const uint32_t attributes[] = {screen->black_pixel, 1};
-    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, width, height, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT,
-                      attributes);
-    const xcb_gcontext_t gc = xcb_generate_id(connection);
-    xcb_create_gc(connection, gc, window, 0, nullptr);
+    const auto [window, gc] = mapOtherClientWindow(connection, screen, QRect(0, 0, width, height));
     xcb_pixmap_t patterns[2];
     for (int which = 0; which < 2; ++which) {
         QImage image(width, height, QImage::Format_RGB32);
@@ -345,7 +361,6 @@ int runChangingScreen()
                           int16_t(y), 0, screen->root_depth, uint32_t(rows * image.bytesPerLine()), image.constScanLine(y));
         }
     }
-    xcb_map_window(connection, window);
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     QTextStream(stdout) << "ready" << Qt::endl;
     QElapsedTimer clock;
@@ -385,17 +400,8 @@ int runTickingClock()
     if (xcb_connection_has_error(connection))
         return 1;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    const xcb_window_t window = xcb_generate_id(connection);
-    const uint32_t attributes[] = {screen->black_pixel, 1};
-    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root,
-                      int16_t(screen->width_in_pixels - kClockSize.width() - 16),
-                      int16_t(screen->height_in_pixels - kClockSize.height() - 8), uint16_t(kClockSize.width()),
-                      uint16_t(kClockSize.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
-                      XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, attributes);
-    const xcb_gcontext_t gc = xcb_generate_id(connection);
-    xcb_create_gc(connection, gc, window, 0, nullptr);
-    xcb_map_window(connection, window);
-    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    const QPoint corner(screen->width_in_pixels - kClockSize.width() - 16, screen->height_in_pixels - kClockSize.height() - 8);
+    const auto [window, gc] = mapOtherClientWindow(connection, screen, QRect(corner, kClockSize));
     QTextStream(stdout) << "ready" << Qt::endl;
     const int digitWidth = kClockSize.width() / 10;
     for (uint32_t tick = 0; !xcb_connection_has_error(connection); ++tick) {
