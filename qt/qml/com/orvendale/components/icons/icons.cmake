@@ -107,6 +107,7 @@ set(components_icons_qml
 # Files beside the icons that ship as they are; the permission icons' folder has a module directory file of
 # its own, which points the engine back at the module's resource root.
 set(components_icons_resources
+    icons/checkerboard.svg
     icons/orvendale_wordmark.svg
     icons/panel_convex_corner.svg
     icons/permissions/qmldir
