@@ -1,0 +1,144 @@
+import QtQuick
+import QtTest
+import com.orvendale.platform
+import com.orvendale.components
+
+// The accent colour picker over the real settings store, whose changes are reported as the program does.
+Item {
+    id: page
+    width: 200
+    height: 200
+
+    Component {
+        id: pickerComponent
+        AccentColorPicker { x: 50; y: 50 }
+    }
+
+    SignalSpy {
+        id: accentSpy
+        target: SettingsManager
+        signalName: "accentColorChanged"
+    }
+
+    TestCase {
+        name: "AccentPicker"
+        when: windowShown
+
+        function init() {
+            SettingsManager.accentColor = ""
+            Theme.setThemeMode("dark")
+            mouseMove(page, 199, 199)
+            accentSpy.clear()
+            analytics.clear()
+        }
+
+        function cleanup() {
+            SettingsManager.accentColor = ""
+            Theme.setThemeMode("auto")
+        }
+
+        function make(properties) {
+            const picker = createTemporaryObject(pickerComponent, page, properties || {})
+            verify(picker)
+            return picker
+        }
+
+        function swatch(picker, name) {
+            const item = findChild(picker, "accentSwatch_" + name)
+            verify(item, name)
+            return item
+        }
+
+        function centreOf(item) {
+            return Qt.point(item.x + item.width / 2, item.y + item.height / 2)
+        }
+
+        function test_layout() {
+            const picker = make()
+            compare(picker.width, 66)
+            compare(picker.height, 66)
+            const first = centreOf(swatch(picker, "cyan"))
+            fuzzyCompare(first.x, 33, 0.01)
+            fuzzyCompare(first.y, 7, 0.01)
+            const second = centreOf(swatch(picker, "blue"))
+            fuzzyCompare(second.x, 47.06, 0.01)
+            fuzzyCompare(second.y, 11.13, 0.01)
+            compare(findChild(picker, "accentChip").width, 28)
+        }
+
+        function test_emptySettingMeansCyan() {
+            const picker = make()
+            compare(picker.activeName, "cyan")
+            const cyan = swatch(picker, "cyan")
+            compare(cyan.border.width, 2)
+            tryCompare(cyan, "scale", 1.18, 500)
+            compare(swatch(picker, "blue").border.width, 1)
+            compare(swatch(picker, "blue").scale, 1)
+            compare(Theme.colors.accent, Qt.color("#1680A6"))
+        }
+
+        function test_tapStoresTheName() {
+            const picker = make()
+            const purple = swatch(picker, "purple")
+            mouseClick(purple)
+            compare(SettingsManager.accentColor, "purple")
+            compare(accentSpy.count, 1)
+            compare(Theme.colors.accent, Qt.color("#A855F7"))
+            compare(Theme.lightTheme.accent, Qt.color("#A855F7"), "both themes")
+            compare(findChild(picker, "accentChip").color, Qt.color("#A855F7"), "the chip follows the accent")
+            compare(purple.border.width, 2)
+            compare(swatch(picker, "cyan").border.width, 1)
+        }
+
+        function test_tapOnTheActiveSwatchNotifiesNothing() {
+            const picker = make()
+            mouseClick(swatch(picker, "cyan"))
+            mouseClick(swatch(picker, "red"))
+            accentSpy.clear()
+            mouseClick(swatch(picker, "red"))
+            compare(accentSpy.count, 0)
+        }
+
+        function test_unknownNameMarksNothing() {
+            SettingsManager.accentColor = "mauve"
+            const picker = make()
+            for (const preset of Theme.colors.accentPresets)
+                compare(swatch(picker, preset.name).border.width, 1, preset.name)
+            compare(Theme.colors.accent, Qt.color("#1680A6"), "the theme falls back to cyan")
+        }
+
+        function test_hoveredAndActiveBothEnlarge() {
+            const picker = make()
+            const teal = swatch(picker, "teal")
+            const point = centreOf(teal)
+            mouseMove(picker, point.x, point.y)
+            tryCompare(teal, "scale", 1.18, 500)
+            compare(swatch(picker, "cyan").scale, 1.18)
+            const tip = findChild(teal, "accentSwatchTooltip")
+            wait(700)
+            verify(!tip.opened, "not before 1000 ms")
+            tryCompare(tip, "opened", true, 1000)
+            compare(tip.text, "teal")
+        }
+
+        function test_whiteOutlinesStayWhite() {
+            Theme.setThemeMode("light")
+            const picker = make({ swatchBorderColor: "#FFFFFF" })
+            compare(swatch(picker, "green").border.color, Qt.color("#FFFFFF"))
+            verify(swatch(make(), "green").border.color !== Qt.color("#FFFFFF"), "the default follows the theme")
+        }
+
+        function settingEvents() {
+            return analytics.events.filter(e => e.name === "setting_changed" && e.properties.setting === "accent_color")
+        }
+
+        function test_aTapIsReported() {
+            const picker = make()
+            mouseClick(swatch(picker, "orange"))
+            wait(300)
+            compare(settingEvents().length, 0, "not before the quiet period")
+            tryVerify(() => settingEvents().length === 1, 1000)
+            compare(settingEvents()[0].properties.value, "orange")
+        }
+    }
+}

@@ -1,0 +1,41 @@
+#include "recordinganalytics.h"
+#include "sessionfixture.h"
+#include "settingsmanager.h"
+#include "settingstracking.h"
+#include "uitestsupport.h"
+
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QtQuickTest>
+
+// A private settings folder whose changes are reported to a recording analytics service as the program
+// reports them, real documents with their command stacks, and the UI modules from the resources.
+class Setup : public QObject
+{
+    Q_OBJECT
+
+public slots:
+    void applicationAvailable()
+    {
+        if (!UiTest::usePrivateConfig(m_config))
+            qFatal("Cannot prepare a temporary configuration folder");
+        connectSettingsTracking(SettingsManager::instance(), &m_analytics);
+    }
+
+    void qmlEngineAvailable(QQmlEngine* engine)
+    {
+        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        engine->rootContext()->setContextProperty(QStringLiteral("analytics"), &m_analytics);
+        engine->rootContext()->setContextProperty(QStringLiteral("fixture"), &m_fixture);
+    }
+
+    void cleanupTestCase() { m_fixture.release(); }
+
+private:
+    QTemporaryDir m_config;
+    RecordingAnalytics m_analytics;
+    SessionFixture m_fixture;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(colorselector, Setup)
+#include "tst_colorselectorui.moc"
