@@ -5,6 +5,7 @@
 
 #include "x11/x11windowhints.h"
 #include "x11/xcbconnection.h"
+#include "x11/xcbscreenunderwindow.h"
 #include "x11/xcbwindowlist.h"
 #include "logger.h"
 #include "settingsmanager.h"
@@ -15,6 +16,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
+#include <qpa/qplatformwindow.h>
 
 #include <xcb/shape.h>
 
@@ -553,9 +555,13 @@ void X11WindowHelpers::endUnseenMapping(QWindow* window)
     if (!window->isVisible() && staysMappedWhileHidden(window))
         return;
     const auto native = xcb_window_t(window->winId());
+    // Shown now: until its first frame the window shows what the screen shows, not what it last drew.
+    const bool shows = window->isVisible() && XcbWindowList::isMappedUnseen(native);
     XcbWindowList::setMappedUnseen(native, false);
     if (!window->isVisible())
         xcb_unmap_window(qt, native);
+    else if (shows)
+        XcbScreenUnderWindow::fill(qt, native, window->handle()->geometry());
     if (window->mask().isEmpty())
         xcb_shape_mask(qt, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, native, 0, 0, XCB_NONE);
     else

@@ -2,6 +2,7 @@
 #include "captureflowtestsupport.h"
 #include "platformfactory.h"
 #include "uitestsupport.h"
+#include "windowgeometry.h"
 #include "colourwindow.h"
 #include "managedclientwindow.h"
 #include "otherclientwindow.h"
@@ -11,6 +12,7 @@
 #include "x11/xcbconnection.h"
 
 #include <QElapsedTimer>
+#include <QMutex>
 #include <QPainter>
 #include <QPointer>
 #include <QProcess>
@@ -21,7 +23,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -197,6 +201,82 @@ QString desktopShown(const QImage& screen)
         return {};
     return QStringLiteral("%1 of %2 samples show the desktop; first other: %3").arg(matching).arg(samples).arg(first);
 }
+
+// Reads the root window every few milliseconds on a connection of its own, a grid of samples of the
+// pattern desktop as desktopShown() takes them, and keeps a line for every read in which less of it
+// shows than the overlay's hints and cursor may cover.
+class RootWatcher : public QThread
+{
+public:
+    RootWatcher() { start(); }
+    ~RootWatcher() override { stop(); }
+
+    void stop()
+    {
+        m_stop = true;
+        wait();
+    }
+
+    int reads() const { return m_reads; }
+
+    QStringList others() const
+    {
+        QMutexLocker locker(&m_mutex);
+        return m_others;
+    }
+
+protected:
+    void run() override
+    {
+        XcbConnection connection;
+        if (!connection.isValid())
+            return;
+        xcb_connection_t* c = connection.get();
+        const int width = connection.screen()->width_in_pixels;
+        const int height = connection.screen()->height_in_pixels;
+        QList<int> rows;
+        for (int y = 7; y < height; y += 61)
+            rows.append(y);
+        QElapsedTimer clock;
+        clock.start();
+        while (!m_stop) {
+            QList<xcb_get_image_cookie_t> cookies;
+            for (const int y : std::as_const(rows))
+                cookies.append(xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, connection.root(), 0, int16_t(y),
+                                             uint16_t(width), 1, ~0u));
+            int samples = 0;
+            int matching = 0;
+            QRgb first = 0;
+            for (qsizetype i = 0; i < rows.size(); ++i) {
+                const XcbReply<xcb_get_image_reply_t> row(xcb_get_image_reply(c, cookies[i], nullptr));
+                if (!row || xcb_get_image_data_length(row.get()) < width * 4)
+                    continue;
+                const auto* pixels = reinterpret_cast<const quint32*>(xcb_get_image_data(row.get()));
+                for (int x = 11; x < width; x += 53) {
+                    ++samples;
+                    const QRgb seen = 0xff000000u | pixels[x];
+                    if (near(seen, pattern(x, rows[i]), 8))
+                        ++matching;
+                    else if (first == 0)
+                        first = seen;
+                }
+            }
+            ++m_reads;
+            if (matching < samples * 95 / 100) {
+                QMutexLocker locker(&m_mutex);
+                m_others.append(QStringLiteral("at %1 ms %2 of %3 samples show the desktop, one other is %4")
+                                    .arg(clock.elapsed()).arg(matching).arg(samples).arg(first, 0, 16));
+            }
+            QThread::msleep(3);
+        }
+    }
+
+private:
+    std::atomic_bool m_stop{false};
+    std::atomic_int m_reads{0};
+    mutable QMutex m_mutex;
+    QStringList m_others;
+};
 
 // The top-level window a click at the pointer would reach, as xdotool finds it.
 quint32 windowUnderPointer()
@@ -468,6 +548,59 @@ private slots:
         if (opened)
             QVERIFY(near(screen.pixel(between.center()), qRgb(255, 255, 255), 8));
         QCOMPARE(windowUnderPointer(), quint32(flow.overlay()->winId()));
+    }
+
+    // Read every few milliseconds through a show, the screen shows the desktop until the overlay's first
+    // frame, which shows it too: no black, nothing the overlay drew before, not even on a desktop that has
+    // changed since (plain at the rehearsal and at the show before, where no compositing manager runs).
+    void aShowPutsNothingElseOnTheScreen_data()
+    {
+        QTest::addColumn<bool>("laterShow");
+        QTest::newRow("the first show, after the rehearsal") << false;
+        QTest::newRow("a later show") << true;
+    }
+
+    void aShowPutsNothingElseOnTheScreen()
+    {
+        QFETCH(bool, laterShow);
+        CaptureFlowFixture flow(PlatformFactory::createCaptureEngine().release());
+        wireDocumentsToTheOverlay(flow);
+        const auto cancel = qScopeGuard([&flow] { flow.lifecycle.cancel(); });
+        // The compositing manager leaves the hidden overlay unmapped, and would be slow to show a new
+        // wallpaper.
+        if (!flow.facade.isCompositingActive())
+            m_desktop->paint(true);
+        // As the program starts: the overlay renders once unseen, then stays mapped unseen while hidden.
+        auto* rehearsal = flow.overlay()->findChild<QObject*>(QStringLiteral("renderRehearsal"));
+        QVERIFY(rehearsal);
+        WindowGeometry::instance()->coverScreen(flow.overlay(), 0);
+        QVERIFY(QMetaObject::invokeMethod(rehearsal, "rehearse"));
+        QTRY_VERIFY_WITH_TIMEOUT(!rehearsal->property("rehearsing").toBool(), 10000);
+        if (laterShow) {
+            flow.initializer.startCapture(0, QStringLiteral("hotkey"));
+            QVERIFY(flow.owner());
+            QTRY_VERIFY_WITH_TIMEOUT(flow.owner()->captureModel()->framesReady(), 10000);
+            QVERIFY(waitForFrameOnScreen(flow.overlay()));
+            flow.lifecycle.cancel();
+            QTRY_VERIFY(!flow.overlay()->isVisible());
+        }
+        // Half a second after a hide the overlay is mapped again, unseen.
+        QTest::qWait(1000);
+        m_desktop->paint(false);
+        const QString before = desktopShown(rootScreenshot());
+        QVERIFY2(before.isEmpty(), qPrintable(before));
+
+        RootWatcher watcher;
+        QTRY_VERIFY(watcher.reads() > 0);
+        flow.initializer.startCapture(0, QStringLiteral("hotkey"));
+        QVERIFY(flow.owner());
+        QTRY_VERIFY_WITH_TIMEOUT(flow.owner()->captureModel()->framesReady(), 10000);
+        QTRY_VERIFY(flow.overlay()->isExposed());
+        QVERIFY(waitForFrameOnScreen(flow.overlay()));
+        QTest::qWait(300);
+        watcher.stop();
+        QVERIFY(watcher.reads() > 20);
+        QVERIFY2(watcher.others().isEmpty(), qPrintable(watcher.others().join(QLatin1Char('\n'))));
     }
 
     // While the overlay lets the pointer through (a countdown, a scrolling capture), what lies beneath it
