@@ -20,6 +20,8 @@
 
 #include <xcb/shape.h>
 
+#include <cstring>
+
 namespace {
 
 const QString kCategory = QStringLiteral("WindowHelpers");
@@ -126,10 +128,39 @@ bool staysMappedWhileHidden(const QWindow* window)
     return stored(window, kMappedWhileHiddenProperty, false) && !X11WindowHelpers::isCompositingActive();
 }
 
+// Qt's xcb takes a window it saw mapped for one that is shown: it writes a shown window's states as
+// for a mapped one and warns when asked to show it. A window mapped unseen while hidden is told to Qt
+// as unmapped, which also ends its exposure, and as mapped once it shows, which exposes it as a map
+// would: an event of the window's own, sent to Qt's connection after what Qt sent for the window.
+void reportMapState(QWindow* window, bool mapped)
+{
+    xcb_connection_t* qt = QtX11Connection::connection();
+    const auto native = xcb_window_t(window->winId());
+    char event[32] = {};
+    if (mapped) {
+        xcb_map_notify_event_t notify{};
+        notify.response_type = XCB_MAP_NOTIFY;
+        notify.event = native;
+        notify.window = native;
+        notify.override_redirect = 1;
+        std::memcpy(event, &notify, sizeof(notify));
+    } else {
+        xcb_unmap_notify_event_t notify{};
+        notify.response_type = XCB_UNMAP_NOTIFY;
+        notify.event = native;
+        notify.window = native;
+        std::memcpy(event, &notify, sizeof(notify));
+    }
+    xcb_send_event(qt, false, native, XCB_EVENT_MASK_STRUCTURE_NOTIFY, event);
+}
+
 void mapUnseenWhileHidden(QWindow* window)
 {
-    if (!window->isVisible() && !isMappedUnseen(window) && staysMappedWhileHidden(window))
-        X11WindowHelpers::mapWindowUnseen(window);
+    if (!window->isVisible() && !isMappedUnseen(window) && staysMappedWhileHidden(window)
+        && X11WindowHelpers::mapWindowUnseen(window)) {
+        reportMapState(window, false);
+        xcb_flush(QtX11Connection::connection());
+    }
 }
 
 // Follows the shows of a window that bypasses the window manager. Qt sends the show event just before
@@ -552,8 +583,11 @@ void X11WindowHelpers::endUnseenMapping(QWindow* window)
     xcb_connection_t* qt = QtX11Connection::connection();
     if (qt == nullptr || window == nullptr || window->handle() == nullptr)
         return;
-    if (!window->isVisible() && staysMappedWhileHidden(window))
+    if (!window->isVisible() && staysMappedWhileHidden(window)) {
+        reportMapState(window, false);
+        xcb_flush(qt);
         return;
+    }
     const auto native = xcb_window_t(window->winId());
     // Shown now: until its first frame the window shows what the screen shows, not what it last drew.
     const bool shows = window->isVisible() && XcbWindowList::isMappedUnseen(native);
@@ -566,5 +600,7 @@ void X11WindowHelpers::endUnseenMapping(QWindow* window)
         xcb_shape_mask(qt, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, native, 0, 0, XCB_NONE);
     else
         window->setMask(window->mask());
+    if (shows)
+        reportMapState(window, true);
     xcb_flush(qt);
 }

@@ -590,6 +590,8 @@ private slots:
         const QString before = desktopShown(rootScreenshot());
         QVERIFY2(before.isEmpty(), qPrintable(before));
 
+        // Qt takes the overlay for unmapped while it is hidden, so it shows it without complaint.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("internal error")));
         RootWatcher watcher;
         QTRY_VERIFY(watcher.reads() > 0);
         flow.initializer.startCapture(0, QStringLiteral("hotkey"));
