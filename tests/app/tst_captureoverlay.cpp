@@ -179,9 +179,9 @@ bool near(QRgb seen, QRgb wanted, int tolerance)
         && std::abs(qBlue(seen) - qBlue(wanted)) <= tolerance;
 }
 
-// Empty when the screen shows the pattern desktop; else how much of it does. The overlay's own hints
-// and cursor may cover a few samples.
-QString desktopShown(const QImage& screen)
+// Empty when the screen shows the desktop (the pattern unless told otherwise); else how much of it
+// does. The overlay's own hints and cursor may cover a few samples.
+QString desktopShown(const QImage& screen, QRgb (*desktop)(int x, int y) = pattern)
 {
     if (screen.isNull())
         return QStringLiteral("no screenshot");
@@ -191,10 +191,10 @@ QString desktopShown(const QImage& screen)
     for (int y = 7; y < screen.height(); y += 61) {
         for (int x = 11; x < screen.width(); x += 53) {
             ++samples;
-            if (near(screen.pixel(x, y), pattern(x, y), 8))
+            if (near(screen.pixel(x, y), desktop(x, y), 8))
                 ++matching;
             else if (first.isEmpty())
-                first = QStringLiteral("%1,%2 is %3, not %4").arg(x).arg(y).arg(screen.pixel(x, y), 0, 16).arg(pattern(x, y), 0, 16);
+                first = QStringLiteral("%1,%2 is %3, not %4").arg(x).arg(y).arg(screen.pixel(x, y), 0, 16).arg(desktop(x, y), 0, 16);
         }
     }
     if (matching >= samples * 95 / 100)
@@ -603,6 +603,38 @@ private slots:
         watcher.stop();
         QVERIFY(watcher.reads() > 20);
         QVERIFY2(watcher.others().isEmpty(), qPrintable(watcher.others().join(QLatin1Char('\n'))));
+    }
+
+    // A desktop of one colour set on the root window alone, with no wallpaper pixmap named on it, as
+    // xsetroot and several window managers set it: the overlay shows that colour while aiming, as a grab
+    // of the root window sees it, not black.
+    void aimingShowsAPlainRootBackground()
+    {
+        if (qEnvironmentVariableIsSet("KESTRELIO_TEST_COMPOSITOR"))
+            QSKIP("The compositing manager paints a grey of its own where no wallpaper pixmap is named");
+        QVERIFY(X11TestSupport::commandOutput(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("-remove"),
+                                                                       QStringLiteral("_XROOTPMAP_ID")}).isEmpty());
+        QCOMPARE(QProcess::execute(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), QStringLiteral("#3366cc")}), 0);
+        CaptureFlowFixture flow(PlatformFactory::createCaptureEngine().release());
+        wireDocumentsToTheOverlay(flow);
+        const auto cancel = qScopeGuard([&flow] { flow.lifecycle.cancel(); });
+        const auto plain = [](int, int) { return qRgb(0x33, 0x66, 0xcc); };
+        const QString before = desktopShown(rootScreenshot(), plain);
+        QVERIFY2(before.isEmpty(), qPrintable(before));
+        for (int show = 0; show < 2; ++show) {
+            flow.initializer.startCapture(0, QStringLiteral("hotkey"));
+            QVERIFY(flow.owner());
+            QTRY_VERIFY_WITH_TIMEOUT(flow.owner()->captureModel()->framesReady(), 10000);
+            QTRY_VERIFY(flow.overlay()->isExposed());
+            // Later frames of the backdrop come from grabs made with the overlay up.
+            QTest::qWait(500);
+            QVERIFY(waitForFrameOnScreen(flow.overlay()));
+            const QString aiming = desktopShown(rootScreenshot(), plain);
+            QVERIFY2(aiming.isEmpty(), qPrintable(QStringLiteral("show %1: %2").arg(show + 1).arg(aiming)));
+            flow.lifecycle.cancel();
+            QTRY_VERIFY(!flow.overlay()->isVisible());
+            QTest::qWait(1000);
+        }
     }
 
     // While the overlay lets the pointer through (a countdown, a scrolling capture), what lies beneath it
