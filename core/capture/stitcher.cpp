@@ -156,6 +156,7 @@ QList<int> contentPrefix(const QImage& grey, int background)
     }
     return prefix;
 }
+
 }
 
 // Row storage of the stitched image with room to grow. Every image handed out is a read-only view
@@ -218,9 +219,10 @@ struct Stitcher::Placement
 
     double score(int frameRow) const { return difference(bandTop, frameRow, band); }
 
-    // The mean difference of `rows` rows, over no more samples than hold content in either image
-    // (counted as `kDenseShare` of the samples they take): on a page of short lines the empty rest of
-    // each row would otherwise drown any difference. Denser rows are compared over all their samples.
+    // The mean difference of `rows` rows. Where less than `kDenseShare` of the samples hold content in
+    // either image, the difference is spread over the content samples only (as if they were that
+    // share): on a page of short lines the empty rest of each row would otherwise drown it. Denser
+    // rows, and rows of background alone, are compared over all their samples.
     double difference(int tailRow, int frameRow, int rows) const
     {
         const double mean = meanAbsDiffGrayscale(tailGrey, tailRow, frameGrey, frameRow, rows, 1);

@@ -128,10 +128,10 @@ bool staysMappedWhileHidden(const QWindow* window)
     return stored(window, kMappedWhileHiddenProperty, false) && !X11WindowHelpers::isCompositingActive();
 }
 
-// Qt's xcb takes a window it saw mapped for one that is shown: it writes a shown window's states as
-// for a mapped one and warns when asked to show it. A window mapped unseen while hidden is told to Qt
-// as unmapped, which also ends its exposure, and as mapped once it shows, which exposes it as a map
-// would: an event of the window's own, sent to Qt's connection after what Qt sent for the window.
+// Qt's xcb writes a window's states on every show the way only an unmapped window takes them, and
+// warns when it has seen the window mapped since its last hide. A window mapped unseen while hidden
+// is told to Qt as unmapped (which also ends its exposure), and as mapped again once it shows (which
+// exposes it as a map would): events of the window's own, after what Qt sent for the window.
 void reportMapState(QWindow* window, bool mapped)
 {
     xcb_connection_t* qt = QtX11Connection::connection();

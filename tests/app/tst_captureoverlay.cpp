@@ -377,6 +377,17 @@ void wireDocumentsToTheOverlay(CaptureFlowFixture& flow)
                      Qt::DirectConnection);
 }
 
+// A region capture shown until its frame is on the screen, then cancelled and hidden again.
+void showOnceAndCancel(CaptureFlowFixture& flow)
+{
+    flow.initializer.startCapture(0, QStringLiteral("hotkey"));
+    QVERIFY(flow.owner());
+    QTRY_VERIFY_WITH_TIMEOUT(flow.owner()->captureModel()->framesReady(), 10000);
+    QVERIFY(waitForFrameOnScreen(flow.overlay()));
+    flow.lifecycle.cancel();
+    QTRY_VERIFY(!flow.overlay()->isVisible());
+}
+
 // Every phase the lifecycle passes through from now on.
 QList<CaptureLifecycle::Phase>* recordPhases(CaptureLifecycle& lifecycle)
 {
@@ -499,12 +510,9 @@ private slots:
         const auto cancel = qScopeGuard([&flow] { flow.lifecycle.cancel(); });
         const bool compositing = flow.facade.isCompositingActive();
         if (laterShow) {
-            flow.initializer.startCapture(0, QStringLiteral("hotkey"));
-            QVERIFY(flow.owner());
-            QTRY_VERIFY_WITH_TIMEOUT(flow.owner()->captureModel()->framesReady(), 10000);
-            QVERIFY(waitForFrameOnScreen(flow.overlay()));
-            flow.lifecycle.cancel();
-            QTRY_VERIFY(!flow.overlay()->isVisible());
+            showOnceAndCancel(flow);
+            if (QTest::currentTestFailed())
+                return;
             // Half a second after the hide it is mapped again, unseen.
             QTest::qWait(1000);
             QCOMPARE(windowIsViewable(flow.overlay()), !compositing);
@@ -577,12 +585,9 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(rehearsal, "rehearse"));
         QTRY_VERIFY_WITH_TIMEOUT(!rehearsal->property("rehearsing").toBool(), 10000);
         if (laterShow) {
-            flow.initializer.startCapture(0, QStringLiteral("hotkey"));
-            QVERIFY(flow.owner());
-            QTRY_VERIFY_WITH_TIMEOUT(flow.owner()->captureModel()->framesReady(), 10000);
-            QVERIFY(waitForFrameOnScreen(flow.overlay()));
-            flow.lifecycle.cancel();
-            QTRY_VERIFY(!flow.overlay()->isVisible());
+            showOnceAndCancel(flow);
+            if (QTest::currentTestFailed())
+                return;
         }
         // Half a second after a hide the overlay is mapped again, unseen.
         QTest::qWait(1000);
