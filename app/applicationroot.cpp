@@ -17,7 +17,7 @@
 #include "codehistorymodel.h"
 #include "codescanimageprovider.h"
 #include "codescansession.h"
-#include "countdownescapehotkey.h"
+#include "captureescapehotkey.h"
 #include "countlyanalyticsservice.h"
 #include "crashhooks.h"
 #include "crossplatformmanager.h"
@@ -156,7 +156,7 @@ void ApplicationRoot::createServices()
     m_barcodeService = std::make_unique<BarcodeService>(BarcodeService::Decoder{});
     m_captureInitializer = std::make_unique<CaptureInitializer>();
     m_captureLifecycle = std::make_unique<CaptureLifecycle>();
-    installCountdownEscapeHotkey(m_captureLifecycle.get());
+    installCaptureEscapeHotkey(m_captureLifecycle.get());
 
     m_scrollPreviewProvider = new ScrollPreviewImageProvider;
     m_scrollSession = std::make_unique<ScrollSession>(m_platform.get(), m_scrollPreviewProvider);

@@ -132,6 +132,7 @@ void ScrollSession::start(QObject* document, const QRect& region, int screenInde
     m_stitchedHeight = 0;
     m_capturedFrames = 0;
     m_attempts.clear();
+    m_scrolled = false;
     m_feedback = EditorTypes::ScrollFeedback::Idle;
     clearStaticTopBand();
 
@@ -295,6 +296,7 @@ void ScrollSession::stopTimer()
 
 void ScrollSession::recordAttempt(Stitcher::AppendResult result, double primaryAvg)
 {
+    m_scrolled = m_scrolled || result == Stitcher::Appended;
     m_attempts.append({result, primaryAvg});
     while (m_attempts.size() > kMaxAttempts)
         m_attempts.removeFirst();
@@ -303,7 +305,7 @@ void ScrollSession::recordAttempt(Stitcher::AppendResult result, double primaryA
 
 void ScrollSession::recalcFeedback()
 {
-    const EditorTypes::ScrollFeedback next = classifyFeedback(m_attempts, m_feedback, m_stitchedHeight >= 1);
+    const EditorTypes::ScrollFeedback next = classifyFeedback(m_attempts, m_feedback, m_scrolled);
     if (next == m_feedback)
         return;
     const double latestAvg = m_attempts.isEmpty() ? -1.0 : m_attempts.constLast().primaryAvg;
@@ -324,7 +326,7 @@ void ScrollSession::setFeedback(EditorTypes::ScrollFeedback feedback)
 }
 
 EditorTypes::ScrollFeedback ScrollSession::classifyFeedback(const QList<AttemptRecord>& attempts,
-                                                            EditorTypes::ScrollFeedback current, bool hasContent)
+                                                            EditorTypes::ScrollFeedback current, bool scrolled)
 {
     using Feedback = EditorTypes::ScrollFeedback;
     if (attempts.isEmpty())
@@ -345,7 +347,8 @@ EditorTypes::ScrollFeedback ScrollSession::classifyFeedback(const QList<AttemptR
     // No result enters Backward; it and TooFast last until a frame is stitched again.
     if (current == Feedback::TooFast || current == Feedback::Backward)
         return current;
-    if (!hasContent)
+    // Before the first scroll a still page says only that the user has not scrolled yet.
+    if (!scrolled)
         return Feedback::Idle;
     const int noScrollRun = trailingNoScrollRun(attempts);
     if (noScrollRun >= 4)
@@ -430,6 +433,7 @@ void ScrollSession::cancel()
     emit capturedFramesChanged();
 
     m_attempts.clear();
+    m_scrolled = false;
     setFeedback(EditorTypes::ScrollFeedback::Idle);
     clearStaticTopBand();
 

@@ -78,7 +78,7 @@ public:
     void finishTickInFlight();
 
     static EditorTypes::ScrollFeedback classifyFeedback(const QList<AttemptRecord>& attempts,
-                                                        EditorTypes::ScrollFeedback current, bool hasContent);
+                                                        EditorTypes::ScrollFeedback current, bool scrolled);
 
 public slots:
     void finalize(qulonglong generation);
@@ -131,6 +131,8 @@ private:
     int m_previewVersion = 0;
     double m_devicePixelRatio = 1.0;
     QList<AttemptRecord> m_attempts;
+    // Whether a frame has been stitched below the first one.
+    bool m_scrolled = false;
     EditorTypes::ScrollFeedback m_feedback = EditorTypes::ScrollFeedback::Idle;
     QImage m_staticReference;
     int m_staticMatchCount = 0;

@@ -14,6 +14,10 @@ namespace {
 constexpr double kNoCandidateScore = std::numeric_limits<double>::max();
 constexpr int kFallbackVerifications = 5;
 constexpr int kBytesPerPixel = 4;
+// A sample further than this from the background grey is content (ink, not paper).
+constexpr int kContentTolerance = 16;
+// Rows with at least this share of content samples are dense: every sample counts.
+constexpr double kDenseShare = 0.5;
 
 // The formats whose words read as RGB32 ones when their pixels are opaque: such a frame is read in place.
 bool readsAsRgb32(const QImage& image)
@@ -68,23 +72,49 @@ qint64 rowDifference(const uchar* a, const uchar* b, int width)
     return sum;
 }
 
-// The median grey minimises the mean absolute difference to one flat grey, so this is how close
-// the best flat area could come to matching the sampled pixels.
-double deviationFromFlat(const std::array<int, 256>& histogram, int samples)
+// The grey that half the samples are at or below: on a page, its background.
+int medianGrey(const std::array<int, 256>& histogram, int samples)
 {
     int median = 0;
     for (int seen = histogram[0]; 2 * seen < samples; seen += histogram[++median]) {
     }
+    return median;
+}
+
+// The median grey minimises the mean absolute difference to one flat grey, so this is how close
+// the best flat area could come to matching the sampled pixels.
+double deviationFromFlat(const std::array<int, 256>& histogram, int samples)
+{
+    const int median = medianGrey(histogram, samples);
     qint64 sum = 0;
     for (int grey = 0; grey < 256; ++grey)
         sum += qint64(std::abs(grey - median)) * histogram[grey];
     return double(sum) / samples;
 }
 
+// How many samples stand out from the median grey: the ink on a page.
+int contentSamples(const std::array<int, 256>& histogram, int samples)
+{
+    const int median = medianGrey(histogram, samples);
+    int content = 0;
+    for (int grey = 0; grey < 256; ++grey) {
+        if (std::abs(grey - median) > kContentTolerance)
+            content += histogram[grey];
+    }
+    return content;
+}
+
+// Whether a band can tell how far the content moved: it differs from any flat area, or, where rows
+// are mostly background (short lines of a terminal), holds ink on at least one sample per row.
+bool isDistinct(const std::array<int, 256>& histogram, int samples, int rows, double threshold)
+{
+    return deviationFromFlat(histogram, samples) > threshold || contentSamples(histogram, samples) >= rows;
+}
+
 // A blank band is found again in every blank stretch of the next frame, so it cannot tell how far
-// the content moved. Returns how many rows above the bottom of `grey` the lowest band lies that no
-// flat area would match within `threshold`; 0 (the bottom band) when none does up to `maxLift`.
-int distinctBandLift(const QImage& grey, int band, int maxLift, double threshold)
+// the content moved. Returns how many rows above the bottom of `grey` the lowest distinct band lies;
+// 0 (the bottom band) when none is up to `maxLift`. `background` is set to that band's median grey.
+int distinctBandLift(const QImage& grey, int band, int maxLift, double threshold, int* background)
 {
     std::array<int, 256> histogram{};
     const int width = grey.width();
@@ -97,15 +127,34 @@ int distinctBandLift(const QImage& grey, int band, int maxLift, double threshold
     const int bottom = grey.height();
     for (int y = bottom - band; y < bottom; ++y)
         countRow(y, 1);
+    *background = medianGrey(histogram, samples);
     for (int lift = 0; lift <= maxLift; ++lift) {
-        if (deviationFromFlat(histogram, samples) > threshold)
+        if (isDistinct(histogram, samples, band, threshold)) {
+            *background = medianGrey(histogram, samples);
             return lift;
+        }
         if (lift < maxLift) {
             countRow(bottom - band - lift - 1, 1);
             countRow(bottom - lift - 1, -1);
         }
     }
     return 0;
+}
+
+// Running count, per row, of the samples that stand out from `background`: entry y holds the count
+// of rows 0 to y - 1.
+QList<int> contentPrefix(const QImage& grey, int background)
+{
+    QList<int> prefix(grey.height() + 1, 0);
+    const int width = grey.width();
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar* line = grey.constScanLine(y);
+        int content = 0;
+        for (int x = 0; x < width; ++x)
+            content += std::abs(int(line[x]) - background) > kContentTolerance ? 1 : 0;
+        prefix[y + 1] = prefix[y] + content;
+    }
+    return prefix;
 }
 
 }
@@ -153,19 +202,38 @@ private:
     std::unique_ptr<uchar[]> m_rows;
 };
 
-// Grey copies of the stitched tail (the rows the previous frame covered) and of the new frame, and
-// where the reference band of `band` rows sits: at `bandTop` in the tail, `lift` rows above its
-// bottom, and at row `offset` of the frame once chosen.
+// Grey copies of the stitched tail (the rows the previous frame covered) and of the new frame, how
+// many of their samples per row stand out from the band's background, and where the reference band
+// of `band` rows sits: at `bandTop` in the tail, `lift` rows above its bottom, and at row `offset` of
+// the frame once chosen.
 struct Stitcher::Placement
 {
     QImage tailGrey;
     QImage frameGrey;
+    QList<int> tailContent;
+    QList<int> frameContent;
     int band = 0;
     int bandTop = 0;
     int lift = 0;
     int offset = -1;
 
-    double score(int frameRow) const { return meanAbsDiffGrayscale(tailGrey, bandTop, frameGrey, frameRow, band, 1); }
+    double score(int frameRow) const { return difference(bandTop, frameRow, band); }
+
+    // The mean difference of `rows` rows. Where less than `kDenseShare` of the samples hold content in
+    // either image, the difference is spread over the content samples only (as if they were that
+    // share): on a page of short lines the empty rest of each row would otherwise drown it. Denser
+    // rows, and rows of background alone, are compared over all their samples.
+    double difference(int tailRow, int frameRow, int rows) const
+    {
+        const double mean = meanAbsDiffGrayscale(tailGrey, tailRow, frameGrey, frameRow, rows, 1);
+        if (rows < 1)
+            return mean;
+        const int content = std::max(tailContent[tailRow + rows] - tailContent[tailRow],
+                                     frameContent[frameRow + rows] - frameContent[frameRow]);
+        const double samples = double(qint64(rows) * tailGrey.width());
+        const double weighed = std::min(samples, content / kDenseShare);
+        return weighed > 0.0 ? mean * samples / weighed : mean;
+    }
 };
 
 Stitcher::Stitcher()
@@ -252,8 +320,11 @@ Stitcher::AppendResult Stitcher::place(const QImage& frame)
         return place(frame.convertToFormat(QImage::Format_RGB32));
     placement.band = band;
     const int maxLift = std::max(0, std::min(tailRows - band, frameHeight - band - start));
-    placement.lift = distinctBandLift(placement.tailGrey, band, maxLift, m_config.maxMeanDiff);
+    int background = 0;
+    placement.lift = distinctBandLift(placement.tailGrey, band, maxLift, m_config.maxMeanDiff, &background);
     placement.bandTop = tailRows - band - placement.lift;
+    placement.tailContent = contentPrefix(placement.tailGrey, background);
+    placement.frameContent = contentPrefix(placement.frameGrey, background);
 
     // The band where it was in the previous frame: the content did not move.
     const int stillOffset = frameHeight - band - placement.lift;
@@ -350,10 +421,8 @@ bool Stitcher::verify(const Placement& placement, double* value) const
         return true;
     }
     const int belowBand = placement.offset + placement.band;
-    const double above = meanAbsDiffGrayscale(placement.tailGrey, firstAbove + shift, placement.frameGrey, firstAbove,
-                                              rowsAbove, 1);
-    const double below = meanAbsDiffGrayscale(placement.tailGrey, belowBand + shift, placement.frameGrey, belowBand,
-                                              placement.lift, 1);
+    const double above = placement.difference(firstAbove + shift, firstAbove, rowsAbove);
+    const double below = placement.difference(belowBand + shift, belowBand, placement.lift);
     *value = (above * rowsAbove + below * placement.lift) / rows;
     return *value <= m_config.verifyMaxMeanDiff;
 }

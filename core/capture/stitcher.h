@@ -9,7 +9,8 @@
 // Grows one tall image out of successive screenshots of the same scrolling region. Each frame is
 // placed by finding a band of the stitched image's last rows again in the frame (the lowest band
 // with content: a blank one would match every blank stretch); only the frame's rows below what is
-// already stitched are appended.
+// already stitched are appended. Rows are compared over the samples that stand out from the band's
+// background, so short lines on a mostly empty page (a terminal's) tell a scroll as full ones do.
 //
 // A plain value class for one thread; the candidate scoring runs on the global thread pool.
 class Stitcher

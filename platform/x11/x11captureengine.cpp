@@ -147,12 +147,14 @@ QImage X11CaptureEngine::grab(const QRect& nativeRect, bool includeCursor, bool 
     }
     // Under a full-screen overlay of ours the screen is rebuilt alone; the root would only show the overlay.
     QImage image;
-    if (hidden == QRegion(nativeRect))
+    if (hidden == QRegion(nativeRect)) {
         image = m_windowCapture->compose(nativeRect, frames, deadline);
-    else if (into == GrabInto::Still)
+    } else if (into == GrabInto::Still) {
         image = m_grabber->grabStill(nativeRect, deadline);
-    else
+        rememberDesktop(image, nativeRect, deadline);
+    } else {
         image = m_grabber->grab(nativeRect, false, deadline);
+    }
     if (image.isNull())
         return image;
     QRegion overdrawn;
@@ -169,6 +171,22 @@ QImage X11CaptureEngine::grab(const QRect& nativeRect, bool includeCursor, bool 
     if (into == GrabInto::Still && !overdrawn.isEmpty())
         m_grabber->stillOverdrawn(overdrawn);
     return deadline.hasExpired() ? QImage() : image;
+}
+
+// Without a wallpaper pixmap named on the root, the desktop that a still of the screen shows where no
+// window covers it stands in for the root's background wherever a later grab rebuilds the screen from
+// the windows (under the full-screen overlay). Copied only then: the still's memory is reused.
+void X11CaptureEngine::rememberDesktop(const QImage& still, const QRect& nativeRect, QDeadlineTimer deadline)
+{
+    if (still.isNull() || m_windowCapture->hasBackground(deadline)) {
+        m_windowCapture->rememberDesktop(QImage(), QRect(), QRegion());
+        return;
+    }
+    QRegion uncovered(nativeRect);
+    const QList<XcbStackedFrame> frames = stackedFrames(deadline);
+    for (const XcbStackedFrame& frame : frames)
+        uncovered -= frame.bounds;
+    m_windowCapture->rememberDesktop(still.copy(), nativeRect, uncovered);
 }
 
 // The event-kept stack; a walk of the tree only where it could not be set up.

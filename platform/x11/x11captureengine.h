@@ -82,6 +82,7 @@ private:
     QImage grab(const QRect& nativeRect, bool includeCursor, bool excludeOwnUi, QDeadlineTimer deadline,
                 GrabInto into = GrabInto::OwnImage);
     QImage captureRootArea(const QRect& rect, GrabInto into);
+    void rememberDesktop(const QImage& still, const QRect& nativeRect, QDeadlineTimer deadline);
     QList<struct XcbStackedFrame> stackedFrames(QDeadlineTimer deadline);
     // The complete message of a refused capture: no X server, or a revoked permission.
     QString unavailableReason() const;

@@ -5,6 +5,7 @@
 
 #include "x11/x11windowhints.h"
 #include "x11/xcbconnection.h"
+#include "x11/xcbscreenunderwindow.h"
 #include "x11/xcbwindowlist.h"
 #include "logger.h"
 #include "settingsmanager.h"
@@ -15,8 +16,11 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
+#include <qpa/qplatformwindow.h>
 
 #include <xcb/shape.h>
+
+#include <cstring>
 
 namespace {
 
@@ -124,10 +128,39 @@ bool staysMappedWhileHidden(const QWindow* window)
     return stored(window, kMappedWhileHiddenProperty, false) && !X11WindowHelpers::isCompositingActive();
 }
 
+// Qt's xcb writes a window's states on every show the way only an unmapped window takes them, and
+// warns when it has seen the window mapped since its last hide. A window mapped unseen while hidden
+// is told to Qt as unmapped (which also ends its exposure), and as mapped again once it shows (which
+// exposes it as a map would): events of the window's own, after what Qt sent for the window.
+void reportMapState(QWindow* window, bool mapped)
+{
+    xcb_connection_t* qt = QtX11Connection::connection();
+    const auto native = xcb_window_t(window->winId());
+    char event[32] = {};
+    if (mapped) {
+        xcb_map_notify_event_t notify{};
+        notify.response_type = XCB_MAP_NOTIFY;
+        notify.event = native;
+        notify.window = native;
+        notify.override_redirect = 1;
+        std::memcpy(event, &notify, sizeof(notify));
+    } else {
+        xcb_unmap_notify_event_t notify{};
+        notify.response_type = XCB_UNMAP_NOTIFY;
+        notify.event = native;
+        notify.window = native;
+        std::memcpy(event, &notify, sizeof(notify));
+    }
+    xcb_send_event(qt, false, native, XCB_EVENT_MASK_STRUCTURE_NOTIFY, event);
+}
+
 void mapUnseenWhileHidden(QWindow* window)
 {
-    if (!window->isVisible() && !isMappedUnseen(window) && staysMappedWhileHidden(window))
-        X11WindowHelpers::mapWindowUnseen(window);
+    if (!window->isVisible() && !isMappedUnseen(window) && staysMappedWhileHidden(window)
+        && X11WindowHelpers::mapWindowUnseen(window)) {
+        reportMapState(window, false);
+        xcb_flush(QtX11Connection::connection());
+    }
 }
 
 // Follows the shows of a window that bypasses the window manager. Qt sends the show event just before
@@ -550,15 +583,24 @@ void X11WindowHelpers::endUnseenMapping(QWindow* window)
     xcb_connection_t* qt = QtX11Connection::connection();
     if (qt == nullptr || window == nullptr || window->handle() == nullptr)
         return;
-    if (!window->isVisible() && staysMappedWhileHidden(window))
+    if (!window->isVisible() && staysMappedWhileHidden(window)) {
+        reportMapState(window, false);
+        xcb_flush(qt);
         return;
+    }
     const auto native = xcb_window_t(window->winId());
+    // Shown now: until its first frame the window shows what the screen shows, not what it last drew.
+    const bool shows = window->isVisible() && XcbWindowList::isMappedUnseen(native);
     XcbWindowList::setMappedUnseen(native, false);
     if (!window->isVisible())
         xcb_unmap_window(qt, native);
+    else if (shows)
+        XcbScreenUnderWindow::fill(qt, native, window->handle()->geometry());
     if (window->mask().isEmpty())
         xcb_shape_mask(qt, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, native, 0, 0, XCB_NONE);
     else
         window->setMask(window->mask());
+    if (shows)
+        reportMapState(window, true);
     xcb_flush(qt);
 }

@@ -55,7 +55,7 @@ bool recreateHiddenWindow(QWindow* window);
 // nothing done, for any other window or without the shape extension.
 bool mapWindowUnseen(QWindow* window);
 // Ends that: unmaps the window unless it has been shown since or stays mapped while hidden, and gives
-// it back its own mask.
+// it back its own mask. A window shown since first takes in what the screen shows under it.
 void endUnseenMapping(QWindow* window);
 // Keeps a hidden window that bypasses the window manager mapped unseen while no compositor runs, from
 // shortly after each hide (or the end of an unseen mapping), so that it shows again by getting its

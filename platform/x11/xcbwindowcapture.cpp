@@ -144,6 +144,8 @@ void XcbWindowCapture::paintFrames(QImage* image, const QRect& rect, const QList
         const xcb_pixmap_t background = backgroundPixmap(deadline);
         if (background != XCB_PIXMAP_NONE)
             painter.drawImage(0, 0, pixmapImage(background, rect, false, deadline));
+        else
+            paintRememberedDesktop(painter, rect);
     }
     if (!m_available)
         return;
@@ -180,6 +182,26 @@ std::optional<QRegion> XcbWindowCapture::boundingShape(xcb_window_t window, QDea
     for (int i = 0; i < xcb_shape_get_rectangles_rectangles_length(rectangles.get()); ++i)
         region += QRect(parts[i].x, parts[i].y, parts[i].width, parts[i].height);
     return region.translated(geometry->border_width, geometry->border_width);
+}
+
+void XcbWindowCapture::rememberDesktop(const QImage& rootImage, const QRect& rect, const QRegion& uncovered)
+{
+    QMutexLocker locker(&m_desktopMutex);
+    m_desktopImage = rootImage;
+    m_desktopRect = rootImage.isNull() ? QRect() : rect;
+    m_desktopRegion = rootImage.isNull() ? QRegion() : uncovered.intersected(rect);
+}
+
+void XcbWindowCapture::paintRememberedDesktop(QPainter& painter, const QRect& rect)
+{
+    QMutexLocker locker(&m_desktopMutex);
+    const QRegion shown = m_desktopRegion.intersected(rect);
+    if (shown.isEmpty())
+        return;
+    painter.save();
+    painter.setClipRegion(shown.translated(-rect.topLeft()));
+    painter.drawImage(m_desktopRect.topLeft() - rect.topLeft(), m_desktopImage);
+    painter.restore();
 }
 
 bool XcbWindowCapture::hasBackground(QDeadlineTimer deadline)

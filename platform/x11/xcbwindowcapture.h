@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QImage>
 #include <QList>
+#include <QMutex>
 #include <QRect>
 #include <QRegion>
 
@@ -10,6 +11,7 @@
 
 #include <optional>
 
+class QPainter;
 class XcbConnection;
 class XcbScreenGrabber;
 struct XcbStackedFrame;
@@ -39,10 +41,15 @@ public:
 
     // Paints a rectangle of the root (root pixels) from the desktop background and the given frames,
     // bottom to top, without asking the screen: windows left out are simply not painted. Areas that no
-    // frame covers show the root's background pixmap (_XROOTPMAP_ID), black when there is none.
+    // frame covers show the root's background pixmap (_XROOTPMAP_ID); where none is named, the desktop
+    // as last remembered, and black where that did not show.
     QImage compose(const QRect& rect, const QList<XcbStackedFrame>& frames,
                    QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
     bool hasBackground(QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
+    // A grab of the root rectangle and the part of it where no window covered the desktop then: the
+    // root's background there, as a root window painted with a colour alone shows it. A null image
+    // forgets it.
+    void rememberDesktop(const QImage& rootImage, const QRect& rect, const QRegion& uncovered);
 
 private:
     Q_DISABLE_COPY_MOVE(XcbWindowCapture)
@@ -52,6 +59,7 @@ private:
     void paintFrames(QImage* image, const QRect& rect, const QList<XcbStackedFrame>& frames, qsizetype from,
                      QDeadlineTimer deadline);
     QImage pixmapImage(xcb_drawable_t drawable, const QRect& rect, bool hasAlpha, QDeadlineTimer deadline);
+    void paintRememberedDesktop(QPainter& painter, const QRect& rect);
     xcb_pixmap_t backgroundPixmap(QDeadlineTimer deadline);
     std::optional<QRegion> boundingShape(xcb_window_t window, QDeadlineTimer deadline);
 
@@ -59,4 +67,9 @@ private:
     XcbScreenGrabber* m_reader;
     bool m_available = false;
     bool m_shapeAvailable = false;
+    // Written by whichever thread grabs a still, read by the one composing.
+    QMutex m_desktopMutex;
+    QImage m_desktopImage;
+    QRect m_desktopRect;
+    QRegion m_desktopRegion;
 };

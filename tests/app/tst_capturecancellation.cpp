@@ -1,5 +1,5 @@
 #include "captureflowtestsupport.h"
-#include "countdownescapehotkey.h"
+#include "captureescapehotkey.h"
 #include "globalhotkey.h"
 #include "x11testsupport.h"
 #include "xdotool.h"
@@ -32,12 +32,27 @@ private slots:
         SettingsManager::instance()->setSaveDirectory(m_config.filePath(QStringLiteral("captures")));
     }
 
-    // Escape is the program's only while a countdown runs, and then it cancels that countdown.
-    void escapeCancelsACountdown()
+    // Escape is the program's only while the overlay lets the pointer through (a countdown, a scrolling
+    // capture), and then it cancels the capture, as the scrolling capture's Cancel button does.
+    void escapeCancelsWhileThePointerPassesThrough_data()
     {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("phase");
+        QTest::addColumn<QString>("stage");
+        QTest::addColumn<QString>("modeName");
+        QTest::newRow("a countdown") << 5 << int(CaptureLifecycle::Countdown) << "countdown" << "delayed_region";
+        QTest::newRow("a scrolling capture") << 8 << int(CaptureLifecycle::Scrolling) << "scrolling" << "scrolling_region";
+    }
+
+    void escapeCancelsWhileThePointerPassesThrough()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, phase);
+        QFETCH(QString, stage);
+        QFETCH(QString, modeName);
         CaptureFlowFixture flow;
-        installCountdownEscapeHotkey(&flow.lifecycle);
-        flow.initializer.startCapture(5, QStringLiteral("hotkey"));
+        installCaptureEscapeHotkey(&flow.lifecycle);
+        flow.initializer.startCapture(mode, QStringLiteral("hotkey"));
         QVERIFY(flow.lifecycle.isActive());
         QPointer<Document> document = flow.owner();
 
@@ -45,17 +60,16 @@ private slots:
         QVERIFY2(rival != nullptr, "Escape is free while the region is chosen");
         X11TestSupport::stopGrabbingClient(rival);
 
-        QVERIFY(moveTo(flow.lifecycle, CaptureLifecycle::Countdown));
-        flow.initializer.setCaptureStage(QStringLiteral("countdown"));
+        QVERIFY(moveTo(flow.lifecycle, CaptureLifecycle::Phase(phase)));
+        flow.initializer.setCaptureStage(stage);
         QTRY_VERIFY(flow.lifecycle.findChild<GlobalHotkey*>() && flow.lifecycle.findChild<GlobalHotkey*>()->isRegistered());
         rival = X11TestSupport::startEscapeGrabbingClient();
-        QVERIFY2(rival == nullptr, "Escape is the program's during the countdown");
+        QVERIFY2(rival == nullptr, "Escape is the program's while the pointer passes through");
 
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
         QTRY_COMPARE(flow.lifecycle.phase(), CaptureLifecycle::Canceled);
         QCOMPARE(flow.events(QStringLiteral("capture_cancelled")),
-                 (QList<QVariantMap>{{{QStringLiteral("mode"), QStringLiteral("delayed_region")},
-                                      {QStringLiteral("stage"), QStringLiteral("countdown")}}}));
+                 (QList<QVariantMap>{{{QStringLiteral("mode"), modeName}, {QStringLiteral("stage"), stage}}}));
         QCOMPARE(flow.initializer.captureMode(), QString());
         QTRY_VERIFY(document.isNull());
         QTRY_VERIFY((rival = X11TestSupport::startEscapeGrabbingClient()) != nullptr);
@@ -66,7 +80,7 @@ private slots:
     void leavingTheCountdownReleasesEscape()
     {
         CaptureFlowFixture flow;
-        installCountdownEscapeHotkey(&flow.lifecycle);
+        installCaptureEscapeHotkey(&flow.lifecycle);
         flow.initializer.startCapture(5, QStringLiteral("hotkey"));
         QVERIFY(moveTo(flow.lifecycle, CaptureLifecycle::Countdown));
         std::unique_ptr<QProcess> rival = X11TestSupport::startEscapeGrabbingClient();
@@ -81,7 +95,7 @@ private slots:
     void aLateActivationOfAnOlderCountdownDoesNothing()
     {
         CaptureFlowFixture flow;
-        installCountdownEscapeHotkey(&flow.lifecycle);
+        installCaptureEscapeHotkey(&flow.lifecycle);
         QObject first;
         QObject second;
         flow.lifecycle.begin(&first);

@@ -2,6 +2,7 @@
 #include "captureflowtestsupport.h"
 #include "platformfactory.h"
 #include "uitestsupport.h"
+#include "windowgeometry.h"
 #include "colourwindow.h"
 #include "managedclientwindow.h"
 #include "otherclientwindow.h"
@@ -11,6 +12,7 @@
 #include "x11/xcbconnection.h"
 
 #include <QElapsedTimer>
+#include <QMutex>
 #include <QPainter>
 #include <QPointer>
 #include <QProcess>
@@ -21,7 +23,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -175,9 +179,9 @@ bool near(QRgb seen, QRgb wanted, int tolerance)
         && std::abs(qBlue(seen) - qBlue(wanted)) <= tolerance;
 }
 
-// Empty when the screen shows the pattern desktop; else how much of it does. The overlay's own hints
-// and cursor may cover a few samples.
-QString desktopShown(const QImage& screen)
+// Empty when the screen shows the desktop (the pattern unless told otherwise); else how much of it
+// does. The overlay's own hints and cursor may cover a few samples.
+QString desktopShown(const QImage& screen, QRgb (*desktop)(int x, int y) = pattern)
 {
     if (screen.isNull())
         return QStringLiteral("no screenshot");
@@ -187,16 +191,92 @@ QString desktopShown(const QImage& screen)
     for (int y = 7; y < screen.height(); y += 61) {
         for (int x = 11; x < screen.width(); x += 53) {
             ++samples;
-            if (near(screen.pixel(x, y), pattern(x, y), 8))
+            if (near(screen.pixel(x, y), desktop(x, y), 8))
                 ++matching;
             else if (first.isEmpty())
-                first = QStringLiteral("%1,%2 is %3, not %4").arg(x).arg(y).arg(screen.pixel(x, y), 0, 16).arg(pattern(x, y), 0, 16);
+                first = QStringLiteral("%1,%2 is %3, not %4").arg(x).arg(y).arg(screen.pixel(x, y), 0, 16).arg(desktop(x, y), 0, 16);
         }
     }
     if (matching >= samples * 95 / 100)
         return {};
     return QStringLiteral("%1 of %2 samples show the desktop; first other: %3").arg(matching).arg(samples).arg(first);
 }
+
+// Reads the root window every few milliseconds on a connection of its own, a grid of samples of the
+// pattern desktop as desktopShown() takes them, and keeps a line for every read in which less of it
+// shows than the overlay's hints and cursor may cover.
+class RootWatcher : public QThread
+{
+public:
+    RootWatcher() { start(); }
+    ~RootWatcher() override { stop(); }
+
+    void stop()
+    {
+        m_stop = true;
+        wait();
+    }
+
+    int reads() const { return m_reads; }
+
+    QStringList others() const
+    {
+        QMutexLocker locker(&m_mutex);
+        return m_others;
+    }
+
+protected:
+    void run() override
+    {
+        XcbConnection connection;
+        if (!connection.isValid())
+            return;
+        xcb_connection_t* c = connection.get();
+        const int width = connection.screen()->width_in_pixels;
+        const int height = connection.screen()->height_in_pixels;
+        QList<int> rows;
+        for (int y = 7; y < height; y += 61)
+            rows.append(y);
+        QElapsedTimer clock;
+        clock.start();
+        while (!m_stop) {
+            QList<xcb_get_image_cookie_t> cookies;
+            for (const int y : std::as_const(rows))
+                cookies.append(xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, connection.root(), 0, int16_t(y),
+                                             uint16_t(width), 1, ~0u));
+            int samples = 0;
+            int matching = 0;
+            QRgb first = 0;
+            for (qsizetype i = 0; i < rows.size(); ++i) {
+                const XcbReply<xcb_get_image_reply_t> row(xcb_get_image_reply(c, cookies[i], nullptr));
+                if (!row || xcb_get_image_data_length(row.get()) < width * 4)
+                    continue;
+                const auto* pixels = reinterpret_cast<const quint32*>(xcb_get_image_data(row.get()));
+                for (int x = 11; x < width; x += 53) {
+                    ++samples;
+                    const QRgb seen = 0xff000000u | pixels[x];
+                    if (near(seen, pattern(x, rows[i]), 8))
+                        ++matching;
+                    else if (first == 0)
+                        first = seen;
+                }
+            }
+            ++m_reads;
+            if (matching < samples * 95 / 100) {
+                QMutexLocker locker(&m_mutex);
+                m_others.append(QStringLiteral("at %1 ms %2 of %3 samples show the desktop, one other is %4")
+                                    .arg(clock.elapsed()).arg(matching).arg(samples).arg(first, 0, 16));
+            }
+            QThread::msleep(3);
+        }
+    }
+
+private:
+    std::atomic_bool m_stop{false};
+    std::atomic_int m_reads{0};
+    mutable QMutex m_mutex;
+    QStringList m_others;
+};
 
 // The top-level window a click at the pointer would reach, as xdotool finds it.
 quint32 windowUnderPointer()
@@ -295,6 +375,17 @@ void wireDocumentsToTheOverlay(CaptureFlowFixture& flow)
     QObject::connect(&flow.documents.documents, &DocumentManager::documentCreated, &flow.documents.documents,
                      [provider](Document* created) { created->captureModel()->setImageProvider(provider); },
                      Qt::DirectConnection);
+}
+
+// A region capture shown until its frame is on the screen, then cancelled and hidden again.
+void showOnceAndCancel(CaptureFlowFixture& flow)
+{
+    flow.initializer.startCapture(0, QStringLiteral("hotkey"));
+    QVERIFY(flow.owner());
+    QTRY_VERIFY_WITH_TIMEOUT(flow.owner()->captureModel()->framesReady(), 10000);
+    QVERIFY(waitForFrameOnScreen(flow.overlay()));
+    flow.lifecycle.cancel();
+    QTRY_VERIFY(!flow.overlay()->isVisible());
 }
 
 // Every phase the lifecycle passes through from now on.
@@ -419,12 +510,9 @@ private slots:
         const auto cancel = qScopeGuard([&flow] { flow.lifecycle.cancel(); });
         const bool compositing = flow.facade.isCompositingActive();
         if (laterShow) {
-            flow.initializer.startCapture(0, QStringLiteral("hotkey"));
-            QVERIFY(flow.owner());
-            QTRY_VERIFY_WITH_TIMEOUT(flow.owner()->captureModel()->framesReady(), 10000);
-            QVERIFY(waitForFrameOnScreen(flow.overlay()));
-            flow.lifecycle.cancel();
-            QTRY_VERIFY(!flow.overlay()->isVisible());
+            showOnceAndCancel(flow);
+            if (QTest::currentTestFailed())
+                return;
             // Half a second after the hide it is mapped again, unseen.
             QTest::qWait(1000);
             QCOMPARE(windowIsViewable(flow.overlay()), !compositing);
@@ -468,6 +556,90 @@ private slots:
         if (opened)
             QVERIFY(near(screen.pixel(between.center()), qRgb(255, 255, 255), 8));
         QCOMPARE(windowUnderPointer(), quint32(flow.overlay()->winId()));
+    }
+
+    // Read every few milliseconds through a show, the screen shows the desktop until the overlay's first
+    // frame, which shows it too: no black, nothing the overlay drew before, not even on a desktop that has
+    // changed since (plain at the rehearsal and at the show before, where no compositing manager runs).
+    void aShowPutsNothingElseOnTheScreen_data()
+    {
+        QTest::addColumn<bool>("laterShow");
+        QTest::newRow("the first show, after the rehearsal") << false;
+        QTest::newRow("a later show") << true;
+    }
+
+    void aShowPutsNothingElseOnTheScreen()
+    {
+        QFETCH(bool, laterShow);
+        CaptureFlowFixture flow(PlatformFactory::createCaptureEngine().release());
+        wireDocumentsToTheOverlay(flow);
+        const auto cancel = qScopeGuard([&flow] { flow.lifecycle.cancel(); });
+        // The compositing manager leaves the hidden overlay unmapped, and would be slow to show a new
+        // wallpaper.
+        if (!flow.facade.isCompositingActive())
+            m_desktop->paint(true);
+        // As the program starts: the overlay renders once unseen, then stays mapped unseen while hidden.
+        auto* rehearsal = flow.overlay()->findChild<QObject*>(QStringLiteral("renderRehearsal"));
+        QVERIFY(rehearsal);
+        WindowGeometry::instance()->coverScreen(flow.overlay(), 0);
+        QVERIFY(QMetaObject::invokeMethod(rehearsal, "rehearse"));
+        QTRY_VERIFY_WITH_TIMEOUT(!rehearsal->property("rehearsing").toBool(), 10000);
+        if (laterShow) {
+            showOnceAndCancel(flow);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        // Half a second after a hide the overlay is mapped again, unseen.
+        QTest::qWait(1000);
+        m_desktop->paint(false);
+        const QString before = desktopShown(rootScreenshot());
+        QVERIFY2(before.isEmpty(), qPrintable(before));
+
+        // Qt takes the overlay for unmapped while it is hidden, so it shows it without complaint.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("internal error")));
+        RootWatcher watcher;
+        QTRY_VERIFY(watcher.reads() > 0);
+        flow.initializer.startCapture(0, QStringLiteral("hotkey"));
+        QVERIFY(flow.owner());
+        QTRY_VERIFY_WITH_TIMEOUT(flow.owner()->captureModel()->framesReady(), 10000);
+        QTRY_VERIFY(flow.overlay()->isExposed());
+        QVERIFY(waitForFrameOnScreen(flow.overlay()));
+        QTest::qWait(300);
+        watcher.stop();
+        QVERIFY(watcher.reads() > 20);
+        QVERIFY2(watcher.others().isEmpty(), qPrintable(watcher.others().join(QLatin1Char('\n'))));
+    }
+
+    // A desktop of one colour set on the root window alone, with no wallpaper pixmap named on it, as
+    // xsetroot and several window managers set it: the overlay shows that colour while aiming, as a grab
+    // of the root window sees it, not black.
+    void aimingShowsAPlainRootBackground()
+    {
+        if (qEnvironmentVariableIsSet("KESTRELIO_TEST_COMPOSITOR"))
+            QSKIP("The compositing manager paints a grey of its own where no wallpaper pixmap is named");
+        QVERIFY(X11TestSupport::commandOutput(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("-remove"),
+                                                                       QStringLiteral("_XROOTPMAP_ID")}).isEmpty());
+        QCOMPARE(QProcess::execute(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), QStringLiteral("#3366cc")}), 0);
+        CaptureFlowFixture flow(PlatformFactory::createCaptureEngine().release());
+        wireDocumentsToTheOverlay(flow);
+        const auto cancel = qScopeGuard([&flow] { flow.lifecycle.cancel(); });
+        const auto plain = [](int, int) { return qRgb(0x33, 0x66, 0xcc); };
+        const QString before = desktopShown(rootScreenshot(), plain);
+        QVERIFY2(before.isEmpty(), qPrintable(before));
+        for (int show = 0; show < 2; ++show) {
+            flow.initializer.startCapture(0, QStringLiteral("hotkey"));
+            QVERIFY(flow.owner());
+            QTRY_VERIFY_WITH_TIMEOUT(flow.owner()->captureModel()->framesReady(), 10000);
+            QTRY_VERIFY(flow.overlay()->isExposed());
+            // Later frames of the backdrop come from grabs made with the overlay up.
+            QTest::qWait(500);
+            QVERIFY(waitForFrameOnScreen(flow.overlay()));
+            const QString aiming = desktopShown(rootScreenshot(), plain);
+            QVERIFY2(aiming.isEmpty(), qPrintable(QStringLiteral("show %1: %2").arg(show + 1).arg(aiming)));
+            flow.lifecycle.cancel();
+            QTRY_VERIFY(!flow.overlay()->isVisible());
+            QTest::qWait(1000);
+        }
     }
 
     // While the overlay lets the pointer through (a countdown, a scrolling capture), what lies beneath it

@@ -7,6 +7,7 @@
 #include "logger.h"
 #include "scrollpreviewimageprovider.h"
 #include "scrollsession.h"
+#include "terminalpage.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -337,16 +338,21 @@ private slots:
 
     void stitchesTheScrolledPage_data()
     {
+        QTest::addColumn<bool>("terminal");
         QTest::addColumn<Tops>("tops");
-        QTest::newRow("small steps") << Tops{0, 30, 60, 90, 120, 150, 180, 210, 240};
-        QTest::newRow("steps over half the window") << Tops{0, 170, 380, 560, 770};
-        QTest::newRow("mixed steps") << Tops{0, 1, 219, 300, 490, 500, 700};
+        QTest::newRow("small steps") << false << Tops{0, 30, 60, 90, 120, 150, 180, 210, 240};
+        QTest::newRow("steps over half the window") << false << Tops{0, 170, 380, 560, 770};
+        QTest::newRow("mixed steps") << false << Tops{0, 1, 219, 300, 490, 500, 700};
+        const int line = kTerminalLineHeight;
+        QTest::newRow("terminal by whole lines") << true << Tops{0, line, 2 * line, 3 * line, 10 * line, 20 * line};
+        QTest::newRow("terminal by parts of lines") << true << Tops{0, 7, 40, 100, 230, 411};
     }
 
     void stitchesTheScrolledPage()
     {
+        QFETCH(bool, terminal);
         QFETCH(Tops, tops);
-        const QImage page = tallPage(1200);
+        const QImage page = terminal ? terminalPage(kWidth, 1200) : tallPage(1200);
         SessionFixture fixture;
         fixture.start();
         QSignalSpy preview(&fixture.session, &ScrollSession::previewVersionChanged);
@@ -369,8 +375,8 @@ private slots:
         QTest::addColumn<Feedbacks>("feedbacks");
         QTest::addColumn<int>("rejected");
         using F = Feedback;
-        QTest::newRow("no scroll")
-            << Tops{0, 0, 0, 0, 0} << Feedbacks{F::Idle, F::Idle, F::NoNewContent, F::NoNewContent, F::ReachedEnd} << 0;
+        // Before the first scroll the page has no end to reach: the user has not scrolled yet.
+        QTest::newRow("no scroll") << Tops{0, 0, 0, 0, 0, 0, 0} << Feedbacks(7, F::Idle) << 0;
         QTest::newRow("end of the page")
             << Tops{0, 200, 400, 500, 500, 500, 500, 500}
             << Feedbacks{F::Idle, F::Capturing, F::Capturing, F::Capturing, F::Capturing, F::NoNewContent,
@@ -410,7 +416,7 @@ private slots:
     {
         QTest::addColumn<Results>("results");
         QTest::addColumn<Feedback>("current");
-        QTest::addColumn<bool>("hasContent");
+        QTest::addColumn<bool>("scrolled");
         QTest::addColumn<Feedback>("expected");
         using S = Stitcher;
         using F = Feedback;
@@ -418,7 +424,7 @@ private slots:
         QTest::newRow("size limit holds") << Results{S::Appended} << F::SizeLimit << true << F::SizeLimit;
         QTest::newRow("backward holds") << Results{S::NoScroll, S::NoScroll, S::NoScroll, S::NoScroll} << F::Backward
                                         << true << F::Backward;
-        QTest::newRow("no rows yet") << Results{S::NoScroll, S::NoScroll, S::NoScroll, S::NoScroll} << F::Capturing
+        QTest::newRow("nothing scrolled yet") << Results{S::NoScroll, S::NoScroll, S::NoScroll, S::NoScroll} << F::Capturing
                                      << false << F::Idle;
         QTest::newRow("limit result keeps current") << Results{S::NoScroll, S::NoScroll, S::SizeLimitReached}
                                                     << F::Capturing << true << F::Capturing;
@@ -431,12 +437,12 @@ private slots:
     {
         QFETCH(Results, results);
         QFETCH(Feedback, current);
-        QFETCH(bool, hasContent);
+        QFETCH(bool, scrolled);
         QFETCH(Feedback, expected);
         QList<ScrollSession::AttemptRecord> attempts;
         for (Stitcher::AppendResult result : results)
             attempts.append({result, 1.0});
-        QCOMPARE(ScrollSession::classifyFeedback(attempts, current, hasContent), expected);
+        QCOMPARE(ScrollSession::classifyFeedback(attempts, current, scrolled), expected);
     }
 
     void sizeLimitPausesTheCapture()

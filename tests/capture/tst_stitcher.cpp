@@ -1,4 +1,5 @@
 #include "stitcher.h"
+#include "terminalpage.h"
 
 #include <QPainter>
 #include <QRandomGenerator>
@@ -98,6 +99,9 @@ QImage periodicPage()
 
 QImage page(const QString& kind)
 {
+    // Twice as wide as the other pages, and as high.
+    if (kind == QLatin1String("terminal"))
+        return terminalPage(2 * kPageWidth, 1800);
     if (kind == QLatin1String("margins"))
         return marginsPage();
     if (kind == QLatin1String("gaps"))
@@ -276,6 +280,11 @@ private slots:
         QTest::newRow("periodic by 100") << "periodic" << 100 << 1 << 200;
         QTest::newRow("dense sampling every 16th column") << "dense" << 230 << 1 << 20;
         QTest::newRow("margins sampling every 7th column") << "margins" << 150 << 1 << 45;
+        QTest::newRow("terminal by a line") << "terminal" << kTerminalLineHeight << 1 << 200;
+        QTest::newRow("terminal by ten lines") << "terminal" << 10 * kTerminalLineHeight << 1 << 200;
+        QTest::newRow("terminal by 7 rows") << "terminal" << 7 << 1 << 200;
+        QTest::newRow("terminal by 100 rows") << "terminal" << 100 << 1 << 200;
+        QTest::newRow("terminal by 230 rows") << "terminal" << 230 << 1 << 200;
     }
 
     void stitchesScrolledPage()
@@ -321,7 +330,7 @@ private slots:
         const int n = Stitcher::NoScroll;
         const int m = Stitcher::NoMatch;
         const int end = 1800 - kWindowHeight;
-        for (const QString kind : {"dense", "margins", "gaps"}) {
+        for (const QString kind : {"dense", "margins", "gaps", "terminal"}) {
             const QByteArray prefix = kind.toLatin1() + ": ";
             QTest::newRow(prefix + "still window") << kind << 1 << QList<int>{0, 100, 100, 100, 100}
                                                    << Results{s, a, n, n, n};
@@ -366,7 +375,7 @@ private slots:
             reached = std::max(reached, top);
         }
         QCOMPARE(names(actual), names(results));
-        const QImage expected = source.copy(0, positions.first(), kPageWidth, reached - positions.first() + kWindowHeight);
+        const QImage expected = source.copy(0, positions.first(), source.width(), reached - positions.first() + kWindowHeight);
         QCOMPARE(stitcher.stitched().height(), expected.height());
         QCOMPARE(firstDifference(stitcher.stitched(), expected), -1);
     }

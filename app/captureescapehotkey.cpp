@@ -1,4 +1,4 @@
-#include "countdownescapehotkey.h"
+#include "captureescapehotkey.h"
 
 #include "capturelifecycle.h"
 #include "globalhotkey.h"
@@ -9,7 +9,7 @@
 
 namespace {
 
-struct CountdownEscapeState
+struct CaptureEscapeState
 {
     CaptureLifecycle* lifecycle = nullptr;
     QPointer<GlobalHotkey> hotkey;
@@ -22,10 +22,16 @@ void dropHotkey(GlobalHotkey* hotkey)
     hotkey->deleteLater();
 }
 
-void syncCountdownEscapeHotkey(const std::shared_ptr<CountdownEscapeState>& state)
+// The phases in which the overlay lets the pointer through and has no keyboard focus.
+bool escapeWanted(const CaptureLifecycle* lifecycle)
+{
+    return lifecycle->phase() == CaptureLifecycle::Countdown || lifecycle->phase() == CaptureLifecycle::Scrolling;
+}
+
+void syncCaptureEscapeHotkey(const std::shared_ptr<CaptureEscapeState>& state)
 {
     CaptureLifecycle* lifecycle = state->lifecycle;
-    const bool wanted = lifecycle->owner() && lifecycle->phase() == CaptureLifecycle::Countdown;
+    const bool wanted = lifecycle->owner() && escapeWanted(lifecycle);
     if (state->hotkey) {
         if (wanted && state->registeredGeneration == lifecycle->generation())
             return;
@@ -38,7 +44,7 @@ void syncCountdownEscapeHotkey(const std::shared_ptr<CountdownEscapeState>& stat
     auto* hotkey = new GlobalHotkey(QKeySequence(Qt::Key_Escape), false, lifecycle);
     state->hotkey = hotkey;
     QObject::connect(hotkey, &GlobalHotkey::activated, lifecycle, [lifecycle, generation = state->registeredGeneration] {
-        if (lifecycle->accepts(generation) && lifecycle->phase() == CaptureLifecycle::Countdown)
+        if (lifecycle->accepts(generation) && escapeWanted(lifecycle))
             lifecycle->cancel();
     });
     QObject::connect(lifecycle->owner(), &QObject::destroyed, hotkey, [hotkey] { dropHotkey(hotkey); });
@@ -47,10 +53,10 @@ void syncCountdownEscapeHotkey(const std::shared_ptr<CountdownEscapeState>& stat
 
 }
 
-void installCountdownEscapeHotkey(CaptureLifecycle* lifecycle)
+void installCaptureEscapeHotkey(CaptureLifecycle* lifecycle)
 {
-    auto state = std::make_shared<CountdownEscapeState>();
+    auto state = std::make_shared<CaptureEscapeState>();
     state->lifecycle = lifecycle;
-    syncCountdownEscapeHotkey(state);
-    QObject::connect(lifecycle, &CaptureLifecycle::changed, lifecycle, [state] { syncCountdownEscapeHotkey(state); });
+    syncCaptureEscapeHotkey(state);
+    QObject::connect(lifecycle, &CaptureLifecycle::changed, lifecycle, [state] { syncCaptureEscapeHotkey(state); });
 }
