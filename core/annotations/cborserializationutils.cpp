@@ -44,8 +44,9 @@ QCborMap CborSerializationUtils::serializeRect(const QRect& rect)
 // Fields are clamped to +-2^30, so that QRect's edge arithmetic (x + width - 1) cannot overflow.
 QRect CborSerializationUtils::deserializeRect(const QCborMap& map)
 {
+    // Below 2^30 on either side, an edge plus an extent (QRect keeps x + width - 1) stays an int.
     const auto field = [&map](QLatin1String key) {
-        constexpr int kLimit = 1 << 30;
+        constexpr int kLimit = (1 << 30) - 1;
         return std::clamp(readInt(map.value(key)).value_or(0), -kLimit, kLimit);
     };
     return QRect(field(QLatin1String("x")), field(QLatin1String("y")), field(QLatin1String("width")),
