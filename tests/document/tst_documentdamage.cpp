@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QCborArray>
+#include <QCborStreamWriter>
 #include <QCborValue>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -18,7 +19,9 @@
 #include <QImage>
 #include <QPixmap>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -27,6 +30,7 @@
 #include <algorithm>
 #include <ctime>
 #include <memory>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -109,6 +113,40 @@ bool corruptStoredEntry(const QString& path, const QByteArray& data)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
+// The section with every key written twice, first with null: a reader that takes the first of two
+// sees none of the content.
+QByteArray withRepeatedKeys(const QByteArray& section)
+{
+    const QCborMap map = QCborValue::fromCbor(section).toMap();
+    QByteArray bytes;
+    QCborStreamWriter writer(&bytes);
+    writer.startMap(map.size() * 2);
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        it.key().toCbor(writer);
+        writer.append(nullptr);
+        it.key().toCbor(writer);
+        QCborValue(it.value()).toCbor(writer);
+    }
+    writer.endMap();
+    return bytes;
+}
+
+// The section with one field of the wrong type: the frame list a map, the first asset's id a number.
+QByteArray withRetypedField(const QByteArray& section)
+{
+    QCborMap map = QCborValue::fromCbor(section).toMap();
+    if (map.contains(QStringLiteral("frameData")))
+        map.insert(QStringLiteral("frameData"), QCborMap{{QStringLiteral("0"), map.value(QStringLiteral("frameData"))}});
+    if (map.contains(QStringLiteral("assets"))) {
+        QCborArray assets = map.value(QStringLiteral("assets")).toArray();
+        QCborMap first = assets.at(0).toMap();
+        first.insert(QStringLiteral("assetId"), 7);
+        assets[0] = first;
+        map.insert(QStringLiteral("assets"), assets);
+    }
+    return cbor(map);
+}
+
 QCborMap manifest()
 {
     QCborMap version;
@@ -167,7 +205,7 @@ private slots:
         const QString annotations = QStringLiteral("Some annotations in this file are damaged and were not loaded");
         const QString assets = QStringLiteral("Some images in this file are damaged and were not loaded");
         const QString unreadable = QStringLiteral("Failed to read manifest from archive");
-        for (const char* damage : {"bad crc", "truncated", "garbage", "over cap"}) {
+        for (const char* damage : {"bad crc", "truncated", "garbage", "over cap", "repeated keys"}) {
             const bool readFails = qstrcmp(damage, "bad crc") == 0 || qstrcmp(damage, "over cap") == 0;
             QTest::addRow("manifest, %s", damage)
                 << "manifest.cbor" << damage << false << (readFails ? unreadable : kInvalidManifest);
@@ -180,6 +218,13 @@ private slots:
         QTest::addRow("first frame file, bad crc") << "frames/0.png" << "bad crc" << true
                                                    << "Some frames of the capture in this file are damaged and were not loaded";
         QTest::addRow("asset file, bad crc") << "assets/" << "bad crc" << true << assets;
+        // What the loader cannot take whole is damage too, or the next save would drop it.
+        QTest::addRow("frame list not a list") << "frames/metadata.cbor" << "retyped" << true << capture;
+        QTest::addRow("asset id not text") << "assets.cbor" << "retyped" << true << assets;
+        QTest::addRow("frame metadata missing") << "frames/metadata.cbor" << "removed" << true << capture;
+        QTest::addRow("asset table missing") << "assets.cbor" << "removed" << true << assets;
+        QTest::addRow("first frame file missing") << "frames/0.png" << "removed" << true
+                                                  << "Missing frame files: 1 of 2";
     }
 
     void damagedSection()
@@ -201,6 +246,12 @@ private slots:
             target->second = QByteArray("\xff\xfe\x00 not a section at all", 25);
         else if (damage == QLatin1String("over cap"))
             target->second = cbor(QCborMap{{QStringLiteral("padding"), QByteArray(65 << 20, '\0')}});
+        else if (damage == QLatin1String("repeated keys"))
+            target->second = withRepeatedKeys(original);
+        else if (damage == QLatin1String("retyped"))
+            target->second = withRetypedField(original);
+        else if (damage == QLatin1String("removed"))
+            entries.erase(target);
 
         const QString path = m_dir.filePath(QStringLiteral("damaged.kescapture"));
         QVERIFY(writeArchive(path, entries, damage == QLatin1String("bad crc") ? name : QString()));
@@ -235,6 +286,74 @@ private slots:
         QCOMPARE(savedSpy.size(), framesLost ? 0 : 1);
         QCOMPARE(document.isReadProtected(), framesLost);
         QCOMPARE(fileBytes(path), before);
+    }
+
+    // A stored frame index outside the frames is taken as the nearest frame: every user of the index
+    // (the frame palette among them) meets a frame that is there.
+    void frameIndexOutsideTheFramesIsClamped_data()
+    {
+        QTest::addColumn<QCborValue>("stored");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("in range") << QCborValue(1) << 1;
+        QTest::newRow("frame count") << QCborValue(2) << 1;
+        QTest::newRow("a billion") << QCborValue(1.0e9) << 1;
+        QTest::newRow("INT_MAX") << QCborValue(INT_MAX) << 1;
+        QTest::newRow("past int") << QCborValue(qint64(1) << 40) << 1;
+        QTest::newRow("negative") << QCborValue(-1) << 0;
+    }
+
+    void frameIndexOutsideTheFramesIsClamped()
+    {
+        QFETCH(QCborValue, stored);
+        QFETCH(int, expected);
+        Entries entries = savedEntries(m_dir.path());
+        for (auto& [name, bytes] : entries) {
+            if (name != QLatin1String("frames/metadata.cbor"))
+                continue;
+            QCborMap metadata = QCborValue::fromCbor(bytes).toMap();
+            metadata.insert(QStringLiteral("currentFrameIndex"), stored);
+            bytes = cbor(metadata);
+        }
+        const QString path = m_dir.filePath(QStringLiteral("index.kescapture"));
+        QVERIFY(writeArchive(path, entries));
+        Document document(new CaptureModel);
+        QVERIFY(load(document, path).loaded);
+        QVERIFY(!document.isReadProtected());
+        QCOMPARE(document.captureModel()->frameCount(), 2);
+        QCOMPARE(document.captureModel()->currentFrameIndex(), expected);
+    }
+
+    // Saves killed at random moments leave no temporary beside the document: the file stays without a
+    // name until the rename that replaces the document.
+    void killedSavesLeaveNoTemporary()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("killed.kescapture"));
+        // The frame folders the killed savers leave go with the test's own folder.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), folder.filePath(QStringLiteral("cache")));
+        QSet<QString> left;
+        for (int run = 0; run < 60; ++run) {
+            QProcess saver;
+            saver.setProcessEnvironment(environment);
+            saver.start(QStringLiteral(SAVE_LOOP_FIXTURE), {path});
+            QVERIFY(saver.waitForReadyRead(10000));
+            QTest::qSleep(QRandomGenerator::global()->bounded(60));
+            saver.kill();
+            QVERIFY(saver.waitForFinished(5000));
+            for (const QString& name : QDir(folder.path()).entryList({QStringLiteral("*.tmp.*")}, QDir::Files | QDir::Hidden))
+                left.insert(name);
+        }
+        // Only a kill between the two calls that name the file and rename it over the document leaves one;
+        // the next save into the folder removes it, as no save holds it.
+        QVERIFY2(left.size() <= 3, qPrintable(QStringList(left.cbegin(), left.cend()).join(u' ')));
+        Document document(new CaptureModel);
+        DocumentSerializer serializer;
+        QVERIFY(serializer.saveDocument(serializer.createSaveSnapshot(&document, QImage()),
+                                        folder.filePath(QStringLiteral("other.kescapture"))));
+        QCOMPARE(QDir(folder.path()).entryList({QStringLiteral("*.tmp.*")}, QDir::Files | QDir::Hidden), QStringList());
+        Document reopened(new CaptureModel);
+        QVERIFY(load(reopened, path).loaded);
     }
 
     // The user's confirmation lifts the protection, and the file is replaced.
@@ -432,8 +551,8 @@ private slots:
         QCOMPARE(int(info.st_mode & 07777), mode);
     }
 
-    // Temporaries of interrupted saves older than a day go with the next save into their folder;
-    // newer ones may belong to a save still running, and other files are never touched.
+    // Temporaries of killed saves go with the next save into their folder, however recent; one a save
+    // still holds stays, and other files are never touched.
     void staleTemporariesAreRemoved()
     {
         const QString folder = m_dir.filePath(QStringLiteral("stale"));
@@ -447,9 +566,13 @@ private slots:
                                      QFileDevice::FileModificationTime));
         };
         touch(QStringLiteral("old.kescapture.tmp.Ab12Cd"), 30);
-        touch(QStringLiteral("recent.kescapture.tmp.Ef34Gh"), 2);
+        touch(QStringLiteral("recent.kescapture.tmp.Ef34Gh"), 0);
+        touch(QStringLiteral("running.kescapture.tmp.Mn78Op"), 0);
         touch(QStringLiteral("notes.txt.tmp.Ij56Kl"), 30);
         touch(QStringLiteral("keep.kescapture"), 30);
+        QFile running(folder + QStringLiteral("/running.kescapture.tmp.Mn78Op"));
+        QVERIFY(running.open(QIODevice::ReadOnly));
+        QCOMPARE(::flock(running.handle(), LOCK_EX | LOCK_NB), 0);
         Document document(new CaptureModel);
         DocumentSerializer serializer;
         QVERIFY(serializer.saveDocument(serializer.createSaveSnapshot(&document, QImage()),
@@ -457,7 +580,7 @@ private slots:
         QStringList left = QDir(folder).entryList(QDir::Files);
         left.sort();
         QCOMPARE(left, QStringList({"keep.kescapture", "new.kescapture", "notes.txt.tmp.Ij56Kl",
-                                    "recent.kescapture.tmp.Ef34Gh"}));
+                                    "running.kescapture.tmp.Mn78Op"}));
     }
 
     // Frame folders of processes that are gone are swept; this process's own and foreign folders stay.
