@@ -4,12 +4,12 @@
 #include "capturestorage.h"
 #include "document.h"
 #include "documentserializer.h"
+#include "documenttestsupport.h"
 #include "logger.h"
 #include "ziparchive.h"
 
 #include <QBuffer>
 #include <QCborArray>
-#include <QCborStreamWriter>
 #include <QCborValue>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -17,7 +17,6 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QImage>
-#include <QPixmap>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QScopeGuard>
@@ -36,7 +35,7 @@
 
 namespace {
 
-using Entries = QList<QPair<QString, QByteArray>>;
+using namespace DocumentTestSupport;
 
 // The CPU time this thread has used: unlike the wall clock, other work on a loaded machine does not
 // stretch it.
@@ -58,49 +57,6 @@ QByteArray fileBytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// A saved document with two frames, two annotations and one asset, as its archive entries.
-Entries savedEntries(const QString& folder)
-{
-    auto* capture = new CaptureModel;
-    capture->fromCbor(captureMetadataMap({QSize(64, 48), QSize(64, 48)}, QRect(0, 0, 64, 48), 1.0));
-    const QString frames = capture->ensureTempFramesDir();
-    for (int index = 0; index < 2; ++index) {
-        QImage frame(64, 48, QImage::Format_ARGB32);
-        frame.fill(index == 0 ? Qt::red : Qt::blue);
-        frame.save(frames + QStringLiteral("/%1.png").arg(index));
-    }
-    Document document(capture);
-    document.addAnnotation(QStringLiteral("rectangle"), {});
-    document.addAnnotation(QStringLiteral("counter"), {});
-    QPixmap asset(16, 16);
-    asset.fill(Qt::green);
-    document.assetManager()->importPixmap(asset, QStringLiteral("PNG"));
-
-    const QString path = folder + QStringLiteral("/source.kescapture");
-    DocumentSerializer serializer;
-    if (!serializer.saveDocument(serializer.createSaveSnapshot(&document, QImage()), path))
-        return {};
-    ZipArchive reader;
-    Entries entries;
-    if (!reader.openForReading(path))
-        return {};
-    for (const QString& name : reader.entryNames())
-        entries.append({name, reader.readEntry(name)});
-    return entries;
-}
-
-bool writeArchive(const QString& path, const Entries& entries, const QString& storedName = QString())
-{
-    ZipArchive archive;
-    if (!archive.openForWriting(path))
-        return false;
-    for (const auto& [name, data] : entries) {
-        if (!archive.addEntry(name, data, name != storedName))
-            return false;
-    }
-    return archive.close();
-}
-
 // Flips one byte inside the stored data of an entry, leaving its recorded CRC as it was.
 bool corruptStoredEntry(const QString& path, const QByteArray& data)
 {
@@ -111,40 +67,6 @@ bool corruptStoredEntry(const QString& path, const QByteArray& data)
     bytes[offset + data.size() / 2] = char(bytes[offset + data.size() / 2] ^ 0x5a);
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-// The section with every key written twice, first with null: a reader that takes the first of two
-// sees none of the content.
-QByteArray withRepeatedKeys(const QByteArray& section)
-{
-    const QCborMap map = QCborValue::fromCbor(section).toMap();
-    QByteArray bytes;
-    QCborStreamWriter writer(&bytes);
-    writer.startMap(map.size() * 2);
-    for (auto it = map.cbegin(); it != map.cend(); ++it) {
-        it.key().toCbor(writer);
-        writer.append(nullptr);
-        it.key().toCbor(writer);
-        QCborValue(it.value()).toCbor(writer);
-    }
-    writer.endMap();
-    return bytes;
-}
-
-// The section with one field of the wrong type: the frame list a map, the first asset's id a number.
-QByteArray withRetypedField(const QByteArray& section)
-{
-    QCborMap map = QCborValue::fromCbor(section).toMap();
-    if (map.contains(QStringLiteral("frameData")))
-        map.insert(QStringLiteral("frameData"), QCborMap{{QStringLiteral("0"), map.value(QStringLiteral("frameData"))}});
-    if (map.contains(QStringLiteral("assets"))) {
-        QCborArray assets = map.value(QStringLiteral("assets")).toArray();
-        QCborMap first = assets.at(0).toMap();
-        first.insert(QStringLiteral("assetId"), 7);
-        assets[0] = first;
-        map.insert(QStringLiteral("assets"), assets);
-    }
-    return cbor(map);
 }
 
 QCborMap manifest()
