@@ -245,8 +245,8 @@ private slots:
         QCOMPARE(document.captureModel()->currentFrameIndex(), expected);
     }
 
-    // Saves killed at random moments leave no temporary beside the document: the file stays without a
-    // name until the rename that replaces the document.
+    // Saves killed at random moments leave no temporary beside the document: the file gets its name only
+    // just before the rename that replaces the document, and the next save removes one a kill left there.
     void killedSavesLeaveNoTemporary()
     {
         QTemporaryDir folder;
@@ -266,8 +266,7 @@ private slots:
             for (const QString& name : QDir(folder.path()).entryList({QStringLiteral("*.tmp.*")}, QDir::Files | QDir::Hidden))
                 left.insert(name);
         }
-        // Only a kill between the two calls that name the file and rename it over the document leaves one;
-        // the next save into the folder removes it, as no save holds it.
+        // Only a kill between the two calls that name the file and rename it leaves one, as no save holds it.
         QVERIFY2(left.size() <= 3, qPrintable(QStringList(left.cbegin(), left.cend()).join(u' ')));
         Document document(new CaptureModel);
         DocumentSerializer serializer;
