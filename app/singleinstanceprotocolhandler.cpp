@@ -1,6 +1,7 @@
 #include "singleinstanceprotocolhandler.h"
 
 #include "desktopregistration.h"
+#include "localrequestserver.h"
 #include "logger.h"
 #include "supportedfiles.h"
 
@@ -24,6 +25,28 @@ const QString kCategory = QStringLiteral("Protocol");
 bool isDocumentOrImage(const QString& path)
 {
     return SupportedFiles::isDocumentPath(path) || SupportedFiles::isSupportedImagePath(path);
+}
+
+// Text from another process as one log line can show it: quoted, with backslashes, quotes and control
+// characters escaped, so a newline in it cannot start a line of its own.
+QString quoted(const QString& text)
+{
+    QString escaped;
+    escaped.reserve(text.size() + 2);
+    escaped += QLatin1Char('"');
+    for (const QChar character : text) {
+        if (character == QLatin1Char('"') || character == QLatin1Char('\\'))
+            escaped += QLatin1Char('\\') + character;
+        else if (character == QLatin1Char('\n'))
+            escaped += QStringLiteral("\\n");
+        else if (character.category() == QChar::Other_Control || character.category() == QChar::Separator_Line
+                 || character.category() == QChar::Separator_Paragraph)
+            escaped += QStringLiteral("\\u%1").arg(character.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            escaped += character;
+    }
+    escaped += QLatin1Char('"');
+    return escaped;
 }
 
 // What one accepted connection has sent so far.
@@ -93,7 +116,7 @@ SingleInstanceProtocolHandler::Request SingleInstanceProtocolHandler::scanArgume
             request.filePath = QFileInfo(path).absoluteFilePath();
     }
     if (!request.filePath.isEmpty())
-        KLOG_DEBUG(kCategory, QStringLiteral("File path from argv: %1").arg(request.filePath));
+        KLOG_DEBUG(kCategory, QStringLiteral("File path from argv: %1").arg(quoted(request.filePath)));
     return request;
 }
 
@@ -115,8 +138,7 @@ void SingleInstanceProtocolHandler::listen()
 {
     // Nobody answered: a socket file left there belongs to an instance that has gone.
     QLocalServer::removeServer(m_serverName);
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    m_server = new LocalRequestServer(this);
     if (!m_server->listen(m_serverName)) {
         KLOG_WARN(kCategory, QStringLiteral("Server listen failed (%1), retrying after force remove")
                                  .arg(m_server->errorString()));
@@ -124,7 +146,8 @@ void SingleInstanceProtocolHandler::listen()
         if (!m_server->listen(m_serverName))
             KLOG_ERROR(kCategory, QStringLiteral("Server listen failed on retry: %1").arg(m_server->errorString()));
     }
-    connect(m_server, &QLocalServer::newConnection, this, &SingleInstanceProtocolHandler::handleIncomingConnection);
+    connect(m_server, &LocalRequestServer::connectionAccepted, this,
+            &SingleInstanceProtocolHandler::handleIncomingConnection);
 }
 
 void SingleInstanceProtocolHandler::registerWithDesktop()
@@ -152,17 +175,14 @@ bool SingleInstanceProtocolHandler::isAcceptedFile(const QString& path)
     if (path.isEmpty() || !isDocumentOrImage(path))
         return false;
     if (!SupportedFiles::isRegularFile(path)) {
-        KLOG_WARN(kCategory, QStringLiteral("Not an existing regular file, ignored: %1").arg(path));
+        KLOG_WARN(kCategory, QStringLiteral("Not an existing regular file, ignored: %1").arg(quoted(path)));
         return false;
     }
     return true;
 }
 
-void SingleInstanceProtocolHandler::handleIncomingConnection()
+void SingleInstanceProtocolHandler::handleIncomingConnection(QLocalSocket* socket)
 {
-    QLocalSocket* socket = m_server->nextPendingConnection();
-    if (socket == nullptr)
-        return;
     auto incoming = std::make_shared<Incoming>();
     // The request ends when the sender closes the connection; a long or slow one is dropped.
     const auto drop = [socket, incoming](const QString& reason) {
@@ -204,14 +224,14 @@ void SingleInstanceProtocolHandler::classifyMessage(const QString& text)
 {
     if (isDocumentOrImage(text)) {
         if (QFileInfo(text).isAbsolute() && isAcceptedFile(text)) {
-            KLOG_INFO(kCategory, QStringLiteral("Received file path via IPC: %1").arg(text));
+            KLOG_INFO(kCategory, QStringLiteral("Received file path via IPC: %1").arg(quoted(text)));
             deliverFile(text);
             return;
         }
         if (!QFileInfo(text).isAbsolute())
-            KLOG_WARN(kCategory, QStringLiteral("Not an absolute path, ignored: %1").arg(text));
+            KLOG_WARN(kCategory, QStringLiteral("Not an absolute path, ignored: %1").arg(quoted(text)));
     } else if (const ProtocolCommand command = parseUrl(text); !command.action.isEmpty()) {
-        KLOG_INFO(kCategory, QStringLiteral("Received URL via IPC: %1").arg(command.action));
+        KLOG_INFO(kCategory, QStringLiteral("Received URL via IPC: %1").arg(quoted(command.action)));
         deliverCommand(command);
         return;
     }
@@ -255,14 +275,14 @@ bool SingleInstanceProtocolHandler::eventFilter(QObject* watched, QEvent* event)
     if (!url.isEmpty() && url.scheme() == m_urlScheme) {
         const ProtocolCommand command = parseUrl(url.toString());
         if (!command.action.isEmpty()) {
-            KLOG_INFO(kCategory, QStringLiteral("Received URL via file open event: %1").arg(command.action));
+            KLOG_INFO(kCategory, QStringLiteral("Received URL via file open event: %1").arg(quoted(command.action)));
             deliverCommand(command);
             return true;
         }
     }
     const QString file = fileOpen->file();
     if (isAcceptedFile(file)) {
-        KLOG_INFO(kCategory, QStringLiteral("Received file open event: %1").arg(file));
+        KLOG_INFO(kCategory, QStringLiteral("Received file open event: %1").arg(quoted(file)));
         deliverFile(file);
         return true;
     }

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-class QLocalServer;
+class LocalRequestServer;
 class QLocalSocket;
 
 // Keeps the program a single instance. At construction it reads the command line for a URL of the
@@ -52,7 +52,7 @@ signals:
     void raiseRequested();
 
 private slots:
-    void handleIncomingConnection();
+    void handleIncomingConnection(QLocalSocket* socket);
 
 private:
     struct Request
@@ -74,7 +74,7 @@ private:
 
     QString m_serverName;
     QString m_urlScheme;
-    QLocalServer* m_server = nullptr;
+    LocalRequestServer* m_server = nullptr;
     bool m_primary = false;
     bool m_ready = false;
     QList<ProtocolCommand> m_pendingCommands;

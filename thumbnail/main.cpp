@@ -89,11 +89,12 @@ bool openDocument(const QString& path, QFile* file)
     return true;
 }
 
-// OUTPUT is the only file the program writes; a write that fails leaves nothing behind.
+// OUTPUT is the only file the program writes; a write that fails leaves nothing behind, and a link at
+// OUTPUT is refused, never written through.
 bool writeOutput(const QString& path, const QByteArray& bytes)
 {
     const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0666);
     if (fd < 0)
         return false;
     qsizetype done = 0;

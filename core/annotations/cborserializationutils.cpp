@@ -41,11 +41,12 @@ QCborMap CborSerializationUtils::serializeRect(const QRect& rect)
     return map;
 }
 
-// Fields are clamped to +-2^30, so that QRect's edge arithmetic (x + width - 1) cannot overflow.
+// Fields are clamped to below 2^30 on either side, so that QRect's edge arithmetic (x + width, then - 1)
+// cannot overflow.
 QRect CborSerializationUtils::deserializeRect(const QCborMap& map)
 {
     const auto field = [&map](QLatin1String key) {
-        constexpr int kLimit = 1 << 30;
+        constexpr int kLimit = (1 << 30) - 1;
         return std::clamp(readInt(map.value(key)).value_or(0), -kLimit, kLimit);
     };
     return QRect(field(QLatin1String("x")), field(QLatin1String("y")), field(QLatin1String("width")),

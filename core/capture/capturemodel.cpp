@@ -304,12 +304,14 @@ bool CaptureModel::fromCbor(const QCborMap& map)
 
     const QString id = CborSerializationUtils::readText(map.value(QStringLiteral("id")));
     m_captureId = id.isEmpty() ? QUuid::createUuid() : QUuid::fromString(id);
-    m_currentFrameIndex = int(CborSerializationUtils::readInteger(map.value(QStringLiteral("currentFrameIndex")), 0));
     m_timestamp = CborSerializationUtils::readInteger(map.value(QStringLiteral("timestamp")), 0);
     m_capturedScreenIndex = int(CborSerializationUtils::readInteger(map.value(QStringLiteral("capturedScreenIndex")), 0));
 
     if (map.contains(QStringLiteral("frameData")) && !readFrameList(map.value(QStringLiteral("frameData"))))
         return false;
+    // Every user of the index takes it as one of the frames: a stored one outside them is the last frame.
+    const qint64 storedIndex = CborSerializationUtils::readInteger(map.value(QStringLiteral("currentFrameIndex")), 0);
+    m_currentFrameIndex = int(std::clamp<qint64>(storedIndex, 0, qMax<qsizetype>(0, m_frames.size() - 1)));
 
     m_selectionMask = CborSerializationUtils::deserializeRect(map.value(QStringLiteral("selectionMask")).toMap());
     emit selectionMaskChanged();

@@ -464,7 +464,9 @@ bool AssetManager::fromCbor(const QCborMap& map)
     }
 
     QHash<QString, AssetInfo> assets;
-    const QCborArray entries = map.value(QStringLiteral("assets")).toArray();
+    const QCborValue table = map.value(QStringLiteral("assets"));
+    bool whole = table.isArray() || table.isUndefined();
+    const QCborArray entries = table.toArray();
     for (const QCborValue& value : entries) {
         const QCborMap entry = value.toMap();
         AssetInfo info;
@@ -473,12 +475,16 @@ bool AssetManager::fromCbor(const QCborMap& map)
         info.filePath = CborSerializationUtils::readText(entry.value(QStringLiteral("filePath")));
         info.size = QSize(CborSerializationUtils::readInt(entry.value(QStringLiteral("width"))).value_or(0),
                           CborSerializationUtils::readInt(entry.value(QStringLiteral("height"))).value_or(0));
-        if (info.assetId.isEmpty())
+        if (info.assetId.isEmpty()) {
+            KLOG_WARN(kCategory, QStringLiteral("Refusing an asset record without an id"));
+            whole = false;
             continue;
+        }
         // The name is later joined to a folder on disk: anything but a bare name could reach outside it.
         if (!isBareFileName(info.filePath)) {
             KLOG_WARN(kCategory, QStringLiteral("Refusing asset %1: stored file name is not a bare file name: %2")
                                      .arg(info.assetId, info.filePath));
+            whole = false;
             continue;
         }
         assets.insert(info.assetId, info);
@@ -489,7 +495,7 @@ bool AssetManager::fromCbor(const QCborMap& map)
         m_assets.swap(assets);
     }
     emit assetCountChanged();
-    return true;
+    return whole;
 }
 
 bool AssetManager::loadAssets(const QString& assetsDir)

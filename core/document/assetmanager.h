@@ -80,6 +80,7 @@ public:
     Q_INVOKABLE void clear();
 
     QCborMap toCbor() const;
+    // Takes every record it can; false when the table or one of its records could not be taken.
     bool fromCbor(const QCborMap& map);
     bool loadAssets(const QString& assetsDir);
     // Stored file name to the file's bytes, for every asset that has its image. The futures of

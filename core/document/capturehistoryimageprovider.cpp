@@ -1,13 +1,12 @@
 #include "capturehistoryimageprovider.h"
 
+#include "jpegthumbnaildecoder.h"
 #include "kescaptureformat.h"
 #include "logger.h"
 #include "normalizedabsolutepath.h"
 #include "ziparchive.h"
 
-#include <QBuffer>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QMutexLocker>
 #include <QUrl>
 
@@ -134,16 +133,15 @@ QImage CaptureHistoryImageProvider::readThumbnail(const QString& path, const QSi
     if (bytes.isEmpty())
         return {};
 
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "JPEG");
-    const QSize stored = reader.size();
-    if (isUsable(requestedSize) && stored.isValid()) {
-        const QSize target = fitted(stored, requestedSize);
-        if (stored.width() > target.width())
-            reader.setScaledSize(target);
-    }
-    return reader.read();
+    // Read as the thumbnailer reads it: a JPEG within the decoder's bounds, or nothing.
+    const QSize stored = JpegThumbnailDecoder::readSize(bytes);
+    if (!stored.isValid())
+        return {};
+    const QSize target = isUsable(requestedSize) ? fitted(stored, requestedSize) : stored;
+    const QImage image = JpegThumbnailDecoder::decode(bytes, target);
+    if (image.width() > target.width())
+        return image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image;
 }
 
 QImage CaptureHistoryImageProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize)

@@ -3,6 +3,7 @@
 #include "crossplatformmanager.h"
 #include "documentserializer.h"
 #include "filedisposal.h"
+#include "jpegthumbnaildecoder.h"
 #include "kescaptureformat.h"
 #include "logger.h"
 #include "normalizedabsolutepath.h"
@@ -10,7 +11,6 @@
 #include "settingsmanager.h"
 #include "ziparchive.h"
 
-#include <QBuffer>
 #include <QCborArray>
 #include <QCborValue>
 #include <QColorSpace>
@@ -21,7 +21,6 @@
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QImage>
-#include <QImageReader>
 #include <QLocale>
 #include <QPromise>
 #include <QTemporaryDir>
@@ -894,21 +893,20 @@ bool CaptureHistoryModel::extractMenuIcon(const QString& archivePath, const QStr
     if (!error->isEmpty())
         return false;
 
-    QByteArray thumbnail = archive.readEntry(KescaptureFormat::ThumbnailEntry);
+    const QByteArray thumbnail = archive.readEntry(KescaptureFormat::ThumbnailEntry);
     archive.close();
-    QBuffer buffer(&thumbnail);
-    if (!buffer.open(QIODevice::ReadOnly))
-        return false;
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
+    // Read as the thumbnailer reads it: a JPEG within the decoder's bounds, decoded in sRGB, or nothing.
+    const QSize size = JpegThumbnailDecoder::readSize(thumbnail);
     if (!size.isValid())
         return false;
-    if (size.width() > kMenuIconSide || size.height() > kMenuIconSide)
-        reader.setScaledSize(size.scaled(kMenuIconSide, kMenuIconSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
-    QImage image = reader.read();
+    const QSize icon = size.width() > kMenuIconSide || size.height() > kMenuIconSide
+                           ? size.scaled(kMenuIconSide, kMenuIconSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1))
+                           : size;
+    QImage image = JpegThumbnailDecoder::decode(thumbnail, icon);
     if (image.isNull())
         return false;
-    convertToSRgb(&image);
+    if (image.size() != icon)
+        image = image.scaled(icon, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return image.save(outPath, "JPEG", kJpegQuality);
 }
 

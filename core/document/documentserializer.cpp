@@ -38,6 +38,7 @@
 #include <cstdio>
 #include <utility>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,6 +47,11 @@ namespace {
 const QString kCategory = QStringLiteral("DocumentSerializer");
 const QString kSaveSource = QStringLiteral("saveDocument");
 const QString kLoadSource = QStringLiteral("loadDocument");
+
+// What the user is told of content a load could not take whole.
+const QString kCaptureDamage = QStringLiteral("The captured image in this file is damaged and was not loaded");
+const QString kFrameDamage = QStringLiteral("Some frames of the capture in this file are damaged and were not loaded");
+const QString kAssetDamage = QStringLiteral("Some images in this file are damaged and were not loaded");
 
 constexpr int kThumbnailMaxSide = 2048;
 constexpr int kThumbnailQuality = 85;
@@ -150,8 +156,29 @@ bool isBoundedCborItem(const QByteArray& bytes)
     return measureCborItem(bytes).bounded;
 }
 
+// A map that names one key twice has no one meaning: lookups see the first value, and a save writes
+// back only what they saw.
+bool hasRepeatedKeys(const QCborValue& value)
+{
+    if (value.isTag())
+        return hasRepeatedKeys(value.taggedValue());
+    if (value.isArray()) {
+        const QCborArray array = value.toArray();
+        return std::any_of(array.cbegin(), array.cend(), [](const QCborValue& item) { return hasRepeatedKeys(item); });
+    }
+    if (!value.isMap())
+        return false;
+    const QCborMap map = value.toMap();
+    QList<QCborValue> keys = map.keys();
+    std::sort(keys.begin(), keys.end());
+    if (std::adjacent_find(keys.cbegin(), keys.cend()) != keys.cend())
+        return true;
+    return std::any_of(map.cbegin(), map.cend(), [](const auto& entry) { return hasRepeatedKeys(entry.second); });
+}
+
 // One CBOR map from the start of the bytes; bytes after it are ignored. Bytes that are not one whole
-// map give false and an empty map, never the part decoded before an error.
+// map, or a map naming a key twice at any depth, give false and an empty map, never the part decoded
+// before an error.
 bool decodeMap(const QByteArray& bytes, QCborMap* map)
 {
     *map = QCborMap();
@@ -159,10 +186,42 @@ bool decodeMap(const QByteArray& bytes, QCborMap* map)
         return false;
     QCborParserError parseError;
     const QCborValue value = QCborValue::fromCbor(bytes, &parseError);
-    if (parseError.error != QCborError::NoError || !value.isMap())
+    if (parseError.error != QCborError::NoError || !value.isMap() || hasRepeatedKeys(value))
         return false;
     *map = value.toMap();
     return true;
+}
+
+// The frame records, when there are any, are a list of maps; anything else would load as no frames.
+bool isWholeFrameList(const QCborMap& metadata)
+{
+    const QCborValue frames = metadata.value(QStringLiteral("frameData"));
+    if (frames.isUndefined())
+        return true;
+    if (!frames.isArray())
+        return false;
+    const QCborArray array = frames.toArray();
+    return std::all_of(array.cbegin(), array.cend(), [](const QCborValue& frame) { return frame.isMap(); });
+}
+
+// Whether the archive has a file under the folder besides the section that describes the folder.
+bool holdsEntriesUnder(ZipArchive& archive, QLatin1StringView prefix)
+{
+    const QStringList names = archive.entryNames();
+    return std::any_of(names.cbegin(), names.cend(), [&prefix](const QString& name) {
+        return name.startsWith(prefix) && name != prefix && !name.endsWith(QLatin1String(".cbor"));
+    });
+}
+
+int missingFrameFiles(const CaptureModel* captureModel)
+{
+    int missing = 0;
+    for (int index = 0; index < captureModel->frameCount(); ++index) {
+        const QString path = captureModel->resolveFramePath(index);
+        if (path.isEmpty() || QFileInfo(path).size() == 0)
+            ++missing;
+    }
+    return missing;
 }
 
 // The names under which a frame's file can stand in the archive, in the order the capture looks.
@@ -630,6 +689,18 @@ void applyTargetPermissions(QFileDevice& file, const ReplacedFile& target)
     ::fchmod(file.handle(), mode >= 0 ? mode : 0644);
 }
 
+// A save holds a lock on its temporary from the moment the file is made until it is closed, so one that
+// nobody holds was left by a save that was killed. A file that cannot be opened counts as held.
+bool isHeldBySave(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return true;
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
+    ::close(fd);
+    return held;
+}
+
 // A link is saved through: the file it points at is replaced, the link stays.
 QString resolvedTarget(const QString& targetPath)
 {
@@ -808,8 +879,8 @@ bool DocumentSerializer::saveDocument(const DocumentSaveSnapshot& snapshot, cons
         return fail(QStringLiteral("Failed to create save directory"));
     }
 
-    // The archive is written, checked and synced through the handle that reserved the name; the name is
-    // used again only by the rename. Until then the file is removed on every way out.
+    // The archive is written, checked and synced through its handle; an anonymous temporary gets its
+    // name only just before the rename. Until then the file is removed on every way out.
     if (!snapshot.saveCache || snapshot.saveCache->markLookedThrough(folder))
         removeStaleTemporaries(folder);
     QTemporaryFile temporary(targetPath + QStringLiteral(".tmp.XXXXXX"));
@@ -818,6 +889,8 @@ bool DocumentSerializer::saveDocument(const DocumentSaveSnapshot& snapshot, cons
                                   .arg(targetPath, temporary.errorString()));
         return fail(QStringLiteral("Failed to create temporary archive"));
     }
+    // Held until the file is closed, by this process or its end: other saves leave the file alone.
+    ::flock(temporary.handle(), LOCK_EX | LOCK_NB);
     ReplacedFile replaced(targetPath);
     applyTargetPermissions(temporary, replaced);
 
@@ -1020,16 +1093,16 @@ QByteArray encodeThumbnailImage(const QImage& image)
 }
 
 // A save killed before its rename leaves "<document>.tmp.XXXXXX" beside the document where the file
-// system has no anonymous temporary files; nothing else ever removes them. Only a killed run leaves them,
-// so a save looks through its folder only the first time its cache names it.
+// system has no anonymous temporary files, or when it dies between naming the file and the rename; nothing
+// else ever removes them. Those no save holds go. Only a killed run leaves them, so a save looks through
+// its folder only the first time its cache names it.
 void DocumentSerializer::removeStaleTemporaries(const QString& folder)
 {
-    const QDateTime cutoff = QDateTime::currentDateTime().addDays(-1);
     const QFileInfoList candidates = QDir(folder).entryInfoList(
         {QStringLiteral("*") + KescaptureFormat::extension() + QStringLiteral(".tmp.??????")},
         QDir::Files | QDir::Hidden | QDir::NoSymLinks);
     for (const QFileInfo& candidate : candidates) {
-        if (candidate.lastModified() < cutoff && QFile::remove(candidate.absoluteFilePath()))
+        if (!isHeldBySave(candidate.absoluteFilePath()) && QFile::remove(candidate.absoluteFilePath()))
             KLOG_INFO(kCategory, QStringLiteral("Removed stale temporary archive: %1").arg(candidate.fileName()));
     }
 }
@@ -1090,8 +1163,12 @@ bool DocumentSerializer::loadDocument(Document* document, const QString& filePat
 
     if (CaptureModel* capture = document->captureModel()) {
         const Section metadata = readSection(archive, KescaptureFormat::FrameMetadataEntry);
-        if (metadata.state == SectionState::Damaged) {
-            reportDamage(QStringLiteral("The captured image in this file is damaged and was not loaded"));
+        // Frame files without the record that describes them are a capture the reader cannot take.
+        const bool unread = metadata.state == SectionState::Damaged || !isWholeFrameList(metadata.map)
+                            || (metadata.state == SectionState::Absent
+                                && holdsEntriesUnder(archive, KescaptureFormat::FramesPrefix));
+        if (unread) {
+            reportDamage(kCaptureDamage);
         } else if (!metadata.map.isEmpty()) {
             if (!loadCaptureData(archive, capture, metadata.map))
                 return false;
@@ -1253,7 +1330,7 @@ bool DocumentSerializer::extractFrameFiles(ZipArchive& archive, CaptureModel* ca
         if (archive.extractEntry(entryForFile.value(it.key()), folder + QLatin1Char('/') + it.key(), &status))
             ++extracted;
         else if (status == ZipArchive::ReadStatus::Damaged || status == ZipArchive::ReadStatus::TooLarge)
-            reportDamage(QStringLiteral("Some frames of the capture in this file are damaged and were not loaded"));
+            reportDamage(kFrameDamage);
     }
     archive.setReadLimits(ZipArchive::DefaultMaxEntrySize, kMaxArchiveReadSize);
     KLOG_INFO(kCategory, QStringLiteral("Extracted %1 frames to temp dir").arg(extracted));
@@ -1308,6 +1385,11 @@ bool DocumentSerializer::loadFrameImages(CaptureModel* captureModel)
     }
     if (frameImages.isEmpty()) {
         KLOG_WARN(kCategory, QStringLiteral("No frames found to load"));
+        // A save could write none of them: the user learns why now, and the file stays as it is. A frame
+        // found damaged has told them already.
+        const int count = captureModel->frameCount();
+        if (count > 0 && !m_loadDamage.contains(kFrameDamage))
+            reportDamage(QStringLiteral("Missing frame files: %1 of %2").arg(missingFrameFiles(captureModel)).arg(count));
         return true;
     }
     if (!captureModel->importFrames(frameImages))
@@ -1344,12 +1426,14 @@ bool DocumentSerializer::loadAssets(AssetManager* assetManager, const QCborMap& 
 void DocumentSerializer::loadAssetFiles(ZipArchive& archive, AssetManager* assetManager)
 {
     const Section table = readSection(archive, KescaptureFormat::AssetsEntry);
-    if (table.state == SectionState::Damaged)
-        reportDamage(QStringLiteral("Some images in this file are damaged and were not loaded"));
+    // Asset files without the table that names them would be dropped by the next save.
+    if (table.state == SectionState::Damaged
+        || (table.state == SectionState::Absent && holdsEntriesUnder(archive, KescaptureFormat::AssetsPrefix)))
+        reportDamage(kAssetDamage);
     if (table.state != SectionState::Loaded)
         return;
     if (!loadAssets(assetManager, table.map))
-        KLOG_WARN(kCategory, QStringLiteral("Failed to load asset metadata"));
+        reportDamage(kAssetDamage);
     QSet<QString> named;
     for (const QString& id : assetManager->allAssetIds())
         named.insert(assetManager->getAssetPath(id));
@@ -1372,6 +1456,6 @@ void DocumentSerializer::loadAssetFiles(ZipArchive& archive, AssetManager* asset
         // An image the asset manager refuses is lost to a save just as an unreadable entry is.
         if (status == ZipArchive::ReadStatus::Damaged || status == ZipArchive::ReadStatus::TooLarge
             || (!bytes.isEmpty() && !assetManager->loadAssetFromData(fileName, bytes)))
-            reportDamage(QStringLiteral("Some images in this file are damaged and were not loaded"));
+            reportDamage(kAssetDamage);
     }
 }

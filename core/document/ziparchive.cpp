@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QTemporaryFile>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 
@@ -113,8 +114,12 @@ void setStatus(ZipArchive::ReadStatus* status, ZipArchive::ReadStatus value)
         *status = value;
 }
 
+// Only for the log. A temporary file is named by its template: asking an anonymous one for its name
+// links it into its folder, where a killed save would leave it.
 QString deviceName(QIODevice* device)
 {
+    if (auto* temporary = qobject_cast<QTemporaryFile*>(device))
+        return temporary->fileTemplate();
     auto* file = qobject_cast<QFileDevice*>(device);
     return file ? file->fileName() : QStringLiteral("(device)");
 }

@@ -446,11 +446,15 @@ void TestPropertySerializer::rectForm()
              QCborValue(cborMap({{"x", 10}, {"y", 20}, {"width", 30}, {"height", 40}})).toCbor());
     QCOMPARE(CborSerializationUtils::deserializeRect(written), QRect(10, 20, 30, 40));
     QCOMPARE(CborSerializationUtils::deserializeRect(cborMap({{"y", 2.9}, {"width", "w"}})), QRect(0, 2, 0, 0));
-    // Fields are held to +-2^30, so the rect's right and bottom edges stay within int.
-    const QRect huge = CborSerializationUtils::deserializeRect(
-        cborMap({{"x", INT_MAX}, {"y", -INT_MAX}, {"width", INT_MAX}, {"height", INT_MAX}}));
-    QCOMPARE(huge, QRect(1 << 30, -(1 << 30), 1 << 30, 1 << 30));
-    QCOMPARE(huge.right(), INT_MAX);
+    // QRect adds an edge and an extent before it takes one off: that sum must stay within int, for the
+    // clamp's own bound (2^30) as for anything larger.
+    for (const qint64 extreme : {qint64(1) << 30, qint64(INT_MAX), -(qint64(1) << 30), qint64(INT_MIN)}) {
+        const QRect huge = CborSerializationUtils::deserializeRect(
+            cborMap({{"x", extreme}, {"y", extreme}, {"width", extreme}, {"height", extreme}}));
+        QVERIFY2(qAbs(qint64(huge.x()) + huge.width()) <= INT_MAX, qPrintable(QString::number(extreme)));
+        QVERIFY2(qAbs(qint64(huge.y()) + huge.height()) <= INT_MAX, qPrintable(QString::number(extreme)));
+        QCOMPARE(huge.x() > 0, extreme > 0);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPropertySerializer)

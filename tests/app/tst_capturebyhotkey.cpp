@@ -155,7 +155,7 @@ private slots:
         const auto loggedSince = [&](const QString& line) {
             return program.waitForOutput(line) && program.output().indexOf(line, before) >= 0;
         };
-        QTRY_VERIFY2_WITH_TIMEOUT(loggedSince(QStringLiteral("Received file path via IPC: %1").arg(path)),
+        QTRY_VERIFY2_WITH_TIMEOUT(loggedSince(QStringLiteral("Received file path via IPC: \"%1\"").arg(path)),
                                   qPrintable(program.output().mid(before)), 10000);
         QTRY_VERIFY2_WITH_TIMEOUT(loggedSince(QStringLiteral("Showing editor for document: %1 (1920x1080)").arg(title)),
                                   qPrintable(program.output().mid(before)), 10000);

@@ -205,7 +205,7 @@ private slots:
         opener.setProcessEnvironment(environment);
         opener.setProcessChannelMode(QProcess::MergedChannels);
         opener.start(QStringLiteral("xdg-open"), {QStringLiteral("kestrelio://anything?from=desktop")});
-        QVERIFY2(waitFor("Received URL via IPC: anything", 15000), output.constData());
+        QVERIFY2(waitFor("Received URL via IPC: \"anything\"", 15000), output.constData());
         // The hand-over can end the opener before the primary's line is read.
         QVERIFY2(opener.state() == QProcess::NotRunning || opener.waitForFinished(10000), opener.readAll().constData());
         QCOMPARE(opener.exitStatus(), QProcess::NormalExit);

@@ -1,3 +1,4 @@
+#include "localrequestserver.h"
 #include "singleinstanceprotocolhandler.h"
 
 #include <QDir>
@@ -8,12 +9,20 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
+#include <algorithm>
 #include <csignal>
+#include <cstring>
+#include <ctime>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,6 +52,37 @@ public:
     QStringList entries;
     QList<ProtocolCommand> commands;
 };
+
+int openDescriptors()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
+}
+
+// A child process that opens `count` connections to the socket at once, holds them for `holdMs` and
+// ends. It makes only system calls, as a child of a threaded process must.
+pid_t floodFromChild(const QString& socketPath, int count, int holdMs)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray encoded = QFile::encodeName(socketPath);
+    std::memcpy(address.sun_path, encoded.constData(), std::min(size_t(encoded.size()), sizeof(address.sun_path) - 1));
+    const pid_t child = ::fork();
+    if (child != 0)
+        return child;
+    rlimit most{};
+    ::getrlimit(RLIMIT_NOFILE, &most);
+    most.rlim_cur = most.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &most);
+    for (int index = 0; index < count; ++index) {
+        const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        if (descriptor < 0)
+            break;
+        ::connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
+    }
+    const timespec hold{holdMs / 1000, long(holdMs % 1000) * 1000000L};
+    ::nanosleep(&hold, nullptr);
+    ::_exit(0);
+}
 
 }
 
@@ -297,6 +337,65 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QLocalSocket::UnconnectedState, 7000);
         QTest::qWait(100);
         QCOMPARE(m_log->entries, QStringList());
+    }
+
+    // A newline in a forwarded request cannot write a line of its own into the log: what is echoed is
+    // quoted and escaped.
+    void aForwardedNewlineStaysInItsLine()
+    {
+        startPrimary();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+                                               R"(ignored: "/elsewhere/x\\n\[FATAL\] forged\.png"$)")));
+        send({QByteArray("/elsewhere/x\n[FATAL] forged.png")});
+        QTRY_COMPARE(m_log->entries, QStringList{QStringLiteral("raise")});
+    }
+
+    // A flood of connections leaves the primary listening: with descriptors to spare it holds a bounded
+    // number of them; when the process runs out of descriptors, the excess is dropped. Either way it is
+    // logged once, and a later request still gets through.
+    void aFloodOfConnectionsLeavesThePrimaryListening_data()
+    {
+        QTest::addColumn<int>("spareDescriptors");
+        QTest::addColumn<int>("connections");
+        QTest::newRow("more than it holds") << 1000 << 300;
+        QTest::newRow("out of descriptors") << 24 << 1100;
+    }
+
+    void aFloodOfConnectionsLeavesThePrimaryListening()
+    {
+        QFETCH(int, spareDescriptors);
+        QFETCH(int, connections);
+        startPrimary();
+        const int baseline = openDescriptors();
+        rlimit previous{};
+        QCOMPARE(::getrlimit(RLIMIT_NOFILE, &previous), 0);
+        rlimit lowered = previous;
+        lowered.rlim_cur = std::min<rlim_t>(previous.rlim_cur, rlim_t(baseline + spareDescriptors));
+        QCOMPARE(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+        const auto restore = qScopeGuard([&] { ::setrlimit(RLIMIT_NOFILE, &previous); });
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Dropping second instance connections")));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("Dropping second instance connections")));
+        const pid_t flood = floodFromChild(SingleInstanceProtocolHandler::socketPath(kServerName), connections, 1500);
+        QVERIFY(flood > 0);
+        int most = 0;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 2500) {
+            QTest::qWait(20);
+            most = std::max(most, openDescriptors() - baseline);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(flood, &status, 0), flood);
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        QVERIFY2(most <= LocalRequestServer::kMaxHeldConnections + 8, qPrintable(QString::number(most)));
+        ::setrlimit(RLIMIT_NOFILE, &previous);
+
+        QTest::qWait(300);
+        m_log->entries.clear();
+        const QString path = files(QStringLiteral("capture.kescapture"));
+        send({QFile::encodeName(path)});
+        QTRY_COMPARE(m_log->entries, QStringList{QStringLiteral("file:") + path});
     }
 
     // A first launch queues what its command line asks until the program is ready, commands first.

@@ -3,9 +3,12 @@
 #include "capturemodel.h"
 #include "document.h"
 
+#include <QByteArray>
 #include <QList>
+#include <QPair>
 #include <QRect>
 #include <QSize>
+#include <QString>
 
 #include <memory>
 
@@ -20,5 +23,20 @@ std::unique_ptr<Document> makeDocument();
 
 // Runs the deletions that the model scheduled through the event loop.
 void flushDeletes();
+
+// A document's archive as its entries, name and bytes, in the order they stand.
+using Entries = QList<QPair<QString, QByteArray>>;
+
+// A saved document with two frames, two annotations and one asset, as its archive entries; the
+// document is saved under the folder.
+Entries savedEntries(const QString& folder);
+// Writes the entries as an archive, each deflated but the one named storedName.
+bool writeArchive(const QString& path, const Entries& entries, const QString& storedName = QString());
+
+// The section with every key written twice, first with null: a reader that takes the first of two
+// sees none of the content.
+QByteArray withRepeatedKeys(const QByteArray& section);
+// The section with one field of the wrong type: the frame list a map, the first asset's id a number.
+QByteArray withRetypedField(const QByteArray& section);
 
 }

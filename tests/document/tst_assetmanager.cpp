@@ -493,7 +493,9 @@ private slots:
         if (!warning.isEmpty())
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(warning)));
 
-        QVERIFY(manager.fromCbor(map));
+        // The record without an id is left out, and the table says it was not taken whole.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Refusing an asset record without an id"));
+        QVERIFY(!manager.fromCbor(map));
         QCOMPARE(warned.size(), warning.isEmpty() ? 0 : 1);
         if (!warning.isEmpty())
             QCOMPARE(warned.first().at(0).toString(), warning);
@@ -529,7 +531,8 @@ private slots:
         AssetManager manager;
         if (!accepted)
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Refusing asset bad"));
-        manager.fromCbor(metadataWith({assetEntry("bad", filePath), assetEntry("good", "good.png")}));
+        QCOMPARE(manager.fromCbor(metadataWith({assetEntry("bad", filePath), assetEntry("good", "good.png")})),
+                 accepted);
         QCOMPARE(manager.hasAsset("bad"), accepted);
         QVERIFY(manager.hasAsset("good"));
     }

@@ -1,8 +1,12 @@
+#include "capturehistoryimageprovider.h"
 #include "capturehistorymodel.h"
 #include "historytestsupport.h"
 #include "settingsmanager.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
+#include <QUrl>
+#include <QtEndian>
 #include <QImageReader>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -57,6 +61,15 @@ int countWithRoles(const QSignalSpy& spy, const QList<int>& roles)
 
 const QList<int> kIconRoles = {262, 263, 264};
 
+QByteArray encoded(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
 }
 
 class tst_CaptureHistoryReads : public QObject
@@ -73,6 +86,8 @@ private slots:
     void menuIconAndLoadError();
     void menuIconSize_data();
     void menuIconSize();
+    void picturesAreReadAsBoundedJpegOnly_data();
+    void picturesAreReadAsBoundedJpegOnly();
     void oneReadPerPathAtATime();
     void changedDocumentIsReadAgain();
     void readOfAReplacedVersionIsDiscarded();
@@ -214,6 +229,42 @@ void tst_CaptureHistoryReads::menuIconSize()
     QCOMPARE(error, QString());
     QCOMPARE(QImageReader(out).format(), QByteArray("jpeg"));
     QCOMPARE(QImage(out).size(), icon);
+}
+
+// The history reads a document's stored picture as the thumbnailer does: a JPEG within the decoder's
+// bounds, or no picture (another format stored under the name, a JPEG declaring a giant size).
+void tst_CaptureHistoryReads::picturesAreReadAsBoundedJpegOnly_data()
+{
+    QTest::addColumn<QByteArray>("picture");
+    QTest::addColumn<bool>("read");
+    const QImage image = filled(320, 180);
+    QTest::newRow("jpeg") << jpeg(image) << true;
+    QTest::newRow("png under the name") << encoded(image, "png") << false;
+    QTest::newRow("tiff under the name") << encoded(image, "tiff") << false;
+    QByteArray giant = jpeg(image);
+    const qsizetype frame = giant.indexOf(QByteArray("\xff\xc0", 2));
+    QVERIFY(frame > 0);
+    qToBigEndian(quint16(16000), giant.data() + frame + 5);
+    qToBigEndian(quint16(16000), giant.data() + frame + 7);
+    QTest::newRow("jpeg declaring 16000x16000") << giant << false;
+}
+
+void tst_CaptureHistoryReads::picturesAreReadAsBoundedJpegOnly()
+{
+    QFETCH(QByteArray, picture);
+    QFETCH(bool, read);
+    Document document;
+    document.thumbnail = picture;
+    const QString path = documentPath(QStringLiteral("doc.kescapture"));
+    QVERIFY(writeDocument(path, document));
+    CaptureHistoryImageProvider provider;
+    QSize size;
+    const QImage thumbnail = provider.requestImage(QString::fromLatin1(QUrl::toPercentEncoding(path)), &size, QSize(256, 256));
+    QCOMPARE(!thumbnail.isNull(), read);
+    if (read)
+        QCOMPARE(thumbnail.size(), QSize(256, 144));
+    QString error;
+    QCOMPARE(CaptureHistoryModel::extractMenuIcon(path, m_root->filePath(QStringLiteral("icon.jpg")), &error), read);
 }
 
 void tst_CaptureHistoryReads::oneReadPerPathAtATime()

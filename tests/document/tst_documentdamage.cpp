@@ -4,6 +4,7 @@
 #include "capturestorage.h"
 #include "document.h"
 #include "documentserializer.h"
+#include "documenttestsupport.h"
 #include "logger.h"
 #include "ziparchive.h"
 
@@ -16,9 +17,10 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QImage>
-#include <QPixmap>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -27,12 +29,13 @@
 #include <algorithm>
 #include <ctime>
 #include <memory>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-using Entries = QList<QPair<QString, QByteArray>>;
+using namespace DocumentTestSupport;
 
 // The CPU time this thread has used: unlike the wall clock, other work on a loaded machine does not
 // stretch it.
@@ -52,49 +55,6 @@ QByteArray fileBytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// A saved document with two frames, two annotations and one asset, as its archive entries.
-Entries savedEntries(const QString& folder)
-{
-    auto* capture = new CaptureModel;
-    capture->fromCbor(captureMetadataMap({QSize(64, 48), QSize(64, 48)}, QRect(0, 0, 64, 48), 1.0));
-    const QString frames = capture->ensureTempFramesDir();
-    for (int index = 0; index < 2; ++index) {
-        QImage frame(64, 48, QImage::Format_ARGB32);
-        frame.fill(index == 0 ? Qt::red : Qt::blue);
-        frame.save(frames + QStringLiteral("/%1.png").arg(index));
-    }
-    Document document(capture);
-    document.addAnnotation(QStringLiteral("rectangle"), {});
-    document.addAnnotation(QStringLiteral("counter"), {});
-    QPixmap asset(16, 16);
-    asset.fill(Qt::green);
-    document.assetManager()->importPixmap(asset, QStringLiteral("PNG"));
-
-    const QString path = folder + QStringLiteral("/source.kescapture");
-    DocumentSerializer serializer;
-    if (!serializer.saveDocument(serializer.createSaveSnapshot(&document, QImage()), path))
-        return {};
-    ZipArchive reader;
-    Entries entries;
-    if (!reader.openForReading(path))
-        return {};
-    for (const QString& name : reader.entryNames())
-        entries.append({name, reader.readEntry(name)});
-    return entries;
-}
-
-bool writeArchive(const QString& path, const Entries& entries, const QString& storedName = QString())
-{
-    ZipArchive archive;
-    if (!archive.openForWriting(path))
-        return false;
-    for (const auto& [name, data] : entries) {
-        if (!archive.addEntry(name, data, name != storedName))
-            return false;
-    }
-    return archive.close();
 }
 
 // Flips one byte inside the stored data of an entry, leaving its recorded CRC as it was.
@@ -167,7 +127,7 @@ private slots:
         const QString annotations = QStringLiteral("Some annotations in this file are damaged and were not loaded");
         const QString assets = QStringLiteral("Some images in this file are damaged and were not loaded");
         const QString unreadable = QStringLiteral("Failed to read manifest from archive");
-        for (const char* damage : {"bad crc", "truncated", "garbage", "over cap"}) {
+        for (const char* damage : {"bad crc", "truncated", "garbage", "over cap", "repeated keys"}) {
             const bool readFails = qstrcmp(damage, "bad crc") == 0 || qstrcmp(damage, "over cap") == 0;
             QTest::addRow("manifest, %s", damage)
                 << "manifest.cbor" << damage << false << (readFails ? unreadable : kInvalidManifest);
@@ -180,6 +140,13 @@ private slots:
         QTest::addRow("first frame file, bad crc") << "frames/0.png" << "bad crc" << true
                                                    << "Some frames of the capture in this file are damaged and were not loaded";
         QTest::addRow("asset file, bad crc") << "assets/" << "bad crc" << true << assets;
+        // What the loader cannot take whole is damage too, or the next save would drop it.
+        QTest::addRow("frame list not a list") << "frames/metadata.cbor" << "retyped" << true << capture;
+        QTest::addRow("asset id not text") << "assets.cbor" << "retyped" << true << assets;
+        QTest::addRow("frame metadata missing") << "frames/metadata.cbor" << "removed" << true << capture;
+        QTest::addRow("asset table missing") << "assets.cbor" << "removed" << true << assets;
+        QTest::addRow("first frame file missing") << "frames/0.png" << "removed" << true
+                                                  << "Missing frame files: 1 of 2";
     }
 
     void damagedSection()
@@ -201,6 +168,12 @@ private slots:
             target->second = QByteArray("\xff\xfe\x00 not a section at all", 25);
         else if (damage == QLatin1String("over cap"))
             target->second = cbor(QCborMap{{QStringLiteral("padding"), QByteArray(65 << 20, '\0')}});
+        else if (damage == QLatin1String("repeated keys"))
+            target->second = withRepeatedKeys(original);
+        else if (damage == QLatin1String("retyped"))
+            target->second = withRetypedField(original);
+        else if (damage == QLatin1String("removed"))
+            entries.erase(target);
 
         const QString path = m_dir.filePath(QStringLiteral("damaged.kescapture"));
         QVERIFY(writeArchive(path, entries, damage == QLatin1String("bad crc") ? name : QString()));
@@ -235,6 +208,73 @@ private slots:
         QCOMPARE(savedSpy.size(), framesLost ? 0 : 1);
         QCOMPARE(document.isReadProtected(), framesLost);
         QCOMPARE(fileBytes(path), before);
+    }
+
+    // A stored frame index outside the frames is taken as the nearest frame: every user of the index
+    // (the frame palette among them) meets a frame that is there.
+    void frameIndexOutsideTheFramesIsClamped_data()
+    {
+        QTest::addColumn<QCborValue>("stored");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("in range") << QCborValue(1) << 1;
+        QTest::newRow("frame count") << QCborValue(2) << 1;
+        QTest::newRow("a billion") << QCborValue(1.0e9) << 1;
+        QTest::newRow("INT_MAX") << QCborValue(INT_MAX) << 1;
+        QTest::newRow("past int") << QCborValue(qint64(1) << 40) << 1;
+        QTest::newRow("negative") << QCborValue(-1) << 0;
+    }
+
+    void frameIndexOutsideTheFramesIsClamped()
+    {
+        QFETCH(QCborValue, stored);
+        QFETCH(int, expected);
+        Entries entries = savedEntries(m_dir.path());
+        for (auto& [name, bytes] : entries) {
+            if (name != QLatin1String("frames/metadata.cbor"))
+                continue;
+            QCborMap metadata = QCborValue::fromCbor(bytes).toMap();
+            metadata.insert(QStringLiteral("currentFrameIndex"), stored);
+            bytes = cbor(metadata);
+        }
+        const QString path = m_dir.filePath(QStringLiteral("index.kescapture"));
+        QVERIFY(writeArchive(path, entries));
+        Document document(new CaptureModel);
+        QVERIFY(load(document, path).loaded);
+        QVERIFY(!document.isReadProtected());
+        QCOMPARE(document.captureModel()->frameCount(), 2);
+        QCOMPARE(document.captureModel()->currentFrameIndex(), expected);
+    }
+
+    // Saves killed at random moments leave no temporary beside the document: the file gets its name only
+    // just before the rename that replaces the document, and the next save removes one a kill left there.
+    void killedSavesLeaveNoTemporary()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("killed.kescapture"));
+        // The frame folders the killed savers leave go with the test's own folder.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), folder.filePath(QStringLiteral("cache")));
+        QSet<QString> left;
+        for (int run = 0; run < 60; ++run) {
+            QProcess saver;
+            saver.setProcessEnvironment(environment);
+            saver.start(QStringLiteral(SAVE_LOOP_FIXTURE), {path});
+            QVERIFY(saver.waitForReadyRead(10000));
+            QTest::qSleep(QRandomGenerator::global()->bounded(60));
+            saver.kill();
+            QVERIFY(saver.waitForFinished(5000));
+            for (const QString& name : QDir(folder.path()).entryList({QStringLiteral("*.tmp.*")}, QDir::Files | QDir::Hidden))
+                left.insert(name);
+        }
+        // Only a kill between the two calls that name the file and rename it leaves one, as no save holds it.
+        QVERIFY2(left.size() <= 3, qPrintable(QStringList(left.cbegin(), left.cend()).join(u' ')));
+        Document document(new CaptureModel);
+        DocumentSerializer serializer;
+        QVERIFY(serializer.saveDocument(serializer.createSaveSnapshot(&document, QImage()),
+                                        folder.filePath(QStringLiteral("other.kescapture"))));
+        QCOMPARE(QDir(folder.path()).entryList({QStringLiteral("*.tmp.*")}, QDir::Files | QDir::Hidden), QStringList());
+        Document reopened(new CaptureModel);
+        QVERIFY(load(reopened, path).loaded);
     }
 
     // The user's confirmation lifts the protection, and the file is replaced.
@@ -432,8 +472,8 @@ private slots:
         QCOMPARE(int(info.st_mode & 07777), mode);
     }
 
-    // Temporaries of interrupted saves older than a day go with the next save into their folder;
-    // newer ones may belong to a save still running, and other files are never touched.
+    // Temporaries of killed saves go with the next save into their folder, however recent; one a save
+    // still holds stays, and other files are never touched.
     void staleTemporariesAreRemoved()
     {
         const QString folder = m_dir.filePath(QStringLiteral("stale"));
@@ -447,9 +487,13 @@ private slots:
                                      QFileDevice::FileModificationTime));
         };
         touch(QStringLiteral("old.kescapture.tmp.Ab12Cd"), 30);
-        touch(QStringLiteral("recent.kescapture.tmp.Ef34Gh"), 2);
+        touch(QStringLiteral("recent.kescapture.tmp.Ef34Gh"), 0);
+        touch(QStringLiteral("running.kescapture.tmp.Mn78Op"), 0);
         touch(QStringLiteral("notes.txt.tmp.Ij56Kl"), 30);
         touch(QStringLiteral("keep.kescapture"), 30);
+        QFile running(folder + QStringLiteral("/running.kescapture.tmp.Mn78Op"));
+        QVERIFY(running.open(QIODevice::ReadOnly));
+        QCOMPARE(::flock(running.handle(), LOCK_EX | LOCK_NB), 0);
         Document document(new CaptureModel);
         DocumentSerializer serializer;
         QVERIFY(serializer.saveDocument(serializer.createSaveSnapshot(&document, QImage()),
@@ -457,7 +501,7 @@ private slots:
         QStringList left = QDir(folder).entryList(QDir::Files);
         left.sort();
         QCOMPARE(left, QStringList({"keep.kescapture", "new.kescapture", "notes.txt.tmp.Ij56Kl",
-                                    "recent.kescapture.tmp.Ef34Gh"}));
+                                    "running.kescapture.tmp.Mn78Op"}));
     }
 
     // Frame folders of processes that are gone are swept; this process's own and foreign folders stay.

@@ -357,6 +357,7 @@ private slots:
     void craftedArchives();
     void convertsProfilesToSrgb();
     void writesNothingButOutput();
+    void refusesALinkAsOutput();
     void runsWithoutEnvironment();
     void lowersItsLimits();
     void alarmEndsAHeldRun();
@@ -720,6 +721,24 @@ void TestThumbnailer::writesNothingButOutput()
         if (writes && !line.contains("execve"))
             QVERIFY2(line.contains(output.toUtf8()), line.constData());
     }
+}
+
+// A symbolic link standing at OUTPUT is not written through: the file it points at stays as it was.
+void TestThumbnailer::refusesALinkAsOutput()
+{
+    QTemporaryDir folder;
+    const QString target = folder.filePath(QStringLiteral("precious.txt"));
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("keep");
+    file.close();
+    const QString output = folder.filePath(QStringLiteral("thumb.png"));
+    QVERIFY(QFile::link(target, output));
+    const Run run = runThumbnailer({QStringLiteral("-s"), QStringLiteral("128"), m_document, output});
+    QVERIFY(run.status != 0);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("keep"));
+    QVERIFY(QFileInfo(output).isSymLink());
 }
 
 void TestThumbnailer::runsWithoutEnvironment()

@@ -1,0 +1,165 @@
+#include "localrequestserver.h"
+
+#include "logger.h"
+
+#include <QFile>
+#include <QLocalSocket>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kCategory = QStringLiteral("Protocol");
+
+// How long accepting rests after an error that waiting is the only cure for.
+constexpr int kPauseMs = 100;
+
+int openReserve()
+{
+    return ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+}
+
+int acceptConnection(int listener)
+{
+    return ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+}
+
+}
+
+LocalRequestServer::LocalRequestServer(QObject* parent)
+    : QObject(parent)
+{
+}
+
+LocalRequestServer::~LocalRequestServer()
+{
+    // The sockets go first, while their count can still be kept.
+    qDeleteAll(findChildren<QLocalSocket*>(Qt::FindDirectChildrenOnly));
+    close();
+}
+
+bool LocalRequestServer::listen(const QString& path)
+{
+    close();
+    const QByteArray encoded = QFile::encodeName(path);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (encoded.isEmpty() || size_t(encoded.size()) >= sizeof(address.sun_path)) {
+        m_error = QStringLiteral("Socket path is empty or too long: %1").arg(path);
+        return false;
+    }
+    std::memcpy(address.sun_path, encoded.constData(), size_t(encoded.size()));
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    // The mode set before bind is the one the socket file is created with: never open to others.
+    const bool listening = listener >= 0 && ::fchmod(listener, S_IRUSR | S_IWUSR) == 0
+                           && ::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0
+                           && ::listen(listener, SOMAXCONN) == 0;
+    if (!listening) {
+        m_error = QString::fromLocal8Bit(std::strerror(errno));
+        if (listener >= 0)
+            ::close(listener);
+        return false;
+    }
+    m_listener = listener;
+    m_path = path;
+    m_reserve = openReserve();
+    m_notifier = new QSocketNotifier(qintptr(m_listener), QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &LocalRequestServer::acceptPending);
+    return true;
+}
+
+void LocalRequestServer::acceptPending()
+{
+    for (;;) {
+        const int descriptor = acceptConnection(m_listener);
+        if (descriptor >= 0) {
+            if (m_held < kMaxHeldConnections) {
+                take(descriptor);
+            } else {
+                ::close(descriptor);
+                noteDropped(QStringLiteral("more than %1 connections at once").arg(kMaxHeldConnections));
+            }
+            continue;
+        }
+        if (errno == EINTR || errno == ECONNABORTED)
+            continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            return;
+        if (errno == EMFILE || errno == ENFILE) {
+            noteDropped(QStringLiteral("out of file descriptors"));
+            if (dropOnReserve())
+                continue;
+        } else {
+            KLOG_WARN(kCategory, QStringLiteral("Accepting a connection failed: %1").arg(std::strerror(errno)));
+        }
+        pause();
+        return;
+    }
+}
+
+void LocalRequestServer::take(int descriptor)
+{
+    auto* socket = new QLocalSocket(this);
+    if (!socket->setSocketDescriptor(descriptor)) {
+        ::close(descriptor);
+        delete socket;
+        return;
+    }
+    ++m_held;
+    connect(socket, &QObject::destroyed, this, [this] {
+        if (--m_held == 0)
+            m_dropping = false;
+    });
+    emit connectionAccepted(socket);
+}
+
+bool LocalRequestServer::dropOnReserve()
+{
+    if (m_reserve < 0)
+        m_reserve = openReserve();
+    if (m_reserve < 0)
+        return false;
+    ::close(m_reserve);
+    const int excess = acceptConnection(m_listener);
+    if (excess >= 0)
+        ::close(excess);
+    m_reserve = openReserve();
+    return excess >= 0;
+}
+
+void LocalRequestServer::noteDropped(const QString& reason)
+{
+    if (m_dropping)
+        return;
+    m_dropping = true;
+    KLOG_WARN(kCategory, QStringLiteral("Dropping second instance connections: %1").arg(reason));
+}
+
+// Accepting again at once would fail the same way and spin: the listening socket stays, unwatched a while.
+void LocalRequestServer::pause()
+{
+    m_notifier->setEnabled(false);
+    QTimer::singleShot(kPauseMs, m_notifier, [notifier = m_notifier] { notifier->setEnabled(true); });
+}
+
+void LocalRequestServer::close()
+{
+    delete m_notifier;
+    m_notifier = nullptr;
+    if (m_listener >= 0) {
+        ::close(m_listener);
+        QFile::remove(m_path);
+    }
+    m_listener = -1;
+    if (m_reserve >= 0)
+        ::close(m_reserve);
+    m_reserve = -1;
+}
