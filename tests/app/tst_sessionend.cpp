@@ -1,4 +1,5 @@
 #include "programrun.h"
+#include "x11queries.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -42,6 +43,13 @@ private slots:
         // Start-up has ended once the capture overlay is prepared; a logout comes to an idle program.
         QVERIFY2(program.waitForOutput(QStringLiteral("Capture overlay rendered unseen before its first show"), 30000),
                  qPrintable(program.output()));
+        // The editor carries the product mark as its icon.
+        const QString editor = X11TestSupport::commandOutput(
+            QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^picture$")}).trimmed();
+        QVERIFY(!editor.isEmpty());
+        QVERIFY(X11TestSupport::commandOutput(QStringLiteral("xprop"), {QStringLiteral("-id"), editor.section(u'\n', 0, 0),
+                                                                          QStringLiteral("_NET_WM_ICON")})
+                    .contains(QLatin1String("Icon (128 x 128)")));
         const QString socket = program.path(QStringLiteral("runtime/com.orvendale.kestrelio"));
         QVERIFY(QFileInfo::exists(socket));
         QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/picture.kescapture")));
