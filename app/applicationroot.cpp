@@ -14,6 +14,7 @@
 #include "capturerequests.h"
 #include "capturestartdecision.h"
 #include "changelogservice.h"
+#include "clipboardimagewriter.h"
 #include "codehistorymodel.h"
 #include "codescanimageprovider.h"
 #include "codescansession.h"
@@ -47,6 +48,7 @@
 #include "singleinstanceprotocolhandler.h"
 #include "startatlogin.h"
 #include "startuppermissions.h"
+#include "terminationsignals.h"
 #include "textdetectioncache.h"
 #include "uienginebinding.h"
 #include "updatefeed.h"
@@ -131,6 +133,8 @@ void ApplicationRoot::createServices()
     m_settings = SettingsManager::instance();
     m_settings->pinUpdateChannelToBuild();
     m_platform = std::make_unique<CrossPlatformManager>();
+    // Left by a run that did not quit; this instance is the only one.
+    ClipboardImageWriter::removeClipboardFiles();
     m_captureImageProvider = new CaptureImageProvider;
     m_mediaImageProvider = new MediaImageProvider;
     m_documentManager = std::make_unique<DocumentManager>(m_platform.get());
@@ -140,6 +144,9 @@ void ApplicationRoot::createServices()
     m_windowManager->setPlatformManager(m_platform.get());
     m_windowManager->setImageProviders(m_captureImageProvider, m_mediaImageProvider);
     qApp->installEventFilter(m_windowManager.get());
+    m_terminationSignals = std::make_unique<TerminationSignals>();
+    QObject::connect(m_terminationSignals.get(), &TerminationSignals::received, m_windowManager.get(),
+                     &WindowManager::quitForSessionEnd);
 
     m_captureHistory = std::make_unique<CaptureHistoryModel>(m_settings);
     m_codeHistory = std::make_unique<CodeHistoryModel>(

@@ -33,6 +33,7 @@ class ScrollSession;
 class SettingsManager;
 class SingleInstanceProtocolHandler;
 class StartupPermissions;
+class TerminationSignals;
 class TextDetectionCache;
 class WebsiteLinks;
 class WindowManager;
@@ -82,6 +83,7 @@ private:
     MediaImageProvider* m_mediaImageProvider = nullptr;
     std::unique_ptr<DocumentManager> m_documentManager;
     std::unique_ptr<WindowManager> m_windowManager;
+    std::unique_ptr<TerminationSignals> m_terminationSignals;
     std::unique_ptr<CaptureHistoryModel> m_captureHistory;
     std::unique_ptr<CodeHistoryModel> m_codeHistory;
     std::unique_ptr<HotkeyRegistrationStatus> m_hotkeyStatus;

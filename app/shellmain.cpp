@@ -12,6 +12,7 @@
 #include "windowgeometry.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QQuickStyle>
 #include <QStyleHints>
 #include <QSurfaceFormat>
@@ -52,6 +53,9 @@ void setUpApplication()
     QCoreApplication::setApplicationName(QStringLiteral("kestrelio"));
     QCoreApplication::setOrganizationName(QStringLiteral("orvendale"));
     QCoreApplication::setApplicationVersion(QLatin1String(BuildInfo::Version));
+    QGuiApplication::setDesktopFileName(QStringLiteral("kestrelio"));
+    // The product mark, as installed for menus and task bars.
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/desktop/kestrelio.svg")));
 }
 
 // No window of the program waits for vertical sync.

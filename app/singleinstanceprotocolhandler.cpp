@@ -21,6 +21,8 @@
 namespace {
 
 const QString kCategory = QStringLiteral("Protocol");
+// Between the requests of one launch: a character no path or URL holds.
+constexpr QChar kRequestSeparator = QChar(u'\0');
 
 bool isDocumentOrImage(const QString& path)
 {
@@ -70,18 +72,17 @@ SingleInstanceProtocolHandler::SingleInstanceProtocolHandler(const QString& serv
     , m_serverName(socketPath(serverName))
     , m_urlScheme(urlScheme)
 {
-    const Request request = scanArguments(urlScheme, arguments);
-    if (forwardToRunningInstance(m_serverName, request))
+    const QStringList requests = scanArguments(urlScheme, arguments);
+    if (forwardToRunningInstance(m_serverName, requests))
         return;
     m_primary = true;
     listen();
-    if (!request.url.isEmpty()) {
-        const ProtocolCommand command = parseUrl(request.url);
-        if (!command.action.isEmpty())
+    for (const QString& request : requests) {
+        if (!request.startsWith(urlScheme + QStringLiteral("://")))
+            m_pendingFiles.append(request);
+        else if (const ProtocolCommand command = parseUrl(request); !command.action.isEmpty())
             m_pendingCommands.append(command);
     }
-    if (!request.filePath.isEmpty())
-        m_pendingFiles.append(request.filePath);
     registerWithDesktop();
     KLOG_INFO(kCategory, QStringLiteral("Primary instance started"));
 }
@@ -98,35 +99,34 @@ bool SingleInstanceProtocolHandler::handOver(const QString& serverName, const QS
     return forwardToRunningInstance(socketPath(serverName), scanArguments(urlScheme, arguments));
 }
 
-SingleInstanceProtocolHandler::Request SingleInstanceProtocolHandler::scanArguments(const QString& urlScheme,
-                                                                                    const QStringList& arguments)
+QStringList SingleInstanceProtocolHandler::scanArguments(const QString& urlScheme, const QStringList& arguments)
 {
-    Request request;
+    QStringList requests;
     const QString schemePrefix = urlScheme + QStringLiteral("://");
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments.at(i);
         if (argument.startsWith(schemePrefix)) {
-            request.url = argument;
+            requests.append(argument);
             continue;
         }
         // The desktop entry's %U hands files over as file:// URLs.
         const QUrl url(argument);
         const QString path = url.isLocalFile() ? url.toLocalFile() : argument;
-        if (isAcceptedFile(path))
-            request.filePath = QFileInfo(path).absoluteFilePath();
+        if (isAcceptedFile(path)) {
+            requests.append(QFileInfo(path).absoluteFilePath());
+            KLOG_DEBUG(kCategory, QStringLiteral("File path from argv: %1").arg(quoted(requests.last())));
+        }
     }
-    if (!request.filePath.isEmpty())
-        KLOG_DEBUG(kCategory, QStringLiteral("File path from argv: %1").arg(quoted(request.filePath)));
-    return request;
+    return requests;
 }
 
-bool SingleInstanceProtocolHandler::forwardToRunningInstance(const QString& socketPath, const Request& request)
+bool SingleInstanceProtocolHandler::forwardToRunningInstance(const QString& socketPath, const QStringList& requests)
 {
     QLocalSocket socket;
     socket.connectToServer(socketPath, QIODevice::ReadWrite);
     if (!socket.waitForConnected(kConnectTimeoutMs))
         return false;
-    socket.write((request.url.isEmpty() ? request.filePath : request.url).toUtf8());
+    socket.write(requests.join(kRequestSeparator).toUtf8());
     socket.flush();
     socket.waitForBytesWritten(kWriteTimeoutMs);
     socket.disconnectFromServer();
@@ -210,13 +210,18 @@ void SingleInstanceProtocolHandler::handleIncomingConnection(QLocalSocket* socke
         if (incoming->handled)
             return;
         incoming->handled = true;
-        const QString text = QString::fromUtf8(incoming->message).trimmed();
-        if (text.isEmpty()) {
+        const QStringList requests = QString::fromUtf8(incoming->message).split(kRequestSeparator);
+        bool empty = true;
+        for (const QString& request : requests) {
+            if (request.trimmed().isEmpty())
+                continue;
+            empty = false;
+            classifyMessage(request.trimmed());
+        }
+        if (empty) {
             KLOG_INFO(kCategory, QStringLiteral("Second instance connected with no command, raising"));
             emit raiseRequested();
-            return;
         }
-        classifyMessage(text);
     });
 }
 

@@ -10,8 +10,8 @@
 class LocalRequestServer;
 class QLocalSocket;
 
-// Keeps the program a single instance. At construction it reads the command line for a URL of the
-// program's scheme or a document or image, then either hands that request over to the instance already
+// Keeps the program a single instance. At construction it reads the command line for URLs of the
+// program's scheme and documents or images, then either hands those requests over to the instance already
 // running, through a local socket in the user's runtime folder, or becomes that instance: it listens for
 // later launches, registers the program with the desktop and turns every request (from its own command
 // line, the socket or the system's file-open events) into one of three signals. File and URL requests
@@ -55,14 +55,10 @@ private slots:
     void handleIncomingConnection(QLocalSocket* socket);
 
 private:
-    struct Request
-    {
-        QString url;
-        QString filePath;
-    };
-
-    static Request scanArguments(const QString& urlScheme, const QStringList& arguments);
-    static bool forwardToRunningInstance(const QString& socketPath, const Request& request);
+    // What the command line asks for, in its order: URLs of the scheme and absolute paths of accepted files.
+    static QStringList scanArguments(const QString& urlScheme, const QStringList& arguments);
+    // Sends the requests in order on one connection (none: a bare connection, which raises).
+    static bool forwardToRunningInstance(const QString& socketPath, const QStringList& requests);
     void listen();
     void registerWithDesktop();
     ProtocolCommand parseUrl(const QString& text) const;

@@ -143,6 +143,9 @@ public:
     Q_INVOKABLE void showFirstCapturePrompt();
     Q_INVOKABLE void confirmQuit(bool discard = false);
     Q_INVOKABLE void saveDocumentsForQuit();
+    // The session is ending (a termination signal): saves what the quit flow saves, without asking, and
+    // quits once the saves have ended or a few seconds have passed.
+    void quitForSessionEnd();
     Q_INVOKABLE void cancelQuit();
     Q_INVOKABLE void restartApplication();
     Q_INVOKABLE void showSettingsAtTab(const QString& tabId = QStringLiteral("general"));
@@ -211,6 +214,10 @@ private:
     void showShellPrompt(QPointer<QObject>& prompt, const QString& path, const QString& windowName,
                          const RootInitializer& onCreated, const RootInitializer& prepare, const QPoint& anchor);
     static void attachEscapeHotkey(QObject* prompt);
+    // Saves every changed document; an imported image without a file asks for one, or, when `ask` is
+    // false, goes to a free name in the save folder.
+    void saveChangedDocuments(bool ask);
+    bool isAnyDocumentSaving() const;
 
     const QString m_tabGeneral = QStringLiteral("general");
     const QString m_tabShortcuts = QStringLiteral("shortcuts");
@@ -231,6 +238,7 @@ private:
     QWindow* m_captureFilterWindow = nullptr;
     QVector<QObject*> m_codeScanWindows;
     bool m_quitConfirmed = false;
+    bool m_sessionEnding = false;
     bool m_relaunchRequested = false;
     DocumentManager* m_documentManager = nullptr;
     CrossPlatformManager* m_platformManager = nullptr;

@@ -10,11 +10,16 @@
 
 #include <QCursor>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QQmlEngine>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QProcess>
+#include <QTimer>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -25,6 +30,19 @@ const QString kCategory = QStringLiteral("WindowManager");
 const QString kRelaunchScript =
     QStringLiteral("while kill -0 \"$1\" 2>/dev/null; do sleep 0.2; done; exec \"$2\"");
 const QString kRelaunchScriptName = QStringLiteral("kestrelio-relaunch");
+// A session manager waits a few seconds before it kills what is left.
+constexpr qint64 kSessionEndSaveMs = 4000;
+constexpr int kSessionEndPollMs = 50;
+
+// `path`, or the first of "name (2).ext", "name (3).ext" ... that no file takes.
+QString freePath(const QString& path)
+{
+    const QFileInfo info(path);
+    QString candidate = path;
+    for (int n = 2; QFileInfo::exists(candidate); ++n)
+        candidate = info.dir().filePath(QStringLiteral("%1 (%2).%3").arg(info.completeBaseName()).arg(n).arg(info.suffix()));
+    return candidate;
+}
 
 }
 
@@ -115,6 +133,11 @@ void WindowManager::cancelQuit()
 
 void WindowManager::saveDocumentsForQuit()
 {
+    saveChangedDocuments(true);
+}
+
+void WindowManager::saveChangedDocuments(bool ask)
+{
     if (m_documentManager == nullptr || m_documentManager->isBusy())
         return;
     QList<QPointer<Document>> documents;
@@ -128,8 +151,9 @@ void WindowManager::saveDocumentsForQuit()
         if (document->isImportedImage() && document->filePath().isEmpty()) {
             const QString proposed = QDir(SettingsManager::instance()->saveDirectory())
                                          .filePath(document->title() + QStringLiteral(".kescapture"));
-            path = askForFile(NativeFileDialog::Mode::Save, tr("Save capture"), proposed,
-                              tr("kescapture files (*.kescapture)"));
+            path = ask ? askForFile(NativeFileDialog::Mode::Save, tr("Save capture"), proposed,
+                                    tr("kescapture files (*.kescapture)"))
+                       : freePath(proposed);
             if (path.isEmpty())
                 return;
             if (document.isNull())
@@ -141,6 +165,41 @@ void WindowManager::saveDocumentsForQuit()
         else
             document->saveAsync(path);
     }
+}
+
+bool WindowManager::isAnyDocumentSaving() const
+{
+    if (m_documentManager == nullptr)
+        return false;
+    const QList<Document*> documents = m_documentManager->documents();
+    return m_documentManager->isBusy()
+        || std::any_of(documents.cbegin(), documents.cend(), [](const Document* document) { return document->isSaving(); });
+}
+
+void WindowManager::quitForSessionEnd()
+{
+    if (m_quitConfirmed || m_sessionEnding)
+        return;
+    m_sessionEnding = true;
+    KLOG_INFO(kCategory, QStringLiteral("Session ending: saving changed documents, then quitting"));
+    clearPendingOpen();
+    if (m_quitDialog)
+        QMetaObject::invokeMethod(m_quitDialog, "dismissPrompt", Qt::DirectConnection);
+    saveChangedDocuments(false);
+    auto* poll = new QTimer(this);
+    QElapsedTimer waited;
+    waited.start();
+    connect(poll, &QTimer::timeout, this, [this, poll, waited] {
+        if (isAnyDocumentSaving() && waited.elapsed() < kSessionEndSaveMs)
+            return;
+        poll->deleteLater();
+        if (isAnyDocumentSaving())
+            KLOG_WARN(kCategory, QStringLiteral("Session ending: saves still running after %1 ms, quitting")
+                                     .arg(kSessionEndSaveMs));
+        m_quitConfirmed = true;
+        QCoreApplication::quit();
+    });
+    poll->start(kSessionEndPollMs);
 }
 
 void WindowManager::restartApplication()

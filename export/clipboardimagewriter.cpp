@@ -1,5 +1,6 @@
 #include "clipboardimagewriter.h"
 
+#include "clipboardmanager.h"
 #include "logger.h"
 #include "pngwriter.h"
 
@@ -10,26 +11,77 @@
 #include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <cstdio>
-
 namespace {
 
 const QString kCategory = QStringLiteral("ExportManager");
+const QString kFilePrefix = QStringLiteral("kestrelio-clipboard-");
+// The one file earlier versions replaced on every copy.
+const QString kEarlierFileName = QStringLiteral("kestrelio_clipboard.png");
+
+QString runtimeFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+}
+
+// The files of the copies put on the clipboard that are kept, oldest first. GUI thread only.
+QStringList s_offered;
+
+// Offers the file's URL only as a file: Qt would also answer a request for text with the URL list.
+class ClipboardImageData : public QMimeData
+{
+protected:
+    QVariant retrieveData(const QString& mimeType, QMetaType type) const override
+    {
+        if (mimeType == QLatin1String("text/uri-list") && type.id() != QMetaType::QByteArray)
+            return {};
+        return QMimeData::retrieveData(mimeType, type);
+    }
+};
 
 }
 
 std::atomic<quint64> ClipboardImageWriter::s_generation{0};
 
-QString ClipboardImageWriter::clipboardFilePath()
+QStringList ClipboardImageWriter::clipboardFiles()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return folder.isEmpty() ? QString() : folder + QStringLiteral("/kestrelio_clipboard.png");
+    const QString folder = runtimeFolder();
+    if (folder.isEmpty())
+        return {};
+    const QDir dir(folder);
+    QStringList files;
+    for (const QFileInfo& file : dir.entryInfoList({kFilePrefix + QStringLiteral("*.png"), kEarlierFileName},
+                                                   QDir::Files | QDir::Hidden, QDir::Time | QDir::Reversed))
+        files.append(file.absoluteFilePath());
+    return files;
+}
+
+void ClipboardImageWriter::removeClipboardFiles()
+{
+    for (const QString& file : clipboardFiles())
+        QFile::remove(file);
+    s_offered.clear();
+}
+
+QString ClipboardImageWriter::writeFile(const QByteArray& png)
+{
+    const QString folder = runtimeFolder();
+    if (folder.isEmpty())
+        return {};
+    QTemporaryFile file(folder + QLatin1Char('/') + kFilePrefix + QStringLiteral("XXXXXX.png"));
+    file.setAutoRemove(false);
+    if (!file.open())
+        return {};
+    const bool written = file.write(png) == png.size() && file.flush();
+    file.close();
+    if (written)
+        return file.fileName();
+    file.remove();
+    return {};
 }
 
 bool ClipboardImageWriter::copyImage(const QImage& image)
@@ -39,14 +91,7 @@ bool ClipboardImageWriter::copyImage(const QImage& image)
         KLOG_WARN(kCategory, QStringLiteral("copyImageToClipboard: PNG encode failed"));
         return false;
     }
-    QString path = clipboardFilePath();
-    if (!path.isEmpty()) {
-        QSaveFile file(path);
-        const bool written = file.open(QIODevice::WriteOnly) && file.write(png) == png.size() && file.commit();
-        if (!written)
-            path.clear();
-    }
-    setClipboard(png, path, false);
+    setClipboard(png, writeFile(png), false);
     return true;
 }
 
@@ -64,19 +109,8 @@ void ClipboardImageWriter::copyImageAsync(const QImage& image)
 ClipboardImageWriter::EncodeResult ClipboardImageWriter::encodeInBackground(const QImage& image, quint64 generation)
 {
     EncodeResult result{PngWriter::encode(image), QString()};
-    const QString target = clipboardFilePath();
-    if (result.pngData.isEmpty() || target.isEmpty() || generation != s_generation.load())
-        return result;
-    QTemporaryFile file(target + QStringLiteral(".XXXXXX"));
-    file.setAutoRemove(false);
-    if (!file.open())
-        return result;
-    const bool written = file.write(result.pngData) == result.pngData.size();
-    file.close();
-    if (written)
-        result.tempPath = file.fileName();
-    else
-        file.remove();
+    if (!result.pngData.isEmpty() && generation == s_generation.load())
+        result.filePath = writeFile(result.pngData);
     return result;
 }
 
@@ -84,28 +118,21 @@ void ClipboardImageWriter::finishInBackground(const EncodeResult& result, quint6
 {
     if (generation != s_generation.load()) {
         KLOG_INFO(kCategory, QStringLiteral("copyImageToClipboardAsync: superseded by a newer copy, discarding"));
-        if (!result.tempPath.isEmpty())
-            QFile::remove(result.tempPath);
+        if (!result.filePath.isEmpty())
+            QFile::remove(result.filePath);
         return;
     }
     if (result.pngData.isEmpty()) {
         KLOG_WARN(kCategory, QStringLiteral("copyImageToClipboardAsync: PNG encode failed"));
         return;
     }
-    QString path;
-    if (!result.tempPath.isEmpty()) {
-        const QString target = clipboardFilePath();
-        if (std::rename(QFile::encodeName(result.tempPath).constData(), QFile::encodeName(target).constData()) == 0)
-            path = target;
-        else
-            QFile::remove(result.tempPath);
-    }
-    setClipboard(result.pngData, path, true);
+    setClipboard(result.pngData, result.filePath, true);
 }
 
 void ClipboardImageWriter::setClipboard(const QByteArray& pngData, const QString& filePath, bool encodedOffThread)
 {
-    auto* data = new QMimeData;
+    watchClipboard();
+    auto* data = new ClipboardImageData;
     data->setData(QStringLiteral("image/png"), pngData);
     if (!filePath.isEmpty()) {
         const QByteArray url = QUrl::fromLocalFile(filePath).toEncoded();
@@ -113,8 +140,34 @@ void ClipboardImageWriter::setClipboard(const QByteArray& pngData, const QString
         data->setData(QStringLiteral("x-special/gnome-copied-files"), "copy\n" + url);
     }
     QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
+    if (!filePath.isEmpty())
+        s_offered.append(filePath);
+    releaseFiles(!filePath.isEmpty());
     KLOG_INFO(kCategory, QStringLiteral("Clipboard: %1 bytes PNG%2%3")
                              .arg(pngData.size())
                              .arg(filePath.isEmpty() ? QString() : QStringLiteral(" + file URL"))
                              .arg(encodedOffThread ? QStringLiteral(" (encoded off-thread)") : QString()));
+}
+
+void ClipboardImageWriter::releaseFiles(bool clipboardOffersNewest)
+{
+    const qsizetype kept = ClipboardManager::isRunning() ? kKeptForHistory : (clipboardOffersNewest ? 1 : 0);
+    while (s_offered.size() > kept)
+        QFile::remove(s_offered.takeFirst());
+}
+
+// Once, on the first copy: another owner of the clipboard releases the copy's file, and a quit all files.
+void ClipboardImageWriter::watchClipboard()
+{
+    static bool watching = false;
+    if (watching)
+        return;
+    watching = true;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    QObject::connect(clipboard, &QClipboard::dataChanged, clipboard, [clipboard] {
+        if (!clipboard->ownsClipboard())
+            releaseFiles(false);
+    });
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, clipboard,
+                     &ClipboardImageWriter::removeClipboardFiles);
 }

@@ -3,12 +3,15 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 
-// Puts an image on the X11 clipboard (CLIPBOARD) as PNG bytes and, when its file could be written, as the
-// file "kestrelio_clipboard.png" in the private runtime folder that file managers paste. The file is always
-// replaced by a rename, so it never holds a mix of two copies.
+// Puts an image on the X11 clipboard (CLIPBOARD) as PNG bytes and, when its file could be written, as a
+// file in the private runtime folder that file managers paste (text/uri-list and
+// x-special/gnome-copied-files; never as text). Each copy has a file of its own, kept while the copy is
+// the clipboard's, or while a clipboard manager runs whose history may hold it (the newest few), and
+// removed after; the rest go at quit, and at the next start after a run that did not quit.
 class ClipboardImageWriter
 {
 public:
@@ -16,21 +19,32 @@ public:
     struct EncodeResult
     {
         QByteArray pngData;
-        // The copy's private file, renamed over the clipboard file when the copy is still the newest.
-        QString tempPath;
+        // The copy's own file; empty when it could not be written.
+        QString filePath;
     };
 
     // Encodes and writes on the calling thread; false when the PNG encode failed (the clipboard is untouched).
     static bool copyImage(const QImage& image);
     // Encodes and writes on Qt's global thread pool; a copy overtaken by a newer one is dropped.
     static void copyImageAsync(const QImage& image);
-    // Empty when there is no private runtime folder.
-    static QString clipboardFilePath();
+    // The files of copies in the runtime folder, oldest first.
+    static QStringList clipboardFiles();
+    // Removes every copy's file, this run's and those a run that did not quit left behind.
+    static void removeClipboardFiles();
+
+    // How many files are kept for a clipboard manager's history.
+    static constexpr int kKeptForHistory = 10;
 
 private:
     static EncodeResult encodeInBackground(const QImage& image, quint64 generation);
     static void finishInBackground(const EncodeResult& result, quint64 generation);
+    // A new file of its own holding `png` in the runtime folder; empty when it cannot be written.
+    static QString writeFile(const QByteArray& png);
     static void setClipboard(const QByteArray& pngData, const QString& filePath, bool encodedOffThread);
+    // Removes the files of copies no clipboard holds any more, keeping the newest when the clipboard
+    // offers it, and the newest few while a clipboard manager runs.
+    static void releaseFiles(bool clipboardOffersNewest);
+    static void watchClipboard();
 
     static std::atomic<quint64> s_generation;
 };

@@ -1008,7 +1008,11 @@ void CrossPlatformManager::refreshStartupEnabled()
         m_startupAppliedGeneration = generation;
         applyStartupEnabled(watcher->result());
     });
-    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), &LoginItem::isStartupEnabled));
+    // An entry left by the program at another path is made to run this one, not read as switched off.
+    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), [] {
+        LoginItem::followProgram();
+        return LoginItem::isStartupEnabled();
+    }));
 }
 
 void CrossPlatformManager::applyStartupEnabled(bool enabled)

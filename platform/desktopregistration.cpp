@@ -11,21 +11,78 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace {
 
 const QString kCategory = QStringLiteral("Protocol");
 // A killed tool is reaped at once; the bound only guards a process the kernel is slow to end.
 constexpr int kKillWaitMs = 200;
-
-// Listed so the desktop offers the program for them; never made their default.
-const QStringList kImageMimeTypes = {
-    QStringLiteral("image/png"), QStringLiteral("image/jpeg"), QStringLiteral("image/tiff"),
-    QStringLiteral("image/gif"), QStringLiteral("image/bmp"), QStringLiteral("image/webp"),
-};
+// The files the registration places, relative to a data folder; the installed ones lie in the resources
+// under their file names.
+const QString kEntryFile = QStringLiteral("applications/kestrelio.desktop");
+const QString kPackageFile = QStringLiteral("mime/packages/kestrelio.xml");
+const QString kThumbnailerFile = QStringLiteral("thumbnailers/kestrelio.thumbnailer");
+const QString kThumbnailerName = QStringLiteral("kestrelio-thumbnailer");
+// How every entry earlier versions wrote for the user began; they carried no mark of their own.
+const QByteArray kEarlierEntryStart = QByteArrayLiteral("[Desktop Entry]\nType=Application\nName=Kestrelio\n"
+                                                        "Comment=Capture, annotate and share screenshots\nExec=");
 
 QString dataHome()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+}
+
+QString inDataHome(const QString& relativePath)
+{
+    return dataHome() + QLatin1Char('/') + relativePath;
+}
+
+QByteArray installedText(const QString& relativePath)
+{
+    QFile file(QStringLiteral(":/desktop/") + QFileInfo(relativePath).fileName());
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("The installed file %s is missing from the resources", qPrintable(relativePath));
+    return file.readAll();
+}
+
+// The installed entry made to run `program`: TryExec names it and Exec runs it with the installed
+// arguments; the mark tells later starts that the program wrote it.
+QString perUserEntry(const QString& installed, const QString& program)
+{
+    QStringList lines = installed.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (QString& line : lines) {
+        if (line.startsWith(QLatin1String("TryExec="))) {
+            line = QLatin1String("TryExec=") + DesktopEntry::escape(program);
+        } else if (line.startsWith(QLatin1String("Exec="))) {
+            const qsizetype space = line.indexOf(QLatin1Char(' '));
+            const QString arguments = space < 0 ? QString() : line.mid(space);
+            line = QLatin1String("Exec=") + DesktopEntry::escape(DesktopEntryExec::quote({program})) + arguments;
+        }
+    }
+    lines.append(DesktopRegistration::PerUserKey + QLatin1String("=true"));
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+// Whether the file at `path` is one the program wrote: `content` itself, marked as the program's, or
+// written by an earlier version.
+bool isOurs(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray existing = file.readAll();
+    return existing == content || existing.contains('\n' + DesktopRegistration::PerUserKey.toUtf8() + "=true\n")
+        || existing.startsWith(kEarlierEntryStart);
+}
+
+// Whether a folder of $XDG_DATA_DIRS holds the file, as a package installs it.
+bool isInstalled(const QString& relativePath)
+{
+    const QString own = QDir::cleanPath(inDataHome(relativePath));
+    const QStringList found = QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, relativePath);
+    return std::any_of(found.cbegin(), found.cend(),
+                       [&own](const QString& path) { return QDir::cleanPath(path) != own; });
 }
 
 }
@@ -48,12 +105,17 @@ DesktopRegistration::~DesktopRegistration()
 
 QString DesktopRegistration::desktopEntryPath()
 {
-    return dataHome() + QStringLiteral("/applications/") + DesktopFileName;
+    return inDataHome(kEntryFile);
 }
 
 QString DesktopRegistration::mimePackagePath()
 {
-    return dataHome() + QStringLiteral("/mime/packages/kestrelio.xml");
+    return inDataHome(kPackageFile);
+}
+
+QString DesktopRegistration::thumbnailerEntryPath()
+{
+    return inDataHome(kThumbnailerFile);
 }
 
 QString DesktopRegistration::schemeMimeType() const
@@ -63,27 +125,42 @@ QString DesktopRegistration::schemeMimeType() const
 
 QString DesktopRegistration::desktopEntryText() const
 {
-    const QStringList mimeTypes = QStringList{schemeMimeType(), DocumentMimeType} + kImageMimeTypes;
-    return QStringLiteral("[Desktop Entry]\n"
-                          "Type=Application\n"
-                          "Name=Kestrelio\n"
-                          "Comment=Capture, annotate and share screenshots\n")
-        + QLatin1String("Exec=") + DesktopEntry::escape(DesktopEntryExec::quote({m_program})) + QLatin1String(" %U\n")
-        + QLatin1String("Terminal=false\n"
-                        "Categories=Graphics;\n")
-        + QLatin1String("MimeType=") + mimeTypes.join(QLatin1Char(';')) + QLatin1String(";\n");
+    return perUserEntry(QString::fromUtf8(installedText(kEntryFile)), m_program);
 }
 
 QByteArray DesktopRegistration::mimePackageText()
 {
-    return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                             "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-                             "  <mime-type type=\"application/x-kescapture\">\n"
-                             "    <comment>Kestrelio capture</comment>\n"
-                             "    <sub-class-of type=\"application/zip\"/>\n"
-                             "    <glob pattern=\"*.kescapture\"/>\n"
-                             "  </mime-type>\n"
-                             "</mime-info>\n");
+    return installedText(kPackageFile);
+}
+
+QString DesktopRegistration::thumbnailerPath() const
+{
+    return QFileInfo(m_program).absoluteDir().filePath(kThumbnailerName);
+}
+
+QString DesktopRegistration::thumbnailerEntryText() const
+{
+    const QString thumbnailer = thumbnailerPath();
+    if (!QFileInfo(thumbnailer).isExecutable())
+        return QString();
+    return perUserEntry(QString::fromUtf8(installedText(kThumbnailerFile)), thumbnailer);
+}
+
+bool DesktopRegistration::place(const QString& relativePath, const QByteArray& content)
+{
+    const QString path = inDataHome(relativePath);
+    if (!QFileInfo::exists(path))
+        return !content.isEmpty() && !isInstalled(relativePath) && writeIfChanged(path, content);
+    if (!isOurs(path, content))
+        return false;
+    if (!content.isEmpty() && !isInstalled(relativePath))
+        return writeIfChanged(path, content);
+    if (!QFile::remove(path)) {
+        KLOG_WARN(kCategory, QStringLiteral("Cannot remove %1").arg(path));
+        return false;
+    }
+    KLOG_INFO(kCategory, QStringLiteral("Removed %1, an installed copy or none is wanted").arg(path));
+    return true;
 }
 
 bool DesktopRegistration::writeIfChanged(const QString& path, const QByteArray& content)
@@ -110,8 +187,9 @@ void DesktopRegistration::run()
     runTool(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), schemeMimeType()},
             [this](const QString& currentHandler) {
         const bool handlerSet = !currentHandler.trimmed().isEmpty();
-        m_entryChanged = writeIfChanged(desktopEntryPath(), desktopEntryText().toUtf8());
-        m_packageChanged = writeIfChanged(mimePackagePath(), mimePackageText());
+        m_entryChanged = place(kEntryFile, desktopEntryText().toUtf8());
+        m_packageChanged = place(kPackageFile, mimePackageText());
+        place(kThumbnailerFile, thumbnailerEntryText().toUtf8());
         const auto setHandler = [this, handlerSet](const QString&) {
             if (handlerSet) {
                 emit finished();
@@ -125,13 +203,13 @@ void DesktopRegistration::run()
                 setHandler(QString());
                 return;
             }
-            runTool(QStringLiteral("update-mime-database"), {dataHome() + QStringLiteral("/mime")}, setHandler);
+            runTool(QStringLiteral("update-mime-database"), {inDataHome(QStringLiteral("mime"))}, setHandler);
         };
         if (!m_entryChanged) {
             refreshTypes(QString());
             return;
         }
-        runTool(QStringLiteral("update-desktop-database"), {dataHome() + QStringLiteral("/applications")},
+        runTool(QStringLiteral("update-desktop-database"), {inDataHome(QStringLiteral("applications"))},
                 refreshTypes);
     });
 }

@@ -27,6 +27,8 @@ packages=(
   python3-fonttools python3-brotli
   # opening files in the desktop's default application, registering the program with the desktop
   xdg-utils desktop-file-utils shared-mime-info
+  # the install's tests: the software centre's validator and GLib's view of the default applications
+  appstream libglib2.0-bin
   # test tools: an X server, a window manager and X11 clients, image and archive checks, a private session bus
   xvfb xauth openbox xdotool x11-utils wmctrl webp unzip python3 imagemagick dbus-daemon
   x11-xserver-utils xclip xcompmgr

@@ -61,17 +61,22 @@ bool XdgAutostart::remove(QString* error) const
     return false;
 }
 
-bool XdgAutostart::isEnabledFor(const QString& program) const
+bool XdgAutostart::isEnabled() const
 {
     const DesktopEntry entry(entryPath());
-    if (entry.value(QStringLiteral("Type")) != QLatin1String("Application"))
-        return false;
-    if (entry.boolean(QStringLiteral("Hidden")))
-        return false;
-    if (entry.value(QStringLiteral("X-GNOME-Autostart-enabled")) == QLatin1String("false"))
-        return false;
-    const QStringList arguments = parseExecValue(entry.value(QStringLiteral("Exec")));
-    return !arguments.isEmpty() && arguments.first() == program;
+    return entry.value(QStringLiteral("Type")) == QLatin1String("Application") && !entry.boolean(QStringLiteral("Hidden"))
+        && entry.value(QStringLiteral("X-GNOME-Autostart-enabled")) != QLatin1String("false");
+}
+
+QString XdgAutostart::program() const
+{
+    const QStringList arguments = parseExecValue(DesktopEntry(entryPath()).value(QStringLiteral("Exec")));
+    return arguments.isEmpty() ? QString() : arguments.first();
+}
+
+bool XdgAutostart::isEnabledFor(const QString& program) const
+{
+    return isEnabled() && this->program() == program;
 }
 
 QString XdgAutostart::execValue(const QStringList& arguments)

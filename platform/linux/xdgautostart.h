@@ -12,10 +12,15 @@ public:
 
     QString entryPath() const;
 
-    // Writes (atomically) an entry that runs `program` with no arguments. False with `error` set on failure.
+    // Writes (atomically) an entry that runs `program` (a path, or a name the session finds on PATH) with
+    // no arguments. False with `error` set on failure.
     bool install(const QString& displayName, const QString& program, QString* error) const;
     // Removes the entry; a missing entry counts as removed.
     bool remove(QString* error) const;
+    // Whether an entry exists that the session will start.
+    bool isEnabled() const;
+    // The program the entry runs; empty without an entry or with a malformed Exec.
+    QString program() const;
     // Whether an entry exists that the session will start and that runs `program`.
     bool isEnabledFor(const QString& program) const;
 

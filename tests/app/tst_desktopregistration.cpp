@@ -1,6 +1,7 @@
 #include "desktopentry.h"
 #include "desktopentryexec.h"
 #include "desktopregistration.h"
+#include "tumblersession.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 #include <sys/stat.h>
 
@@ -26,11 +29,37 @@ QString runTool(const QString& program, const QStringList& arguments)
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
+QString defaultFor(const QString& mimeType)
+{
+    return runTool(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), mimeType});
+}
+
 QString schemeHandler()
 {
-    return runTool(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
-                                                QStringLiteral("x-scheme-handler/kestrelio")});
+    return defaultFor(QStringLiteral("x-scheme-handler/kestrelio"));
 }
+
+// What GLib (and so GNOME's and XFCE's file managers) would open the type with.
+QString glibDefaultFor(const QString& mimeType)
+{
+    const QString answer = runTool(QStringLiteral("gio"), {QStringLiteral("mime"), mimeType});
+    return answer.section(QLatin1Char('\n'), 0, 0).section(QStringLiteral(": "), 1);
+}
+
+bool writeFile(const QString& path, const QByteArray& content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const QString kViewer = QStringLiteral("viewer.desktop");
 
 // The file's inode and modification time in nanoseconds: a save file's rename changes the first.
 QPair<quint64, qint64> identity(const QString& path)
@@ -58,13 +87,35 @@ private:
         return finished.wait(15000) || finished.size() == 1;
     }
 
+    // Private user folders, and a system folder whose image viewer is the default for PNG images.
     void freshFolders()
     {
         m_folder = std::make_unique<QTemporaryDir>();
         QVERIFY(m_folder->isValid());
         qputenv("XDG_DATA_HOME", QFile::encodeName(m_folder->filePath(QStringLiteral("data"))));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_folder->filePath(QStringLiteral("config"))));
+        qputenv("XDG_DATA_DIRS", QFile::encodeName(systemFolder()));
         QVERIFY(QDir(m_folder->path()).mkpath(QStringLiteral("config")));
+        QVERIFY(writeFile(systemFolder() + QStringLiteral("/applications/") + kViewer,
+                          "[Desktop Entry]\nType=Application\nName=Viewer\nExec=/bin/true %U\nMimeType=image/png;\n"));
+        QCOMPARE(runTool(QStringLiteral("update-desktop-database"), {systemFolder() + QStringLiteral("/applications")}),
+                 QString());
+        QCOMPARE(defaultFor(QStringLiteral("image/png")), kViewer);
+    }
+
+    QString systemFolder() const { return m_folder->filePath(QStringLiteral("system")); }
+
+    // A folder holding a program and, when asked, an executable thumbnailer beside it.
+    QString programIn(const QString& name, bool withThumbnailer) const
+    {
+        const QString folder = m_folder->filePath(name);
+        QDir().mkpath(folder);
+        if (withThumbnailer) {
+            const QString thumbnailer = folder + QStringLiteral("/kestrelio-thumbnailer");
+            writeFile(thumbnailer, "#!/bin/sh\n");
+            QFile::setPermissions(thumbnailer, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
+        return folder + QStringLiteral("/kestrelio");
     }
 
 private slots:
@@ -78,10 +129,15 @@ private slots:
         QCOMPARE(DesktopRegistration::desktopEntryPath(),
                  m_folder->filePath(QStringLiteral("data/applications/kestrelio.desktop")));
         QCOMPARE(entry.value(QStringLiteral("Exec")), QStringLiteral("/opt/kestrelio/bin/kestrelio %U"));
+        QCOMPARE(entry.value(QStringLiteral("TryExec")), program);
+        QCOMPARE(entry.value(QStringLiteral("Icon")), QStringLiteral("kestrelio"));
+        QVERIFY(!entry.value(QStringLiteral("GenericName")).isEmpty());
+        QVERIFY(entry.list(QStringLiteral("Keywords")).contains(QStringLiteral("screenshot")));
+        // Only what is the program's own: images keep the viewer they had.
         QCOMPARE(entry.list(QStringLiteral("MimeType")),
-                 (QStringList{QStringLiteral("x-scheme-handler/kestrelio"), QStringLiteral("application/x-kescapture"),
-                              QStringLiteral("image/png"), QStringLiteral("image/jpeg"), QStringLiteral("image/tiff"),
-                              QStringLiteral("image/gif"), QStringLiteral("image/bmp"), QStringLiteral("image/webp")}));
+                 (QStringList{QStringLiteral("x-scheme-handler/kestrelio"), QStringLiteral("application/x-kescapture")}));
+        QCOMPARE(defaultFor(QStringLiteral("image/png")), kViewer);
+        QCOMPARE(glibDefaultFor(QStringLiteral("image/png")), kViewer);
         QCOMPARE(runTool(QStringLiteral("desktop-file-validate"), {DesktopRegistration::desktopEntryPath()}), QString());
         QCOMPARE(schemeHandler(), QStringLiteral("kestrelio.desktop"));
 
@@ -99,6 +155,105 @@ private slots:
         const QByteArray chosen = choices.readAll();
         QVERIFY(chosen.contains("x-scheme-handler/kestrelio=kestrelio.desktop"));
         QVERIFY2(!chosen.contains("image/") && !chosen.contains("application/x-kescapture"), chosen.constData());
+    }
+
+    // A package's copy in $XDG_DATA_DIRS wins: none is written for the user, and one written earlier goes.
+    void installedCopiesAreLeftToThePackage_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("desktop entry") << QStringLiteral("applications/kestrelio.desktop");
+        QTest::newRow("MIME package") << QStringLiteral("mime/packages/kestrelio.xml");
+        QTest::newRow("thumbnailer entry") << QStringLiteral("thumbnailers/kestrelio.thumbnailer");
+    }
+
+    void installedCopiesAreLeftToThePackage()
+    {
+        QFETCH(QString, file);
+        const QString program = programIn(QStringLiteral("bin"), true);
+        const QString own = m_folder->filePath(QStringLiteral("data/") + file);
+        QVERIFY(registerProgram(program));
+        QVERIFY(QFileInfo::exists(own));
+
+        const QByteArray installed = readFile(own);
+        QVERIFY(writeFile(systemFolder() + QLatin1Char('/') + file, installed));
+        QVERIFY(registerProgram(program));
+        QVERIFY(!QFileInfo::exists(own));
+        QVERIFY(registerProgram(program));
+        QVERIFY(!QFileInfo::exists(own));
+        // The other files are still the user's.
+        for (const QString& other : {DesktopRegistration::desktopEntryPath(), DesktopRegistration::mimePackagePath(),
+                                     DesktopRegistration::thumbnailerEntryPath()}) {
+            if (other != own)
+                QVERIFY2(QFileInfo::exists(other), qPrintable(other));
+        }
+        QCOMPARE(schemeHandler(), QStringLiteral("kestrelio.desktop"));
+    }
+
+    // A file of the same name that the program did not write stays; one an earlier version wrote is replaced.
+    void filesOfOthersStay_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("entry made by hand")
+            << QStringLiteral("applications/kestrelio.desktop")
+            << QByteArray("[Desktop Entry]\nType=Application\nName=Mine\nExec=/usr/local/bin/kestrelio --x %U\n") << true;
+        QTest::newRow("thumbnailer entry made by hand")
+            << QStringLiteral("thumbnailers/kestrelio.thumbnailer")
+            << QByteArray("[Thumbnailer Entry]\nExec=/usr/local/bin/other -s %s %u %o\nMimeType=application/x-kescapture;\n")
+            << true;
+        QTest::newRow("entry an earlier version wrote")
+            << QStringLiteral("applications/kestrelio.desktop")
+            << QByteArray("[Desktop Entry]\nType=Application\nName=Kestrelio\nComment=Capture, annotate and share screenshots\n"
+                          "Exec=/old/kestrelio %U\nTerminal=false\nCategories=Graphics;\n"
+                          "MimeType=x-scheme-handler/kestrelio;application/x-kescapture;image/png;\n")
+            << false;
+    }
+
+    void filesOfOthersStay()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, content);
+        QFETCH(bool, kept);
+        const QString path = m_folder->filePath(QStringLiteral("data/") + file);
+        QVERIFY(writeFile(path, content));
+        QVERIFY(registerProgram(programIn(QStringLiteral("bin"), true)));
+        QCOMPARE(readFile(path) == content, kept);
+        QVERIFY(QFileInfo::exists(path));
+        if (!kept)
+            QCOMPARE(defaultFor(QStringLiteral("image/png")), kViewer);
+    }
+
+    // The entry names the thumbnailer beside the program that registered last, and goes with it.
+    void theThumbnailerBesideTheProgramIsRegistered()
+    {
+        const QString entryPath = DesktopRegistration::thumbnailerEntryPath();
+        const QString first = programIn(QStringLiteral("first"), true);
+        QVERIFY(registerProgram(first));
+        // TryExec, Exec and MimeType, read as the thumbnail services read them.
+        const auto entryOf = [&entryPath] {
+            const QStringList lines = QString::fromUtf8(readFile(entryPath)).split(QLatin1Char('\n'));
+            QStringList values;
+            for (const QString& key : {QStringLiteral("TryExec="), QStringLiteral("Exec="), QStringLiteral("MimeType=")}) {
+                const auto line = std::find_if(lines.cbegin(), lines.cend(),
+                                               [&key](const QString& l) { return l.startsWith(key); });
+                values.append(line == lines.cend() ? QString() : DesktopEntry::unescape(line->mid(key.size())));
+            }
+            return values;
+        };
+        QCOMPARE(readFile(entryPath).left(20), QByteArray("[Thumbnailer Entry]\n"));
+        const QString firstThumbnailer = QFileInfo(first).absolutePath() + QStringLiteral("/kestrelio-thumbnailer");
+        QCOMPARE(entryOf(), (QStringList{firstThumbnailer, firstThumbnailer + QStringLiteral(" -s %s %u %o"),
+                                         QStringLiteral("application/x-kescapture;")}));
+
+        const QString second = programIn(QStringLiteral("second dir"), true);
+        QVERIFY(registerProgram(second));
+        const QString secondThumbnailer = QFileInfo(second).absolutePath() + QStringLiteral("/kestrelio-thumbnailer");
+        QCOMPARE(entryOf().first(), secondThumbnailer);
+        QCOMPARE(DesktopEntryExec::command(entryOf().at(1)).first(), secondThumbnailer);
+
+        QVERIFY(registerProgram(programIn(QStringLiteral("alone"), false)));
+        QVERIFY(!QFileInfo::exists(entryPath));
     }
 
     // The Exec value runs exactly the program, whatever its path holds.
@@ -200,6 +355,14 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(schemeHandler(), QStringLiteral("kestrelio.desktop"), 15000);
         QVERIFY(DesktopEntry(DesktopRegistration::desktopEntryPath()).value(QStringLiteral("Exec"))
                     .startsWith(QFileInfo(QStringLiteral(KESTRELIO_EXECUTABLE)).absoluteFilePath()));
+        QCOMPARE(defaultFor(QStringLiteral("image/png")), kViewer);
+        // The file manager's thumbnail service finds the built thumbnailer without an install.
+        QVERIFY(readFile(DesktopRegistration::thumbnailerEntryPath())
+                    .contains("TryExec=" + QFile::encodeName(QFileInfo(QStringLiteral(THUMBNAILER_PATH)).absoluteFilePath())));
+        TumblerSession tumbler(m_folder->filePath(QStringLiteral("no prefix")), m_folder->filePath(QStringLiteral("data")));
+        QString error;
+        QVERIFY2(tumbler.start(&error), qPrintable(error));
+        QVERIFY(tumbler.supportedMimeTypes().contains(DesktopRegistration::DocumentMimeType));
 
         QProcess opener;
         opener.setProcessEnvironment(environment);

@@ -199,6 +199,37 @@ private slots:
         QVERIFY(QFile::exists(first->filePath()));
     }
 
+    // The session ends: changed documents are saved unasked, an imported image under a free name of the
+    // save folder, and the loop ends with no dialog shown.
+    void theSessionsEndSavesUnasked()
+    {
+        DocumentShell fixture;
+        SettingsManager::instance()->setSaveDirectory(fixture.folder.path());
+        Document* dirty = fixture.dirtyDocument(QStringLiteral("dirty"));
+        Document* imported = fixture.importImage(QStringLiteral("imported"));
+        QFile taken(fixture.folder.filePath(QStringLiteral("imported.kescapture")));
+        QVERIFY(taken.open(QIODevice::WriteOnly));
+        taken.write("someone else's");
+        taken.close();
+        int dialogs = 0;
+        fixture.shell.manager->setFileDialog([&dialogs](Mode, const QString&, const QString&, const QString&) {
+            ++dialogs;
+            return QString();
+        });
+        const int code = runLoop([&] { fixture.shell.manager->quitForSessionEnd(); });
+        QCOMPARE(code, 0);
+        QCOMPARE(dialogs, 0);
+        QVERIFY(quitDialog() == nullptr || !quitDialog()->isVisible());
+        QVERIFY(!dirty->isDirty());
+        QVERIFY(QFile::exists(dirty->filePath()));
+        QVERIFY(!imported->isDirty());
+        QCOMPARE(imported->filePath(), fixture.folder.filePath(QStringLiteral("imported (2).kescapture")));
+        QVERIFY(QFile::exists(imported->filePath()));
+        QFile other(taken.fileName());
+        QVERIFY(other.open(QIODevice::ReadOnly));
+        QCOMPARE(other.readAll(), QByteArray("someone else's"));
+    }
+
     // An imported image without a file asks where to go; cancelling stops the saves at that document.
     void anImportedImageAsksForItsFile_data()
     {

@@ -202,9 +202,15 @@ private slots:
                                                      << QStringList{QStringLiteral("file:@/sub/relative.kescapture")};
         QTest::newRow("file URL") << QStringList{QStringLiteral("file-url:@/with space.png")}
                                   << QStringLiteral("@/..") << QStringList{QStringLiteral("file:@/with space.png")};
-        QTest::newRow("URL and path: only the URL")
+        QTest::newRow("path and URL, in order")
             << QStringList{QStringLiteral("@/capture.kescapture"), QStringLiteral("kestrelio://open?x=1")}
-            << QStringLiteral("@") << QStringList{QStringLiteral("url:open")};
+            << QStringLiteral("@") << QStringList{QStringLiteral("file:@/capture.kescapture"), QStringLiteral("url:open")};
+        QTest::newRow("several files, in order, the refused left out")
+            << QStringList{QStringLiteral("X.PNG"), QStringLiteral("gone.kescapture"), QStringLiteral("file-url:@/with space.png"),
+                           QStringLiteral("capture.kescapture")}
+            << QStringLiteral("@")
+            << QStringList{QStringLiteral("file:@/X.PNG"), QStringLiteral("file:@/with space.png"),
+                           QStringLiteral("file:@/capture.kescapture")};
         QTest::newRow("upper-case image suffix") << QStringList{QStringLiteral("X.PNG")} << QStringLiteral("@")
                                                  << QStringList{QStringLiteral("file:@/X.PNG")};
         QTest::newRow("upper-case document suffix") << QStringList{QStringLiteral("x.KESCAPTURE")}
@@ -221,9 +227,9 @@ private slots:
                                             << QStringList{QStringLiteral("raise")};
         QTest::newRow("other scheme") << QStringList{QStringLiteral("https://example.com/a.png")}
                                       << QStringLiteral("@") << QStringList{QStringLiteral("raise")};
-        QTest::newRow("later argument of a kind wins")
+        QTest::newRow("every URL, in order")
             << QStringList{QStringLiteral("kestrelio://first"), QStringLiteral("kestrelio://second")}
-            << QStringLiteral("@") << QStringList{QStringLiteral("url:second")};
+            << QStringLiteral("@") << QStringList{QStringLiteral("url:first"), QStringLiteral("url:second")};
     }
 
     void laterLaunchesHandTheirRequestOver()
@@ -301,6 +307,10 @@ private slots:
         QTest::newRow("URL in two pieces") << QList<QByteArray>{"kestrelio://sh", "ow?tab=general"} << 100
                                            << QStringList{QStringLiteral("url:show")};
         QTest::newRow("unknown text") << QList<QByteArray>{"hello"} << 0 << QStringList{QStringLiteral("raise")};
+        QTest::newRow("requests parted by NUL") << QList<QByteArray>{"kestrelio://show", QByteArray(1, '\0') + path}
+                                                << 50
+                                                << QStringList{QStringLiteral("url:show"),
+                                                               QStringLiteral("file:") + QString::fromUtf8(path)};
     }
 
     void theWireCarriesOneMessagePerConnection()
@@ -402,8 +412,10 @@ private slots:
     void aFirstLaunchDeliversItsRequestsWhenReady()
     {
         const QString document = files(QStringLiteral("capture.kescapture"));
+        const QString image = files(QStringLiteral("with space.png"));
         SingleInstanceProtocolHandler primary(kServerName, kScheme,
-                                              {QStringLiteral("kestrelio"), document, QStringLiteral("kestrelio://open?x=1")});
+                                              {QStringLiteral("kestrelio"), document, QStringLiteral("kestrelio://open?x=1"),
+                                               QUrl::fromLocalFile(image).toString()});
         QVERIFY(primary.isPrimary());
         RequestLog log(&primary);
         QTest::qWait(50);
@@ -414,10 +426,10 @@ private slots:
         QCOMPARE(log.entries, QStringList());
         primary.setReady();
         QCOMPARE(log.entries, (QStringList{QStringLiteral("url:open"), QStringLiteral("url:later"),
-                                           QStringLiteral("file:") + document,
+                                           QStringLiteral("file:") + document, QStringLiteral("file:") + image,
                                            QStringLiteral("file:") + files(QStringLiteral("X.PNG"))}));
         send({});
-        QTRY_COMPARE(log.entries.size(), 5);
+        QTRY_COMPARE(log.entries.size(), 6);
         QCOMPARE(log.entries.last(), QStringLiteral("raise"));
     }
 

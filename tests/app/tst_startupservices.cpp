@@ -258,16 +258,21 @@ private slots:
             QVERIFY2(urls->property(profile).toString().startsWith(QLatin1String("https://")), profile);
     }
 
-    // The first run registers the login item; later the system's state wins; each side follows the
-    // other with one write per change.
+    // The first run registers the login item once the terms are accepted; later the system's state
+    // wins; each side follows the other with one write per change.
     void startAtLogin()
     {
         {
             SettingsManager firstRun;
             CrossPlatformManager platform{CrossPlatformManager::PlatformObjects{}};
             QVERIFY(StartAtLogin::synchronize(&firstRun, &platform));
+            QTest::qWait(100);
             QVERIFY(firstRun.startWithSystem());
+            QVERIFY(!QFile::exists(autostartFile(m_config)));
+            firstRun.setLegalAccepted(true);
             QVERIFY(QFile::exists(autostartFile(m_config)));
+            QTest::qWait(100);
+            QVERIFY(firstRun.startWithSystem());
         }
         QVERIFY(QFile::remove(autostartFile(m_config)));
         SettingsManager laterRun;
@@ -297,6 +302,36 @@ private slots:
         QTRY_VERIFY(!settings->startWithSystem());
         QCOMPARE(settingChanges.count(), 3);
         QVERIFY(!QFile::exists(autostartFile(m_config)));
+    }
+
+    // A start after a first run that ended before the terms were accepted registers nothing and keeps
+    // the setting, switched off or not, for the acceptance.
+    void startAtLoginWaitsForTheTerms_data()
+    {
+        QTest::addColumn<bool>("start");
+        QTest::newRow("left on") << true;
+        QTest::newRow("switched off") << false;
+    }
+
+    void startAtLoginWaitsForTheTerms()
+    {
+        {
+            SettingsManager firstRun;
+            CrossPlatformManager platform{CrossPlatformManager::PlatformObjects{}};
+            QVERIFY(StartAtLogin::synchronize(&firstRun, &platform));
+        }
+        QFETCH(bool, start);
+        SettingsManager laterRun;
+        CrossPlatformManager platform{CrossPlatformManager::PlatformObjects{}};
+        QVERIFY(!StartAtLogin::synchronize(&laterRun, &platform));
+        laterRun.setStartWithSystem(start);
+        QTest::qWait(100);
+        QCOMPARE(laterRun.startWithSystem(), start);
+        QVERIFY(!QFile::exists(autostartFile(m_config)));
+        laterRun.setLegalAccepted(true);
+        QCOMPARE(QFile::exists(autostartFile(m_config)), start);
+        QTest::qWait(100);
+        QCOMPARE(laterRun.startWithSystem(), start);
     }
 
     // A deleted capture closes its documents unless the editor shows it; a refused close stays refused.

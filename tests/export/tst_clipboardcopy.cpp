@@ -1,18 +1,24 @@
+#include "clipboardimagewriter.h"
 #include "exportmanager.h"
 #include "logger.h"
 #include "renderwindow.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
 
+#include <cstdlib>
 #include <memory>
 
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -80,7 +86,6 @@ private slots:
         QVERIFY(m_runtime.isValid());
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
-        m_clipboardFile = m_runtime.filePath(QStringLiteral("kestrelio_clipboard.png"));
     }
 
     void cleanup()
@@ -88,6 +93,7 @@ private slots:
         QThreadPool::globalInstance()->waitForDone();
         QTest::qWait(20);
         Logger::s_logLevel = Logger::Warn;
+        stopClipboardManager();
     }
 
     void copyOffersThePngAndItsFile()
@@ -113,10 +119,15 @@ private slots:
             QVERIFY2(targets.contains(QLatin1String(target)), qPrintable(targets.join(QLatin1Char(' '))));
         QCOMPARE(comparable(pastedImage()), comparable(rendered));
 
-        const QByteArray url = QUrl::fromLocalFile(m_clipboardFile).toEncoded();
+        const QStringList files = ClipboardImageWriter::clipboardFiles();
+        QCOMPARE(files.size(), 1);
+        const QByteArray url = QUrl::fromLocalFile(files.first()).toEncoded();
         QCOMPARE(paste(QStringLiteral("text/uri-list")).trimmed(), url);
         QCOMPARE(paste(QStringLiteral("x-special/gnome-copied-files")), "copy\n" + url);
-        QCOMPARE(comparable(QImage(m_clipboardFile)), comparable(rendered));
+        QCOMPARE(comparable(QImage(files.first())), comparable(rendered));
+        // A paste into a text field gets no path.
+        for (const char* target : {"text/plain", "UTF8_STRING", "STRING", "TEXT", "text/plain;charset=utf-8"})
+            QVERIFY2(!paste(QLatin1String(target)).contains("kestrelio-clipboard"), target);
     }
 
     void copyImageFileOfAJpegPastesPng()
@@ -204,8 +215,81 @@ private slots:
 
         const QImage expected = comparable(filled(QColor(landed)));
         QCOMPARE(comparable(pastedImage()), expected);
-        QCOMPARE(comparable(QImage(m_clipboardFile)), expected);
-        QCOMPARE(QDir(m_runtime.path()).entryList(QDir::Files), QStringList{QStringLiteral("kestrelio_clipboard.png")});
+        // Only the landed copy's file is left.
+        const QStringList files = QDir(m_runtime.path()).entryList(QDir::Files);
+        QCOMPARE(files.size(), 1);
+        QCOMPARE(comparable(QImage(m_runtime.filePath(files.first()))), expected);
+        QCOMPARE(paste(QStringLiteral("text/uri-list")).trimmed(),
+                 QUrl::fromLocalFile(m_runtime.filePath(files.first())).toEncoded());
+    }
+
+    // Each copy has its own file. Without a clipboard manager a file goes once its copy has left the
+    // clipboard; with one, whose history holds the older copies, the newest few stay. All go at quit.
+    void eachCopyHasItsOwnFile_data()
+    {
+        QTest::addColumn<bool>("manager");
+        QTest::addColumn<int>("copies");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("no manager") << false << 2 << 1;
+        QTest::newRow("manager holding the first") << true << 2 << 2;
+        QTest::newRow("manager, more copies than it keeps")
+            << true << ClipboardImageWriter::kKeptForHistory + 3 << ClipboardImageWriter::kKeptForHistory;
+    }
+
+    void eachCopyHasItsOwnFile()
+    {
+        QFETCH(bool, manager);
+        QFETCH(int, copies);
+        QFETCH(int, kept);
+        if (manager)
+            QVERIFY(startClipboardManager());
+        QStringList urls;
+        for (int i = 0; i < copies; ++i) {
+            const QImage image = filled(QColor::fromHsv(i * 25, 255, 255));
+            QVERIFY(ExportManager::copyImageToClipboard(image));
+            urls.append(QString::fromUtf8(paste(QStringLiteral("text/uri-list")).trimmed()));
+            QCOMPARE(comparable(QImage(QUrl(urls.last()).toLocalFile())), comparable(image));
+            // The manager takes the copy over, as clipboard managers do once it is made.
+            if (manager && i == 0)
+                QVERIFY(holdInManager(urls.first()));
+        }
+        QCOMPARE(QSet<QString>(urls.cbegin(), urls.cend()).size(), copies);
+        const QStringList files = ClipboardImageWriter::clipboardFiles();
+        QCOMPARE(files.size(), kept);
+        QCOMPARE(files.last(), QUrl(urls.last()).toLocalFile());
+        if (manager && kept == copies)
+            QCOMPARE(files.first(), QUrl(urls.first()).toLocalFile());
+
+        // Another program takes the clipboard: with no manager nothing is left.
+        QProcess other;
+        other.start(QStringLiteral("xclip"), {"-quiet", "-selection", "clipboard", "-i"});
+        other.write("text of another program");
+        other.closeWriteChannel();
+        QTRY_VERIFY(!QGuiApplication::clipboard()->ownsClipboard());
+        QTRY_COMPARE(ClipboardImageWriter::clipboardFiles().size(), manager ? kept : 0);
+        other.kill();
+        other.waitForFinished(5000);
+
+        // The quit.
+        QVERIFY(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+        QCOMPARE(ClipboardImageWriter::clipboardFiles(), QStringList());
+    }
+
+    // What a run that did not quit left, and the one file earlier versions replaced, go at the next start.
+    void leftoversAreRemoved()
+    {
+        ClipboardImageWriter::removeClipboardFiles();
+        for (const char* name : {"kestrelio_clipboard.png", "kestrelio-clipboard-abc123.png"}) {
+            QFile file(m_runtime.filePath(QLatin1String(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QFile other(m_runtime.filePath(QStringLiteral("other.png")));
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.close();
+        QCOMPARE(ClipboardImageWriter::clipboardFiles().size(), 2);
+        ClipboardImageWriter::removeClipboardFiles();
+        QCOMPARE(QDir(m_runtime.path()).entryList(QDir::Files), QStringList{QStringLiteral("other.png")});
+        QVERIFY(other.remove());
     }
 
     void largeImageCrossesInIncrements()
@@ -239,9 +323,51 @@ private slots:
     }
 
 private:
+    // A clipboard manager as the desktop sees one: an X client of its own owning CLIPBOARD_MANAGER.
+    bool startClipboardManager()
+    {
+        m_manager = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(m_manager))
+            return false;
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_manager)).data->root;
+        const xcb_window_t window = xcb_generate_id(m_manager);
+        xcb_create_window(m_manager, XCB_COPY_FROM_PARENT, window, root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, 0, nullptr);
+        const char name[] = "CLIPBOARD_MANAGER";
+        xcb_intern_atom_reply_t* atom =
+            xcb_intern_atom_reply(m_manager, xcb_intern_atom(m_manager, 0, sizeof(name) - 1, name), nullptr);
+        if (atom == nullptr)
+            return false;
+        xcb_set_selection_owner(m_manager, window, atom->atom, XCB_CURRENT_TIME);
+        std::free(atom);
+        return xcb_flush(m_manager) > 0;
+    }
+
+    void stopClipboardManager()
+    {
+        if (m_manager != nullptr)
+            xcb_disconnect(m_manager);
+        m_manager = nullptr;
+        if (m_managerCopy.state() != QProcess::NotRunning) {
+            m_managerCopy.kill();
+            m_managerCopy.waitForFinished(5000);
+        }
+        QTest::qWait(50);
+    }
+
+    // The manager serves the copy from its history, as the clipboard's new owner.
+    bool holdInManager(const QString& url)
+    {
+        m_managerCopy.start(QStringLiteral("xclip"), {"-quiet", "-selection", "clipboard", "-t", "text/uri-list", "-i"});
+        m_managerCopy.write(url.toUtf8() + "\r\n");
+        m_managerCopy.closeWriteChannel();
+        return QTest::qWaitFor([] { return !QGuiApplication::clipboard()->ownsClipboard(); }, 5000);
+    }
+
     QTemporaryDir m_config;
     QTemporaryDir m_runtime;
-    QString m_clipboardFile;
+    xcb_connection_t* m_manager = nullptr;
+    QProcess m_managerCopy;
 };
 
 QTEST_MAIN(tst_ClipboardCopy)

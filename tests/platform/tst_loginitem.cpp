@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -28,6 +29,7 @@ private slots:
         QVERIFY(QFile::exists(entry));
         QVERIFY(LoginItem::isStartupEnabled());
         QCOMPARE(valueOf(entry, "Exec"), XdgAutostart::execValue({QCoreApplication::applicationFilePath()}));
+        QCOMPARE(valueOf(entry, "Name"), QStringLiteral("Kestrelio"));
         LoginItem::setStartupEnabled(true);
         QVERIFY(LoginItem::isStartupEnabled());
         LoginItem::setStartupEnabled(false);
@@ -41,28 +43,54 @@ private slots:
     void readsBackWhatTheSessionWouldStart_data()
     {
         QTest::addColumn<QByteArray>("extraLines");
-        QTest::addColumn<bool>("ownProgram");
+        QTest::addColumn<QString>("program");
         QTest::addColumn<bool>("enabled");
-        QTest::newRow("as written") << QByteArray() << true << true;
-        QTest::newRow("hidden by the user") << QByteArray("Hidden=true\n") << true << false;
-        QTest::newRow("switched off in GNOME") << QByteArray("X-GNOME-Autostart-enabled=false\n") << true << false;
-        QTest::newRow("another program") << QByteArray() << false << false;
+        // "@" is this executable's path.
+        QTest::newRow("as written") << QByteArray() << "@" << true;
+        QTest::newRow("hidden by the user") << QByteArray("Hidden=true\n") << "@" << false;
+        QTest::newRow("switched off in GNOME") << QByteArray("X-GNOME-Autostart-enabled=false\n") << "@" << false;
+        QTest::newRow("another program") << QByteArray() << "/opt/other/kestrelio" << false;
+        QTest::newRow("the program at another path") << QByteArray() << "/opt/old/tst_loginitem" << true;
+        QTest::newRow("the program by name") << QByteArray() << "tst_loginitem" << true;
     }
 
     void readsBackWhatTheSessionWouldStart()
     {
         QFETCH(QByteArray, extraLines);
-        QFETCH(bool, ownProgram);
+        QFETCH(QString, program);
         QFETCH(bool, enabled);
-        const QString program = ownProgram ? QCoreApplication::applicationFilePath() : QStringLiteral("/opt/other/kestrelio");
-        QVERIFY(QDir(m_config->path()).mkpath(QStringLiteral("autostart")));
-        QFile file(m_config->filePath(QStringLiteral("autostart/kestrelio.desktop")));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("# written by hand\n[Desktop Entry]\nType=Application\nName=kestrelio\nExec="
-                   + XdgAutostart::execValue({program}).toUtf8() + " %U\n" + extraLines
-                   + "[Desktop Action other]\nExec=/usr/bin/true\n");
-        file.close();
+        writeEntry(program == QLatin1String("@") ? QCoreApplication::applicationFilePath() : program, extraLines);
         QCOMPARE(LoginItem::isStartupEnabled(), enabled);
+    }
+
+    // A moved program updates its entry, by name when PATH finds it, and leaves others' entries alone.
+    void theEntryFollowsTheProgram_data()
+    {
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<bool>("onPath");
+        QTest::addColumn<QString>("expected");
+        const QString own = QCoreApplication::applicationFilePath();
+        QTest::newRow("old path, not on PATH") << "/opt/old/tst_loginitem" << false << own;
+        QTest::newRow("old path, on PATH") << "/opt/old/tst_loginitem" << true << "tst_loginitem";
+        QTest::newRow("by name, no longer on PATH") << "tst_loginitem" << false << own;
+        QTest::newRow("own path, now on PATH") << own << true << "tst_loginitem";
+        QTest::newRow("another program stays") << "/opt/other/kestrelio" << true << "/opt/other/kestrelio";
+    }
+
+    void theEntryFollowsTheProgram()
+    {
+        QFETCH(QString, written);
+        QFETCH(bool, onPath);
+        QFETCH(QString, expected);
+        const QByteArray path = qgetenv("PATH");
+        const auto restore = qScopeGuard([&path] { qputenv("PATH", path); });
+        QTemporaryDir bin;
+        QVERIFY(QFile::link(QCoreApplication::applicationFilePath(), bin.filePath(QStringLiteral("tst_loginitem"))));
+        qputenv("PATH", QFile::encodeName(onPath ? bin.path() : m_config->path()));
+        writeEntry(written, QByteArray());
+        LoginItem::followProgram();
+        QCOMPARE(XdgAutostart(QStringLiteral("kestrelio")).program(), expected);
+        QCOMPARE(LoginItem::isStartupEnabled(), expected != QLatin1String("/opt/other/kestrelio"));
     }
 
     void unwritableFolder()
@@ -117,6 +145,16 @@ private slots:
     }
 
 private:
+    void writeEntry(const QString& program, const QByteArray& extraLines) const
+    {
+        QVERIFY(QDir(m_config->path()).mkpath(QStringLiteral("autostart")));
+        QFile file(m_config->filePath(QStringLiteral("autostart/kestrelio.desktop")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("# written by hand\n[Desktop Entry]\nType=Application\nName=kestrelio\nExec="
+                   + XdgAutostart::execValue({program}).toUtf8() + " %U\n" + extraLines
+                   + "[Desktop Action other]\nExec=/usr/bin/true\n");
+    }
+
     static QString valueOf(const QString& path, const char* key)
     {
         QFile file(path);

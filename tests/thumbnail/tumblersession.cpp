@@ -17,9 +17,10 @@ const QStringList kFolders = {QStringLiteral("home"), QStringLiteral("cache"), Q
                               QStringLiteral("config"), QStringLiteral("runtime")};
 }
 
-TumblerSession::TumblerSession(const QString& prefix, QObject* parent)
+TumblerSession::TumblerSession(const QString& prefix, const QString& dataHome, QObject* parent)
     : QObject(parent)
     , m_prefix(prefix)
+    , m_dataHome(dataHome.isEmpty() ? m_root.filePath(QStringLiteral("data")) : dataHome)
     , m_connection(kConnectionName)
 {
 }
@@ -43,7 +44,7 @@ QProcessEnvironment TumblerSession::environment() const
     QProcessEnvironment environment;
     environment.insert(QStringLiteral("HOME"), m_root.filePath(QStringLiteral("home")));
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), cacheHome());
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), m_root.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), m_dataHome);
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_root.filePath(QStringLiteral("config")));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_root.filePath(QStringLiteral("runtime")));
     environment.insert(QStringLiteral("XDG_DATA_DIRS"), m_prefix + QStringLiteral("/share:/usr/share"));
@@ -96,6 +97,13 @@ uint TumblerSession::queue(const QString& uri, const QString& mimeType)
     call << QStringList{uri} << QStringList{mimeType} << QStringLiteral("normal") << QStringLiteral("default") << 0u;
     const QDBusReply<uint> reply = m_connection.call(call, QDBus::Block, 10000);
     return reply.isValid() ? reply.value() : 0;
+}
+
+QStringList TumblerSession::supportedMimeTypes()
+{
+    const QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("GetSupported"));
+    const QDBusMessage reply = m_connection.call(call, QDBus::Block, 10000);
+    return reply.arguments().size() == 2 ? reply.arguments().at(1).toStringList() : QStringList();
 }
 
 void TumblerSession::onReady(uint, const QStringList& uris)

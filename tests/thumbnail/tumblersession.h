@@ -15,13 +15,16 @@ class TumblerSession : public QObject
     Q_OBJECT
 
 public:
-    // `prefix` is an installation whose bin/ and share/ tumbler is to find thumbnailers in.
-    explicit TumblerSession(const QString& prefix, QObject* parent = nullptr);
+    // `prefix` is an installation whose bin/ and share/ tumbler is to find thumbnailers in; `dataHome`,
+    // when given, is the user's data folder it reads too.
+    explicit TumblerSession(const QString& prefix, const QString& dataHome = QString(), QObject* parent = nullptr);
     ~TumblerSession() override;
 
     bool start(QString* error);
     // Queues one URI at the "normal" flavour; returns the request's handle, 0 on failure.
     uint queue(const QString& uri, const QString& mimeType);
+    // The MIME types tumbler has a thumbnailer for.
+    QStringList supportedMimeTypes();
 
     QString cacheHome() const;
     const QSet<uint>& finished() const { return m_finished; }
@@ -38,6 +41,7 @@ private:
 
     QString m_prefix;
     QTemporaryDir m_root;
+    QString m_dataHome;
     QString m_address;
     QProcess m_bus;
     QProcess m_tumbler;
