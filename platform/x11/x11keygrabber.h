@@ -58,7 +58,7 @@ private:
 
     bool handleKey(const xcb_key_press_event_t* key, bool press);
 
-    QList<xcb_keycode_t> keycodesFor(xcb_keysym_t keysym) const;
+    QList<xcb_keycode_t> keycodesFor(const X11KeyCombination& combination) const;
     GrabResult grabKeycodes(const X11KeyCombination& combination, const QList<xcb_keycode_t>& keycodes);
     void ungrabKeycodes(const X11KeyCombination& combination, const QList<xcb_keycode_t>& keycodes);
     void regrabAfterMappingChange();

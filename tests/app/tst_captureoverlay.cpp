@@ -198,13 +198,6 @@ QString desktopShown(const QImage& screen)
     return QStringLiteral("%1 of %2 samples show the desktop; first other: %3").arg(matching).arg(samples).arg(first);
 }
 
-// The top-level window a click at the pointer would reach, as xdotool finds it.
-quint32 windowUnderPointer()
-{
-    const QString shell = X11TestSupport::commandOutput(QStringLiteral("xdotool"), {QStringLiteral("getmouselocation"), QStringLiteral("--shell")});
-    return QRegularExpression(QStringLiteral("WINDOW=(\\d+)")).match(shell).captured(1).toUInt();
-}
-
 // Whether the X server has the window mapped, seen or not.
 bool windowIsViewable(const QWindow* window)
 {
@@ -431,7 +424,7 @@ private slots:
             const QString hidden = desktopShown(rootScreenshot());
             QVERIFY2(hidden.isEmpty(), qPrintable(QStringLiteral("hidden: ") + hidden));
             QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("960"), QStringLiteral("540")}));
-            const quint32 under = windowUnderPointer();
+            const quint32 under = X11TestSupport::windowUnderPointer();
             QVERIFY(under != 0);
             QVERIFY(under != quint32(flow.overlay()->winId()));
         }
@@ -467,7 +460,7 @@ private slots:
         QVERIFY2(aiming.isEmpty(), qPrintable(aiming));
         if (opened)
             QVERIFY(near(screen.pixel(between.center()), qRgb(255, 255, 255), 8));
-        QCOMPARE(windowUnderPointer(), quint32(flow.overlay()->winId()));
+        QCOMPARE(X11TestSupport::windowUnderPointer(), quint32(flow.overlay()->winId()));
     }
 
     // While the overlay lets the pointer through (a countdown, a scrolling capture), what lies beneath it
