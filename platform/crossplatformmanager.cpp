@@ -239,8 +239,8 @@ void CrossPlatformManager::unregisterHotkey()
 
 bool CrossPlatformManager::conflictsWithSystemShortcut(const QString& sequence)
 {
-    const QKeySequence combination = KeySequenceText::sequence(sequence);
-    return !combination.isEmpty() && m_hotkeyManager->conflictsWithSystemShortcut(combination);
+    const QKeySequence keys = KeySequenceText::sequence(sequence);
+    return !keys.isEmpty() && m_hotkeyManager->conflictsWithSystemShortcut(keys);
 }
 
 int CrossPlatformManager::normalizeCaptureModifier(int qtKey)

@@ -11,8 +11,9 @@
 struct _XCBKeySymbols;
 
 // Passive key grabs on the root window: the process-wide owner of every global key combination
-// this program holds. Each combination is grabbed four times, so that it also works with Caps Lock
-// (Lock) and Num Lock (Mod2) on, and counts as held only once the server has accepted all grabs.
+// this program holds. Each key of a combination is grabbed four times, so that it also works with Caps
+// Lock (Lock) and Num Lock (Mod2) on, and the combination counts as held only once the server has
+// accepted all grabs.
 class X11KeyGrabber : public QObject, public QAbstractNativeEventFilter
 {
     Q_OBJECT
