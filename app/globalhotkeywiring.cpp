@@ -22,16 +22,6 @@ namespace {
 
 const QString kCategory = QStringLiteral("Main");
 
-QKeySequence portableSequence(const QString& combination)
-{
-    return QKeySequence(combination, QKeySequence::PortableText);
-}
-
-QString nativeText(const QString& combination)
-{
-    return portableSequence(combination).toString(QKeySequence::NativeText);
-}
-
 }
 
 GlobalHotkeyWiring::ActionTable GlobalHotkeyWiring::actionTable(CaptureInitializer* initializer,
@@ -82,10 +72,10 @@ void GlobalHotkeyWiring::registerGlobalHotkeys(const ActionTable& actions)
             if (combination.isEmpty()) {
                 KLOG_DEBUG(kCategory, QStringLiteral("Hotkey [%1] unset — not registered").arg(row.id));
             } else {
-                registered = m_services.platform->registerHotkey(portableSequence(combination));
+                registered = m_services.platform->registerHotkey(qhotkeySequence(combination));
                 KLOG_INFO(kCategory, QStringLiteral("Hotkey [%1] %2: %3")
                                          .arg(row.id, registered ? QStringLiteral("registered") : QStringLiteral("FAILED"),
-                                              nativeText(combination)));
+                                              combination));
             }
             connect(m_services.platform, &CrossPlatformManager::hotkeyActivated, this,
                     [this, id = row.id] { activateHotkey(id); });
@@ -192,10 +182,9 @@ void GlobalHotkeyWiring::reregisterHotkey(const QString& id, const QString& comb
     if (!combination.isEmpty() && findHotkey(id) != nullptr) {
         const bool enabled = isEnabled(id);
         if (binding->shortcut == nullptr && enabled) {
-            const bool registered = m_services.platform->registerHotkey(portableSequence(combination));
+            const bool registered = m_services.platform->registerHotkey(qhotkeySequence(combination));
             KLOG_INFO(kCategory, QStringLiteral("Region hotkey re-registered: %1 for: %2")
-                                     .arg(registered ? QStringLiteral("success") : QStringLiteral("failed"),
-                                          nativeText(combination)));
+                                     .arg(registered ? QStringLiteral("success") : QStringLiteral("failed"), combination));
             status->recordResult(id, true, registered);
         } else if (binding->shortcut == nullptr) {
             m_services.platform->unregisterHotkey();

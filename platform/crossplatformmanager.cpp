@@ -2,6 +2,7 @@
 
 #include "filebrowser.h"
 #include "keyconvention.h"
+#include "keysequencetext.h"
 #include "linux/loginitem.h"
 #include "logger.h"
 #include "null/nullcaptureengine.h"
@@ -238,7 +239,8 @@ void CrossPlatformManager::unregisterHotkey()
 
 bool CrossPlatformManager::conflictsWithSystemShortcut(const QString& sequence)
 {
-    return m_hotkeyManager->conflictsWithSystemShortcut(QKeySequence(sequence, QKeySequence::NativeText));
+    const QKeySequence keys = KeySequenceText::sequence(sequence);
+    return !keys.isEmpty() && m_hotkeyManager->conflictsWithSystemShortcut(keys);
 }
 
 int CrossPlatformManager::normalizeCaptureModifier(int qtKey)

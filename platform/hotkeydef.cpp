@@ -1,7 +1,7 @@
 #include "hotkeydef.h"
 
 #include "hotkeyids.h"
-#include "keyconvention.h"
+#include "keysequencetext.h"
 
 const std::vector<HotkeyDef>& allHotkeys()
 {
@@ -50,12 +50,7 @@ bool hotkeyEnabled(const HotkeyDef& hotkey, bool experimentalFeatures)
     return !hotkey.experimentalOnly || experimentalFeatures;
 }
 
-QString hotkeyToQtConvention(const QString& text)
-{
-    return KeyConvention::toQtNames(text, KeyConvention::commandModifier());
-}
-
 QKeySequence qhotkeySequence(const QString& text)
 {
-    return QKeySequence::fromString(hotkeyToQtConvention(text), QKeySequence::NativeText);
+    return KeySequenceText::sequence(text);
 }

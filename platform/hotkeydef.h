@@ -26,8 +26,6 @@ const HotkeyDef* findHotkey(const QString& id);
 // Experimental rows are active only while experimental features are on.
 bool hotkeyEnabled(const HotkeyDef& hotkey, bool experimentalFeatures);
 
-// A stored combination ("Meta+Shift+2") in the modifier names Qt uses on this platform.
-QString hotkeyToQtConvention(const QString& text);
-
-// The stored combination as the key sequence a global hotkey is registered with.
+// The stored combination as the key sequence a global hotkey is registered with; empty when the
+// text names no combination.
 QKeySequence qhotkeySequence(const QString& text);

@@ -14,9 +14,4 @@ Qt::KeyboardModifier commandModifier();
 // Qt's modifier for the key stored as "Ctrl".
 Qt::KeyboardModifier controlModifier();
 
-// Rewrites the modifier names of a stored combination into Qt's names on a platform whose
-// Command key is `qtCommandModifier` ("Cmd" is accepted for Command). Empty parts are dropped;
-// parts that are no recognised modifier stay exactly as they were.
-QString toQtNames(const QString& text, Qt::KeyboardModifier qtCommandModifier);
-
 }

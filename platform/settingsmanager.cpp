@@ -3,7 +3,7 @@
 #include "buildinfo.h"
 #include "hotkeydef.h"
 #include "hotkeyids.h"
-#include "keyconvention.h"
+#include "keysequencetext.h"
 #include "logger.h"
 
 #include <QCoreApplication>
@@ -650,12 +650,12 @@ void SettingsManager::setHotkey(const QString& id, const QString& sequence)
 
 bool SettingsManager::isValidHotkey(const QString& text) const
 {
-    return !QKeySequence::fromString(text, QKeySequence::NativeText).isEmpty();
+    return KeySequenceText::read(text).has_value();
 }
 
 QString SettingsManager::hotkeyDisplayShortcut(const QString& text) const
 {
-    return hotkeyToQtConvention(text);
+    return KeySequenceText::sequence(text).toString(QKeySequence::NativeText);
 }
 
 QString SettingsManager::hotkeyDuplicateLabel(const QString& id, const QString& sequence) const

@@ -1,6 +1,5 @@
 #include "x11/x11hotkeymanager.h"
 
-#include "hotkeydef.h"
 #include "keyconvention.h"
 #include "x11/x11hotkey.h"
 #include "logger.h"
@@ -165,8 +164,7 @@ bool X11HotkeyManager::isSystemShortcut(const QKeySequence& sequence)
 
 bool X11HotkeyManager::conflictsWithSystemShortcut(const QKeySequence& sequence)
 {
-    const X11KeyCombination combination =
-        X11KeyCombination::fromKeySequence(qhotkeySequence(portableText(sequence)));
+    const X11KeyCombination combination = X11KeyCombination::fromKeySequence(sequence);
     X11KeyGrabber* grabber = X11KeyGrabber::instance();
     if (!combination.isValid() || grabber == nullptr)
         return false;
@@ -227,7 +225,7 @@ void X11HotkeyManager::onKeyGrabActivated()
 
 X11KeyGrabber::GrabResult X11HotkeyManager::tryKeyGrab(const QKeySequence& sequence)
 {
-    auto* hotkey = new X11Hotkey(qhotkeySequence(portableText(sequence)), true, this);
+    auto* hotkey = new X11Hotkey(sequence, true, this);
     delete m_keyGrab;
     m_keyGrab = hotkey;
     if (hotkey->isRegistered()) {

@@ -5,14 +5,17 @@
 
 namespace {
 
+constexpr xcb_keysym_t kKeysymReturn = 0xff0d;
+constexpr xcb_keysym_t kKeysymKeypadEnter = 0xff8d;
+
 // Keysyms from X11/keysymdef.h, for the named keys Qt codes differently.
 constexpr std::array<std::pair<int, xcb_keysym_t>, 18> kNamedKeys{{
     {Qt::Key_Escape, 0xff1b},
     {Qt::Key_Tab, 0xff09},
     {Qt::Key_Backtab, 0xfe20},
     {Qt::Key_Backspace, 0xff08},
-    {Qt::Key_Return, 0xff0d},
-    {Qt::Key_Enter, 0xff8d},
+    {Qt::Key_Return, kKeysymReturn},
+    {Qt::Key_Enter, kKeysymKeypadEnter},
     {Qt::Key_Insert, 0xff63},
     {Qt::Key_Delete, 0xffff},
     {Qt::Key_Pause, 0xff13},
@@ -36,6 +39,15 @@ constexpr std::array<std::pair<Qt::KeyboardModifier, quint16>, 4> kModifiers{{
     {Qt::MetaModifier, XCB_MOD_MASK_4},
 }};
 
+}
+
+QList<xcb_keysym_t> X11KeyCombination::keysyms() const
+{
+    if (keysym == kKeysymReturn)
+        return {kKeysymReturn, kKeysymKeypadEnter};
+    if (keysym == kKeysymKeypadEnter)
+        return {kKeysymKeypadEnter, kKeysymReturn};
+    return {keysym};
 }
 
 X11KeyCombination X11KeyCombination::fromKeySequence(const QKeySequence& sequence)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QKeySequence>
+#include <QList>
 
 #include <xcb/xcb.h>
 #include <xcb/xproto.h>
@@ -13,6 +14,9 @@ struct X11KeyCombination
     quint16 modifiers = 0;
 
     bool isValid() const { return keysym != 0; }
+    // The keysyms whose keys press this combination: its own, and for Return and the keypad's Enter,
+    // which a hotkey text names alike, the other one as well.
+    QList<xcb_keysym_t> keysyms() const;
     bool operator==(const X11KeyCombination& other) const = default;
 
     // The first key of the sequence; invalid for an empty sequence, a modifier key alone or a key

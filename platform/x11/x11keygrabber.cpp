@@ -62,7 +62,7 @@ X11KeyGrabber::GrabResult X11KeyGrabber::grab(const X11KeyCombination& combinati
             return GrabResult::Grabbed;
         }
     }
-    const QList<xcb_keycode_t> keycodes = keycodesFor(combination.keysym);
+    const QList<xcb_keycode_t> keycodes = keycodesFor(combination);
     if (keycodes.isEmpty())
         return GrabResult::NoKeyForKeysym;
     const GrabResult result = grabKeycodes(combination, keycodes);
@@ -150,17 +150,19 @@ bool X11KeyGrabber::handleKey(const xcb_key_press_event_t* key, bool press)
     return false;
 }
 
-QList<xcb_keycode_t> X11KeyGrabber::keycodesFor(xcb_keysym_t keysym) const
+QList<xcb_keycode_t> X11KeyGrabber::keycodesFor(const X11KeyCombination& combination) const
 {
     QList<xcb_keycode_t> keycodes;
-    xcb_keycode_t* found = xcb_key_symbols_get_keycode(m_keySymbols, keysym);
-    if (found == nullptr)
-        return keycodes;
-    for (const xcb_keycode_t* keycode = found; *keycode != XCB_NO_SYMBOL; ++keycode) {
-        if (!keycodes.contains(*keycode))
-            keycodes.append(*keycode);
+    for (const xcb_keysym_t keysym : combination.keysyms()) {
+        xcb_keycode_t* found = xcb_key_symbols_get_keycode(m_keySymbols, keysym);
+        if (found == nullptr)
+            continue;
+        for (const xcb_keycode_t* keycode = found; *keycode != XCB_NO_SYMBOL; ++keycode) {
+            if (!keycodes.contains(*keycode))
+                keycodes.append(*keycode);
+        }
+        std::free(found);
     }
-    std::free(found);
     return keycodes;
 }
 
@@ -208,7 +210,7 @@ void X11KeyGrabber::regrabAfterMappingChange()
     for (qsizetype i = m_grabs.size() - 1; i >= 0; --i) {
         ActiveGrab& active = m_grabs[i];
         ungrabKeycodes(active.combination, active.keycodes);
-        active.keycodes = keycodesFor(active.combination.keysym);
+        active.keycodes = keycodesFor(active.combination);
         if (active.keycodes.isEmpty() || grabKeycodes(active.combination, active.keycodes) != GrabResult::Grabbed) {
             lost.append(active.combination);
             m_grabs.removeAt(i);

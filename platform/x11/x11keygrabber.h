@@ -11,8 +11,9 @@
 struct _XCBKeySymbols;
 
 // Passive key grabs on the root window: the process-wide owner of every global key combination
-// this program holds. Each combination is grabbed four times, so that it also works with Caps Lock
-// (Lock) and Num Lock (Mod2) on, and counts as held only once the server has accepted all grabs.
+// this program holds. Each key of a combination is grabbed four times, so that it also works with Caps
+// Lock (Lock) and Num Lock (Mod2) on, and the combination counts as held only once the server has
+// accepted all grabs.
 class X11KeyGrabber : public QObject, public QAbstractNativeEventFilter
 {
     Q_OBJECT
@@ -58,7 +59,7 @@ private:
 
     bool handleKey(const xcb_key_press_event_t* key, bool press);
 
-    QList<xcb_keycode_t> keycodesFor(xcb_keysym_t keysym) const;
+    QList<xcb_keycode_t> keycodesFor(const X11KeyCombination& combination) const;
     GrabResult grabKeycodes(const X11KeyCombination& combination, const QList<xcb_keycode_t>& keycodes);
     void ungrabKeycodes(const X11KeyCombination& combination, const QList<xcb_keycode_t>& keycodes);
     void regrabAfterMappingChange();

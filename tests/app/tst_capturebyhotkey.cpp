@@ -50,9 +50,18 @@ QSize activeWindowSize()
     return {};
 }
 
+const QString kOverlayTitle = QStringLiteral("__kestrelio_capture__");
+
+// The name of the top-level window a click at the pointer would reach.
+QString windowNameUnderPointer()
+{
+    return commandOutput(QStringLiteral("xdotool"),
+                         {QStringLiteral("getwindowname"), QString::number(X11TestSupport::windowUnderPointer())});
 }
 
-// The real program captured by its hotkey: started on Xvfb with openbox and seeded settings, Super+Shift+1
+}
+
+// The real program captured by its hotkeys: started on Xvfb with openbox and seeded settings, the hotkeys
 // pressed through the X test extension, the saved document read back from the save folder.
 class TestCaptureByHotkey : public QObject
 {
@@ -170,6 +179,28 @@ private slots:
         QVERIFY2(program.waitForExit(15000), qPrintable(program.output().mid(before)));
         QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.process().exitCode(), 0);
+    }
+
+    // The region row keyed to a text with the program's own key name (Qt calls the key PgDown).
+    void regionHotkeyWithPageDownOpensTheOverlay()
+    {
+        ProgramRun program;
+        program.seed({{QStringLiteral("legal/accepted"), true},
+                      {QStringLiteral("onboarding/dontShowAgain"), true},
+                      {QStringLiteral("changelog/lastSeenBuild"), QStringLiteral("1875")},
+                      {QStringLiteral("capture/saveDirectory"), program.path(QStringLiteral("captures"))},
+                      {QStringLiteral("capture/hotkey"), QStringLiteral("Meta+Shift+PageDown")}});
+        program.start();
+        QVERIFY2(program.waitForOutput(QStringLiteral("Hotkey [regionCapture] registered: Meta+Shift+PageDown")),
+                 qPrintable(program.output()));
+        QVERIFY2(program.waitForOutput(QStringLiteral("Splash dismissed, flushing pending window actions"), 20000),
+                 qPrintable(program.output()));
+        // Until the overlay opens, a click over the red window reaches the red window.
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("250")}));
+        QVERIFY(windowNameUnderPointer() != kOverlayTitle);
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+Next")}));
+        QVERIFY2(program.waitForOutput(QStringLiteral("Starting capture session with mode 0")), qPrintable(program.output()));
+        QTRY_COMPARE_WITH_TIMEOUT(windowNameUnderPointer(), kOverlayTitle, 10000);
     }
 
 private:

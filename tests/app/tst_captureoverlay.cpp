@@ -278,13 +278,6 @@ private:
     QStringList m_others;
 };
 
-// The top-level window a click at the pointer would reach, as xdotool finds it.
-quint32 windowUnderPointer()
-{
-    const QString shell = X11TestSupport::commandOutput(QStringLiteral("xdotool"), {QStringLiteral("getmouselocation"), QStringLiteral("--shell")});
-    return QRegularExpression(QStringLiteral("WINDOW=(\\d+)")).match(shell).captured(1).toUInt();
-}
-
 // Whether the X server has the window mapped, seen or not.
 bool windowIsViewable(const QWindow* window)
 {
@@ -519,7 +512,7 @@ private slots:
             const QString hidden = desktopShown(rootScreenshot());
             QVERIFY2(hidden.isEmpty(), qPrintable(QStringLiteral("hidden: ") + hidden));
             QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("960"), QStringLiteral("540")}));
-            const quint32 under = windowUnderPointer();
+            const quint32 under = X11TestSupport::windowUnderPointer();
             QVERIFY(under != 0);
             QVERIFY(under != quint32(flow.overlay()->winId()));
         }
@@ -555,7 +548,7 @@ private slots:
         QVERIFY2(aiming.isEmpty(), qPrintable(aiming));
         if (opened)
             QVERIFY(near(screen.pixel(between.center()), qRgb(255, 255, 255), 8));
-        QCOMPARE(windowUnderPointer(), quint32(flow.overlay()->winId()));
+        QCOMPARE(X11TestSupport::windowUnderPointer(), quint32(flow.overlay()->winId()));
     }
 
     // Read every few milliseconds through a show, the screen shows the desktop until the overlay's first

@@ -268,6 +268,113 @@ private slots:
         QCOMPARE(fixture.requests, (QList<Request>{{2, QStringLiteral("hotkey")}, {0, QStringLiteral("hotkey")}}));
     }
 
+    // Every key of the chooser and Print, with modifiers openbox does not bind, on the row registered
+    // through the platform facade and on a row of its own shortcut object.
+    void everyKeyNameRegistersAndFires_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("keysym");
+        for (char letter = 'A'; letter <= 'Z'; ++letter)
+            QTest::newRow(QByteArray(1, letter)) << QString(QLatin1Char(letter)) << QString(QLatin1Char(letter)).toLower();
+        for (char digit = '0'; digit <= '9'; ++digit)
+            QTest::newRow(QByteArray(1, digit)) << QString(QLatin1Char(digit)) << QString(QLatin1Char(digit));
+        for (int number = 1; number <= 12; ++number) {
+            const QString name = QStringLiteral("F%1").arg(number);
+            QTest::newRow(qPrintable(name)) << name << name;
+        }
+        const QList<QPair<QString, QString>> named{
+            {"Space", "space"},   {"Enter", "Return"}, {"Tab", "Tab"},         {"Backspace", "BackSpace"},
+            {"Delete", "Delete"}, {"Home", "Home"},    {"End", "End"},         {"PageUp", "Prior"},
+            {"PageDown", "Next"}, {"Left", "Left"},    {"Right", "Right"},     {"Up", "Up"},
+            {"Down", "Down"},     {"Print", "Print"},
+        };
+        for (const auto& [name, keysym] : named)
+            QTest::newRow(qPrintable(name)) << name << keysym;
+    }
+
+    void everyKeyNameRegistersAndFires()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, keysym);
+        const QString text = QStringLiteral("Ctrl+Alt+Shift+") + name;
+        const QString keys = QStringLiteral("ctrl+alt+shift+") + keysym;
+        QVERIFY(settings()->isValidHotkey(text));
+        WiringFixture fixture;
+        fixture.start();
+
+        settings()->setHotkey(HotkeyIds::RegionCapture, text);
+        QVERIFY(fixture.status.isRegistered(HotkeyIds::RegionCapture));
+        QVERIFY(pressKeys(keys));
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.requests, (QList<Request>{{0, QStringLiteral("hotkey")}}), 10000);
+
+        settings()->setHotkey(HotkeyIds::RegionCapture, QString());
+        settings()->setHotkey(HotkeyIds::ScreenCapture, text);
+        QVERIFY(fixture.status.isRegistered(HotkeyIds::ScreenCapture));
+        QVERIFY(pressKeys(keys));
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.requests.size(), 2, 10000);
+        QCOMPARE(fixture.requests.last(), Request(2, QStringLiteral("hotkey")));
+    }
+
+    // Enter names the main key and the keypad's: both fire, and both grabs go when the row lets go.
+    void enterHoldsBothKeys_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("then");
+        QTest::newRow("platform row, re-keyed") << HotkeyIds::RegionCapture << 0 << "Ctrl+Alt+Shift+F9";
+        QTest::newRow("platform row, cleared") << HotkeyIds::RegionCapture << 0 << "";
+        QTest::newRow("shortcut row, re-keyed") << HotkeyIds::ScreenCapture << 2 << "Ctrl+Alt+Shift+F9";
+        QTest::newRow("shortcut row, cleared") << HotkeyIds::ScreenCapture << 2 << "";
+    }
+
+    void enterHoldsBothKeys()
+    {
+        QFETCH(QString, id);
+        QFETCH(int, mode);
+        QFETCH(QString, then);
+        WiringFixture fixture;
+        fixture.start();
+        settings()->setHotkey(id, QStringLiteral("Ctrl+Alt+Shift+Enter"));
+        QVERIFY(fixture.status.isRegistered(id));
+        const QString modifiers = QStringLiteral("control,mod1,shift");
+        for (const QString& keysym : {QStringLiteral("Return"), QStringLiteral("KP_Enter")}) {
+            QVERIFY2(startGrabbingClient(modifiers, keysym) == nullptr, qPrintable(keysym));
+            const qsizetype before = fixture.requests.size();
+            QVERIFY(pressKeys(QStringLiteral("ctrl+alt+shift+") + keysym));
+            QTRY_COMPARE_WITH_TIMEOUT(fixture.requests.size(), before + 1, 10000);
+            QCOMPARE(fixture.requests.last(), Request(mode, QStringLiteral("hotkey")));
+        }
+
+        settings()->setHotkey(id, then);
+        for (const QString& keysym : {QStringLiteral("Return"), QStringLiteral("KP_Enter")}) {
+            auto client = startGrabbingClient(modifiers, keysym);
+            QVERIFY2(client != nullptr, qPrintable(keysym));
+            stopGrabbingClient(client);
+        }
+    }
+
+    // "Cmd" names the Command key, Super here, for the platform row and for the question whether
+    // another program holds the combination.
+    void cmdIsSuper()
+    {
+        auto holder = startGrabbingClient(QStringLiteral("mod4,shift"), QStringLiteral("4"));
+        QVERIFY(holder != nullptr);
+        WiringFixture fixture;
+        fixture.start();
+        QVERIFY(fixture.platform.conflictsWithSystemShortcut(QStringLiteral("Cmd+Shift+4")));
+        QVERIFY(fixture.platform.conflictsWithSystemShortcut(QStringLiteral("Meta+Shift+4")));
+        QVERIFY(!fixture.platform.conflictsWithSystemShortcut(QStringLiteral("Cmd+Shift+5")));
+        QVERIFY(!fixture.platform.conflictsWithSystemShortcut(QStringLiteral("Meta+Shift+Foo")));
+        stopGrabbingClient(holder);
+        QVERIFY(!fixture.platform.conflictsWithSystemShortcut(QStringLiteral("Cmd+Shift+4")));
+
+        QVERIFY(settings()->isValidHotkey(QStringLiteral("Cmd+Shift+4")));
+        settings()->setHotkey(HotkeyIds::RegionCapture, QStringLiteral("Cmd+Shift+4"));
+        QVERIFY(fixture.status.isRegistered(HotkeyIds::RegionCapture));
+        QVERIFY(pressKeys(QStringLiteral("super+shift+4")));
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.requests, (QList<Request>{{0, QStringLiteral("hotkey")}}), 10000);
+    }
+
     void pressWhileRecordingCompletesTheRecording_data()
     {
         QTest::addColumn<QString>("id");

@@ -1,5 +1,6 @@
 #include "crossplatformmanager.h"
 #include "globalmousetrackingrequests.h"
+#include "keysequencetext.h"
 #include "logger.h"
 #include "null/nullcaptureengine.h"
 #include "null/nullhotkeymanager.h"
@@ -381,6 +382,41 @@ private slots:
         QCOMPARE(texts, recorded);
         QCOMPARE(cancels, canceled);
         QCOMPARE(facade->isKeyRecording(), stillRecording);
+    }
+
+    // Every text the recorder writes, for every key it names and every set of modifiers, reads back to
+    // that key and those modifiers (the keypad's Enter as the main one, which it is recorded as).
+    void everyRecordedTextReadsBack()
+    {
+        Fixture fixture;
+        CrossPlatformManager* facade = fixture.facade.get();
+        QString text;
+        connect(facade, &CrossPlatformManager::keyRecorded, this, [&text](const QString& recorded) { text = recorded; });
+        const QList<Qt::KeyboardModifier> each{Qt::ControlModifier, Qt::MetaModifier, Qt::AltModifier, Qt::ShiftModifier};
+        QList<int> keys;
+        for (int key = Qt::Key_Space; key <= Qt::Key_ydiaeresis; ++key)
+            keys.append(key);
+        for (int key = Qt::Key_Escape; key <= Qt::Key_Direction_R; ++key)
+            keys.append(key);
+        int named = 0;
+        for (const int key : std::as_const(keys)) {
+            if (KeySequenceText::keyName(key).isEmpty())
+                continue;
+            ++named;
+            for (int set = 0; set < 16; ++set) {
+                Qt::KeyboardModifiers modifiers;
+                for (int i = 0; i < each.size(); ++i) {
+                    if (set & (1 << i))
+                        modifiers |= each[i];
+                }
+                text.clear();
+                facade->startKeyRecording();
+                facade->onNativeKeyRecorded(key, int(modifiers));
+                const int readKey = key == Qt::Key_Enter ? int(Qt::Key_Return) : key;
+                QVERIFY2(KeySequenceText::read(text) == QKeyCombination(modifiers, Qt::Key(readKey)), qPrintable(text));
+            }
+        }
+        QCOMPARE(named, 63);
     }
 
     // Without global hotkeys a combination can still be recorded into the settings.

@@ -180,38 +180,28 @@ private slots:
         QCOMPARE(settings.knownConflictHint(QStringLiteral("Meta+Space")), QString());
     }
 
-    // Both namings: Qt on macOS calls Command "Ctrl"; elsewhere Command is Super, which Qt calls Meta.
-    void modifierNames_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("commandAsCtrl");
-        QTest::addColumn<QString>("commandAsMeta");
-        QTest::newRow("empty") << "" << "" << "";
-        QTest::newRow("default") << "Meta+Shift+2" << "Ctrl+Shift+2" << "Meta+Shift+2";
-        QTest::newRow("swap both") << "Ctrl+Meta+K" << "Meta+Ctrl+K" << "Ctrl+Meta+K";
-        QTest::newRow("cmd alias") << "Cmd+Shift+4" << "Ctrl+Shift+4" << "Meta+Shift+4";
-        QTest::newRow("blanks kept on unknown parts") << "Meta + Shift" << "Ctrl+ Shift" << "Meta+ Shift";
-        QTest::newRow("empty parts dropped") << "Meta++2" << "Ctrl+2" << "Meta+2";
-        QTest::newRow("case-sensitive names") << "meta+ctrl+A" << "meta+ctrl+A" << "meta+ctrl+A";
-        QTest::newRow("alt untouched") << "Alt+Shift+F5" << "Alt+Shift+F5" << "Alt+Shift+F5";
-    }
-
-    void modifierNames()
-    {
-        QFETCH(QString, text);
-        QFETCH(QString, commandAsCtrl);
-        QFETCH(QString, commandAsMeta);
-        QCOMPARE(KeyConvention::toQtNames(text, Qt::ControlModifier), commandAsCtrl);
-        QCOMPARE(KeyConvention::toQtNames(text, Qt::MetaModifier), commandAsMeta);
-    }
-
     void thisPlatformNamesCommandSuper()
     {
         QCOMPARE(KeyConvention::commandModifier(), Qt::MetaModifier);
         QCOMPARE(KeyConvention::controlModifier(), Qt::ControlModifier);
-        QCOMPARE(hotkeyToQtConvention(QStringLiteral("Cmd+Ctrl+K")), QStringLiteral("Meta+Ctrl+K"));
-        SettingsManager settings;
-        QCOMPARE(settings.hotkeyDisplayShortcut(QStringLiteral("Cmd+Shift+4")), QStringLiteral("Meta+Shift+4"));
+    }
+
+    void displayShortcut_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("cmd alias") << "Cmd+Shift+4" << "Meta+Shift+4";
+        QTest::newRow("page down") << "Meta+Shift+PageDown" << "Meta+Shift+PgDown";
+        QTest::newRow("any order") << "Shift+Ctrl+Enter" << "Ctrl+Shift+Return";
+        QTest::newRow("unset") << "" << "";
+        QTest::newRow("unknown key") << "Meta+Foo" << "";
+    }
+
+    void displayShortcut()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(SettingsManager().hotkeyDisplayShortcut(text), shown);
     }
 
     void registrationSequence_data()
@@ -221,7 +211,9 @@ private slots:
         QTest::newRow("command is super") << "Meta+Shift+2" << QKeySequence(Qt::META | Qt::SHIFT | Qt::Key_2);
         QTest::newRow("cmd alias") << "Cmd+Alt+J" << QKeySequence(Qt::META | Qt::ALT | Qt::Key_J);
         QTest::newRow("control") << "Ctrl+Shift+O" << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O);
+        QTest::newRow("page up") << "Meta+Shift+PageUp" << QKeySequence(Qt::META | Qt::SHIFT | Qt::Key_PageUp);
         QTest::newRow("unset") << "" << QKeySequence();
+        QTest::newRow("unknown key") << "Meta+Foo" << QKeySequence();
     }
 
     void registrationSequence()
@@ -238,6 +230,13 @@ private slots:
         QTest::newRow("empty") << "" << false;
         QTest::newRow("default") << "Meta+Shift+2" << true;
         QTest::newRow("single key") << "F5" << true;
+        QTest::newRow("page down") << "Meta+Shift+PageDown" << true;
+        QTest::newRow("cmd alias") << "Cmd+Shift+4" << true;
+        QTest::newRow("lower case") << "meta+shift+x" << true;
+        QTest::newRow("no key") << "Meta+Shift+" << false;
+        QTest::newRow("unknown key") << "Meta+Foo" << false;
+        QTest::newRow("a modifier as the key") << "Shift+Shift" << false;
+        QTest::newRow("plus as the key") << "Meta++" << false;
     }
 
     void validHotkey()

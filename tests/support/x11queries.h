@@ -25,6 +25,13 @@ inline QString commandOutput(const QString& program, const QStringList& argument
     return QString::fromUtf8(commandBytes(program, arguments)).trimmed();
 }
 
+// The top-level window a click at the pointer would reach, as xdotool finds it.
+inline quint32 windowUnderPointer()
+{
+    const QString shell = commandOutput(QStringLiteral("xdotool"), {QStringLiteral("getmouselocation"), QStringLiteral("--shell")});
+    return QRegularExpression(QStringLiteral("WINDOW=(\\d+)")).match(shell).captured(1).toUInt();
+}
+
 inline QString windowIdArgument(const QWindow* window)
 {
     return QString::number(window->winId());

@@ -1,5 +1,7 @@
 #include "tumblersession.h"
 
+#include "privatesessionbus.h"
+
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
@@ -63,8 +65,7 @@ bool TumblerSession::start(QString* error)
         QDir(m_root.path()).mkpath(folder);
     QFile::setPermissions(m_root.filePath(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     m_address = QStringLiteral("unix:path=") + m_root.filePath(QStringLiteral("bus"));
-    m_bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                                QStringLiteral("--address=") + m_address});
+    m_bus.start(QStringLiteral("dbus-daemon"), privateSessionBusArguments() << QStringLiteral("--address=") + m_address);
     const QDeadlineTimer busDeadline(10000);
     while (!QFile::exists(m_root.filePath(QStringLiteral("bus"))) && !busDeadline.hasExpired())
         QThread::msleep(20);

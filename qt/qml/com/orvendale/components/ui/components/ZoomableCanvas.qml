@@ -748,7 +748,7 @@ Item {
         anchors.bottom: parent.bottom
         anchors.leftMargin: Theme.spacing.lg
         anchors.bottomMargin: Theme.spacing.lg
-        text: "Recenter"
+        text: qsTr("Recenter")
         visible: root.canvasOffScreen && EditorSession.showSelectionUI
         onClicked: {
             root.fitToView(true)
