@@ -8,4 +8,9 @@ QtObject {
     readonly property int slow: 350
     readonly property int verySlow: 500
     readonly property int easing: Easing.OutCubic
+    // A small button's tint on hover, a badge fading in, and a tooltip's wait and its stay.
+    readonly property int hoverTint: 100
+    readonly property int badgeFade: 120
+    readonly property int toolTipDelay: 600
+    readonly property int toolTipTimeout: 5000
 }
