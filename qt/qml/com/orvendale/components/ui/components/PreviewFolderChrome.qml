@@ -25,11 +25,12 @@ Item {
     readonly property real bodyBottomSvg: 191
 
     readonly property real chromeScale: width / svgW
+    readonly property real _yScale: height / svgH
     readonly property int contentX: px(bodyLeftSvg + 14)
     readonly property int contentRightX: px(svgW - bodyLeftSvg - 14)
     readonly property int _contentWidth: px(bodyRightSvg - bodyLeftSvg - 28)
 
-    // Two closed subpaths; the second, a slot with round ends, runs the other way and is cut out.
+    // Two closed subpaths; the second, a slot with round ends, is a hole under the odd-even rule.
     readonly property string folderPath: "M 128.656 0.000271 C 133.1 -0.036 136.722 3.555 136.722 7.999"
         + " V 33.9417 C 136.722 46.2534 124.02 47.3684 124.02 55.135 C 124.02 62.9017 124.199 77.2451 124.02 95.928"
         + " C 123.819 116.779 124.02 127.957 124.02 136.125 C 124.02 144.293 136.721 144.487 136.722 156.894"
@@ -59,10 +60,7 @@ Item {
     implicitWidth: Theme.s(136)
     implicitHeight: Theme.s(197)
 
-    readonly property real _yScale: height / svgH
-
-    // One filled or stroked copy of the silhouette, in design units. The slot is cut out by the winding
-    // rule: the triangulator of this Qt can drop odd-even fills.
+    // One filled or stroked copy of the silhouette, in design units.
     component FolderLayer: Shape {
         id: layer
 
@@ -75,7 +73,7 @@ Item {
         antialiasing: true
 
         ShapePath {
-            fillRule: ShapePath.WindingFill
+            fillRule: ShapePath.OddEvenFill
             fillColor: layer.fill
             fillGradient: layer.gradient
             strokeColor: layer.stroke
