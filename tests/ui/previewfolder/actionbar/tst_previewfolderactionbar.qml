@@ -228,7 +228,8 @@ Item {
             pointAt(bar, info, 12, 12)
             mouseClick(info)
             verify(info.showReason)
-            tryVerify(() => tip.opened, 150)
+            verify(tip.visible, "shown at once, not after the hover's delay")
+            tryVerify(() => tip.opened, 1000)
             // Leaving the button hides the text and clears the tap.
             bar.globalCursor = Qt.point(0, 0)
             verify(!info.showReason)
@@ -273,7 +274,7 @@ Item {
             const tip = toolTipOf(info)
             pointAt(bar, info, 12, 12)
             mouseClick(info)
-            tryVerify(() => tip.opened, 150)
+            tryVerify(() => tip.opened, 1000)
             compare(tip.width, 320)
             verify(tip.contentItem.lineCount > 1, "wrapped: " + tip.contentItem.lineCount)
             // Above the button, centred on it.

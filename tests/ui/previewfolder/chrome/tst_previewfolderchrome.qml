@@ -163,15 +163,21 @@ Item {
             const deleteAll = part(chrome, "deleteAllButton")
             const icon = part(chrome, "deleteAllIcon")
             compare(icon.iconColor, Theme.colors.foreground)
+            const tints = []
+            const recordTint = () => tints.push(String(icon.iconColor))
+            icon.iconColorChanged.connect(recordTint)
+            const start = Date.now()
             mouseMove(deleteAll, deleteAll.width / 2, deleteAll.height / 2)
             verify(chrome.deleteAllHovered)
             verify(!chrome.openFolderHovered)
             compare(plate.fillColor, Theme.colors.surfacePressed)
-            // Under way after half its time, there after all of it.
-            wait(50)
-            verify(!Qt.colorEqual(icon.iconColor, Theme.colors.foreground) && !Qt.colorEqual(icon.iconColor, Theme.colors.danger),
-                   "fading: " + icon.iconColor)
-            tryVerify(() => Qt.colorEqual(icon.iconColor, Theme.colors.danger), 200)
+            // A fade through colours between the two that takes its 100 ms, however slowly frames come.
+            tryVerify(() => Qt.colorEqual(icon.iconColor, Theme.colors.danger), 2000)
+            const elapsed = Date.now() - start
+            icon.iconColorChanged.disconnect(recordTint)
+            verify(elapsed >= 90, "faded in " + elapsed + " ms")
+            verify(tints.some(c => !Qt.colorEqual(c, Theme.colors.foreground) && !Qt.colorEqual(c, Theme.colors.danger)),
+                   "tints on the way: " + tints)
         }
 
         function test_taps() {
