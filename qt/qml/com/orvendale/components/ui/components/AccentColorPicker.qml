@@ -52,7 +52,7 @@ Item {
             scale: hover.hovered || active ? 1.18 : 1.0
 
             Behavior on scale {
-                NumberAnimation { duration: Theme.animation.quick; easing.type: Easing.Linear }
+                NumberAnimation { duration: Theme.animation.hover; easing.type: Easing.Linear }
             }
 
             HoverHandler {
