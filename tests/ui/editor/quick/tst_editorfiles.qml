@@ -54,7 +54,7 @@ EditorCase {
         const dialog = dialogNamed("exportDialog")
         const expected = data.format !== "" ? data.format : dialog.formats[data.filter]
         verify(dialog.formats.indexOf(expected) >= 0, "the writer lacks " + expected)
-        dialog.selectedNameFilter.index = data.filter
+        dialog.selectedNameFilterIndex = data.filter
         dialog.selectedFile = "file://" + fixture.savePath("exported").replace(".kescapture", "/" + data.file)
         dialog.accepted()
         compare(eventNames(), ["image_exported"])
@@ -80,10 +80,10 @@ EditorCase {
         compare(dialog.formats.slice(0, 2), ["PNG", "JPEG"])
         compare(dialog.nameFilters[1], "JPEG Files (*.jpeg)")
         EditorSession.exportFormat = "JPEG"
-        dialog.selectedNameFilter.index = 0
+        dialog.selectedNameFilterIndex = 0
         dialog.selectedFile = "file:///tmp/elsewhere.png"
         editor.openExportDialog()
-        compare(dialog.selectedNameFilter.index, 1)
+        compare(dialog.selectedNameFilterIndex, 1)
         verify(String(dialog.selectedFile).startsWith(String(dialog.currentFolder) + "/Shot"), String(dialog.selectedFile))
         compare(dialog.defaultSuffix, "jpeg")
         dialog.close()
