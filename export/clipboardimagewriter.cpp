@@ -2,6 +2,7 @@
 
 #include "logger.h"
 #include "pngwriter.h"
+#include "privatefolder.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -11,7 +12,6 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
@@ -28,7 +28,7 @@ std::atomic<quint64> ClipboardImageWriter::s_generation{0};
 
 QString ClipboardImageWriter::clipboardFilePath()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    const QString folder = PrivateFolder::runtime();
     return folder.isEmpty() ? QString() : folder + QStringLiteral("/kestrelio_clipboard.png");
 }
 

@@ -24,7 +24,7 @@ public:
     static bool copyImage(const QImage& image);
     // Encodes and writes on Qt's global thread pool; a copy overtaken by a newer one is dropped.
     static void copyImageAsync(const QImage& image);
-    // Empty when there is no private runtime folder.
+    // Makes the private runtime folder when it is missing; empty when there is none.
     static QString clipboardFilePath();
 
 private:
