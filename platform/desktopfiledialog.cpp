@@ -143,6 +143,15 @@ void DesktopFileDialog::open()
     if (m_backend)
         return;
     m_shown = request();
+    if (m_shown.mode == FileDialogRequest::Mode::Save) {
+        // The name shows the extension it will get; a dialog cannot open in a folder that is missing,
+        // as the save folder is on a fresh account.
+        m_shown.name = FileDialogNames::withExtension(m_shown.name, m_shown, m_shown.filterIndex);
+        if (!m_shown.folder.isEmpty() && !QDir().mkpath(m_shown.folder))
+            KLOG_WARN(kCategory, QStringLiteral("Cannot make the folder to save in: %1").arg(m_shown.folder));
+        if (!m_shown.name.isEmpty())
+            setSelectedFile(QUrl::fromLocalFile(QDir(m_shown.folder).filePath(m_shown.name)));
+    }
     m_portalTried = true;
     showWith(new PortalFileDialog);
     emit visibleChanged();
