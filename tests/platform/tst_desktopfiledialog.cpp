@@ -265,7 +265,8 @@ void TestDesktopFileDialog::portalIsAskedWhatTheDialogProposes()
     QCOMPARE(call.method, QStringLiteral("SaveFile"));
     QCOMPARE(call.title, QStringLiteral("Export Image"));
     QCOMPARE(call.options.value(QStringLiteral("accept_label")).toString(), QStringLiteral("Save"));
-    QCOMPARE(call.options.value(QStringLiteral("current_name")).toString(), QStringLiteral("Shot 1"));
+    // The proposed name shows the extension of the filter shown first.
+    QCOMPARE(call.options.value(QStringLiteral("current_name")).toString(), QStringLiteral("Shot 1.jpeg"));
     QCOMPARE(call.options.value(QStringLiteral("current_folder")).toByteArray(), m_folder.path().toUtf8() + '\0');
     QVERIFY(call.options.contains(QStringLiteral("filters")));
     delete dialog;
