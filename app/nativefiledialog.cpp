@@ -1,22 +1,26 @@
 #include "nativefiledialog.h"
 
-#include "logger.h"
+#include "desktopfiledialog.h"
 
-#include <QApplication>
-#include <QFileDialog>
+#include <QFileInfo>
 
 namespace NativeFileDialog {
 
 QString run(Mode mode, const QString& title, const QString& path, const QString& filter)
 {
-    // The dialogs are widgets: without a widget application there is nothing to show them with.
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
-        KLOG_WARN(QStringLiteral("WindowManager"), QStringLiteral("No file dialog without a widget application"));
-        return {};
+    FileDialogRequest request;
+    request.mode = mode == Mode::Save ? FileDialogRequest::Mode::Save : FileDialogRequest::Mode::Open;
+    request.title = title;
+    request.nameFilters = filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts);
+    if (mode == Mode::Save) {
+        const QFileInfo proposed(path);
+        request.folder = proposed.absolutePath();
+        request.name = proposed.fileName();
+    } else {
+        request.folder = path;
     }
-    if (mode == Mode::Open)
-        return QFileDialog::getOpenFileName(nullptr, title, path, filter);
-    return QFileDialog::getSaveFileName(nullptr, title, path, filter);
+    const FileDialogResult result = DesktopFileDialog::run(request);
+    return result.outcome == FileDialogResult::Outcome::Accepted ? result.path : QString();
 }
 
 }

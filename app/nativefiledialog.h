@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// The desktop's own open and save dialogs, shown without a parent window.
+// The desktop's own open and save dialogs (the platform's file dialog), shown without a parent window.
 namespace NativeFileDialog {
 
 enum class Mode { Open, Save };

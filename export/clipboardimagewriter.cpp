@@ -3,6 +3,7 @@
 #include "clipboardmanager.h"
 #include "logger.h"
 #include "pngwriter.h"
+#include "privatefolder.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -11,7 +12,6 @@
 #include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
@@ -25,7 +25,7 @@ const QString kEarlierFileName = QStringLiteral("kestrelio_clipboard.png");
 
 QString runtimeFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return PrivateFolder::runtime();
 }
 
 // The files of the copies put on the clipboard that are kept, oldest first. GUI thread only.

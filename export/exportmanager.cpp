@@ -6,6 +6,7 @@
 #include "logger.h"
 #include "pinnedimagewidget.h"
 #include "pngwriter.h"
+#include "privatefolder.h"
 #include "sharemanager.h"
 
 #include <QBuffer>
@@ -26,7 +27,6 @@
 #include <QQuickWindow>
 #include <QSaveFile>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QWindow>
 
 #include <cmath>
@@ -74,7 +74,7 @@ QString shareFileName(const QString& fileName)
 // A folder of the user's runtime location that only the user can enter; empty when it cannot be made.
 QString privateRuntimeFolder(const QString& name)
 {
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    const QString runtime = PrivateFolder::runtime();
     if (runtime.isEmpty())
         return QString();
     const QString path = runtime + QLatin1Char('/') + name;
@@ -327,6 +327,14 @@ void ExportManager::writeImageFile(const QImage& image, const QString& format, c
         emit exportFailed(QStringLiteral("Failed to encode image"));
         return;
     }
+    // A first export on a fresh account may name a folder that does not exist yet.
+    const QString folder = QFileInfo(filePath).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        KLOG_ERROR(kCategory, QStringLiteral("Failed to create folder: %1").arg(folder));
+        setExporting(false);
+        emit exportFailed(QStringLiteral("Failed to create folder: %1").arg(folder));
+        return;
+    }
     QSaveFile file(filePath);
     if (!file.open(QIODevice::WriteOnly)) {
         KLOG_ERROR(kCategory, QStringLiteral("Failed to open file: %1").arg(filePath));
@@ -412,7 +420,7 @@ QString ExportManager::shareFolderPath()
 
 QString ExportManager::pinTempDirPath()
 {
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    const QString runtime = PrivateFolder::runtime();
     return runtime.isEmpty() ? QString() : runtime + QStringLiteral("/kestrelio-pins");
 }
 

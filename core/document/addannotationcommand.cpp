@@ -1,5 +1,6 @@
 #include "addannotationcommand.h"
 
+#include "commandphrases.h"
 #include "document.h"
 #include "documentcommandstack.h"
 
@@ -8,7 +9,7 @@
 
 AddAnnotationCommand::AddAnnotationCommand(Document* document, DocumentCommandStack* stack, const QString& type,
                                            const QVariantMap& properties, QUndoCommand* parent)
-    : BaseAnnotationCommand(QObject::tr("Add %1 Annotation").arg(type), document, stack, QString(), parent)
+    : BaseAnnotationCommand(QObject::tr("Add %1").arg(CommandPhrases::annotationType(type)), document, stack, QString(), parent)
     , m_type(type)
     , m_properties(properties)
 {

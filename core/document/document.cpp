@@ -16,6 +16,7 @@
 #include "transformhelper.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QJSEngine>
@@ -25,15 +26,20 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QThread>
+#include <QTimer>
 #include <QUndoStack>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <utility>
 
 namespace {
 
 const QString kCategory = QStringLiteral("Document");
+// How long a save waits for the canvas to hand over its thumbnail.
+constexpr int kThumbnailGrabTimeoutMs = 3000;
 
 QString number(double value)
 {
@@ -538,8 +544,9 @@ void Document::startWrite(const QString& requested)
     m_savedUndoIndex = savedUndoIndex;
     const int delayMs = qEnvironmentVariableIntValue("KESTRELIO_DEBUG_POSTCAPTURE_DELAY_MS");
 
-    auto* watcher = new QFutureWatcher<bool>(this);
-    connect(watcher, &QFutureWatcher<bool>::finished, this,
+    // The worker answers with the reason of a failed save, or a null string when the save succeeded.
+    auto* watcher = new QFutureWatcher<QString>(this);
+    connect(watcher, &QFutureWatcher<QString>::finished, this,
             [this, watcher, target, savedContentVersion, savedUndoIndex] {
                 finishWrite(watcher->result(), target, savedContentVersion, savedUndoIndex);
                 watcher->deleteLater();
@@ -548,15 +555,21 @@ void Document::startWrite(const QString& requested)
         if (delayMs > 0)
             QThread::msleep(ulong(delayMs));
         DocumentSerializer serializer;
-        QObject::connect(&serializer, &DocumentSerializer::error, [](const QString& message, const QString& source) {
+        QString reason;
+        QObject::connect(&serializer, &DocumentSerializer::error, [&reason](const QString& message, const QString& source) {
             KLOG_ERROR(QStringLiteral("DocumentSerializer"), QStringLiteral("%1 (%2)").arg(message, source));
+            if (reason.isEmpty())
+                reason = message;
         });
-        return serializer.saveDocument(snapshot, target);
+        if (serializer.saveDocument(snapshot, target))
+            return QString();
+        return reason.isEmpty() ? QStringLiteral("Failed to save document") : reason;
     }));
 }
 
-void Document::finishWrite(bool saved, const QString& target, int savedContentVersion, int savedUndoIndex)
+void Document::finishWrite(const QString& failure, const QString& target, int savedContentVersion, int savedUndoIndex)
 {
+    const bool saved = failure.isNull();
     if (saved) {
         KLOG_INFO(kCategory, QStringLiteral("Document saved successfully to: %1").arg(target));
         setFilePath(target);
@@ -573,7 +586,7 @@ void Document::finishWrite(bool saved, const QString& target, int savedContentVe
             }
         }
     } else {
-        KLOG_ERROR(kCategory, QStringLiteral("Failed to save document asynchronously"));
+        KLOG_ERROR(kCategory, QStringLiteral("Failed to save document asynchronously: %1").arg(failure));
     }
     m_isWritingFile = false;
     m_thumbnailImage = QImage();
@@ -583,7 +596,8 @@ void Document::finishWrite(bool saved, const QString& target, int savedContentVe
     if (saved)
         emit documentSaved(target);
     else
-        emit documentSaveError(QStringLiteral("Failed to save document"), QStringLiteral("async save"));
+        emit documentSaveError(QStringLiteral("%1: %2").arg(failure, QDir::toNativeSeparators(target)),
+                               QStringLiteral("async save"));
     emit documentSaveCompleted(target);
 }
 
@@ -635,20 +649,34 @@ void Document::saveWithThumbnailAsync(QQuickItem* item, const QString& path)
     const double ratio = item->window() ? item->window()->devicePixelRatio() : 1.0;
     const double scale = qMin(1.0, 2048.0 / (qMax(item->width(), item->height()) * ratio));
     const QSize targetSize(int(item->width() * scale), int(item->height() * scale));
-    const bool started = ItemGrab::grab(item, targetSize, this, [this, path](const QImage& image) {
-        m_thumbnailImage = image;
-        m_thumbnailFromFrame = false;
+    // A window that does not render (covered, on another desktop) never delivers its grab: the save
+    // then goes on with the raw frame, so that it never waits for good and keeps the document busy.
+    const auto pending = std::make_shared<bool>(true);
+    const auto proceed = [this, path, pending](const QImage& image) {
+        if (!std::exchange(*pending, false))
+            return;
+        if (image.isNull()) {
+            KLOG_WARN(kCategory, QStringLiteral("Thumbnail grab did not finish, using raw frame"));
+            takeCurrentFrameAsThumbnail();
+        } else {
+            m_thumbnailImage = image;
+            m_thumbnailFromFrame = false;
+        }
         m_isCapturingThumbnail = false;
         emit isCapturingThumbnailChanged();
         saveAsync(path);
-    });
+    };
+    const bool started = ItemGrab::grab(item, targetSize, this, proceed);
     if (!started) {
         KLOG_WARN(kCategory, QStringLiteral("grabToImage returned null, falling back to raw frame"));
+        *pending = false;
         m_isCapturingThumbnail = false;
         emit isCapturingThumbnailChanged();
         takeCurrentFrameAsThumbnail();
         saveAsync(path);
+        return;
     }
+    QTimer::singleShot(kThumbnailGrabTimeoutMs, this, [proceed] { proceed(QImage()); });
 }
 
 // The frame is decoded by the writer: a 4K decode has no place on the GUI thread.

@@ -445,7 +445,8 @@ private:
     void applyArtboardGeometry(const QRect& rect);
     void touch();
     void startWrite(const QString& requested);
-    void finishWrite(bool saved, const QString& target, int savedContentVersion, int savedUndoIndex);
+    // A null failure is a save that succeeded.
+    void finishWrite(const QString& failure, const QString& target, int savedContentVersion, int savedUndoIndex);
     void onCaptureFramesFinalized();
     void onCaptureFinalizationPendingChanged();
     void takeCurrentFrameAsThumbnail();

@@ -10,6 +10,7 @@
 #include "changeframecommand.h"
 #include "changelayercommand.h"
 #include "commandids.h"
+#include "commandphrases.h"
 #include "compositionmodel.h"
 #include "document.h"
 #include "flipannotationcommand.h"
@@ -362,10 +363,7 @@ void DocumentCommandStack::setDirty(bool dirty)
 
 QString DocumentCommandStack::creationText(const QString& type) const
 {
-    QString name = type;
-    if (!name.isEmpty())
-        name[0] = name.at(0).toUpper();
-    return tr("Create %1").arg(name);
+    return tr("Create %1").arg(CommandPhrases::annotationType(type));
 }
 
 QString DocumentCommandStack::startAddAnnotation(const QString& type, const QVariantMap& properties,

@@ -1,6 +1,7 @@
 #include "updateannotationpropertycommand.h"
 
 #include "commandids.h"
+#include "commandphrases.h"
 #include "document.h"
 #include "documentcommandstack.h"
 #include "logger.h"
@@ -16,8 +17,8 @@ const QString kCategory = QStringLiteral("UpdateAnnotationPropertyCommand");
 QString commandText(const QStringList& annotationIds, const QString& propertyName)
 {
     if (annotationIds.size() == 1)
-        return QObject::tr("Change Annotation %1").arg(propertyName);
-    return QObject::tr("Change %1 (%2 annotations)").arg(propertyName).arg(annotationIds.size());
+        return QObject::tr("Change %1").arg(CommandPhrases::property(propertyName));
+    return QObject::tr("Change %1 (%2 annotations)").arg(CommandPhrases::property(propertyName)).arg(annotationIds.size());
 }
 
 }

@@ -3,6 +3,7 @@
 #include "artboardrect.h"
 #include "backgroundfill.h"
 #include "commandids.h"
+#include "commandphrases.h"
 #include "document.h"
 #include "shadow.h"
 #include "toggleoption.h"
@@ -76,7 +77,7 @@ QVariant structuredValue(const QVariant& value, FromMap fromMap)
 UpdateDocumentPropertyCommand::UpdateDocumentPropertyCommand(Document* document, DocumentCommandStack* stack,
                                                              const QString& propertyName, const QVariant& value,
                                                              quint64 dragSessionId, QUndoCommand* parent)
-    : DocumentCommand(QObject::tr("Change Document %1").arg(propertyName), document, stack, dragSessionId, parent)
+    : DocumentCommand(QObject::tr("Change %1").arg(CommandPhrases::property(propertyName)), document, stack, dragSessionId, parent)
     , m_propertyName(propertyName)
     , m_newValue(value)
 {

@@ -256,7 +256,7 @@ private slots:
         f.stack->endDragSession();
         f.stack->updateAnnotationProperty(a, QStringLiteral("color"), QColor(Qt::magenta));
         QCOMPARE(f.steps(), 3);
-        QCOMPARE(f.stack->undoStack()->text(0), QStringLiteral("Change Annotation color"));
+        QCOMPARE(f.stack->undoStack()->text(0), QStringLiteral("Change Color"));
 
         f.stack->undo();
         f.stack->undo();
@@ -334,7 +334,7 @@ private slots:
         QCOMPARE(f.steps(), steps);
         if (steps == 0)
             return;
-        QCOMPARE(f.stack->undoStack()->undoText(), QStringLiteral("Change color (3 annotations)"));
+        QCOMPARE(f.stack->undoStack()->undoText(), QStringLiteral("Change Color (3 annotations)"));
         for (const QString& id : f.ids)
             QCOMPARE(f.colour(id), colour);
         f.stack->undo();

@@ -83,7 +83,7 @@ private slots:
         QTest::addColumn<QString>("text");
 
         QTest::newRow("gesture") << "rectangle" << true << "Create Rectangle";
-        QTest::newRow("only the first letter") << "sticky_note" << true << "Create Sticky_note";
+        QTest::newRow("words of the type") << "sticky_note" << true << "Create Sticky Note";
         QTest::newRow("single click") << "counter" << false << "Create Counter";
     }
 

@@ -69,10 +69,10 @@ private slots:
         row("select", [](S* s, const QString& id) { s->changeSelection({}, {id}); }, "Change Selection");
         row("remove", [](S* s, const QString& id) { s->removeAnnotations({id}); }, "Remove Annotation");
         row("restyle", [](S* s, const QString& id) { s->updateAnnotationProperty(id, "color", QColor(Qt::red)); },
-            "Change Annotation color");
+            "Change Color");
         row("restyle several", [](S* s, const QString& id) {
             s->batchUpdateAnnotationProperty({id, "other"}, "color", QColor(Qt::red));
-        }, "Change color (2 annotations)");
+        }, "Change Color (2 annotations)");
         row("control point", [](S* s, const QString& id) { s->updateAnnotationControlPoint(id, "end", {4, 4}); },
             "Move Control Point");
         row("resize", [](S* s, const QString& id) { s->updateAnnotationBounds(id, {0, 0, 20, 20}); },
@@ -88,7 +88,12 @@ private slots:
         row("flip frame", [](S* s, const QString&) { s->flipFrame(true); }, "Flip Image Horizontal");
         row("reset artboard", [](S* s, const QString&) { s->resetArtboard(); }, "Reset Artboard");
         row("document property", [](S* s, const QString&) { s->updateDocumentProperty("cornerRadius", 6); },
-            "Change Document cornerRadius");
+            "Change Corner Radius");
+        row("padding", [](S* s, const QString&) { s->updateDocumentProperty("paddingTop", 12); },
+            "Change Top Padding");
+        row("property without a phrase", [](S* s, const QString& id) {
+            s->updateAnnotationProperty(id, "headLengthRatio", 0.5);
+        }, "Change Head Length Ratio");
         row("artboard", [](S* s, const QString&) { s->updateArtboardDimensions({0, 0, 800, 600}, {0, 0, 400, 300}); },
             "Resize Artboard");
         row("background", [](S* s, const QString&) { s->updateBackgroundBounds({}, {-50, -50, 900, 700}); },
@@ -121,7 +126,7 @@ private slots:
         for (int i = 1; i <= 20; ++i)
             stack->updateDocumentProperty(QStringLiteral("artboardShadow"), QVariantMap{{"blur", double(i)}});
         QCOMPARE(stack->undoStack()->count(), 1);
-        QCOMPARE(stack->undoStack()->undoText(), QStringLiteral("Change Document artboardShadow"));
+        QCOMPARE(stack->undoStack()->undoText(), QStringLiteral("Change Shadow"));
         QCOMPARE(document->artboardShadow().blur, 20.0);
         stack->undo();
         QCOMPARE(document->artboardShadow(), before);
@@ -235,7 +240,7 @@ private slots:
         stack->updateDocumentProperty(QStringLiteral("cornerRadius"), 5);
         stack->updateDocumentProperty(QStringLiteral("backgroundCornerRadius"), 7);
         QCOMPARE(stack->undoStack()->count(), 1);
-        QCOMPARE(stack->undoStack()->undoText(), QStringLiteral("Change Document cornerRadius"));
+        QCOMPARE(stack->undoStack()->undoText(), QStringLiteral("Change Corner Radius"));
         stack->undo();
         QCOMPARE(document->cornerRadius(), 0);
         QCOMPARE(document->backgroundCornerRadius(), 0);

@@ -180,7 +180,9 @@ private slots:
         QVERIFY(completed.wait(10000));
         QCOMPARE(saveErrors.count(), 1);
         QCOMPARE(saveErrors.first().at(1).toString(), QStringLiteral("async save"));
-        QCOMPARE(manager.closeStatus().value("error").toString(), QStringLiteral("T: Failed to save document"));
+        const QString target = m_dir.filePath(QStringLiteral("blocker/inside.kescapture"));
+        QCOMPARE(manager.closeStatus().value("error").toString(),
+                 QStringLiteral("T: Failed to create save directory: %1").arg(target));
         QVERIFY(!document->isSaved());
 
         document->saveAsync(m_dir.filePath(QStringLiteral("fine.kescapture")));

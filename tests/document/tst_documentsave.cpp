@@ -228,7 +228,9 @@ private slots:
                                  << false;
         QTest::newRow("write fails")
             << "write fails"
-            << start + QStringList{"writing", "saving", "error async save: Failed to save document", "completed"}
+            << start
+                   + QStringList{"writing", "saving",
+                                 "error async save: Failed to create save directory: TARGET", "completed"}
             << false;
         QTest::newRow("snapshot refused")
             << "snapshot refused"
@@ -267,6 +269,8 @@ private slots:
             document->saveAsync(target);
         }
         QVERIFY(waitForCompletion(completed));
+        // A failed save names why and where.
+        events.replaceInStrings(QStringLiteral("TARGET"), target);
         QCOMPARE(log.events, events);
         QCOMPARE(completed.first().first().toString(), target);
         QCOMPARE(document->thumbnailImage().isNull(), !thumbnailKept);

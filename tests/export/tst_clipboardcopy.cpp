@@ -299,6 +299,21 @@ private slots:
         QCOMPARE(pastedImage(), image);
     }
 
+    // The folder the clipboard file goes into is made, private, when the session has not made it yet.
+    void missingRuntimeFolderIsMadeForTheFile()
+    {
+        QTemporaryDir parent;
+        const QString folder = parent.filePath(QStringLiteral("user/runtime"));
+        const auto restore = qScopeGuard([&] { qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path())); });
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder));
+
+        QVERIFY(ExportManager::copyImageToClipboard(filled(Qt::green)));
+        const QString file = QUrl::fromEncoded(paste(QStringLiteral("text/uri-list")).trimmed()).toLocalFile();
+        QCOMPARE(QFileInfo(file).absolutePath(), QFileInfo(folder).absoluteFilePath());
+        QCOMPARE(comparable(QImage(file)), comparable(filled(Qt::green)));
+        QCOMPARE(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    }
+
     void noFileIsOfferedWhenItCannotBeWritten()
     {
         if (::geteuid() != 0)

@@ -117,6 +117,39 @@ private slots:
         QCOMPARE(image.dotsPerMeterY(), dotsPerMeter);
     }
 
+    // A first export on a fresh account names the save folder before anything has made it.
+    void exportMakesTheFolderItWritesInto_data()
+    {
+        QTest::addColumn<QString>("relative");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("save folder missing") << "Pictures/kestrelio/shot.png" << "";
+        QTest::newRow("folder in place of a file") << "plain-file/kestrelio/shot.png" << "Failed to create folder: ";
+    }
+
+    void exportMakesTheFolderItWritesInto()
+    {
+        QFETCH(QString, relative);
+        QFETCH(QString, error);
+        QFile plain(m_folder->filePath(QStringLiteral("plain-file")));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        const QString path = m_folder->filePath(relative);
+        QSignalSpy completed(m_manager.get(), &ExportManager::exportCompleted);
+        QSignalSpy failed(m_manager.get(), &ExportManager::exportFailed);
+        if (!error.isEmpty())
+            QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Failed to create folder")));
+        m_manager->exportToFile(m_window->item(), 1.0, QStringLiteral("PNG"), path);
+        QTRY_COMPARE(completed.count() + failed.count(), 1);
+        if (error.isEmpty()) {
+            QCOMPARE(completed.first().first().toString(), path);
+            QVERIFY(!QImageReader(path).read().isNull());
+        } else {
+            QVERIFY2(failed.first().first().toString().startsWith(error), qPrintable(failed.first().first().toString()));
+            QVERIFY(!QFileInfo::exists(path));
+        }
+        QVERIFY(!m_manager->isExporting());
+    }
+
     void kindSetsMultiplierAndStamp_data()
     {
         QTest::addColumn<QString>("kind");

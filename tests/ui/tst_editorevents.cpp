@@ -136,6 +136,7 @@ void TestEditorEvents::signalDeclaration_data()
         // Editing, spotlights and the combined image
         "editRequested(QString annotationId)",
         "editFinished(QString annotationId, QString annotationType, QVariant value, bool canceled)",
+        "canvasFocusRequested()",
         "spotlightMaskUpdated(QString annotationId, QRectF bounds, double angle, int shape, bool visible)",
         "spotlightMaskRemoved(QString annotationId)",
         "combinedImageChanged(QQuickItem* combinedImage)",
@@ -156,7 +157,7 @@ void TestEditorEvents::signalDeclaration_data()
     QSet<QString> names;
     for (const QString& row : table)
         names.insert(row.section(QLatin1Char('('), 0, 0));
-    QCOMPARE(names.size(), 85);
+    QCOMPARE(names.size(), 86);
     for (const QString& row : table)
         QTest::newRow(qPrintable(row.section(QLatin1Char('('), 0, 0))) << row;
 }
@@ -190,7 +191,7 @@ void TestEditorEvents::declaresNothingElse()
             others.append(QString::fromLatin1(method.name()));
     }
     // With every row found once, the count makes the table the whole list.
-    QCOMPARE(signalCount, 85);
+    QCOMPARE(signalCount, 86);
     QCOMPARE(others, QStringList{QStringLiteral("showToast")});
     // No state: nothing a listener could read instead of the arguments.
     QCOMPARE(metaObject->propertyCount() - metaObject->propertyOffset(), 0);

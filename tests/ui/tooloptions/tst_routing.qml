@@ -132,7 +132,7 @@ Item {
             control.control.edited(true)
             control.control.edited(false)
             compare(editor.requestNames(), ["documentPropertyUpdateRequested", "documentPropertyUpdateRequested"])
-            compare(fixture.undoTexts(editor.document), ["Change Document frameFlipX", "Change Document frameFlipX"])
+            compare(fixture.undoTexts(editor.document), ["Change Horizontal Flip", "Change Horizontal Flip"])
         }
 
         function test_documentSliderDragIsOneStep() {
@@ -145,7 +145,7 @@ Item {
             control.control.editingFinished()
             control.control.edited(12)
             control.control.editingFinished()
-            compare(fixture.undoTexts(editor.document), ["Change Document cornerRadius", "Change Document cornerRadius"])
+            compare(fixture.undoTexts(editor.document), ["Change Corner Radius", "Change Corner Radius"])
             compare(editor.document.cornerRadius, 12)
             editor.stack().undo()
             compare(editor.document.cornerRadius, 8)

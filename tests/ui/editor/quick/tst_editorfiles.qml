@@ -54,7 +54,7 @@ EditorCase {
         const dialog = dialogNamed("exportDialog")
         const expected = data.format !== "" ? data.format : dialog.formats[data.filter]
         verify(dialog.formats.indexOf(expected) >= 0, "the writer lacks " + expected)
-        dialog.selectedNameFilter.index = data.filter
+        dialog.selectedNameFilterIndex = data.filter
         dialog.selectedFile = "file://" + fixture.savePath("exported").replace(".kescapture", "/" + data.file)
         dialog.accepted()
         compare(eventNames(), ["image_exported"])
@@ -80,10 +80,10 @@ EditorCase {
         compare(dialog.formats.slice(0, 2), ["PNG", "JPEG"])
         compare(dialog.nameFilters[1], "JPEG Files (*.jpeg)")
         EditorSession.exportFormat = "JPEG"
-        dialog.selectedNameFilter.index = 0
+        dialog.selectedNameFilterIndex = 0
         dialog.selectedFile = "file:///tmp/elsewhere.png"
         editor.openExportDialog()
-        compare(dialog.selectedNameFilter.index, 1)
+        compare(dialog.selectedNameFilterIndex, 1)
         verify(String(dialog.selectedFile).startsWith(String(dialog.currentFolder) + "/Shot"), String(dialog.selectedFile))
         compare(dialog.defaultSuffix, "jpeg")
         dialog.close()
@@ -126,6 +126,52 @@ EditorCase {
         document.saveAsync()
         compare(dialog.currentFolder, SettingsManager.saveDirectoryUrl)
         dialog.close()
+    }
+
+    // An image opened from disk and never saved: however its Save As dialog ends, the document stays
+    // saveable and the dialog opens again; a save that fails says why and where.
+    function test_anEndedDialogLeavesTheImageSaveable_data() {
+        return [
+            { tag: "cancelled", end: "cancel", saved: false },
+            { tag: "could not be shown", end: "unavailable", saved: false },
+            { tag: "failed save", end: "fail", saved: false },
+            { tag: "answered", end: "accept", saved: true }
+        ]
+    }
+
+    function test_anEndedDialogLeavesTheImageSaveable(data) {
+        createEditor()
+        const document = fixture.openedImage("neverSaved" + data.end)
+        editor.document = document
+        const dialog = dialogNamed("saveAsDialog")
+        document.saveAsync()
+        const target = fixture.savePath("answered" + data.end)
+        if (data.end === "cancel") {
+            dialog.rejected()
+        } else if (data.end === "unavailable") {
+            // No portal and no widget application here: the dialog ends at once, shown nowhere.
+            tryCompare(dialog, "visible", false, 5000)
+        } else {
+            const blocker = fixture.textFile("blocker" + data.end)
+            dialog.selectedFile = "file://" + (data.end === "fail" ? blocker + "/inside.kescapture" : target)
+            dialog.accepted()
+            tryCompare(document, "isSaving", false, 5000)
+            tryCompare(document, "isCapturingThumbnail", false, 5000)
+        }
+        compare(document.isSaved, data.saved)
+        compare(fixture.exists(target), data.saved)
+        if (data.end === "fail") {
+            const last = toasts.signalArguments[toasts.count - 1]
+            compare(last[0], "Save Failed")
+            verify(String(last[1]).indexOf("Failed to create save directory") >= 0, last[1])
+            verify(String(last[1]).indexOf("inside.kescapture") >= 0, last[1])
+        }
+        verify(EditorMenuModel.canSaveAs)
+        compare(editor.canSave, !data.saved)
+        tryCompare(dialog, "visible", false, 5000)
+        EditorMenuModel.saveAs()
+        verify(dialog.visible || String(dialog.selectedFile).indexOf(document.title) >= 0)
+        tryCompare(dialog, "visible", false, 5000)
     }
 
     function test_saveSignalsRaiseToasts() {

@@ -83,7 +83,7 @@ Item {
 
         function cleanup() {
             EditorEvents.exportScaleChangeRequested(1.0)
-            EditorEvents.exportDpiChangeRequested(2.0)
+            EditorSession.exportDpi = 0
             EditorEvents.exportFormatChangeRequested("PNG")
             canvasStandIn.exportableContent = null
             windowStandIn.document = null
@@ -133,20 +133,21 @@ Item {
             mouseClick(button, button.width / 2, button.height / 2)
         }
 
+        // Until the user picks one, exports have the pixels of the editor's screen (ratio 1 here).
         function test_newEditorShowsTheDefaults() {
+            compare(page.Screen.devicePixelRatio, 1.0)
             const bar = create({})
             compare(label(bar, "scaleSelector"), "100%")
-            compare(label(bar, "dpiSelector"), "HiDPI")
+            compare(label(bar, "dpiSelector"), "LoDPI")
             compare(label(bar, "formatSelector"), "PNG")
-            compare(ExportManager.exportDPI, 2.0)
+            compare(ExportManager.exportDPI, 1.0)
         }
 
-        // On a screen of ratio 1 the resolution selector is hidden, and the bar is 20 units shorter.
-        function test_ratioOneHidesTheResolution() {
+        // The resolution selector shows on a screen of ratio 1 too.
+        function test_ratioOneShowsTheResolution() {
             compare(page.Screen.devicePixelRatio, 1.0)
             const bar = create({ showShareButton: true })
-            verify(!control(bar, "dpiSelector").visible)
-            compare(bar.height, 228)
+            verify(control(bar, "dpiSelector").visible)
             verify(control(bar, "exportButton").visible)
             verify(!control(bar, "lockButton").visible)
         }
@@ -156,14 +157,19 @@ Item {
             compare(control(bar, "shareButton").visible, ShareManager.isShareAvailable)
         }
 
-        function test_exportDpiFollowsTheSessionWhileHidden() {
+        // A pick of 2x on a screen of ratio 1 is kept, also by a bar made afterwards.
+        function test_exportDpiFollowsThePick() {
             const bar = create({})
-            verify(!control(bar, "dpiSelector").visible)
-            EditorEvents.exportDpiChangeRequested(1.0)
-            compare(EditorSession.exportDpi, 1.0)
-            compare(ExportManager.exportDPI, 1.0)
             EditorEvents.exportDpiChangeRequested(2.0)
+            compare(EditorSession.exportDpi, 2.0)
             compare(ExportManager.exportDPI, 2.0)
+            compare(label(bar, "dpiSelector"), "HiDPI")
+            bar.destroy()
+            const later = create({})
+            compare(label(later, "dpiSelector"), "HiDPI")
+            compare(ExportManager.exportDPI, 2.0)
+            EditorEvents.exportDpiChangeRequested(1.0)
+            compare(ExportManager.exportDPI, 1.0)
         }
 
         // Rows: the session's choice, then the label and the marked chips.

@@ -56,12 +56,14 @@ Item {
 
         function cleanup() {
             EditorEvents.exportScaleChangeRequested(1.0)
-            EditorEvents.exportDpiChangeRequested(2.0)
+            EditorSession.exportDpi = 0
         }
 
         // Rows: the session's scale and resolution, then the pasted image's size (40 × 30 item, ratio 1).
+        // Without a pick the resolution is the screen's; a pick of HiDPI on this ratio-1 screen holds.
         function test_copyHasTheScaleAndResolution_data() {
             return [
+                { tag: "100 %, the screen's", scale: 1.0, dpi: 0, size: [40, 30] },
                 { tag: "100 %, HiDPI", scale: 1.0, dpi: 2.0, size: [80, 60] },
                 { tag: "200 %, HiDPI", scale: 2.0, dpi: 2.0, size: [160, 120] },
                 { tag: "200 %, LoDPI", scale: 2.0, dpi: 1.0, size: [80, 60] },
@@ -73,9 +75,10 @@ Item {
             verify(GraphicsInfo.api === GraphicsInfo.OpenGL)
             compare(page.Screen.devicePixelRatio, 1.0)
             EditorEvents.exportScaleChangeRequested(data.scale)
-            EditorEvents.exportDpiChangeRequested(data.dpi)
+            if (data.dpi > 0)
+                EditorEvents.exportDpiChangeRequested(data.dpi)
             const bar = createTemporaryObject(barComponent, page)
-            verify(!findChild(bar, "dpiSelector").visible)
+            verify(findChild(bar, "dpiSelector").visible)
             const copy = findChild(bar, "copyButton")
             mouseClick(copy, copy.width / 2, copy.height / 2)
             tryCompare(completions, "count", 1, 10000)

@@ -85,7 +85,8 @@ Item {
             compare(menu.parent, menuButton)
             compare(menu.x, 0)
             compare(menu.y, menuButton.height)
-            compare(menu.width, 280)
+            // At least 280, wider where its longest row needs it.
+            verify(menu.width >= 280, menu.width)
             for (let i = 0; i < 10; ++i) {
                 menu.close()
                 tryCompare(menu, "visible", false)
@@ -157,8 +158,27 @@ Item {
             compare(label.visible, data.shown)
             if (data.shown) {
                 const text = findChild(item, "menuItemText")
-                compare(label.x - (text.x + text.width), 33)
+                verify(label.x - (text.x + text.implicitWidth) >= 16, label.x + " after " + text.implicitWidth)
+                compare(label.x + label.width, item.availableWidth)
             }
+        }
+
+        // No row is cut off: each text and its shortcut fit the menu side by side, the longest too.
+        function test_everyRowFitsWithItsShortcut() {
+            const menu = openMenu()
+            let widest = 0
+            for (let i = 0; i < menu.count; ++i) {
+                const item = menu.itemAt(i)
+                const text = findChild(item, "menuItemText")
+                if (!text || !item.visible)
+                    continue
+                const shortcut = findChild(item, "menuItemShortcut")
+                const needed = text.implicitWidth + (shortcut.visible ? 16 + shortcut.implicitWidth : 0)
+                widest = Math.max(widest, needed)
+                verify(needed <= item.availableWidth, text.text + " needs " + needed + " of " + item.availableWidth)
+                compare(item.width, menu.availableWidth)
+            }
+            verify(widest > 280 - menu.leftPadding - menu.rightPadding - 24, "the longest row is " + widest)
         }
 
         function test_closeGoesThroughTheWindowManager() {

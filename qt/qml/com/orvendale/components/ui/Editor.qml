@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Dialogs
 import com.orvendale.analytics
 import com.orvendale.annotations
 import com.orvendale.document
@@ -120,7 +119,7 @@ ApplicationWindow {
 
     // A dialog remembers its last filter and name; the editor's export format decides the first type.
     function openExportDialog() {
-        exportDialog.selectedNameFilter.index = Math.max(0, exportDialog.formats.indexOf(EditorSession.exportFormat))
+        exportDialog.selectedNameFilterIndex = Math.max(0, exportDialog.formats.indexOf(EditorSession.exportFormat))
         exportDialog.selectedFile = _titleIn(exportDialog.currentFolder)
         exportDialog.open()
     }
@@ -433,27 +432,29 @@ ApplicationWindow {
         function onSaveAsNeeded() { editorWindow.openSaveAsDialog() }
     }
 
-    FileDialog {
+    DesktopFileDialog {
         id: mediaFileDialog
         objectName: "mediaFileDialog"
         title: qsTr("Select Media File")
-        fileMode: FileDialog.OpenFile
+        fileMode: DesktopFileDialog.OpenFile
+        parentWindow: editorWindow
         nameFilters: editorWindow.document && editorWindow.document.assetManager
             ? editorWindow.document.assetManager.fileDialogFilters().split(";;") : []
         onAccepted: editorWindow.importMediaFile(selectedFile)
     }
 
-    FileDialog {
+    DesktopFileDialog {
         id: saveAsDialog
         objectName: "saveAsDialog"
         title: qsTr("Save Project As")
-        fileMode: FileDialog.SaveFile
+        fileMode: DesktopFileDialog.SaveFile
+        parentWindow: editorWindow
         nameFilters: [KescaptureFormat.fileDialogFilter]
         defaultSuffix: KescaptureFormat.suffix
         onAccepted: editorWindow.saveAsFile(selectedFile)
     }
 
-    FileDialog {
+    DesktopFileDialog {
         id: exportDialog
         objectName: "exportDialog"
 
@@ -461,12 +462,12 @@ ApplicationWindow {
         readonly property var formats: ExportManager.supportedFormats()
 
         title: qsTr("Export Image")
-        fileMode: FileDialog.SaveFile
+        fileMode: DesktopFileDialog.SaveFile
+        parentWindow: editorWindow
         nameFilters: formats.map(format => format + " Files (*." + format.toLowerCase() + ")")
-        defaultSuffix: selectedNameFilter.extensions.length > 0 ? selectedNameFilter.extensions[0]
-                                                               : EditorSession.exportFormat.toLowerCase()
+        defaultSuffix: EditorSession.exportFormat.toLowerCase()
         currentFolder: SettingsManager.saveDirectoryUrl
-        onAccepted: editorWindow.exportToFile(selectedFile, selectedNameFilter.index)
+        onAccepted: editorWindow.exportToFile(selectedFile, selectedNameFilterIndex)
     }
 
     Item {

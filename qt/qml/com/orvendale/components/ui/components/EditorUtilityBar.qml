@@ -50,7 +50,9 @@ UtilityBar {
         _record(name, { [AnalyticsEvents.keySource]: AnalyticsEvents.valSourceEditor })
     }
 
-    showDpiSelector: Screen.devicePixelRatio > 1.0
+    // The user's pick, else the pixels of the screen the editor shows on.
+    readonly property real exportDpi: EditorSession.exportDpi > 0 ? EditorSession.exportDpi : Screen.devicePixelRatio
+
     showShareButton: ShareManager.isShareAvailable
     showExportButton: true
 
@@ -66,8 +68,8 @@ UtilityBar {
         { value: 1.0, text: "LoDPI" },
         { value: 2.0, text: "HiDPI" }
     ]
-    dpiValue: EditorSession.exportDpi
-    dpiDisplayText: EditorSession.exportDpi >= 2.0 ? "HiDPI" : "LoDPI"
+    dpiValue: exportDpi
+    dpiDisplayText: exportDpi >= 2.0 ? "HiDPI" : "LoDPI"
     formatOptions: _formatRows
     formatValue: EditorSession.exportFormat
 
@@ -111,10 +113,10 @@ UtilityBar {
         })
     }
 
-    // Also while the resolution selector is hidden: the session's choice governs every export.
+    // The session's choice, or the screen's ratio, governs every export.
     Binding {
         target: ExportManager
         property: "exportDPI"
-        value: EditorSession.exportDpi
+        value: root.exportDpi
     }
 }

@@ -48,6 +48,15 @@ Item {
         function onTextChanged() { root.fittedFontSize = root.annotation.computeFittedFontSize() }
     }
 
+    // However the edit ended (Return, Escape, a click elsewhere, another tool), the hidden field lets go.
+    onIsEditingChanged: {
+        if (!isEditing && textInput.activeFocus)
+            EditorEvents.canvasFocusRequested()
+    }
+    Component.onDestruction: {
+        if (textInput.activeFocus)
+            EditorEvents.canvasFocusRequested()
+    }
     Component.onCompleted: {
         if (isEditing)
             editContainer.enter()

@@ -70,6 +70,15 @@ Item {
     onFontSizeChanged: updateEffects()
     onAnnotationChanged: updateEffects()
     onTextColorChanged: updateEffects()
+    // However the edit ended (Return, Escape, a click elsewhere, another tool), the hidden field lets go.
+    onIsEditingChanged: {
+        if (!isEditing && textInput.activeFocus)
+            EditorEvents.canvasFocusRequested()
+    }
+    Component.onDestruction: {
+        if (textInput.activeFocus)
+            EditorEvents.canvasFocusRequested()
+    }
     Component.onCompleted: {
         Qt.callLater(updateEffects)
         if (isEditing)

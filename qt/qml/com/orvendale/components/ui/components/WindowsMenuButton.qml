@@ -65,9 +65,31 @@ Button {
 
             property var menuModel: EditorMenuModel
             property var targetWindow: null
+            // The widest row with its shortcut, found again whenever the texts change.
+            property real widestRow: 0
 
-            width: 280
+            width: Math.max(280, widestRow + leftPadding + rightPadding)
             padding: 8
+
+            function remeasure() {
+                measureRows(menuModel.buildMenuStructure())
+            }
+
+            // Rows hidden by the model do not count; a closed menu reports every row hidden.
+            function measureRows(menus) {
+                let widest = 0
+                let index = 0
+                for (let m = 0; m < menus.length; ++m) {
+                    const rows = menus[m].items
+                    for (let r = 0; r < rows.length; ++r, ++index) {
+                        const item = itemAt(index)
+                        if (item && !rows[r].separator && rows[r].visible !== false)
+                            widest = Math.max(widest, item.implicitWidth)
+                    }
+                    ++index
+                }
+                widestRow = widest
+            }
 
             background: Rectangle {
                 objectName: "dropdownPanel"
@@ -95,7 +117,8 @@ Button {
                             text: row.text,
                             shortcutText: row.shortcut || "",
                             enabled: row.enabled,
-                            itemAction: row.action
+                            itemAction: row.action,
+                            ownerMenu: dropdown
                         })
                         if (row.visible !== undefined)
                             item.visible = row.visible
@@ -104,6 +127,7 @@ Button {
                     if (m < menus.length - 1)
                         addItem(separatorComponent.createObject(contentItem))
                 }
+                measureRows(menus)
             }
 
             function refresh() {
@@ -118,6 +142,7 @@ Button {
                     }
                     ++index
                 }
+                measureRows(menus)
             }
 
             Component.onCompleted: build()
@@ -138,6 +163,7 @@ Button {
 
             property var itemAction
             property string shortcutText: ""
+            property var ownerMenu: null
 
             // A hidden row (Redo with nothing to redo) leaves no gap in the list.
             height: visible ? 32 : 0
@@ -150,10 +176,18 @@ Button {
                 color: menuItem.hovered && menuItem.enabled ? Theme.colors.surfaceHover : "transparent"
             }
 
-            contentItem: Row {
-                spacing: 16
+            // The text at the left, the shortcut at the right, at least 16 apart.
+            implicitWidth: leftPadding + rightPadding + rowText.implicitWidth
+                           + (shortcutText !== "" ? 16 + rowShortcut.implicitWidth : 0)
+            // Texts settle after the row is made, and Undo's changes with the document.
+            onImplicitWidthChanged: {
+                if (ownerMenu)
+                    Qt.callLater(ownerMenu.remeasure)
+            }
 
+            contentItem: Item {
                 Text {
+                    id: rowText
                     objectName: "menuItemText"
                     height: menuItem.height
                     text: menuItem.text
@@ -162,13 +196,10 @@ Button {
                     verticalAlignment: Text.AlignVCenter
                 }
 
-                Item {
-                    width: 1
-                    height: 1
-                }
-
                 Text {
+                    id: rowShortcut
                     objectName: "menuItemShortcut"
+                    anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     text: menuItem.shortcutText
                     font: Theme.typography.labelSmall

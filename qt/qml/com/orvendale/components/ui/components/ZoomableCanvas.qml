@@ -357,6 +357,7 @@ Item {
         function onResetZoomRequested() { EditorEvents.setZoomRequested(1.0, root.viewportCenter()) }
         function onSetZoomToLevelRequested(zoom) { EditorEvents.setZoomRequested(zoom, root.viewportCenter()) }
         function onFitToWindowRequested() { root.fitToWindow() }
+        function onCanvasFocusRequested() { root.grabFocus() }
     }
 
     // The surround, seen around the artboard in the editor and never part of an image.

@@ -96,6 +96,8 @@ QtObject {
     // Editing, spotlights and the combined image
     signal editRequested(string annotationId)
     signal editFinished(string annotationId, string annotationType, var value, bool canceled)
+    // An ended edit hands the keyboard back, so that the next key is a shortcut again.
+    signal canvasFocusRequested()
     signal spotlightMaskUpdated(string annotationId, rect bounds, real angle, int shape, bool visible)
     signal spotlightMaskRemoved(string annotationId)
     signal combinedImageChanged(Item combinedImage)

@@ -34,7 +34,8 @@ QtObject {
     readonly property color backgroundColor: documentBackgroundColor()
     property Item combinedImageItem: null
     property real exportScale: 1.0
-    property real exportDpi: 2.0
+    // The resolution the user picked for exports; 0 until then, when the editor's screen's ratio holds.
+    property real exportDpi: 0
     property string exportFormat: "PNG"
     property bool toolOptionPopupOpen: false
     property bool isExporting: ExportManager.isExporting
