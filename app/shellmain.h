@@ -1,6 +1,6 @@
 #pragma once
 
-// The program's entry: answers the permission-check mode, or sets up the application, builds the
+// The program's entry: answers the usage, the version and the permission check, or sets up the application, builds the
 // application root, runs the event loop and tears everything down in reverse order.
 namespace ShellMain {
 
