@@ -23,19 +23,6 @@ bool isRed(QRgb pixel)
 
 using X11TestSupport::commandOutput;
 
-// The size of each managed window whose title holds the text, as the window manager lists them.
-QList<QSize> windowSizes(const QString& title)
-{
-    QList<QSize> sizes;
-    const QStringList lines = commandOutput(QStringLiteral("wmctrl"), {QStringLiteral("-lG")}).split(QLatin1Char('\n'));
-    for (const QString& line : lines) {
-        const QStringList fields = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (fields.size() >= 7 && fields.mid(6).join(QLatin1Char(' ')).contains(title))
-            sizes.append(QSize(fields.at(4).toInt(), fields.at(5).toInt()));
-    }
-    return sizes;
-}
-
 // The place of each managed window whose title holds the text, as the window manager lists them.
 QList<QRect> windowRects(const QString& title)
 {
@@ -47,6 +34,15 @@ QList<QRect> windowRects(const QString& title)
             rects.append(QRect(fields.at(2).toInt(), fields.at(3).toInt(), fields.at(4).toInt(), fields.at(5).toInt()));
     }
     return rects;
+}
+
+// The size of each managed window whose title holds the text, as the window manager lists them.
+QList<QSize> windowSizes(const QString& title)
+{
+    QList<QSize> sizes;
+    for (const QRect& rect : windowRects(title))
+        sizes.append(rect.size());
+    return sizes;
 }
 
 const QString kCreatedLine = QStringLiteral("Document path set at creation: ");
