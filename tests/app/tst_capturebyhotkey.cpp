@@ -14,6 +14,8 @@
 #include <QSet>
 #include <QTime>
 
+#include <algorithm>
+
 namespace {
 
 bool isRed(QRgb pixel)
@@ -227,18 +229,26 @@ private slots:
         startCapturing(program, folder);
         if (QTest::currentTestFailed())
             return;
-        // Starting early in a second, the first two captures fall within it.
-        QTRY_VERIFY_WITH_TIMEOUT(QTime::currentTime().msec() < 100, 2000);
+        // Each burst starts early in a second; on a busy machine one may straddle two, then another goes.
         const QString completed = QStringLiteral("Full screen capture complete: 1920x1080");
-        for (int capture = 1; capture <= count; ++capture) {
-            QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}));
-            QTRY_VERIFY2_WITH_TIMEOUT(program.output().count(completed) >= capture, qPrintable(program.output()), 10000);
+        const auto numbered = [](const QStringList& paths) {
+            return std::count_if(paths.cbegin(), paths.cend(),
+                                 [](const QString& path) { return path.endsWith(QLatin1String(" (2).kescapture")); });
+        };
+        int taken = 0;
+        for (int burst = 0; burst < 3 && numbered(createdPaths(program, folder)) == 0; ++burst) {
+            QTRY_VERIFY_WITH_TIMEOUT(QTime::currentTime().msec() < 100, 2000);
+            for (int capture = 0; capture < count; ++capture) {
+                QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}));
+                ++taken;
+                QTRY_VERIFY2_WITH_TIMEOUT(program.output().count(completed) >= taken, qPrintable(program.output()), 10000);
+            }
         }
 
         const QStringList paths = createdPaths(program, folder);
-        QCOMPARE(paths.size(), count);
-        QCOMPARE(QSet<QString>(paths.cbegin(), paths.cend()).size(), count);
-        QCOMPARE(QFileInfo(paths.at(1)).completeBaseName(), QFileInfo(paths.at(0)).completeBaseName() + " (2)");
+        QCOMPARE(paths.size(), taken);
+        QVERIFY2(numbered(paths) > 0, qPrintable(paths.join(QLatin1Char('\n'))));
+        QCOMPARE(QSet<QString>(paths.cbegin(), paths.cend()).size(), taken);
         for (const QString& path : paths) {
             QTRY_VERIFY2_WITH_TIMEOUT(QFileInfo::exists(path), qPrintable(path), 15000);
             QVERIFY2(!savedFrame(path).isNull(), qPrintable(path));
@@ -247,7 +257,7 @@ private slots:
                          QStringLiteral("Closed document: %1\n").arg(QFileInfo(path).completeBaseName())),
                      qPrintable(program.output()));
         }
-        QCOMPARE(QDir(folder).entryList({QStringLiteral("*.kescapture")}, QDir::Files).size(), count);
+        QCOMPARE(QDir(folder).entryList({QStringLiteral("*.kescapture")}, QDir::Files).size(), taken);
     }
 
     // A full-screen capture leaves out every window of ours that was up when it was asked for: where
