@@ -3,6 +3,7 @@
 #include "analyticscapturemode.h"
 #include "analyticsevents.h"
 #include "capturecancellation.h"
+#include "capturefilename.h"
 #include "captureinitializer.h"
 #include "capturelifecycle.h"
 #include "capturemodel.h"
@@ -11,7 +12,6 @@
 #include "document.h"
 #include "documentcommandstack.h"
 #include "documentmanager.h"
-#include "documentserializer.h"
 #include "editortypes.h"
 #include "logger.h"
 #include "screenutils.h"
@@ -20,10 +20,14 @@
 #include "windowmanager.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -91,6 +95,13 @@ void CaptureStartDecision::decide(int mode, const QString& source)
         windows->takeCaptureEditorGeometry();
         KLOG_WARN(kCategory, QStringLiteral("Screen recording permission not granted, showing permissions window"));
         windows->showPermissionsWindow(QString());
+        return;
+    }
+    // Our own windows leave the screen before the first grab, and the screen repaints where they were.
+    if (const int settleMs = windows->hideWindowsForCapture(); settleMs > 0) {
+        KLOG_DEBUG(kCategory, QStringLiteral("Capture starts in %1 ms, once our windows have left the screen").arg(settleMs));
+        QTimer::singleShot(settleMs, Qt::PreciseTimer, windows,
+                           [decision = *this, mode, source] { decision.reissue(mode, source); });
         return;
     }
     start(mode, overlayMode, source);
@@ -162,11 +173,23 @@ void CaptureStartDecision::start(int mode, int overlayMode, const QString& sourc
     m_services.lifecycle->begin(document);
     CaptureCancellation::connectModelError(m_services.lifecycle, document);
     document->setIsOcrCapture(is(overlayMode, Mode::OcrRegion));
-    const QString path = QDir::cleanPath(settings->saveDirectory() + QLatin1Char('/')
-                                         + DocumentSerializer::generateCaptureFilename(document->createdAt()));
+    const QString path = CaptureFileName::freePath(settings->saveDirectory(), document->createdAt(),
+                                                   [this](const QString& candidate) { return isPathTaken(candidate); });
     document->setFilePath(path);
+    document->applyTitle(QFileInfo(path).completeBaseName());
     KLOG_INFO(kCategory, QStringLiteral("Document path set at creation: %1").arg(path));
     startByMode(document, mode, overlayMode);
+}
+
+// A new capture never takes the path of a file on disk nor of an open document not yet saved.
+bool CaptureStartDecision::isPathTaken(const QString& path) const
+{
+    if (QFileInfo::exists(path))
+        return true;
+    const QList<Document*> open = m_services.documentManager->documents();
+    return std::any_of(open.cbegin(), open.cend(), [&path](const Document* document) {
+        return QDir::cleanPath(document->filePath()) == path;
+    });
 }
 
 void CaptureStartDecision::startByMode(Document* document, int mode, int overlayMode)

@@ -21,6 +21,7 @@ private:
     bool refusedWhileCapturing(int mode, const QString& source);
     bool editorClosedFirst(int overlayMode, int mode, const QString& source);
     void start(int mode, int overlayMode, const QString& source);
+    bool isPathTaken(const QString& path) const;
     void startByMode(Document* document, int mode, int overlayMode);
     void startCompositeScreen(Document* document);
     void reissue(int mode, const QString& source) const;

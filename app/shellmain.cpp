@@ -4,6 +4,7 @@
 #include "builddate.h"
 #include "buildinfo.h"
 #include "capturestorage.h"
+#include "commandline.h"
 #include "logger.h"
 #include "memoryrelease.h"
 #include "platformfactory.h"
@@ -18,7 +19,7 @@
 #include <QSurfaceFormat>
 
 #include <cstdio>
-#include <cstring>
+#include <optional>
 
 namespace {
 
@@ -35,13 +36,35 @@ QStringList commandLine(int argc, char* argv[])
     return arguments;
 }
 
-int checkPermission(const char* permission)
+int checkPermission(const QString& permission)
 {
     QString reason;
-    const int status = PlatformFactory::checkPermissionInThisProcess(permission, &reason);
+    const int status = PlatformFactory::checkPermissionInThisProcess(permission.toLocal8Bit().constData(), &reason);
     if (!reason.isEmpty())
-        std::fprintf(stderr, "kestrelio: %s not granted: %s\n", permission, qPrintable(reason));
+        std::fprintf(stderr, "kestrelio: %s not granted: %s\n", qPrintable(permission), qPrintable(reason));
     return status;
+}
+
+// Answers the requests that end the program before it starts; nullopt when it is to run.
+std::optional<int> answerAndExit(const CommandLine& commandLine)
+{
+    switch (commandLine.request()) {
+    case CommandLine::Request::Help:
+        std::fputs(qPrintable(CommandLine::usage()), stdout);
+        return 0;
+    case CommandLine::Request::Version:
+        std::fputs(qPrintable(CommandLine::version()), stdout);
+        return 0;
+    case CommandLine::Request::CheckPermission:
+        return checkPermission(commandLine.value());
+    case CommandLine::Request::UnknownOption:
+        std::fprintf(stderr, "kestrelio: unknown option '%s'\n%s", qPrintable(commandLine.value()),
+                     qPrintable(CommandLine::usage()));
+        return 2;
+    case CommandLine::Request::Run:
+        break;
+    }
+    return std::nullopt;
 }
 
 void setUpApplication()
@@ -71,11 +94,12 @@ void disableVerticalSync()
 int ShellMain::run(int argc, char* argv[], SurfaceFormatSetup applySurfaceFormat)
 {
     MemoryRelease::configureAllocator();
-    if (argc == 3 && std::strcmp(argv[1], kCheckPermissionFlag) == 0)
-        return checkPermission(argv[2]);
+    const QStringList arguments = commandLine(argc, argv);
+    if (const std::optional<int> exitCode = answerAndExit(CommandLine(arguments)))
+        return *exitCode;
 
     // A second launch hands its request over before it connects to the display.
-    if (SingleInstanceProtocolHandler::handOver(kServerName, kUrlScheme, commandLine(argc, argv)))
+    if (SingleInstanceProtocolHandler::handOver(kServerName, kUrlScheme, arguments))
         return 0;
 
     // Once, before any image is read: big enough for the tallest stitched frame.

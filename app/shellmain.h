@@ -1,7 +1,7 @@
 #pragma once
 
-// The program's entry: answers the permission-check mode, or sets up the application, builds the
-// application root, runs the event loop and tears everything down in reverse order.
+// The program's entry: answers the usage, the version and the permission check, or sets up the
+// application, builds the application root, runs the event loop and tears everything down in reverse order.
 namespace ShellMain {
 
 // Sets the UI's default surface format; runs before the first window.

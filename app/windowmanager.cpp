@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <utility>
@@ -44,6 +45,8 @@ constexpr unsigned kReplaceMask = 0x2A1;
 constexpr int kWindowTypeCount = 12;
 constexpr int kZOrderRestoreDelayMs = 200;
 constexpr int kFirstFrameTimeoutMs = 500;
+// Long enough for the X server to unmap a window and for the clients beneath to repaint.
+constexpr int kCaptureSettleMs = 150;
 
 const std::array<QString, kWindowTypeCount> kViewNames = {
     QStringLiteral("Settings"), QStringLiteral("Capture"), QStringLiteral("Editor"), QString(),
@@ -254,6 +257,19 @@ void WindowManager::showWindow(WindowType type)
                 m_platformManager->applySRGBColorSpace(shown);
         });
     }
+}
+
+int WindowManager::hideWindowsForCapture()
+{
+    QList<QPointer<QWindow>> shown;
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (window->isVisible())
+            shown.append(window);
+    }
+    emit captureStarted();
+    const bool someLeft = std::any_of(shown.cbegin(), shown.cend(),
+                                      [](const QPointer<QWindow>& window) { return !window || !window->isVisible(); });
+    return someLeft ? kCaptureSettleMs : 0;
 }
 
 void WindowManager::replaceOnPointerScreen(QWindow* window, bool settings)

@@ -108,6 +108,9 @@ public:
 
     void showQuitDialog();
 
+    // Asks the windows that must not be in a capture to hide (captureStarted); returns how long, in ms, the
+    // screen needs to repaint where they stood, 0 when none of them was on screen.
+    int hideWindowsForCapture();
     void notifyCaptureCompleted(QObject* document, const QRect& captureScreenGeometry, const QRect& captureSource);
     // True when another window takes a quick access panel request instead of the panel.
     bool preemptQuickAccessPanel();

@@ -1,19 +1,19 @@
 #include "captureutility.h"
 
+#include "logger.h"
 #include "x11/x11capturetracking.h"
 
 #include <QCursor>
 #include <QGuiApplication>
-#include <QLoggingCategory>
 #include <QPainter>
 #include <QPainterPath>
 #include <QQmlEngine>
 
 #include <cmath>
 
-Q_LOGGING_CATEGORY(lcCaptureUtility, "capture.utility")
-
 namespace {
+
+const QString kCategory = QStringLiteral("CaptureUtility");
 
 // A square, transparent pixmap of size x size logical pixels at the ratio.
 QPixmap blankCursor(int size, double devicePixelRatio)
@@ -64,7 +64,7 @@ void CaptureUtility::setCrosshairCursor(double devicePixelRatio, QWindow* window
         m_crosshair = {devicePixelRatio, QCursor(generateCrosshairCursor(devicePixelRatio), hotSpot.x(), hotSpot.y())};
     }
     installCursor(m_crosshair.cursor, window);
-    qCDebug(lcCaptureUtility).nospace() << "Crosshair cursor set (dpr: " << devicePixelRatio << ")";
+    KLOG_DEBUG(kCategory, QStringLiteral("Crosshair cursor set (dpr: %1)").arg(devicePixelRatio));
 }
 
 void CaptureUtility::setCameraCursor(double devicePixelRatio, QWindow* window)
@@ -75,7 +75,7 @@ void CaptureUtility::setCameraCursor(double devicePixelRatio, QWindow* window)
         m_camera = {devicePixelRatio, QCursor(generateCameraCursor(devicePixelRatio), hotSpot.x(), hotSpot.y())};
     }
     installCursor(m_camera.cursor, window);
-    qCDebug(lcCaptureUtility).nospace() << "Camera cursor set (dpr: " << devicePixelRatio << ")";
+    KLOG_DEBUG(kCategory, QStringLiteral("Camera cursor set (dpr: %1)").arg(devicePixelRatio));
 }
 
 void CaptureUtility::restoreDefaultCursor()
@@ -85,7 +85,7 @@ void CaptureUtility::restoreDefaultCursor()
     X11CaptureTracking::stopCursorTracking();
     QGuiApplication::restoreOverrideCursor();
     m_overrideActive = false;
-    qCDebug(lcCaptureUtility) << "Default cursor restored";
+    KLOG_DEBUG(kCategory, QStringLiteral("Default cursor restored"));
 }
 
 bool CaptureUtility::restoreKeyboardFocus(QWindow* window)

@@ -65,12 +65,17 @@ QImage CaptureImageProvider::requestImage(const QString& id, QSize* size, const 
 void CaptureImageProvider::setScreenshot(const QImage& image, const QString& id)
 {
     qsizetype entries = 0;
+    bool replaced = false;
     {
         QMutexLocker locker(&m_mutex);
+        replaced = m_cache.contains(id);
         m_cache.insert(id, image);
         m_cache.remove(id + kBlurSuffix);
         entries = m_cache.size();
     }
+    // Live images are replaced every frame: only their first arrival is told.
+    if (replaced)
+        return;
     KLOG_DEBUG(kCategory, QStringLiteral("Cached image '%1': %2x%3 (~%4 bytes), cache now has %5 entries")
                               .arg(id)
                               .arg(image.width())

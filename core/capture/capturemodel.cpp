@@ -279,7 +279,7 @@ QCborMap CaptureModel::toCbor() const
     map.insert(QStringLiteral("selectionMask"), CborSerializationUtils::serializeRect(m_selectionMask));
     map.insert(QStringLiteral("currentSelection"), CborSerializationUtils::serializeRect(m_currentSelection));
     map.insert(QStringLiteral("devicePixelRatio"), m_devicePixelRatio);
-    map.insert(QStringLiteral("capturedScreenGeometry"), CborSerializationUtils::serializeRect(m_capturedScreenGeometry));
+    map.insert(QStringLiteral("capturedScreenGeometry"), CborSerializationUtils::serializeRect(m_capturedArea));
     map.insert(QStringLiteral("frameCount"), m_frames.size());
     map.insert(QStringLiteral("version"), anyStored ? 2 : 1);
     KLOG_INFO(kCategory, QStringLiteral("Serialized screenshot"));
@@ -317,8 +317,9 @@ bool CaptureModel::fromCbor(const QCborMap& map)
     emit selectionMaskChanged();
     m_currentSelection = CborSerializationUtils::deserializeRect(map.value(QStringLiteral("currentSelection")).toMap());
     m_devicePixelRatio = readRatio(map.value(QStringLiteral("devicePixelRatio")));
-    m_capturedScreenGeometry =
+    m_capturedArea =
         CborSerializationUtils::deserializeRect(map.value(QStringLiteral("capturedScreenGeometry")).toMap());
+    m_capturedScreen = m_capturedArea;
     KLOG_INFO(kCategory, QStringLiteral("Loaded screenshot metadata"));
     return true;
 }
@@ -348,7 +349,8 @@ void CaptureModel::resetCaptureRecord()
     m_currentSelection = QRect();
     m_timestamp = 0;
     m_capturedScreenIndex = 0;
-    m_capturedScreenGeometry = QRect();
+    m_capturedArea = QRect();
+    m_capturedScreen = QRect();
 }
 
 int CaptureModel::frameCount() const
@@ -898,7 +900,7 @@ QRect CaptureModel::getNativeSelectionMask() const
 {
     if (!m_currentSelection.isValid() || m_devicePixelRatio == 0.0 || !std::isfinite(m_devicePixelRatio))
         return m_currentSelection;
-    if (!m_frames.isEmpty() && m_currentSelection == m_capturedScreenGeometry)
+    if (!m_frames.isEmpty() && m_currentSelection == m_capturedArea)
         return QRect(QPoint(0, 0), m_frames.first().size);
     const double ratio = m_devicePixelRatio;
     return QRect(scaledCoordinate(m_currentSelection.x(), ratio), scaledCoordinate(m_currentSelection.y(), ratio),
@@ -1057,7 +1059,7 @@ double CaptureModel::toNativePixels(double logicalValue) const
 
 void CaptureModel::captureDevicePixelRatio()
 {
-    const QSize screen = m_capturedScreenGeometry.size();
+    const QSize screen = m_capturedArea.size();
     // Without a known screen there is nothing to relate the pixels to; an infinite ratio would poison
     // every conversion.
     if (m_frames.isEmpty() || screen.isEmpty()) {
@@ -1094,7 +1096,8 @@ void CaptureModel::setMultiFrameCapture(QList<FrameData> frames)
     m_selectionMask = m_selectionGlobal.translated(-m_captureScreenGeometry.topLeft());
     emit selectionMaskChanged();
     m_capturedScreenIndex = m_captureScreenIndex;
-    m_capturedScreenGeometry = m_captureScreenGeometry;
+    m_capturedArea = m_captureScreenGeometry;
+    m_capturedScreen = getScreenGeometryForIndex(m_captureScreenIndex);
     captureDevicePixelRatio();
     m_currentSelection = m_selectionMask;
     KLOG_DEBUG(kCategory, QStringLiteral("setMultiFrameCapture: Set currentSelection to %1").arg(rectText(m_currentSelection)));
@@ -1821,7 +1824,7 @@ void CaptureModel::prepareCaptureStorage()
     QList<StoragePreparation::FrameJob> jobs;
     for (int i = 0; i < m_frames.size(); ++i)
         jobs.append({m_frames.at(i), resolveFramePath(i), i == m_currentFrameIndex});
-    m_finalization->prepareStorage(jobs, folder, m_capturedScreenGeometry.size(), m_storageOptions, m_finishGeneration);
+    m_finalization->prepareStorage(jobs, folder, m_capturedArea.size(), m_storageOptions, m_finishGeneration);
 }
 
 void CaptureModel::onStoragePrepared(const StoredFrames& stored, quint64 generation, qint64 elapsedMs,

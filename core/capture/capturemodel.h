@@ -93,8 +93,8 @@ public:
     int frameCount() const;
     // The capture's identifier; its text without braces prefixes the ids of its images.
     QUuid captureId() const { return m_captureId; }
-    // The captured screen in global logical coordinates.
-    QRect capturedScreenGeometry() const { return m_capturedScreenGeometry; }
+    // The screen the capture was taken on, in global logical coordinates; a window capture's too.
+    QRect capturedScreenGeometry() const { return m_capturedScreen; }
     // The selection as the capture was taken, in logical pixels.
     QRect selectionMask() const;
     // The selection in logical pixels; the artboard's crop.
@@ -313,7 +313,10 @@ private:
     QRect m_currentSelection;
     qint64 m_timestamp = 0;
     int m_capturedScreenIndex = 0;
-    QRect m_capturedScreenGeometry;
+    // The captured area in logical pixels at its screen's origin: the screen, or the window of a window
+    // capture. The frames' pixel ratio is measured against it; stored as "capturedScreenGeometry".
+    QRect m_capturedArea;
+    QRect m_capturedScreen;
     CaptureImageProvider* m_imageProvider = nullptr;
     CrossPlatformManager* m_platformManager = nullptr;
     CaptureThread* m_captureThread = nullptr;

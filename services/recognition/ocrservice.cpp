@@ -22,6 +22,8 @@
 #include <system_error>
 #include <utility>
 
+#include <unistd.h>
+
 namespace {
 
 const QString kCategory = QStringLiteral("OcrService");
@@ -72,13 +74,15 @@ OcrService::OcrService(CrossPlatformManager* platform, SettingsManager* settings
     , m_settings(settings)
 {
     connect(&m_watcher, &QFutureWatcherBase::finished, this, &OcrService::onDetectionFinished);
-    sweepStaleOcrTempFiles();
+    removeLeftOverHandOffFiles();
 }
 
 OcrService::~OcrService()
 {
     if (m_watcher.isRunning())
         m_watcher.waitForFinished();
+    for (const QString& path : std::as_const(m_handOffFiles))
+        removeHandOffFile(QFileInfo(path));
 }
 
 bool OcrService::isBusy() const
@@ -248,8 +252,12 @@ bool OcrService::handOffToEditor(const QString& text)
         return false;
     }
     const bool launched = openInTextEditor(path);
-    if (!launched)
+    if (launched) {
+        m_handOffFiles.append(path);
+    } else {
         KLOG_WARN(kCategory, QStringLiteral("Failed to launch text editor; text is in clipboard"));
+        removeHandOffFile(QFileInfo(path));
+    }
     return launched;
 }
 
@@ -314,16 +322,22 @@ bool OcrService::openInPlatformDefaultEditor(const QString& filePath)
     return QProcess::startDetached(QStringLiteral("xdg-open"), {filePath});
 }
 
-void OcrService::sweepStaleOcrTempFiles()
+void OcrService::removeLeftOverHandOffFiles()
 {
     const QDir folder(QDir::tempPath());
-    const QDateTime cutoff = QDateTime::currentDateTime().addDays(-1);
     int removed = 0;
     const QFileInfoList files = folder.entryInfoList({kHandOffPattern}, QDir::Files | QDir::NoSymLinks);
     for (const QFileInfo& file : files) {
-        if (file.lastModified() < cutoff && QFile::remove(file.absoluteFilePath()))
+        if (removeHandOffFile(file))
             ++removed;
     }
     if (removed > 0)
-        KLOG_DEBUG(kCategory, QStringLiteral("Removed %1 stale OCR temp file(s)").arg(removed));
+        KLOG_DEBUG(kCategory, QStringLiteral("Removed %1 left-over OCR temp file(s)").arg(removed));
+}
+
+// Only a regular file of this user goes: a link or another user's file planted under the name stays.
+bool OcrService::removeHandOffFile(const QFileInfo& file)
+{
+    return file.isFile() && !file.isSymLink() && file.ownerId() == ::getuid()
+           && QFile::remove(file.absoluteFilePath());
 }

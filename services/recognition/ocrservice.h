@@ -8,10 +8,12 @@
 #include <QObject>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 class CaptureModel;
 class CrossPlatformManager;
+class QFileInfo;
 class SettingsManager;
 
 Q_MOC_INCLUDE("capturemodel.h")
@@ -52,8 +54,9 @@ public:
     // anything else is not started.
     static bool openInCustomEditor(const QString& editorPath, const QString& filePath);
     static bool openInPlatformDefaultEditor(const QString& filePath);
-    // Removes hand-off files of the temporary folder that are more than a day old.
-    static void sweepStaleOcrTempFiles();
+    // Removes the hand-off files an earlier run left in the temporary folder; this run's own go when
+    // the service does (at quit), or at once when no editor was started for them.
+    static void removeLeftOverHandOffFiles();
 
 signals:
     void busyChanged();
@@ -75,6 +78,7 @@ private:
     bool handOffToEditor(const QString& text);
     static QString handOffFilePath();
     static bool replaceFileContents(const QString& path, const QByteArray& contents, QString* error);
+    static bool removeHandOffFile(const QFileInfo& file);
 
     CrossPlatformManager* m_platform = nullptr;
     SettingsManager* m_settings = nullptr;
@@ -82,4 +86,5 @@ private:
     bool m_busy = false;
     QString m_sourceLabel;
     QString m_ocrSource;
+    QStringList m_handOffFiles;
 };

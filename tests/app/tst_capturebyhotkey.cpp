@@ -11,6 +11,10 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QRegularExpression>
+#include <QSet>
+#include <QTime>
+
+#include <algorithm>
 
 namespace {
 
@@ -21,17 +25,70 @@ bool isRed(QRgb pixel)
 
 using X11TestSupport::commandOutput;
 
-// The size of each managed window whose title holds the text, as the window manager lists them.
-QList<QSize> windowSizes(const QString& title)
+// The place of each managed window whose title holds the text, as the window manager lists them.
+QList<QRect> windowRects(const QString& title)
 {
-    QList<QSize> sizes;
+    QList<QRect> rects;
     const QStringList lines = commandOutput(QStringLiteral("wmctrl"), {QStringLiteral("-lG")}).split(QLatin1Char('\n'));
     for (const QString& line : lines) {
         const QStringList fields = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (fields.size() >= 7 && fields.mid(6).join(QLatin1Char(' ')).contains(title))
-            sizes.append(QSize(fields.at(4).toInt(), fields.at(5).toInt()));
+            rects.append(QRect(fields.at(2).toInt(), fields.at(3).toInt(), fields.at(4).toInt(), fields.at(5).toInt()));
     }
+    return rects;
+}
+
+// The size of each managed window whose title holds the text, as the window manager lists them.
+QList<QSize> windowSizes(const QString& title)
+{
+    QList<QSize> sizes;
+    for (const QRect& rect : windowRects(title))
+        sizes.append(rect.size());
     return sizes;
+}
+
+const QString kCreatedLine = QStringLiteral("Document path set at creation: ");
+const QString kFirstCapturePrompt = QStringLiteral("Take your first screenshot");
+
+// The paths of the documents the program made in the folder, in the order it made them.
+QStringList createdPaths(ProgramRun& program, const QString& folder)
+{
+    const QRegularExpression created(QStringLiteral("%1(%2/[^/\\n]+\\.kescapture)\\n")
+                                         .arg(QRegularExpression::escape(kCreatedLine), QRegularExpression::escape(folder)));
+    QStringList paths;
+    for (auto match = created.globalMatch(program.output()); match.hasNext();)
+        paths.append(match.next().captured(1));
+    return paths;
+}
+
+// Starts the program with its first-run windows seen, saving into the folder, and waits until it
+// takes hotkeys.
+void startCapturing(ProgramRun& program, const QString& folder, const QVariantMap& settings = {})
+{
+    QVariantMap seeded{{QStringLiteral("legal/accepted"), true},
+                       {QStringLiteral("onboarding/dontShowAgain"), true},
+                       {QStringLiteral("changelog/lastSeenBuild"), QStringLiteral("1875")},
+                       {QStringLiteral("capture/saveDirectory"), folder}};
+    seeded.insert(settings);
+    program.seed(seeded);
+    program.start();
+    QVERIFY2(program.waitForOutput(QStringLiteral("Hotkey [screenCapture] registered: Meta+Shift+1")),
+             qPrintable(program.output()));
+    QVERIFY2(program.waitForOutput(QStringLiteral("Splash dismissed, flushing pending window actions"), 20000),
+             qPrintable(program.output()));
+}
+
+// The document as the tests check every saved one: a sound archive that loads with one full-screen frame.
+QImage savedFrame(const QString& path)
+{
+    if (QProcess::execute(QStringLiteral("unzip"), {QStringLiteral("-tqq"), path}) != 0)
+        return {};
+    DocumentManager reader(nullptr);
+    Document* loaded = reader.loadDocument(path);
+    if (!loaded || !loaded->captureModel() || loaded->captureModel()->frameCount() != 1)
+        return {};
+    const QImage frame = loaded->captureModel()->getCurrentFrameImage();
+    return frame.size() == QSize(1920, 1080) ? frame : QImage();
 }
 
 // The size of the window the window manager has made active, as it lists it.
@@ -90,16 +147,9 @@ private slots:
         QFETCH(QString, mode);
         ProgramRun program;
         const QString folder = program.path(QStringLiteral("captures"));
-        program.seed({{QStringLiteral("legal/accepted"), true},
-                      {QStringLiteral("onboarding/dontShowAgain"), true},
-                      {QStringLiteral("changelog/lastSeenBuild"), QStringLiteral("1875")},
-                      {QStringLiteral("capture/saveDirectory"), folder},
-                      {QStringLiteral("capture/afterCaptureMode"), mode}});
-        program.start();
-        QVERIFY2(program.waitForOutput(QStringLiteral("Hotkey [screenCapture] registered: Meta+Shift+1")),
-                 qPrintable(program.output()));
-        QVERIFY2(program.waitForOutput(QStringLiteral("Splash dismissed, flushing pending window actions"), 20000),
-                 qPrintable(program.output()));
+        startCapturing(program, folder, {{QStringLiteral("capture/afterCaptureMode"), mode}});
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(windowSizes(QStringLiteral("PreviewFolder")).isEmpty());
         // Uncovered again after the last row's editor, the red window repaints once events are handled.
         m_red->raise();
@@ -107,25 +157,15 @@ private slots:
         QTest::qWait(300);
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}));
 
-        const QRegularExpression created(QStringLiteral("Document path set at creation: (%1/[^/\\n]+\\.kescapture)\\n")
-                                             .arg(QRegularExpression::escape(folder)));
-        QVERIFY2(program.waitForOutput(QStringLiteral("Document path set at creation: ")), qPrintable(program.output()));
-        QTRY_VERIFY_WITH_TIMEOUT(created.match(program.output()).hasMatch(), 5000);
-        const QString path = created.match(program.output()).captured(1);
+        QVERIFY2(program.waitForOutput(kCreatedLine), qPrintable(program.output()));
+        QTRY_VERIFY_WITH_TIMEOUT(!createdPaths(program, folder).isEmpty(), 5000);
+        const QString path = createdPaths(program, folder).first();
         QVERIFY2(program.waitForOutput(QStringLiteral("performing initial save")), qPrintable(program.output()));
-        QVERIFY(program.output().indexOf(QStringLiteral("performing initial save"))
-                > program.output().indexOf(QStringLiteral("Document path set at creation: ")));
+        QVERIFY(program.output().indexOf(QStringLiteral("performing initial save")) > program.output().indexOf(kCreatedLine));
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path), 10000);
-        QCOMPARE(QProcess::execute(QStringLiteral("unzip"), {QStringLiteral("-tqq"), path}), 0);
-        {
-            DocumentManager reader(nullptr);
-            Document* loaded = reader.loadDocument(path);
-            QVERIFY(loaded && loaded->captureModel());
-            QCOMPARE(loaded->captureModel()->frameCount(), 1);
-            const QImage frame = loaded->captureModel()->getCurrentFrameImage();
-            QCOMPARE(frame.size(), QSize(1920, 1080));
-            QVERIFY2(isRed(frame.pixel(300, 250)), qPrintable(QColor(frame.pixel(300, 250)).name()));
-        }
+        const QImage frame = savedFrame(path);
+        QVERIFY(!frame.isNull());
+        QVERIFY2(isRed(frame.pixel(300, 250)), qPrintable(QColor(frame.pixel(300, 250)).name()));
 
         const QString title = QFileInfo(path).completeBaseName();
         if (mode == QLatin1String("preview")) {
@@ -202,6 +242,106 @@ private slots:
         QVERIFY2(program.waitForOutput(QStringLiteral("Starting capture session with mode 0")), qPrintable(program.output()));
         QTRY_COMPARE_WITH_TIMEOUT(windowNameUnderPointer(), kOverlayTitle, 10000);
     }
+
+    // Captures taken within one second each keep their own document: the later ones take the next free
+    // numbered name, and the title is that name.
+    void capturesWithinOneSecondKeepEveryDocument_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::newRow("two") << 2;
+        QTest::newRow("ten") << 10;
+    }
+
+    void capturesWithinOneSecondKeepEveryDocument()
+    {
+        QFETCH(int, count);
+        ProgramRun program;
+        const QString folder = program.path(QStringLiteral("captures"));
+        startCapturing(program, folder);
+        if (QTest::currentTestFailed())
+            return;
+        // Each burst starts early in a second; on a busy machine one may straddle two, then another goes.
+        const QString completed = QStringLiteral("Full screen capture complete: 1920x1080");
+        const auto numbered = [](const QStringList& paths) {
+            return std::count_if(paths.cbegin(), paths.cend(),
+                                 [](const QString& path) { return path.endsWith(QLatin1String(" (2).kescapture")); });
+        };
+        int taken = 0;
+        for (int burst = 0; burst < 3 && numbered(createdPaths(program, folder)) == 0; ++burst) {
+            QTRY_VERIFY_WITH_TIMEOUT(QTime::currentTime().msec() < 100, 2000);
+            for (int capture = 0; capture < count; ++capture) {
+                QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}));
+                ++taken;
+                QTRY_VERIFY2_WITH_TIMEOUT(program.output().count(completed) >= taken, qPrintable(program.output()), 10000);
+            }
+        }
+
+        const QStringList paths = createdPaths(program, folder);
+        QCOMPARE(paths.size(), taken);
+        QVERIFY2(numbered(paths) > 0, qPrintable(paths.join(QLatin1Char('\n'))));
+        QCOMPARE(QSet<QString>(paths.cbegin(), paths.cend()).size(), taken);
+        for (const QString& path : paths) {
+            QTRY_VERIFY2_WITH_TIMEOUT(QFileInfo::exists(path), qPrintable(path), 15000);
+            QVERIFY2(!savedFrame(path).isNull(), qPrintable(path));
+            // Saved, the document closes under its own name.
+            QVERIFY2(program.waitForOutput(
+                         QStringLiteral("Closed document: %1\n").arg(QFileInfo(path).completeBaseName())),
+                     qPrintable(program.output()));
+        }
+        QCOMPARE(QDir(folder).entryList({QStringLiteral("*.kescapture")}, QDir::Files).size(), taken);
+    }
+
+    // A full-screen capture leaves out every window of ours that was up when it was asked for: where
+    // they stood, the saved frame shows the desktop's own colour.
+    void screenCaptureLeavesOurWindowsOut_data()
+    {
+        QTest::addColumn<bool>("firstCapturePrompt");
+        QTest::newRow("first-capture prompt and preview up") << true;
+        QTest::newRow("preview of the last capture up") << false;
+    }
+
+    void screenCaptureLeavesOurWindowsOut()
+    {
+        QFETCH(bool, firstCapturePrompt);
+        QCOMPARE(QProcess::execute(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), QStringLiteral("#ff0000")}), 0);
+        ProgramRun program;
+        const QString folder = program.path(QStringLiteral("captures"));
+        startCapturing(program, folder, {{QStringLiteral("onboarding/dontShowAgain"), !firstCapturePrompt}});
+        if (QTest::currentTestFailed())
+            return;
+        if (firstCapturePrompt) {
+            QTRY_VERIFY_WITH_TIMEOUT(!windowRects(QStringLiteral("Onboarding")).isEmpty(), 10000);
+            QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+l")}));
+            QTRY_VERIFY_WITH_TIMEOUT(!windowRects(QStringLiteral("PreviewFolder")).isEmpty(), 10000);
+            QCOMPARE(QProcess::execute(QStringLiteral("wmctrl"), {QStringLiteral("-c"), QStringLiteral("Onboarding")}), 0);
+            QTRY_VERIFY_WITH_TIMEOUT(!windowRects(kFirstCapturePrompt).isEmpty(), 10000);
+        } else {
+            QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}));
+            QTRY_VERIFY_WITH_TIMEOUT(!windowRects(QStringLiteral("PreviewFolder")).isEmpty(), 10000);
+        }
+        QTest::qWait(300);
+        const QList<QRect> ours = windowRects(QStringLiteral("PreviewFolder")) + windowRects(kFirstCapturePrompt);
+        QCOMPARE(ours.size(), firstCapturePrompt ? 2 : 1);
+
+        const qsizetype before = createdPaths(program, folder).size();
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}));
+        QTRY_VERIFY2_WITH_TIMEOUT(createdPaths(program, folder).size() > before, qPrintable(program.output()), 10000);
+        const QString path = createdPaths(program, folder).last();
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path), 15000);
+        const QImage frame = savedFrame(path);
+        QVERIFY(!frame.isNull());
+        for (const QRect& rect : ours) {
+            const QRect inner = rect.adjusted(2, 2, -2, -2);
+            for (const QPoint& point : {inner.center(), inner.topLeft(), inner.topRight(), inner.bottomLeft(), inner.bottomRight()})
+                QVERIFY2(isRed(frame.pixel(point)), qPrintable(QStringLiteral("%1 at %2,%3 of %4,%5 %6x%7")
+                                                                   .arg(QColor(frame.pixel(point)).name())
+                                                                   .arg(point.x()).arg(point.y())
+                                                                   .arg(rect.x()).arg(rect.y())
+                                                                   .arg(rect.width()).arg(rect.height())));
+        }
+    }
+
+    void cleanup() { QProcess::execute(QStringLiteral("xsetroot"), {QStringLiteral("-def")}); }
 
 private:
     std::unique_ptr<ColourWindow> m_red;

@@ -1,8 +1,12 @@
 #include "captureflowtestsupport.h"
+#include "documentcommandstack.h"
 #include "documentserializer.h"
 #include "editortypes.h"
 #include "screenutils.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QScreen>
 #include <QTimer>
 
@@ -231,6 +235,53 @@ private slots:
         flow.lifecycle.cancel();
     }
 
+    // A path taken on disk or by an open document not yet saved is never given to a new capture: it gets
+    // the first free numbered name, and its title is that name.
+    void aTakenPathGetsTheNextFreeName_data()
+    {
+        QTest::addColumn<QString>("takenBy");
+        QTest::newRow("a file on disk") << "disk";
+        QTest::newRow("an open document") << "document";
+        QTest::newRow("both, one each") << "both";
+    }
+
+    void aTakenPathGetsTheNextFreeName()
+    {
+        QFETCH(QString, takenBy);
+        const QString folder = m_config.filePath(QStringLiteral("taken-") + takenBy);
+        QVERIFY(QDir().mkpath(folder));
+        SettingsManager::instance()->setSaveDirectory(folder);
+        CaptureFlowFixture flow;
+        // This second and the next few: the capture below starts within them.
+        const QDateTime now = QDateTime::currentDateTime();
+        for (int second = 0; second < 3; ++second) {
+            const QString stem = folder + QLatin1Char('/')
+                                 + DocumentSerializer::generateCaptureBaseName(now.addSecs(second));
+            const QString plain = stem + QStringLiteral(".kescapture");
+            const QString numbered = stem + QStringLiteral(" (2).kescapture");
+            if (takenBy != QLatin1String("document")) {
+                QFile file(plain);
+                QVERIFY(file.open(QIODevice::WriteOnly));
+            }
+            if (takenBy != QLatin1String("disk")) {
+                Document* open = flow.documents.documents.createDocument();
+                open->setFilePath(takenBy == QLatin1String("both") ? numbered : plain);
+            }
+        }
+        const QString expectedSuffix = takenBy == QLatin1String("both") ? QStringLiteral(" (3)") : QStringLiteral(" (2)");
+
+        flow.initializer.startCapture(int(Mode::Region), QStringLiteral("tray"));
+        Document* document = flow.owner();
+        QVERIFY(document);
+        const QFileInfo path(document->filePath());
+        QCOMPARE(path.fileName(), DocumentSerializer::generateCaptureBaseName(document->createdAt()) + expectedSuffix
+                                      + QStringLiteral(".kescapture"));
+        QCOMPARE(path.path(), folder);
+        QCOMPARE(document->title(), path.completeBaseName());
+        QVERIFY(!document->commandStack()->isDirty());
+        flow.lifecycle.cancel();
+    }
+
     void theStartFollowsTheMode_data()
     {
         QTest::addColumn<int>("mode");
@@ -293,6 +344,81 @@ private slots:
         QCOMPARE(model->frozen() || model->freezePending(), mode == int(Mode::FrozenRegion));
         flow.lifecycle.cancel();
         QVERIFY(!flow.overlay()->isVisible());
+    }
+
+    // Whatever the mode, the windows that must not be in the capture are asked to hide before its
+    // first grab of the screen.
+    void ourWindowsHideBeforeTheFirstGrab_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("grabsAtOnce");
+        QTest::newRow("screen") << int(Mode::Screen) << true;
+        QTest::newRow("all screens") << int(Mode::CompositeScreen) << true;
+        QTest::newRow("frozen region") << int(Mode::FrozenRegion) << true;
+        QTest::newRow("region") << int(Mode::Region) << false;
+        QTest::newRow("window") << int(Mode::Window) << false;
+        QTest::newRow("ocr region") << int(Mode::OcrRegion) << false;
+        QTest::newRow("delayed screen") << int(Mode::DelayedScreen) << false;
+        QTest::newRow("scrolling region") << int(Mode::ScrollingRegion) << false;
+    }
+
+    void ourWindowsHideBeforeTheFirstGrab()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, grabsAtOnce);
+        CaptureFlowFixture flow;
+        QImage screen(320, 200, QImage::Format_RGB32);
+        screen.fill(Qt::darkGreen);
+        for (const auto& set : {&FakeCaptureEngine::setScreenImage, &FakeCaptureEngine::setFrameImage,
+                                &FakeCaptureEngine::setAreaImage, &FakeCaptureEngine::setDesktopImage})
+            (flow.captureEngine->*set)(screen);
+        FakeCaptureEngine* engine = flow.captureEngine;
+        const auto grabs = [engine] {
+            return engine->screenGrabs() + engine->areaGrabs() + engine->frameGrabs() + engine->desktopGrabs()
+                   + int(engine->windowGrabs().size());
+        };
+        QList<int> grabsWhenStarted;
+        QObject::connect(flow.manager(), &WindowManager::captureStarted, [&] { grabsWhenStarted.append(grabs()); });
+
+        flow.initializer.startCapture(mode, QStringLiteral("hotkey"));
+
+        QVERIFY(!grabsWhenStarted.isEmpty());
+        QCOMPARE(grabsWhenStarted.first(), 0);
+        if (grabsAtOnce)
+            QTRY_VERIFY(grabs() > 0);
+        flow.lifecycle.cancel();
+    }
+
+    // A window of ours that has just left the screen leaves its pixels until the clients beneath have
+    // repainted: the grab waits for that, and starts at once when nothing had to leave.
+    void theGrabWaitsUntilTheScreenHasRepaintedWhereOurWindowWas()
+    {
+        CaptureFlowFixture flow;
+        QImage screen(320, 200, QImage::Format_RGB32);
+        screen.fill(Qt::darkGreen);
+        flow.captureEngine->setScreenImage(screen);
+        flow.captureEngine->setAreaImage(screen);
+        QWindow ours;
+        ours.setGeometry(40, 40, 200, 100);
+        ours.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ours));
+        QObject::connect(flow.manager(), &WindowManager::captureStarted, &ours, &QWindow::hide);
+        QElapsedTimer sinceStart;
+        sinceStart.start();
+
+        flow.initializer.startCapture(int(Mode::Screen), QStringLiteral("hotkey"));
+
+        QVERIFY(!ours.isVisible());
+        QCOMPARE(flow.captureEngine->screenGrabs() + flow.captureEngine->areaGrabs(), 0);
+        QTRY_VERIFY(flow.captureEngine->screenGrabs() + flow.captureEngine->areaGrabs() > 0);
+        QVERIFY2(sinceStart.elapsed() >= 140, qPrintable(QString::number(sinceStart.elapsed())));
+        flow.lifecycle.cancel();
+
+        const int grabs = flow.captureEngine->screenGrabs() + flow.captureEngine->areaGrabs();
+        flow.initializer.startCapture(int(Mode::Screen), QStringLiteral("hotkey"));
+        QTRY_COMPARE(flow.captureEngine->screenGrabs() + flow.captureEngine->areaGrabs(), grabs + 1);
+        QCOMPARE(flow.lines().filter(QStringLiteral("once our windows have left the screen")).size(), 1);
+        flow.lifecycle.cancel();
     }
 
     // One-shot grabs never show the overlay; a composite one first shows the processing overlay on the

@@ -173,6 +173,11 @@ private slots:
         QVERIFY(clickItem(panel, "tileFolder"));
         QWindow* folder = findWindow("PreviewFolder");
         QVERIFY(folder && folder->isVisible());
+        // Up when a capture starts, the panel leaves the screen before the capture's first grab.
+        shell.manager->showQuickAccessPanel();
+        QVERIFY(panel->isVisible());
+        emit shell.manager->captureStarted();
+        QVERIFY(!panel->isVisible());
     }
 
     void captureFlashShowsAPillOnTheCapturedScreen()

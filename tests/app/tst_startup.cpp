@@ -192,7 +192,7 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("no arguments") << QStringList{};
         QTest::newRow("a document") << QStringList{QStringLiteral("/tmp/capture.kescapture")};
-        QTest::newRow("an unknown option") << QStringList{QStringLiteral("--unknown")};
+        QTest::newRow("a Qt option") << QStringList{QStringLiteral("-platform"), QStringLiteral("xcb")};
     }
 
     void secondLaunchHandsOver()
@@ -210,6 +210,66 @@ private slots:
                                          | QFileDevice::WriteOther),
                  QFileDevice::Permissions());
         QVERIFY(!primary.output().contains(kForwarded));
+    }
+
+    // The usage and the version are printed and the program ends, whether another instance runs or not:
+    // nothing starts and nothing is handed over. An option it does not know ends it with 2.
+    void optionsAnswerWithoutStartingOrHandingOver_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("standardOutput");
+        QTest::addColumn<QString>("standardError");
+        const QString usage = QStringLiteral("Usage: kestrelio [FILE | URL]...");
+        const QString version = QStringLiteral("kestrelio 1.3.3\n");
+        const QString unknown = QStringLiteral("kestrelio: unknown option '--unknown'\n") + usage;
+        for (const bool running : {false, true}) {
+            const char* const instance = running ? "one running" : "none running";
+            QTest::addRow("--help, %s", instance) << QStringList{"--help"} << running << 0 << usage << QString();
+            QTest::addRow("-h, %s", instance) << QStringList{"-h"} << running << 0 << usage << QString();
+            QTest::addRow("--version, %s", instance) << QStringList{"--version"} << running << 0 << version << QString();
+            QTest::addRow("unknown option, %s", instance) << QStringList{"--unknown"} << running << 2 << QString() << unknown;
+            QTest::addRow("unknown option beside a document, %s", instance)
+                << QStringList{"/tmp/capture.kescapture", "--unknown"} << running << 2 << QString() << unknown;
+        }
+    }
+
+    void optionsAnswerWithoutStartingOrHandingOver()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, running);
+        QFETCH(int, exitCode);
+        QFETCH(QString, standardOutput);
+        QFETCH(QString, standardError);
+        ProgramRun primary;
+        qsizetype before = 0;
+        if (running) {
+            seedSeenEverything(primary);
+            primary.start();
+            QVERIFY2(primary.waitForOutput(kBanner), qPrintable(primary.output()));
+            before = primary.output().size();
+        }
+
+        ProgramRun asked;
+        asked.environment() = primary.environment();
+        asked.process().setProcessChannelMode(QProcess::SeparateChannels);
+        asked.start(arguments);
+        QVERIFY(asked.waitForExit(5000));
+        QCOMPARE(asked.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(asked.process().exitCode(), exitCode);
+        const QString printed = asked.output();
+        const QString errors = QString::fromLocal8Bit(asked.process().readAllStandardError());
+        QVERIFY2(standardOutput.isEmpty() ? printed.isEmpty() : printed.startsWith(standardOutput), qPrintable(printed));
+        QVERIFY2(standardError.isEmpty() ? errors.isEmpty() : errors.startsWith(standardError), qPrintable(errors));
+        for (const QString& started : {kBanner, kForwarded, QStringLiteral("Primary instance started")})
+            QVERIFY2(!(printed + errors).contains(started), qPrintable(printed + errors));
+        if (running) {
+            QTest::qWait(500);
+            QVERIFY2(!primary.output().mid(before).contains(QStringLiteral("Second instance")),
+                     qPrintable(primary.output().mid(before)));
+            QCOMPARE(primary.process().state(), QProcess::Running);
+        }
     }
 
     // A killed instance leaves its socket behind; the next launch becomes the one instance anyway.

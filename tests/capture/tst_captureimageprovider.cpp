@@ -1,4 +1,5 @@
 #include "captureimageprovider.h"
+#include "logcapture.h"
 #include "logger.h"
 #include "screenlikeimage.h"
 
@@ -62,6 +63,22 @@ private slots:
         QCOMPARE(served.size(), returned);
         if (returned == image.size())
             QCOMPARE(served, image);
+    }
+
+    // The live images are replaced with every frame; only an image's first arrival writes a line.
+    void onlyTheFirstArrivalOfAnImageIsLogged()
+    {
+        const LogCapture log(Logger::Debug);
+        const QImage image = screenLikeImage(QSize(40, 20));
+        for (int frame = 0; frame < 30; ++frame)
+            m_provider->setScreenshot(image, QStringLiteral("live_thumb"));
+        m_provider->setScreenshot(image, kFrameId);
+        QCOMPARE(log.linesWith(QStringLiteral("Cached image")).size(), 2);
+        QVERIFY(log.linesWith(QStringLiteral("Cached image 'live_thumb': 40x20"))
+                    .value(0).endsWith(QStringLiteral("cache now has 1 entries")));
+        m_provider->removeScreenshot(QStringLiteral("live_thumb"));
+        m_provider->setScreenshot(image, QStringLiteral("live_thumb"));
+        QCOMPARE(log.linesWith(QStringLiteral("Cached image 'live_thumb'")).size(), 2);
     }
 
     void missingIdIsNotAnError()

@@ -137,13 +137,14 @@ private slots:
         QTest::addColumn<QSize>("nativeSize");
         QTest::addColumn<QSize>("logicalSize");
         QTest::addColumn<QRect>("editorRect");
+        QTest::addColumn<QRect>("screen");
 
         QTest::newRow("built-in at ratio 2") << QRect(100, 50, 400, 301) << QSize(800, 603) << QSize(400, 302)
-                                             << QRect(100, 50, 400, 301);
+                                             << QRect(100, 50, 400, 301) << kBuiltIn;
         QTest::newRow("external at ratio 1") << QRect(1600, 100, 500, 400) << QSize(500, 400) << QSize(500, 400)
-                                             << QRect(88, 100, 500, 400);
+                                             << QRect(88, 100, 500, 400) << kExternal;
         QTest::newRow("centre on no screen") << QRect(5000, 3000, 200, 100) << QSize(400, 200) << QSize(200, 100)
-                                             << QRect(5000, 3000, 200, 100);
+                                             << QRect(5000, 3000, 200, 100) << kBuiltIn;
     }
 
     void windowById()
@@ -152,6 +153,7 @@ private slots:
         QFETCH(QSize, nativeSize);
         QFETCH(QSize, logicalSize);
         QFETCH(QRect, editorRect);
+        QFETCH(QRect, screen);
 
         Rig rig;
         rig.engine->setWindowImage(42, filled(nativeSize));
@@ -163,6 +165,8 @@ private slots:
         QCOMPARE(rig.engine->stopCount(), 0);
         // The frame is the whole window; the selection covers all of it.
         checkCommonEnding(rig.model, editor, nativeSize, QRect(QPoint(0, 0), logicalSize), editorRect);
+        // The preview is placed on the screen the window was on, not within the window's own size.
+        QCOMPARE(rig.model.capturedScreenGeometry(), screen);
     }
 
     void failuresReportAndInstallNothing_data()

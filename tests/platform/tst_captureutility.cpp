@@ -1,4 +1,5 @@
 #include "captureutility.h"
+#include "logcapture.h"
 #include "x11/capturesession.h"
 #include "otherclientwindow.h"
 
@@ -6,6 +7,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QRasterWindow>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <xcb/xfixes.h>
@@ -137,6 +139,38 @@ private slots:
         QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
         QGuiApplication::restoreOverrideCursor();
         QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
+    // The cursor changes are written in the program's own line format, and only at its debug level.
+    void cursorChangesAreLoggedInTheProgramsFormat_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("debug") << int(Logger::Debug)
+                               << QStringList{"Crosshair cursor set (dpr: 1.5)", "Camera cursor set (dpr: 2)",
+                                              "Default cursor restored"};
+        QTest::newRow("info") << int(Logger::Info) << QStringList();
+    }
+
+    void cursorChangesAreLoggedInTheProgramsFormat()
+    {
+        QFETCH(int, level);
+        QFETCH(QStringList, lines);
+        CaptureUtility* utility = CaptureUtility::instance();
+        QStringList written;
+        {
+            const LogCapture log(level);
+            utility->setCrosshairCursor(1.5);
+            utility->setCameraCursor(2.0);
+            utility->restoreDefaultCursor();
+            written = log.linesWith(QStringLiteral("cursor"));
+        }
+        QCOMPARE(written.size(), lines.size());
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QRegularExpression format(QStringLiteral(R"(^\[\d\d:\d\d:\d\d\.\d{3}\] \[DEBUG\] \[CaptureUtility\] %1$)")
+                                                .arg(QRegularExpression::escape(lines.at(i))));
+            QVERIFY2(format.match(written.at(i)).hasMatch(), qPrintable(written.at(i)));
+        }
     }
 
     void captureCursorIsShownOverOtherClientsAtTheScreensRatio()

@@ -257,9 +257,34 @@ private slots:
         QCOMPARE(run.recorder.outcomes.first().signal, QStringLiteral("completed"));
         QCOMPARE(run.editorLaunched(), QStringLiteral("false"));
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("stays on the clipboard"));
-        const QStringList files = QDir(QDir::tempPath()).entryList({QStringLiteral("kestrelio-ocr-*.txt")}, QDir::Files);
-        QCOMPARE(files.size(), 1);
-        QCOMPARE(readText(QDir(QDir::tempPath()).filePath(files.first())), QStringLiteral("stays on the clipboard"));
+        // No editor has the file: it is not left behind.
+        QCOMPARE(QDir(QDir::tempPath()).entryList({QStringLiteral("kestrelio-ocr-*")}, QDir::Files), QStringList());
+    }
+
+    // The files handed to an editor stay while the program runs and go when it quits; a link planted
+    // under a name in the meantime stays, and so does what it points to.
+    void handOffFilesGoAtQuit()
+    {
+        const QDir temporary(QDir::tempPath());
+        QStringList handedOff;
+        {
+            Run run(&m_settings, {textLine(0, 0, 50, 20, QStringLiteral("first"))});
+            for (int turn = 0; turn < 2; ++turn) {
+                QVERIFY(run.start());
+                handedOff.append(waitForRecord(kDefaultEditor).value(0));
+                QVERIFY(QFileInfo(handedOff.last()).isFile());
+                QVERIFY(QFile::remove(QDir(recordsFolder()).filePath(kDefaultEditor + QStringLiteral(".args"))));
+                QTest::qWait(1100);
+            }
+            QCOMPARE(temporary.entryList({QStringLiteral("kestrelio-ocr-*.txt")}, QDir::Files).size(), 2);
+            QVERIFY(QFile::remove(handedOff.last()));
+            QVERIFY(QFile::link(m_tools.filePath(QStringLiteral("kept.txt")), handedOff.last()));
+            QVERIFY(writeText(m_tools.filePath(QStringLiteral("kept.txt")), QStringLiteral("kept")));
+        }
+        QVERIFY(!QFileInfo::exists(handedOff.first()));
+        QVERIFY(QFileInfo(handedOff.last()).isSymLink());
+        QCOMPARE(readText(m_tools.filePath(QStringLiteral("kept.txt"))), QStringLiteral("kept"));
+        QVERIFY(QFile::remove(handedOff.last()));
     }
 
     void plantedLinkIsReplacedNotWrittenThrough()
@@ -335,7 +360,7 @@ private slots:
         QTest::addColumn<bool>("kept");
 
         QTest::newRow("hand-off file 25 hours old") << QStringLiteral("kestrelio-ocr-20250101-101010.txt") << 25 << QStringLiteral("file") << false;
-        QTest::newRow("hand-off file an hour old") << QStringLiteral("kestrelio-ocr-20250101-101010.txt") << 1 << QStringLiteral("file") << true;
+        QTest::newRow("hand-off file of a run just before") << QStringLiteral("kestrelio-ocr-20250101-101010.txt") << 0 << QStringLiteral("file") << false;
         QTest::newRow("other name") << QStringLiteral("notes.txt") << 25 << QStringLiteral("file") << true;
         QTest::newRow("other ending") << QStringLiteral("kestrelio-ocr-20250101-101010.log") << 25 << QStringLiteral("file") << true;
         QTest::newRow("folder of that name") << QStringLiteral("kestrelio-ocr-old.txt") << 25 << QStringLiteral("folder") << true;
@@ -367,7 +392,7 @@ private slots:
         const int level = Logger::s_logLevel;
         Logger::s_logLevel = Logger::Debug;
         if (!kept)
-            QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("\\[OcrService\\] Removed 1 stale OCR temp file\\(s\\)$")));
+            QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("\\[OcrService\\] Removed 1 left-over OCR temp file\\(s\\)$")));
         {
             const TemporaryFolderOverride temporary(folder.path());
             OcrService service(nullptr, &m_settings);

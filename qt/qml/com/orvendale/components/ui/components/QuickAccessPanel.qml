@@ -19,15 +19,16 @@ Window {
         { label: qsTr("Settings"), action: "settings" }
     ]
 
+    // A capture is asked for while the panel is still up, so that its start waits until the panel (which
+    // hides on captureStarted) has left the screen.
     function _run(tile) {
-        hide()
-        if (tile.action === "folder") {
-            windowManager.showPreviewFolder()
-        } else if (tile.action === "settings") {
-            windowManager.showWindow(WindowManager.Settings)
-        } else if (typeof captureInitializer !== "undefined" && captureInitializer) {
+        if (tile.action === undefined && typeof captureInitializer !== "undefined" && captureInitializer)
             captureInitializer.startCapture(tile.mode, "quick_access_panel")
-        }
+        hide()
+        if (tile.action === "folder")
+            windowManager.showPreviewFolder()
+        else if (tile.action === "settings")
+            windowManager.showWindow(WindowManager.Settings)
     }
 
     onActiveChanged: {
@@ -43,6 +44,9 @@ Window {
             panel.show()
             panel.raise()
             panel.requestActivate()
+        }
+        function onCaptureStarted() {
+            panel.hide()
         }
     }
 

@@ -11,23 +11,14 @@ QtObject {
     // red. A value that names no colour is not replaced by the default.
     function getColorDefault(controlValue, propertyDef) {
         const fallback = propertyDef ? propertyDef["default"] : undefined
-        Logger.debug("PropertyValueUtil", "PropertyValueUtil.getColorDefault - controlValue: " + controlValue
-                     + " propertyDef.default: " + fallback)
         if (_isSet(controlValue)) {
-            if (typeof controlValue === "string") {
-                Logger.debug("PropertyValueUtil", "Using controlValue string: " + controlValue)
+            if (typeof controlValue === "string")
                 return Qt.color(controlValue)
-            }
             // A colour's text form keeps its alpha (#AARRGGBB when not opaque).
-            const text = controlValue.toString()
-            Logger.debug("PropertyValueUtil", "Using controlValue QColor converted: " + text)
-            return Qt.color(text)
+            return Qt.color(controlValue.toString())
         }
-        if (propertyDef && _isSet(fallback)) {
-            Logger.debug("PropertyValueUtil", "Using propertyDef.default: " + fallback)
+        if (propertyDef && _isSet(fallback))
             return Qt.color(fallback)
-        }
-        Logger.debug("PropertyValueUtil", "Using fallback red")
         return Qt.color("#FF0000")
     }
 }
