@@ -1,6 +1,7 @@
 // The shell's own prompts, the quit sequence with its save-for-quit step, and the relaunch helper.
 #include "windowmanager.h"
 
+#include "capturefilename.h"
 #include "document.h"
 #include "documentmanager.h"
 #include "globalhotkey.h"
@@ -33,16 +34,6 @@ const QString kRelaunchScriptName = QStringLiteral("kestrelio-relaunch");
 // A session manager waits a few seconds before it kills what is left.
 constexpr qint64 kSessionEndSaveMs = 4000;
 constexpr int kSessionEndPollMs = 50;
-
-// `path`, or the first of "name (2).ext", "name (3).ext" ... that no file takes.
-QString freePath(const QString& path)
-{
-    const QFileInfo info(path);
-    QString candidate = path;
-    for (int n = 2; QFileInfo::exists(candidate); ++n)
-        candidate = info.dir().filePath(QStringLiteral("%1 (%2).%3").arg(info.completeBaseName()).arg(n).arg(info.suffix()));
-    return candidate;
-}
 
 }
 
@@ -153,7 +144,7 @@ void WindowManager::saveChangedDocuments(bool ask)
                                          .filePath(document->title() + QStringLiteral(".kescapture"));
             path = ask ? askForFile(NativeFileDialog::Mode::Save, tr("Save capture"), proposed,
                                     tr("kescapture files (*.kescapture)"))
-                       : freePath(proposed);
+                       : CaptureFileName::firstFree(proposed, [](const QString& taken) { return QFileInfo::exists(taken); });
             if (path.isEmpty())
                 return;
             if (document.isNull())

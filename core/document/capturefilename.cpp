@@ -4,16 +4,25 @@
 #include "kescaptureformat.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace CaptureFileName {
 
 QString freePath(const QString& folder, const QDateTime& time, const IsTaken& taken)
 {
-    const QString stem = QDir::cleanPath(folder + QLatin1Char('/') + DocumentSerializer::generateCaptureBaseName(time));
-    QString path = stem + KescaptureFormat::extension();
-    for (int number = 2; taken(path); ++number)
-        path = QStringLiteral("%1 (%2)%3").arg(stem).arg(number).arg(KescaptureFormat::extension());
-    return path;
+    return firstFree(QDir::cleanPath(folder + QLatin1Char('/') + DocumentSerializer::generateCaptureBaseName(time))
+                         + KescaptureFormat::extension(),
+                     taken);
+}
+
+QString firstFree(const QString& path, const IsTaken& taken)
+{
+    const QFileInfo info(path);
+    QString candidate = path;
+    for (int number = 2; taken(candidate); ++number)
+        candidate = info.dir().filePath(
+            QStringLiteral("%1 (%2).%3").arg(info.completeBaseName()).arg(number).arg(info.suffix()));
+    return candidate;
 }
 
 }

@@ -12,5 +12,7 @@ namespace CaptureFileName {
 using IsTaken = std::function<bool(const QString& path)>;
 
 QString freePath(const QString& folder, const QDateTime& time, const IsTaken& taken);
+// The first of `path`, "name (2).suffix", "name (3).suffix" and so on that is not taken.
+QString firstFree(const QString& path, const IsTaken& taken);
 
 }
