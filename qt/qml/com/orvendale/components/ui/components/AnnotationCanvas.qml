@@ -267,6 +267,10 @@ Item {
         height: root.dimensions.height
         document: root.document
         dimensions: root.dimensions
+        // Without a background or the surround beneath them, the capture's rounded corners are transparent.
+        cornerRadius: root.document && root.document.backgroundEnabled !== true && SettingsManager.exportTransparent
+                      ? root.document.cornerRadius : 0
+        squareTopCorners: root._chromeH > 0
     }
 
     SpotlightOutlines {
