@@ -617,6 +617,8 @@ ApplicationWindow {
 
             onAboutToShow: {
                 editorWindow._clearPendingOpen()
+                if (editorWindow._windows())
+                    editorWindow._windows().dismissFirstCapturePrompt()
                 editorWindow.show()
                 editorWindow.raise()
                 editorWindow.requestActivate()
