@@ -399,11 +399,23 @@ Item {
         }
     }
 
+    // The artboard's guide lines, at the artboard's place beneath the canvas and every annotation on it.
+    Item {
+        id: artboardGuideLayer
+        objectName: "artboardGuideLayer"
+        parent: root.parent
+        x: root.x + artboard.x
+        y: root.y + artboard.y
+        z: root.z - 1
+        visible: artboard.visible
+    }
+
     Artboard {
         id: artboard
         objectName: "artboard"
 
         z: 1500
+        guideLayer: artboardGuideLayer
         dimensions: root.dimensions
         backgroundDimensions: root.backgroundDimensions
         backgroundEnabled: !!EditorSession.currentDocument && EditorSession.currentDocument.backgroundEnabled === true
