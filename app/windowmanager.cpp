@@ -113,6 +113,10 @@ void WindowManager::setEngine(QQmlEngine* engine)
 void WindowManager::setPlatformManager(CrossPlatformManager* platformManager)
 {
     m_platformManager = platformManager;
+    // The hold-to-quit notice shows in the middle of the screen, where the panel opens at the pointer.
+    if (m_platformManager)
+        connect(m_platformManager, &CrossPlatformManager::quitGestureStarted, this, &WindowManager::hideQuickAccessPanel,
+                Qt::UniqueConnection);
 }
 
 QObject* WindowManager::root(WindowType type) const

@@ -144,6 +144,8 @@ public:
     Q_INVOKABLE void triggerEditorClose(bool quit = false);
     Q_INVOKABLE void showDocumentLoadError(const QString& message);
     Q_INVOKABLE void showFirstCapturePrompt();
+    // Closes the first-capture prompt, which stays on top, so that it never covers a dialog that waits.
+    Q_INVOKABLE void dismissFirstCapturePrompt();
     Q_INVOKABLE void confirmQuit(bool discard = false);
     Q_INVOKABLE void saveDocumentsForQuit();
     // The session is ending (a termination signal): saves what the quit flow saves, without asking, and

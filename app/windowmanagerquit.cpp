@@ -54,6 +54,8 @@ void WindowManager::showShellPrompt(QPointer<QObject>& prompt, const QString& pa
     }
     if (prepare)
         prepare(prompt);
+    if (prompt != m_firstCapturePrompt)
+        dismissFirstCapturePrompt();
     if (auto* promptWindow = qobject_cast<QWindow*>(prompt.data()))
         WindowGeometry::instance()->centerAt(promptWindow, anchor);
     QMetaObject::invokeMethod(prompt, "showPrompt", Qt::DirectConnection);
@@ -84,6 +86,12 @@ void WindowManager::showFirstCapturePrompt()
     }
     showShellPrompt(m_firstCapturePrompt, QStringLiteral("ui/FirstCapturePrompt.qml"),
                     QStringLiteral("FirstCapturePrompt"), &WindowManager::attachEscapeHotkey, {}, anchor);
+}
+
+void WindowManager::dismissFirstCapturePrompt()
+{
+    if (auto* prompt = qobject_cast<QWindow*>(m_firstCapturePrompt.data()))
+        prompt->close();
 }
 
 // Escape closes the prompt from anywhere on the desktop, grabbed only while the prompt is visible.

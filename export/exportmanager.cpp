@@ -482,7 +482,7 @@ void ExportManager::savePin(const QImage& rendered, const QString& fileName, con
         call.call({true, path, image.width(), image.height()});
 }
 
-void ExportManager::showPinnedWidget(const QString& imagePath, int width, int height)
+void ExportManager::showPinnedWidget(const QString& imagePath, int width, int height, const QRect& avoided)
 {
     KLOG_INFO(kCategory, QStringLiteral("Showing pinned widget: %1x%2").arg(width).arg(height));
     if (m_pinnedWidget)
@@ -494,6 +494,8 @@ void ExportManager::showPinnedWidget(const QString& imagePath, int width, int he
         return;
     }
     m_pinnedWidget = widget;
+    if (avoided.isValid())
+        widget->moveBeside(avoided);
     widget->show();
 }
 

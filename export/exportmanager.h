@@ -8,6 +8,7 @@
 #include <QJSValue>
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QWindow>
@@ -51,7 +52,8 @@ public:
     Q_INVOKABLE void pinToScreen(QQuickItem* exportableContent, double scale, const QString& fileName,
                                  QJSValue callback);
     // Opens a pinned window on the image and closes the one shown before.
-    Q_INVOKABLE void showPinnedWidget(const QString& imagePath, int width, int height);
+    // A valid avoided rectangle (global, logical pixels) places the window beside it on its screen.
+    Q_INVOKABLE void showPinnedWidget(const QString& imagePath, int width, int height, const QRect& avoided = QRect());
     // Writes beside the destination and renames over it, so a failure leaves an existing file as it was.
     Q_INVOKABLE void saveImageFileAs(const QString& srcPath, const QUrl& destUrl);
     // Renders at scale 1.0 ahead of the first drag or share.

@@ -225,6 +225,41 @@ void PinnedImageWidget::resizeTo(int width)
     update();
 }
 
+void PinnedImageWidget::moveBeside(const QRect& avoided)
+{
+    QScreen* screen = QGuiApplication::screenAt(avoided.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen)
+        move(placeBeside(size(), avoided, screen->availableGeometry()));
+}
+
+QPoint PinnedImageWidget::placeBeside(const QSize& size, const QRect& avoided, const QRect& available)
+{
+    constexpr int kGap = 16;
+    const int middleX = avoided.center().x() - size.width() / 2;
+    const int middleY = avoided.center().y() - size.height() / 2;
+    const QPoint candidates[] = {{avoided.right() + 1 + kGap, middleY},
+                                 {avoided.left() - kGap - size.width(), middleY},
+                                 {middleX, avoided.bottom() + 1 + kGap},
+                                 {middleX, avoided.top() - kGap - size.height()}};
+    QPoint best = available.topLeft();
+    qint64 leastCover = std::numeric_limits<qint64>::max();
+    for (const QPoint& candidate : candidates) {
+        const QPoint inside(std::clamp(candidate.x(), available.left(),
+                                       std::max(available.left(), available.right() + 1 - size.width())),
+                            std::clamp(candidate.y(), available.top(),
+                                       std::max(available.top(), available.bottom() + 1 - size.height())));
+        const QRect cover = QRect(inside, size).intersected(avoided);
+        const qint64 area = qint64(cover.width()) * cover.height();
+        if (area < leastCover) {
+            leastCover = area;
+            best = inside;
+        }
+    }
+    return best;
+}
+
 PinnedImageWidget::ResizeHandle PinnedImageWidget::handleAt(const QPoint& position, const QSize& size)
 {
     const int x = position.x();

@@ -35,6 +35,12 @@ public:
     QUrl imageSource() const { return QUrl::fromLocalFile(m_imagePath); }
 
     void resizeTo(int width);
+    // Moves the window onto the screen under the middle of the rectangle, beside it rather than over it.
+    void moveBeside(const QRect& avoided);
+
+    // Where a window of that size goes in the available area to cover as little of the avoided rectangle
+    // as it can: right of it, left of it, below or above it, in that order among equals.
+    static QPoint placeBeside(const QSize& size, const QRect& avoided, const QRect& available);
 
     // The edge or corner under a point in window coordinates of a window of that size.
     static ResizeHandle handleAt(const QPoint& position, const QSize& size);

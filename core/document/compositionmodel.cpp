@@ -245,6 +245,19 @@ int CompositionModel::getCounterDisplayNumber(const QString& annotationId) const
     return 0;
 }
 
+QStringList CompositionModel::inRowOrder(const QStringList& annotationIds) const
+{
+    QStringList ordered = annotationIds;
+    std::stable_sort(ordered.begin(), ordered.end(), [this](const QString& left, const QString& right) {
+        const auto rowOf = [this](const QString& id) {
+            const qsizetype row = m_annotationOrder.indexOf(id);
+            return row < 0 ? m_annotationOrder.size() : row;
+        };
+        return rowOf(left) < rowOf(right);
+    });
+    return ordered;
+}
+
 QString CompositionModel::addAnnotation(Annotation* annotation, const AnnotationComposition& composition)
 {
     if (!annotation) {

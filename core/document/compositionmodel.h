@@ -65,6 +65,8 @@ public:
     Q_INVOKABLE QVariantMap getAnnotationEdges(int frameIndex) const;
     // 1, 2, 3... for the counters in row order; 0 for anything else.
     Q_INVOKABLE int getCounterDisplayNumber(const QString& annotationId) const;
+    // The given ids in row order, bottom first; ids that are not rows follow in the order given.
+    Q_INVOKABLE QStringList inRowOrder(const QStringList& annotationIds) const;
 
     // Takes ownership; an empty id (null annotation) means nothing was added.
     QString addAnnotation(Annotation* annotation, const AnnotationComposition& composition);

@@ -1168,6 +1168,42 @@ private slots:
 
     // In window mode a click on another application's window captures exactly that window; a click on
     // the bare desktop does nothing.
+    // Before the pointer moves, the readout names where it stands and the window under it is highlighted.
+    void theOverlayStartsFromThePointer_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("region") << 0;
+        QTest::newRow("window") << 1;
+    }
+
+    void theOverlayStartsFromThePointer()
+    {
+        QFETCH(int, mode);
+        const QRect geometry = nativeRect(QRect(300, 200, 400, 250));
+        ManagedClientWindow target(geometry, qRgb(30, 160, 90), QStringLiteral("Coloured client"));
+        CaptureFlowFixture flow(PlatformFactory::createCaptureEngine().release());
+        flow.wireDocuments();
+        const QPoint point = geometry.center();
+        const QPoint resting = QCursor::pos();
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())}));
+        QTRY_VERIFY(QCursor::pos() != resting);
+        flow.initializer.startCapture(mode, QStringLiteral("hotkey"));
+        QObject* overlay = flow.captureRoot;
+        QTRY_VERIFY(flow.overlay()->isVisible());
+        QTRY_VERIFY(overlay->property("selectionArea").value<QObject*>()->property("enabled").toBool());
+        const QPoint local = QCursor::pos() - flow.overlay()->position();
+        if (mode == 1) {
+            QTRY_COMPARE(hoveredWindowId(overlay), qulonglong(target.id()));
+        } else {
+            QTRY_COMPARE(overlay->property("previewCursorPoint").toPointF().toPoint(), local);
+            QObject* preview = overlay->findChild<QObject*>(QStringLiteral("capturePreview"));
+            QVERIFY(preview);
+            QCOMPARE(preview->property("readout").toString(), QStringLiteral("%1, %2").arg(local.x()).arg(local.y()));
+        }
+        flow.lifecycle.cancel();
+        QTRY_VERIFY(!flow.overlay()->isVisible());
+    }
+
     void aWindowClick_data()
     {
         QTest::addColumn<bool>("onWindow");

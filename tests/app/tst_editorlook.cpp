@@ -190,6 +190,36 @@ private slots:
         QVERIFY(editor->isVisible());
     }
 
+    // A toast stacks in the upper-right corner under the title strip, clear of the menu and caption buttons.
+    void aToastSitsBelowTheTitleStrip()
+    {
+        DocumentShell fixture;
+        fixture.shell.manager->showDocumentInEditor(fixture.cleanDocument(QStringLiteral("toasted")), QRect());
+        QWindow* editor = DocumentShell::editorRoot();
+        QVERIFY(QTest::qWaitForWindowExposed(editor));
+        QTRY_VERIFY_WITH_TIMEOUT(editor->isActive(), kWindowManagerTimeoutMs);
+        QQuickItem* toasts = editorItem(editor, QStringLiteral("editorToasts"));
+        QVERIFY(toasts != nullptr);
+        QVERIFY(QMetaObject::invokeMethod(toasts, "addToast", Q_ARG(QVariant, QStringLiteral("Copied")),
+                                          Q_ARG(QVariant, QStringLiteral("Copied to clipboard")), Q_ARG(QVariant, 0),
+                                          Q_ARG(QVariant, 60000), Q_ARG(QVariant, QString())));
+        QQuickItem* toast = nullptr;
+        QTRY_VERIFY((toast = editorItem(editor, QStringLiteral("toast"))) != nullptr);
+        QTest::qWait(400);
+        const QRect client = X11TestSupport::xwininfoGeometry(editor);
+        const QRect shown = onScreen(toast, client);
+        const QRect strip = onScreen(editorItem(editor, QStringLiteral("titleBar")), client);
+        QVERIFY(shown.isValid());
+        QVERIFY2(shown.top() > strip.bottom(), qPrintable(QStringLiteral("toast top %1, strip bottom %2")
+                                                              .arg(shown.top()).arg(strip.bottom())));
+        for (const QString& button : {QStringLiteral("menuButton"), QStringLiteral("minimizeButton"),
+                                      QStringLiteral("maximizeButton"), QStringLiteral("closeButton")})
+            QVERIFY2(!shown.intersects(onScreen(editorItem(editor, button), client)), qPrintable(button));
+        QVERIFY(strip.right() - shown.right() < 40);
+        const QString shots = qEnvironmentVariable("KESTRELIO_EDITOR_SHOTS", m_shots.path());
+        QVERIFY(!screenshot(QDir(shots).filePath(QStringLiteral("toast.png"))).isNull());
+    }
+
     // What the utility bar's pin ends in: the export manager's pinned window with the written image.
     void aPinOpensThePinnedWindow()
     {
@@ -213,6 +243,13 @@ private slots:
         }
         QVERIFY(pinned != nullptr);
         QVERIFY(QTest::qWaitForWindowExposed(pinned));
+        // Beside the editor's canvas on its screen, never over the image the editor shows.
+        const QRect canvas = onScreen(editorItem(editor, QStringLiteral("zoomableCanvas")),
+                                      X11TestSupport::xwininfoGeometry(editor));
+        QTRY_VERIFY_WITH_TIMEOUT(!X11TestSupport::xwininfoGeometry(pinned).intersects(canvas), kWindowManagerTimeoutMs);
+        QVERIFY(editor->screen()->availableGeometry().contains(X11TestSupport::xwininfoGeometry(pinned)));
+        const QString shots = qEnvironmentVariable("KESTRELIO_EDITOR_SHOTS", m_shots.path());
+        QVERIFY(!screenshot(QDir(shots).filePath(QStringLiteral("pin.png"))).isNull());
         // The pinned widget goes before the shell, which deletes every top-level window it finds.
         const QWidgetList widgets = QApplication::topLevelWidgets();
         for (QWidget* widget : widgets) {

@@ -155,6 +155,19 @@ private slots:
         QVERIFY(!panel->isVisible());
     }
 
+    // Hold-to-quit shows its notice in the middle of the screen; the panel it would cover goes first.
+    void theHoldToQuitNoticeNeverCoversThePanel()
+    {
+        ShellFixture shell;
+        QCursor::setPos(QGuiApplication::primaryScreen()->geometry().center());
+        shell.manager->showQuickAccessPanel();
+        QWindow* panel = findWindow("QuickAccessPanel");
+        QVERIFY(panel && panel->isVisible());
+        emit shell.platform.quitGestureStarted();
+        QVERIFY(!panel->isVisible());
+        QVERIFY(!shell.manager->isQuickAccessPanelVisible());
+    }
+
     void panelTilesRunTheirActions()
     {
         ShellFixture shell;

@@ -151,6 +151,52 @@ private slots:
         QVERIFY(!prompt->isVisible());
     }
 
+    // The prompt stays on top; a dialog that waits for an answer shows clear of it, whatever anchors both.
+    void theFirstCapturePromptNeverCoversAWaitingDialog_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("the editor's save-or-close dialog") << "editor";
+        QTest::newRow("the quit dialog") << "quit";
+        QTest::newRow("the load error dialog") << "error";
+    }
+
+    void theFirstCapturePromptNeverCoversAWaitingDialog()
+    {
+        QFETCH(QString, dialog);
+        SettingsManager::instance()->setHotkey(HotkeyIds::RegionCapture, QStringLiteral("Ctrl+Shift+2"));
+        DocumentShell fixture;
+        WindowManager* manager = fixture.shell.manager.get();
+        QCursor::setPos(QPoint(960, 540));
+        QWindow* editor = nullptr;
+        if (dialog == "editor") {
+            manager->showDocumentInEditor(fixture.dirtyDocument(QStringLiteral("dirty")), QRect());
+            editor = DocumentShell::editorRoot();
+            QTRY_VERIFY(editor->isVisible());
+        }
+        manager->showFirstCapturePrompt();
+        QWindow* prompt = DocumentShell::windowTitled(kFirstCaptureTitle);
+        QVERIFY(prompt && prompt->isVisible());
+
+        QRect waiting;
+        if (dialog == "editor") {
+            manager->triggerEditorClose(false);
+            QObject* closePrompt = editor->findChild<QObject*>(QStringLiteral("unsavedChangesDialog"));
+            QTRY_VERIFY(closePrompt->property("visible").toBool());
+            waiting = editor->geometry();
+        } else {
+            if (dialog == "quit")
+                manager->showQuitDialog();
+            else
+                manager->showDocumentLoadError(QStringLiteral("Failed to open ZIP archive"));
+            QWindow* shown = DocumentShell::windowTitled(dialog == "quit" ? kQuitTitle : kErrorTitle);
+            QVERIFY(shown && shown->isVisible());
+            waiting = shown->geometry();
+        }
+        QVERIFY(waiting.isValid());
+        QVERIFY2(!prompt->isVisible() || !prompt->geometry().intersects(waiting),
+                 qPrintable(QStringLiteral("prompt at %1,%2").arg(prompt->x()).arg(prompt->y())));
+    }
+
 private:
     QTemporaryDir m_config;
 };

@@ -184,6 +184,38 @@ private slots:
         QCOMPARE(PinnedImageWidget::handleAt(point, QSize(400, 300)), handle);
     }
 
+    // An editor's canvas on a 1920x1080 screen whose top 30 px a panel takes.
+    void placementBesideTheCanvas_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QRect>("canvas");
+        QTest::addColumn<QPoint>("expected");
+        const QRect centred(510, 270, 900, 560);
+        QTest::newRow("right of a centred canvas") << QSize(300, 200) << centred << QPoint(1426, 449);
+        QTest::newRow("left when the right is too narrow") << QSize(300, 200) << QRect(900, 270, 900, 560)
+                                                          << QPoint(584, 449);
+        QTest::newRow("below a wide canvas") << QSize(300, 200) << QRect(0, 30, 1920, 600) << QPoint(809, 646);
+        QTest::newRow("above a wide canvas at the bottom") << QSize(300, 200) << QRect(0, 600, 1920, 480)
+                                                           << QPoint(809, 384);
+        QTest::newRow("clamped into the screen beside a tall canvas")
+            << QSize(300, 1200) << QRect(100, 30, 900, 1050) << QPoint(1016, 30);
+        QTest::newRow("least cover when nothing fits")
+            << QSize(1600, 500) << QRect(510, 400, 900, 400) << QPoint(159, 30);
+    }
+
+    void placementBesideTheCanvas()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QRect, canvas);
+        QFETCH(QPoint, expected);
+        const QRect available(0, 30, 1920, 1050);
+        const QPoint placed = PinnedImageWidget::placeBeside(size, canvas, available);
+        QCOMPARE(placed, expected);
+        const QRect window(placed, size);
+        if (size.width() <= available.width() && size.height() <= available.height())
+            QVERIFY(available.contains(window));
+    }
+
     void edgeDrag_data()
     {
         QTest::addColumn<QPoint>("press");

@@ -22,6 +22,8 @@ public:
     Q_INVOKABLE void triggerEditorClose(bool quit) { record(QStringLiteral("triggerEditorClose"), quit); }
     Q_INVOKABLE void showWindow(int windowType) { record(QStringLiteral("showWindow"), windowType); }
     Q_INVOKABLE void clearPendingOpen() { record(QStringLiteral("clearPendingOpen"), {}); }
+    // The shell's own prompt; the shell's tests follow it.
+    Q_INVOKABLE void dismissFirstCapturePrompt() {}
     Q_INVOKABLE void prepareEditorForHide() { record(QStringLiteral("prepareEditorForHide"), {}); }
     Q_INVOKABLE void destroyEditorWindow() { record(QStringLiteral("destroyEditorWindow"), {}); }
 

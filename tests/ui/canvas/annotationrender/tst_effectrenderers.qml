@@ -3,6 +3,7 @@ import QtTest
 import com.orvendale.annotations
 import com.orvendale.components
 import com.orvendale.export
+import com.orvendale.platform
 import ".."
 
 // The renderers that work on the captured image by their pixels in 1:1 grabs: redactions sampling the
@@ -454,6 +455,53 @@ Item {
             const image = grab()
             near(image, 20, 20, data.outside, "outside the spotlight")
             bright(image, 125, 125, "inside")
+        }
+
+        // A capture with rounded corners and no background in a transparent export, the default: the
+        // corners stay clear, never black at the darkening's alpha.
+        function test_darkeningLeavesTransparentCornersClear() {
+            const document = openImage("quadrants")
+            const transparent = SettingsManager.exportTransparent
+            SettingsManager.exportTransparent = true
+            document.cornerRadius = 40
+            spotlight(Qt.point(100, 100), Qt.size(50, 50), 1)
+            const image = grab()
+            SettingsManager.exportTransparent = transparent
+            for (const [x, y] of [[1, 1], [398, 1], [1, 298], [398, 298]]) {
+                const p = pixel(image, x, y)
+                verify(p.w < 0.02, `the corner (${x}, ${y}) is drawn: ${p.x} ${p.y} ${p.z} ${p.w}`)
+            }
+            darkened(image, 60, 150, "the capture")
+            darkened(image, 200, 2, "the capture's top edge between the corners")
+            bright(image, 125, 125, "inside the spotlight")
+        }
+
+        // The crop's right edge, carried across the canvas as a guide line, passes beneath a filled
+        // rectangle that reaches past it and shows again below it.
+        function test_guideLinesPassBeneathAnnotations() {
+            openImage("quadrants")
+            add("rectangle", { startPoint: Qt.point(0, 0), endPoint: Qt.point(200, 100), fillStyle: 1,
+                               color: "#0000ff", shadowEnabled: false, position: Qt.point(300, 100) })
+            waitForRendering(page)
+            wait(100)
+            const image = grabImage(page)
+            const canvas = stage.annotationCanvas
+            const offEdge = (canvasY) => {
+                let count = 0
+                for (let y = canvasY; y < canvasY + 60; ++y) {
+                    const at = canvas.mapToItem(page, 400, y)
+                    const beside = canvas.mapToItem(page, 430, y)
+                    for (const dx of [-1, 0, 1]) {
+                        const a = image.pixel(Math.round(at.x) + dx, Math.round(at.y))
+                        const b = image.pixel(Math.round(beside.x) + dx, Math.round(beside.y))
+                        if (Math.abs(a.r - b.r) + Math.abs(a.g - b.g) + Math.abs(a.b - b.b) > 0.03)
+                            ++count
+                    }
+                }
+                return count
+            }
+            compare(offEdge(120), 0, "the line crosses the rectangle")
+            verify(offEdge(220) > 10, "the line shows beside the capture below the rectangle")
         }
 
         // Shown on frame 0 only; the second spotlight keeps the darkening while the first is away.

@@ -2,7 +2,7 @@ import QtQuick
 import QtTest
 import com.orvendale.components
 
-// The button's glow and corner mark and the menu panel's rim and shadow, drawn on the GPU.
+// The button's glow and default ring and the menu panel's rim and shadow, drawn on the GPU.
 Item {
     id: page
     width: 400
@@ -93,34 +93,33 @@ Item {
         }
 
         // Rows: the button's state, then whether the accent triangle shows in its top-left corner.
-        function test_emphasizedCornerMark_data() {
+        function test_emphasizedRing_data() {
             return [
-                { tag: "emphasized", style: ButtonBase.Emphasized, selectedAndPressed: false, mark: true },
-                { tag: "emphasized, selected and pressed", style: ButtonBase.Emphasized, selectedAndPressed: true, mark: false },
-                { tag: "default style", style: ButtonBase.Default, selectedAndPressed: false, mark: false }
+                { tag: "emphasized", style: ButtonBase.Emphasized, selectedAndPressed: false, ring: true },
+                { tag: "emphasized, selected and pressed", style: ButtonBase.Emphasized, selectedAndPressed: true, ring: false },
+                { tag: "default style", style: ButtonBase.Default, selectedAndPressed: false, ring: false }
             ]
         }
 
-        function test_emphasizedCornerMark(data) {
+        // The default action's mark runs along the whole outline of the 60x30 button at (100, 100), never
+        // as a small arc in one corner.
+        function test_emphasizedRing(data) {
             const button = createTemporaryObject(buttonComponent, page, { style: data.style, isSelected: data.selectedAndPressed })
             if (data.selectedAndPressed)
                 mousePress(button, 40, 20)
             const image = settledImage(button)
             const fill = data.selectedAndPressed ? Theme.colors.accentActive : Theme.colors.surface
-            // Inside the rounded outline and the rotated square.
-            for (const point of [[102, 101], [101, 102], [102, 102]]) {
+            for (const point of [[130, 100], [130, 129], [100, 115], [159, 115]]) {
                 const colour = image.pixel(point[0], point[1])
-                verify(near(colour, data.mark ? Theme.colors.accent : fill, 0.08), "at " + point + ": " + colour)
+                verify(near(colour, data.ring ? Theme.colors.accent : fill, 0.08), "the edge at " + point + ": " + colour)
             }
-            // Past the square's edge the button's own fill shows.
-            verify(near(image.pixel(106, 106), fill, 0.03), "at 106, 106: " + image.pixel(106, 106))
-            // Outside the rounded corner and outside the button nothing of the square shows.
+            // Inside the ring the button's own fill shows, the top-left corner included.
+            for (const point of [[103, 103], [104, 102], [102, 104], [130, 115]]) {
+                const colour = image.pixel(point[0], point[1])
+                verify(near(colour, fill, 0.05), "inside at " + point + ": " + colour)
+            }
             if (!data.selectedAndPressed) {
-                for (const point of [[100, 100], [98, 101], [101, 98], [97, 97]]) {
-                    const colour = image.pixel(point[0], point[1])
-                    verify(!near(colour, Theme.colors.accent, 0.15), "no accent at " + point + ": " + colour)
-                }
-                for (const point of [[98, 101], [101, 98], [97, 97]])
+                for (const point of [[98, 101], [101, 98], [97, 97], [130, 98], [161, 115]])
                     verify(near(image.pixel(point[0], point[1]), "white", 0.02), "the page at " + point)
             }
             if (data.selectedAndPressed)

@@ -403,6 +403,32 @@ Item {
                 data.check(before)
         }
 
+        // Copies of counters 1, 2, 3 number 4, 5, 6 from left to right, as the originals do, in whatever
+        // order the originals were selected.
+        function test_pastedCountersKeepTheirOrder_data() {
+            return [
+                { tag: "selected left to right", order: [0, 1, 2] },
+                { tag: "selected right to left", order: [2, 1, 0] },
+                { tag: "selected out of order", order: [1, 2, 0] }
+            ]
+        }
+
+        function test_pastedCountersKeepTheirOrder(data) {
+            const made = []
+            for (let i = 0; i < 3; ++i) {
+                made.push(add("counter", { position: Qt.point(100 + 100 * i, 100) }))
+            }
+            verify(model().getGlobalBounds(made[0]).x + 150 < model().getGlobalBounds(made[2]).x, "the counters stand apart")
+            compare(made.map(id => model().getCounterDisplayNumber(id)), [1, 2, 3])
+            EditorSession.selection.updateSelection(data.order.map(i => made[i]))
+            type("ctrl+c")
+            type("ctrl+v")
+            const pasted = ids().filter(id => made.indexOf(id) < 0)
+            compare(pasted.length, 3)
+            pasted.sort((a, b) => model().getGlobalBounds(a).x - model().getGlobalBounds(b).x)
+            compare(pasted.map(id => model().getCounterDisplayNumber(id)), [4, 5, 6])
+        }
+
         // While the close dialog waits for a running save, Escape drops the close and nothing else; the
         // wait is 300 ms, so the key goes straight into the window's queue.
         function test_escapeDuringTheCloseWaitOnlyDismissesIt() {

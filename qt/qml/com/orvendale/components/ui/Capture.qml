@@ -229,11 +229,25 @@ Window {
                 if (capture.acceptsSession(generation) && capture.captureModel === model)
                     model.startAsyncCapture(usesGlass, needsRollingBuffer)
             })
-        } else if (isWindowMode) {
-            hoveredWindow = null
         }
+        _followPointer()
         if (canFreeze)
             showFreezeHint()
+    }
+
+    // Where the pointer stands now, before it moves: the window under it, or the aim of the readout.
+    function _followPointer() {
+        hoveredWindow = null
+        if (!platform)
+            return
+        const point = platform.cursorPosition()
+        if (isWindowMode) {
+            const found = platform.getWindowAtPoint(point.x, point.y)
+            hoveredWindow = found && found.windowId !== undefined ? found : null
+        } else if (isRegionMode) {
+            mouseAreaComponent.currentPoint = Qt.point(point.x - x, point.y - y)
+            previewCursorPoint = mouseAreaComponent.currentPoint
+        }
     }
 
     function _close() {
@@ -259,16 +273,11 @@ Window {
             return
         sessionGeneration = generation
         mouseAreaComponent.cancelSelection()
-        hoveredWindow = null
         currentScreenIndex = captureModel.getScreenIndexAtCursor()
         updateWindowGeometry()
-        if (isRegionMode) {
+        if (isRegionMode)
             captureModel.refreshForActiveSpace(SettingsManager.reticleStyle === SettingsManager.Glass, captureMode !== 8)
-        } else if (isWindowMode && platform) {
-            const point = platform.cursorPosition()
-            const found = platform.getWindowAtPoint(point.x, point.y)
-            hoveredWindow = found && found.windowId !== undefined ? found : null
-        }
+        _followPointer()
     }
 
     onVisibleChanged: {

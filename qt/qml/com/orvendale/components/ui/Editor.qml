@@ -65,8 +65,11 @@ ApplicationWindow {
         document.saveWithThumbnailAsync(zoomableCanvas.exportableContent, path)
     }
 
+    // The pin opens beside the canvas, never over the image it shows.
     function createPinnedWindow(imagePath, width, height) {
-        ExportManager.showPinnedWidget(imagePath, width, height)
+        const corner = zoomableCanvas.mapToGlobal(0, 0)
+        ExportManager.showPinnedWidget(imagePath, width, height,
+                                       Qt.rect(corner.x, corner.y, zoomableCanvas.width, zoomableCanvas.height))
         Logger.info("Editor", "Created pinned widget: " + width + "x" + height)
     }
 
@@ -615,6 +618,8 @@ ApplicationWindow {
 
             onAboutToShow: {
                 editorWindow._clearPendingOpen()
+                if (editorWindow._windows())
+                    editorWindow._windows().dismissFirstCapturePrompt()
                 editorWindow.show()
                 editorWindow.raise()
                 editorWindow.requestActivate()

@@ -7,7 +7,8 @@ import com.orvendale.components
 // The editor window's services and what it tells the user about them: the menu's Save As and Export
 // dialogs, text recognition of the artboard, and toasts for the results and errors of recognition, the
 // document's assets and clipboard, and the export manager. The toasts paint in the window's popup
-// overlay, above every popup, a modal dialog and its dimming.
+// overlay, above every popup, a modal dialog and its dimming, and below the title strip, whose caption
+// buttons they would otherwise cover.
 Item {
     id: notifications
 
@@ -48,6 +49,7 @@ Item {
         objectName: "editorToasts"
         parent: notifications.T.Overlay.overlay
         anchors.fill: parent
+        anchors.topMargin: notifications.editor.header ? notifications.editor.header.height : 0
         z: 10000
     }
 

@@ -34,9 +34,10 @@ Item {
         EditorSession.recordEvent(AnalyticsEvents.selectAll, { [AnalyticsEvents.keyType]: "all" })
     }
 
+    // In the document's order, whatever order they were selected in, so that a paste keeps it.
     function copySelection() {
         const ids = EditorSession.selection.selectedIds
-        document.clipboardManager.copyAnnotations(ids)
+        document.clipboardManager.copyAnnotations(document.compositionModel.inRowOrder(ids))
         EditorSession.recordEvent(AnalyticsEvents.clipboardOperation, {
             [AnalyticsEvents.keyAction]: AnalyticsEvents.valCopy,
             [AnalyticsEvents.keyAnnotationCount]: String(ids.length)

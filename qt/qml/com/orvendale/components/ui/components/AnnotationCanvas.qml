@@ -267,6 +267,10 @@ Item {
         height: root.dimensions.height
         document: root.document
         dimensions: root.dimensions
+        // Without a background or the surround beneath them, the capture's rounded corners are transparent.
+        cornerRadius: root.document && root.document.backgroundEnabled !== true && SettingsManager.exportTransparent
+                      ? root.document.cornerRadius : 0
+        squareTopCorners: root._chromeH > 0
     }
 
     SpotlightOutlines {
@@ -395,11 +399,23 @@ Item {
         }
     }
 
+    // The artboard's guide lines, at the artboard's place beneath the canvas and every annotation on it.
+    Item {
+        id: artboardGuideLayer
+        objectName: "artboardGuideLayer"
+        parent: root.parent
+        x: root.x + artboard.x
+        y: root.y + artboard.y
+        z: root.z - 1
+        visible: artboard.visible
+    }
+
     Artboard {
         id: artboard
         objectName: "artboard"
 
         z: 1500
+        guideLayer: artboardGuideLayer
         dimensions: root.dimensions
         backgroundDimensions: root.backgroundDimensions
         backgroundEnabled: !!EditorSession.currentDocument && EditorSession.currentDocument.backgroundEnabled === true

@@ -23,6 +23,9 @@ Item {
     required property real viewportHeight
     property var snapGuides: ({ vertical: [], horizontal: [] })
     property int chromeH: 0
+    // Where the crop's and the background's guide lines are drawn, beneath the annotations that reach past
+    // the edges they carry; the overlay itself without it.
+    property Item guideLayer: null
 
     readonly property real _zoom: EditorSession.viewport.zoom
     readonly property point _pan: EditorSession.viewport.pan
@@ -1184,12 +1187,13 @@ Item {
             return Qt.rgba(c.r, c.g, c.b, alpha)
         }
 
+        parent: root.guideLayer ? root.guideLayer : root
         x: root.viewportLeft - root.dimensions.x
         y: root.viewportTop - root.dimensions.y
         width: root.viewportRight - root.viewportLeft
         height: root.viewportBottom - root.viewportTop
         z: -1
-        visible: root.hasValidDimensions
+        visible: root.visible && root.hasValidDimensions
         opacity: root.backgroundEnabled ? 1.0 : root._artboardUIActive ? 0.8 : hovered ? 0.25 : 0.15
         Behavior on opacity {
             NumberAnimation { duration: 150; easing.type: Easing.OutQuad }
@@ -1261,12 +1265,13 @@ Item {
         readonly property real _top: _bounds.y - root.viewportTop
         readonly property real _bottom: _bounds.y + _bounds.height - root.viewportTop
 
+        parent: root.guideLayer ? root.guideLayer : root
         x: root.viewportLeft - root.dimensions.x
         y: root.viewportTop - root.dimensions.y
         width: root.viewportRight - root.viewportLeft
         height: root.viewportBottom - root.viewportTop
         z: -1
-        visible: root.backgroundEnabled && root.backgroundDimensions.width > 0
+        visible: root.visible && root.backgroundEnabled && root.backgroundDimensions.width > 0
         opacity: root._artboardUIActive ? 0.8 : hovered ? 0.25 : 0.15
         Behavior on opacity {
             NumberAnimation { duration: 150; easing.type: Easing.OutQuad }

@@ -2,7 +2,7 @@ import QtQuick
 import com.orvendale.components
 
 // The shared base of the toolbar-style buttons: the rounded fill that follows selection, hover and press,
-// the accent glow of a selected button, the accent corner mark of the emphasised style, the dimmed
+// the accent glow of a selected button, the accent ring of the emphasised style, the dimmed
 // disabled look, and left-button presses and clicks as signals. Derived buttons add their content as
 // children, drawn above all of this; presses pass through them to the mouse area.
 Item {
@@ -58,42 +58,15 @@ Item {
         }
     }
 
-    // A rotated accent square centred on the top-left corner; the rounded mask leaves a small triangle.
-    Item {
-        id: cornerMark
-        objectName: "cornerMark"
+    // The default action's ring: the accent along the whole rounded outline.
+    Rectangle {
+        objectName: "defaultRing"
         anchors.fill: parent
         visible: root.style === ButtonBase.Emphasized && !root.isSelected
-        layer.enabled: visible
-        layer.effect: MultiEffect {
-            maskEnabled: true
-            maskSource: cornerMask
-            maskThresholdMin: 0.5
-            maskSpreadAtMin: 1.0
-        }
-
-        Rectangle {
-            width: Theme.s(8)
-            height: width
-            x: -width / 2
-            y: -height / 2
-            rotation: 45
-            color: Theme.colors.accent
-        }
-    }
-
-    Item {
-        id: cornerMask
-        width: root.width
-        height: root.height
-        visible: false
-        layer.enabled: cornerMark.visible
-
-        Rectangle {
-            anchors.fill: parent
-            radius: Theme.radius.xs
-            color: "black"
-        }
+        radius: Theme.radius.xs
+        color: "transparent"
+        border.width: 1
+        border.color: Theme.colors.accent
     }
 
     MouseArea {

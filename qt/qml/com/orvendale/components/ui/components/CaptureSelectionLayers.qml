@@ -142,6 +142,7 @@ Item {
 
     CapturePreview {
         id: capturePreview
+        objectName: "capturePreview"
 
         readonly property bool _shouldShow: layers.overlay.visible && layers.overlay.isRegionMode
             && !layers.overlay.delayedCapturePending && !layers.overlay.scrollCapturePending

@@ -10,6 +10,10 @@ Item {
 
     required property var document
     required property rect dimensions
+    // The capture's own corners, where nothing opaque lies beneath them: the darkening never covers a
+    // transparent pixel.
+    property real cornerRadius: 0
+    property bool squareTopCorners: false
 
     readonly property bool hasActiveSpotlights: {
         _revision
@@ -136,6 +140,11 @@ Item {
 
         property var mask: maskSource
         property color color: root._darkening
+        property size size: Qt.size(width, height)
+        property vector4d radius: {
+            const top = root.squareTopCorners ? 0 : root.cornerRadius
+            return Qt.vector4d(top, top, root.cornerRadius, root.cornerRadius)
+        }
 
         vertexShader: "qrc:/shaders/ui/shaders/spotlightmask.vert.qsb"
         fragmentShader: "qrc:/shaders/ui/shaders/spotlightmask.frag.qsb"

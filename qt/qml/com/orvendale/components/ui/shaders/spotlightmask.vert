@@ -8,6 +8,8 @@ layout(std140, binding = 0) uniform buf {
     mat4 qt_Matrix;
     float qt_Opacity;
     vec4 color;
+    vec2 size;
+    vec4 radius;
 };
 
 void main()
