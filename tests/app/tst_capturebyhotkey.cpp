@@ -327,9 +327,9 @@ private slots:
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}));
         QTRY_VERIFY2_WITH_TIMEOUT(createdPaths(program, folder).size() > before, qPrintable(program.output()), 10000);
         const QString path = createdPaths(program, folder).last();
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path), 15000);
-        const QImage frame = savedFrame(path);
-        QVERIFY(!frame.isNull());
+        // Read until the saved document loads with its frame.
+        QImage frame;
+        QTRY_VERIFY_WITH_TIMEOUT(!(frame = savedFrame(path)).isNull(), 15000);
         for (const QRect& rect : ours) {
             const QRect inner = rect.adjusted(2, 2, -2, -2);
             for (const QPoint& point : {inner.center(), inner.topLeft(), inner.topRight(), inner.bottomLeft(), inner.bottomRight()})
