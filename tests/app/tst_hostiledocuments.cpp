@@ -4,9 +4,7 @@
 
 #include <QCborMap>
 #include <QCborValue>
-#include <QBuffer>
 #include <QFile>
-#include <QImage>
 #include <QTest>
 
 #include <climits>
@@ -127,12 +125,7 @@ private slots:
         } else {
             Entries entries = savedEntries(program.path(QStringLiteral("home")));
             QVERIFY(!entries.isEmpty());
-            QImage frame(2000, 2000, QImage::Format_RGB32);
-            frame.fill(Qt::darkBlue);
-            QByteArray png;
-            QBuffer buffer(&png);
-            buffer.open(QIODevice::WriteOnly);
-            frame.save(&buffer, "PNG");
+            const QByteArray png = encodedPng(QSize(2000, 2000));
             if (crafted == QLatin1String("frames"))
                 replaceFrames(entries, QList<QSize>(4, QSize(16000, 16000)), png);
             else if (crafted == QLatin1String("assets"))

@@ -5,6 +5,7 @@
 #include "documentserializer.h"
 #include "ziparchive.h"
 
+#include <QBuffer>
 #include <QCborArray>
 #include <QCborStreamWriter>
 #include <QCborValue>
@@ -232,6 +233,17 @@ bool shareStoredData(const QString& path, const QStringList& names, const QStrin
         archive.replace(records.value(name) + 42, 4, offset);
     }
     return file.seek(0) && file.write(archive) == archive.size();
+}
+
+QByteArray encodedPng(const QSize& size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
 }
 
 QByteArray imageHeader(const QByteArray& format, const QSize& size)

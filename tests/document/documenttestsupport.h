@@ -43,6 +43,8 @@ void addAssets(Entries& entries, int count, const QByteArray& file, const QSize&
 // and a name of the same length: the archive is rewritten in place.
 bool shareStoredData(const QString& path, const QStringList& names, const QString& target);
 
+// A PNG of one colour.
+QByteArray encodedPng(const QSize& size);
 // The first bytes of an image file of the format ("png", "webp" or "tiff") declaring the size, with
 // almost none of its pixels: what a reader learns from the header before it decodes.
 QByteArray imageHeader(const QByteArray& format, const QSize& size);

@@ -96,17 +96,6 @@ LoadResult load(Document& document, const QString& path)
     return result;
 }
 
-QByteArray pngOf(const QSize& size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
-}
-
 const QString kInvalidManifest =
     QStringLiteral("This capture has an invalid file manifest. Your capture has not been changed.");
 
@@ -341,7 +330,7 @@ private slots:
         QFETCH(QString, error);
         Entries entries = savedEntries(m_dir.path());
         QVERIFY(!entries.isEmpty());
-        replaceFrames(entries, recorded, pngOf(stored));
+        replaceFrames(entries, recorded, encodedPng(stored));
         const QString path = m_dir.filePath(QStringLiteral("large.kescapture"));
         QVERIFY(writeArchive(path, entries));
 
@@ -377,17 +366,12 @@ private slots:
     {
         Entries entries = savedEntries(m_dir.path());
         QVERIFY(!entries.isEmpty());
-        replaceFrames(entries, {QSize(64, 48), QSize(64, 48)}, pngOf(QSize(64, 48)));
+        replaceFrames(entries, {QSize(64, 48), QSize(64, 48)}, encodedPng(QSize(64, 48)));
         const QString path = m_dir.filePath(QStringLiteral("shared.kescapture"));
         QVERIFY(writeArchive(path, entries));
         QVERIFY(shareStoredData(path, {QStringLiteral("frames/1.png")}, QStringLiteral("frames/0.png")));
 
-        ZipArchive archive;
-        QVERIFY(!archive.openForReading(path));
-        Document document(new CaptureModel);
-        const LoadResult result = load(document, path);
-        QVERIFY(!result.loaded);
-        QCOMPARE(result.errors, QStringList{QStringLiteral("Failed to open ZIP archive")});
+        verifyArchiveRefused(path);
     }
 
     // One unreadable central-directory record fails the open; before, every later lookup failed and
@@ -406,12 +390,7 @@ private slots:
         file.write(bytes);
         file.close();
 
-        ZipArchive archive;
-        QVERIFY(!archive.openForReading(path));
-        Document document(new CaptureModel);
-        const LoadResult result = load(document, path);
-        QVERIFY(!result.loaded);
-        QCOMPARE(result.errors, QStringList{QStringLiteral("Failed to open ZIP archive")});
+        verifyArchiveRefused(path);
     }
 
     // Readers disagree on which of two same-named entries counts, so such an archive is refused.
@@ -664,6 +643,17 @@ private slots:
     }
 
 private:
+    // The reader refuses the archive, and the load fails saying so.
+    void verifyArchiveRefused(const QString& path)
+    {
+        ZipArchive archive;
+        QVERIFY(!archive.openForReading(path));
+        Document document(new CaptureModel);
+        const LoadResult result = load(document, path);
+        QVERIFY(!result.loaded);
+        QCOMPARE(result.errors, QStringList{QStringLiteral("Failed to open ZIP archive")});
+    }
+
     // Loads a document of count annotations and returns the CPU time its closing takes, or -1.
     double closingMilliseconds(int count)
     {
