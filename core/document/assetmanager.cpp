@@ -547,6 +547,14 @@ QMap<QString, QFuture<QByteArray>> AssetManager::getAssetFileSnapshot() const
     return snapshot;
 }
 
+QSize AssetManager::declaredSize(const QByteArray& data)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    return QImageReader(&buffer).size();
+}
+
 bool AssetManager::loadAssetFromData(const QString& fileName, const QByteArray& data)
 {
     QWriteLocker locker(&m_lock);
@@ -557,10 +565,7 @@ bool AssetManager::loadAssetFromData(const QString& fileName, const QByteArray& 
         return false;
     }
     // Every stored asset went through the import cap, so a larger one is not a file this program wrote.
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    const QSize declared = QImageReader(&buffer).size();
+    const QSize declared = declaredSize(data);
     if (declared.width() > kMaxImportDimension || declared.height() > kMaxImportDimension) {
         KLOG_WARN(kCategory, QStringLiteral("Refusing asset larger than %1 pixels on a side: %2 (%3x%4)")
                                  .arg(kMaxImportDimension)

@@ -86,6 +86,8 @@ public:
     // Stored file name to the file's bytes, for every asset that has its image. The futures of
     // images still being encoded finish on the global pool; a save waits for them on its worker.
     QMap<QString, QFuture<QByteArray>> getAssetFileSnapshot() const;
+    // The size an image file declares in its header, without decoding it; invalid when it declares none.
+    static QSize declaredSize(const QByteArray& data);
     // False when no record has that file name or the bytes are not an image it may hold.
     bool loadAssetFromData(const QString& fileName, const QByteArray& data);
 

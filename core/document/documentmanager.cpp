@@ -4,12 +4,14 @@
 #include "capturestorage.h"
 #include "document.h"
 #include "documentcommandstack.h"
+#include "documentlimits.h"
 #include "documentsavecache.h"
 #include "documentserializer.h"
 #include "exportactivity.h"
 #include "logger.h"
 
 #include <QFileInfo>
+#include <QImageReader>
 
 #include <algorithm>
 
@@ -93,9 +95,17 @@ Document* DocumentManager::loadDocument(const QString& path)
 Document* DocumentManager::createDocumentFromImage(const QString& path)
 {
     KLOG_INFO(kCategory, QStringLiteral("Creating document from image: %1").arg(path));
+    // Only the header is read before the size is known to fit: a few bytes can declare any size.
+    const QString refusal = DocumentLimits::imageRefusal(QImageReader(path).size());
+    if (!refusal.isEmpty()) {
+        KLOG_ERROR(kCategory, QStringLiteral("Refusing image %1: %2").arg(path, refusal));
+        emit documentLoadError(refusal, QStringLiteral("DocumentManager"));
+        return nullptr;
+    }
     Document* document = newDocument();
     if (!document->captureModel()->setImageFile(path)) {
         KLOG_ERROR(kCategory, QStringLiteral("Failed to load image: %1").arg(path));
+        emit documentLoadError(QStringLiteral("Failed to load image"), QStringLiteral("DocumentManager"));
         delete document;
         return nullptr;
     }

@@ -8,6 +8,7 @@
 #include "capturestorage.h"
 #include "compositionmodel.h"
 #include "document.h"
+#include "documentlimits.h"
 #include "documentsavecache.h"
 #include "documentsavepool.h"
 #include "jpegwriter.h"
@@ -222,6 +223,15 @@ int missingFrameFiles(const CaptureModel* captureModel)
             ++missing;
     }
     return missing;
+}
+
+// The pixels the capture's frames are drawn with, those of unknown size left out.
+qint64 framePixels(const CaptureModel* captureModel)
+{
+    qint64 pixels = 0;
+    for (int index = 0; captureModel && index < captureModel->frameCount(); ++index)
+        pixels += DocumentLimits::pixelCount(captureModel->frameCanvasSize(index));
+    return pixels;
 }
 
 // The names under which a frame's file can stand in the archive, in the order the capture looks.
@@ -1187,7 +1197,7 @@ bool DocumentSerializer::loadDocument(Document* document, const QString& filePat
              && !loadCompositionData(document->compositionModel(), annotations.map))
         KLOG_WARN(kCategory, QStringLiteral("Failed to load some annotations"));
     if (AssetManager* assets = document->assetManager())
-        loadAssetFiles(archive, assets);
+        loadAssetFiles(archive, assets, DocumentLimits::MaxDocumentPixels - framePixels(document->captureModel()));
     // Last, since restoring the content touches the document: a reopened document keeps its times.
     restoreTimestamps(document, section);
 
@@ -1261,13 +1271,34 @@ bool DocumentSerializer::loadCaptureData(ZipArchive& archive, CaptureModel* capt
         if (size.width() >= 0 && size.height() >= 0 && !CaptureStorage::isFrameSizeAllowed(size))
             return refuseFrameSize(index, size);
     }
-    if (!extractFrameFiles(archive, captureModel))
+    // Sizes the metadata records are checked before anything is extracted, those measured from the
+    // frame files once they are known.
+    if (!fitsDocumentLimits(captureModel) || !extractFrameFiles(archive, captureModel))
         return false;
     if (!loadFrameImages(captureModel)) {
         KLOG_ERROR(kCategory, QStringLiteral("Failed to load frame images"));
         return false;
     }
-    return true;
+    return fitsDocumentLimits(captureModel);
+}
+
+// Every frame is drawn at its canvas size: each must be an image the editor opens, and all of them
+// together within what a document holds.
+bool DocumentSerializer::fitsDocumentLimits(const CaptureModel* captureModel)
+{
+    QString refusal;
+    for (int index = 0; index < captureModel->frameCount() && refusal.isEmpty(); ++index) {
+        const QSize size = captureModel->frameCanvasSize(index);
+        if (size.width() > 0 && size.height() > 0)
+            refusal = DocumentLimits::imageRefusal(size);
+    }
+    if (refusal.isEmpty())
+        refusal = DocumentLimits::documentRefusal(framePixels(captureModel));
+    if (refusal.isEmpty())
+        return true;
+    KLOG_ERROR(kCategory, QStringLiteral("Refusing capture: %1").arg(refusal));
+    emit error(refusal, QStringLiteral("loadCaptureData"));
+    return false;
 }
 
 bool DocumentSerializer::refuseFrameSize(int index, const QSize& size)
@@ -1423,7 +1454,7 @@ bool DocumentSerializer::loadAssets(AssetManager* assetManager, const QCborMap& 
 // Asset files are matched to the table by their bare names; a name with folder parts is refused
 // rather than cut down, so no entry can stand in for an asset it was not written as. Only the files
 // the table names are read.
-void DocumentSerializer::loadAssetFiles(ZipArchive& archive, AssetManager* assetManager)
+void DocumentSerializer::loadAssetFiles(ZipArchive& archive, AssetManager* assetManager, qint64 pixelBudget)
 {
     const Section table = readSection(archive, KescaptureFormat::AssetsEntry);
     // Asset files without the table that names them would be dropped by the next save.
@@ -1453,6 +1484,13 @@ void DocumentSerializer::loadAssetFiles(ZipArchive& archive, AssetManager* asset
         ZipArchive::ReadStatus status = ZipArchive::ReadStatus::Read;
         archive.setReadLimits(kMaxAssetFileSize, kMaxArchiveReadSize);
         const QByteArray bytes = archive.readEntry(name, &status);
+        const qint64 pixels = DocumentLimits::pixelCount(AssetManager::declaredSize(bytes));
+        if (pixels > pixelBudget) {
+            KLOG_WARN(kCategory, QStringLiteral("Leaving out asset past the document's pixels: %1").arg(fileName));
+            reportDamage(DocumentLimits::imagesLeftOut());
+            continue;
+        }
+        pixelBudget -= pixels;
         // An image the asset manager refuses is lost to a save just as an unreadable entry is.
         if (status == ZipArchive::ReadStatus::Damaged || status == ZipArchive::ReadStatus::TooLarge
             || (!bytes.isEmpty() && !assetManager->loadAssetFromData(fileName, bytes)))

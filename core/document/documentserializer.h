@@ -84,9 +84,11 @@ private:
     static void restoreTimestamps(Document* document, const QCborMap& section);
     bool loadCaptureData(ZipArchive& archive, CaptureModel* captureModel, const QCborMap& frameMetadata);
     bool loadFrameImages(CaptureModel* captureModel);
+    bool fitsDocumentLimits(const CaptureModel* captureModel);
     bool loadCompositionData(CompositionModel* compositionModel, const QCborMap& annotations);
     bool loadAssets(AssetManager* assetManager, const QCborMap& assets);
-    void loadAssetFiles(ZipArchive& archive, AssetManager* assetManager);
+    // Images past the pixels left to the document are left out, and the document read-protected.
+    void loadAssetFiles(ZipArchive& archive, AssetManager* assetManager, qint64 pixelBudget);
 
     QStringList m_loadDamage;
 };

@@ -14,7 +14,9 @@
 
 #include <unzip.h>
 
+#include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -112,6 +114,34 @@ void setStatus(ZipArchive::ReadStatus* status, ZipArchive::ReadStatus value)
 {
     if (status)
         *status = value;
+}
+
+// Where an entry's stored bytes stand in the archive, read from its local header.
+struct DataRange
+{
+    quint64 start = 0;
+    quint64 end = 0;
+};
+
+// The located entry's stored bytes; none for an empty entry or one whose local header cannot be read,
+// which fails on its own when it is read.
+std::optional<DataRange> currentDataRange(unzFile handle, const unz_file_info64& info)
+{
+    if (info.compressed_size == 0 || unzOpenCurrentFile2(handle, nullptr, nullptr, 1) != UNZ_OK)
+        return std::nullopt;
+    const quint64 start = unzGetCurrentFileZStreamPos64(handle);
+    unzCloseCurrentFile(handle);
+    return DataRange{start, start + info.compressed_size};
+}
+
+// Entries that share stored bytes make a small file expand many times over, and each of them
+// passes every per-entry check.
+bool rangesOverlap(QList<DataRange> ranges)
+{
+    std::sort(ranges.begin(), ranges.end(), [](const DataRange& a, const DataRange& b) { return a.start < b.start; });
+    return std::adjacent_find(ranges.cbegin(), ranges.cend(),
+                              [](const DataRange& a, const DataRange& b) { return b.start < a.end; })
+        != ranges.cend();
 }
 
 // Only for the log. A temporary file is named by its template: asking an anonymous one for its name
@@ -442,6 +472,7 @@ bool ZipArchive::indexDirectory(const QString& source)
         return true;
     int result = unzGoToFirstFile(m_handle);
     quint64 listed = 0;
+    QList<DataRange> ranges;
     while (result == UNZ_OK) {
         unz_file_info64 info{};
         result = unzGetCurrentFileInfo64(m_handle, &info, nullptr, 0, nullptr, 0, nullptr, 0);
@@ -453,6 +484,8 @@ bool ZipArchive::indexDirectory(const QString& source)
             result = unzGetFilePos64(m_handle, &position);
         if (result != UNZ_OK)
             break;
+        if (const std::optional<DataRange> range = currentDataRange(m_handle, info))
+            ranges.append(*range);
         const QString decoded = QString::fromUtf8(name);
         if (m_index.contains(decoded)) {
             if (m_duplicateNames == DuplicateNames::Refuse) {
@@ -471,6 +504,10 @@ bool ZipArchive::indexDirectory(const QString& source)
     const bool countMatches = global.number_entry == 0xffff || listed == global.number_entry;
     if (result != UNZ_END_OF_LIST_OF_FILE || !countMatches) {
         KLOG_ERROR(kCategory, QStringLiteral("Failed to read central directory: %1 (err=%2)").arg(source).arg(result));
+        return false;
+    }
+    if (rangesOverlap(ranges)) {
+        KLOG_ERROR(kCategory, QStringLiteral("Archive entries share their stored data: %1").arg(source));
         return false;
     }
     return true;

@@ -5,14 +5,90 @@
 #include "documentserializer.h"
 #include "ziparchive.h"
 
+#include <QBuffer>
 #include <QCborArray>
 #include <QCborStreamWriter>
 #include <QCborValue>
 #include <QCoreApplication>
+#include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QPixmap>
+#include <QtEndian>
+
+#include <algorithm>
+
+#include <zlib.h>
 
 namespace DocumentTestSupport {
+
+namespace {
+
+template<typename T>
+void appendLittleEndian(QByteArray& bytes, T value)
+{
+    const T stored = qToLittleEndian(value);
+    bytes.append(reinterpret_cast<const char*>(&stored), sizeof stored);
+}
+
+void appendPngChunk(QByteArray& png, const char* type, const QByteArray& data)
+{
+    const QByteArray typed = QByteArray(type) + data;
+    const quint32 length = qToBigEndian(quint32(data.size()));
+    const quint32 crc = qToBigEndian(quint32(crc32(0, reinterpret_cast<const Bytef*>(typed.constData()), uInt(typed.size()))));
+    png.append(reinterpret_cast<const char*>(&length), 4).append(typed).append(reinterpret_cast<const char*>(&crc), 4);
+}
+
+QByteArray pngHeader(const QSize& size)
+{
+    QByteArray header(8, '\0');
+    qToBigEndian(quint32(size.width()), header.data());
+    qToBigEndian(quint32(size.height()), header.data() + 4);
+    header.append("\x08\x06\x00\x00\x00", 5);
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    appendPngChunk(png, "IHDR", header);
+    appendPngChunk(png, "IDAT", qCompress(QByteArray(64, '\0')).mid(4));
+    appendPngChunk(png, "IEND", {});
+    return png;
+}
+
+// A lossless WebP's header: 14 bits each of width and height less one.
+QByteArray webpHeader(const QSize& size)
+{
+    QByteArray chunk("\x2f", 1);
+    appendLittleEndian(chunk, quint32(size.width() - 1) | quint32(size.height() - 1) << 14);
+    chunk.append(QByteArray(5, '\0'));
+    QByteArray webp("WEBPVP8L");
+    appendLittleEndian(webp, quint32(chunk.size()));
+    webp.append(chunk);
+    QByteArray riff("RIFF");
+    appendLittleEndian(riff, quint32(webp.size()));
+    return riff + webp;
+}
+
+// One grey strip, uncompressed, of which only a few bytes are there.
+QByteArray tiffHeader(const QSize& size)
+{
+    const QList<std::pair<quint16, quint32>> tags{{256, quint32(size.width())}, {257, quint32(size.height())},
+                                                  {258, 8},  {259, 1},  {262, 1},  {273, 8},
+                                                  {277, 1},  {278, quint32(size.height())},
+                                                  {279, quint32(size.width()) * quint32(size.height())}};
+    QByteArray tiff("II*\0", 4);
+    const quint32 directory = 16;
+    appendLittleEndian(tiff, directory);
+    tiff.append(QByteArray(8, '\0'));
+    appendLittleEndian(tiff, quint16(tags.size()));
+    for (const auto& [tag, value] : tags) {
+        appendLittleEndian(tiff, tag);
+        appendLittleEndian(tiff, quint16(4));
+        appendLittleEndian(tiff, quint32(1));
+        appendLittleEndian(tiff, value);
+    }
+    appendLittleEndian(tiff, quint32(0));
+    return tiff;
+}
+
+}
 
 CaptureModel* makeCapture(const QList<QSize>& frameSizes, const QRect& selection, double devicePixelRatio)
 {
@@ -101,6 +177,82 @@ QByteArray withRetypedField(const QByteArray& section)
         map.insert(QStringLiteral("assets"), assets);
     }
     return QCborValue(map).toCbor();
+}
+
+void replaceFrames(Entries& entries, const QList<QSize>& recorded, const QByteArray& file)
+{
+    entries.removeIf([](const auto& entry) { return entry.first.startsWith(QLatin1String("frames/")); });
+    const QSize first = recorded.value(0);
+    entries.append({QStringLiteral("frames/metadata.cbor"),
+                    QCborValue(captureMetadataMap(recorded, QRect(QPoint(0, 0), first), 1.0)).toCbor()});
+    for (qsizetype index = 0; index < recorded.size(); ++index)
+        entries.append({QStringLiteral("frames/%1.png").arg(index), file});
+}
+
+void addAssets(Entries& entries, int count, const QByteArray& file, const QSize& size)
+{
+    const auto table = std::find_if(entries.cbegin(), entries.cend(),
+                                    [](const auto& entry) { return entry.first == QLatin1String("assets.cbor"); });
+    if (table == entries.cend())
+        return;
+    const qsizetype at = table - entries.cbegin();
+    QCborMap map = QCborValue::fromCbor(table->second).toMap();
+    QCborArray assets = map.value(QStringLiteral("assets")).toArray();
+    for (int index = 0; index < count; ++index) {
+        QCborMap record = assets.at(0).toMap();
+        const QString name = QStringLiteral("added-%1.png").arg(index);
+        record.insert(QStringLiteral("assetId"), QStringLiteral("added-%1").arg(index));
+        record.insert(QStringLiteral("filePath"), name);
+        record.insert(QStringLiteral("width"), size.width());
+        record.insert(QStringLiteral("height"), size.height());
+        assets.append(record);
+        entries.append({QStringLiteral("assets/") + name, file});
+    }
+    map.insert(QStringLiteral("assets"), assets);
+    entries[at].second = QCborValue(map).toCbor();
+}
+
+bool shareStoredData(const QString& path, const QStringList& names, const QString& target)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray archive = file.readAll();
+    QHash<QString, qsizetype> records;
+    for (qsizetype at = archive.indexOf("PK\x01\x02"); at >= 0; at = archive.indexOf("PK\x01\x02", at + 4)) {
+        const quint16 length = qFromLittleEndian<quint16>(archive.constData() + at + 28);
+        records.insert(QString::fromUtf8(archive.mid(at + 46, length)), at);
+    }
+    if (!records.contains(target))
+        return false;
+    // The local header's offset stands 42 bytes into a directory record.
+    const QByteArray offset = archive.mid(records.value(target) + 42, 4);
+    for (const QString& name : names) {
+        if (!records.contains(name))
+            return false;
+        archive.replace(records.value(name) + 42, 4, offset);
+    }
+    return file.seek(0) && file.write(archive) == archive.size();
+}
+
+QByteArray encodedPng(const QSize& size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+QByteArray imageHeader(const QByteArray& format, const QSize& size)
+{
+    if (format == "png")
+        return pngHeader(size);
+    if (format == "webp")
+        return webpHeader(size);
+    return tiffHeader(size);
 }
 
 }

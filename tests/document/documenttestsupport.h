@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -32,6 +33,21 @@ using Entries = QList<QPair<QString, QByteArray>>;
 Entries savedEntries(const QString& folder);
 // Writes the entries as an archive, each deflated but the one named storedName.
 bool writeArchive(const QString& path, const Entries& entries, const QString& storedName = QString());
+
+// The entries with their frames replaced by frames recorded at the sizes, each drawn from a copy of file.
+void replaceFrames(Entries& entries, const QList<QSize>& recorded, const QByteArray& file);
+// The entries with count more asset records like the first, each with its own copy of file.
+void addAssets(Entries& entries, int count, const QByteArray& file, const QSize& size);
+
+// Points the directory records of the entries at the stored data of target, which has the same bytes
+// and a name of the same length: the archive is rewritten in place.
+bool shareStoredData(const QString& path, const QStringList& names, const QString& target);
+
+// A PNG of one colour.
+QByteArray encodedPng(const QSize& size);
+// The first bytes of an image file of the format ("png", "webp" or "tiff") declaring the size, with
+// almost none of its pixels: what a reader learns from the header before it decodes.
+QByteArray imageHeader(const QByteArray& format, const QSize& size);
 
 // The section with every key written twice, first with null: a reader that takes the first of two
 // sees none of the content.

@@ -8,14 +8,12 @@
 #include "privateuserfolders.h"
 #include "ziparchive.h"
 
-#include <QBuffer>
 #include <QCborArray>
 #include <QCborStreamWriter>
 #include <QCborValue>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QImage>
 #include <QPixmap>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -54,21 +52,10 @@ QCborMap manifest()
     return map;
 }
 
-QByteArray png(const QSize& size)
-{
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(Qt::magenta);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 // A small PNG whose header claims the given size, with a correct header CRC.
 QByteArray pngClaiming(const QSize& size)
 {
-    QByteArray bytes = png(QSize(1, 1));
+    QByteArray bytes = DocumentTestSupport::encodedPng(QSize(1, 1));
     const auto putBigEndian = [&bytes](int offset, quint32 value) {
         for (int i = 0; i < 4; ++i)
             bytes[offset + i] = char((value >> (24 - 8 * i)) & 0xff);
@@ -302,14 +289,14 @@ private slots:
 private:
     bool makeFixture(const QString& fixture, const QString& path)
     {
-        const QByteArray frame = png(QSize(64, 48));
+        const QByteArray frame = DocumentTestSupport::encodedPng(QSize(64, 48));
         Entries entries{{QStringLiteral("manifest.cbor"), cbor(manifest())}};
         if (fixture == QLatin1String("int max frame") || fixture == QLatin1String("50000 frame")) {
             const int side = fixture.startsWith(QLatin1String("int")) ? std::numeric_limits<int>::max() : 50000;
             entries.append({QStringLiteral("frames/0.png"), frame});
             entries.append({QStringLiteral("frames/metadata.cbor"), cbor(frameMetadata(QSize(side, side)))});
         } else if (fixture == QLatin1String("upscaled frame")) {
-            entries.append({QStringLiteral("frames/0.png"), png(QSize(4, 3))});
+            entries.append({QStringLiteral("frames/0.png"), DocumentTestSupport::encodedPng(QSize(4, 3))});
             entries.append({QStringLiteral("frames/metadata.cbor"), cbor(frameMetadata(QSize(640, 480)))});
         } else if (fixture.startsWith(QLatin1String("huge selection"))) {
             QCborMap metadata = frameMetadata(QSize(64, 48));
@@ -329,7 +316,7 @@ private:
             for (int index = 0; index < 20000; ++index)
                 frames.append(record);
             metadata.insert(QStringLiteral("frameData"), frames);
-            entries.append({QStringLiteral("frames/0.png"), png(QSize(64, 48))});
+            entries.append({QStringLiteral("frames/0.png"), DocumentTestSupport::encodedPng(QSize(64, 48))});
             entries.append({QStringLiteral("frames/metadata.cbor"), cbor(metadata)});
         } else if (fixture == QLatin1String("long stroke")) {
             entries.append({QStringLiteral("annotations.cbor"), cbor(strokeBundle(zigzag(60000)))});

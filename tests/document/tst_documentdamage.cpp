@@ -301,6 +301,79 @@ private slots:
         QVERIFY(!reopened.isReadProtected());
     }
 
+    // Every frame is drawn at the size its record names, however small its file: each frame must be an
+    // image the editor opens, and all of them within what a document holds, or the open fails naming
+    // the limit. A size measured from the file is held to the same.
+    void capturePastTheLimitsIsRefused_data()
+    {
+        QTest::addColumn<QList<QSize>>("recorded");
+        QTest::addColumn<QSize>("stored");
+        QTest::addColumn<QString>("error");
+        const QString side = QStringLiteral("; the editor opens images of at most 16384 pixels on a side");
+        QTest::newRow("at the limit") << QList<QSize>{QSize(8192, 8192)} << QSize(1024, 1024) << QString();
+        QTest::newRow("one frame past the pixels")
+            << QList<QSize>{QSize(16000, 16000)} << QSize(2000, 2000)
+            << QStringLiteral("The image is 16000x16000 pixels; the editor opens images of at most 67 million pixels");
+        QTest::newRow("one frame past the side") << QList<QSize>{QSize(20000, 100)} << QSize(2500, 13)
+                                                 << QStringLiteral("The image is 20000x100 pixels") + side;
+        QTest::newRow("frames together past the document")
+            << QList<QSize>(4, QSize(8000, 8000)) << QSize(1000, 1000)
+            << QStringLiteral("The capture holds 256 million pixels; a document holds at most 201 million pixels");
+        QTest::newRow("size measured from the file") << QList<QSize>{QSize(-1, -1)} << QSize(17000, 8)
+                                                     << QStringLiteral("The image is 17000x8 pixels") + side;
+    }
+
+    void capturePastTheLimitsIsRefused()
+    {
+        QFETCH(QList<QSize>, recorded);
+        QFETCH(QSize, stored);
+        QFETCH(QString, error);
+        Entries entries = savedEntries(m_dir.path());
+        QVERIFY(!entries.isEmpty());
+        replaceFrames(entries, recorded, encodedPng(stored));
+        const QString path = m_dir.filePath(QStringLiteral("large.kescapture"));
+        QVERIFY(writeArchive(path, entries));
+
+        Document document(new CaptureModel);
+        const LoadResult result = load(document, path);
+        QCOMPARE(result.loaded, error.isEmpty());
+        QCOMPARE(result.errors, error.isEmpty() ? QStringList() : QStringList{error});
+        if (error.isEmpty())
+            QCOMPARE(document.captureModel()->frameCount(), recorded.size());
+    }
+
+    // Images are held decoded: those past what the document holds with its frames are left out, and
+    // the document opens read-protected, so that no save drops them.
+    void assetsPastTheDocumentAreLeftOut()
+    {
+        Entries entries = savedEntries(m_dir.path());
+        QVERIFY(!entries.isEmpty());
+        const QSize size(8192, 8192);
+        addAssets(entries, 4, imageHeader("png", size), size);
+        const QString path = m_dir.filePath(QStringLiteral("assets.kescapture"));
+        QVERIFY(writeArchive(path, entries));
+
+        Document document(new CaptureModel);
+        QVERIFY(load(document, path).loaded);
+        QVERIFY(document.isReadProtected());
+        QCOMPARE(document.loadDamage(),
+                 QStringList{QStringLiteral("Some images in this file were not loaded: a document holds at most 201 million pixels")});
+    }
+
+    // Directory records that share stored data let a small file expand many times over, each record
+    // within every limit: such an archive is refused.
+    void entriesSharingStoredDataAreRefused()
+    {
+        Entries entries = savedEntries(m_dir.path());
+        QVERIFY(!entries.isEmpty());
+        replaceFrames(entries, {QSize(64, 48), QSize(64, 48)}, encodedPng(QSize(64, 48)));
+        const QString path = m_dir.filePath(QStringLiteral("shared.kescapture"));
+        QVERIFY(writeArchive(path, entries));
+        QVERIFY(shareStoredData(path, {QStringLiteral("frames/1.png")}, QStringLiteral("frames/0.png")));
+
+        verifyArchiveRefused(path);
+    }
+
     // One unreadable central-directory record fails the open; before, every later lookup failed and
     // the load reported an empty document as success.
     void damagedDirectoryFailsTheOpen()
@@ -317,12 +390,7 @@ private slots:
         file.write(bytes);
         file.close();
 
-        ZipArchive archive;
-        QVERIFY(!archive.openForReading(path));
-        Document document(new CaptureModel);
-        const LoadResult result = load(document, path);
-        QVERIFY(!result.loaded);
-        QCOMPARE(result.errors, QStringList{QStringLiteral("Failed to open ZIP archive")});
+        verifyArchiveRefused(path);
     }
 
     // Readers disagree on which of two same-named entries counts, so such an archive is refused.
@@ -575,6 +643,17 @@ private slots:
     }
 
 private:
+    // The reader refuses the archive, and the load fails saying so.
+    void verifyArchiveRefused(const QString& path)
+    {
+        ZipArchive archive;
+        QVERIFY(!archive.openForReading(path));
+        Document document(new CaptureModel);
+        const LoadResult result = load(document, path);
+        QVERIFY(!result.loaded);
+        QCOMPARE(result.errors, QStringList{QStringLiteral("Failed to open ZIP archive")});
+    }
+
     // Loads a document of count annotations and returns the CPU time its closing takes, or -1.
     double closingMilliseconds(int count)
     {

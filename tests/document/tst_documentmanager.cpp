@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -93,6 +94,43 @@ private slots:
         QCOMPARE(current.count(), 1);
         QCOMPARE(current.first().first().value<Document*>(), nullptr);
         QCOMPARE(manager.createDocumentFromImage(m_dir.filePath(QStringLiteral("none.png"))), nullptr);
+    }
+
+    // A few bytes can declare any size: the header is read first, and an image past the limits is
+    // refused, the message naming the limit, before any pixel is decoded.
+    void imagePastTheLimitsIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("error");
+        const QString side = QStringLiteral("; the editor opens images of at most 16384 pixels on a side");
+        QTest::newRow("png, wide") << QByteArray("png") << QSize(22000, 22000)
+                                   << QStringLiteral("The image is 22000x22000 pixels") + side;
+        QTest::newRow("tiff, tall") << QByteArray("tiff") << QSize(100, 20000)
+                                    << QStringLiteral("The image is 100x20000 pixels") + side;
+        QTest::newRow("webp, too many pixels")
+            << QByteArray("webp") << QSize(16000, 16000)
+            << QStringLiteral("The image is 16000x16000 pixels; the editor opens images of at most 67 million pixels");
+    }
+
+    void imagePastTheLimitsIsRefused()
+    {
+        QFETCH(QByteArray, format);
+        QFETCH(QSize, size);
+        QFETCH(QString, error);
+        QCOMPARE(QImageReader::imageFormatsForMimeType("image/" + format).isEmpty(), false);
+        const QString path = m_dir.filePath(QStringLiteral("declared.") + QString::fromLatin1(format));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(DocumentTestSupport::imageHeader(format, size));
+        file.close();
+        QCOMPARE(QImageReader(path).size(), size);
+
+        DocumentManager manager(nullptr);
+        QSignalSpy failed(&manager, &DocumentManager::documentLoadError);
+        QCOMPARE(manager.createDocumentFromImage(path), nullptr);
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(failed.first().first().toString(), error);
     }
 
     void failedLoadReportsItsErrors_data()

@@ -32,6 +32,9 @@ Window {
         Text {
             objectName: "errorMessage"
             anchors.horizontalCenter: parent.horizontalCenter
+            width: dialog.width - 2 * Theme.spacing.lg
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
             text: dialog.message
             color: Theme.colors.foregroundSubtle
         }
