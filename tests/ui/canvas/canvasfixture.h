@@ -75,7 +75,7 @@ public:
     // The mean and variance ("mean", "variance") of the grey level (0..1) over a grab's rectangle.
     Q_INVOKABLE QVariantMap greyStatistics(const QVariant& grabbed, int x, int y, int width, int height) const;
     // The runs of three or more letters or digits that the program's text recognition reads in a grab's
-    // rectangle.
+    // rectangle, given it at three times the size and cut to black and white, so soft text is read too.
     Q_INVOKABLE QStringList recognizedWords(const QVariant& grabbed, int x, int y, int width, int height) const;
     // The mean absolute difference of all four channels (0..1) of two grabs of one size; -1 for sizes that differ.
     Q_INVOKABLE double meanDifference(const QVariant& first, const QVariant& second) const;
