@@ -5,12 +5,15 @@
 #include "documentcommandstack.h"
 #include "documenttestsupport.h"
 #include "exportactivity.h"
+#include "linux/tesseracttextdetector.h"
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QUndoStack>
 
@@ -38,9 +41,41 @@ private:
     QQuickImageProvider* m_target;
 };
 
+// A terminal's lines in its usual monospace face at a screen's usual size.
+void drawTerminalText(QImage* image, QColor background, QColor ink)
+{
+    static const QStringList lines = {
+        QStringLiteral("user@workstation:~$ cat /etc/hostname"),
+        QStringLiteral("export DATABASE_PASSWORD=hunter2orange"),
+        QStringLiteral("Welcome to the backup server, Margaret"),
+        QStringLiteral("Account number 4711 0815 2026 balance"),
+        QStringLiteral("drwxr-xr-x 12 root staff 4096 Documents"),
+        QStringLiteral("Connection closed by remote host"),
+        QStringLiteral("ssh deploy@production.example.org"),
+        QStringLiteral("Password accepted for customer records"),
+    };
+    image->fill(background);
+    QPainter painter(image);
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setPixelSize(14);
+    painter.setFont(font);
+    painter.setPen(ink);
+    const int lineHeight = QFontMetrics(font).height() + 3;
+    for (int i = 0; i < lines.size(); ++i)
+        painter.drawText(12, 24 + i * lineHeight, lines[i]);
+}
+
 QImage patternImage(const QString& pattern, int width, int height)
 {
     QImage image(width, height, QImage::Format_ARGB32);
+    if (pattern == QLatin1String("terminallight")) {
+        drawTerminalText(&image, Qt::white, Qt::black);
+        return image;
+    }
+    if (pattern == QLatin1String("terminaldark")) {
+        drawTerminalText(&image, QColor(30, 30, 36), QColor(220, 220, 220));
+        return image;
+    }
     if (pattern == QLatin1String("halfclear")) {
         image.fill(Qt::transparent);
         QPainter(&image).fillRect(width / 2, 0, width - width / 2, height, Qt::blue);
@@ -74,6 +109,34 @@ QImage patternImage(const QString& pattern, int width, int height)
     painter.fillRect(0, halfHeight, halfWidth, height - halfHeight, Qt::blue);
     painter.fillRect(halfWidth, halfHeight, width - halfWidth, height - halfHeight, Qt::yellow);
     return image;
+}
+
+// The grey levels at zoom times the size, dark ink on white, cut at the midpoint between the darkest
+// level and the background's: how a reader sharpens a soft picture before reading it.
+QImage sharpenedForReading(const QImage& image, int zoom)
+{
+    QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    if (grey.isNull())
+        return grey;
+    std::vector<uchar> levels;
+    for (int row = 0; row < grey.height(); ++row)
+        levels.insert(levels.end(), grey.constScanLine(row), grey.constScanLine(row) + grey.width());
+    const auto middle = levels.begin() + std::ptrdiff_t(levels.size() / 2);
+    std::nth_element(levels.begin(), middle, levels.end());
+    const bool darkBackground = *middle < 128;
+    const int paper = darkBackground ? 255 - *middle : *middle;
+    const int ink = darkBackground ? 255 - *std::max_element(levels.begin(), levels.end())
+                                   : *std::min_element(levels.begin(), levels.end());
+    if (darkBackground)
+        grey.invertPixels();
+    const int cut = (ink + paper) / 2;
+    QImage scaled = grey.scaled(grey.size() * zoom, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    for (int row = 0; row < scaled.height(); ++row) {
+        uchar* line = scaled.scanLine(row);
+        for (int column = 0; column < scaled.width(); ++column)
+            line[column] = line[column] < cut ? 0 : 255;
+    }
+    return scaled;
 }
 
 // 1 light, -1 dark, 0 neither.
@@ -281,6 +344,19 @@ QVariantMap CanvasFixture::greyStatistics(const QVariant& grabbed, int x, int y,
     const double mean = count > 0 ? sum / count : 0;
     const double variance = count > 0 ? squares / count - mean * mean : 0;
     return {{QStringLiteral("mean"), mean}, {QStringLiteral("variance"), variance}};
+}
+
+QStringList CanvasFixture::recognizedWords(const QVariant& grabbed, int x, int y, int width, int height) const
+{
+    const QImage region = sharpenedForReading(grabbed.value<QImage>().copy(x, y, width, height), 3);
+    static const QRegularExpression word(QStringLiteral("[A-Za-z0-9]{3,}"));
+    TesseractTextDetector detector;
+    QStringList words;
+    for (const TextLineRegion& line : detector.detectTextLines(region, true)) {
+        for (auto match = word.globalMatch(line.text); match.hasNext();)
+            words.append(match.next().captured());
+    }
+    return words;
 }
 
 double CanvasFixture::meanDifference(const QVariant& first, const QVariant& second) const

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QQuickItem>
 #include <QQuickImageProvider>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
 #include <QVector4D>
@@ -31,7 +32,9 @@ public:
     Q_INVOKABLE QObject* newDocument(int width, int height, double devicePixelRatio = 1.0);
     // A capture of a generated PNG: "quadrants" (red, green / blue, yellow), "checkerboard" (one-pixel
     // black and white squares, white at the origin), "halfclear" (transparent left half, blue right half) or
-    // "mosaic" (7-pixel tiles of colours that change with every pixel, under lines of black text).
+    // "mosaic" (7-pixel tiles of colours that change with every pixel, under lines of black text),
+    // "terminallight" or "terminaldark" (lines of a terminal's 14-pixel monospace text, black on white or
+    // light on dark).
     Q_INVOKABLE QObject* newImageDocument(const QString& pattern, int width, int height);
     // Frames of one flat colour each, for stepping.
     Q_INVOKABLE QObject* newMultiFrameDocument(int frames, int width, int height);
@@ -71,6 +74,9 @@ public:
     Q_INVOKABLE int checkerboardFaults(const QVariant& grabbed, int x, int y, int width, int height) const;
     // The mean and variance ("mean", "variance") of the grey level (0..1) over a grab's rectangle.
     Q_INVOKABLE QVariantMap greyStatistics(const QVariant& grabbed, int x, int y, int width, int height) const;
+    // The runs of three or more letters or digits that the program's text recognition reads in a grab's
+    // rectangle, given it at three times the size and cut to black and white, so soft text is read too.
+    Q_INVOKABLE QStringList recognizedWords(const QVariant& grabbed, int x, int y, int width, int height) const;
     // The mean absolute difference of all four channels (0..1) of two grabs of one size; -1 for sizes that differ.
     Q_INVOKABLE double meanDifference(const QVariant& first, const QVariant& second) const;
     // The pixels of two grabs of one size where some channel differs by more than threshold (0..1); -1 for

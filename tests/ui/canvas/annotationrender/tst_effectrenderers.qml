@@ -233,6 +233,28 @@ Item {
                    "the edge pixels keep the block's colour")
         }
 
+        function test_defaultRedactionHidesText_data() {
+            return [
+                { tag: "pixelate, black on white", pattern: "terminallight", effect: 0 },
+                { tag: "pixelate, light on dark", pattern: "terminaldark", effect: 0 },
+                { tag: "blur, black on white", pattern: "terminallight", effect: 1 },
+                { tag: "blur, light on dark", pattern: "terminaldark", effect: 1 }
+            ]
+        }
+
+        // Terminal text at 1:1 under a redaction at the strength the tool starts with: the text
+        // recognition that reads it plainly finds no word in the redacted region.
+        function test_defaultRedactionHidesText(data) {
+            openImage(data.pattern, 400, 200)
+            const plain = fixture.recognizedWords(grab(), 0, 0, 400, 200)
+            for (const word of ["hostname", "Margaret", "4711", "production"])
+                verify(plain.includes(word), `"${word}" is read in the plain text: ${plain}`)
+            add("redact", { startPoint: Qt.point(0, 0), endPoint: Qt.point(400, 200), effectType: data.effect,
+                            position: Qt.point(0, 0) })
+            const redacted = fixture.recognizedWords(grab(), 0, 0, 400, 200)
+            compare(redacted.length, 0, "words read through the redaction: " + redacted)
+        }
+
         function media(document, position, size) {
             const assetId = fixture.importAsset(document, "quadrants", 100, 80)
             verify(assetId !== "", "the asset is imported")

@@ -26,6 +26,9 @@ Item {
     readonly property rect sourceRect: Qt.rect(srcX, srcY, rectWidth, rectHeight)
     readonly property int effectType: annotation ? annotation.effectType : 0
     readonly property real _amount: annotation ? annotation.intensity / 100.0 : 0.5
+    // The blur's share of its largest radius: at the weakest half of it, which already smears a screen's
+    // text past reading, up to all of it.
+    readonly property real _blurAmount: 0.5 + 0.5 * _amount
 
     function scheduleSourceUpdates() {
         if (imageSource.sourceItem)
@@ -124,7 +127,7 @@ Item {
             source: blurImageSource
             blurEnabled: true
             autoPaddingEnabled: false
-            blur: root._amount
+            blur: root._blurAmount
             blurMax: 64
             layer.enabled: blurContainer.visible
             layer.effect: ShaderEffect {
