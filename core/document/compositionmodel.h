@@ -110,6 +110,11 @@ public:
     std::shared_ptr<BundlePieceCache> bundlePieceCache() const { return m_bundlePieces; }
     // Replaces the whole content with a bundle's; always true.
     bool fromCbor(const QCborMap& map);
+    // The most annotations a document opens with: the editor builds every one of them when it shows the
+    // document, and more would hold it for seconds.
+    static constexpr qsizetype MaxAnnotations = 100;
+    // How many annotation records a stored bundle holds.
+    static qsizetype storedAnnotationCount(const QCborMap& map);
     // Whether every row's bundle entry is encoded as it stands. Entries are encoded ahead, on this
     // thread's event loop once the model has been left alone for a moment, so a save finds them current.
     bool areEncodedEntriesCurrent() const;

@@ -4,6 +4,7 @@
 #include "document.h"
 
 #include <QByteArray>
+#include <QCborMap>
 #include <QList>
 #include <QPair>
 #include <QRect>
@@ -32,6 +33,9 @@ using Entries = QList<QPair<QString, QByteArray>>;
 Entries savedEntries(const QString& folder);
 // Writes the entries as an archive, each deflated but the one named storedName.
 bool writeArchive(const QString& path, const Entries& entries, const QString& storedName = QString());
+
+// An annotation section of `count` records, each holding the annotation map, in order.
+QByteArray annotationBundle(int count, const QCborMap& annotation);
 
 // The section with every key written twice, first with null: a reader that takes the first of two
 // sees none of the content.
