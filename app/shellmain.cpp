@@ -7,6 +7,7 @@
 #include "logger.h"
 #include "memoryrelease.h"
 #include "platformfactory.h"
+#include "settingsfileformat.h"
 #include "singleinstanceprotocolhandler.h"
 #include "startupfonts.h"
 #include "windowgeometry.h"
@@ -52,6 +53,8 @@ void setUpApplication()
     QCoreApplication::setApplicationName(QStringLiteral("kestrelio"));
     QCoreApplication::setOrganizationName(QStringLiteral("orvendale"));
     QCoreApplication::setApplicationVersion(QLatin1String(BuildInfo::Version));
+    // Every store opened without a format of its own reads the settings file as the settings manager does.
+    QSettings::setDefaultFormat(SettingsFileFormat::format());
 }
 
 // No window of the program waits for vertical sync.
