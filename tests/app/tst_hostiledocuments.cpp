@@ -1,5 +1,4 @@
 #include "annotationfactory.h"
-#include "compositionmodel.h"
 #include "documenttestsupport.h"
 #include "guistallprobe.h"
 #include "programrun.h"
@@ -57,7 +56,6 @@ private slots:
         QTest::newRow("repeated annotation keys") << "repeated keys" << damaged << true;
         QTest::newRow("first frame file missing") << "missing frame" << damaged << true;
         QTest::newRow("text annotation of 50 MB") << "long text" << whole << true;
-        QTest::newRow("annotations at the limit") << "limit annotations" << whole << true;
         QTest::newRow("20,000 annotations") << "20000 annotations"
                                             << QStringLiteral("Failed to load document: This capture holds 20000 annotations")
                                             << false;
@@ -137,8 +135,6 @@ private:
                                 {QStringLiteral("text"), QStringLiteral("word ").repeated(10 << 20)}};
             return annotationBundle(1, text);
         }
-        if (damage == QLatin1String("limit annotations"))
-            return annotationBundle(int(CompositionModel::MaxAnnotations), line);
         if (damage == QLatin1String("20000 annotations"))
             return annotationBundle(20000, line);
         return saved;

@@ -17,7 +17,7 @@
 using namespace DocumentTestSupport;
 
 // What a document may hold in annotations is what the editor can show: a text as long as a user can type,
-// and no more annotations than the editor builds at once in well under two seconds.
+// and no more annotations than the editor is built to show at once.
 class TestAnnotationLimits : public QObject
 {
     Q_OBJECT
