@@ -12,10 +12,9 @@
 namespace {
 
 // The groups under which this program keeps its settings.
-const QSet<QByteArray> kKnownGroups = {
-    "analytics", "appearance", "capture", "changelog", "colors",   "editor",    "export", "features", "history",
-    "legal",     "ocr",        "onboarding", "panel", "preview", "scanCodes", "system", "toasts",   "updates",
-};
+const QSet<QByteArray> kKnownGroups = {"analytics", "appearance", "capture", "changelog",  "colors", "editor",
+                                       "export",    "features",   "history", "legal",      "ocr",    "onboarding",
+                                       "panel",     "preview",    "scanCodes", "system",   "toasts", "updates"};
 
 // The longest value a setting has: a folder path with every character escaped.
 constexpr qsizetype kMaxValueLength = 32 * 1024;
@@ -65,8 +64,8 @@ QList<QByteArray> logicalLines(const QByteArray& text)
     return lines;
 }
 
-// The setting a line sets, and whether Qt may decode it: only a plain key of a known group, with a value
-// of a setting's length. A line of a known group that names a setting but is not decoded still gives way
+// The setting a line sets, and whether Qt may decode it: only a key of a known group at most one level
+// deeper (a suppressed toast's), with a value of a setting's length. A line of a known group that names a setting but is not decoded still gives way
 // when the program writes that setting.
 struct LineSetting
 {
@@ -76,7 +75,7 @@ struct LineSetting
 
 LineSetting settingOf(const QByteArray& group, const QByteArray& line)
 {
-    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z][A-Za-z0-9_]*$"));
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9_.%-]+(\\\\[A-Za-z0-9_.%-]+)?$"));
     const qsizetype equals = line.indexOf('=');
     if (group.isEmpty() || equals < 0 || line.contains('\n') || line.startsWith(';') || line.startsWith('#'))
         return {};
@@ -85,7 +84,8 @@ LineSetting settingOf(const QByteArray& group, const QByteArray& line)
         return {};
     const QByteArray value = line.mid(equals + 1).trimmed();
     const qsizetype limit = value.startsWith('@') ? kMaxEncodedValueLength : kMaxValueLength;
-    return {QString::fromLatin1(group) + QLatin1Char('/') + name, value.size() <= limit};
+    return {QString::fromLatin1(group) + QLatin1Char('/') + QString(name).replace(QLatin1Char('\\'), QLatin1Char('/')),
+            value.size() <= limit};
 }
 
 // Splits the file into the INI text of the settings Qt is to decode and the sections kept as text.

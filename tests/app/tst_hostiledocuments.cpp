@@ -6,33 +6,15 @@
 #include <QCborMap>
 #include <QCborValue>
 #include <QDeadlineTimer>
-#include <QFile>
 #include <QTest>
 
 #include <climits>
 
 using namespace DocumentTestSupport;
 
-namespace {
-
-// The most memory the process has held, from /proc; -1 once it is gone.
-qint64 peakResidentBytes(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return -1;
-}
-
-}
-
 // Crafted documents opened by the real program from its command line: it shows each in the editor and
 // keeps running, read-protected where the file holds what it cannot take whole, or refuses it with a
-// message; its GUI thread never stands still for two seconds on the way.
+// message; its GUI thread stands still at most two seconds longer than for a plain document.
 class TestHostileDocuments : public QObject
 {
     Q_OBJECT
@@ -111,7 +93,7 @@ private:
         probeFor(program, 8000);
         if (program.process().state() != QProcess::Running)
             return fail(program.output());
-        const qint64 peak = peakResidentBytes(program.process().processId());
+        const qint64 peak = program.peakResidentBytes();
         if (peak <= 0 || peak >= (qint64(1) << 30))
             return fail(QStringLiteral("peak resident memory %1 bytes").arg(peak));
         *stall = GuiStallProbe::longestStallMs(program.output());

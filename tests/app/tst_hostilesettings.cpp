@@ -70,18 +70,6 @@ QByteArray variantImageValue(const QByteArray& png)
     return value + ")";
 }
 
-qint64 peakResidentBytes(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return -1;
-}
-
 QByteArray fileBytes(const QString& path)
 {
     QFile file(path);
@@ -134,7 +122,7 @@ private slots:
         QVERIFY2(program.process().state() == QProcess::Running, qPrintable(program.output()));
         const qint64 stall = GuiStallProbe::longestStallMs(program.output());
         QVERIFY2(stall >= 0 && stall < 2000, qPrintable(QStringLiteral("GUI thread stood still for %1 ms").arg(stall)));
-        const qint64 peak = peakResidentBytes(program.process().processId());
+        const qint64 peak = program.peakResidentBytes();
         QVERIFY2(peak > 0 && peak < (qint64(1) << 30), qPrintable(QString::number(peak)));
 
         program.process().terminate();

@@ -56,7 +56,7 @@ private slots:
         QTest::newRow("deep group of 100,000 keys") << deepGroup(100000);
         QTest::newRow("image in variant encoding") << "[cache]\nthumbnail=" + encodedVariant(400000) + "\n";
         QTest::newRow("oversized value of a known setting") << "[capture]\ndelaySeconds=" + encodedVariant(4000) + "\n";
-        QTest::newRow("key deeper than group and name") << QByteArray("[capture]\nwindow\\geometry\\x=10\n");
+        QTest::newRow("key two levels below its group") << QByteArray("[capture]\nwindow\\geometry\\x=10\n");
         QTest::newRow("top-level keys and comments") << QByteArray("; written by hand\n[General]\nfoo=bar\n");
         QTest::newRow("continued line") << QByteArray("[editor]\nnote=first \\\nsecond\n");
     }
@@ -114,6 +114,7 @@ private slots:
         QTest::newRow("double") << "capture/rollingWindowDuration" << QVariant(2.5);
         QTest::newRow("text with quotes, commas and accents")
             << "capture/saveDirectory" << QVariant(QStringLiteral("/home/\"Zoë\", pictures;\tand more"));
+        QTest::newRow("suppressed toast") << "toasts/suppressed/maxArtboardSize" << QVariant(true);
         QTest::newRow("list") << "colors/history" << QVariant(QStringList{QStringLiteral("#112233"), QStringLiteral("#445566")});
         QTest::newRow("date") << "updates/lastCheckTime"
                               << QVariant(QDateTime(QDate(2026, 12, 28), QTime(23, 5, 7), Qt::UTC));
