@@ -8,6 +8,7 @@
 #include "logger.h"
 #include "memoryrelease.h"
 #include "platformfactory.h"
+#include "settingsfileformat.h"
 #include "singleinstanceprotocolhandler.h"
 #include "startupfonts.h"
 #include "windowgeometry.h"
@@ -79,6 +80,8 @@ void setUpApplication()
     QGuiApplication::setDesktopFileName(QStringLiteral("kestrelio"));
     // The product mark, as installed for menus and task bars.
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/desktop/kestrelio.svg")));
+    // Every store opened without a format of its own reads the settings file as the settings manager does.
+    QSettings::setDefaultFormat(SettingsFileFormat::format());
 }
 
 // No window of the program waits for vertical sync.

@@ -5,6 +5,7 @@
 #include "hotkeyids.h"
 #include "keysequencetext.h"
 #include "logger.h"
+#include "settingsfileformat.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -14,6 +15,8 @@
 #include <QMetaEnum>
 #include <QSettings>
 #include <QStandardPaths>
+
+#include <cmath>
 
 namespace {
 
@@ -63,6 +66,7 @@ const QString kSuppressedToasts = QStringLiteral("toasts/suppressed");
 constexpr int kDefaultImageQuality = 90;
 constexpr int kDefaultStorageQuality = 85;
 constexpr int kDefaultUndoStackLimit = 500;
+constexpr double kDefaultRollingWindowDuration = 1.0;
 constexpr qsizetype kMaxColorHistory = 10;
 constexpr qsizetype kMaxFavoriteColors = 6;
 
@@ -77,7 +81,7 @@ SettingsManager* s_instance = nullptr;
 
 SettingsManager::SettingsManager(QObject* parent)
     : QObject(parent)
-    , m_settings(new QSettings(this))
+    , m_settings(SettingsFileFormat::openStore(this))
 {
     static bool locationLogged = false;
     if (!locationLogged && Logger::isEnabled(Logger::Debug)) {
@@ -416,9 +420,12 @@ void SettingsManager::setAnalyticsEnabled(bool enabled)
     storeIfChanged(kAnalyticsEnabled, enabled, analyticsEnabled(), &SettingsManager::analyticsEnabledChanged);
 }
 
+// A stored value is held to the range the setter gives; one that is no number reads as the default.
 double SettingsManager::rollingWindowDuration() const
 {
-    return doubleValue(kRollingWindowDuration, 1.0);
+    const double seconds = doubleValue(kRollingWindowDuration, kDefaultRollingWindowDuration);
+    return std::isfinite(seconds) ? qBound(MinRollingWindowDuration, seconds, MaxRollingWindowDuration)
+                                  : kDefaultRollingWindowDuration;
 }
 
 void SettingsManager::setRollingWindowDuration(double seconds)

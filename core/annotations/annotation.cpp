@@ -110,6 +110,19 @@ void Annotation::fromCbor(const QCborMap& map)
     PropertySerializer::deserializeAnnotation(this, map);
 }
 
+QCborMap Annotation::withTextCut(const QCborMap& map, qsizetype count)
+{
+    const QString key = QStringLiteral("text");
+    const QString whole = map.value(key).toString();
+    if (whole.size() <= count)
+        return map;
+    const qsizetype kept = count > 0 && whole.at(count - 1).isHighSurrogate() ? count - 1 : count;
+    KLOG_WARN(QStringLiteral("Annotation"), QStringLiteral("Text of %1 characters cut to %2").arg(whole.size()).arg(kept));
+    QCborMap cut = map;
+    cut.insert(key, whole.left(kept));
+    return cut;
+}
+
 void Annotation::connectAllPropertySignals()
 {
     const QMetaObject* meta = metaObject();

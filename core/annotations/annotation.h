@@ -100,6 +100,9 @@ protected:
         field = value;
         return true;
     }
+    // The stored map with its "text" cut to at most count code units, one fewer where the last would part
+    // a surrogate pair: a loaded text is held to the length the editor lets a user type.
+    static QCborMap withTextCut(const QCborMap& map, qsizetype count);
 
 private:
     bool m_resizing = false;

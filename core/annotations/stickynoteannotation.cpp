@@ -325,6 +325,6 @@ bool StickyNoteAnnotation::intersectsRect(const QRectF& rect) const
 void StickyNoteAnnotation::fromCbor(const QCborMap& map)
 {
     m_loadingFromCbor = true;
-    Annotation::fromCbor(map);
+    Annotation::fromCbor(withTextCut(map, MaxTextLength));
     m_loadingFromCbor = false;
 }

@@ -68,6 +68,10 @@ class StickyNoteAnnotation : public Annotation
     Q_CLASSINFO("shadowEnabled.group", "shadow")
 
 public:
+    // The most UTF-16 code units the note holds: the editor stops typing there and a loaded text is cut to it.
+    enum Limits { MaxTextLength = 500 };
+    Q_ENUM(Limits)
+
     static constexpr double BASE_WIDTH = 175.0;
     static constexpr double BASE_HEIGHT = 200.0;
     static constexpr double BASE_ASPECT = BASE_WIDTH / BASE_HEIGHT;

@@ -394,7 +394,7 @@ bool TextAnnotation::intersectsRect(const QRectF& rect) const
 void TextAnnotation::fromCbor(const QCborMap& map)
 {
     m_loadingFromCbor = true;
-    Annotation::fromCbor(map);
+    Annotation::fromCbor(withTextCut(map, MaxTextLength));
     m_loadingFromCbor = false;
     updateBoundsFromFontSize();
 }

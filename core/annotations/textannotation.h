@@ -99,6 +99,10 @@ class TextAnnotation : public Annotation
     Q_CLASSINFO("shadowEnabled.group", "shadow")
 
 public:
+    // The most UTF-16 code units the box holds: the editor stops typing there and a loaded text is cut to it.
+    enum Limits { MaxTextLength = 2500 };
+    Q_ENUM(Limits)
+
     // The greatest height the box takes; taller text is cut and isHeightClamped tells the renderer.
     static constexpr double MAX_TEXT_HEIGHT = 2048.0;
     // The greatest width that automatic sizing gives.

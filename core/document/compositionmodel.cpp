@@ -527,6 +527,11 @@ bool CompositionModel::areEncodedEntriesCurrent() const
            });
 }
 
+qsizetype CompositionModel::storedAnnotationCount(const QCborMap& map)
+{
+    return map.value(QStringLiteral("annotations")).toArray().size();
+}
+
 bool CompositionModel::fromCbor(const QCborMap& map)
 {
     const qint64 version = CborSerializationUtils::readInteger(map.value(QStringLiteral("version")), 1);

@@ -112,6 +112,12 @@ public:
     std::shared_ptr<BundlePieceCache> bundlePieceCache() const { return m_bundlePieces; }
     // Replaces the whole content with a bundle's; always true.
     bool fromCbor(const QCborMap& map);
+    // The most annotations a document opens with. The editor builds every one of them when it shows the
+    // document, at about 10 ms each on a busy machine; the limit stays well above what people draw on one
+    // capture, so that no document the editor made is refused.
+    static constexpr qsizetype MaxAnnotations = 500;
+    // How many annotation records a stored bundle holds.
+    static qsizetype storedAnnotationCount(const QCborMap& map);
     // Whether every row's bundle entry is encoded as it stands. Entries are encoded ahead, on this
     // thread's event loop once the model has been left alone for a moment, so a save finds them current.
     bool areEncodedEntriesCurrent() const;

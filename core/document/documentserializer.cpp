@@ -1191,6 +1191,15 @@ bool DocumentSerializer::loadDocument(Document* document, const QString& filePat
     }
 
     const Section annotations = readSection(archive, KescaptureFormat::AnnotationsEntry);
+    if (const qsizetype count = CompositionModel::storedAnnotationCount(annotations.map);
+        count > CompositionModel::MaxAnnotations) {
+        emit error(QStringLiteral("This capture holds %1 annotations, more than the %2 that can be opened. "
+                                  "Your capture has not been changed.")
+                       .arg(count)
+                       .arg(CompositionModel::MaxAnnotations),
+                   kLoadSource);
+        return false;
+    }
     if (annotations.state == SectionState::Damaged)
         reportDamage(QStringLiteral("Some annotations in this file are damaged and were not loaded"));
     else if (annotations.state == SectionState::Loaded

@@ -6,6 +6,7 @@
 #include "logger.h"
 #include "machineidentifier.h"
 #include "pathredaction.h"
+#include "settingsfileformat.h"
 
 #include <QCryptographicHash>
 #include <QStringList>
@@ -37,7 +38,7 @@ CountlyAnalyticsService::CountlyAnalyticsService(const QString& applicationKey, 
     , m_updateInterval(updateInterval)
     , m_requestTimeout(requestTimeout)
     , m_configured(permitsSending(applicationKey, serverAddress))
-    , m_settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("orvendale"),
+    , m_settings(SettingsFileFormat::format(), QSettings::UserScope, QStringLiteral("orvendale"),
                  QStringLiteral("kestrelio"))
 {
     m_enabled = m_settings.value(kEnabledKey, true).toBool();

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QSettings>
 #include <QStringList>
@@ -85,6 +86,19 @@ public:
     }
 
     QProcess& process() { return m_process; }
+
+    // The most memory the program has held, from /proc; -1 once it is gone.
+    qint64 peakResidentBytes() const
+    {
+        QFile status(QStringLiteral("/proc/%1/status").arg(m_process.processId()));
+        if (!status.open(QIODevice::ReadOnly))
+            return -1;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+        }
+        return -1;
+    }
 
 private:
     QTemporaryDir m_folder;

@@ -1,9 +1,11 @@
 #include "annotationfactory.h"
 #include "documenttestsupport.h"
+#include "guistallprobe.h"
 #include "programrun.h"
 
 #include <QCborMap>
 #include <QCborValue>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QTest>
 
@@ -12,19 +14,6 @@
 using namespace DocumentTestSupport;
 
 namespace {
-
-// The most memory the process has held, from /proc; -1 once it is gone.
-qint64 peakResidentBytes(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return -1;
-}
 
 void seedAndStart(ProgramRun& program, const QString& path)
 {
@@ -43,56 +32,48 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 }
 
 // Crafted documents opened by the real program from its command line: it shows each in the editor and
-// keeps running, read-protected where the file holds what it cannot take whole.
+// keeps running, read-protected where the file holds what it cannot take whole, or refuses it with a
+// message; its GUI thread stands still at most two seconds longer than for a plain document.
 class TestHostileDocuments : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { AnnotationFactory::initialize(); }
+    void initTestCase()
+    {
+        AnnotationFactory::initialize();
+        QVERIFY2(runOn(QString(), QStringLiteral("Document loaded successfully"), true, &m_baselineStallMs),
+                 qPrintable(m_failure));
+    }
 
     void opensWithoutCrashing_data()
     {
         QTest::addColumn<QString>("damage");
         QTest::addColumn<QString>("loaded");
+        QTest::addColumn<bool>("shown");
         const QString whole = QStringLiteral("Document loaded successfully");
         const QString damaged = QStringLiteral("Document loaded with damaged content; it is read-protected");
-        QTest::newRow("frame index past the frames") << "frame index" << whole;
-        QTest::newRow("repeated annotation keys") << "repeated keys" << damaged;
-        QTest::newRow("first frame file missing") << "missing frame" << damaged;
+        QTest::newRow("frame index past the frames") << "frame index" << whole << true;
+        QTest::newRow("repeated annotation keys") << "repeated keys" << damaged << true;
+        QTest::newRow("first frame file missing") << "missing frame" << damaged << true;
+        QTest::newRow("text annotation of 50 MB") << "long text" << whole << true;
+        QTest::newRow("20,000 annotations") << "20000 annotations"
+                                            << QStringLiteral("Failed to load document: This capture holds 20000 annotations")
+                                            << false;
     }
 
     void opensWithoutCrashing()
     {
         QFETCH(QString, damage);
         QFETCH(QString, loaded);
-        ProgramRun program;
-        Entries entries = savedEntries(program.path(QStringLiteral("home")));
-        QVERIFY(!entries.isEmpty());
-        for (auto it = entries.begin(); it != entries.end();) {
-            if (damage == QLatin1String("frame index") && it->first == QLatin1String("frames/metadata.cbor")) {
-                QCborMap metadata = QCborValue::fromCbor(it->second).toMap();
-                metadata.insert(QStringLiteral("currentFrameIndex"), INT_MAX);
-                it->second = QCborValue(metadata).toCbor();
-            } else if (damage == QLatin1String("repeated keys") && it->first == QLatin1String("annotations.cbor")) {
-                it->second = withRepeatedKeys(it->second);
-            } else if (damage == QLatin1String("missing frame") && it->first == QLatin1String("frames/0.png")) {
-                it = entries.erase(it);
-                continue;
-            }
-            ++it;
-        }
-        const QString path = program.path(QStringLiteral("home/crafted.kescapture"));
-        QVERIFY(writeArchive(path, entries));
-        seedAndStart(program, path);
-        QVERIFY2(program.waitForOutput(loaded, 20000), qPrintable(program.output()));
-        QVERIFY2(program.waitForOutput(QStringLiteral("Showing editor for document: "), 20000),
-                 qPrintable(program.output()));
-        // The frame palette and the editor's first frames run after the editor shows.
-        QTest::qWait(3000);
-        QVERIFY2(program.process().state() == QProcess::Running, qPrintable(program.output()));
-        const qint64 peak = peakResidentBytes(program.process().processId());
-        QVERIFY2(peak > 0 && peak < (qint64(1) << 30), qPrintable(QString::number(peak)));
+        QFETCH(bool, shown);
+        qint64 stall = -1;
+        QVERIFY2(runOn(damage, loaded, shown, &stall), qPrintable(m_failure));
+        // What the editor costs to show any document on this machine is the baseline's.
+        QVERIFY2(stall >= 0 && stall < m_baselineStallMs + 2000,
+                 qPrintable(QStringLiteral("GUI thread stood still for %1 ms against %2 ms for a plain document")
+                                .arg(stall)
+                                .arg(m_baselineStallMs)));
     }
 
     // A small file that declares more image than a document holds is refused, or opened without
@@ -143,9 +124,105 @@ private slots:
         QVERIFY2(program.waitForOutput(outcome, 20000), qPrintable(program.output()));
         QTest::qWait(3000);
         QVERIFY2(program.process().state() == QProcess::Running, qPrintable(program.output()));
-        const qint64 peak = peakResidentBytes(program.process().processId());
+        const qint64 peak = program.peakResidentBytes();
         QVERIFY2(peak > 0 && peak < (qint64(1) << 30), qPrintable(QString::number(peak)));
     }
+
+private:
+    // Opens the saved document as the case alters it, probing the GUI thread on the way; false with the
+    // reason in m_failure when the program does not get through it, runs over memory or ends.
+    bool runOn(const QString& damage, const QString& loaded, bool shown, qint64* stall)
+    {
+        ProgramRun program;
+        Entries entries = savedEntries(program.path(QStringLiteral("home")));
+        for (auto it = entries.begin(); it != entries.end();) {
+            if (damage == QLatin1String("frame index") && it->first == QLatin1String("frames/metadata.cbor")) {
+                QCborMap metadata = QCborValue::fromCbor(it->second).toMap();
+                metadata.insert(QStringLiteral("currentFrameIndex"), INT_MAX);
+                it->second = QCborValue(metadata).toCbor();
+            } else if (damage == QLatin1String("missing frame") && it->first == QLatin1String("frames/0.png")) {
+                it = entries.erase(it);
+                continue;
+            } else if (it->first == QLatin1String("annotations.cbor")) {
+                it->second = craftedAnnotations(damage, it->second);
+            }
+            ++it;
+        }
+        const QString path = program.path(QStringLiteral("home/crafted.kescapture"));
+        if (entries.isEmpty() || !writeArchive(path, entries))
+            return fail(QStringLiteral("no crafted document"));
+        program.seed({{QStringLiteral("legal/accepted"), true},
+                      {QStringLiteral("onboarding/dontShowAgain"), true},
+                      {QStringLiteral("changelog/lastSeenBuild"), QStringLiteral("1875")}});
+        // Debug lines for every annotation would weigh on the thread being measured.
+        program.environment().insert(QStringLiteral("KESTRELIO_LOG_LEVEL"), QStringLiteral("INFO"));
+        program.start({path});
+        if (!probeUntil(program, QStringLiteral("Loading document from: "), false) || !probeUntil(program, loaded, true)
+            || (shown && !probeUntil(program, QStringLiteral("Showing editor for document: "), true)))
+            return fail(program.output());
+        // The frame palette and the editor's first frames run after the editor shows.
+        probeFor(program, 8000);
+        if (program.process().state() != QProcess::Running)
+            return fail(program.output());
+        const qint64 peak = program.peakResidentBytes();
+        if (peak <= 0 || peak >= (qint64(1) << 30))
+            return fail(QStringLiteral("peak resident memory %1 bytes").arg(peak));
+        *stall = GuiStallProbe::longestStallMs(program.output());
+        return true;
+    }
+
+    bool fail(const QString& reason)
+    {
+        m_failure = reason;
+        return false;
+    }
+
+    // The annotation section a case stands for, or the saved one as it is.
+    static QByteArray craftedAnnotations(const QString& damage, const QByteArray& saved)
+    {
+        const QCborMap line{{QStringLiteral("type"), QStringLiteral("line")}};
+        if (damage == QLatin1String("repeated keys"))
+            return withRepeatedKeys(saved);
+        if (damage == QLatin1String("long text")) {
+            const QCborMap text{{QStringLiteral("type"), QStringLiteral("text")},
+                                {QStringLiteral("text"), QStringLiteral("word ").repeated(10 << 20)}};
+            return annotationBundle(1, text);
+        }
+        if (damage == QLatin1String("20000 annotations"))
+            return annotationBundle(20000, line);
+        return saved;
+    }
+
+    static QString socketOf(ProgramRun& program)
+    {
+        return program.path(QStringLiteral("runtime/com.orvendale.kestrelio"));
+    }
+
+    // Waits for the text in the output, probing the GUI thread meanwhile when `probing` is true.
+    static bool probeUntil(ProgramRun& program, const QString& text, bool probing)
+    {
+        const QDeadlineTimer deadline(20000);
+        while (!program.output().contains(text)) {
+            if (deadline.hasExpired() || program.process().state() == QProcess::NotRunning)
+                return false;
+            if (probing)
+                GuiStallProbe::send(socketOf(program));
+            program.process().waitForReadyRead(100);
+        }
+        return true;
+    }
+
+    static void probeFor(ProgramRun& program, int milliseconds)
+    {
+        const QDeadlineTimer deadline(milliseconds);
+        while (!deadline.hasExpired()) {
+            GuiStallProbe::send(socketOf(program));
+            program.process().waitForReadyRead(100);
+        }
+    }
+
+    qint64 m_baselineStallMs = -1;
+    QString m_failure;
 };
 
 QTEST_MAIN(TestHostileDocuments)

@@ -148,6 +148,21 @@ bool writeArchive(const QString& path, const Entries& entries, const QString& st
     return archive.close();
 }
 
+QByteArray annotationBundle(int count, const QCborMap& annotation)
+{
+    QCborArray records;
+    QCborArray order;
+    for (int index = 0; index < count; ++index) {
+        const QString id = QStringLiteral("annotation-%1").arg(index);
+        records.append(QCborMap{{QStringLiteral("id"), id}, {QStringLiteral("annotation"), annotation}});
+        order.append(id);
+    }
+    return QCborValue(QCborMap{{QStringLiteral("annotations"), records},
+                               {QStringLiteral("annotationOrder"), order},
+                               {QStringLiteral("version"), 1}})
+        .toCbor();
+}
+
 QByteArray withRepeatedKeys(const QByteArray& section)
 {
     const QCborMap map = QCborValue::fromCbor(section).toMap();

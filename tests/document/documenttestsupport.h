@@ -4,6 +4,7 @@
 #include "document.h"
 
 #include <QByteArray>
+#include <QCborMap>
 #include <QList>
 #include <QPair>
 #include <QRect>
@@ -48,6 +49,8 @@ QByteArray encodedPng(const QSize& size);
 // The first bytes of an image file of the format ("png", "webp" or "tiff") declaring the size, with
 // almost none of its pixels: what a reader learns from the header before it decodes.
 QByteArray imageHeader(const QByteArray& format, const QSize& size);
+// An annotation section of `count` records, each holding the annotation map, in order.
+QByteArray annotationBundle(int count, const QCborMap& annotation);
 
 // The section with every key written twice, first with null: a reader that takes the first of two
 // sees none of the content.

@@ -670,12 +670,9 @@ private:
         bundle.insert(QStringLiteral("annotations"), records);
         bundle.insert(QStringLiteral("annotationOrder"), order);
         bundle.insert(QStringLiteral("version"), 1);
-        const QString path = m_dir.filePath(QStringLiteral("crowded-%1.kescapture").arg(count));
-        if (!writeArchive(path, {{QStringLiteral("manifest.cbor"), cbor(manifest())},
-                                 {QStringLiteral("annotations.cbor"), cbor(bundle)}}))
-            return -1;
+        // More than a file may open: the model takes them straight from the bundle.
         auto document = std::make_unique<Document>(new CaptureModel);
-        if (!load(*document, path).loaded || document->compositionModel()->rowCount() != count)
+        if (!document->compositionModel()->fromCbor(bundle) || document->compositionModel()->rowCount() != count)
             return -1;
         const double before = threadCpuMilliseconds();
         document.reset();

@@ -242,7 +242,11 @@ private slots:
         QTest::newRow("channel capital") << "updates/channel" << QVariant(QStringLiteral("Beta")) << QByteArray("updateChannel") << QVariant(QStringLiteral("stable"));
         QTest::newRow("theme unchecked") << "appearance/themeMode" << QVariant(QStringLiteral("purple")) << QByteArray("themeMode") << QVariant(QStringLiteral("purple"));
         QTest::newRow("scale unclamped") << "appearance/uiScale" << QVariant(3.0) << QByteArray("uiScale") << QVariant(3.0);
-        QTest::newRow("rolling unclamped") << "capture/rollingWindowDuration" << QVariant(9.0) << QByteArray("rollingWindowDuration") << QVariant(9.0);
+        QTest::newRow("rolling above") << "capture/rollingWindowDuration" << QVariant(9.0) << QByteArray("rollingWindowDuration") << QVariant(5.0);
+        QTest::newRow("rolling two million") << "capture/rollingWindowDuration" << QVariant(2e6) << QByteArray("rollingWindowDuration") << QVariant(5.0);
+        QTest::newRow("rolling negative") << "capture/rollingWindowDuration" << QVariant(-3.0) << QByteArray("rollingWindowDuration") << QVariant(0.0);
+        QTest::newRow("rolling not a number") << "capture/rollingWindowDuration" << QVariant(QStringLiteral("nan")) << QByteArray("rollingWindowDuration") << QVariant(1.0);
+        QTest::newRow("rolling within") << "capture/rollingWindowDuration" << QVariant(2.5) << QByteArray("rollingWindowDuration") << QVariant(2.5);
         QTest::newRow("bool from file text") << "editor/snapToEdges" << QVariant(QStringLiteral("false")) << QByteArray("snapToEdges") << QVariant(false);
     }
 

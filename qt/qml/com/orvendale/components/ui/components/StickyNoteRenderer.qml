@@ -36,7 +36,7 @@ Item {
     property real fittedFontSize: annotation ? annotation.computeFittedFontSize() : 18
     readonly property color textColor: ColorUtil.isDark(noteColor) ? "#FFFFFF" : "#000000"
     readonly property bool isEditing: annotationId !== "" && annotationId === EditorSession.editing.editingAnnotationId
-    readonly property int maxTextLength: 500
+    readonly property int maxTextLength: StickyNoteAnnotation.MaxTextLength
     readonly property color noteColorDark: Qt.darker(noteColor, 1.2)
     readonly property int _horizontalAlignment: textAlignmentValue === 0 ? Text.AlignLeft
                                                 : (textAlignmentValue === 2 ? Text.AlignRight : Text.AlignHCenter)

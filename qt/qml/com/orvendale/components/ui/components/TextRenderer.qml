@@ -44,7 +44,7 @@ Item {
     readonly property bool isTextClipped: textContent.length > 0
                                           && ((annotation && annotation.isHeightClamped === true)
                                               || textElement.contentHeight > boundsHeight + 1)
-    readonly property int maxTextLength: 2500
+    readonly property int maxTextLength: TextAnnotation.MaxTextLength
     readonly property real largestWordWidth: annotation ? annotation.largestWordWidth : 0
     readonly property int wrapMode: largestWordWidth > 0 && boundsWidth >= largestWordWidth
                                     ? Text.WordWrap : Text.WrapAnywhere

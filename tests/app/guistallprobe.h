@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDateTime>
+#include <QFile>
+#include <QLocalSocket>
+#include <QRegularExpression>
+#include <QString>
+
+#include <algorithm>
+
+// How long the real program's GUI thread stood still. At each tick the test hands the program's
+// single-instance socket a link of the program's scheme whose action carries the time it was sent; the GUI
+// thread logs the action, which does nothing, with the time it got to it, and the longest gap between the
+// two is the longest stall.
+namespace GuiStallProbe {
+
+inline void send(const QString& socketPath)
+{
+    QLocalSocket socket;
+    socket.connectToServer(socketPath);
+    if (!socket.waitForConnected(200))
+        return;
+    socket.write(QStringLiteral("kestrelio://stall-probe-%1").arg(QDateTime::currentMSecsSinceEpoch()).toUtf8());
+    socket.waitForBytesWritten(200);
+    socket.disconnectFromServer();
+}
+
+// The longest lateness among the probes the output logs, in milliseconds; -1 when it logs none.
+inline qint64 longestStallMs(const QString& output)
+{
+    static const QRegularExpression line(
+        QStringLiteral("\\[(\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d)\\][^\\n]*stall-probe-(\\d+)"));
+    constexpr qint64 day = 24 * 3600 * 1000;
+    qint64 longest = -1;
+    for (auto it = line.globalMatch(output); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const qint64 logged = QTime::fromString(match.captured(1), QStringLiteral("hh:mm:ss.zzz")).msecsSinceStartOfDay();
+        const qint64 sent = QDateTime::fromMSecsSinceEpoch(match.captured(2).toLongLong()).time().msecsSinceStartOfDay();
+        longest = std::max(longest, ((logged - sent) % day + day) % day);
+    }
+    return longest;
+}
+
+}

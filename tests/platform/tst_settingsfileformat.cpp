@@ -1,0 +1,157 @@
+#include "settingsfileformat.h"
+#include "settingsmanager.h"
+#include "tempconfigmain.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSettings>
+#include <QTest>
+
+namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// One group nested deep, holding many keys: Qt's INI writer repeats the whole path in every key.
+QByteArray deepGroup(int keys)
+{
+    QByteArray group = "[" + QByteArray("level/").repeated(40) + "leaf]\n";
+    for (int index = 0; index < keys; ++index)
+        group += "key" + QByteArray::number(index) + "=1\n";
+    return group;
+}
+
+// A value in Qt's variant encoding, far longer than any setting.
+QByteArray encodedVariant(qsizetype size)
+{
+    return "@Variant(\\0\\0\\0\\x45" + QByteArray(size, 'A') + ")";
+}
+
+}
+
+// The settings file as the program reads and writes it: Qt decodes only the settings the program keeps,
+// and everything else in the file stays on disk as it was, through every write-back.
+class TestSettingsFileFormat : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QVERIFY(m_dir.isValid()); }
+
+    // What the program does not read is neither decoded nor visible in the store, and a write of a setting
+    // leaves it in the file byte for byte, at about the size it was.
+    void foreignContentStaysAsItWas_data()
+    {
+        QTest::addColumn<QByteArray>("foreign");
+        QTest::newRow("deep group of 100,000 keys") << deepGroup(100000);
+        QTest::newRow("image in variant encoding") << "[cache]\nthumbnail=" + encodedVariant(400000) + "\n";
+        QTest::newRow("oversized value of a known setting") << "[capture]\ndelaySeconds=" + encodedVariant(4000) + "\n";
+        QTest::newRow("key two levels below its group") << QByteArray("[capture]\nwindow\\geometry\\x=10\n");
+        QTest::newRow("top-level keys and comments") << QByteArray("; written by hand\n[General]\nfoo=bar\n");
+        QTest::newRow("continued line") << QByteArray("[editor]\nnote=first \\\nsecond\n");
+    }
+
+    void foreignContentStaysAsItWas()
+    {
+        QFETCH(QByteArray, foreign);
+        const QString path = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(".conf"));
+        QVERIFY(writeBytes(path, "[appearance]\nthemeMode=dark\n" + foreign));
+
+        QElapsedTimer timer;
+        timer.start();
+        {
+            QSettings store(path, SettingsFileFormat::format());
+            QCOMPARE(store.value(QStringLiteral("appearance/themeMode")).toString(), QStringLiteral("dark"));
+            QCOMPARE(store.allKeys(), QStringList{QStringLiteral("appearance/themeMode")});
+            store.setValue(QStringLiteral("editor/snapToEdges"), true);
+            store.sync();
+            QCOMPARE(store.status(), QSettings::NoError);
+        }
+        QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+
+        const QByteArray written = fileBytes(path);
+        QVERIFY(written.contains(foreign.trimmed()));
+        QVERIFY2(written.size() < foreign.size() + 200, qPrintable(QString::number(written.size())));
+        QSettings reread(path, SettingsFileFormat::format());
+        QCOMPARE(reread.value(QStringLiteral("editor/snapToEdges")), QVariant(QStringLiteral("true")));
+        QCOMPARE(reread.value(QStringLiteral("appearance/themeMode")).toString(), QStringLiteral("dark"));
+    }
+
+    // A setting the program writes replaces a line it had left alone for that setting: the file names it once.
+    void writtenSettingReplacesItsKeptLine()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("replaced.conf"));
+        QVERIFY(writeBytes(path, "[capture]\ndelaySeconds=" + encodedVariant(4000) + "\n"));
+        {
+            QSettings store(path, SettingsFileFormat::format());
+            QVERIFY(!store.contains(QStringLiteral("capture/delaySeconds")));
+            store.setValue(QStringLiteral("capture/delaySeconds"), 12);
+        }
+        const QByteArray written = fileBytes(path);
+        QCOMPARE(written.count("delaySeconds"), 1);
+        QVERIFY(!written.contains("@Variant"));
+        QCOMPARE(QSettings(path, SettingsFileFormat::format()).value(QStringLiteral("capture/delaySeconds")).toInt(), 12);
+    }
+
+    // The program's settings are Qt's INI text both ways: what Qt wrote reads back the same, and what the
+    // store writes Qt reads the same.
+    void settingsAreQtsIniText_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("bool") << "editor/snapToEdges" << QVariant(false);
+        QTest::newRow("int") << "capture/delaySeconds" << QVariant(12);
+        QTest::newRow("double") << "capture/rollingWindowDuration" << QVariant(2.5);
+        QTest::newRow("text with quotes, commas and accents")
+            << "capture/saveDirectory" << QVariant(QStringLiteral("/home/\"Zoë\", pictures;\tand more"));
+        QTest::newRow("suppressed toast") << "toasts/suppressed/maxArtboardSize" << QVariant(true);
+        QTest::newRow("list") << "colors/history" << QVariant(QStringList{QStringLiteral("#112233"), QStringLiteral("#445566")});
+        QTest::newRow("date") << "updates/lastCheckTime"
+                              << QVariant(QDateTime(QDate(2026, 12, 28), QTime(23, 5, 7), Qt::UTC));
+    }
+
+    void settingsAreQtsIniText()
+    {
+        QFETCH(QString, key);
+        QFETCH(QVariant, value);
+        const QString byQt = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral("-qt.conf"));
+        QSettings(byQt, QSettings::IniFormat).setValue(key, value);
+        QCOMPARE(QSettings(byQt, SettingsFileFormat::format()).value(key), value);
+
+        const QString byStore = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral("-store.conf"));
+        QSettings(byStore, SettingsFileFormat::format()).setValue(key, value);
+        QCOMPARE(QSettings(byStore, QSettings::IniFormat).value(key), value);
+    }
+
+    // The settings manager reads its own file in this format: a value it cannot take reads as the default.
+    void settingsManagerLeavesWhatItCannotRead()
+    {
+        const QString path = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/orvendale/kestrelio.conf");
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        const QByteArray foreign = "[capture]\ndelaySeconds=" + encodedVariant(4000) + "\n" + deepGroup(1000);
+        QVERIFY(writeBytes(path, foreign));
+        SettingsManager settings;
+        QCOMPARE(settings.captureDelaySeconds(), 5);
+        settings.setAccentColor(QStringLiteral("#112233"));
+        settings.saveSettings();
+        const QByteArray written = fileBytes(path);
+        QVERIFY(written.contains(foreign.trimmed()));
+        QVERIFY(written.contains("accentColor=#112233"));
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+KESTRELIO_TEMP_CONFIG_MAIN(TestSettingsFileFormat)
+#include "tst_settingsfileformat.moc"
