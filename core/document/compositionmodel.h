@@ -113,9 +113,10 @@ public:
     // Replaces the whole content with a bundle's; always true.
     bool fromCbor(const QCborMap& map);
     // The most annotations a document opens with. The editor builds every one of them when it shows the
-    // document, at about 10 ms each on a busy machine; the limit stays well above what people draw on one
-    // capture, so that no document the editor made is refused.
-    static constexpr qsizetype MaxAnnotations = 500;
+    // document, at about 10 ms each on a busy machine. The limit is far above what people draw on one
+    // capture (the save benchmark writes and reads back 5,000), so that a document someone made is not
+    // refused; past it a crafted file is refused at once.
+    static constexpr qsizetype MaxAnnotations = 5000;
     // How many annotation records a stored bundle holds.
     static qsizetype storedAnnotationCount(const QCborMap& map);
     // Whether every row's bundle entry is encoded as it stands. Entries are encoded ahead, on this
