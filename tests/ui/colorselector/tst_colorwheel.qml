@@ -312,6 +312,14 @@ Item {
             settledNeedle(data.hue)
         }
 
+        function test_creationTakesTheColourHue() {
+            const seeded = createTemporaryObject(wheelComponent, win.contentItem,
+                                                 { selectedColor: Qt.hsla(0.75, 0.6, 0.5, 1) })
+            fuzzyCompare(seeded.lastKnownHue, 0.75, 1e-6)
+            const grey = createTemporaryObject(wheelComponent, win.contentItem, { selectedColor: "#404040" })
+            compare(grey.lastKnownHue, 0)
+        }
+
         function test_rightQuarterFollowsTheNewHue() {
             surfaceOnly()
             wheel.selectedColor = Qt.hsla(300 / 360, 1, 0.5, 1)

@@ -151,11 +151,7 @@ Item {
         if (activeQuarter !== ColorWheelHelper.ToneQuarter)
             _followColorHue()
     }
-    Component.onCompleted: {
-        const hsl = ColorUtil.getHsl(selectedColor)
-        if (hsl.s > 0)
-            lastKnownHue = hsl.h / 360
-    }
+    Component.onCompleted: _followColorHue()
 
     // The upper half of a disc centred on the wheel's bottom edge, filled with a vertical gradient over the
     // wheel's height.
