@@ -297,12 +297,15 @@ Item {
         }
 
         // The menu of a rendered share is the program's themed menu, its bottom left corner on the share
-        // button's centre. Rows: the row clicked (or none: Escape), then the index chosen.
+        // button's centre, every name drawn whole. Rows: the entries, the row clicked (or none: Escape),
+        // then the index chosen.
         function test_shareMenu_data() {
+            const entries = ["Editor", "Viewer", "Email"]
             return [
-                { tag: "the first entry", row: 0, chosen: [0] },
-                { tag: "Email", row: 2, chosen: [2] },
-                { tag: "closed with Escape", row: -1, chosen: [] }
+                { tag: "the first entry", entries: entries, row: 0, chosen: [0] },
+                { tag: "Email", entries: entries, row: 2, chosen: [2] },
+                { tag: "closed with Escape", entries: entries, row: -1, chosen: [] },
+                { tag: "a long name", entries: ["ImageMagick (color depth=q16)", "Email"], row: 0, chosen: [0] }
             ]
         }
 
@@ -314,15 +317,17 @@ Item {
             menu.entryChosen.connect(index => chosen.push(index))
             menu.dismissed.connect(() => ++dismissed)
             const anchor = bar.getShareButtonScreenPosition()
-            ExportManager.sharePanelRequested(["Editor", "Viewer", "Email"], windowStandIn, anchor)
+            ExportManager.sharePanelRequested(data.entries, windowStandIn, anchor)
             tryCompare(menu, "opened", true)
             verify(menu instanceof ThemedMenu)
             compare(menu.background.objectName, "menuPanel")
             const rows = shareRows(menu)
-            compare(rows.map(row => row.text), ["Editor", "Viewer", "Email"])
+            compare(rows.map(row => row.text), data.entries)
             for (const row of rows) {
                 verify(row instanceof ThemedMenuItem)
                 compare(row.contentItem.font.family, Theme.typography.labelSmall.family)
+                verify(row.leftPadding + row.contentItem.implicitWidth <= row.width - row.rightPadding,
+                       `"${row.text}" fits its row of ${row.width}`)
             }
             tryCompare(menu, "scale", 1.0)
             const corner = bar.mapToGlobal(menu.x, menu.y + menu.height)

@@ -9,6 +9,8 @@ ThemedMenu {
     property var entries: []
     // The anchor in the parent's coordinates.
     property point _anchor: Qt.point(0, 0)
+    // Application names can be long: the menu widens to its widest row.
+    property real _widestRow: 0
 
     signal entryChosen(int index)
     signal dismissed()
@@ -16,6 +18,7 @@ ThemedMenu {
     // The rows are laid out after they are added: the bottom edge follows the height to stay on the anchor.
     x: _anchor.x
     y: _anchor.y - height
+    width: Math.max(Theme.s(160), _widestRow + leftPadding + rightPadding)
 
     function openAbove(entryTexts, anchorPoint) {
         entries = entryTexts
@@ -24,6 +27,17 @@ ThemedMenu {
     }
 
     onClosed: dismissed()
+
+    // A row's text with as much room after it as before.
+    function _measureRows() {
+        let widest = 0
+        for (let i = 0; i < count; ++i) {
+            const row = itemAt(i)
+            widest = Math.max(widest, row.leftPadding + row.contentItem.implicitWidth + Theme.spacing.sm
+                              + row.rightPadding)
+        }
+        _widestRow = widest
+    }
 
     Instantiator {
         model: control.entries
@@ -34,7 +48,13 @@ ThemedMenu {
             text: modelData
             onTriggered: control.entryChosen(index)
         }
-        onObjectAdded: (index, object) => control.insertItem(index, object)
-        onObjectRemoved: (index, object) => control.removeItem(object)
+        onObjectAdded: (index, object) => {
+            control.insertItem(index, object)
+            control._measureRows()
+        }
+        onObjectRemoved: (index, object) => {
+            control.removeItem(object)
+            control._measureRows()
+        }
     }
 }
