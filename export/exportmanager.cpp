@@ -736,11 +736,28 @@ void ExportManager::handOffShare(const QString& path, const QSize& size, const Q
         emit exportFailed(QStringLiteral("Window closed before share could complete"));
         return;
     }
+    // A menu still open for an earlier share no longer reports.
+    if (m_share)
+        m_share->deleteLater();
     auto* share = new ShareManager(this);
+    m_share = share;
     connect(share, &ShareManager::shareCompleted, share, &QObject::deleteLater, Qt::DirectConnection);
     connect(share, &ShareManager::shareFailed, share, &QObject::deleteLater, Qt::DirectConnection);
     connect(share, &ShareManager::shareCancelled, share, &QObject::deleteLater, Qt::DirectConnection);
+    connect(share, &ShareManager::panelRequested, this, &ExportManager::sharePanelRequested);
     share->showSharePanel(path, window, anchorPoint);
+}
+
+void ExportManager::chooseShareEntry(int index)
+{
+    if (m_share)
+        m_share->choose(index);
+}
+
+void ExportManager::closeSharePanel()
+{
+    if (m_share)
+        m_share->cancel();
 }
 
 void ExportManager::saveImageFileAs(const QString& srcPath, const QUrl& destUrl)

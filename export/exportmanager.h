@@ -19,6 +19,7 @@
 #include <functional>
 
 class PinnedImageWidget;
+class ShareManager;
 
 // The editor's export service: renders the exportable content at a scale and resolution, through the
 // active document's render cache when there is one, and writes it to a file or the clipboard.
@@ -48,6 +49,10 @@ public:
     Q_INVOKABLE void dragImageFile(const QString& filePath, QWindow* sourceWindow = nullptr);
     Q_INVOKABLE void shareImage(QQuickItem* exportableContent, double scale, const QString& format, QWindow* window,
                                 const QPoint& anchorPoint, const QString& fileName);
+    // The share menu's answers: the entry chosen (its index in sharePanelRequested's entries), or that the
+    // menu closed. Each goes to the share whose menu is open.
+    Q_INVOKABLE void chooseShareEntry(int index);
+    Q_INVOKABLE void closeSharePanel();
     // Renders at 1x, saves a PNG in the pin folder and calls back with (success, path, width, height).
     Q_INVOKABLE void pinToScreen(QQuickItem* exportableContent, double scale, const QString& fileName,
                                  QJSValue callback);
@@ -90,6 +95,8 @@ signals:
     void exportCompleted(const QString& destination);
     void exportFailed(const QString& error);
     void dragCompleted(bool success);
+    // A rendered share asks `window` for its menu of `entries` above `anchorPoint` (global, logical pixels).
+    void sharePanelRequested(const QStringList& entries, QWindow* window, const QPoint& anchorPoint);
 
 private:
     ExportCache* activeCache() const;
@@ -107,4 +114,5 @@ private:
 
     double m_exportDPI = 2.0;
     QPointer<PinnedImageWidget> m_pinnedWidget;
+    QPointer<ShareManager> m_share;
 };

@@ -2,11 +2,7 @@
 
 #include "logger.h"
 
-#include <QAction>
-#include <QDir>
 #include <QFileInfo>
-#include <QIcon>
-#include <QMenu>
 #include <QMimeDatabase>
 #include <QProcess>
 #include <QStandardPaths>
@@ -22,11 +18,6 @@ QString emailProgram()
     return QStandardPaths::findExecutable(kEmailProgram);
 }
 
-QIcon iconFor(const QString& icon)
-{
-    return QDir::isAbsolutePath(icon) ? QIcon(icon) : QIcon::fromTheme(icon);
-}
-
 }
 
 ShareManager::ShareManager(QObject* parent)
@@ -35,10 +26,7 @@ ShareManager::ShareManager(QObject* parent)
     KLOG_DEBUG(kCategory, QStringLiteral("Constructor called"));
 }
 
-ShareManager::~ShareManager()
-{
-    dropPanel();
-}
+ShareManager::~ShareManager() = default;
 
 bool ShareManager::isShareAvailable() const
 {
@@ -63,95 +51,70 @@ void ShareManager::showSharePanel(const QString& filePath, QWindow* window, cons
                              .arg(filePath)
                              .arg(anchorPoint.x())
                              .arg(anchorPoint.y()));
-    showLinuxSharePanel(filePath, window, anchorPoint);
-}
-
-void ShareManager::showLinuxSharePanel(const QString& filePath, QWindow* window, const QPoint& anchorPoint)
-{
-    dropPanel();
+    ++m_panel;
+    m_entries.clear();
     if (!QFileInfo(filePath).isFile()) {
         KLOG_ERROR(kCategory, QStringLiteral("File does not exist at path"));
         emit shareFailed(QStringLiteral("File does not exist for sharing"));
         return;
     }
-    auto* menu = new QMenu;
     const QString mimeType = QMimeDatabase().mimeTypeForFile(filePath).name();
-    for (const MimeApplications::Application& application : MimeApplications::handlers(mimeType))
-        addApplication(menu, application, filePath);
+    for (const MimeApplications::Application& application : MimeApplications::handlers(mimeType)) {
+        m_entries.append({application.name, MimeApplications::command(application, filePath),
+                          application.workingDirectory});
+    }
     if (!emailProgram().isEmpty())
-        addEmail(menu, filePath);
-    if (menu->isEmpty()) {
-        delete menu;
+        m_entries.append({QStringLiteral("Email"), {kEmailProgram, QStringLiteral("--attach"), filePath}, QString()});
+    if (m_entries.isEmpty()) {
         KLOG_ERROR(kCategory, QStringLiteral("No application opens %1").arg(mimeType));
         emit shareFailed(QStringLiteral("Failed to create share panel"));
         return;
     }
-    m_panel = menu;
-    m_chosen = false;
-    connect(menu, &QMenu::aboutToHide, this, [this, menu] {
-        // A chosen action triggers after the menu hides; the check runs once it has.
-        QMetaObject::invokeMethod(
-            this,
-            [this, menu = QPointer<QMenu>(menu)] {
-                if (menu)
-                    menu->deleteLater();
-                if (!menu || m_panel != menu || m_chosen)
-                    return;
-                m_panel = nullptr;
-                KLOG_DEBUG(kCategory, QStringLiteral("Share picker cancelled by user"));
-                emit shareCancelled();
-            },
-            Qt::QueuedConnection);
-    });
-    menu->winId();
-    menu->windowHandle()->setTransientParent(window);
-    const QPoint position(anchorPoint.x(), anchorPoint.y() - menu->sizeHint().height());
-    KLOG_DEBUG(kCategory, QStringLiteral("Showing picker at (%1, %2)").arg(position.x()).arg(position.y()));
-    menu->popup(position);
+    emit panelRequested(entries(), window, anchorPoint);
 }
 
-void ShareManager::addApplication(QMenu* menu, const MimeApplications::Application& application,
-                                  const QString& filePath)
+QStringList ShareManager::entries() const
 {
-    QAction* action = menu->addAction(iconFor(application.icon), application.name);
-    const QStringList command = MimeApplications::command(application, filePath);
-    connect(action, &QAction::triggered, this, [this, name = application.name, command,
-                                                 folder = application.workingDirectory] {
-        launch(name, command, folder);
-    });
+    QStringList texts;
+    for (const Entry& entry : m_entries)
+        texts.append(entry.service);
+    return texts;
 }
 
-void ShareManager::addEmail(QMenu* menu, const QString& filePath)
+void ShareManager::choose(int index)
 {
-    QAction* action = menu->addAction(QIcon::fromTheme(QStringLiteral("mail-message-new")), QStringLiteral("Email"));
-    connect(action, &QAction::triggered, this, [this, filePath] {
-        launch(QStringLiteral("Email"), {kEmailProgram, QStringLiteral("--attach"), filePath}, QString());
-    });
+    if (index < 0 || index >= m_entries.size())
+        return;
+    const Entry entry = m_entries.at(index);
+    m_entries.clear();
+    launch(entry);
 }
 
-void ShareManager::launch(const QString& service, const QStringList& command, const QString& workingDirectory)
+void ShareManager::cancel()
 {
-    m_chosen = true;
-    m_panel = nullptr;
-    if (command.isEmpty() || !QProcess::startDetached(command.first(), command.mid(1), workingDirectory)) {
-        KLOG_ERROR(kCategory, QStringLiteral("Share failed: %1").arg(command.join(QLatin1Char(' '))));
-        emit shareFailed(QStringLiteral("Could not open %1").arg(service));
+    if (m_entries.isEmpty())
+        return;
+    // A menu may report its closing before the entry that closed it.
+    QMetaObject::invokeMethod(
+        this,
+        [this, panel = m_panel] {
+            if (m_panel != panel || m_entries.isEmpty())
+                return;
+            m_entries.clear();
+            KLOG_DEBUG(kCategory, QStringLiteral("Share picker cancelled by user"));
+            emit shareCancelled();
+        },
+        Qt::QueuedConnection);
+}
+
+void ShareManager::launch(const Entry& entry)
+{
+    if (entry.command.isEmpty()
+        || !QProcess::startDetached(entry.command.first(), entry.command.mid(1), entry.workingDirectory)) {
+        KLOG_ERROR(kCategory, QStringLiteral("Share failed: %1").arg(entry.command.join(QLatin1Char(' '))));
+        emit shareFailed(QStringLiteral("Could not open %1").arg(entry.service));
         return;
     }
-    KLOG_INFO(kCategory, QStringLiteral("Share completed via: %1").arg(service));
-    emit shareCompleted(service);
-}
-
-// An open menu of an earlier call no longer reports.
-void ShareManager::dropPanel()
-{
-    if (!m_panel)
-        return;
-    QMenu* menu = m_panel;
-    m_panel = nullptr;
-    menu->disconnect(this);
-    for (QAction* action : menu->actions())
-        action->disconnect(this);
-    menu->close();
-    menu->deleteLater();
+    KLOG_INFO(kCategory, QStringLiteral("Share completed via: %1").arg(entry.service));
+    emit shareCompleted(entry.service);
 }

@@ -4,10 +4,8 @@
 #include "renderwindow.h"
 #include "sharemanager.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QImageReader>
-#include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,14 +34,6 @@ QStringList recordedArguments(const QString& path)
     QStringList arguments = QString::fromUtf8(file.readAll()).split(QLatin1Char('\0'));
     arguments.removeLast();
     return arguments;
-}
-
-QStringList actionTexts(const QMenu* menu)
-{
-    QStringList texts;
-    for (const QAction* action : menu->actions())
-        texts.append(action->text());
-    return texts;
 }
 
 }
@@ -105,7 +95,6 @@ private slots:
     void cleanup()
     {
         m_anchorWindow.reset();
-        QTRY_VERIFY(!QApplication::activePopupWidget());
     }
 
     void shareIsAvailable()
@@ -113,17 +102,19 @@ private slots:
         QVERIFY(ShareManager().isShareAvailable());
     }
 
-    void menuListsTheHandlersAboveTheAnchor()
+    // No widget menu of its own: the window that asked draws the entries.
+    void panelAsksForTheHandlersAtTheAnchor()
     {
         ShareManager share;
+        QSignalSpy requested(&share, &ShareManager::panelRequested);
         share.showSharePanel(m_shared, m_anchorWindow.get(), kAnchor);
-        QMenu* menu = share.panel();
-        QVERIFY(menu);
-        QTRY_VERIFY(menu->isVisible());
-        QCOMPARE(actionTexts(menu), (QStringList{"Editor", "Broken", "Viewer", "Email"}));
-        QCOMPARE(menu->geometry().left(), kAnchor.x());
-        QCOMPARE(menu->geometry().bottom() + 1, kAnchor.y());
-        QTest::keyClick(menu, Qt::Key_Escape);
+        QCOMPARE(requested.count(), 1);
+        const QStringList entries{"Editor", "Broken", "Viewer", "Email"};
+        QCOMPARE(requested.first().at(0).toStringList(), entries);
+        QCOMPARE(requested.first().at(1).value<QWindow*>(), m_anchorWindow.get());
+        QCOMPARE(requested.first().at(2).toPoint(), kAnchor);
+        QCOMPARE(share.entries(), entries);
+        QVERIFY(!QApplication::activePopupWidget());
     }
 
     void chosenEntryReceivesItsArguments_data()
@@ -145,7 +136,7 @@ private slots:
         QSignalSpy failed(&share, &ShareManager::shareFailed);
         QSignalSpy cancelled(&share, &ShareManager::shareCancelled);
         share.showSharePanel(m_shared, m_anchorWindow.get(), kAnchor);
-        choose(share.panel(), service);
+        choose(share, service);
         QTRY_COMPARE(completed.count(), 1);
         QCOMPARE(completed.first().first().toString(), service);
         QTRY_VERIFY(QFile::exists(m_recorded));
@@ -153,7 +144,10 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(failed.count(), 0);
         QCOMPARE(cancelled.count(), 0);
-        QVERIFY(!share.panel());
+        QVERIFY(share.entries().isEmpty());
+        share.choose(0);
+        QTest::qWait(50);
+        QCOMPARE(completed.count(), 1);
     }
 
     void programThatCannotStartFails()
@@ -163,40 +157,61 @@ private slots:
         QSignalSpy failed(&share, &ShareManager::shareFailed);
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Share failed: /nonexistent/program")));
         share.showSharePanel(m_shared, m_anchorWindow.get(), kAnchor);
-        choose(share.panel(), QStringLiteral("Broken"));
+        choose(share, QStringLiteral("Broken"));
         QTRY_COMPARE(failed.count(), 1);
         QCOMPARE(failed.first().first().toString(), QStringLiteral("Could not open Broken"));
         QCOMPARE(completed.count(), 0);
     }
 
-    void closingTheMenuCancelsOnce()
+    // Rows: what the menu reports, in order; a menu reports its closing before the entry that closed it.
+    void closingTheMenu_data()
     {
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<int>("completions");
+        QTest::addColumn<int>("cancellations");
+        QTest::newRow("closed") << QStringList{"close"} << 0 << 1;
+        QTest::newRow("closed twice") << QStringList{"close", "close"} << 0 << 1;
+        QTest::newRow("closed, then the entry") << QStringList{"close", "Editor"} << 1 << 0;
+        QTest::newRow("the entry, then closed") << QStringList{"Editor", "close"} << 1 << 0;
+        QTest::newRow("a row that is not there") << QStringList{"99", "close"} << 0 << 1;
+    }
+
+    void closingTheMenu()
+    {
+        QFETCH(QStringList, answers);
+        QFETCH(int, completions);
+        QFETCH(int, cancellations);
         ShareManager share;
         QSignalSpy completed(&share, &ShareManager::shareCompleted);
         QSignalSpy failed(&share, &ShareManager::shareFailed);
         QSignalSpy cancelled(&share, &ShareManager::shareCancelled);
         share.showSharePanel(m_shared, m_anchorWindow.get(), kAnchor);
-        QMenu* menu = share.panel();
-        QTRY_VERIFY(menu->isVisible());
-        QTest::keyClick(menu, Qt::Key_Escape);
-        QTRY_COMPARE(cancelled.count(), 1);
+        for (const QString& answer : answers) {
+            if (answer == QLatin1String("close"))
+                share.cancel();
+            else if (answer == QLatin1String("99"))
+                share.choose(99);
+            else
+                choose(share, answer);
+        }
         QTest::qWait(50);
-        QCOMPARE(cancelled.count(), 1);
-        QCOMPARE(completed.count() + failed.count(), 0);
+        QCOMPARE(completed.count(), completions);
+        QCOMPARE(cancelled.count(), cancellations);
+        QCOMPARE(failed.count(), 0);
     }
 
+    // The close of the first menu, reported late, cancels nothing of the second.
     void secondPanelReplacesTheFirst()
     {
         ShareManager share;
         QSignalSpy completed(&share, &ShareManager::shareCompleted);
         QSignalSpy cancelled(&share, &ShareManager::shareCancelled);
         share.showSharePanel(m_shared, m_anchorWindow.get(), kAnchor);
-        const QPointer<QMenu> first = share.panel();
-        QTRY_VERIFY(first->isVisible());
+        share.cancel();
         share.showSharePanel(m_shared, m_anchorWindow.get(), kAnchor + QPoint(50, 0));
-        QVERIFY(share.panel() != first);
-        QTRY_VERIFY(!first);
-        choose(share.panel(), QStringLiteral("Editor"));
+        QTest::qWait(50);
+        QCOMPARE(cancelled.count(), 0);
+        choose(share, QStringLiteral("Editor"));
         QTRY_COMPARE(completed.count(), 1);
         QTest::qWait(50);
         QCOMPARE(completed.count(), 1);
@@ -228,8 +243,7 @@ private slots:
         share.showSharePanel(path, window ? m_anchorWindow.get() : nullptr, kAnchor);
         QCOMPARE(failed.count(), 1);
         QCOMPARE(failed.first().first().toString(), error);
-        QVERIFY(!share.panel());
-        QVERIFY(!QApplication::activePopupWidget());
+        QVERIFY(share.entries().isEmpty());
     }
 
     void shareImageHandsTheRenderedFileOver_data()
@@ -253,6 +267,7 @@ private slots:
         QVERIFY(window.show());
         ExportManager manager;
         manager.setExportDPI(1.0);
+        QSignalSpy requested(&manager, &ExportManager::sharePanelRequested);
         std::unique_ptr<Document> document;
         if (withDocument) {
             document = DocumentTestSupport::makeDocument();
@@ -261,11 +276,16 @@ private slots:
         QSignalSpy failed(&manager, &ExportManager::exportFailed);
         QSignalSpy completed(&manager, &ExportManager::exportCompleted);
         manager.shareImage(window.item(), 1.0, format, m_anchorWindow.get(), kAnchor, fileName);
-        QTRY_VERIFY(manager.findChild<ShareManager*>());
-        ShareManager* share = manager.findChild<ShareManager*>();
-        const QPointer<ShareManager> guarded(share);
+        QTRY_COMPARE(requested.count(), 1);
+        const QStringList entries = requested.first().at(0).toStringList();
+        QVERIFY2(entries.contains(QStringLiteral("Editor")) && entries.last() == QLatin1String("Email"),
+                 qPrintable(entries.join(QLatin1Char(','))));
+        QCOMPARE(requested.first().at(1).value<QWindow*>(), m_anchorWindow.get());
+        QCOMPARE(requested.first().at(2).toPoint(), kAnchor);
+        const QPointer<ShareManager> guarded(manager.findChild<ShareManager*>());
+        QVERIFY(guarded);
         QVERIFY(!manager.isExporting());
-        choose(share->panel(), QStringLiteral("Editor"));
+        manager.chooseShareEntry(int(entries.indexOf(QStringLiteral("Editor"))));
         QTRY_VERIFY(QFile::exists(m_recorded));
         const QStringList arguments = recordedArguments(m_recorded);
         QCOMPARE(arguments.size(), 2);
@@ -309,22 +329,15 @@ private slots:
         QTRY_COMPARE(failed.count(), 1);
         QCOMPARE(failed.first().first().toString(), error);
         QVERIFY(!manager.findChild<ShareManager*>());
-        QVERIFY(!QApplication::activePopupWidget());
         QVERIFY(!manager.isExporting());
     }
 
 private:
-    static void choose(QMenu* menu, const QString& text)
+    static void choose(ShareManager& share, const QString& text)
     {
-        QVERIFY(menu);
-        QTRY_VERIFY(menu->isVisible());
-        for (QAction* action : menu->actions()) {
-            if (action->text() == text) {
-                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-                return;
-            }
-        }
-        QFAIL(qPrintable(QStringLiteral("no action %1").arg(text)));
+        const int index = int(share.entries().indexOf(text));
+        QVERIFY2(index >= 0, qPrintable(QStringLiteral("no entry %1").arg(text)));
+        share.choose(index);
     }
 
     QTemporaryDir m_root;

@@ -289,6 +289,68 @@ Item {
             compare(label(bar, "dpiSelector"), "LoDPI")
         }
 
+        function shareRows(menu) {
+            const rows = []
+            for (let i = 0; i < menu.count; ++i)
+                rows.push(menu.itemAt(i))
+            return rows
+        }
+
+        // The menu of a rendered share is the program's themed menu, its bottom left corner on the share
+        // button's centre, every name drawn whole. Rows: the entries, the row clicked (or none: Escape),
+        // then the index chosen.
+        function test_shareMenu_data() {
+            const entries = ["Editor", "Viewer", "Email"]
+            return [
+                { tag: "the first entry", entries: entries, row: 0, chosen: [0] },
+                { tag: "Email", entries: entries, row: 2, chosen: [2] },
+                { tag: "closed with Escape", entries: entries, row: -1, chosen: [] },
+                { tag: "a long name", entries: ["ImageMagick (color depth=q16)", "Email"], row: 0, chosen: [0] }
+            ]
+        }
+
+        function test_shareMenu(data) {
+            const bar = create({ showShareButton: true })
+            const menu = control(bar, "shareMenu")
+            const chosen = []
+            let dismissed = 0
+            menu.entryChosen.connect(index => chosen.push(index))
+            menu.dismissed.connect(() => ++dismissed)
+            const anchor = bar.getShareButtonScreenPosition()
+            ExportManager.sharePanelRequested(data.entries, windowStandIn, anchor)
+            tryCompare(menu, "opened", true)
+            verify(menu instanceof ThemedMenu)
+            compare(menu.background.objectName, "menuPanel")
+            const rows = shareRows(menu)
+            compare(rows.map(row => row.text), data.entries)
+            for (const row of rows) {
+                verify(row instanceof ThemedMenuItem)
+                compare(row.contentItem.font.family, Theme.typography.labelSmall.family)
+                verify(row.leftPadding + row.contentItem.implicitWidth <= row.width - row.rightPadding,
+                       `"${row.text}" fits its row of ${row.width}`)
+            }
+            tryCompare(menu, "scale", 1.0)
+            const corner = bar.mapToGlobal(menu.x, menu.y + menu.height)
+            compare(Math.round(corner.x), Math.round(anchor.x))
+            compare(Math.round(corner.y), Math.round(anchor.y))
+            if (data.row >= 0)
+                mouseClick(rows[data.row], rows[data.row].width / 2, rows[data.row].height / 2)
+            else
+                keyClick(Qt.Key_Escape)
+            tryCompare(menu, "visible", false)
+            compare(chosen, data.chosen)
+            compare(dismissed, 1)
+        }
+
+        // A share of another editor window opens no menu here.
+        function test_shareMenuOfAnotherWindow() {
+            const bar = create({ showShareButton: true })
+            const menu = control(bar, "shareMenu")
+            ExportManager.sharePanelRequested(["Editor"], page.Window.window, bar.getShareButtonScreenPosition())
+            wait(50)
+            verify(!menu.visible)
+        }
+
         // Rows: the button, then the export manager's answer without content and the analytics event.
         function test_actionsWithoutContent_data() {
             return [

@@ -119,4 +119,20 @@ UtilityBar {
         property: "exportDPI"
         value: root.exportDpi
     }
+
+    // A rendered share of this editor lists its applications in the program's menu style.
+    Connections {
+        target: ExportManager
+        function onSharePanelRequested(entries, window, anchorPoint) {
+            if (window === root.editorWindow)
+                shareMenu.openAbove(entries, anchorPoint)
+        }
+    }
+
+    ShareMenu {
+        id: shareMenu
+        objectName: "shareMenu"
+        onEntryChosen: index => ExportManager.chooseShareEntry(index)
+        onDismissed: ExportManager.closeSharePanel()
+    }
 }
