@@ -58,7 +58,26 @@ Item {
     // just ended) in its per-frame work until the content shows again.
     property bool _cacheHoldsPicture: false
 
-    onZoomChanged: _noteViewMove()
+    // The view stays fitted to the content, through a turn of the frame, a crop and a change of the
+    // window's size, until the user zooms or pans.
+    property bool _viewFitted: false
+    property bool _fittingView: false
+    property rect _boundsAtArtboardStart: Qt.rect(0, 0, 0, 0)
+    readonly property bool _artboardToolActive: EditorSession.tools.selectedToolType === EditorTypes.Artboard
+
+    onZoomChanged: {
+        _noteViewMove()
+        _noteUserView()
+    }
+    onPanChanged: _noteUserView()
+    onWidthChanged: _refitAfterResize()
+    onHeightChanged: _refitAfterResize()
+    on_ArtboardToolActiveChanged: {
+        if (_artboardToolActive)
+            _boundsAtArtboardStart = contentBounds
+        else if (!_sameRect(contentBounds, _boundsAtArtboardStart))
+            refitView()
+    }
     // A source handed back after an export holds no picture yet.
     onViewCacheActiveChanged: {
         if (viewCacheActive)
@@ -130,6 +149,16 @@ Item {
         if (initialCenteringDone)
             return
         initialCenteringDone = true
+        _placeOptimalView()
+    }
+
+    // The view a new capture opens with, for the content as it is now.
+    function refitView() {
+        if (initialCenteringDone && hasDimensions && hasViewport())
+            _placeOptimalView()
+    }
+
+    function _placeOptimalView() {
         const usableWidth = viewport.width
         const usableHeight = viewport.height - toolbarAreaHeight
         const screenPixelZoom = 1.0 / (captureDevicePixelRatio > 0 ? captureDevicePixelRatio : 1.0)
@@ -142,6 +171,21 @@ Item {
         _placingView = true
         applyCenteredZoom(target)
         _placingView = false
+        _viewFitted = true
+    }
+
+    function _sameRect(a: rect, b: rect): bool {
+        return a.x === b.x && a.y === b.y && a.width === b.width && a.height === b.height
+    }
+
+    function _noteUserView() {
+        if (!_placingView && !_fittingView)
+            _viewFitted = false
+    }
+
+    function _refitAfterResize() {
+        if (_viewFitted)
+            Qt.callLater(refitView)
     }
 
     function fitToWindow() {
@@ -150,8 +194,11 @@ Item {
         const bounds = contentBounds
         if (bounds.width <= 0 || bounds.height <= 0)
             return
+        _fittingView = true
         applyCenteredZoom(Math.min(viewport.width * 0.9 / bounds.width,
                                    (viewport.height - toolbarAreaHeight) * 0.9 / bounds.height))
+        _fittingView = false
+        _viewFitted = true
     }
 
     function fitToView(animate) {
@@ -320,7 +367,14 @@ Item {
         function onCurrentDocumentChanged() {
             root.initialCenteringDone = false
             root._viewMoving = false
+            root._viewFitted = false
         }
+    }
+
+    Connections {
+        target: root._document
+
+        function onFrameRotationChanged() { root.refitView() }
     }
 
     Timer {
