@@ -185,7 +185,7 @@ Item {
 
     function _refitAfterResize() {
         if (_viewFitted)
-            Qt.callLater(refitView)
+            refitTimer.restart()
     }
 
     function fitToWindow() {
@@ -375,6 +375,13 @@ Item {
         target: root._document
 
         function onFrameRotationChanged() { root.refitView() }
+    }
+
+    // A new window size arrives as a width and then a height: one fit for both.
+    Timer {
+        id: refitTimer
+        interval: 0
+        onTriggered: root.refitView()
     }
 
     Timer {
@@ -782,15 +789,10 @@ Item {
                     onScheduledUpdateCompleted: root._cacheHoldsPicture = root.viewCacheActive
                 }
 
-                // Qt 6.4 resolves a multisampled item grab inside the scissor of the grab's last draw, so an
-                // image whose last layer is clipped (the title bar, the crop) loses everything outside that
-                // clip. This unclipped, blank draw comes last and keeps the whole grab.
-                ShaderEffect {
+                // An image whose last layer is clipped (the title bar, the crop) keeps the whole grab.
+                MultisampleResolveGuard {
                     objectName: "grabResolveGuard"
                     z: 4
-                    width: 1
-                    height: 1
-                    fragmentShader: "qrc:/shaders/ui/shaders/blank.frag.qsb"
                 }
             }
         }
