@@ -58,8 +58,8 @@ Item {
     // just ended) in its per-frame work until the content shows again.
     property bool _cacheHoldsPicture: false
 
-    // The view stays fitted to the content, through a turn of the frame, a crop and a change of the
-    // window's size, until the user zooms or pans.
+    // A turn of the frame and a crop made with the artboard tool fit the view again as a new capture is;
+    // so does a new window size while the view is as it was fitted, before the user zoomed or panned.
     property bool _viewFitted: false
     property bool _fittingView: false
     property rect _boundsAtArtboardStart: Qt.rect(0, 0, 0, 0)
