@@ -4,6 +4,7 @@
 #include "artboardsyncguard.h"
 #include "capturemodel.h"
 #include "document.h"
+#include "frameturn.h"
 
 #include <QObject>
 
@@ -25,7 +26,12 @@ ResetArtboardCommand::ResetArtboardCommand(Document* document, DocumentCommandSt
     m_before = State{capture->currentSelection(), document->paddingTop(),     document->paddingRight(),
                      document->paddingBottom(),   document->paddingLeft(),    document->backgroundFill(),
                      document->artboardRect()};
-    m_after.selection = capture->selectionMask();
+    // The captured selection where the canvas shows it, in logical pixels.
+    const double scale = capture->captureScaleFactor() > 0 ? capture->captureScaleFactor() : 1.0;
+    const QSizeF frame = QSizeF(capture->mediaWidth(), capture->mediaHeight()) / scale;
+    m_after.selection = FrameTurn::mapped(
+        FrameTurn::shown(frame, document->frameRotation(), document->frameFlipX(), document->frameFlipY()),
+        capture->selectionMask());
     m_after.artboard = artboardFrom(document, m_after.selection);
 }
 

@@ -1,8 +1,14 @@
 #pragma once
 
+#include "artboardrect.h"
 #include "documentcommand.h"
 
-// A quarter turn of the frame.
+#include <QHash>
+#include <QRect>
+#include <QTransform>
+
+// A quarter turn of the frame. The crop, the artboard with its padding and the annotations turn with
+// the image, so that the canvas shows the whole turned capture with its annotations in place on it.
 class RotateFrameCommand : public DocumentCommand
 {
 public:
@@ -14,7 +20,22 @@ public:
     void redo() override;
 
 private:
-    bool m_clockwise;
-    int m_oldRotation;
-    int m_newRotation;
+    struct State
+    {
+        int rotation = 0;
+        QRect selection;
+        int paddingTop = 0;
+        int paddingRight = 0;
+        int paddingBottom = 0;
+        int paddingLeft = 0;
+        ArtboardRect artboard;
+        QHash<QString, QTransform> transforms;
+    };
+
+    State currentState() const;
+    State turnedState(const State& state) const;
+    void applyState(const State& state);
+
+    State m_before;
+    State m_after;
 };

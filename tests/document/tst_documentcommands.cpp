@@ -340,6 +340,110 @@ private slots:
         QCOMPARE(document->frameRotation(), 0);
     }
 
+    // A quarter turn of a 1400 x 700 capture turns its crop, artboard, padding and annotations with the
+    // image about the frame's centre (700, 350); a mirrored image turns the other way on the canvas. One
+    // undo step takes all of it back.
+    void frameTurnMovesTheCapture_data()
+    {
+        QTest::addColumn<bool>("clockwise");
+        QTest::addColumn<bool>("mirrored");
+        QTest::addColumn<bool>("background");
+        QTest::addColumn<QRect>("crop");
+        QTest::addColumn<QRect>("artboard");
+        QTest::addColumn<QList<int>>("padding");
+        QTest::addColumn<QPointF>("annotationOrigin");
+        QTest::addColumn<QPointF>("annotationAxis");
+
+        // Padding top 10, right 20, bottom 30, left 40 before the turn.
+        const QList<int> clockwisePadding{40, 10, 20, 30};
+        const QList<int> counterClockwisePadding{20, 30, 40, 10};
+        QTest::newRow("clockwise") << true << false << false << QRect(350, -350, 700, 1400)
+                                   << QRect(350, -350, 700, 1400) << clockwisePadding << QPointF(1000, -250)
+                                   << QPointF(0, 1);
+        QTest::newRow("counter-clockwise") << false << false << false << QRect(350, -350, 700, 1400)
+                                           << QRect(350, -350, 700, 1400) << counterClockwisePadding
+                                           << QPointF(400, 950) << QPointF(0, -1);
+        QTest::newRow("clockwise, mirrored") << true << true << false << QRect(350, -350, 700, 1400)
+                                             << QRect(350, -350, 700, 1400) << counterClockwisePadding
+                                             << QPointF(400, 950) << QPointF(0, -1);
+        QTest::newRow("clockwise, with background") << true << false << true << QRect(350, -350, 700, 1400)
+                                                    << QRect(320, -390, 740, 1460) << clockwisePadding
+                                                    << QPointF(1000, -250) << QPointF(0, 1);
+    }
+
+    void frameTurnMovesTheCapture()
+    {
+        QFETCH(bool, clockwise);
+        QFETCH(bool, mirrored);
+        QFETCH(bool, background);
+        QFETCH(QRect, crop);
+        QFETCH(QRect, artboard);
+        QFETCH(QList<int>, padding);
+        QFETCH(QPointF, annotationOrigin);
+        QFETCH(QPointF, annotationAxis);
+
+        Document document(makeCapture({QSize(1400, 700)}, QRect(0, 0, 1400, 700)));
+        CaptureModel* capture = document.captureModel();
+        DocumentCommandStack* stack = document.commandStack();
+        document.setPaddingTop(10);
+        document.setPaddingRight(20);
+        document.setPaddingBottom(30);
+        document.setPaddingLeft(40);
+        if (background) {
+            BackgroundFill fill;
+            fill.type = 0;
+            document.setBackgroundFill(fill);
+        }
+        document.setFrameFlipX(mirrored);
+        const QString id = document.addAnnotation(QStringLiteral("rectangle"), {});
+        document.setAnnotationTransform(id, QTransform::fromTranslate(100, 50));
+        const ArtboardRect artboardBefore = document.artboardRect();
+        const QRect artboardRectBefore(artboardBefore.x, artboardBefore.y, artboardBefore.width,
+                                       artboardBefore.height);
+        const QSize dimensionsBefore = document.dimensions();
+
+        stack->rotateFrame(clockwise);
+        QCOMPARE(document.frameRotation(), clockwise ? 90 : 270);
+        QCOMPARE(capture->currentSelection(), crop);
+        QCOMPARE(capture->getNativeSelectionMask(), crop);
+        QCOMPARE(document.dimensions(), dimensionsBefore.transposed());
+        const ArtboardRect turned = document.artboardRect();
+        QCOMPARE(QRect(turned.x, turned.y, turned.width, turned.height), artboard);
+        if (background)
+            QCOMPARE(document.computeArtboardRect(), artboard);
+        QCOMPARE((QList<int>{document.paddingTop(), document.paddingRight(), document.paddingBottom(),
+                             document.paddingLeft()}),
+                 padding);
+        const QTransform transform = document.getAnnotationTransform(id);
+        QCOMPARE(transform.map(QPointF(0, 0)), annotationOrigin);
+        QCOMPARE(transform.map(QPointF(1, 0)) - transform.map(QPointF(0, 0)), annotationAxis);
+        QCOMPARE(stack->undoStack()->count(), 1);
+
+        stack->undo();
+        QCOMPARE(document.frameRotation(), 0);
+        QCOMPARE(capture->currentSelection(), QRect(0, 0, 1400, 700));
+        QCOMPARE(document.dimensions(), dimensionsBefore);
+        const ArtboardRect restored = document.artboardRect();
+        QCOMPARE(QRect(restored.x, restored.y, restored.width, restored.height), artboardRectBefore);
+        QCOMPARE(document.getAnnotationTransform(id), QTransform::fromTranslate(100, 50));
+        QCOMPARE((QList<int>{document.paddingTop(), document.paddingRight(), document.paddingBottom(),
+                             document.paddingLeft()}),
+                 (QList<int>{10, 20, 30, 40}));
+        stack->redo();
+        QCOMPARE(capture->currentSelection(), crop);
+        QCOMPARE(document.getAnnotationTransform(id), transform);
+    }
+
+    // After a turn, the reset takes the crop back to the captured selection as the canvas shows it.
+    void resetAfterATurnKeepsTheTurn()
+    {
+        Document document(makeCapture({QSize(1400, 700)}, QRect(100, 0, 1300, 700)));
+        document.commandStack()->rotateFrame(true);
+        document.captureModel()->updateCurrentSelection(400, 0, 200, 200);
+        document.commandStack()->resetArtboard();
+        QCOMPARE(document.captureModel()->currentSelection(), QRect(350, -250, 700, 1300));
+    }
+
     void frameFlipToggles()
     {
         auto document = makeDocument();

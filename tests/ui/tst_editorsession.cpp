@@ -2,6 +2,7 @@
 #include "logprobe.h"
 #include "recordinganalytics.h"
 #include "sessionfixture.h"
+#include "uisurfaceformat.h"
 #include "uitestsupport.h"
 
 #include <QQmlContext>
@@ -18,6 +19,9 @@ public slots:
         if (!UiTest::usePrivateConfig(m_config))
             qFatal("Cannot prepare a temporary configuration folder");
         AnnotationFactory::initialize();
+        // The program's multisampled surface, which the layers of the tool bar container take on.
+        if (qEnvironmentVariableIsSet("KESTRELIO_TEST_UI_SURFACE"))
+            applyUiSurfaceFormat();
     }
 
     void qmlEngineAvailable(QQmlEngine* engine)

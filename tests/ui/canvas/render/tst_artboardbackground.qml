@@ -185,9 +185,11 @@ Item {
             const other = fixture.newImageDocument("quadrants", 1000, 800)
             canvas.backgroundImageUrl = other.captureModel.imageProviderUrl
             verify(reddish(grabContent(), 40, 40), "the red quadrant of the next frame, top left")
+            // The artboard turns with the frame: 750 x 950 from 950 x 750.
             document.commandStack.rotateFrame(true)
-            verify(reddish(grabContent(), 40, 40), "still top left once the frame is turned")
-            verify(!reddish(grabContent(), 900, 40), "and not top right")
+            const turned = Qt.size(750, 950)
+            verify(reddish(grabContent(turned), 40, 40), "still top left once the frame is turned")
+            verify(!reddish(grabContent(turned), 700, 40), "and not top right")
         }
 
         function test_importedImage_data() {

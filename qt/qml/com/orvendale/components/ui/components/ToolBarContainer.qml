@@ -318,6 +318,13 @@ Item {
                 }
             }
         }
+
+        // The shown panel, clipped, is drawn last: without this the shadow's multisampled source would
+        // take only the panel's strip of a new frame and keep the rest of an old one.
+        MultisampleResolveGuard {
+            objectName: "shadowSourceResolveGuard"
+            z: 3
+        }
     }
 
     // The effect's source reaches down over the selection count, which hangs below the bottom edge: a
@@ -326,7 +333,8 @@ Item {
         id: shadowSource
         objectName: "shadowSource"
         width: root.width
-        height: Math.max(root.height, selectionIndicator.y + selectionIndicator.height)
+        // Whole pixels, so that the texture is drawn at its own size and not resampled.
+        height: Math.ceil(Math.max(root.height, selectionIndicator.y + selectionIndicator.height))
         sourceItem: root._shadowActive ? assembly : null
         sourceRect: Qt.rect(0, 0, width, height)
         hideSource: root._shadowActive

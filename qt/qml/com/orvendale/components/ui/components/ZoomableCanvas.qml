@@ -58,7 +58,26 @@ Item {
     // just ended) in its per-frame work until the content shows again.
     property bool _cacheHoldsPicture: false
 
-    onZoomChanged: _noteViewMove()
+    // A turn of the frame and a crop made with the artboard tool fit the view again as a new capture is;
+    // so does a new window size while the view is as it was fitted, before the user zoomed or panned.
+    property bool _viewFitted: false
+    property bool _fittingView: false
+    property rect _boundsAtArtboardStart: Qt.rect(0, 0, 0, 0)
+    readonly property bool _artboardToolActive: EditorSession.tools.selectedToolType === EditorTypes.Artboard
+
+    onZoomChanged: {
+        _noteViewMove()
+        _noteUserView()
+    }
+    onPanChanged: _noteUserView()
+    onWidthChanged: _refitAfterResize()
+    onHeightChanged: _refitAfterResize()
+    on_ArtboardToolActiveChanged: {
+        if (_artboardToolActive)
+            _boundsAtArtboardStart = contentBounds
+        else if (!_sameRect(contentBounds, _boundsAtArtboardStart))
+            refitView()
+    }
     // A source handed back after an export holds no picture yet.
     onViewCacheActiveChanged: {
         if (viewCacheActive)
@@ -130,6 +149,16 @@ Item {
         if (initialCenteringDone)
             return
         initialCenteringDone = true
+        _placeOptimalView()
+    }
+
+    // The view a new capture opens with, for the content as it is now.
+    function refitView() {
+        if (initialCenteringDone && hasDimensions && hasViewport())
+            _placeOptimalView()
+    }
+
+    function _placeOptimalView() {
         const usableWidth = viewport.width
         const usableHeight = viewport.height - toolbarAreaHeight
         const screenPixelZoom = 1.0 / (captureDevicePixelRatio > 0 ? captureDevicePixelRatio : 1.0)
@@ -142,6 +171,21 @@ Item {
         _placingView = true
         applyCenteredZoom(target)
         _placingView = false
+        _viewFitted = true
+    }
+
+    function _sameRect(a: rect, b: rect): bool {
+        return a.x === b.x && a.y === b.y && a.width === b.width && a.height === b.height
+    }
+
+    function _noteUserView() {
+        if (!_placingView && !_fittingView)
+            _viewFitted = false
+    }
+
+    function _refitAfterResize() {
+        if (_viewFitted)
+            refitTimer.restart()
     }
 
     function fitToWindow() {
@@ -150,8 +194,11 @@ Item {
         const bounds = contentBounds
         if (bounds.width <= 0 || bounds.height <= 0)
             return
+        _fittingView = true
         applyCenteredZoom(Math.min(viewport.width * 0.9 / bounds.width,
                                    (viewport.height - toolbarAreaHeight) * 0.9 / bounds.height))
+        _fittingView = false
+        _viewFitted = true
     }
 
     function fitToView(animate) {
@@ -320,7 +367,21 @@ Item {
         function onCurrentDocumentChanged() {
             root.initialCenteringDone = false
             root._viewMoving = false
+            root._viewFitted = false
         }
+    }
+
+    Connections {
+        target: root._document
+
+        function onFrameRotationChanged() { root.refitView() }
+    }
+
+    // A new window size arrives as a width and then a height: one fit for both.
+    Timer {
+        id: refitTimer
+        interval: 0
+        onTriggered: root.refitView()
     }
 
     Timer {
@@ -728,15 +789,10 @@ Item {
                     onScheduledUpdateCompleted: root._cacheHoldsPicture = root.viewCacheActive
                 }
 
-                // Qt 6.4 resolves a multisampled item grab inside the scissor of the grab's last draw, so an
-                // image whose last layer is clipped (the title bar, the crop) loses everything outside that
-                // clip. This unclipped, blank draw comes last and keeps the whole grab.
-                ShaderEffect {
+                // An image whose last layer is clipped (the title bar, the crop) keeps the whole grab.
+                MultisampleResolveGuard {
                     objectName: "grabResolveGuard"
                     z: 4
-                    width: 1
-                    height: 1
-                    fragmentShader: "qrc:/shaders/ui/shaders/blank.frag.qsb"
                 }
             }
         }
