@@ -1,8 +1,10 @@
 #include "annotationfactory.h"
+#include "freehandannotation.h"
 #include "documenttestsupport.h"
 #include "guistallprobe.h"
 #include "programrun.h"
 
+#include <QCborArray>
 #include <QCborMap>
 #include <QCborValue>
 #include <QDeadlineTimer>
@@ -57,6 +59,7 @@ private slots:
         QTest::newRow("repeated annotation keys") << "repeated keys" << damaged << true;
         QTest::newRow("first frame file missing") << "missing frame" << damaged << true;
         QTest::newRow("text annotation of 50 MB") << "long text" << whole << true;
+        QTest::newRow("stroke of 249,999 points") << "long stroke" << whole << true;
         QTest::newRow("20,000 annotations") << "20000 annotations"
                                             << QStringLiteral("Failed to load document: This capture holds 20000 annotations")
                                             << false;
@@ -188,9 +191,25 @@ private:
                                 {QStringLiteral("text"), QStringLiteral("word ").repeated(10 << 20)}};
             return annotationBundle(1, text);
         }
+        if (damage == QLatin1String("long stroke"))
+            return annotationBundle(1, scribble(FreehandAnnotation::MaxLoadedPoints - 1));
         if (damage == QLatin1String("20000 annotations"))
             return annotationBundle(20000, line);
         return saved;
+    }
+
+    // A pen stroke back and forth over a field of 4000 x 4000, as a long scribble would be.
+    static QCborMap scribble(int points)
+    {
+        QCborArray stroke;
+        for (int index = 0; index < points; ++index) {
+            const int row = index / 1000;
+            const int column = row % 2 == 0 ? index % 1000 : 999 - index % 1000;
+            stroke.append(column * 4.0);
+            stroke.append(row * 16.0);
+            stroke.append(0.5);
+        }
+        return {{QStringLiteral("type"), QStringLiteral("pen")}, {QStringLiteral("strokeData"), stroke}};
     }
 
     static QString socketOf(ProgramRun& program)
