@@ -1,6 +1,6 @@
 #include "annotationfactory.h"
-#include "freehandannotation.h"
 #include "documenttestsupport.h"
+#include "freehandannotation.h"
 #include "guistallprobe.h"
 #include "programrun.h"
 
@@ -60,6 +60,7 @@ private slots:
         QTest::newRow("first frame file missing") << "missing frame" << damaged << true;
         QTest::newRow("text annotation of 50 MB") << "long text" << whole << true;
         QTest::newRow("stroke of 249,999 points") << "long stroke" << whole << true;
+        QTest::newRow("frame and two images of 8000x8000") << "large images" << whole << true;
         QTest::newRow("20,000 annotations") << "20000 annotations"
                                             << QStringLiteral("Failed to load document: This capture holds 20000 annotations")
                                             << false;
@@ -138,6 +139,12 @@ private:
     {
         ProgramRun program;
         Entries entries = savedEntries(program.path(QStringLiteral("home")));
+        if (damage == QLatin1String("large images")) {
+            const QSize large(8000, 8000);
+            const QByteArray png = encodedPng(large);
+            replaceFrames(entries, {large}, png);
+            addAssets(entries, 2, png, large);
+        }
         for (auto it = entries.begin(); it != entries.end();) {
             if (damage == QLatin1String("frame index") && it->first == QLatin1String("frames/metadata.cbor")) {
                 QCborMap metadata = QCborValue::fromCbor(it->second).toMap();
