@@ -139,6 +139,7 @@ private:
     {
         ProgramRun program;
         Entries entries = savedEntries(program.path(QStringLiteral("home")));
+        // A frame and two images that together come just under the pixels a document may hold.
         if (damage == QLatin1String("large images")) {
             const QSize large(8000, 8000);
             const QByteArray png = encodedPng(large);
