@@ -18,6 +18,9 @@
 namespace {
 
 const QString kCategory = QStringLiteral("ExportCache");
+// The largest render made ahead of an export: a grab costs the renderer several times the image's own
+// bytes, which past a large screen's worth is too much to spend on an export that may never come.
+constexpr qint64 kMaxPrewarmPixels = qint64(4096) * 4096;
 
 }
 
@@ -360,6 +363,11 @@ void ExportCache::prewarm(QQuickItem* item, double dpiMultiplier)
     const ImageKey key{1.0, dpiMultiplier};
     if (findInFlight(key))
         return;
+    const qint64 pixels = qint64(item->width() * dpiMultiplier) * qint64(item->height() * dpiMultiplier);
+    if (pixels > kMaxPrewarmPixels) {
+        KLOG_DEBUG(kCategory, QStringLiteral("Not prewarming a render of %1 pixels").arg(pixels));
+        return;
+    }
     m_lastPrewarmIndex = index;
     if (hasValidImage(key))
         return;

@@ -489,6 +489,41 @@ private slots:
         pen.setStrokeWidth(20);
     }
 
+    // A stroke a hand draws is built whole, spline and all; one of far more points is built from a bounded
+    // number of segments that still reach from its first point to its last.
+    void strokeGeometryHasABoundedSize_data()
+    {
+        QTest::addColumn<int>("points");
+        QTest::addColumn<int>("fewestSegments");
+        QTest::addColumn<int>("mostSegments");
+        QTest::newRow("2,000 points") << 2000 << 1999 * 4 << 1999 * 5;
+        QTest::newRow("249,999 points") << 249999 << 40000 << 50000;
+    }
+
+    void strokeGeometryHasABoundedSize()
+    {
+        QFETCH(int, points);
+        QFETCH(int, fewestSegments);
+        QFETCH(int, mostSegments);
+        PenAnnotation pen;
+        pen.setThinning(0);
+        QVariantList data;
+        data.reserve(points * 3);
+        for (int i = 0; i < points; ++i) {
+            const int row = i / 1000;
+            data << (row % 2 == 0 ? i % 1000 : 999 - i % 1000) * 4.0 << row * 16.0 << 0.5;
+        }
+        pen.setStrokeDataVariant(data);
+        const StrokeRenderer* renderer = addRenderer(&pen);
+
+        const qsizetype segments = renderer->vertices().size() / 6;
+        QVERIFY2(segments >= fewestSegments && segments <= mostSegments, qPrintable(QString::number(segments)));
+        const QRectF reach = renderer->strokeBounds();
+        QVERIFY(reach.contains(QPointF(0, 0)));
+        QVERIFY(reach.contains(QPointF(data.at(data.size() - 3).toDouble(), data.at(data.size() - 2).toDouble())));
+        QVERIFY(reach.contains(QPointF(3996, 0)));
+    }
+
     void tooFewPointsDrawNothing()
     {
         PenAnnotation pen;

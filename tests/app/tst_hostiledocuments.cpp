@@ -1,8 +1,10 @@
 #include "annotationfactory.h"
 #include "documenttestsupport.h"
+#include "freehandannotation.h"
 #include "guistallprobe.h"
 #include "programrun.h"
 
+#include <QCborArray>
 #include <QCborMap>
 #include <QCborValue>
 #include <QDeadlineTimer>
@@ -57,6 +59,8 @@ private slots:
         QTest::newRow("repeated annotation keys") << "repeated keys" << damaged << true;
         QTest::newRow("first frame file missing") << "missing frame" << damaged << true;
         QTest::newRow("text annotation of 50 MB") << "long text" << whole << true;
+        QTest::newRow("stroke of 249,999 points") << "long stroke" << whole << true;
+        QTest::newRow("frame and two images of 8000x8000") << "large images" << whole << true;
         QTest::newRow("20,000 annotations") << "20000 annotations"
                                             << QStringLiteral("Failed to load document: This capture holds 20000 annotations")
                                             << false;
@@ -135,6 +139,13 @@ private:
     {
         ProgramRun program;
         Entries entries = savedEntries(program.path(QStringLiteral("home")));
+        // A frame and two images that together come just under the pixels a document may hold.
+        if (damage == QLatin1String("large images")) {
+            const QSize large(8000, 8000);
+            const QByteArray png = encodedPng(large);
+            replaceFrames(entries, {large}, png);
+            addAssets(entries, 2, png, large);
+        }
         for (auto it = entries.begin(); it != entries.end();) {
             if (damage == QLatin1String("frame index") && it->first == QLatin1String("frames/metadata.cbor")) {
                 QCborMap metadata = QCborValue::fromCbor(it->second).toMap();
@@ -188,9 +199,25 @@ private:
                                 {QStringLiteral("text"), QStringLiteral("word ").repeated(10 << 20)}};
             return annotationBundle(1, text);
         }
+        if (damage == QLatin1String("long stroke"))
+            return annotationBundle(1, scribble(FreehandAnnotation::MaxLoadedPoints - 1));
         if (damage == QLatin1String("20000 annotations"))
             return annotationBundle(20000, line);
         return saved;
+    }
+
+    // A pen stroke back and forth over a field of 4000 x 4000, as a long scribble would be.
+    static QCborMap scribble(int points)
+    {
+        QCborArray stroke;
+        for (int index = 0; index < points; ++index) {
+            const int row = index / 1000;
+            const int column = row % 2 == 0 ? index % 1000 : 999 - index % 1000;
+            stroke.append(column * 4.0);
+            stroke.append(row * 16.0);
+            stroke.append(0.5);
+        }
+        return {{QStringLiteral("type"), QStringLiteral("pen")}, {QStringLiteral("strokeData"), stroke}};
     }
 
     static QString socketOf(ProgramRun& program)

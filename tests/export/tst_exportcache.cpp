@@ -376,6 +376,27 @@ private slots:
         QCOMPARE(topLeftOf(render(cache, {1.0, 2.0})), QColor(Qt::yellow));
     }
 
+    // A render far larger than a screen is not made ahead of an export that may never come.
+    void prewarmLeavesOutAHugeRender_data()
+    {
+        QTest::addColumn<double>("dpiMultiplier");
+        QTest::addColumn<bool>("rendered");
+        QTest::newRow("400x300 at 2x") << 2.0 << true;
+        QTest::newRow("400x300 at 12x") << 12.0 << false;
+    }
+
+    void prewarmLeavesOutAHugeRender()
+    {
+        QFETCH(double, dpiMultiplier);
+        QFETCH(bool, rendered);
+        ExportCache* cache = m_document->exportCache();
+        QSignalSpy busy(cache, &ExportCache::busyChanged);
+        cache->prewarm(m_window->item(), dpiMultiplier);
+        QCOMPARE(busy.count(), rendered ? 1 : 0);
+        if (rendered)
+            QTRY_VERIFY(cache->hasValidImage({1.0, dpiMultiplier}));
+    }
+
 private:
     QImage render(ExportCache* cache, const Key& key)
     {

@@ -16,6 +16,9 @@ namespace {
 const QString logCategory = QStringLiteral("StrokeRenderer");
 
 constexpr int splineSegments = 4;
+// The most segments a finished stroke's geometry holds: a stroke of more points than a hand draws would
+// otherwise cost its vertices several times over in the scene graph and the rasteriser.
+constexpr qsizetype maxBuiltSegments = 50000;
 constexpr int verticesPerSegment = 6;
 constexpr double minimumRadius = 0.01;
 constexpr double minimumRadiusFactor = 0.15;
@@ -301,9 +304,12 @@ void StrokeRenderer::rebuildFullGeometry()
         radii.append(radius <= minimumRadius ? minimumRadius : radius);
     }
 
+    thinToSegmentBudget(centres, radii);
+    const qsizetype spans = centres.size() - 1;
+    const int segments = int(std::clamp<qsizetype>(maxBuiltSegments / spans - 1, 0, splineSegments));
     QList<QPointF> smoothCentres;
     QList<double> smoothRadii;
-    subdivideCatmullRom(centres, radii, splineSegments, smoothCentres, smoothRadii);
+    subdivideCatmullRom(centres, radii, segments, smoothCentres, smoothRadii);
 
     m_vertices.reserve(smoothCentres.size() * verticesPerSegment);
     for (qsizetype i = 0; i + 1 < smoothCentres.size(); ++i)
@@ -312,6 +318,26 @@ void StrokeRenderer::rebuildFullGeometry()
     updateItemSize();
     syncLiveState();
     m_needsFullRebuild = false;
+}
+
+// Keeps every few points of a stroke longer than the budget, its last one always, so that its spans fit;
+// the spline then fills in what the budget leaves room for.
+void StrokeRenderer::thinToSegmentBudget(QList<QPointF>& centres, QList<double>& radii)
+{
+    const qsizetype spans = centres.size() - 1;
+    if (spans <= maxBuiltSegments)
+        return;
+    const qsizetype stride = (spans + maxBuiltSegments - 1) / maxBuiltSegments;
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < spans; i += stride, ++kept) {
+        centres[kept] = centres[i];
+        radii[kept] = radii[i];
+    }
+    centres[kept] = centres.last();
+    radii[kept] = radii.last();
+    centres.resize(kept + 1);
+    radii.resize(kept + 1);
+    KLOG_DEBUG(logCategory, QStringLiteral("stroke of %1 points drawn from %2").arg(spans + 1).arg(kept + 1));
 }
 
 void StrokeRenderer::subdivideCatmullRom(const QList<QPointF>& points, const QList<double>& radii, int segments,

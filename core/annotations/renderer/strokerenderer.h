@@ -16,7 +16,8 @@
 
 // Draws one freehand annotation on the GPU as a list of tapered capsules, two triangles per segment.
 // While a stroke is drawn only the new points are turned into geometry; any other change rebuilds
-// the finished outline; a resize scales the existing geometry by a matrix until it ends.
+// the finished outline, of a bounded number of segments however many points it has; a resize scales the
+// existing geometry by a matrix until it ends.
 // The leading segments, in whole chunks of settledChunkSegments, form the settled part, which a
 // StrokeSettledPart can draw once into a texture while tailOnly leaves only the rest to this item.
 class StrokeRenderer : public QQuickItem
@@ -75,6 +76,7 @@ private:
     void appendLiveVertices(int from, int to);
     void syncLiveState();
     void handleResizeUpdate();
+    static void thinToSegmentBudget(QList<QPointF>& centres, QList<double>& radii);
     void subdivideCatmullRom(const QList<QPointF>& points, const QList<double>& radii, int segments,
                              QList<QPointF>& outPoints, QList<double>& outRadii) const;
     void appendCapsuleQuad(const QPointF& a, double ra, const QPointF& b, double rb);
