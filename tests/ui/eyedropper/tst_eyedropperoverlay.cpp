@@ -108,7 +108,9 @@ private slots:
         QCOMPARE(m_window->color(), QColor(Qt::transparent));
         QVERIFY(!m_window->isVisible());
         QCOMPARE(m_window->opacity(), 0.0);
-        QCOMPARE(m_platform->shadowRemovals, 1);
+        // Nothing asked of the facade before the first activation: on X11 that would make the native window
+        // before the panel has its place.
+        QCOMPARE(m_platform->shadowRemovals, 0);
         QVERIFY(m_platform->calls.isEmpty());
         // The magnified view, the gap and the swatch row between the side paddings; the hint is not counted.
         const QQuickItem* swatch = item("eyedropperSwatch");
@@ -132,7 +134,7 @@ private slots:
         QCOMPARE(m_platform->cursorWindow, m_window.get());
         QVERIFY(m_window->isVisible());
         QCOMPARE(m_window->position(), QPoint(520, 420));
-        QCOMPARE(m_platform->shadowRemovals, 2);
+        QCOMPARE(m_platform->shadowRemovals, 1);
         QVERIFY(m_window->opacity() < 0.5);
         QTRY_COMPARE_WITH_TIMEOUT(m_window->opacity(), 1.0, 1000);
         QVERIFY2(sinceStart.elapsed() >= 100, qPrintable(QString::number(sinceStart.elapsed())));

@@ -8,6 +8,7 @@
 
 #include <QCursor>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -19,6 +20,22 @@
 #include <memory>
 
 namespace {
+
+// When each signal it is connected to arrived, from its start.
+class Stopwatch : public QObject
+{
+    Q_OBJECT
+
+public:
+    Stopwatch() { m_clock.start(); }
+    QList<qint64> marks;
+
+public slots:
+    void mark() { marks.append(m_clock.elapsed()); }
+
+private:
+    QElapsedTimer m_clock;
+};
 
 const QRect kBlueArea(100, 100, 300, 300);
 const QRect kRedArea(400, 100, 300, 300);
@@ -97,7 +114,7 @@ private slots:
         QVERIFY(m_window->opacity() < 1.0);
         QTRY_COMPARE_WITH_TIMEOUT(m_window->opacity(), 1.0, 1000);
         const QRect placed(m_blueCentre + QPoint(20, 20), m_window->size());
-        QCOMPARE(m_window->geometry(), placed);
+        QTRY_COMPARE(m_window->geometry(), placed);
         QTRY_COMPARE(X11TestSupport::xwininfoGeometry(m_window.get()), placed);
         QCOMPARE(text("eyedropperColorText"), kBlue);
         QCOMPARE(text("eyedropperHint"), QStringLiteral("Click to sample color"));
@@ -145,17 +162,27 @@ private slots:
     // Activating again without a move samples afresh: the window beneath changed colour meanwhile.
     void aNewActivationSamplesAfresh()
     {
-        ManagedClientWindow green(QRect(120, 450, 200, 100), 0x10c060, QStringLiteral("Green"));
-        const QPoint inside = X11TestSupport::xwininfoGeometry(green.id()).center();
-        QVERIFY(movePointer(inside));
-        QTRY_COMPARE(m_platform->sampleScreenColors(inside.x(), inside.y(), 0), QVariantList({QStringLiteral("#10c060")}));
+        ManagedClientWindow green(QRect(120, 450, 200, 100), 0x10c060, QStringLiteral("Green"),
+                                  ManagedClientWindow::Undecorated);
+        const auto inside = [&green] { return X11TestSupport::xwininfoGeometry(green.id()).center(); };
+        QTRY_COMPARE(m_platform->sampleScreenColors(inside().x(), inside().y(), 0), QVariantList({QStringLiteral("#10c060")}));
+        QVERIFY(movePointer(inside()));
         setActive(true);
         QCOMPARE(text("eyedropperColorText"), QStringLiteral("#10c060"));
         setActive(false);
         QVERIFY(movePointer(m_blueCentre));
-        QVERIFY(movePointer(inside));
+        QVERIFY(movePointer(inside()));
         setActive(true);
         QCOMPARE(text("eyedropperColorText"), QStringLiteral("#10c060"));
+        // Shown again where the pointer is now, also on a window that has been mapped before.
+        setActive(false);
+        QVERIFY(movePointer(m_blueCentre));
+        QTRY_COMPARE(QCursor::pos(), m_blueCentre);
+        setActive(true);
+        QCOMPARE(text("eyedropperColorText"), kBlue);
+        const QRect placed(m_blueCentre + QPoint(20, 20), m_window->size());
+        QTRY_COMPARE(m_window->geometry(), placed);
+        QTRY_COMPARE(X11TestSupport::xwininfoGeometry(m_window.get()), placed);
     }
 
     // A click on the blue window picks its colour once, and the window still gets the press; 150 ms
@@ -174,22 +201,26 @@ private slots:
         QVERIFY(movePointer(m_blueCentre));
         const int pressesBefore = m_blue->presses();
         QSignalSpy picks(m_events, SIGNAL(eyedropperColorPicked(QColor)));
-        QSignalSpy switches(m_session, SIGNAL(eyedropperActiveChanged()));
         setActive(true);
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         QVERIFY(QGuiApplication::overrideCursor() != nullptr);
         QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::BitmapCursor);
+        Stopwatch pickTimes;
+        Stopwatch endTimes;
+        QVERIFY(connect(m_events, SIGNAL(eyedropperColorPicked(QColor)), &pickTimes, SLOT(mark())));
+        QVERIFY(connect(m_session, SIGNAL(eyedropperActiveChanged()), &endTimes, SLOT(mark())));
         QSignalSpy moves(m_platform.get(), &CrossPlatformManager::globalMouseMoved);
-        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(clicks),
-                         QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")}));
-        QTRY_COMPARE(picks.size(), clicks);
-        QElapsedTimer sinceLastPick;
-        sinceLastPick.start();
+        // Sent while the event loop runs, as a user's clicks arrive.
+        QProcess clicker;
+        clicker.start(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(clicks),
+                                                  QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
+        QTRY_COMPARE(endTimes.marks.size(), 1);
+        QVERIFY(clicker.state() == QProcess::NotRunning || clicker.waitForFinished());
+        QCOMPARE(pickTimes.marks.size(), clicks);
         for (const QList<QVariant>& pick : picks)
             QCOMPARE(pick.first().value<QColor>().name(), kBlue);
-        QVERIFY(switches.wait(1000));
-        QVERIFY2(sinceLastPick.elapsed() >= 100 && sinceLastPick.elapsed() <= 200,
-                 qPrintable(QString::number(sinceLastPick.elapsed())));
+        const qint64 afterLastPick = endTimes.marks.first() - pickTimes.marks.last();
+        QVERIFY2(afterLastPick >= 100 && afterLastPick <= 200, qPrintable(QString::number(afterLastPick)));
         QVERIFY(!active());
         QCOMPARE(picks.size(), clicks);
         QTRY_COMPARE(m_blue->presses() - pressesBefore, clicks);

@@ -50,10 +50,12 @@ QPoint EyedropperPlacement::place(QPointF pointer, QSizeF panel, qreal offset, c
     return QPoint(int(std::lround(x)), int(std::lround(y)));
 }
 
-QPoint EyedropperPlacement::panelPosition(QPointF pointer, QSizeF panel, qreal offset) const
+void EyedropperPlacement::movePanel(QWindow* panel, QPointF pointer, qreal offset) const
 {
+    if (panel == nullptr)
+        return;
     QList<QRect> screens;
     for (const QScreen* screen : QGuiApplication::screens())
         screens.append(screen->geometry());
-    return place(pointer, panel, offset, screens);
+    panel->setPosition(place(pointer, panel->size(), offset, screens));
 }

@@ -6,6 +6,7 @@
 #include <QPointF>
 #include <QRect>
 #include <QSizeF>
+#include <QWindow>
 #include <QtQml/qqmlregistration.h>
 
 class QJSEngine;
@@ -28,8 +29,10 @@ public:
     // screen. Without screens the panel only takes the offset.
     static QPoint place(QPointF pointer, QSizeF panel, qreal offset, const QList<QRect>& screens);
 
-    // The same among the application's screens.
-    Q_INVOKABLE QPoint panelPosition(QPointF pointer, QSizeF panel, qreal offset) const;
+    // Moves the panel there among the application's screens, in one step: a window with a native
+    // window moves only once the window system has confirmed, so a separate x and y would each
+    // undo the other's pending move.
+    Q_INVOKABLE void movePanel(QWindow* panel, QPointF pointer, qreal offset) const;
 
 private:
     using QObject::QObject;

@@ -64,9 +64,12 @@ Window {
     }
 
     function _place(): void {
-        const position = EyedropperPlacement.panelPosition(_cursorPos, Qt.size(width, height), Theme.s(20))
-        x = position.x
-        y = position.y
+        EyedropperPlacement.movePanel(overlay, _cursorPos, Theme.s(20))
+    }
+
+    function _keepPlaced(): void {
+        if (visible && EditorSession.eyedropperActive)
+            _place()
     }
 
     function _sample(at: point): list<string> {
@@ -111,7 +114,11 @@ Window {
             _platform.setWindowHasShadow(overlay, false)
     }
 
-    Component.onCompleted: _removeNativeShadow()
+    // A window manager may place a window it maps (openbox puts a tool window over Qt's hidden leader
+    // window, at the top-left): a move that was not the panel's own puts it back beside the pointer.
+    onXChanged: _keepPlaced()
+    onYChanged: _keepPlaced()
+
 
     Connections {
         target: EditorSession
@@ -152,9 +159,9 @@ Window {
         onTriggered: overlay._throttledSample()
     }
 
-    Timer {
+    // On the system clock: the press it follows must not outlast the eyedropper's end, nor reach the canvas.
+    WallClockTimer {
         id: deactivateTimer
-        objectName: "eyedropperDeactivateTimer"
         interval: 150
         onTriggered: EditorSession.eyedropperActive = false
     }
