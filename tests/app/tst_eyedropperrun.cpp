@@ -46,9 +46,12 @@ bool moveTo(QPoint at)
     return xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
 }
 
+// A click where the pointer has come to rest, as a user aims: the panel has moved away from the point.
 bool click(QPoint at)
 {
-    return moveTo(at) && xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    const bool moved = moveTo(at);
+    QTest::qWait(200);
+    return moved && xdotool({QStringLiteral("click"), QStringLiteral("1")});
 }
 
 bool drag(QPoint from, QPoint to)
@@ -148,6 +151,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("shot"), 10000);
         QVERIFY(drag(centre + QPoint(-120, -80), centre + QPoint(-40, -20)));
         QTest::qWait(300);
+        // Deselected, so that the next pick sets the tool's colour and leaves this rectangle's alone.
+        QVERIFY(key(QStringLiteral("Escape")));
 
         // A click on the canvas picks the image's colour and draws nothing.
         QVERIFY(key(QStringLiteral("i")));
@@ -156,6 +161,7 @@ private slots:
         QTRY_VERIFY(!panelShowing());
         QVERIFY(drag(centre + QPoint(40, -80), centre + QPoint(120, -20)));
         QTest::qWait(300);
+        QVERIFY(key(QStringLiteral("Escape")));
 
         // Escape and "I" again end it without a pick.
         QVERIFY(key(QStringLiteral("i")));
