@@ -1,11 +1,16 @@
 #pragma once
 
+#include "uitestsupport.h"
+
 #include <QColor>
+#include <QQmlComponent>
+#include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStringList>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 // The eyedropper panel's items as its tests read them, found by object name in the item tree (the
@@ -55,5 +60,45 @@ inline QStringList cellColours(const QQuickWindow* window)
         colours.append(colourOf(cell));
     return colours;
 }
+
+// The panel loaded into an engine of its own whose platformManager is the given facade, with the
+// editor's session that drives it and the event bus it picks into.
+class Loaded
+{
+public:
+    // The load's errors; empty when the panel loaded.
+    QString load(QObject* platform)
+    {
+        m_engine = UiTest::makeEngine();
+        m_engine->rootContext()->setContextProperty(QStringLiteral("platformManager"), platform);
+        QObject* probe = UiTest::createFromQml(*m_engine, "import QtQml\nimport com.orvendale.components\n"
+                                                          "QtObject { property QtObject session: EditorSession;"
+                                                          " property QtObject events: EditorEvents }\n");
+        if (probe == nullptr)
+            return QStringLiteral("no editor session");
+        session = probe->property("session").value<QObject*>();
+        events = probe->property("events").value<QObject*>();
+        QQmlComponent component(m_engine.get(),
+                                QUrl(QStringLiteral("qrc:/qt/qml/com/orvendale/components/ui/components/EyedropperOverlay.qml")));
+        window.reset(qobject_cast<QQuickWindow*>(component.create()));
+        return window ? QString() : component.errorString();
+    }
+
+    void unload()
+    {
+        window.reset();
+        m_engine.reset();
+    }
+
+    bool setActive(bool on) { return session->setProperty("eyedropperActive", on); }
+    bool isActive() const { return session->property("eyedropperActive").toBool(); }
+
+    std::unique_ptr<QQuickWindow> window;
+    QObject* session = nullptr;
+    QObject* events = nullptr;
+
+private:
+    std::unique_ptr<QQmlEngine> m_engine;
+};
 
 }

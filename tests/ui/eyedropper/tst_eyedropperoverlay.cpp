@@ -5,8 +5,6 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QQmlComponent>
-#include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
@@ -39,26 +37,15 @@ private slots:
 
     void init()
     {
-        m_engine = UiTest::makeEngine();
         m_platform = std::make_unique<FakeEyedropperPlatform>();
         m_platform->pointer = QPointF(500, 400);
-        m_engine->rootContext()->setContextProperty(QStringLiteral("platformManager"), m_platform.get());
-        QObject* probe = UiTest::createFromQml(*m_engine, "import QtQml\nimport com.orvendale.components\n"
-                                                          "QtObject { property QtObject session: EditorSession;"
-                                                          " property QtObject events: EditorEvents }\n");
-        QVERIFY(probe);
-        m_session = probe->property("session").value<QObject*>();
-        m_events = probe->property("events").value<QObject*>();
-        QQmlComponent component(m_engine.get(),
-                                QUrl(QStringLiteral("qrc:/qt/qml/com/orvendale/components/ui/components/EyedropperOverlay.qml")));
-        m_window.reset(qobject_cast<QQuickWindow*>(component.create()));
-        QVERIFY2(m_window, qPrintable(component.errorString()));
+        const QString error = m_panel.load(m_platform.get());
+        QVERIFY2(error.isEmpty(), qPrintable(error));
     }
 
     void cleanup()
     {
-        m_window.reset();
-        m_engine.reset();
+        m_panel.unload();
         m_platform.reset();
     }
 
@@ -100,14 +87,14 @@ private slots:
 
     void theWindow()
     {
-        const Qt::WindowFlags flags = m_window->flags();
+        const Qt::WindowFlags flags = window()->flags();
         QVERIFY(flags.testFlag(Qt::FramelessWindowHint));
         QVERIFY(flags.testFlag(Qt::WindowStaysOnTopHint));
         QVERIFY(flags.testFlag(Qt::Tool));
         QVERIFY(flags.testFlag(Qt::WindowDoesNotAcceptFocus));
-        QCOMPARE(m_window->color(), QColor(Qt::transparent));
-        QVERIFY(!m_window->isVisible());
-        QCOMPARE(m_window->opacity(), 0.0);
+        QCOMPARE(window()->color(), QColor(Qt::transparent));
+        QVERIFY(!window()->isVisible());
+        QCOMPARE(window()->opacity(), 0.0);
         // Nothing asked of the facade before the first activation: on X11 that would make the native window
         // before the panel has its place.
         QCOMPARE(m_platform->shadowRemovals, 0);
@@ -116,8 +103,8 @@ private slots:
         const QQuickItem* swatch = item("eyedropperSwatch");
         const QQuickItem* text = item("eyedropperColorText");
         const double width = 63 + 8 + swatch->width() + 4 + text->implicitWidth() + 2 * 16;
-        QVERIFY2(qAbs(m_window->width() - width) < 1, qPrintable(QString::number(width)));
-        QCOMPARE(m_window->height(), 63 + 2 * 16);
+        QVERIFY2(qAbs(window()->width() - width) < 1, qPrintable(QString::number(width)));
+        QCOMPARE(window()->height(), 63 + 2 * 16);
     }
 
     // The panel shows at the pointer with a sample taken before it showed, then turns the trackers and
@@ -129,14 +116,14 @@ private slots:
         setActive(true);
         QCOMPARE(m_platform->calls,
                  QStringList({"cursorPosition", "sample 500,400 r3", "moves on", "presses on", "cursor on"}));
-        QCOMPARE(m_platform->moveTracking, m_window.get());
-        QCOMPARE(m_platform->pressTracking, m_window.get());
-        QCOMPARE(m_platform->cursorWindow, m_window.get());
-        QVERIFY(m_window->isVisible());
-        QCOMPARE(m_window->position(), QPoint(520, 420));
+        QCOMPARE(m_platform->moveTracking, window());
+        QCOMPARE(m_platform->pressTracking, window());
+        QCOMPARE(m_platform->cursorWindow, window());
+        QVERIFY(window()->isVisible());
+        QCOMPARE(window()->position(), QPoint(520, 420));
         QCOMPARE(m_platform->shadowRemovals, 1);
-        QVERIFY(m_window->opacity() < 0.5);
-        QTRY_COMPARE_WITH_TIMEOUT(m_window->opacity(), 1.0, 1000);
+        QVERIFY(window()->opacity() < 0.5);
+        QTRY_COMPARE_WITH_TIMEOUT(window()->opacity(), 1.0, 1000);
         QVERIFY2(sinceStart.elapsed() >= 100, qPrintable(QString::number(sinceStart.elapsed())));
         QCOMPARE(cellColours(), QStringList(49, kBlue));
         QCOMPARE(swatchColour(), kBlue);
@@ -166,7 +153,7 @@ private slots:
         for (int step = 1; step <= 5; ++step)
             emit m_platform->globalMouseMoved(QPointF(500 + step, 400));
         QCOMPARE(m_platform->samples, 1);
-        QCOMPARE(m_window->position(), QPoint(525, 420));
+        QCOMPARE(window()->position(), QPoint(525, 420));
         QTRY_COMPARE_WITH_TIMEOUT(m_platform->samples, 2, 500);
         QCOMPARE(m_platform->calls, QStringList({"sample 505,400 r3"}));
 
@@ -216,7 +203,7 @@ private slots:
                              nearBottom ? screen.bottom() - 5 : screen.y() + 100);
         setActive(true);
         emit m_platform->globalMouseMoved(QPointF(pointer));
-        const QRect panel = m_window->geometry();
+        const QRect panel = window()->geometry();
         QCOMPARE(panel.x(), nearRight ? pointer.x() - panel.width() - kOffset : pointer.x() + kOffset);
         QCOMPARE(panel.y(), nearBottom ? pointer.y() - panel.height() - kOffset : pointer.y() + kOffset);
         QVERIFY(screen.contains(panel));
@@ -233,14 +220,14 @@ private slots:
         QCOMPARE(second.x(), first.x() + first.width());
         setActive(true);
         emit m_platform->globalMouseMoved(QPointF(second.x() - 5, 300));
-        QVERIFY(first.contains(m_window->geometry()));
-        QCOMPARE(m_window->x(), second.x() - 5 - m_window->width() - kOffset);
+        QVERIFY(first.contains(window()->geometry()));
+        QCOMPARE(window()->x(), second.x() - 5 - window()->width() - kOffset);
         emit m_platform->globalMouseMoved(QPointF(second.x() + 2, 300));
-        QVERIFY(second.contains(m_window->geometry()));
-        QCOMPARE(m_window->x(), second.x() + 2 + kOffset);
+        QVERIFY(second.contains(window()->geometry()));
+        QCOMPARE(window()->x(), second.x() + 2 + kOffset);
         emit m_platform->globalMouseMoved(QPointF(second.x() + second.width() - 3, second.y() + second.height() - 3));
-        QVERIFY(second.contains(m_window->geometry()));
-        QCOMPARE(m_window->geometry().bottomRight(),
+        QVERIFY(second.contains(window()->geometry()));
+        QCOMPARE(window()->geometry().bottomRight(),
                  QPoint(second.x() + second.width() - 3 - kOffset - 1, second.y() + second.height() - 3 - kOffset - 1));
     }
 
@@ -248,7 +235,7 @@ private slots:
     // press within those 150 ms picks again and restarts them.
     void aPressPicksAndEndsTheEyedropper()
     {
-        QSignalSpy picks(m_events, SIGNAL(eyedropperColorPicked(QColor)));
+        QSignalSpy picks(m_panel.events, SIGNAL(eyedropperColorPicked(QColor)));
         setActive(true);
         m_platform->calls.clear();
         QElapsedTimer sincePress;
@@ -270,7 +257,7 @@ private slots:
         QVERIFY(active());
         QTRY_VERIFY_WITH_TIMEOUT(!active(), 500);
         QVERIFY2(sincePress.elapsed() >= 140 && sincePress.elapsed() <= 250, qPrintable(QString::number(sincePress.elapsed())));
-        QVERIFY(!m_window->isVisible());
+        QVERIFY(!window()->isVisible());
         QCOMPARE(m_platform->switches(), QStringList({"cursor off", "presses off", "moves off"}));
         QCOMPARE(m_platform->moveTracking, nullptr);
         QCOMPARE(m_platform->pressTracking, nullptr);
@@ -283,7 +270,7 @@ private slots:
     void aFailingSamplerPicksNothing()
     {
         m_platform->failing = true;
-        QSignalSpy picks(m_events, SIGNAL(eyedropperColorPicked(QColor)));
+        QSignalSpy picks(m_panel.events, SIGNAL(eyedropperColorPicked(QColor)));
         setActive(true);
         QCOMPARE(cellColours(), QStringList(49, kBlack));
         QCOMPARE(swatchColour(), kBlack);
@@ -311,26 +298,26 @@ private slots:
     // stops a pending end: a new activation within those 150 ms stays on.
     void endingStopsThePendingEnd()
     {
-        QSignalSpy picks(m_events, SIGNAL(eyedropperColorPicked(QColor)));
+        QSignalSpy picks(m_panel.events, SIGNAL(eyedropperColorPicked(QColor)));
         setActive(true);
         emit m_platform->globalMousePressed(QPointF(500, 400));
         QCOMPARE(picks.size(), 1);
         m_platform->calls.clear();
         setActive(false);
-        QVERIFY(!m_window->isVisible());
+        QVERIFY(!window()->isVisible());
         QCOMPARE(m_platform->switches(), QStringList({"cursor off", "presses off", "moves off"}));
         QTest::qWait(50);
         setActive(true);
         QTest::qWait(300);
         QVERIFY(active());
-        QVERIFY(m_window->isVisible());
+        QVERIFY(window()->isVisible());
         QCOMPARE(picks.size(), 1);
     }
 
     // Presses and moves while ended do nothing.
     void signalsWhileEndedDoNothing()
     {
-        QSignalSpy picks(m_events, SIGNAL(eyedropperColorPicked(QColor)));
+        QSignalSpy picks(m_panel.events, SIGNAL(eyedropperColorPicked(QColor)));
         emit m_platform->globalMousePressed(QPointF(500, 400));
         emit m_platform->globalMouseMoved(QPointF(800, 400));
         QTest::qWait(100);
@@ -351,12 +338,12 @@ private slots:
         QFETCH(bool, compositing);
         m_platform->compositing = compositing;
         setActive(true);
-        const QRegion mask = m_window->mask();
+        const QRegion mask = window()->mask();
         QCOMPARE(mask.isEmpty(), compositing);
         if (compositing)
             return;
-        const int width = m_window->width();
-        const int height = m_window->height();
+        const int width = window()->width();
+        const int height = window()->height();
         QVERIFY(!mask.contains(QPoint(0, 0)));
         QVERIFY(!mask.contains(QPoint(width - 1, height - 1)));
         QVERIFY(mask.contains(QPoint(8, 0)));
@@ -366,20 +353,18 @@ private slots:
     }
 
 private:
-    void setActive(bool on) { QVERIFY(m_session->setProperty("eyedropperActive", on)); }
-    bool active() const { return m_session->property("eyedropperActive").toBool(); }
-    QQuickItem* item(const char* name) const { return EyedropperPanel::item(m_window.get(), name); }
-    QString text(const char* name) const { return EyedropperPanel::text(m_window.get(), name); }
-    QStringList cellColours() const { return EyedropperPanel::cellColours(m_window.get()); }
+    void setActive(bool on) { QVERIFY(m_panel.setActive(on)); }
+    bool active() const { return m_panel.isActive(); }
+    QQuickWindow* window() const { return m_panel.window.get(); }
+    QQuickItem* item(const char* name) const { return EyedropperPanel::item(window(), name); }
+    QString text(const char* name) const { return EyedropperPanel::text(window(), name); }
+    QStringList cellColours() const { return EyedropperPanel::cellColours(window()); }
 
     QString swatchColour() const { return EyedropperPanel::colourOf(item("eyedropperSwatch")); }
 
     QTemporaryDir m_config;
-    std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<FakeEyedropperPlatform> m_platform;
-    std::unique_ptr<QQuickWindow> m_window;
-    QObject* m_session = nullptr;
-    QObject* m_events = nullptr;
+    EyedropperPanel::Loaded m_panel;
 };
 
 QTEST_MAIN(TestEyedropperOverlay)

@@ -10,8 +10,6 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QGuiApplication>
-#include <QQmlComponent>
-#include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -79,27 +77,16 @@ private slots:
 
     void init()
     {
-        m_engine = UiTest::makeEngine();
         m_platform = std::make_unique<CrossPlatformManager>(new FakeCaptureEngine);
-        m_engine->rootContext()->setContextProperty(QStringLiteral("platformManager"), m_platform.get());
-        QObject* probe = UiTest::createFromQml(*m_engine, "import QtQml\nimport com.orvendale.components\n"
-                                                          "QtObject { property QtObject session: EditorSession;"
-                                                          " property QtObject events: EditorEvents }\n");
-        QVERIFY(probe);
-        m_session = probe->property("session").value<QObject*>();
-        m_events = probe->property("events").value<QObject*>();
-        QQmlComponent component(m_engine.get(),
-                                QUrl(QStringLiteral("qrc:/qt/qml/com/orvendale/components/ui/components/EyedropperOverlay.qml")));
-        m_window.reset(qobject_cast<QQuickWindow*>(component.create()));
-        QVERIFY2(m_window, qPrintable(component.errorString()));
+        const QString error = m_panel.load(m_platform.get());
+        QVERIFY2(error.isEmpty(), qPrintable(error));
         QTRY_COMPARE(m_platform->sampleScreenColors(m_blueCentre.x(), m_blueCentre.y(), 0), QVariantList({kBlue}));
     }
 
     void cleanup()
     {
         setActive(false);
-        m_window.reset();
-        m_engine.reset();
+        m_panel.unload();
         m_platform.reset();
     }
 
@@ -110,16 +97,16 @@ private slots:
         QVERIFY(movePointer(m_blueCentre));
         QTRY_COMPARE(QCursor::pos(), m_blueCentre);
         setActive(true);
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        QVERIFY(m_window->opacity() < 1.0);
-        QTRY_COMPARE_WITH_TIMEOUT(m_window->opacity(), 1.0, 1000);
-        const QRect placed(m_blueCentre + QPoint(20, 20), m_window->size());
-        QTRY_COMPARE(m_window->geometry(), placed);
-        QTRY_COMPARE(X11TestSupport::xwininfoGeometry(m_window.get()), placed);
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        QVERIFY(window()->opacity() < 1.0);
+        QTRY_COMPARE_WITH_TIMEOUT(window()->opacity(), 1.0, 1000);
+        const QRect placed(m_blueCentre + QPoint(20, 20), window()->size());
+        QTRY_COMPARE(window()->geometry(), placed);
+        QTRY_COMPARE(X11TestSupport::xwininfoGeometry(window()), placed);
         QCOMPARE(text("eyedropperColorText"), kBlue);
         QCOMPARE(text("eyedropperHint"), QStringLiteral("Click to sample color"));
 
-        const QImage picture = m_window->grabWindow();
+        const QImage picture = window()->grabWindow();
         const QPoint view = item("eyedropperMagnifier")->mapToScene(QPointF(0, 0)).toPoint();
         const auto pixel = [&picture, view](int x, int y) { return QColor(picture.pixel(view + QPoint(x, y))).name(); };
         const QString line = EyedropperPanel::colourOf(item("eyedropperColumnLine"));
@@ -142,7 +129,7 @@ private slots:
         QCOMPARE(QColor(picture.pixel(swatchCentre)).name(), kBlue);
 
         // Never taking the focus: a utility window that declines input.
-        QVERIFY(X11TestSupport::xprop(m_window.get(), QStringLiteral("WM_HINTS")).contains(QStringLiteral("False")));
+        QVERIFY(X11TestSupport::xprop(window(), QStringLiteral("WM_HINTS")).contains(QStringLiteral("False")));
     }
 
     // One pixel left of the border: four columns of blue, then three of red, in every row.
@@ -156,7 +143,7 @@ private slots:
         const QStringList cells = cellColours();
         for (int row = 0; row < 7; ++row)
             QCOMPARE(cells.mid(row * 7, 7), QStringList({kBlue, kBlue, kBlue, kBlue, kRed, kRed, kRed}));
-        QTRY_COMPARE(m_window->position(), QPoint(m_border - 1 + 20, m_blueCentre.y() + 20));
+        QTRY_COMPARE(window()->position(), QPoint(m_border - 1 + 20, m_blueCentre.y() + 20));
     }
 
     // Activating again without a move samples afresh: the window beneath changed colour meanwhile.
@@ -180,9 +167,9 @@ private slots:
         QTRY_COMPARE(QCursor::pos(), m_blueCentre);
         setActive(true);
         QCOMPARE(text("eyedropperColorText"), kBlue);
-        const QRect placed(m_blueCentre + QPoint(20, 20), m_window->size());
-        QTRY_COMPARE(m_window->geometry(), placed);
-        QTRY_COMPARE(X11TestSupport::xwininfoGeometry(m_window.get()), placed);
+        const QRect placed(m_blueCentre + QPoint(20, 20), window()->size());
+        QTRY_COMPARE(window()->geometry(), placed);
+        QTRY_COMPARE(X11TestSupport::xwininfoGeometry(window()), placed);
     }
 
     // A click on the blue window picks its colour once, and the window still gets the press; 150 ms
@@ -200,15 +187,15 @@ private slots:
         QFETCH(int, clicks);
         QVERIFY(movePointer(m_blueCentre));
         const int pressesBefore = m_blue->presses();
-        QSignalSpy picks(m_events, SIGNAL(eyedropperColorPicked(QColor)));
+        QSignalSpy picks(m_panel.events, SIGNAL(eyedropperColorPicked(QColor)));
         setActive(true);
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
         QVERIFY(QGuiApplication::overrideCursor() != nullptr);
         QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::BitmapCursor);
         Stopwatch pickTimes;
         Stopwatch endTimes;
-        QVERIFY(connect(m_events, SIGNAL(eyedropperColorPicked(QColor)), &pickTimes, SLOT(mark())));
-        QVERIFY(connect(m_session, SIGNAL(eyedropperActiveChanged()), &endTimes, SLOT(mark())));
+        QVERIFY(connect(m_panel.events, SIGNAL(eyedropperColorPicked(QColor)), &pickTimes, SLOT(mark())));
+        QVERIFY(connect(m_panel.session, SIGNAL(eyedropperActiveChanged()), &endTimes, SLOT(mark())));
         QSignalSpy moves(m_platform.get(), &CrossPlatformManager::globalMouseMoved);
         // Sent while the event loop runs, as a user's clicks arrive.
         QProcess clicker;
@@ -224,7 +211,7 @@ private slots:
         QVERIFY(!active());
         QCOMPARE(picks.size(), clicks);
         QTRY_COMPARE(m_blue->presses() - pressesBefore, clicks);
-        QVERIFY(!m_window->isVisible());
+        QVERIFY(!window()->isVisible());
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
         moves.clear();
         QVERIFY(movePointer(m_blueCentre + QPoint(30, 30)));
@@ -241,38 +228,36 @@ private slots:
     {
         QVERIFY(movePointer(m_blueCentre));
         setActive(true);
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        const QRegion mask = m_window->mask();
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        const QRegion mask = window()->mask();
         if (m_platform->isCompositingActive()) {
             QVERIFY(mask.isEmpty());
             return;
         }
         QVERIFY(!mask.contains(QPoint(0, 0)));
-        QVERIFY(!mask.contains(QPoint(m_window->width() - 1, 0)));
-        QVERIFY(mask.contains(QPoint(m_window->width() / 2, 0)));
-        QVERIFY(mask.contains(QPoint(m_window->width() / 2, m_window->height() / 2)));
+        QVERIFY(!mask.contains(QPoint(window()->width() - 1, 0)));
+        QVERIFY(mask.contains(QPoint(window()->width() / 2, 0)));
+        QVERIFY(mask.contains(QPoint(window()->width() / 2, window()->height() / 2)));
         // What shows at the corner is the blue window beneath, not black.
-        const QPoint corner = m_window->position();
+        const QPoint corner = window()->position();
         QTRY_COMPARE(m_platform->sampleScreenColors(corner.x(), corner.y(), 0), QVariantList({kBlue}));
     }
 
 private:
-    void setActive(bool on) { QVERIFY(m_session->setProperty("eyedropperActive", on)); }
-    bool active() const { return m_session->property("eyedropperActive").toBool(); }
-    QQuickItem* item(const char* name) const { return EyedropperPanel::item(m_window.get(), name); }
-    QString text(const char* name) const { return EyedropperPanel::text(m_window.get(), name); }
-    QStringList cellColours() const { return EyedropperPanel::cellColours(m_window.get()); }
+    void setActive(bool on) { QVERIFY(m_panel.setActive(on)); }
+    bool active() const { return m_panel.isActive(); }
+    QQuickWindow* window() const { return m_panel.window.get(); }
+    QQuickItem* item(const char* name) const { return EyedropperPanel::item(window(), name); }
+    QString text(const char* name) const { return EyedropperPanel::text(window(), name); }
+    QStringList cellColours() const { return EyedropperPanel::cellColours(window()); }
 
     QTemporaryDir m_config;
     std::unique_ptr<ManagedClientWindow> m_blue;
     std::unique_ptr<ManagedClientWindow> m_red;
     int m_border = 0;
     QPoint m_blueCentre;
-    std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<CrossPlatformManager> m_platform;
-    std::unique_ptr<QQuickWindow> m_window;
-    QObject* m_session = nullptr;
-    QObject* m_events = nullptr;
+    EyedropperPanel::Loaded m_panel;
 };
 
 QTEST_MAIN(TestEyedropperX11)
