@@ -209,6 +209,23 @@ private slots:
         QVERIFY(screen.contains(panel));
     }
 
+    // The panel is wider with a colour than with "—": once a sample arrives at the right edge it is placed
+    // again for its new width.
+    void aPanelThatGrowsStaysOnTheScreen()
+    {
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        m_platform->failing = true;
+        m_platform->pointer = QPointF(screen.right() - 10, screen.y() + 100);
+        setActive(true);
+        const int narrow = window()->width();
+        m_platform->failing = false;
+        emit m_platform->globalMouseMoved(m_platform->pointer + QPointF(1, 0));
+        QTRY_COMPARE(text("eyedropperColorText"), kBlue);
+        QVERIFY(window()->width() > narrow);
+        QCOMPARE(window()->x(), screen.right() - 9 - window()->width() - kOffset);
+        QVERIFY(screen.contains(window()->geometry()));
+    }
+
     // Run with two screens side by side: crossing over puts the panel on the new screen, clamped there.
     void thePanelFollowsThePointerAcrossScreens()
     {

@@ -100,9 +100,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window()));
         QVERIFY(window()->opacity() < 1.0);
         QTRY_COMPARE_WITH_TIMEOUT(window()->opacity(), 1.0, 1000);
-        const QRect placed(m_blueCentre + QPoint(20, 20), window()->size());
-        QTRY_COMPARE(window()->geometry(), placed);
-        QTRY_COMPARE(X11TestSupport::xwininfoGeometry(window()), placed);
+        QTRY_COMPARE(window()->geometry(), QRect(m_blueCentre + QPoint(20, 20), window()->size()));
+        QTRY_COMPARE(X11TestSupport::xwininfoGeometry(window()), window()->geometry());
         QCOMPARE(text("eyedropperColorText"), kBlue);
         QCOMPARE(text("eyedropperHint"), QStringLiteral("Click to sample color"));
 
@@ -167,9 +166,8 @@ private slots:
         QTRY_COMPARE(QCursor::pos(), m_blueCentre);
         setActive(true);
         QCOMPARE(text("eyedropperColorText"), kBlue);
-        const QRect placed(m_blueCentre + QPoint(20, 20), window()->size());
-        QTRY_COMPARE(window()->geometry(), placed);
-        QTRY_COMPARE(X11TestSupport::xwininfoGeometry(window()), placed);
+        QTRY_COMPARE(window()->geometry(), QRect(m_blueCentre + QPoint(20, 20), window()->size()));
+        QTRY_COMPARE(X11TestSupport::xwininfoGeometry(window()), window()->geometry());
     }
 
     // A click on the blue window picks its colour once, and the window still gets the press; 150 ms

@@ -67,11 +67,6 @@ Window {
         EyedropperPlacement.movePanel(overlay, _cursorPos, Theme.s(20))
     }
 
-    function _keepPlaced(): void {
-        if (visible && EditorSession.eyedropperActive)
-            _place()
-    }
-
     function _sample(at: point): list<string> {
         return _platform ? _platform.sampleScreenColors(Math.round(at.x), Math.round(at.y), _sampleRadius) : []
     }
@@ -114,11 +109,12 @@ Window {
             _platform.setWindowHasShadow(overlay, false)
     }
 
-    // A window manager may place a window it maps (openbox puts a tool window over Qt's hidden leader
-    // window, at the top-left): a move that was not the panel's own puts it back beside the pointer.
-    onXChanged: _keepPlaced()
-    onYChanged: _keepPlaced()
-
+    // The colour text sets the width ("—" is narrower than a colour): a panel that changes size is
+    // placed again, so that it stays on the screen.
+    onWidthChanged: {
+        if (EditorSession.eyedropperActive)
+            _place()
+    }
 
     Connections {
         target: EditorSession
