@@ -1,6 +1,6 @@
 // Paints the tool bar's bitmap assets once: the pen and highlighter sprite sheets with their tip masks,
-// and the select, pan and eyedropper cursor icons. The PNGs it writes are kept in the tree; run it again only to
-// change them.
+// and the select, pan and eyedropper cursor icons. The PNGs it writes are kept in the tree; run it
+// again only to change them.
 //
 //   g++ -std=c++20 -fPIC generate_tool_assets.cpp $(pkg-config --cflags --libs Qt6Gui) -o /tmp/toolassets
 //   QT_QPA_PLATFORM=offscreen /tmp/toolassets qt/qml/com/orvendale/components/assets

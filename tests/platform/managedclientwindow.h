@@ -68,6 +68,7 @@ public:
     }
 
     xcb_window_t id() const { return m_window; }
+    QString hexId() const { return QStringLiteral("0x%1").arg(m_window, 0, 16); }
 
     // All button presses received so far.
     int presses()
@@ -79,7 +80,6 @@ public:
         }
         return m_presses;
     }
-    QString hexId() const { return QStringLiteral("0x%1").arg(m_window, 0, 16); }
 
     // The band at the bottom of the screen, as tall as the window, is reserved (or free again).
     void setBottomStrut(const QRect& geometry)
