@@ -92,6 +92,9 @@ public:
 
     bool setActive(bool on) { return session->setProperty("eyedropperActive", on); }
     bool isActive() const { return session->property("eyedropperActive").toBool(); }
+    QQuickItem* item(const char* name) const { return EyedropperPanel::item(window.get(), name); }
+    QString text(const char* name) const { return EyedropperPanel::text(window.get(), name); }
+    QStringList cellColours() const { return EyedropperPanel::cellColours(window.get()); }
 
     std::unique_ptr<QQuickWindow> window;
     QObject* session = nullptr;

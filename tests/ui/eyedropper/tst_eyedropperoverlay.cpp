@@ -100,8 +100,8 @@ private slots:
         QCOMPARE(m_platform->shadowRemovals, 0);
         QVERIFY(m_platform->calls.isEmpty());
         // The magnified view, the gap and the swatch row between the side paddings; the hint is not counted.
-        const QQuickItem* swatch = item("eyedropperSwatch");
-        const QQuickItem* text = item("eyedropperColorText");
+        const QQuickItem* swatch = m_panel.item("eyedropperSwatch");
+        const QQuickItem* text = m_panel.item("eyedropperColorText");
         const double width = 63 + 8 + swatch->width() + 4 + text->implicitWidth() + 2 * 16;
         QVERIFY2(qAbs(window()->width() - width) < 1, qPrintable(QString::number(width)));
         QCOMPARE(window()->height(), 63 + 2 * 16);
@@ -125,10 +125,10 @@ private slots:
         QVERIFY(window()->opacity() < 0.5);
         QTRY_COMPARE_WITH_TIMEOUT(window()->opacity(), 1.0, 1000);
         QVERIFY2(sinceStart.elapsed() >= 100, qPrintable(QString::number(sinceStart.elapsed())));
-        QCOMPARE(cellColours(), QStringList(49, kBlue));
+        QCOMPARE(m_panel.cellColours(), QStringList(49, kBlue));
         QCOMPARE(swatchColour(), kBlue);
-        QCOMPARE(text("eyedropperColorText"), kBlue);
-        QCOMPARE(text("eyedropperHint"), QStringLiteral("Click to sample color"));
+        QCOMPARE(m_panel.text("eyedropperColorText"), kBlue);
+        QCOMPARE(m_panel.text("eyedropperHint"), QStringLiteral("Click to sample color"));
     }
 
     // The grid reads the screen row by row from the top left: three columns left of the border, four
@@ -137,7 +137,7 @@ private slots:
     {
         m_platform->border = 500;
         setActive(true);
-        const QStringList cells = cellColours();
+        const QStringList cells = m_panel.cellColours();
         for (int row = 0; row < 7; ++row)
             QCOMPARE(cells.mid(row * 7, 7), QStringList({kBlue, kBlue, kBlue, kRed, kRed, kRed, kRed}));
         QCOMPARE(swatchColour(), kRed);
@@ -220,7 +220,7 @@ private slots:
         const int narrow = window()->width();
         m_platform->failing = false;
         emit m_platform->globalMouseMoved(m_platform->pointer + QPointF(1, 0));
-        QTRY_COMPARE(text("eyedropperColorText"), kBlue);
+        QTRY_COMPARE(m_panel.text("eyedropperColorText"), kBlue);
         QVERIFY(window()->width() > narrow);
         QCOMPARE(window()->x(), screen.right() - 9 - window()->width() - kOffset);
         QVERIFY(screen.contains(window()->geometry()));
@@ -261,8 +261,8 @@ private slots:
         QCOMPARE(picks.size(), 1);
         QCOMPARE(picks.first().first().value<QColor>(), QColor(kBlue));
         QCOMPARE(m_platform->calls, QStringList({"sample 700,301 r3"}));
-        QCOMPARE(cellColours(), QStringList(49, kBlack));
-        QCOMPARE(text("eyedropperColorText"), QStringLiteral("—"));
+        QCOMPARE(m_panel.cellColours(), QStringList(49, kBlack));
+        QCOMPARE(m_panel.text("eyedropperColorText"), QStringLiteral("—"));
         QVERIFY(active());
         QTest::qWait(80);
         m_platform->left = QColor(0x123456);
@@ -289,9 +289,9 @@ private slots:
         m_platform->failing = true;
         QSignalSpy picks(m_panel.events, SIGNAL(eyedropperColorPicked(QColor)));
         setActive(true);
-        QCOMPARE(cellColours(), QStringList(49, kBlack));
+        QCOMPARE(m_panel.cellColours(), QStringList(49, kBlack));
         QCOMPARE(swatchColour(), kBlack);
-        QCOMPARE(text("eyedropperColorText"), QStringLiteral("—"));
+        QCOMPARE(m_panel.text("eyedropperColorText"), QStringLiteral("—"));
         emit m_platform->globalMouseMoved(QPointF(520, 400));
         QTRY_COMPARE_WITH_TIMEOUT(m_platform->samples, 2, 500);
         QCOMPARE(swatchColour(), kBlack);
@@ -308,7 +308,7 @@ private slots:
         m_platform->failing = true;
         emit m_platform->globalMouseMoved(QPointF(520, 400));
         QTRY_COMPARE_WITH_TIMEOUT(m_platform->samples, 2, 500);
-        QCOMPARE(cellColours(), QStringList(49, kBlue));
+        QCOMPARE(m_panel.cellColours(), QStringList(49, kBlue));
     }
 
     // Ending from outside (Escape, "I", a hidden editor) hides the panel at once with no pick, and
@@ -373,11 +373,8 @@ private:
     void setActive(bool on) { QVERIFY(m_panel.setActive(on)); }
     bool active() const { return m_panel.isActive(); }
     QQuickWindow* window() const { return m_panel.window.get(); }
-    QQuickItem* item(const char* name) const { return EyedropperPanel::item(window(), name); }
-    QString text(const char* name) const { return EyedropperPanel::text(window(), name); }
-    QStringList cellColours() const { return EyedropperPanel::cellColours(window()); }
 
-    QString swatchColour() const { return EyedropperPanel::colourOf(item("eyedropperSwatch")); }
+    QString swatchColour() const { return EyedropperPanel::colourOf(m_panel.item("eyedropperSwatch")); }
 
     QTemporaryDir m_config;
     std::unique_ptr<FakeEyedropperPlatform> m_platform;

@@ -102,13 +102,13 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(window()->opacity(), 1.0, 1000);
         QTRY_COMPARE(window()->geometry(), QRect(m_blueCentre + QPoint(20, 20), window()->size()));
         QTRY_COMPARE(X11TestSupport::xwininfoGeometry(window()), window()->geometry());
-        QCOMPARE(text("eyedropperColorText"), kBlue);
-        QCOMPARE(text("eyedropperHint"), QStringLiteral("Click to sample color"));
+        QCOMPARE(m_panel.text("eyedropperColorText"), kBlue);
+        QCOMPARE(m_panel.text("eyedropperHint"), QStringLiteral("Click to sample color"));
 
         const QImage picture = window()->grabWindow();
-        const QPoint view = item("eyedropperMagnifier")->mapToScene(QPointF(0, 0)).toPoint();
+        const QPoint view = m_panel.item("eyedropperMagnifier")->mapToScene(QPointF(0, 0)).toPoint();
         const auto pixel = [&picture, view](int x, int y) { return QColor(picture.pixel(view + QPoint(x, y))).name(); };
-        const QString line = EyedropperPanel::colourOf(item("eyedropperColumnLine"));
+        const QString line = EyedropperPanel::colourOf(m_panel.item("eyedropperColumnLine"));
         for (int row = 0; row < 7; ++row) {
             for (int column = 0; column < 7; ++column) {
                 if (row != 3 || column != 3)
@@ -120,11 +120,11 @@ private slots:
             QCOMPARE(pixel(13, at), line);
             QCOMPARE(pixel(at + 1, 13), kBlue);
         }
-        const QQuickItem* marker = item("eyedropperCenterMarker");
+        const QQuickItem* marker = m_panel.item("eyedropperCenterMarker");
         QCOMPARE(QRectF(marker->x(), marker->y(), marker->width(), marker->height()), QRectF(27, 27, 9, 9));
         QCOMPARE(pixel(27, 31), QColor(marker->property("border").value<QObject*>()->property("color").value<QColor>()).name());
         QCOMPARE(pixel(31, 31), kBlue);
-        const QPoint swatchCentre = item("eyedropperSwatch")->mapToScene(QPointF(9, 9)).toPoint();
+        const QPoint swatchCentre = m_panel.item("eyedropperSwatch")->mapToScene(QPointF(9, 9)).toPoint();
         QCOMPARE(QColor(picture.pixel(swatchCentre)).name(), kBlue);
 
         // Never taking the focus: a utility window that declines input.
@@ -137,9 +137,9 @@ private slots:
         QVERIFY(movePointer(m_blueCentre));
         setActive(true);
         QVERIFY(movePointer(QPoint(m_border - 1, m_blueCentre.y())));
-        QTRY_COMPARE(text("eyedropperColorText"), kBlue);
-        QTRY_VERIFY(cellColours().last() == kRed);
-        const QStringList cells = cellColours();
+        QTRY_COMPARE(m_panel.text("eyedropperColorText"), kBlue);
+        QTRY_VERIFY(m_panel.cellColours().last() == kRed);
+        const QStringList cells = m_panel.cellColours();
         for (int row = 0; row < 7; ++row)
             QCOMPARE(cells.mid(row * 7, 7), QStringList({kBlue, kBlue, kBlue, kBlue, kRed, kRed, kRed}));
         QTRY_COMPARE(window()->position(), QPoint(m_border - 1 + 20, m_blueCentre.y() + 20));
@@ -154,18 +154,18 @@ private slots:
         QTRY_COMPARE(m_platform->sampleScreenColors(inside().x(), inside().y(), 0), QVariantList({QStringLiteral("#10c060")}));
         QVERIFY(movePointer(inside()));
         setActive(true);
-        QCOMPARE(text("eyedropperColorText"), QStringLiteral("#10c060"));
+        QCOMPARE(m_panel.text("eyedropperColorText"), QStringLiteral("#10c060"));
         setActive(false);
         QVERIFY(movePointer(m_blueCentre));
         QVERIFY(movePointer(inside()));
         setActive(true);
-        QCOMPARE(text("eyedropperColorText"), QStringLiteral("#10c060"));
+        QCOMPARE(m_panel.text("eyedropperColorText"), QStringLiteral("#10c060"));
         // Shown again where the pointer is now, also on a window that has been mapped before.
         setActive(false);
         QVERIFY(movePointer(m_blueCentre));
         QTRY_COMPARE(QCursor::pos(), m_blueCentre);
         setActive(true);
-        QCOMPARE(text("eyedropperColorText"), kBlue);
+        QCOMPARE(m_panel.text("eyedropperColorText"), kBlue);
         QTRY_COMPARE(window()->geometry(), QRect(m_blueCentre + QPoint(20, 20), window()->size()));
         QTRY_COMPARE(X11TestSupport::xwininfoGeometry(window()), window()->geometry());
     }
@@ -245,9 +245,6 @@ private:
     void setActive(bool on) { QVERIFY(m_panel.setActive(on)); }
     bool active() const { return m_panel.isActive(); }
     QQuickWindow* window() const { return m_panel.window.get(); }
-    QQuickItem* item(const char* name) const { return EyedropperPanel::item(window(), name); }
-    QString text(const char* name) const { return EyedropperPanel::text(window(), name); }
-    QStringList cellColours() const { return EyedropperPanel::cellColours(window()); }
 
     QTemporaryDir m_config;
     std::unique_ptr<ManagedClientWindow> m_blue;
