@@ -1,6 +1,6 @@
 // Paints the tool bar's bitmap assets once: the pen and highlighter sprite sheets with their tip masks,
-// and the select and pan cursor icons. The PNGs it writes are kept in the tree; run it again only to
-// change them.
+// and the select, pan and eyedropper cursor icons. The PNGs it writes are kept in the tree; run it
+// again only to change them.
 //
 //   g++ -std=c++20 -fPIC generate_tool_assets.cpp $(pkg-config --cflags --libs Qt6Gui) -o /tmp/toolassets
 //   QT_QPA_PLATFORM=offscreen /tmp/toolassets qt/qml/com/orvendale/components/assets
@@ -205,6 +205,46 @@ QImage paintHandOpen()
     return image;
 }
 
+// A pipette on the diagonal, 32 x 32 for a 16-point cursor: the tip in the bottom-left pixel, a clear
+// glass tube, a dark collar and a dark bulb at the upper right, all inside a white halo so that it
+// shows on dark and light screens alike.
+QImage paintEyedropperCursor()
+{
+    QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Drawn along the x axis from the tip at the origin, then laid on the diagonal.
+    painter.translate(1.0, 31.0);
+    painter.rotate(-45);
+    QPainterPath tube;
+    tube.moveTo(0, 0);
+    tube.lineTo(6, -2.2);
+    tube.lineTo(22, -2.2);
+    tube.lineTo(22, 2.2);
+    tube.lineTo(6, 2.2);
+    tube.closeSubpath();
+    QPainterPath collar;
+    collar.addRoundedRect(QRectF(21, -4.2, 5, 8.4), 1.2, 1.2);
+    QPainterPath bulb;
+    bulb.addRoundedRect(QRectF(25, -4.6, 14.5, 9.2), 4.6, 4.6);
+    const QColor ink(28, 28, 30);
+    painter.setPen(QPen(Qt::white, 3.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::white);
+    painter.drawPath(tube.united(collar).united(bulb));
+    painter.setPen(QPen(ink, 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(QColor(236, 240, 244));
+    painter.drawPath(tube);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(96, 170, 230));
+    painter.drawRect(QRectF(2.5, -0.9, 9, 1.8));
+    painter.setBrush(ink);
+    painter.drawPath(collar.united(bulb));
+    painter.setBrush(QColor(255, 255, 255, 90));
+    painter.drawRoundedRect(QRectF(28, -3, 8, 1.6), 0.8, 0.8);
+    return image;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -229,6 +269,7 @@ int main(int argc, char** argv)
         {"highlighter_mask_10f_60fps.png", paintMask(155, highlighterFrame)},
         {"cursor_select.png", paintCursorSelect()},
         {"hand_open.png", paintHandOpen()},
+        {"eyedropper_cursor.png", paintEyedropperCursor()},
     };
     for (const auto& file : files) {
         const QString path = out.filePath(QString::fromLatin1(file.name));

@@ -14,23 +14,27 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 
 // A window of another X client that the window manager manages: made on a private connection, filled
-// with one colour by the X server itself, titled, and, as a dock, reserving a band at the bottom of the
-// screen (_NET_WM_STRUT_PARTIAL) that the window manager takes out of the work area.
+// with one colour by the X server itself, titled, counting the button presses it receives, and, as a
+// dock, reserving a band at the bottom of the screen (_NET_WM_STRUT_PARTIAL) that the window manager
+// takes out of the work area; undecorated, without the window manager's frame (_MOTIF_WM_HINTS), so that
+// two of them can lie edge to edge.
 class ManagedClientWindow
 {
 public:
-    enum Kind { Normal, BottomDock };
+    enum Kind { Normal, BottomDock, Undecorated };
 
     ManagedClientWindow(const QRect& geometry, QRgb colour, const QString& title, Kind kind = Normal)
     {
         xcb_connection_t* connection = m_connection.get();
         m_window = xcb_generate_id(connection);
-        const uint32_t values[] = {colour & 0xffffff};
+        const uint32_t values[] = {colour & 0xffffff, XCB_EVENT_MASK_BUTTON_PRESS};
         xcb_create_window(connection, XCB_COPY_FROM_PARENT, m_window, m_connection.root(), int16_t(geometry.x()),
                           int16_t(geometry.y()), uint16_t(geometry.width()), uint16_t(geometry.height()), 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, m_connection.screen()->root_visual, XCB_CW_BACK_PIXEL, values);
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, m_connection.screen()->root_visual,
+                          XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
         const QByteArray name = title.toUtf8();
         xcb_change_property(connection, XCB_PROP_MODE_REPLACE, m_window, m_connection.atom("_NET_WM_NAME"),
                             m_connection.atom("UTF8_STRING"), 8, uint32_t(name.size()), name.constData());
@@ -41,6 +45,12 @@ public:
                                                     uint32_t(geometry.width()), uint32_t(geometry.height())};
         xcb_change_property(connection, XCB_PROP_MODE_REPLACE, m_window, XCB_ATOM_WM_NORMAL_HINTS,
                             XCB_ATOM_WM_SIZE_HINTS, 32, uint32_t(sizeHints.size()), sizeHints.data());
+        if (kind == Undecorated) {
+            const xcb_atom_t motifHints = m_connection.atom("_MOTIF_WM_HINTS");
+            const std::array<uint32_t, 5> noDecorations = {1u << 1, 0, 0, 0, 0};
+            xcb_change_property(connection, XCB_PROP_MODE_REPLACE, m_window, motifHints, motifHints, 32,
+                                uint32_t(noDecorations.size()), noDecorations.data());
+        }
         if (kind == BottomDock) {
             const xcb_atom_t dock = m_connection.atom("_NET_WM_WINDOW_TYPE_DOCK");
             xcb_change_property(connection, XCB_PROP_MODE_REPLACE, m_window, m_connection.atom("_NET_WM_WINDOW_TYPE"),
@@ -59,6 +69,17 @@ public:
 
     xcb_window_t id() const { return m_window; }
     QString hexId() const { return QStringLiteral("0x%1").arg(m_window, 0, 16); }
+
+    // All button presses received so far.
+    int presses()
+    {
+        sync();
+        while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection.get())) {
+            m_presses += (event->response_type & 0x7f) == XCB_BUTTON_PRESS ? 1 : 0;
+            std::free(event);
+        }
+        return m_presses;
+    }
 
     // The band at the bottom of the screen, as tall as the window, is reserved (or free again).
     void setBottomStrut(const QRect& geometry)
@@ -121,6 +142,7 @@ private:
 
     XcbConnection m_connection;
     xcb_window_t m_window = XCB_WINDOW_NONE;
+    int m_presses = 0;
 };
 
 // The children of the root window from top to bottom, each standing for the window (or the window

@@ -56,14 +56,19 @@ inline QRect serverGeometry(const QWindow* window)
                  size.captured(2).toInt());
 }
 
-// The client area on the root window, as xwininfo reports it.
-inline QRect xwininfoGeometry(const QWindow* window)
+// The client area on the root window, as xwininfo reports it, of a window of any client.
+inline QRect xwininfoGeometry(quint32 windowId)
 {
-    const QString info = commandOutput(QStringLiteral("xwininfo"), {QStringLiteral("-id"), windowIdArgument(window)});
+    const QString info = commandOutput(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(windowId)});
     auto number = [&info](const char* label) {
         return QRegularExpression(QStringLiteral("%1:\\s+(-?\\d+)").arg(QLatin1String(label))).match(info).captured(1).toInt();
     };
     return {number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height")};
+}
+
+inline QRect xwininfoGeometry(const QWindow* window)
+{
+    return xwininfoGeometry(quint32(window->winId()));
 }
 
 }
