@@ -3,6 +3,7 @@
 #include "statusnotifierhost.h"
 
 #include <QDBusConnection>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -22,6 +23,7 @@ private slots:
     void seededSettingsShowInTheMenu();
     void itemsDoWhatTheySay();
     void captureItemsStartACapture();
+    void openRecentShowsABrokenCapture();
     void launchAtStartupFollowsTheAutostartFile();
     void aWatcherStartedLaterGetsTheItem();
     void withoutAHostTheProgramRunsWithoutIcon();
@@ -245,6 +247,29 @@ void TrayMenuTest::captureItemsStartACapture()
     QVERIFY2(!menu.children.isEmpty(), qPrintable(run.output()));
     QVERIFY(m_host.click(menu.find(QStringLiteral("Capture Screen")).id));
     QVERIFY2(run.waitForOutput(QStringLiteral("Starting capture session with mode 2"), 10000), qPrintable(run.output()));
+}
+
+void TrayMenuTest::openRecentShowsABrokenCapture()
+{
+    ProgramRun run;
+    const QString captures = run.path(QStringLiteral("home/captures"));
+    QVERIFY(QDir().mkpath(captures));
+    QFile broken(captures + QStringLiteral("/shot.kescapture"));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("not a capture");
+    broken.close();
+    startProgram(run, {{QStringLiteral("capture/saveDirectory"), captures}});
+    QVERIFY2(!menuOf(run).children.isEmpty(), qPrintable(run.output()));
+
+    DBusMenuNode recent;
+    QVERIFY2(QTest::qWaitFor([&] {
+        recent = m_host.openSubmenu(QStringLiteral("Open Recent"));
+        return recent.enabled() && recent.visibleLabels().value(0) == QStringLiteral("shot — Unavailable")
+            && !recent.children.value(0).iconData().isEmpty();
+    }, 10000), qPrintable(recent.visibleLabels().join(QLatin1Char('|'))));
+    QImage icon;
+    QVERIFY2(icon.loadFromData(recent.children.value(0).iconData(), "PNG"), "the broken-image icon reaches the host as PNG");
+    QVERIFY(!icon.isNull());
 }
 
 void TrayMenuTest::launchAtStartupFollowsTheAutostartFile()

@@ -102,7 +102,7 @@ Item {
                 required property bool readable
 
                 readonly property bool showsBrokenIcon: loadError !== ""
-                                                        || (readable && thumbnailUrl.toString() === "")
+                                                        || (readable && String(thumbnailUrl) === "")
 
                 text: loadError !== "" ? qsTr("%1 — Unavailable").arg(displayName) : displayName
                 icon.source: showsBrokenIcon ? openRecent.brokenIconSource : thumbnailUrl
