@@ -8,6 +8,7 @@
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDateTime>
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QStringList>
@@ -165,6 +166,34 @@ public:
         toolTip >> title;
         toolTip.endStructure();
         return title;
+    }
+
+    // The largest of the item's pixmaps (ARGB32 in network byte order), null when it has none.
+    QImage iconImage() const
+    {
+        const QDBusArgument pixmaps = itemProperty(QStringLiteral("IconPixmap")).value<QDBusArgument>();
+        QImage largest;
+        pixmaps.beginArray();
+        while (!pixmaps.atEnd()) {
+            int width = 0;
+            int height = 0;
+            QByteArray pixels;
+            pixmaps.beginStructure();
+            pixmaps >> width >> height >> pixels;
+            pixmaps.endStructure();
+            if (width <= largest.width() || pixels.size() != width * height * 4)
+                continue;
+            largest = QImage(width, height, QImage::Format_ARGB32);
+            const auto* bytes = reinterpret_cast<const uchar*>(pixels.constData());
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    const uchar* p = bytes + (y * width + x) * 4;
+                    largest.setPixel(x, y, qRgba(p[1], p[2], p[3], p[0]));
+                }
+            }
+        }
+        pixmaps.endArray();
+        return largest;
     }
 
     QString menuPath() const { return itemProperty(QStringLiteral("Menu")).value<QDBusObjectPath>().path(); }

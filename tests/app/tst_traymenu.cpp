@@ -1,8 +1,12 @@
 #include "privatesessionbus.h"
 #include "programrun.h"
 #include "statusnotifierhost.h"
+#include "x11queries.h"
 
+#include <QColor>
 #include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -24,6 +28,7 @@ private slots:
     void itemsDoWhatTheySay();
     void captureItemsStartACapture();
     void openRecentShowsABrokenCapture();
+    void iconFollowsTheColourScheme();
     void launchAtStartupFollowsTheAutostartFile();
     void aWatcherStartedLaterGetsTheItem();
     void withoutAHostTheProgramRunsWithoutIcon();
@@ -43,20 +48,6 @@ namespace {
 
 const QString kRegionLabel = QStringLiteral("Capture Region");
 
-QStringList windowTitles()
-{
-    QProcess wmctrl;
-    wmctrl.start(QStringLiteral("wmctrl"), {QStringLiteral("-l")});
-    wmctrl.waitForFinished(5000);
-    QStringList titles;
-    for (const QString& line : QString::fromLocal8Bit(wmctrl.readAllStandardOutput()).split(QLatin1Char('\n'))) {
-        const QStringList fields = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (fields.size() >= 4)
-            titles.append(fields.mid(3).join(QLatin1Char(' ')));
-    }
-    return titles;
-}
-
 } // namespace
 
 void TrayMenuTest::initTestCase()
@@ -65,6 +56,8 @@ void TrayMenuTest::initTestCase()
     QVERIFY2(!m_address.isEmpty(), "no private session bus");
     QVERIFY(QDBusConnection::sessionBus().isConnected());
     QVERIFY(m_host.start());
+    // The appearance portal's name, so that the test's colour-scheme signals reach the program.
+    QVERIFY(QDBusConnection::sessionBus().registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
 }
 
 void TrayMenuTest::cleanupTestCase()
@@ -109,7 +102,7 @@ DBusMenuNode TrayMenuTest::menuOf(ProgramRun& run)
 
 bool TrayMenuTest::waitForWindow(const QString& title, int timeoutMs)
 {
-    return QTest::qWaitFor([&] { return windowTitles().contains(title); }, timeoutMs);
+    return QTest::qWaitFor([&] { return X11TestSupport::windowTitles().contains(title); }, timeoutMs);
 }
 
 void TrayMenuTest::menuAsAHostReadsIt()
@@ -270,6 +263,30 @@ void TrayMenuTest::openRecentShowsABrokenCapture()
     QImage icon;
     QVERIFY2(icon.loadFromData(recent.children.value(0).iconData(), "PNG"), "the broken-image icon reaches the host as PNG");
     QVERIFY(!icon.isNull());
+}
+
+void TrayMenuTest::iconFollowsTheColourScheme()
+{
+    ProgramRun run;
+    startProgram(run);
+    QVERIFY2(!menuOf(run).children.isEmpty(), qPrintable(run.output()));
+    const auto markColour = [&] {
+        const QImage icon = m_host.iconImage();
+        // A point of the mark's outer ring, left of the centre.
+        return icon.isNull() ? QColor() : QColor::fromRgba(icon.pixel(icon.width() / 10, icon.height() / 2));
+    };
+    QVERIFY2(QTest::qWaitFor([&] { return markColour() == QColor(0x11, 0x11, 0x11); }, 5000),
+             qPrintable(markColour().name(QColor::HexArgb)));
+
+    const int before = m_host.newIconCount;
+    QDBusMessage changed = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/portal/desktop"),
+        QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("SettingChanged"));
+    changed << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme")
+            << QVariant::fromValue(QDBusVariant(uint(1)));
+    QVERIFY(QDBusConnection::sessionBus().send(changed));
+    QVERIFY(QTest::qWaitFor([&] { return m_host.newIconCount > before; }, 5000));
+    QVERIFY2(QTest::qWaitFor([&] { return markColour() == QColor(0xf6, 0xf6, 0xf6); }, 5000),
+             qPrintable(markColour().name(QColor::HexArgb)));
 }
 
 void TrayMenuTest::launchAtStartupFollowsTheAutostartFile()
