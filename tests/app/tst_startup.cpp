@@ -11,21 +11,6 @@
 
 namespace {
 
-// The titles of the managed windows now, as the window manager lists them.
-QStringList windowTitles()
-{
-    QProcess wmctrl;
-    wmctrl.start(QStringLiteral("wmctrl"), {QStringLiteral("-l")});
-    wmctrl.waitForFinished(5000);
-    QStringList titles;
-    for (const QString& line : QString::fromLocal8Bit(wmctrl.readAllStandardOutput()).split(QLatin1Char('\n'))) {
-        const QStringList fields = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (fields.size() >= 4)
-            titles.append(fields.mid(3).join(QLatin1Char(' ')));
-    }
-    return titles;
-}
-
 // Whether a mapped window of that title has anything of it on the screen; a hidden capture overlay may
 // stay mapped with an empty shape, ready for its next show.
 bool showsOnScreen(const QString& title)
@@ -52,7 +37,7 @@ struct WindowWatch
         QElapsedTimer timer;
         timer.start();
         while (timer.elapsed() < timeoutMs) {
-            const QStringList titles = windowTitles();
+            const QStringList titles = X11TestSupport::windowTitles();
             const qint64 now = run.elapsedMs();
             for (const QString& title : titles) {
                 if (!shownAt.contains(title)) {
@@ -179,7 +164,7 @@ private slots:
         QVERIFY2(watch.until(run, [&](const QStringList&) { return watch.goneAt.contains(QStringLiteral("Splash")); }),
                  qPrintable(run.output()));
         QTest::qWait(1500);
-        QCOMPARE(windowTitles(), expected);
+        QCOMPARE(X11TestSupport::windowTitles(), expected);
         QVERIFY(run.output().contains(QStringLiteral("Prewarming preview folder window")));
         // The capture overlay has rendered once ahead of its first show, and nothing of it is on the screen.
         QVERIFY(run.output().contains(QStringLiteral("Capture overlay rendered unseen before its first show")));

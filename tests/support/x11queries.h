@@ -25,6 +25,19 @@ inline QString commandOutput(const QString& program, const QStringList& argument
     return QString::fromUtf8(commandBytes(program, arguments)).trimmed();
 }
 
+// The titles of the managed windows now, as the window manager lists them.
+inline QStringList windowTitles()
+{
+    QStringList titles;
+    const QString listing = QString::fromLocal8Bit(commandBytes(QStringLiteral("wmctrl"), {QStringLiteral("-l")}));
+    for (const QString& line : listing.split(QLatin1Char('\n'))) {
+        const QStringList fields = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (fields.size() >= 4)
+            titles.append(fields.mid(3).join(QLatin1Char(' ')));
+    }
+    return titles;
+}
+
 // The top-level window a click at the pointer would reach, as xdotool finds it.
 inline quint32 windowUnderPointer()
 {

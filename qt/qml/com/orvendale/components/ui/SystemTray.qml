@@ -1,39 +1,478 @@
 import QtQuick
+import QtQml.Models
 import Qt.labs.platform as Platform
+import com.orvendale.analytics
+import com.orvendale.annotations
 import com.orvendale.components
+import com.orvendale.document
+import com.orvendale.platform
 
-// Tray menu: the requests it sends to the shell. Without a tray host the icon stays hidden.
+// The status icon with its menu, and the application menu bar. Both menus read one table of action
+// specs, so an action shows the same label, shortcut and state wherever it appears.
 Item {
     id: tray
 
     signal showWindow(int windowType)
     signal startCapture(int mode, string source)
 
-    Platform.SystemTrayIcon {
-        id: trayIcon
+    readonly property bool _updaterAvailable: typeof appUpdater !== "undefined" && appUpdater !== null
+    readonly property bool _ocrAvailable: typeof ocrService !== "undefined" && ocrService !== null
+                                          && ocrService.isAvailable()
+    readonly property bool _historyAvailable: typeof captureHistoryModel !== "undefined" && captureHistoryModel !== null
+    readonly property bool isMac: Qt.platform.os === "osx"
+    readonly property bool isDark: SystemColorScheme.isDark
+    readonly property bool hasUpdate: (_updaterAvailable && appUpdater.hasUpdateAvailable)
+                                      || SettingsManager.debugFakeUpdate
+    readonly property string iconFile: "keslogo_" + (isDark && !isMac ? "light" : "dark")
+                                       + (hasUpdate ? "_badge" : "") + ".svg"
 
-        visible: available
-        icon.source: Qt.resolvedUrl("../icons/orvendale_wordmark.svg")
-        tooltip: Qt.application.name
+    readonly property bool _hotkeyStatusAvailable: typeof hotkeyStatus !== "undefined" && hotkeyStatus !== null
+    readonly property int issueCount: _hotkeyStatusAvailable ? hotkeyStatus.issueCount : 0
+    readonly property string issueLabels: _hotkeyStatusAvailable ? hotkeyStatus.issueLabels : ""
 
-        menu: Platform.Menu {
-            Platform.MenuItem {
-                text: qsTr("Capture Screen")
-                onTriggered: tray.startCapture(2, "tray")
+    // The menu bar, created on macOS only; other desktops have no global menu bar for it.
+    readonly property Component menuBarComponent: applicationMenuBar
+    readonly property alias actions: act
+    readonly property url brokenImageSource: brokenImageIcon.item ? brokenImageIcon.item.nativeSource : ""
+
+    function _hotkeyShortcut(id: string): string {
+        const sequence = SettingsManager.hotkeys[id]
+        return SettingsManager.hotkeyDisplayShortcut(sequence ? String(sequence) : "")
+    }
+
+    function _applyTemplateForCurrentIcon(): void {
+        if (tray.isMac && typeof platformManager !== "undefined" && platformManager.setTrayIconTemplate)
+            Qt.callLater(() => platformManager.setTrayIconTemplate(true))
+    }
+
+    function _callPlatformLater(name: string, argument: var): void {
+        if (typeof platformManager === "undefined" || !platformManager || typeof platformManager[name] !== "function")
+            return
+        Qt.callLater(() => argument === undefined ? platformManager[name]() : platformManager[name](argument))
+    }
+
+    property bool _shuttingDown: false
+
+    onHasUpdateChanged: _applyTemplateForCurrentIcon()
+
+    // One action: what every menu item that shows it binds to and calls.
+    component ActionSpec: QtObject {
+        required property string text
+        property var shortcut: ""
+        property bool enabled: true
+        property bool visible: true
+
+        signal triggered()
+
+        function trigger(): void { triggered() }
+    }
+
+    // A menu item that shows one spec.
+    component SpecItem: Platform.MenuItem {
+        required property ActionSpec spec
+        property bool showsShortcut: true
+
+        text: spec.text
+        shortcut: showsShortcut ? spec.shortcut : ""
+        enabled: spec.enabled
+        visible: spec.visible
+        onTriggered: spec.trigger()
+    }
+
+    // "Open Recent": the recent captures above the fixed "Open Save Folder…" entry.
+    component OpenRecentMenu: Platform.Menu {
+        id: openRecent
+
+        required property RecentCapturesProxyModel recentModel
+        required property url brokenIconSource
+        required property ActionSpec openSaveDirSpec
+
+        title: qsTr("Open Recent")
+        enabled: typeof captureHistoryModel !== "undefined" && captureHistoryModel !== null
+                 && captureHistoryModel.count > 0
+
+        Instantiator {
+            id: recentInstantiator
+            model: openRecent.recentModel
+            delegate: Platform.MenuItem {
+                required property string path
+                required property string displayName
+                required property url thumbnailUrl
+                required property string loadError
+                required property bool readable
+
+                readonly property bool showsBrokenIcon: loadError !== ""
+                                                        || (readable && String(thumbnailUrl) === "")
+
+                text: loadError !== "" ? qsTr("%1 — Unavailable").arg(displayName) : displayName
+                icon.source: showsBrokenIcon ? openRecent.brokenIconSource : thumbnailUrl
+                icon.mask: false
+                onTriggered: {
+                    if (path !== "")
+                        windowManager.openDocumentOnScreen(path, Qt.rect(0, 0, 0, 0))
+                }
             }
-            Platform.MenuItem {
-                text: qsTr("Open...")
-                onTriggered: windowManager.openDocument(SettingsManager.saveDirectory)
+            onObjectAdded: (index, object) => openRecent.insertItem(index, object as Platform.MenuItem)
+            onObjectRemoved: (index, object) => openRecent.removeItem(object as Platform.MenuItem)
+        }
+
+        Platform.MenuSeparator {}
+        SpecItem { spec: openRecent.openSaveDirSpec }
+    }
+
+    // "Recent Codes": the scanned codes above "Clear History"; the labels are refreshed on every opening.
+    component RecentCodesMenu: Platform.Menu {
+        id: recentCodes
+
+        title: qsTr("Recent Codes")
+        visible: SettingsManager.codeHistoryEnabled
+        readonly property bool codesAvailable: typeof codeHistoryModel !== "undefined" && codeHistoryModel !== null
+
+        // Repeats what the scan offered: a link opens, anything else is copied.
+        function repeatCodeAction(isUrl: bool, actionUrl: url, payload: string): void {
+            if (isUrl)
+                Qt.openUrlExternally(actionUrl)
+            else
+                barcodeService.copyToClipboard(payload)
+            if (typeof analytics === "undefined" || !analytics)
+                return
+            let properties = {}
+            properties[AnalyticsEvents.keyAction] = isUrl ? AnalyticsEvents.valOpenUrl : AnalyticsEvents.valCopy
+            properties[AnalyticsEvents.keySource] = AnalyticsEvents.valSourceHistory
+            analytics.recordEvent(AnalyticsEvents.barcodeScanUsed, properties)
+        }
+
+        enabled: codesAvailable && codeHistoryModel.count > 0
+        onAboutToShow: {
+            if (codesAvailable)
+                codeHistoryModel.refreshLabels()
+        }
+
+        Instantiator {
+            model: recentCodes.codesAvailable ? codeHistoryModel : null
+            delegate: Platform.MenuItem {
+                required property string payload
+                required property string menuLabel
+                required property bool isUrl
+                required property url actionUrl
+
+                text: menuLabel
+                onTriggered: recentCodes.repeatCodeAction(isUrl, actionUrl, payload)
             }
-            Platform.MenuItem {
-                text: qsTr("Settings")
-                onTriggered: tray.showWindow(WindowManager.Settings)
-            }
-            Platform.MenuSeparator {}
-            Platform.MenuItem {
-                text: qsTr("Quit")
-                onTriggered: windowManager.triggerEditorClose(true)
+            onObjectAdded: (index, object) => recentCodes.insertItem(index, object as Platform.MenuItem)
+            onObjectRemoved: (index, object) => recentCodes.removeItem(object as Platform.MenuItem)
+        }
+
+        Platform.MenuSeparator {}
+        Platform.MenuItem {
+            text: qsTr("Clear History")
+            onTriggered: codeHistoryModel.clear()
+        }
+    }
+
+    RecentCapturesProxyModel {
+        id: recentCaptures
+        sourceModel: tray._historyAvailable ? captureHistoryModel : null
+        maxRows: 30
+    }
+
+    // The broken-image icon in the warning colour, as an image URL for the native menus.
+    ThemedIconLoader {
+        id: brokenImageIcon
+        visible: false
+        source: "qrc:/qt/qml/com/orvendale/components/icons/image_broken.qml"
+        iconColor: Theme.colors.warningText
+    }
+
+    // The action table, in the order the menus follow.
+    QtObject {
+        id: act
+
+        readonly property ActionSpec openDoc: ActionSpec {
+            text: qsTr("Open...")
+            shortcut: StandardKey.Open
+            onTriggered: windowManager.openDocument(SettingsManager.saveDirectory)
+        }
+        readonly property ActionSpec openSaveDir: ActionSpec {
+            text: qsTr("Open Save Folder…")
+            onTriggered: {
+                if (tray._historyAvailable)
+                    captureHistoryModel.openSaveDirectory()
             }
         }
+        readonly property ActionSpec captureRegion: ActionSpec {
+            text: qsTr("Capture Region")
+            shortcut: tray._hotkeyShortcut(HotkeyIds.regionCapture)
+            onTriggered: tray.startCapture(EditorTypes.CaptureMode.Region, AnalyticsEvents.valSourceTray)
+        }
+        readonly property ActionSpec captureFrozenRegion: ActionSpec {
+            text: qsTr("Capture Region (Frozen)")
+            shortcut: tray._hotkeyShortcut(HotkeyIds.frozenRegionCapture)
+            onTriggered: tray.startCapture(EditorTypes.CaptureMode.FrozenRegion, AnalyticsEvents.valSourceTray)
+        }
+        readonly property ActionSpec captureWindow: ActionSpec {
+            text: qsTr("Capture Window")
+            shortcut: tray._hotkeyShortcut(HotkeyIds.windowCapture)
+            onTriggered: tray.startCapture(EditorTypes.CaptureMode.Window, AnalyticsEvents.valSourceTray)
+        }
+        readonly property ActionSpec captureScreen: ActionSpec {
+            text: qsTr("Capture Screen")
+            shortcut: tray._hotkeyShortcut(HotkeyIds.screenCapture)
+            onTriggered: tray.startCapture(EditorTypes.CaptureMode.Screen, AnalyticsEvents.valSourceTray)
+        }
+        readonly property ActionSpec ocrCapture: ActionSpec {
+            text: qsTr("OCR Capture")
+            shortcut: tray._hotkeyShortcut(HotkeyIds.ocrCapture)
+            enabled: tray._ocrAvailable
+            onTriggered: tray.startCapture(EditorTypes.CaptureMode.OcrRegion, AnalyticsEvents.valSourceTray)
+        }
+        readonly property ActionSpec scanCodes: ActionSpec {
+            text: qsTr("Scan codes (QR / barcode)")
+            shortcut: tray._hotkeyShortcut(HotkeyIds.scanCodes)
+            onTriggered: tray.startCapture(EditorTypes.CaptureMode.ScanCodes, AnalyticsEvents.valSourceTray)
+        }
+        readonly property ActionSpec scrollingCapture: ActionSpec {
+            text: qsTr("Scrolling Capture")
+            shortcut: tray._hotkeyShortcut(HotkeyIds.scrollCapture)
+            onTriggered: tray.startCapture(EditorTypes.CaptureMode.ScrollingRegion, AnalyticsEvents.valSourceTray)
+        }
+        readonly property ActionSpec delayedRegion: ActionSpec {
+            text: qsTr("Delayed Region")
+            shortcut: tray._hotkeyShortcut(HotkeyIds.delayedCapture)
+            onTriggered: tray.startCapture(EditorTypes.CaptureMode.DelayedRegion, AnalyticsEvents.valSourceTray)
+        }
+        readonly property ActionSpec delayedScreen: ActionSpec {
+            text: qsTr("Delayed Screen")
+            shortcut: tray._hotkeyShortcut(HotkeyIds.delayedScreenCapture)
+            onTriggered: tray.startCapture(EditorTypes.CaptureMode.DelayedScreen, AnalyticsEvents.valSourceTray)
+        }
+        readonly property ActionSpec delayedWindow: ActionSpec {
+            text: qsTr("Delayed Window")
+            shortcut: tray._hotkeyShortcut(HotkeyIds.delayedWindowCapture)
+            onTriggered: tray.startCapture(EditorTypes.CaptureMode.DelayedWindow, AnalyticsEvents.valSourceTray)
+        }
+        readonly property ActionSpec compositeScreen: ActionSpec {
+            text: qsTr("🧪 Capture Composite Screen")
+            shortcut: tray._hotkeyShortcut(HotkeyIds.compositeScreen)
+            visible: SettingsManager.experimentalFeatures
+            onTriggered: tray.startCapture(EditorTypes.CaptureMode.CompositeScreen, AnalyticsEvents.valSourceTray)
+        }
+        readonly property ActionSpec quickAccessPanel: ActionSpec {
+            text: qsTr("Quick Access Panel")
+            shortcut: tray._hotkeyShortcut(HotkeyIds.quickAccessPanel)
+            onTriggered: windowManager.toggleQuickAccessPanel()
+        }
+        readonly property ActionSpec showFolderPane: ActionSpec {
+            text: qsTr("Show/Hide Folder Pane")
+            shortcut: tray._hotkeyShortcut(HotkeyIds.showHistory)
+            onTriggered: windowManager.togglePreviewFolder(AnalyticsEvents.valSourceTray)
+        }
+        readonly property ActionSpec showOnboarding: ActionSpec {
+            text: qsTr("Show Onboarding")
+            onTriggered: tray.showWindow(WindowManager.Onboarding)
+        }
+        readonly property ActionSpec showPermissions: ActionSpec {
+            text: qsTr("Show Permissions Setup")
+            visible: tray.isMac
+            onTriggered: windowManager.showPermissionsWindow()
+        }
+        readonly property ActionSpec checkForUpdates: ActionSpec {
+            text: qsTr("Check for Updates...")
+            enabled: tray._updaterAvailable && appUpdater.canCheckForUpdates
+            visible: tray._updaterAvailable
+            onTriggered: {
+                if (!tray._updaterAvailable)
+                    return
+                if (typeof analytics !== "undefined" && analytics)
+                    analytics.recordEvent(AnalyticsEvents.updateCheckManual, {})
+                appUpdater.checkForUpdates()
+            }
+        }
+        readonly property ActionSpec settings: ActionSpec {
+            text: qsTr("Settings")
+            shortcut: StandardKey.Preferences
+            onTriggered: tray.showWindow(WindowManager.Settings)
+        }
+        readonly property ActionSpec quit: ActionSpec {
+            text: qsTr("Quit kestrelio")
+            onTriggered: windowManager.triggerEditorClose(true)
+        }
+    }
+
+    // The status icon, made once a tray host is there.
+    Loader {
+        id: systemTrayLoader
+        active: TrayHostMonitor.hostSeen
+        sourceComponent: Component {
+            Item {
+                // Qt 6.4 gives a submenu a native handle of its own kind when the submenu is complete before
+                // its parent menu has one, and the D-Bus menu then reads it as one of its own. So the menu is
+                // handed to the icon, complete already as it is made later, by the menu's last child, the
+                // first of them to complete.
+                Platform.Menu {
+                    id: trayMenu
+
+                    onAboutToShow: {
+                        launchAtStartupItem.checked = platformManager.startupEnabled
+                        platformManager.refreshStartupEnabled()
+                    }
+
+                    Connections {
+                        target: platformManager
+
+                        function onStartupEnabledChanged(): void {
+                            launchAtStartupItem.checked = platformManager.startupEnabled
+                        }
+                    }
+
+                    Platform.MenuItem {
+                        id: hotkeyIssuesItem
+                        text: tray.issueCount === 1 ? qsTr("⚠️ Fix Shortcut: %1").arg(tray.issueLabels)
+                                                    : qsTr("⚠️ Fix %1 Shortcuts").arg(tray.issueCount)
+                        visible: tray.issueCount > 0
+                        onTriggered: windowManager.showSettingsAtTab(windowManager.tabShortcuts)
+                    }
+                    Platform.MenuSeparator { visible: hotkeyIssuesItem.visible }
+                    SpecItem { spec: act.openDoc; showsShortcut: false }
+                    OpenRecentMenu {
+                        id: openRecentMenu
+                        recentModel: recentCaptures
+                        brokenIconSource: tray.brokenImageSource
+                        openSaveDirSpec: act.openSaveDir
+                    }
+                    Platform.MenuSeparator {}
+                    SpecItem { spec: act.quickAccessPanel }
+                    SpecItem { spec: act.captureRegion }
+                    SpecItem { spec: act.captureFrozenRegion }
+                    SpecItem { spec: act.captureWindow }
+                    SpecItem { spec: act.captureScreen }
+                    SpecItem { spec: act.ocrCapture }
+                    SpecItem { spec: act.scrollingCapture }
+                    Platform.Menu {
+                        id: delayMenu
+                        title: qsTr("Capture with Delay")
+                        SpecItem { spec: act.delayedRegion }
+                        SpecItem { spec: act.delayedScreen }
+                        SpecItem { spec: act.delayedWindow }
+                    }
+                    SpecItem { spec: act.compositeScreen }
+                    Platform.MenuSeparator {}
+                    SpecItem { spec: act.scanCodes }
+                    RecentCodesMenu { id: recentCodesMenu }
+                    Platform.MenuSeparator {}
+                    SpecItem { spec: act.showFolderPane }
+                    Platform.MenuSeparator {}
+                    SpecItem { spec: act.showOnboarding; showsShortcut: false }
+                    SpecItem { spec: act.showPermissions; showsShortcut: false }
+                    Platform.MenuSeparator {}
+                    Platform.MenuItem {
+                        id: launchAtStartupItem
+                        text: qsTr("Launch at Startup")
+                        checkable: true
+                        onTriggered: SettingsManager.startWithSystem = checked
+                    }
+                    Platform.MenuItem {
+                        text: qsTr("Show Splash Screen")
+                        onTriggered: windowManager.showSplashScreen()
+                    }
+                    SpecItem { spec: act.checkForUpdates; showsShortcut: false }
+                    Platform.MenuSeparator {}
+                    SpecItem { spec: act.settings; showsShortcut: false }
+                    Platform.MenuSeparator {}
+                    SpecItem { spec: act.quit; showsShortcut: false; visible: true }
+
+                    Binding {
+                        target: systemTray
+                        property: "menu"
+                        value: trayMenu
+                        when: !tray._shuttingDown
+                    }
+                }
+
+                // Qt 6.4's menus reach a parent menu, and the icon its menu, while they are destroyed, in an
+                // order that can touch freed ones: the submenus and the menu are let go of before the end.
+                Connections {
+                    target: Qt.application
+
+                    function onAboutToQuit(): void {
+                        for (const submenu of [openRecentMenu, delayMenu, recentCodesMenu])
+                            trayMenu.removeMenu(submenu)
+                        tray._shuttingDown = true
+                    }
+                }
+
+                Platform.SystemTrayIcon {
+                    id: systemTray
+
+                    visible: available
+                    icon.source: "qrc:/qt/qml/com/orvendale/components/icons/" + tray.iconFile
+                    icon.name: "kestrelio"
+                    tooltip: "Kestrelio"
+
+                    Component.onCompleted: {
+                        tray._callPlatformLater("setTrayAutosaveName", "com.orvendale.kestrelio.tray")
+                        tray._applyTemplateForCurrentIcon()
+                        tray._callPlatformLater("installHoldToQuit", undefined)
+                        tray._callPlatformLater("installAppReopenHandler", undefined)
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: applicationMenuBar
+
+        Platform.MenuBar {
+            Platform.Menu {
+                title: qsTr("File")
+                SpecItem { spec: act.openDoc }
+                OpenRecentMenu {
+                    objectName: "openRecentMenuBar"
+                    recentModel: recentCaptures
+                    brokenIconSource: tray.brokenImageSource
+                    openSaveDirSpec: act.openSaveDir
+                }
+                RecentCodesMenu { objectName: "recentCodesMenuBar" }
+                Platform.MenuSeparator {}
+                SpecItem { spec: act.settings; role: Platform.MenuItem.PreferencesRole; visible: true }
+                Platform.MenuSeparator {}
+                SpecItem { spec: act.quit; role: Platform.MenuItem.QuitRole; visible: true }
+            }
+            Platform.Menu {
+                title: qsTr("Capture")
+                SpecItem { spec: act.captureRegion }
+                SpecItem { spec: act.captureFrozenRegion }
+                SpecItem { spec: act.captureWindow }
+                SpecItem { spec: act.captureScreen }
+                SpecItem { spec: act.ocrCapture }
+                SpecItem { spec: act.scanCodes }
+                SpecItem { spec: act.scrollingCapture }
+                Platform.MenuSeparator {}
+                Platform.Menu {
+                    title: qsTr("Capture with Delay")
+                    SpecItem { spec: act.delayedRegion }
+                    SpecItem { spec: act.delayedScreen }
+                    SpecItem { spec: act.delayedWindow }
+                }
+                SpecItem { spec: act.compositeScreen }
+            }
+            Platform.Menu {
+                title: qsTr("View")
+                SpecItem { spec: act.quickAccessPanel }
+                SpecItem { spec: act.showFolderPane }
+            }
+            Platform.Menu {
+                title: qsTr("Help")
+                SpecItem { spec: act.showOnboarding }
+                SpecItem { spec: act.showPermissions }
+                SpecItem { spec: act.checkForUpdates }
+            }
+        }
+    }
+
+    Loader {
+        active: tray.isMac
+        sourceComponent: applicationMenuBar
     }
 }
