@@ -82,7 +82,7 @@ void WindowManager::destroyEditorWindow()
         return;
     if (m_analytics)
         m_analytics->closeView(kEditorView);
-    editor->setProperty("document", QVariant::fromValue<QObject*>(nullptr));
+    editor->setProperty("document", QVariant::fromValue<Document*>(nullptr));
     if (auto* quickWindow = qobject_cast<QQuickWindow*>(editor))
         quickWindow->releaseResources();
     if (SettingsManager::instance()->performanceMode()) {
@@ -263,7 +263,7 @@ void WindowManager::showDocumentInEditor(Document* document, const QRect& previo
     }
     QObject* editor = ensureEditorWindow();
     if (editor)
-        editor->setProperty("document", QVariant::fromValue<QObject*>(document));
+        editor->setProperty("document", QVariant::fromValue(document));
 
     const QRect selection = capture->selectionMask();
     const QSize contentSize = selection.isValid() ? selection.size() : kContentSizeWithoutSelection;

@@ -1,5 +1,6 @@
 import QtQuick
 import Qt.labs.platform as Platform
+import com.orvendale.annotations
 import com.orvendale.components
 
 // Tray menu: the requests it sends to the shell. Without a tray host the icon stays hidden.
@@ -19,7 +20,7 @@ Item {
         menu: Platform.Menu {
             Platform.MenuItem {
                 text: qsTr("Capture Screen")
-                onTriggered: tray.startCapture(2, "tray")
+                onTriggered: tray.startCapture(EditorTypes.CaptureMode.Screen, "tray")
             }
             Platform.MenuItem {
                 text: qsTr("Open...")
