@@ -206,7 +206,7 @@ void CaptureStartDecision::startByMode(Document* document, int mode, int overlay
         return;
     }
     if (QObject* overlay = m_services.captureRoot) {
-        overlay->setProperty("document", QVariant::fromValue<QObject*>(document));
+        overlay->setProperty("document", QVariant::fromValue(document));
         overlay->setProperty("captureMode", overlayMode);
         if (auto* window = qobject_cast<QWindow*>(overlay)) {
             const int index = int(QGuiApplication::screens().indexOf(ScreenUtils::screenAtCursor()));

@@ -5,6 +5,7 @@
 #include "logger.h"
 #include "screenutils.h"
 #include "settingsmanager.h"
+#include "shellqmlnames.h"
 #include "windowgeometry.h"
 
 #include <QCursor>
@@ -28,14 +29,6 @@
 namespace {
 
 const QString kCategory = QStringLiteral("WindowManager");
-const QString kModulePrefix = QStringLiteral("qrc:/qt/qml/com/orvendale/components/");
-
-const QString kSplashPath = QStringLiteral("ui/Splash.qml");
-const QString kOnboardingPath = QStringLiteral("ui/Onboarding.qml");
-const QString kPreviewFolderPath = QStringLiteral("ui/components/PreviewFolder.qml");
-const QString kQuickAccessPanelPath = QStringLiteral("ui/components/QuickAccessPanel.qml");
-const QString kCodeScanPath = QStringLiteral("ui/CodeScanOverlay.qml");
-const QString kProcessingOverlayPath = QStringLiteral("ui/ProcessingOverlay.qml");
 
 // Window types that open an analytics view: Settings, Capture, Editor, Splash, Onboarding, Permissions,
 // Changelog and CodeScan.
@@ -151,7 +144,7 @@ void WindowManager::setWindowRoot(WindowType type, QObject* root)
 {
     m_windows.insert(type, root);
     if (type == WindowType::Splash && root)
-        connect(root, SIGNAL(dismissed()), this, SLOT(onSplashDismissed()), Qt::UniqueConnection);
+        connect(root, ShellQml::Splash::dismissed, this, SLOT(onSplashDismissed()), Qt::UniqueConnection);
 }
 
 QObject* WindowManager::createWindowFromQml(const QString& path, const QString& windowName)
@@ -160,7 +153,7 @@ QObject* WindowManager::createWindowFromQml(const QString& path, const QString& 
         KLOG_WARN(kCategory, QStringLiteral("Cannot create %1 window: no engine set").arg(windowName));
         return nullptr;
     }
-    QQmlComponent component(m_engine, QUrl(kModulePrefix + path));
+    QQmlComponent component(m_engine, QUrl(ShellQml::modulePrefix + path));
     if (!component.isReady()) {
         KLOG_ERROR(kCategory, QStringLiteral("Failed to load %1: %2").arg(path, component.errorString()));
         return nullptr;
@@ -207,8 +200,8 @@ void WindowManager::showWindow(WindowType type)
             showWindow(root(WindowType::Splash), Qt::Window, true);
         return;
     } else if (type == WindowType::Splash) {
-        ensureWindow(WindowType::Splash, kSplashPath, QStringLiteral("Splash"), [this](QObject* splash) {
-            connect(splash, SIGNAL(dismissed()), this, SLOT(onSplashDismissed()));
+        ensureWindow(WindowType::Splash, ShellQml::Splash::file, QStringLiteral("Splash"), [this](QObject* splash) {
+            connect(splash, ShellQml::Splash::dismissed, this, SLOT(onSplashDismissed()));
         });
     }
 
@@ -222,9 +215,9 @@ void WindowManager::showWindow(WindowType type)
 
     if (type == WindowType::Splash) {
         if (found) {
-            found->setProperty("autoDismiss", false);
-            found->setProperty("ready", false);
-            QMetaObject::invokeMethod(found, "showCentered", Qt::DirectConnection);
+            found->setProperty(ShellQml::Splash::autoDismiss, false);
+            found->setProperty(ShellQml::Splash::ready, false);
+            QMetaObject::invokeMethod(found, ShellQml::Splash::showCentered, Qt::DirectConnection);
         }
         showWindow(found, Qt::Window, true);
         return;
@@ -356,8 +349,8 @@ void WindowManager::requestCodeScanDismiss()
 bool WindowManager::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && m_quitDialog && isEscape(event)
-        && m_quitDialog->property("waitingForSave").toBool()) {
-        QMetaObject::invokeMethod(m_quitDialog, "dismissPrompt", Qt::DirectConnection);
+        && m_quitDialog->property(ShellQml::QuitDialog::waitingForSave).toBool()) {
+        QMetaObject::invokeMethod(m_quitDialog, ShellQml::QuitDialog::dismissPrompt, Qt::DirectConnection);
         return true;
     }
     if (event->type() == QEvent::MouseButtonPress) {
@@ -452,7 +445,7 @@ void WindowManager::showSettingsAtTab(const QString& tabId)
         return;
     }
     if (QObject* settings = root(WindowType::Settings))
-        settings->setProperty("currentTabId", tabId);
+        settings->setProperty(ShellQml::Settings::currentTabId, tabId);
     showWindow(WindowType::Settings);
 }
 
@@ -465,7 +458,7 @@ void WindowManager::showPermissionsWindow(const QString& focusKey)
         return;
     }
     if (QObject* permissions = root(WindowType::Permissions))
-        permissions->setProperty("pendingFocusKey", focusKey);
+        permissions->setProperty(ShellQml::Permissions::pendingFocusKey, focusKey);
     showWindow(WindowType::Permissions);
 }
 
@@ -487,7 +480,7 @@ void WindowManager::prewarmPreviewFolderWindow()
         return;
     }
     KLOG_DEBUG(kCategory, QStringLiteral("Prewarming preview folder window"));
-    ensureWindow(WindowType::PreviewFolder, kPreviewFolderPath, QStringLiteral("PreviewFolder"));
+    ensureWindow(WindowType::PreviewFolder, ShellQml::PreviewFolder::file, QStringLiteral("PreviewFolder"));
     m_initialPrewarmDone = true;
 }
 
@@ -510,7 +503,8 @@ void WindowManager::destroyPreviewFolderWindow()
 void WindowManager::notifyCaptureCompleted(QObject* document, const QRect& captureScreenGeometry,
                                            const QRect& captureSource)
 {
-    if (ensureWindow(WindowType::PreviewFolder, kPreviewFolderPath, QStringLiteral("PreviewFolder")) == nullptr) {
+    if (ensureWindow(WindowType::PreviewFolder, ShellQml::PreviewFolder::file, QStringLiteral("PreviewFolder"))
+        == nullptr) {
         KLOG_WARN(kCategory, QStringLiteral("notifyCaptureCompleted: preview folder window unavailable"));
         return;
     }
@@ -524,7 +518,8 @@ void WindowManager::notifyCaptureRevealSettled()
 
 void WindowManager::showPreviewFolder()
 {
-    if (ensureWindow(WindowType::PreviewFolder, kPreviewFolderPath, QStringLiteral("PreviewFolder")) == nullptr) {
+    if (ensureWindow(WindowType::PreviewFolder, ShellQml::PreviewFolder::file, QStringLiteral("PreviewFolder"))
+        == nullptr) {
         KLOG_WARN(kCategory, QStringLiteral("showPreviewFolder: preview folder window unavailable"));
         return;
     }
@@ -575,7 +570,8 @@ bool WindowManager::preemptQuickAccessPanel()
 
 void WindowManager::showQuickAccessPanel()
 {
-    if (ensureWindow(WindowType::QuickAccessPanel, kQuickAccessPanelPath, QStringLiteral("QuickAccessPanel")) == nullptr) {
+    if (ensureWindow(WindowType::QuickAccessPanel, ShellQml::QuickAccessPanel::file, QStringLiteral("QuickAccessPanel"))
+        == nullptr) {
         KLOG_WARN(kCategory, QStringLiteral("showQuickAccessPanel: quick panel window unavailable"));
         return;
     }
@@ -616,7 +612,7 @@ QObject* WindowManager::ensureCodeScanWindow(int slot)
     if (slot < 0)
         return nullptr;
     while (slot >= m_codeScanWindows.size()) {
-        QObject* overlay = createWindowFromQml(kCodeScanPath, QStringLiteral("CodeScan"));
+        QObject* overlay = createWindowFromQml(ShellQml::CodeScan::file, QStringLiteral("CodeScan"));
         if (overlay == nullptr)
             return nullptr;
         overlay->installEventFilter(this);
@@ -682,7 +678,7 @@ QObject* WindowManager::ensureOnboardingWindow()
 {
     if (QObject* existing = root(WindowType::Onboarding))
         return existing;
-    QObject* created = createWindowFromQml(kOnboardingPath, QStringLiteral("Onboarding"));
+    QObject* created = createWindowFromQml(ShellQml::Onboarding::file, QStringLiteral("Onboarding"));
     if (created == nullptr)
         return nullptr;
     m_windows.insert(WindowType::Onboarding, created);
@@ -728,23 +724,22 @@ void WindowManager::raiseOnboarding()
 void WindowManager::showProcessingOverlay(const QRect& screenGeometry, const QString& message, bool cancellable)
 {
     hideProcessingOverlay();
-    m_processingOverlay = createWindowFromQml(kProcessingOverlayPath, QStringLiteral("ProcessingOverlay"));
+    m_processingOverlay = createWindowFromQml(ShellQml::ProcessingOverlay::file, QStringLiteral("ProcessingOverlay"));
     QObject* overlay = m_processingOverlay;
     if (overlay == nullptr)
         return;
     if (!message.isEmpty())
-        overlay->setProperty("message", message);
+        overlay->setProperty(ShellQml::ProcessingOverlay::message, message);
     if (cancellable) {
-        overlay->setProperty("cancellable", true);
-        connect(overlay, SIGNAL(cancelled()), this, SIGNAL(processingOverlayCancelled()));
+        overlay->setProperty(ShellQml::ProcessingOverlay::cancellable, true);
+        connect(overlay, ShellQml::ProcessingOverlay::cancelled, this, SIGNAL(processingOverlayCancelled()));
     }
-    if (screenGeometry.isValid()) {
-        const int width = overlay->property("width").toInt();
-        const int height = overlay->property("height").toInt();
-        overlay->setProperty("x", screenGeometry.left() + (screenGeometry.width() - width) / 2);
-        overlay->setProperty("y", screenGeometry.top() + (screenGeometry.height() - height) / 2);
+    auto* quickWindow = qobject_cast<QQuickWindow*>(overlay);
+    if (quickWindow && screenGeometry.isValid()) {
+        quickWindow->setPosition(screenGeometry.left() + (screenGeometry.width() - quickWindow->width()) / 2,
+                                 screenGeometry.top() + (screenGeometry.height() - quickWindow->height()) / 2);
     }
-    if (auto* quickWindow = qobject_cast<QQuickWindow*>(overlay)) {
+    if (quickWindow) {
         quickWindow->show();
         quickWindow->raise();
         waitForFirstFrame(quickWindow);
@@ -773,7 +768,7 @@ void WindowManager::waitForFirstFrame(QWindow* window)
 void WindowManager::setProcessingOverlayMessage(const QString& message)
 {
     if (m_processingOverlay && !message.isEmpty())
-        m_processingOverlay->setProperty("message", message);
+        m_processingOverlay->setProperty(ShellQml::ProcessingOverlay::message, message);
 }
 
 void WindowManager::hideProcessingOverlay()

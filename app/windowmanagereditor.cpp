@@ -12,6 +12,7 @@
 #include "logger.h"
 #include "mediaimageprovider.h"
 #include "settingsmanager.h"
+#include "shellqmlnames.h"
 
 #include <QQuickWindow>
 #include <QTimer>
@@ -22,7 +23,6 @@
 namespace {
 
 const QString kCategory = QStringLiteral("WindowManager");
-const QString kEditorPath = QStringLiteral("ui/Editor.qml");
 const QString kEditorView = QStringLiteral("Editor");
 constexpr int kCaptureFlashMs = 3000;
 const QSize kContentSizeWithoutSelection(1920, 1080);
@@ -46,7 +46,7 @@ QString openDialogFilter()
 
 QObject* WindowManager::ensureEditorWindow()
 {
-    return ensureWindow(WindowType::Editor, kEditorPath, QStringLiteral("Editor"), [this](QObject* editor) {
+    return ensureWindow(WindowType::Editor, ShellQml::Editor::file, QStringLiteral("Editor"), [this](QObject* editor) {
         if (auto* editorWindow = qobject_cast<QWindow*>(editor))
             connect(editorWindow, &QWindow::activeChanged, this, &WindowManager::editorActiveChanged);
     });
@@ -82,7 +82,7 @@ void WindowManager::destroyEditorWindow()
         return;
     if (m_analytics)
         m_analytics->closeView(kEditorView);
-    editor->setProperty("document", QVariant::fromValue<QObject*>(nullptr));
+    editor->setProperty(ShellQml::Editor::document, QVariant::fromValue<Document*>(nullptr));
     if (auto* quickWindow = qobject_cast<QQuickWindow*>(editor))
         quickWindow->releaseResources();
     if (SettingsManager::instance()->performanceMode()) {
@@ -159,7 +159,8 @@ bool WindowManager::isDocumentOpenInEditor(const Document* document) const
     if (document == nullptr || editor == nullptr)
         return false;
     const auto* editorWindow = qobject_cast<const QWindow*>(editor);
-    return editor->property("document").value<QObject*>() == document && editorWindow && editorWindow->isVisible();
+    return editor->property(ShellQml::Editor::document).value<QObject*>() == document && editorWindow
+        && editorWindow->isVisible();
 }
 
 bool WindowManager::isEditorVisible() const
@@ -263,7 +264,7 @@ void WindowManager::showDocumentInEditor(Document* document, const QRect& previo
     }
     QObject* editor = ensureEditorWindow();
     if (editor)
-        editor->setProperty("document", QVariant::fromValue<QObject*>(document));
+        editor->setProperty(ShellQml::Editor::document, QVariant::fromValue(document));
 
     const QRect selection = capture->selectionMask();
     const QSize contentSize = selection.isValid() ? selection.size() : kContentSizeWithoutSelection;

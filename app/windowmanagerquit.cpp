@@ -7,6 +7,7 @@
 #include "globalhotkey.h"
 #include "logger.h"
 #include "settingsmanager.h"
+#include "shellqmlnames.h"
 #include "windowgeometry.h"
 
 #include <QCursor>
@@ -58,22 +59,23 @@ void WindowManager::showShellPrompt(QPointer<QObject>& prompt, const QString& pa
         dismissFirstCapturePrompt();
     if (auto* promptWindow = qobject_cast<QWindow*>(prompt.data()))
         WindowGeometry::instance()->centerAt(promptWindow, anchor);
-    QMetaObject::invokeMethod(prompt, "showPrompt", Qt::DirectConnection);
+    QMetaObject::invokeMethod(prompt, ShellQml::Prompt::showPrompt, Qt::DirectConnection);
 }
 
 void WindowManager::showQuitDialog()
 {
     clearPendingOpen();
     if (QObject* editor = root(WindowType::Editor))
-        QMetaObject::invokeMethod(editor, "dismissClosePrompt", Qt::DirectConnection);
-    showShellPrompt(m_quitDialog, QStringLiteral("ui/QuitDialog.qml"), QStringLiteral("Quit"), {}, {}, QCursor::pos());
+        QMetaObject::invokeMethod(editor, ShellQml::Editor::dismissClosePrompt, Qt::DirectConnection);
+    showShellPrompt(m_quitDialog, ShellQml::QuitDialog::file, QStringLiteral("Quit"), {}, {}, QCursor::pos());
 }
 
 void WindowManager::showDocumentLoadError(const QString& message)
 {
-    showShellPrompt(m_documentErrorDialog, QStringLiteral("ui/DocumentErrorDialog.qml"),
-                    QStringLiteral("DocumentError"), {},
-                    [message](QObject* dialog) { dialog->setProperty("message", message); }, QCursor::pos());
+    showShellPrompt(
+        m_documentErrorDialog, ShellQml::DocumentErrorDialog::file, QStringLiteral("DocumentError"), {},
+        [message](QObject* dialog) { dialog->setProperty(ShellQml::DocumentErrorDialog::message, message); },
+        QCursor::pos());
 }
 
 void WindowManager::showFirstCapturePrompt()
@@ -84,7 +86,7 @@ void WindowManager::showFirstCapturePrompt()
         anchor = QPoint(int((qint64(onboarding.left()) + onboarding.right()) / 2),
                         int((qint64(onboarding.top()) + onboarding.bottom()) / 2));
     }
-    showShellPrompt(m_firstCapturePrompt, QStringLiteral("ui/FirstCapturePrompt.qml"),
+    showShellPrompt(m_firstCapturePrompt, ShellQml::FirstCapturePrompt::file,
                     QStringLiteral("FirstCapturePrompt"), &WindowManager::attachEscapeHotkey, {}, anchor);
 }
 
@@ -160,7 +162,8 @@ void WindowManager::saveChangedDocuments(bool ask)
         }
         QObject* editor = root(WindowType::Editor);
         if (editor && isDocumentOpenInEditor(document))
-            QMetaObject::invokeMethod(editor, "saveForClose", Qt::DirectConnection, Q_ARG(QVariant, path));
+            QMetaObject::invokeMethod(editor, ShellQml::Editor::saveForClose, Qt::DirectConnection,
+                                      Q_ARG(QVariant, path));
         else
             document->saveAsync(path);
     }
@@ -183,7 +186,7 @@ void WindowManager::quitForSessionEnd()
     KLOG_INFO(kCategory, QStringLiteral("Session ending: saving changed documents, then quitting"));
     clearPendingOpen();
     if (m_quitDialog)
-        QMetaObject::invokeMethod(m_quitDialog, "dismissPrompt", Qt::DirectConnection);
+        QMetaObject::invokeMethod(m_quitDialog, ShellQml::QuitDialog::dismissPrompt, Qt::DirectConnection);
     saveChangedDocuments(false);
     auto* poll = new QTimer(this);
     QElapsedTimer waited;

@@ -1,7 +1,8 @@
 # kestrelio_add_test(<name> SOURCES ... [LIBRARIES ...] [X11] [WINDOW_MANAGER] [ENVIRONMENT NAME=value ...]
 #                    [SCALED_VARIANT] [CORE_INPUT_VARIANT])
 #
-# Adds a Qt Test executable and registers it with CTest. Tests run on the offscreen platform unless
+# Adds a Qt Test executable and registers it with CTest; a Qt Quick test gets the base test case
+# UiTestCase (import com.orvendale.testing). Tests run on the offscreen platform unless
 # X11 is given: then the test runs on its own Xvfb server (and openbox with WINDOW_MANAGER) through
 # run-under-xvfb.sh, on the xcb platform. ENVIRONMENT adds to (or overrides) the test's environment.
 # Under X11 the program can run a second time as <name>_scaled (QT_SCALE_FACTOR=2) and as
@@ -12,6 +13,9 @@ function(kestrelio_add_test name)
     cmake_parse_arguments(ARG "X11;WINDOW_MANAGER;SCALED_VARIANT;CORE_INPUT_VARIANT" "" "SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBRARIES})
+    if("Qt6::QuickTest" IN_LIST ARG_LIBRARIES)
+        target_link_libraries(${name} PRIVATE kestrelio_quicktestsupportplugin)
+    endif()
     if(ARG_X11 OR ARG_WINDOW_MANAGER)
         set(command "${KESTRELIO_XVFB_RUNNER}")
         if(ARG_WINDOW_MANAGER)

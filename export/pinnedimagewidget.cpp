@@ -2,6 +2,7 @@
 
 #include "exportmanager.h"
 #include "logger.h"
+#include "pinnedimagecontrolsnames.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,7 +22,6 @@
 namespace {
 
 const QString kCategory = QStringLiteral("PinnedImageWidget");
-const QUrl kControlsUrl(QStringLiteral("qrc:/qt/qml/com/orvendale/components/ui/PinnedImageControls.qml"));
 constexpr int kEdgeBand = 8;
 constexpr int kMinimumWidth = 40;
 constexpr int kMinimumScaledHeight = 120;
@@ -133,7 +133,7 @@ bool PinnedImageWidget::setupQmlOverlay()
 
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     context->setContextProperty(QStringLiteral("pinnedWidget"), this);
-    m_quickWidget->setSource(kControlsUrl);
+    m_quickWidget->setSource(PinnedImageControls::url);
 
     if (m_quickWidget->status() == QQuickWidget::Error) {
         KLOG_ERROR(kCategory, QStringLiteral("QML loading failed - checking errors:"));
@@ -168,13 +168,13 @@ bool PinnedImageWidget::setupQmlOverlay()
 
 bool PinnedImageWidget::connectOverlaySignals(QObject* root)
 {
-    const bool connected = connect(root, SIGNAL(copyClicked()), this, SLOT(copyToClipboard()))
-        && connect(root, SIGNAL(dragClicked()), this, SLOT(startDrag()))
-        && connect(root, SIGNAL(lockClicked()), this, SLOT(toggleLock()))
-        && connect(root, SIGNAL(closeClicked()), this, SLOT(close()))
-        && connect(root, SIGNAL(dragWindowStart(int,int)), this, SLOT(onDragWindowStart(int,int)))
-        && connect(root, SIGNAL(dragWindowMove(int,int)), this, SLOT(onDragWindowMove(int,int)))
-        && connect(root, SIGNAL(dragWindowEnd()), this, SLOT(onDragWindowEnd()));
+    const bool connected = connect(root, PinnedImageControls::copyClicked, this, SLOT(copyToClipboard()))
+        && connect(root, PinnedImageControls::dragClicked, this, SLOT(startDrag()))
+        && connect(root, PinnedImageControls::lockClicked, this, SLOT(toggleLock()))
+        && connect(root, PinnedImageControls::closeClicked, this, SLOT(close()))
+        && connect(root, PinnedImageControls::dragWindowStart, this, SLOT(onDragWindowStart(int,int)))
+        && connect(root, PinnedImageControls::dragWindowMove, this, SLOT(onDragWindowMove(int,int)))
+        && connect(root, PinnedImageControls::dragWindowEnd, this, SLOT(onDragWindowEnd()));
     return connected;
 }
 

@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
@@ -31,6 +32,8 @@ class DocumentCommandStack : public QObject
     Q_PROPERTY(EditorTypes::ToolType currentToolType READ currentToolType WRITE setCurrentToolType
                    NOTIFY currentToolTypeChanged)
     Q_PROPERTY(bool isDirty READ isDirty NOTIFY dirtyChanged)
+    QML_ELEMENT
+    QML_UNCREATABLE("DocumentCommandStack is created by its Document")
 
 public:
     DocumentCommandStack(Document* document, QObject* parent = nullptr);

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 
@@ -22,6 +23,8 @@ class DocumentManager : public QObject
     Q_OBJECT
     Q_PROPERTY(bool isBusy READ isBusy NOTIFY isBusyChanged)
     Q_PROPERTY(QString busyReason READ busyReason NOTIFY busyReasonChanged)
+    QML_ELEMENT
+    QML_UNCREATABLE("Created by the shell, seen as the context property documentManager")
 
 public:
     DocumentManager(CrossPlatformManager* platform, QObject* parent = nullptr);

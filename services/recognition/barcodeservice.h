@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <QVariantList>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 
@@ -21,6 +22,8 @@ class BarcodeService : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    QML_ELEMENT
+    QML_UNCREATABLE("Created by the shell, seen as the context property barcodeService")
 
 public:
     using Decoder = std::function<QList<BarcodeResult>(const QImage&)>;

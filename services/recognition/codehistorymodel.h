@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 // The codes the user copied or opened from a scan, newest first, at most 50, kept in a JSON file across
 // runs. Wi-Fi credentials and one-time-password set-up codes are never kept.
@@ -12,6 +13,8 @@ class CodeHistoryModel : public QAbstractListModel
     Q_OBJECT
     Q_PROPERTY(int count READ count NOTIFY countChanged)
     Q_PROPERTY(bool enabled READ enabled WRITE setEnabled NOTIFY enabledChanged)
+    QML_ELEMENT
+    QML_UNCREATABLE("Created by the shell, seen as the context property codeHistoryModel")
 
 public:
     enum Roles {

@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QString>
 #include <QVariantList>
+#include <QtQml/qqmlregistration.h>
 
 #include <atomic>
 #include <functional>
@@ -27,6 +28,8 @@ class CodeScanSession : public QObject
     Q_PROPERTY(bool allDone READ allDone NOTIFY progressChanged)
     Q_PROPERTY(int totalCodes READ totalCodes NOTIFY progressChanged)
     Q_PROPERTY(int autoCopiedScreen READ autoCopiedScreen NOTIFY progressChanged)
+    QML_ELEMENT
+    QML_UNCREATABLE("Created by the shell, seen as the context property codeScanSession")
 
 public:
     using GrabFunction = std::function<QImage(const QRect&)>;

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 
 class CaptureModel;
 class CrossPlatformManager;
@@ -26,6 +27,8 @@ class OcrService : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(bool busy READ isBusy NOTIFY busyChanged)
+    QML_ELEMENT
+    QML_UNCREATABLE("Created by the shell, seen as the context property ocrService")
 
 public:
     // The label of OCR captures: a run with it that finds no text still copies the placeholder.

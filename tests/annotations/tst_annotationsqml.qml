@@ -1,9 +1,10 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.annotations
 
 // The annotation model as the UI sees it: enumerations, constants and the factory singleton.
-TestCase {
+UiTestCase {
     name: "AnnotationTypes"
 
     function test_editorTypes() {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.annotations
 import com.orvendale.strokerenderer
 
@@ -38,7 +39,7 @@ Item {
         }
     }
 
-    TestCase {
+    UiTestCase {
         name: "StrokeRendererInQml"
         when: windowShown
 

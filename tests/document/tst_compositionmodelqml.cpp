@@ -68,7 +68,12 @@ public slots:
         AnnotationFactory::initialize();
     }
 
-    void qmlEngineAvailable(QQmlEngine* engine) { engine->rootContext()->setContextProperty("fixture", &m_fixture); }
+    // The base test case comes from the resources, where Qt 6.4 does not look for modules.
+    void qmlEngineAvailable(QQmlEngine* engine)
+    {
+        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        engine->rootContext()->setContextProperty("fixture", &m_fixture);
+    }
 
 private:
     QTemporaryDir m_folders;

@@ -1,9 +1,10 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.document
 
 // The composition model as the annotation canvas sees it: a list view over its rows and roles.
-TestCase {
+UiTestCase {
     id: testCase
     name: "CompositionModelInAListView"
     when: windowShown

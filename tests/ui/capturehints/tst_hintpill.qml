@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 
 // The capture hint pill as the GPU draws it: its size from its text, the busy bar, the fixed colours.
@@ -28,7 +29,7 @@ Item {
         textFormat: Text.PlainText
     }
 
-    TestCase {
+    UiTestCase {
         name: "HintPill"
         when: windowShown
 

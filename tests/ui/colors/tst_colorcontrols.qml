@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 
 // The colour chips and the colour slider on a plain host, drawn on the GPU under Xvfb.
@@ -40,7 +41,7 @@ Item {
     SignalSpy { id: movedSpy; signalName: "moved" }
     SignalSpy { id: paintedSpy; signalName: "painted" }
 
-    TestCase {
+    UiTestCase {
         name: "ColorControls"
         when: windowShown
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.platform
 import com.orvendale.components
 
@@ -20,7 +21,7 @@ Item {
         signalName: "accentColorChanged"
     }
 
-    TestCase {
+    UiTestCase {
         name: "AccentPicker"
         when: windowShown
 

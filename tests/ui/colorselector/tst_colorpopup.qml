@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.annotations
 import com.orvendale.components
 
@@ -54,7 +55,7 @@ Item {
         }
     }
 
-    TestCase {
+    UiTestCase {
         name: "ColorPopup"
         when: windowShown
 

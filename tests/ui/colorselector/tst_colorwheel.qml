@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.annotations
 import com.orvendale.components
 
@@ -59,7 +60,7 @@ Item {
         }
     }
 
-    TestCase {
+    UiTestCase {
         name: "ColorWheel"
         when: windowShown
 

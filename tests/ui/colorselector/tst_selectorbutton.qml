@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 
 // The colour selector's icon button: fill, border and opacity by state, its tooltip, its icon's colour.
@@ -24,7 +25,7 @@ Item {
 
     SignalSpy { id: clickSpy; signalName: "clicked" }
 
-    TestCase {
+    UiTestCase {
         name: "SelectorButton"
         when: windowShown
 

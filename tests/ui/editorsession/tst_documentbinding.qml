@@ -1,11 +1,12 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.annotations
 import com.orvendale.components
 
 // The session without and with a document: what it derives from the document, what it hands the tool
 // manager and the size limits, and what a reset for the next document keeps.
-TestCase {
+UiTestCase {
     id: testCase
     name: "EditorSessionDocumentBinding"
 

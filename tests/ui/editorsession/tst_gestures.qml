@@ -1,11 +1,12 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.annotations
 import com.orvendale.components
 
 // Scripted pointer sequences through the session's gesture handlers, delivered the way the annotation
 // canvas delivers them, with the requests they raise on the bus and what the command stack made of them.
-TestCase {
+UiTestCase {
     id: testCase
     name: "EditorSessionGestures"
 

@@ -1,11 +1,12 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.annotations
 import com.orvendale.components
 
 // The selection as the command stack answers it: what is pushed, what undo and redo restore, and what
 // reaches analytics.
-TestCase {
+UiTestCase {
     id: testCase
     name: "EditorSessionSelection"
 

@@ -1,10 +1,11 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.annotations
 import com.orvendale.components
 
 // Choosing tools, starting and ending edits, the chrome height, the last-used values and the colours.
-TestCase {
+UiTestCase {
     id: testCase
     name: "EditorSessionToolsAndEditing"
 

@@ -1,9 +1,10 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 
 // The viewport's zoom and pan as the canvas's requests move them.
-TestCase {
+UiTestCase {
     id: testCase
     name: "EditorSessionViewport"
 

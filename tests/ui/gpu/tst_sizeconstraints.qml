@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.annotations
 import com.orvendale.components
 
@@ -17,7 +18,7 @@ Item {
 
     readonly property string prefix: "[DEBUG] [SizeConstraints] SizeConstraints: "
 
-    TestCase {
+    UiTestCase {
         id: beforeQuery
         name: "BeforeTheGpuQuery"
 
@@ -95,7 +96,7 @@ Item {
         }
     }
 
-    TestCase {
+    UiTestCase {
         id: afterQuery
         name: "AfterTheGpuQuery"
         when: windowShown && beforeQuery.completed

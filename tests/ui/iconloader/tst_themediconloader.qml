@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 
 Item {
@@ -40,7 +41,7 @@ Item {
         }
     }
 
-    TestCase {
+    UiTestCase {
         name: "ThemedIconLoader"
         when: windowShown
 

@@ -1,9 +1,10 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 
 // The export service as the editor's components see it: one singleton, through this module's import.
-TestCase {
+UiTestCase {
     name: "ExportSingleton"
 
     function test_exportManagerIsImported() {

@@ -1,9 +1,10 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 
 // Every colour role of the two palettes, the derived ones included.
-TestCase {
+UiTestCase {
     name: "Palettes"
 
     BaseTheme { id: base }

@@ -1,9 +1,10 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 
 // The scaling function and the design tokens at the scales the settings offer.
-TestCase {
+UiTestCase {
     name: "Tokens"
 
     readonly property var scales: [0.75, 1.0, 1.25, 1.5]

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 import com.orvendale.platform
 
@@ -83,7 +84,7 @@ Item {
         }
     }
 
-    TestCase {
+    UiTestCase {
     name: "Effects"
     when: windowShown
 

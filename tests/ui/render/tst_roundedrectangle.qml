@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 
 // A rectangle with four radii of its own, drawn with Qt Quick Shapes: which pixels each corner, the border
@@ -25,7 +26,7 @@ Item {
         }
     }
 
-    TestCase {
+    UiTestCase {
         name: "RoundedRectangle"
         when: windowShown
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 
 // The options panel's shape on the GPU: the gradient effect over the body and the corner pieces, the body's
@@ -31,7 +32,7 @@ Item {
         }
     }
 
-    TestCase {
+    UiTestCase {
         name: "ToolOptionsPanelBackground"
         when: windowShown
 

@@ -1,12 +1,13 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.annotations
 import com.orvendale.components
 import "../editorsession"
 
 // Last-used option values: what an edit, a selection and a box resize store, which tools see them
 // again, what a new annotation gets, and that a new document starts without them.
-TestCase {
+UiTestCase {
     id: testCase
     name: "ToolLastUsedValues"
 

@@ -1,12 +1,13 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.annotations
 import com.orvendale.components
 import "../editorsession"
 
 // Rows follow undo, redo and other outside changes field by field, without a rebuild, so that the
 // controls bound to them stay the same objects.
-TestCase {
+UiTestCase {
     id: testCase
     name: "ToolOptionLiveSync"
 

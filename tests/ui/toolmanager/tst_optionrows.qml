@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.annotations
 import com.orvendale.components
 import com.orvendale.platform
@@ -7,7 +8,7 @@ import "../editorsession"
 
 // Which rows the options model holds for the tool, the selection and the artboard, in which order and
 // with which values, and the small questions the tool bar asks about tools and selections.
-TestCase {
+UiTestCase {
     id: testCase
     name: "ToolOptionRows"
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.annotations
 import com.orvendale.components
 import "../editorsession"
@@ -7,7 +8,7 @@ import "../editorsession"
 // How an option's value is written into a row and read back, and the keys under which last-used
 // values are stored and found: on plain values, on a real document's values and on the real
 // annotation metadata.
-TestCase {
+UiTestCase {
     id: testCase
     name: "ToolOptionValues"
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 
 // The discrete options: the check box toggled from its label, the combo box opened by any click and
@@ -47,7 +48,7 @@ Item {
         secondSpy.clear()
     }
 
-    TestCase {
+    UiTestCase {
         name: "ToolOptionCheckbox"
         when: windowShown
 
@@ -105,7 +106,7 @@ Item {
         }
     }
 
-    TestCase {
+    UiTestCase {
         name: "ToolOptionComboBox"
         when: windowShown
 
@@ -210,7 +211,7 @@ Item {
         }
     }
 
-    TestCase {
+    UiTestCase {
         name: "ToolOptionToggleGroup"
         when: windowShown
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 import "../editorsession"
 
@@ -42,7 +43,7 @@ Item {
     SignalSpy { id: editedSpy; signalName: "edited" }
     SignalSpy { id: finishedSpy; signalName: "editingFinished" }
 
-    TestCase {
+    UiTestCase {
         name: "ToolOptionDimensionInput"
         when: windowShown
 

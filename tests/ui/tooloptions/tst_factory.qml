@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 
 // The control each property kind gets, the values it is handed, and what its user edits send.
@@ -16,7 +17,7 @@ Item {
     SignalSpy { id: valueSpy; signalName: "valueChanged" }
     SignalSpy { id: finishedSpy; signalName: "editingFinished" }
 
-    TestCase {
+    UiTestCase {
         name: "ToolOptionControlFactory"
         when: windowShown
 

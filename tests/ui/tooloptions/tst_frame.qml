@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 
 // The tool-option frame: the icon fitted by its larger side, the content area without an icon, the
@@ -42,7 +43,7 @@ Item {
 
     SignalSpy { id: clickedSpy; signalName: "clicked" }
 
-    TestCase {
+    UiTestCase {
         name: "ToolOptionFrame"
         when: windowShown
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 
 // Values that arrive from outside are shown and never sent back, by any tool option control.
@@ -29,7 +30,7 @@ Item {
         ToolOptionDimensionInput {}
     }
 
-    TestCase {
+    UiTestCase {
         name: "ToolOptionNoEcho"
         when: windowShown
 

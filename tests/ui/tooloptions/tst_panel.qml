@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.annotations
 import com.orvendale.components
 import "../editorsession"
@@ -33,7 +34,7 @@ Item {
 
     SignalSpy { id: defaultSpy; target: EditorEvents; signalName: "toolPropertyDefaultRequested" }
 
-    TestCase {
+    UiTestCase {
         name: "ToolOptionsPanel"
         when: windowShown
 

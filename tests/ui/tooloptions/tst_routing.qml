@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.annotations
 import com.orvendale.components
 import com.orvendale.platform
@@ -43,7 +44,7 @@ Item {
         ToolOptionControl {}
     }
 
-    TestCase {
+    UiTestCase {
         name: "ToolOptionControlRouting"
         when: windowShown
 

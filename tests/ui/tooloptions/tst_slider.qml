@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 
 // The number option: drags send whole numbers (or unrounded decimals) and one more snapped value on
@@ -37,7 +38,7 @@ Item {
     SignalSpy { id: editedSpy; signalName: "edited" }
     SignalSpy { id: finishedSpy; signalName: "editingFinished" }
 
-    TestCase {
+    UiTestCase {
         name: "ToolOptionSlider"
         when: windowShown
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.annotations
 import com.orvendale.components
 import "../editorsession"
@@ -38,7 +39,7 @@ Item {
 
     SignalSpy { id: colourEchoSpy; target: EditorEvents; signalName: "colorPropertyValueChanged" }
 
-    TestCase {
+    UiTestCase {
         id: testCase
         name: "ToolBarContainer"
         when: windowShown

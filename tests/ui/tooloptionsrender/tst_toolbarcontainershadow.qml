@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.annotations
 import com.orvendale.components
 import "../editorsession"
@@ -30,7 +31,7 @@ Item {
         }
     }
 
-    TestCase {
+    UiTestCase {
         name: "ToolBarContainerShadow"
         when: windowShown
 

@@ -1,11 +1,12 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.annotations
 import com.orvendale.components
 
 // The bus as components use it: raised values arrive in the declared types, showToast fills in what a
 // caller leaves out, and nested raises are handled in full before the outer handler goes on.
-TestCase {
+UiTestCase {
     name: "EditorEvents"
 
     property var delivered: []

@@ -1,9 +1,10 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 
 // The Shift constraints of a creation or resize gesture, on points relative to its origin (y down).
-TestCase {
+UiTestCase {
     name: "GeometryUtils"
 
     function test_constrainToSquare_data() {

@@ -1,9 +1,10 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 
 // The background fill's gradient presets and their lookups.
-TestCase {
+UiTestCase {
     name: "GradientPresets"
 
     readonly property var dawn: ["#ff9a76", "#ff6a88", "#d297da", "#6a5acd"]

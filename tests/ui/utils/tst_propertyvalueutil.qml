@@ -1,9 +1,10 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 
 // The colour a colour option shows first; asked on every change of the options' model, it writes no log line.
-TestCase {
+UiTestCase {
     name: "PropertyValueUtil"
 
     function initTestCase() {

@@ -1,12 +1,13 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 
 // A scripted scan over three screens: 1280x800 at (0, 0), 1920x1080 at (1280, 0), 1024x768 at (3200, 100).
 Item {
     id: root
 
-    TestCase {
+    UiTestCase {
         name: "CodeScanOverlays"
 
         readonly property var session: fixture.session

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.annotations
 import com.orvendale.components
 import com.orvendale.platform
@@ -7,7 +8,7 @@ import com.orvendale.platform
 // A test case of the artboard overlay: hosts on real documents, the GPU's texture limit (llvmpipe's
 // 16384 once the window's back end has answered), rect comparisons, and the shared session state put
 // back after every test.
-TestCase {
+UiTestCase {
     when: windowShown
 
     readonly property Component hostComponent: Component { ArtboardHost {} }

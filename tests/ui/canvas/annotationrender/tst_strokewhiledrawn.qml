@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.annotations
 import com.orvendale.components
 import com.orvendale.export
@@ -18,7 +19,7 @@ Item {
         id: stage
     }
 
-    TestCase {
+    UiTestCase {
         name: "StrokeWhileDrawn"
         when: windowShown
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.annotations
 import com.orvendale.components
 import ".."
@@ -21,7 +22,7 @@ Item {
         function onAnnotationRemoveRequested(annotationId) { stage.stack.removeAnnotations([annotationId]) }
     }
 
-    TestCase {
+    UiTestCase {
         name: "TextRenderer"
         when: windowShown
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.annotations
 import com.orvendale.components
 import com.orvendale.export
@@ -17,7 +18,7 @@ Item {
         id: stage
     }
 
-    TestCase {
+    UiTestCase {
         name: "ViewCache"
         when: windowShown
 

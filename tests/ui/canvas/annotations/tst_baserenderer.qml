@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 
 // The renderer host on its own: which annotations cast a shadow, and the outline a renderer asks for,
@@ -31,7 +32,7 @@ Item {
         }
     }
 
-    TestCase {
+    UiTestCase {
         name: "BaseAnnotationRenderer"
         when: windowShown
 

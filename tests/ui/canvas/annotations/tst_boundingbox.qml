@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.annotations
 import com.orvendale.components
 
@@ -26,7 +27,7 @@ Item {
     SignalSpy { id: rotated; target: box; signalName: "rotateDragged" }
     SignalSpy { id: rotationReleased; target: box; signalName: "rotateReleased" }
 
-    TestCase {
+    UiTestCase {
         name: "BoundingBoxOverlay"
         when: windowShown
 

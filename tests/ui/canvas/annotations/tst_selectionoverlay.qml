@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Shapes
 import QtTest
+import com.orvendale.testing
 import com.orvendale.annotations
 import com.orvendale.components
 
@@ -23,7 +24,7 @@ Item {
         SelectionOverlay { width: 400; height: 400; visualMargin: 80 }
     }
 
-    TestCase {
+    UiTestCase {
         name: "SelectionOverlay"
         when: windowShown
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.analytics
 import com.orvendale.annotations
 import com.orvendale.components
@@ -19,7 +20,7 @@ Item {
 
     SignalSpy { id: favoriteRequests; target: EditorEvents; signalName: "addFavoriteColorRequested" }
 
-    TestCase {
+    UiTestCase {
         name: "AnnotationContextMenu"
         when: windowShown
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.annotations
 import com.orvendale.components
 import ".."
@@ -18,7 +19,7 @@ Item {
 
     SignalSpy { id: moveRequests; target: EditorEvents; signalName: "annotationMoveRequested" }
 
-    TestCase {
+    UiTestCase {
         name: "AnnotationGestures"
         when: windowShown
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.annotations
 import com.orvendale.components
 import com.orvendale.platform
@@ -16,7 +17,7 @@ Item {
         id: stage
     }
 
-    TestCase {
+    UiTestCase {
         name: "ArtboardBackground"
         when: windowShown
 

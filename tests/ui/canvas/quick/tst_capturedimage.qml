@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.annotations
 import com.orvendale.components
 
@@ -20,7 +21,7 @@ Item {
         }
     }
 
-    TestCase {
+    UiTestCase {
         id: testCase
         name: "CapturedImage"
         when: windowShown

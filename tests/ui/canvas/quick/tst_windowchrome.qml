@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 
 // The title bar's sizes, each derived from the bar's height, at the common capture scale factors.
@@ -13,7 +14,7 @@ Item {
         WindowChromeRenderer { width: 400 }
     }
 
-    TestCase {
+    UiTestCase {
         name: "WindowChromeSizes"
         when: windowShown
 

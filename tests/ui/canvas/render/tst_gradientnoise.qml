@@ -1,6 +1,6 @@
 import QtQuick
 import QtTest
-
+import com.orvendale.testing
 // The gradient noise shader pair as a fill preview draws it: a ShaderEffect of its own with the same
 // uniforms, probed at the points where the fields have fixed colours.
 Item {
@@ -32,7 +32,7 @@ Item {
         fragmentShader: "qrc:/shaders/ui/shaders/gradientnoise.frag.qsb"
     }
 
-    TestCase {
+    UiTestCase {
         name: "GradientNoise"
         when: windowShown
 

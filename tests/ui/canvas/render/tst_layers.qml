@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.annotations
 import com.orvendale.components
 import com.orvendale.export
@@ -31,7 +32,7 @@ Item {
         }
     }
 
-    TestCase {
+    UiTestCase {
         name: "CanvasLayers"
         when: windowShown
 

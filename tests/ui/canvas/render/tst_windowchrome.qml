@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 
 // The two title bars as the GPU draws them: their fixed colours, the traffic lights at their computed
@@ -14,7 +15,7 @@ Item {
         WindowChromeRenderer { x: 20; y: 20; width: 400 }
     }
 
-    TestCase {
+    UiTestCase {
         name: "WindowChromeRender"
         when: windowShown
 

@@ -1,6 +1,8 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.annotations
+import com.orvendale.capture
 import com.orvendale.components
 import com.orvendale.platform
 
@@ -10,6 +12,10 @@ Item {
     id: root
     width: 1920
     height: 1080
+
+    // The capture modes that drag a region.
+    readonly property var regionModes: [EditorTypes.CaptureMode.Region, EditorTypes.CaptureMode.OcrRegion,
+                                        EditorTypes.CaptureMode.DelayedRegion, EditorTypes.CaptureMode.ScrollingRegion]
 
     QtObject {
         id: modelStub
@@ -53,8 +59,8 @@ Item {
         width: 1920
         height: 1080
 
-        property int captureMode: 0
-        readonly property bool isRegionMode: [0, 4, 5, 8].includes(captureMode)
+        property int captureMode: EditorTypes.CaptureMode.Region
+        readonly property bool isRegionMode: root.regionModes.includes(captureMode)
         readonly property size captureScreenSize: Qt.size(1920, 1080)
         property real _dockClearance: 0
         property var captureModel: modelStub
@@ -67,7 +73,6 @@ Item {
         readonly property var lifecycle: lifecycleStub
         readonly property var platform: facadeStub
         property point previewCursorPoint: Qt.point(0, 0)
-        readonly property int phaseCommitting: 5
         readonly property var selectionArea: area
         property int hides: 0
         property int cancels: 0
@@ -102,7 +107,7 @@ Item {
         CountdownOverlay { }
     }
 
-    TestCase {
+    UiTestCase {
         id: test
         name: "CaptureSelectionLayers"
         when: windowShown
@@ -113,7 +118,7 @@ Item {
             SettingsManager.reticleStyle = SettingsManager.Intelligence
             SettingsManager.captureDelaySeconds = 5
             stage.visible = true
-            stage.captureMode = 0
+            stage.captureMode = EditorTypes.CaptureMode.Region
             stage._dockClearance = 0
             stage.delayedCapturePending = false
             stage.scrollCapturePending = false
@@ -153,10 +158,13 @@ Item {
             const rows = []
             const styles = [[SettingsManager.Simple, "simpleReticle"], [SettingsManager.Intelligence, "glowReticle"],
                             [SettingsManager.Glass, "glassReticle"], [SettingsManager.Rainbow, "rainbowReticle"]]
-            for (const mode of [0, 1, 4, 5, 6, 7, 8]) {
+            const modes = [EditorTypes.CaptureMode.Region, EditorTypes.CaptureMode.Window, EditorTypes.CaptureMode.OcrRegion,
+                           EditorTypes.CaptureMode.DelayedRegion, EditorTypes.CaptureMode.DelayedScreen,
+                           EditorTypes.CaptureMode.DelayedWindow, EditorTypes.CaptureMode.ScrollingRegion]
+            for (const mode of modes) {
                 for (const style of styles) {
                     for (const selecting of [false, true]) {
-                        const region = [0, 4, 5, 8].includes(mode)
+                        const region = root.regionModes.includes(mode)
                         const glow = style[1] === "glowReticle"
                         rows.push({ tag: "mode " + mode + " " + style[1] + (selecting ? " dragging" : " aiming"),
                                     mode: mode, style: style[0], selecting: selecting,
@@ -304,7 +312,8 @@ Item {
         }
 
         function test_miniatureRisesForCountdownAndScrolling(data) {
-            stage.captureMode = data.tag === "countdown" ? 5 : 8
+            stage.captureMode = data.tag === "countdown" ? EditorTypes.CaptureMode.DelayedRegion
+                                                         : EditorTypes.CaptureMode.ScrollingRegion
             const preview = layers.capturePreview
             tryCompare(preview, "y", Theme.s(48))
             stage[data.property] = true
@@ -356,7 +365,7 @@ Item {
 
         function test_delayedRegionOutlineAndWindow() {
             compare(facadeStub.calls, ["recreate"])
-            armCountdown(5, Qt.rect(100, 80, 200, 140))
+            armCountdown(EditorTypes.CaptureMode.DelayedRegion, Qt.rect(100, 80, 200, 140))
             const outline = layers.delayedOutline
             verify(outline.visible)
             compare(Qt.rect(outline.x, outline.y, outline.width, outline.height), Qt.rect(100, 80, 200, 140))
@@ -393,7 +402,8 @@ Item {
         }
 
         function test_noOutlineOutsideTheDelayedRegion_data() {
-            return [{ tag: "screen", mode: 6 }, { tag: "window", mode: 7 }]
+            return [{ tag: "screen", mode: EditorTypes.CaptureMode.DelayedScreen },
+                    { tag: "window", mode: EditorTypes.CaptureMode.DelayedWindow }]
         }
 
         function test_noOutlineOutsideTheDelayedRegion(data) {
@@ -405,7 +415,7 @@ Item {
         }
 
         function test_clickOnTheCountdownCancels() {
-            armCountdown(5, Qt.rect(100, 80, 200, 140))
+            armCountdown(EditorTypes.CaptureMode.DelayedRegion, Qt.rect(100, 80, 200, 140))
             tryCompare(layers.pipWindow, "visible", true)
             waitForRendering(layers.pipHover)
             mouseClick(layers.pipHover, 20, 20)
@@ -415,11 +425,12 @@ Item {
 
         function test_finishByMode_data() {
             return [
-                { tag: "region", mode: 5, window: null, call: ["setSelection", 130, 90, 200, 140] },
-                { tag: "screen", mode: 6, window: null, call: ["captureFullScreen"] },
-                { tag: "window", mode: 7, window: { windowId: 42, x: 10, y: 20, width: 300, height: 200 },
+                { tag: "region", mode: EditorTypes.CaptureMode.DelayedRegion, window: null, call: ["setSelection", 130, 90, 200, 140] },
+                { tag: "screen", mode: EditorTypes.CaptureMode.DelayedScreen, window: null, call: ["captureFullScreen"] },
+                { tag: "window", mode: EditorTypes.CaptureMode.DelayedWindow,
+                  window: { windowId: 42, x: 10, y: 20, width: 300, height: 200 },
                   call: ["captureWindowById", 42, 10, 20, 300, 200] },
-                { tag: "window lost", mode: 7, window: null, call: null }
+                { tag: "window lost", mode: EditorTypes.CaptureMode.DelayedWindow, window: null, call: null }
             ]
         }
 
@@ -431,7 +442,7 @@ Item {
             layers.countdown.finished()
             stage.x = 0
             stage.y = 0
-            compare(lifecycleStub.transitions, [[7, 5]])
+            compare(lifecycleStub.transitions, [[7, CaptureLifecycle.Committing]])
             compare(stage.delayedCapturePending, false)
             compare(modelStub.calls, data.call ? [data.call] : [])
             compare(stage.hides, 1)
@@ -448,7 +459,7 @@ Item {
         }
 
         function test_lateFinishDoesNothing(data) {
-            armCountdown(5, Qt.rect(100, 80, 200, 140))
+            armCountdown(EditorTypes.CaptureMode.DelayedRegion, Qt.rect(100, 80, 200, 140))
             data.change()
             layers.countdown.finished()
             compare(modelStub.calls, [])
@@ -457,7 +468,7 @@ Item {
 
         function test_countdownEndsAfterTheDelay() {
             SettingsManager.captureDelaySeconds = 1
-            armCountdown(5, Qt.rect(100, 80, 200, 140))
+            armCountdown(EditorTypes.CaptureMode.DelayedRegion, Qt.rect(100, 80, 200, 140))
             compare(layers.countdown.remaining, 1)
             verify(layers.countdown.running)
             wait(600)
@@ -468,7 +479,7 @@ Item {
 
         function test_countdownStopsWithTheLifecycle() {
             SettingsManager.captureDelaySeconds = 1
-            armCountdown(5, Qt.rect(100, 80, 200, 140))
+            armCountdown(EditorTypes.CaptureMode.DelayedRegion, Qt.rect(100, 80, 200, 140))
             lifecycleStub.active = false
             verify(!layers.countdown.running)
             wait(1300)

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 
 // The reticles drawn on the GPU over a plain host of 400 x 300 with the selection (100, 80, 200, 140).
@@ -39,7 +40,7 @@ Item {
         }
     }
 
-    TestCase {
+    UiTestCase {
         name: "Reticles"
         when: windowShown
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 
 // The callout on a host that counts the clicks reaching it.
@@ -48,7 +49,7 @@ Item {
         signalName: "openRequested"
     }
 
-    TestCase {
+    UiTestCase {
         name: "BarcodeCallout"
         when: windowShown
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 
 // The callout's glow band drawn by its shaders over black.
@@ -22,7 +23,7 @@ Item {
         glowColor: "#ff0000"
     }
 
-    TestCase {
+    UiTestCase {
         name: "CalloutGlow"
         when: windowShown
 

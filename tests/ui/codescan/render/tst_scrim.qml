@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 
 // The scan overlay's darkening: one odd-even shape whose holes are cut where codes were found.
@@ -11,7 +12,7 @@ Item {
         CodeScanOverlay {}
     }
 
-    TestCase {
+    UiTestCase {
         name: "Scrim"
         when: windowShown
 

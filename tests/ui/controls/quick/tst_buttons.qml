@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 
 // The button base's looks and pointer handling, and the sizes and tooltips of the buttons built on it.
@@ -55,7 +56,7 @@ Item {
         signalName: "pressed"
     }
 
-    TestCase {
+    UiTestCase {
         name: "Buttons"
         when: windowShown
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 
 // The themed menu's geometry and transitions, its items' hover fill, and the themed tooltip.
@@ -38,7 +39,7 @@ Item {
         }
     }
 
-    TestCase {
+    UiTestCase {
         name: "Menus"
         when: windowShown
 

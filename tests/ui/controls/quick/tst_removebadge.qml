@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 
 // The remove badge: its hit area beyond the circle, its hover opacity, and its size.
@@ -21,7 +22,7 @@ Item {
         signalName: "clicked"
     }
 
-    TestCase {
+    UiTestCase {
         name: "RemoveBadge"
         when: windowShown
 

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 
 // The slider's notches, fill and handle on the handle-centre range, its snapping drags, hover border
@@ -18,7 +19,7 @@ Item {
         }
     }
 
-    TestCase {
+    UiTestCase {
         name: "ThemedSlider"
         when: windowShown
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 
 // The settings tab bar's selection, hover, picture cross-fade, reload addresses and steady widths, and
@@ -47,7 +48,7 @@ Item {
         signalName: "tabSelected"
     }
 
-    TestCase {
+    UiTestCase {
         name: "ThemedTabBar"
         when: windowShown
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 
 // The tool popover in a window of its own, 400 x 300 at a UI scale of 1: gap and tail height 6, tail width
@@ -106,7 +107,7 @@ Item {
         }
     }
 
-    TestCase {
+    UiTestCase {
         name: "ToolPopover"
         when: windowShown
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 
 // The button's glow and default ring and the menu panel's rim and shadow, drawn on the GPU.
@@ -37,7 +38,7 @@ Item {
         }
     }
 
-    TestCase {
+    UiTestCase {
         name: "ControlsRender"
         when: windowShown
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 import com.orvendale.platform
 
@@ -28,7 +29,7 @@ Item {
         signalName: "opened"
     }
 
-    TestCase {
+    UiTestCase {
         name: "Hyperlink"
         when: windowShown
 

@@ -1,10 +1,11 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 
 // A test case around one editor window made from the shell's editor file, removed after each test with
 // the recorders cleared.
-TestCase {
+UiTestCase {
     id: editorCase
 
     property var editor: null

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.annotations
 import com.orvendale.export
 import com.orvendale.components
@@ -22,7 +23,7 @@ Item {
     SignalSpy { id: exports; target: ExportManager; signalName: "exportCompleted" }
     SignalSpy { id: failures; target: ExportManager; signalName: "exportFailed" }
 
-    TestCase {
+    UiTestCase {
         name: "EditorNotices"
         when: windowShown
 

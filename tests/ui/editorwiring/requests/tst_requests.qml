@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.analytics
 import com.orvendale.annotations
 import com.orvendale.components
@@ -24,7 +25,7 @@ Item {
     SignalSpy { id: toasts; target: EditorEvents; signalName: "toastRequested" }
     SignalSpy { id: deselections; target: EditorEvents; signalName: "toolDeselected" }
 
-    TestCase {
+    UiTestCase {
         name: "EditorRequests"
         when: windowShown
 

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick as QQ
 import QtQuick.Controls.Basic
 import QtTest
+import com.orvendale.testing
 import com.orvendale.analytics
 import com.orvendale.annotations
 import com.orvendale.components
@@ -91,7 +92,7 @@ Item {
     SignalSpy { id: dialogCancels; target: window.unsavedChangesDialog; signalName: "cancelled" }
     SignalSpy { id: dialogShows; target: window.unsavedChangesDialog; signalName: "aboutToShow" }
 
-    TestCase {
+    UiTestCase {
         name: "EditorShortcuts"
         when: windowShown
 

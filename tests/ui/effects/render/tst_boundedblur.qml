@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 
 // The bounded blur drawn on the GPU: an unblurred pass-through with tint and brightness, a blur that
@@ -45,7 +46,7 @@ Rectangle {
         }
     }
 
-    TestCase {
+    UiTestCase {
         name: "BoundedBlur"
         when: windowShown
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 
 // The outline's distance dilation on the GPU, probed beside single pixels of known alpha. The grab has
@@ -46,7 +47,7 @@ Rectangle {
         }
     }
 
-    TestCase {
+    UiTestCase {
         name: "OutlineEffect"
         when: windowShown
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 
 // The annotation shadow on the GPU: the document's colour, blur and offset, followed live, and an
@@ -39,7 +40,7 @@ Rectangle {
         }
     }
 
-    TestCase {
+    UiTestCase {
         name: "ShadowEffect"
         when: windowShown
 

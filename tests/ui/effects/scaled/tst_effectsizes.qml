@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Window
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 
 // What the effects ask of the GPU on a screen of device pixel ratio 2: the blur's weights, its margin
@@ -27,7 +28,7 @@ Item {
         source: source
     }
 
-    TestCase {
+    UiTestCase {
         name: "EffectSizes"
         when: windowShown
 

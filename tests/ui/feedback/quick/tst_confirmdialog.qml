@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 
 // The confirmation dialog's signals for each way out, its modality, the checkbox's reset and keyboard
@@ -26,7 +27,7 @@ Item {
         }
     }
 
-    TestCase {
+    UiTestCase {
         name: "ConfirmDialog"
         when: windowShown
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 
 // The export overlay as the export manager drives it: shown and faded in from nothing on every export,
@@ -33,7 +34,7 @@ Item {
         id: overlay
     }
 
-    TestCase {
+    UiTestCase {
         name: "ExportOverlay"
         when: windowShown
 

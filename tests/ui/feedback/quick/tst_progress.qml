@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 
 // The bar's sweep in a window that is not yet shown and across a resize, its indicator's share, and
@@ -35,7 +36,7 @@ Item {
 
     SignalSpy { id: startedSpy; signalName: "started" }
 
-    TestCase {
+    UiTestCase {
         name: "ProgressIndicators"
         when: windowShown
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 
 // The close and quit prompts over time: a scripted document manager changes the status at set moments,
@@ -88,7 +89,7 @@ Item {
         }
     }
 
-    TestCase {
+    UiTestCase {
         name: "SaveCloseDialog"
         when: windowShown
 

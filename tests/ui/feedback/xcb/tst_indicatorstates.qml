@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 
 // When the bar and the spinner run, over their own switch, their visibility and their window's state;
@@ -27,7 +28,7 @@ Item {
         Spinner {}
     }
 
-    TestCase {
+    UiTestCase {
         name: "IndicatorStates"
         when: windowShown
 

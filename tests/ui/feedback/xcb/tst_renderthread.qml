@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 
 // The bar keeps its window drawing while the GUI thread is blocked; an ordinary animation does not.
@@ -43,7 +44,7 @@ Item {
         }
     }
 
-    TestCase {
+    UiTestCase {
         name: "RenderThread"
         when: windowShown
 

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Templates as T
 import QtTest
+import com.orvendale.testing
 import com.orvendale.annotations
 import com.orvendale.components
 
@@ -31,7 +32,7 @@ Item {
         z: 10000
     }
 
-    TestCase {
+    UiTestCase {
         name: "ToastOverDialog"
         when: windowShown
 

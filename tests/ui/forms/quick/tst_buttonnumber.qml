@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 
 // The form button's colours over variant and state, its animation and tab focus; the text field's
@@ -50,7 +51,7 @@ Item {
 
     SignalSpy { id: modifiedSpy; signalName: "valueModified" }
 
-    TestCase {
+    UiTestCase {
         name: "ThemedButton"
         when: windowShown
 
@@ -149,7 +150,7 @@ Item {
         }
     }
 
-    TestCase {
+    UiTestCase {
         name: "ThemedTextField"
         when: windowShown
 
@@ -177,7 +178,7 @@ Item {
         }
     }
 
-    TestCase {
+    UiTestCase {
         name: "ThemedNumberInput"
         when: windowShown
 

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 
 // The combo box's popup width from text metrics, its height, its rows and its bound index, the caret;
@@ -40,7 +41,7 @@ Item {
     SignalSpy { id: activatedSpy; signalName: "activated" }
     SignalSpy { id: toggledSpy; signalName: "toggled" }
 
-    TestCase {
+    UiTestCase {
         name: "ThemedComboBox"
         when: windowShown
 
@@ -169,7 +170,7 @@ Item {
         }
     }
 
-    TestCase {
+    UiTestCase {
         name: "ThemedCheckbox"
         when: windowShown
 

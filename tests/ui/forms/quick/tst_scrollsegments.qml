@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 
 // The scroll view's bar and gutter and its wheel manners; the segmented control's selection and
@@ -58,7 +59,7 @@ Item {
 
     SignalSpy { id: valueSpy; signalName: "valueChanged" }
 
-    TestCase {
+    UiTestCase {
         name: "ThemedScrollView"
         when: windowShown
 
@@ -122,7 +123,7 @@ Item {
         }
     }
 
-    TestCase {
+    UiTestCase {
         name: "ThemedSegmentedControl"
         when: windowShown
 
@@ -194,7 +195,7 @@ Item {
         }
     }
 
-    TestCase {
+    UiTestCase {
         name: "StatusPillAndDivider"
         when: windowShown
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 
 // The compact text input: commits, cancels, clamping and formatting in numeric mode, arrow steps,
@@ -36,7 +37,7 @@ Item {
     SignalSpy { id: editedSpy; signalName: "textEdited" }
     SignalSpy { id: finishedSpy; signalName: "editingFinished" }
 
-    TestCase {
+    UiTestCase {
         name: "TextInput"
         when: windowShown
 

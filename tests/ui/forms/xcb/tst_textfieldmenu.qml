@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 
 // The text field's themed menu: which entries are enabled, that the right button opens it at the
@@ -19,7 +20,7 @@ Item {
         }
     }
 
-    TestCase {
+    UiTestCase {
         name: "ThemedTextFieldMenu"
         when: windowShown
 

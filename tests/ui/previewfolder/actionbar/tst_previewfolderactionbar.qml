@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.export
 import com.orvendale.components
 
@@ -36,7 +37,7 @@ Item {
         }
     }
 
-    TestCase {
+    UiTestCase {
         name: "PreviewFolderActionBar"
         when: windowShown
 

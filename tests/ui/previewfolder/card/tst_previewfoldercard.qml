@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Window
 import QtTest
+import com.orvendale.testing
 import com.orvendale.document
 import com.orvendale.components
 
@@ -38,7 +39,7 @@ Item {
     SignalSpy { id: clickedSpy; signalName: "clicked" }
     SignalSpy { id: doubleClickedSpy; signalName: "doubleClicked" }
 
-    TestCase {
+    UiTestCase {
         id: testCase
         name: "PreviewFolderCard"
         when: windowShown

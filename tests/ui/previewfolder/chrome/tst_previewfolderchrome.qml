@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 
 // The folder chrome in a plain window: its layout at the default size, its labels and buttons, the
@@ -27,7 +28,7 @@ Item {
     SignalSpy { id: openSpy; signalName: "openFolderRequested" }
     SignalSpy { id: deleteAllSpy; signalName: "deleteAllRequested" }
 
-    TestCase {
+    UiTestCase {
         name: "PreviewFolderChrome"
         when: windowShown
 

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Window
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 
 // The flattening layer beside a stage that fills the window: the same pixels at the same place and
@@ -72,7 +73,7 @@ Item {
         signalName: "clicked"
     }
 
-    TestCase {
+    UiTestCase {
         name: "BoundedLayer"
         when: windowShown
 

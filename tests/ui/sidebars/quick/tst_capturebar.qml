@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.annotations
 import com.orvendale.components
 
@@ -29,7 +30,7 @@ Item {
 
     SignalSpy { id: requestSpy; signalName: "captureRequested" }
 
-    TestCase {
+    UiTestCase {
         name: "CaptureBar"
         when: windowShown
 

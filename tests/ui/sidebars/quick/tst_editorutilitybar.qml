@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Window
 import QtTest
+import com.orvendale.testing
 import com.orvendale.analytics
 import com.orvendale.annotations
 import com.orvendale.export
@@ -70,7 +71,7 @@ Item {
     SignalSpy { id: dpiRequests; target: EditorEvents; signalName: "exportDpiChangeRequested" }
     SignalSpy { id: formatRequests; target: EditorEvents; signalName: "exportFormatChangeRequested" }
 
-    TestCase {
+    UiTestCase {
         name: "EditorUtilityBar"
         when: windowShown
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 
 // The options popup beside a trigger: where the box and its chrome sit, the slide on a clock the test
@@ -41,7 +42,7 @@ Item {
         signalName: "selected"
     }
 
-    TestCase {
+    UiTestCase {
         name: "OptionsPopup"
         when: windowShown
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 
 // The popup selector: its label and width, its trigger and the popup beside it, its look while hovered or
@@ -27,7 +28,7 @@ Item {
         signalName: "selected"
     }
 
-    TestCase {
+    UiTestCase {
         name: "PopupSelector"
         when: windowShown
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 
 // The split icon button: its band and its face as two hit areas, the band's light and triangle, the
@@ -30,7 +31,7 @@ Item {
     SignalSpy { id: pressedSpy; signalName: "pressed" }
     SignalSpy { id: selectedSpy; signalName: "selected" }
 
-    TestCase {
+    UiTestCase {
         name: "SplitIconButton"
         when: windowShown
 

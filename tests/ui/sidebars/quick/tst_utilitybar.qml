@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 
 // The utility bar: its size in each configuration, which controls each flag shows, the marked chips, the
@@ -39,7 +40,7 @@ Item {
 
     SignalSpy { id: spy }
 
-    TestCase {
+    UiTestCase {
         name: "UtilityBar"
         when: windowShown
 

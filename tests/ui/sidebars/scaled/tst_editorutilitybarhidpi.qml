@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Window
 import QtTest
+import com.orvendale.testing
 import com.orvendale.export
 import com.orvendale.components
 
@@ -32,7 +33,7 @@ Item {
         }
     }
 
-    TestCase {
+    UiTestCase {
         name: "EditorUtilityBarHiDpi"
         when: windowShown
 

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Window
 import QtTest
+import com.orvendale.testing
 import com.orvendale.export
 import com.orvendale.components
 
@@ -43,7 +44,7 @@ Item {
     SignalSpy { id: completions; target: ExportManager; signalName: "exportCompleted" }
     SignalSpy { id: failures; target: ExportManager; signalName: "exportFailed" }
 
-    TestCase {
+    UiTestCase {
         name: "EditorCopy"
         when: windowShown
 

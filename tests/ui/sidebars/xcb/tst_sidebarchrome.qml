@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 
 // The side bars' chrome as the GPU draws it on a magenta page: the corner pieces fill the corner toward
@@ -27,7 +28,7 @@ Item {
         y: 40
     }
 
-    TestCase {
+    UiTestCase {
         name: "SideBarChrome"
         when: windowShown
 

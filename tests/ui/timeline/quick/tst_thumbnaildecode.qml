@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 import ".."
 
@@ -15,7 +16,7 @@ Item {
         id: stage
     }
 
-    TestCase {
+    UiTestCase {
         name: "ThumbnailDecode"
         when: windowShown
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 import ".."
 
@@ -14,7 +15,7 @@ Item {
         id: stage
     }
 
-    TestCase {
+    UiTestCase {
         name: "Timeline"
         when: windowShown
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.annotations
 import com.orvendale.components
 import com.orvendale.platform
@@ -25,7 +26,7 @@ Item {
         height: 80
     }
 
-    TestCase {
+    UiTestCase {
         name: "PanelBackground"
         when: windowShown
 

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 
 // The program without an updater (the context object missing or null): no Help menu, nothing to check,
@@ -14,7 +15,7 @@ Item {
         height: 40
     }
 
-    TestCase {
+    UiTestCase {
         name: "NoUpdater"
         when: windowShown
 

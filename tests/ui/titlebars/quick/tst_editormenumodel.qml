@@ -1,12 +1,13 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.analytics
 import com.orvendale.components
 import "."
 
 // The editor menu model as data: every row over the document's states and the updater's, the changes it
 // announces, and what each action asks of the bus, the window manager, the document and analytics.
-TestCase {
+UiTestCase {
     id: testCase
     name: "EditorMenuModel"
 

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 import "."
 
@@ -33,7 +34,7 @@ Item {
 
     SignalSpy { id: zoomOuts; target: EditorEvents; signalName: "zoomOutRequested" }
 
-    TestCase {
+    UiTestCase {
         name: "MacMenuBar"
         when: windowShown
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 import com.orvendale.platform
 import "."
@@ -57,7 +58,7 @@ Item {
         }
     }
 
-    TestCase {
+    UiTestCase {
         name: "TitleStrips"
         when: windowShown
 

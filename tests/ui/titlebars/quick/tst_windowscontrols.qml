@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 import com.orvendale.platform
 import "."
@@ -41,7 +42,7 @@ Item {
         }
     }
 
-    TestCase {
+    UiTestCase {
         name: "WindowsControls"
         when: windowShown
 

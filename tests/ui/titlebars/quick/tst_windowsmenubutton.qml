@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 import "."
 
@@ -26,7 +27,7 @@ Item {
 
     SignalSpy { id: zoomIns; target: EditorEvents; signalName: "zoomInRequested" }
 
-    TestCase {
+    UiTestCase {
         name: "WindowsMenuButton"
         when: windowShown
 

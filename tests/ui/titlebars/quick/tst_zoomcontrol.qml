@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 import "."
 
@@ -32,7 +33,7 @@ Item {
 
     SignalSpy { id: levelRequests; target: EditorEvents; signalName: "setZoomToLevelRequested" }
 
-    TestCase {
+    UiTestCase {
         name: "ZoomControl"
         when: windowShown
 

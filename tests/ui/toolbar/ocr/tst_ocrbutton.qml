@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.annotations
 import com.orvendale.components
 
@@ -22,7 +23,7 @@ Item {
 
     SignalSpy { id: ocrSpy; target: EditorEvents; signalName: "ocrArtboardRequested" }
 
-    TestCase {
+    UiTestCase {
         name: "OcrButton"
         when: windowShown
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.annotations
 import com.orvendale.components
 
@@ -32,7 +33,7 @@ Item {
     SignalSpy { id: mediaSpy; target: EditorEvents; signalName: "mediaImportRequested" }
     SignalSpy { id: ocrSpy; target: EditorEvents; signalName: "ocrArtboardRequested" }
 
-    TestCase {
+    UiTestCase {
         id: testCase
         name: "ToolBar"
         when: windowShown

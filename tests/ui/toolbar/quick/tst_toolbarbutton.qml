@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 
 // The tool bar button: which clicks open its drop-down and which report a click, the chosen entry and the
@@ -42,7 +43,7 @@ Item {
         function onPopupItemClicked(index) { testCase.indexWhenChosen = button.selectedPopupIndex }
     }
 
-    TestCase {
+    UiTestCase {
         id: testCase
         name: "ToolBarButton"
         when: windowShown

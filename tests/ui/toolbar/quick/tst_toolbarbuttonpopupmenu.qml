@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 
 // The tool bar's drop-down: its height per entry count, the rows built from objects and strings, the
@@ -28,7 +29,7 @@ Item {
         signalName: "itemClicked"
     }
 
-    TestCase {
+    UiTestCase {
         name: "ToolBarButtonPopupMenu"
         when: windowShown
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 
 // The tip-mask tint on the GPU, on a two-frame strip whose top half is a white tip (the mask's region)
@@ -25,7 +26,7 @@ Item {
         maskSource: Qt.resolvedUrl("strip_mask_2f_10fps.png")
     }
 
-    TestCase {
+    UiTestCase {
         name: "AnimatedToolIconTint"
         when: windowShown
 

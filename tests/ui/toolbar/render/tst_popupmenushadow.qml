@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.components
 
 // The drop-down's shadow on the GPU: present under its lower edge, and much fainter in the light theme.
@@ -21,7 +22,7 @@ Item {
         popupModel: ["Select", "Pan"]
     }
 
-    TestCase {
+    UiTestCase {
         name: "PopupMenuShadow"
         when: windowShown
 

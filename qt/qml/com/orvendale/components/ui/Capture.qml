@@ -1,5 +1,8 @@
 import QtQuick
+import com.orvendale.document
 import com.orvendale.platform
+import com.orvendale.annotations
+import com.orvendale.capture
 import com.orvendale.analytics
 import com.orvendale.components
 
@@ -11,16 +14,20 @@ import com.orvendale.components
 Window {
     id: capture
 
-    property var document: null
-    readonly property var captureModel: document ? document.captureModel : null
-    property int captureMode: 0
+    property Document document: null
+    readonly property CaptureModel captureModel: document ? document.captureModel : null
+    property int captureMode: EditorTypes.CaptureMode.Region
     property bool nativeCaptureInputActive: false
     property real sessionGeneration: 0
     property real countdownGeneration: 0
 
-    readonly property bool isRegionMode: captureMode === 0 || captureMode === 4 || captureMode === 5 || captureMode === 8
-    readonly property bool isWindowMode: captureMode === 1 || captureMode === 7
-    readonly property bool canFreeze: captureMode === 0 || captureMode === 4
+    readonly property bool isRegionMode: captureMode === EditorTypes.CaptureMode.Region
+        || captureMode === EditorTypes.CaptureMode.OcrRegion || captureMode === EditorTypes.CaptureMode.DelayedRegion
+        || captureMode === EditorTypes.CaptureMode.ScrollingRegion
+    readonly property bool isWindowMode: captureMode === EditorTypes.CaptureMode.Window
+        || captureMode === EditorTypes.CaptureMode.DelayedWindow
+    readonly property bool canFreeze: captureMode === EditorTypes.CaptureMode.Region
+        || captureMode === EditorTypes.CaptureMode.OcrRegion
     readonly property size captureScreenSize: _captureScreenSize()
     readonly property bool freezeEngaged: captureModel
         ? (captureModel.frozen || captureModel.freezePending || captureModel.spaceRefreshPending) : false
@@ -49,16 +56,9 @@ Window {
     default property alias layers: layerHost.data
 
     // The shell's objects; absent when the window is loaded without the shell.
-    readonly property var lifecycle: typeof captureLifecycle !== "undefined" ? captureLifecycle : null
+    readonly property CaptureLifecycle lifecycle: typeof captureLifecycle !== "undefined" ? captureLifecycle : null
     readonly property var platform: typeof platformManager !== "undefined" ? platformManager : null
     readonly property var initializer: typeof captureInitializer !== "undefined" ? captureInitializer : null
-
-    // Lifecycle phases, as the lifecycle numbers them.
-    readonly property int phaseChoosing: 1
-    readonly property int phaseDragging: 2
-    readonly property int phaseCountdown: 3
-    readonly property int phaseScrolling: 4
-    readonly property int phaseCommitting: 5
 
     signal scrollRegionSelected(int globalX, int globalY, int width, int height, int screenIndex)
 
@@ -175,7 +175,8 @@ Window {
 
     // A still of the screen the window now covers, for the backdrop until the capture's frames of it come.
     function _takeBackdropStill() {
-        return !compositingActive && !clickThrough && captureMode !== 6 && !!captureModel && currentScreenIndex >= 0
+        return !compositingActive && !clickThrough && captureMode !== EditorTypes.CaptureMode.DelayedScreen
+            && !!captureModel && currentScreenIndex >= 0
             && captureModel.takeLiveFrameStill(currentScreenIndex)
     }
 
@@ -210,19 +211,19 @@ Window {
         _stillScreenIndex = -1
         freezeKeyHandler.forceActiveFocus()
 
-        if (captureMode === 6)
+        if (captureMode === EditorTypes.CaptureMode.DelayedScreen)
             CaptureUtility.restoreDefaultCursor()
         else if (isRegionMode)
             CaptureUtility.setCrosshairCursor(_cursorRatio(), capture)
         else if (isWindowMode)
             CaptureUtility.setCameraCursor(_cursorRatio(), capture)
 
-        if (captureMode === 6) {
+        if (captureMode === EditorTypes.CaptureMode.DelayedScreen) {
             pendingDelayedRect = Qt.rect(0, 0, width, height)
             delayedCapturePending = true
         } else if (isRegionMode) {
             const usesGlass = SettingsManager.reticleStyle === SettingsManager.Glass
-            const needsRollingBuffer = captureMode !== 8
+            const needsRollingBuffer = captureMode !== EditorTypes.CaptureMode.ScrollingRegion
             const generation = sessionGeneration
             const model = captureModel
             Qt.callLater(function() {
@@ -276,7 +277,8 @@ Window {
         currentScreenIndex = captureModel.getScreenIndexAtCursor()
         updateWindowGeometry()
         if (isRegionMode)
-            captureModel.refreshForActiveSpace(SettingsManager.reticleStyle === SettingsManager.Glass, captureMode !== 8)
+            captureModel.refreshForActiveSpace(SettingsManager.reticleStyle === SettingsManager.Glass,
+                                               captureMode !== EditorTypes.CaptureMode.ScrollingRegion)
         _followPointer()
     }
 
@@ -294,7 +296,7 @@ Window {
         if (delayedCapturePending) {
             countdownGeneration = sessionGeneration
             if (lifecycle)
-                lifecycle.transition(sessionGeneration, phaseCountdown)
+                lifecycle.transition(sessionGeneration, CaptureLifecycle.Countdown)
             CaptureUtility.restoreDefaultCursor()
         }
         updateCaptureStage()
@@ -305,7 +307,7 @@ Window {
             platform.setWindowClickThrough(capture, scrollCapturePending)
         if (scrollCapturePending) {
             if (lifecycle)
-                lifecycle.transition(sessionGeneration, phaseScrolling)
+                lifecycle.transition(sessionGeneration, CaptureLifecycle.Scrolling)
             CaptureUtility.restoreDefaultCursor()
         }
         updateCaptureStage()
@@ -357,7 +359,7 @@ Window {
     Timer {
         interval: 16
         repeat: true
-        running: capture.delayedCapturePending && capture.captureMode === 6
+        running: capture.delayedCapturePending && capture.captureMode === EditorTypes.CaptureMode.DelayedScreen
         onTriggered: {
             if (!capture.captureModel)
                 return
@@ -464,7 +466,7 @@ Window {
 
         function cancelSelection() {
             if (capture.lifecycle)
-                capture.lifecycle.transition(capture.sessionGeneration, capture.phaseChoosing)
+                capture.lifecycle.transition(capture.sessionGeneration, CaptureLifecycle.Choosing)
             selecting = false
             currentSelection = Qt.rect(0, 0, 0, 0)
         }
@@ -480,13 +482,13 @@ Window {
             const picked = capture.hoveredWindow
             if (!picked || !capture.captureModel)
                 return
-            if (capture.captureMode === 7) {
+            if (capture.captureMode === EditorTypes.CaptureMode.DelayedWindow) {
                 capture.pendingDelayedWindow = picked
                 capture.pendingDelayedRect = Qt.rect(picked.x - capture.x, picked.y - capture.y, picked.width, picked.height)
                 capture.delayedCapturePending = true
                 return
             }
-            if (!capture.lifecycle.transition(pressGeneration, capture.phaseCommitting))
+            if (!capture.lifecycle.transition(pressGeneration, CaptureLifecycle.Committing))
                 return
             capture.captureModel.captureWindowById(picked.windowId, picked.x, picked.y, picked.width, picked.height)
             capture.hideAfterCapture()
@@ -497,16 +499,16 @@ Window {
             const globalY = Math.trunc(rect.y + capture.y)
             const width = Math.trunc(rect.width)
             const height = Math.trunc(rect.height)
-            if (capture.captureMode === 5) {
+            if (capture.captureMode === EditorTypes.CaptureMode.DelayedRegion) {
                 capture.pendingDelayedRect = rect
                 capture.delayedCapturePending = true
-            } else if (capture.captureMode === 8) {
+            } else if (capture.captureMode === EditorTypes.CaptureMode.ScrollingRegion) {
                 capture.captureModel.discardCaptureBuffer()
                 capture.pendingScrollRect = rect
                 capture.scrollCapturePending = true
                 capture.scrollRegionSelected(globalX, globalY, width, height, currentScreenIndex)
             } else {
-                if (!capture.lifecycle.transition(pressGeneration, capture.phaseCommitting))
+                if (!capture.lifecycle.transition(pressGeneration, CaptureLifecycle.Committing))
                     return
                 capture.captureModel.setSelection(globalX, globalY, width, height)
                 capture.hideAfterCapture()
@@ -537,7 +539,7 @@ Window {
                 pickWindow()
                 return
             }
-            if (!capture.lifecycle.transition(pressGeneration, capture.phaseDragging))
+            if (!capture.lifecycle.transition(pressGeneration, CaptureLifecycle.Dragging))
                 return
             startPoint = Qt.point(mouse.x, mouse.y)
             currentPoint = startPoint

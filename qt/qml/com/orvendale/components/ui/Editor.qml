@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import com.orvendale.analytics
 import com.orvendale.annotations
+import com.orvendale.capture
 import com.orvendale.document
 import com.orvendale.export
 import com.orvendale.platform
@@ -14,12 +15,12 @@ import com.orvendale.components
 ApplicationWindow {
     id: editorWindow
 
-    property QtObject document: null
+    property Document document: null
     property bool needsZoomAdjustment: false
     property real optimalZoom: 1.0
     // The next close attempt discards unsaved changes; consumed by that attempt.
     property bool forceClose: false
-    readonly property var captureModel: document ? document.captureModel : null
+    readonly property CaptureModel captureModel: document ? document.captureModel : null
     property rect availableScreenGeometry: WindowGeometry.availableGeometry(editorWindow)
     readonly property bool canSave: !!document && document.isDirty && !document.isSaving
                                     && !document.isCapturingThumbnail

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Templates as T
 import com.orvendale.annotations
+import com.orvendale.document
 import com.orvendale.export
 import com.orvendale.components
 
@@ -14,7 +15,7 @@ Item {
 
     required property var editor
 
-    readonly property var document: editor ? editor.document : null
+    readonly property Document document: editor ? editor.document : null
     readonly property var recognition: typeof ocrService !== "undefined" ? ocrService : null
     readonly property alias toastManager: toastManager
 

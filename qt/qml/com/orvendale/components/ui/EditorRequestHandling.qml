@@ -1,6 +1,8 @@
 import QtQuick
 import com.orvendale.analytics
 import com.orvendale.annotations
+import com.orvendale.capture
+import com.orvendale.document
 import com.orvendale.platform
 import com.orvendale.components
 
@@ -12,9 +14,9 @@ Item {
 
     required property var editor
 
-    readonly property var document: editor ? editor.document : null
-    readonly property var commandStack: document ? document.commandStack : null
-    readonly property var captureModel: document ? document.captureModel : null
+    readonly property Document document: editor ? editor.document : null
+    readonly property DocumentCommandStack commandStack: document ? document.commandStack : null
+    readonly property CaptureModel captureModel: document ? document.captureModel : null
 
     readonly property string _category: "Editor"
 

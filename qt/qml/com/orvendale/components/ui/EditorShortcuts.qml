@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick as QQ
 import com.orvendale.analytics
 import com.orvendale.annotations
+import com.orvendale.document
 import com.orvendale.components
 
 // Every key the editor window answers, in one place. Window-scope keys act while the editor is active and
@@ -12,7 +13,7 @@ Item {
 
     required property var editor
 
-    readonly property var document: editor ? editor.document : null
+    readonly property Document document: editor ? editor.document : null
     readonly property bool hasDocument: !!document
     readonly property bool notEditing: EditorSession.editing.editingAnnotationId === ""
     readonly property bool hasSelection: EditorSession.selection.selectedIds.length > 0

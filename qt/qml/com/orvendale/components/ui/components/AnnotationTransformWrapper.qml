@@ -1,5 +1,6 @@
 import QtQuick
 import com.orvendale.annotations
+import com.orvendale.document
 import com.orvendale.components
 
 // One row of the composition model on the annotation canvas: an origin placed at the transform's
@@ -9,7 +10,7 @@ import com.orvendale.components
 Item {
     id: root
 
-    required property var annotation
+    required property Annotation annotation
     required property string annotationId
     required property bool visibleOnFrame
     required property real annotationOpacity
@@ -17,7 +18,7 @@ Item {
     required property var annotationTransform
     required property bool flipX
     required property bool flipY
-    property var compositionModel: null
+    property CompositionModel compositionModel: null
 
     default property alias content: contentItem.data
 

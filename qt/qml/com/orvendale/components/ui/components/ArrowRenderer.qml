@@ -1,12 +1,13 @@
 import QtQuick
 import QtQuick.Shapes
+import com.orvendale.annotations
 
 // An arrow as one filled outline that the annotation computes, shaft and heads together, so that a
 // translucent colour is blended once everywhere. Drawn in the annotation's local coordinates.
 Shape {
     id: root
 
-    property var annotation: null
+    property ArrowAnnotation annotation: null
     readonly property color arrowColor: annotation ? annotation.color : "#A2EAEB"
     // Every geometry input is read so that a change of any of them recomputes the outline.
     readonly property var vertices: {

@@ -1,5 +1,6 @@
 import QtQuick
 import com.orvendale.annotations
+import com.orvendale.document
 import com.orvendale.platform
 import com.orvendale.components
 
@@ -10,7 +11,7 @@ import com.orvendale.components
 Item {
     id: root
 
-    required property var document
+    required property Document document
     required property rect cropDimensions
     required property rect exportableBounds
     property string captureImageUrl: ""

@@ -1,4 +1,5 @@
 import QtQml
+import com.orvendale.capture
 
 // Hides the capture window one event-loop turn after a commit, unless another capture session took its
 // place meanwhile. It reads only the window and the lifecycle, so it works after the document is gone.
@@ -6,7 +7,7 @@ QtObject {
     id: completion
 
     property var targetWindow: null
-    property var lifecycle: null
+    property CaptureLifecycle lifecycle: null
 
     function hideAfterCapture() {
         const window = targetWindow

@@ -1,4 +1,5 @@
 import QtQuick
+import com.orvendale.annotations
 import com.orvendale.components
 
 // The pill naming the region mode and the Space freeze toggle, at the bottom centre above the dock.
@@ -12,7 +13,7 @@ HintPill {
     property bool active: false
     readonly property bool shouldShow: overlay.canFreeze && !overlay.delayedCapturePending && overlay.captureModel !== null
         && (overlay.freezeEngaged || active || !overlay.selectionArea.selecting)
-        && (overlay.captureMode === 4 || active)
+        && (overlay.captureMode === EditorTypes.CaptureMode.OcrRegion || active)
 
     function show() {
         active = true
@@ -25,7 +26,7 @@ HintPill {
     }
 
     function textFor(mode, engaged) {
-        if (mode === 4)
+        if (mode === EditorTypes.CaptureMode.OcrRegion)
             return engaged ? qsTr("OCR (drag to select text) / toggle live view with Space")
                            : qsTr("OCR (drag to select text) / toggle freeze with Space")
         return engaged ? qsTr("[Screen frozen] Press Space to toggle live view")

@@ -1,4 +1,5 @@
 import QtQuick
+import com.orvendale.annotations
 import com.orvendale.components
 
 // The frame around a running scrolling capture's region R: black one pixel outside R, white on R's
@@ -12,7 +13,7 @@ Item {
     objectName: "scrollOutline"
     z: 1
     anchors.fill: parent
-    visible: overlay.captureMode === 8 && overlay.scrollCapturePending
+    visible: overlay.captureMode === EditorTypes.CaptureMode.ScrollingRegion && overlay.scrollCapturePending
 
     Rectangle {
         objectName: "scrollOutlineOuter"

@@ -1,5 +1,6 @@
 import QtQuick
 import com.orvendale.annotations
+import com.orvendale.capture
 import com.orvendale.platform
 import com.orvendale.components
 
@@ -35,7 +36,7 @@ Item {
     function finishCountdown() {
         const generation = overlay.countdownGeneration
         if (!overlay.delayedCapturePending || !overlay.acceptsSession(generation)
-            || !overlay.lifecycle.transition(generation, overlay.phaseCommitting))
+            || !overlay.lifecycle.transition(generation, CaptureLifecycle.Committing))
             return
         overlay.delayedCapturePending = false
         const model = overlay.captureModel
@@ -44,12 +45,12 @@ Item {
             return
         }
         const mode = overlay.captureMode
-        if (mode === 5) {
+        if (mode === EditorTypes.CaptureMode.DelayedRegion) {
             const r = overlay.pendingDelayedRect
             model.setSelection(r.x + overlay.x, r.y + overlay.y, r.width, r.height)
-        } else if (mode === 6) {
+        } else if (mode === EditorTypes.CaptureMode.DelayedScreen) {
             model.captureFullScreen()
-        } else if (mode === 7 && overlay.pendingDelayedWindow) {
+        } else if (mode === EditorTypes.CaptureMode.DelayedWindow && overlay.pendingDelayedWindow) {
             const w = overlay.pendingDelayedWindow
             model.captureWindowById(w.windowId, w.x, w.y, w.width, w.height)
         }
@@ -111,7 +112,7 @@ Item {
     Rectangle {
         id: delayedOutline
         z: 1
-        visible: layers.overlay.captureMode === 5 && layers.overlay.delayedCapturePending
+        visible: layers.overlay.captureMode === EditorTypes.CaptureMode.DelayedRegion && layers.overlay.delayedCapturePending
         x: layers.overlay.pendingDelayedRect.x
         y: layers.overlay.pendingDelayedRect.y
         width: layers.overlay.pendingDelayedRect.width

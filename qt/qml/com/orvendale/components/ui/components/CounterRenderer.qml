@@ -8,7 +8,7 @@ import com.orvendale.components
 Item {
     id: root
 
-    property var annotation: null
+    property CounterAnnotation annotation: null
     property string annotationId: ""
     property color counterColor: annotation ? annotation.color : "#A2EAEB"
     property int counterStyle: annotation ? annotation.counterStyle : 0

@@ -1,5 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
+import com.orvendale.capture
+import com.orvendale.document
 import com.orvendale.components
 
 // The editor window's title strip and drag area: the wordmark in the centre with the unsaved-edits mark
@@ -10,8 +12,8 @@ Item {
 
     required property var windowAgent
     required property var targetWindow
-    required property var document
-    required property var captureModel
+    required property Document document
+    required property CaptureModel captureModel
 
     height: PlatformStyle.isMacOS ? 30 : 40
 

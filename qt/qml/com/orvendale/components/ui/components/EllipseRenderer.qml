@@ -1,12 +1,13 @@
 import QtQuick
 import QtQuick.Shapes
+import com.orvendale.annotations
 
 // An ellipse annotation: the ellipse inscribed in the box of its two points, four quarter arcs
 // counter-clockwise from 3 o'clock, the stroke centred on it, filled in the stroke colour when Filled.
 Shape {
     id: ellipseShape
 
-    property var annotation: null
+    property EllipseAnnotation annotation: null
     property color strokeColor: annotation ? annotation.color : "#A2EAEB"
     property real strokeWidth: annotation ? annotation.strokeWidth : 6
     property int fillStyle: annotation ? annotation.fillStyle : 0

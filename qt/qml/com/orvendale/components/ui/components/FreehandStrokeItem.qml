@@ -15,7 +15,7 @@ import com.orvendale.components
 Item {
     id: root
 
-    property var annotation: null
+    property FreehandAnnotation annotation: null
     property string annotationId: ""
     property color defaultColor: "black"
     readonly property color strokeColor: annotation ? annotation.color : defaultColor

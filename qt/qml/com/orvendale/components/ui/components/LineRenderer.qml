@@ -1,12 +1,13 @@
 import QtQuick
 import QtQuick.Shapes
+import com.orvendale.annotations
 
 // A line as one stroked quadratic curve from its start to its end point, bent by its control point;
 // a straight line keeps the control point on the midpoint. Drawn in the annotation's local coordinates.
 Shape {
     id: root
 
-    property var annotation: null
+    property LineAnnotation annotation: null
     readonly property color strokeColor: annotation ? annotation.color : "red"
     readonly property real strokeWidth: annotation ? annotation.strokeWidth : 2
     readonly property point startPoint: annotation ? annotation.startPoint : Qt.point(0, 0)

@@ -1,4 +1,5 @@
 import QtQuick
+import com.orvendale.annotations
 import com.orvendale.components
 
 // A media annotation: its asset stretched to the annotation's box, mirrored by the flip flags, and the
@@ -7,7 +8,7 @@ import com.orvendale.components
 Item {
     id: root
 
-    property var annotation: null
+    property MediaAnnotation annotation: null
     property rect exportableBounds: Qt.rect(0, 0, 0, 0)
     property color backgroundColor: "#1a1a1a"
     property Item wrapperRef: null

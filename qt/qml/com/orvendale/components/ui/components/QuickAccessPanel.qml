@@ -1,4 +1,5 @@
 import QtQuick
+import com.orvendale.annotations
 import com.orvendale.components
 
 // The grid of capture actions that opens at the pointer.
@@ -12,9 +13,9 @@ Window {
     color: Theme.colors.surface
 
     readonly property var tiles: [
-        { label: qsTr("Region"), mode: 0 },
-        { label: qsTr("Window"), mode: 1 },
-        { label: qsTr("Screen"), mode: 2 },
+        { label: qsTr("Region"), mode: EditorTypes.CaptureMode.Region },
+        { label: qsTr("Window"), mode: EditorTypes.CaptureMode.Window },
+        { label: qsTr("Screen"), mode: EditorTypes.CaptureMode.Screen },
         { label: qsTr("Folder"), action: "folder" },
         { label: qsTr("Settings"), action: "settings" }
     ]

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Shapes
+import com.orvendale.annotations
 
 // A rectangle annotation: the closed outline through the corners of the box of its two points, the
 // stroke centred on it, filled in the stroke colour when Filled. Rounded corners round only the outer
@@ -7,7 +8,7 @@ import QtQuick.Shapes
 Shape {
     id: rectangleShape
 
-    property var annotation: null
+    property RectangleAnnotation annotation: null
     property color strokeColor: annotation ? annotation.color : "#A2EAEB"
     property real strokeWidth: annotation ? annotation.strokeWidth : 6
     property int cornerStyle: annotation ? annotation.cornerStyle : 0

@@ -1,4 +1,5 @@
 import QtQuick
+import com.orvendale.annotations
 import com.orvendale.components
 
 // A redaction: the captured-image layer under the annotation's box, pixelated, blurred or filled black.
@@ -8,7 +9,7 @@ import com.orvendale.components
 Item {
     id: root
 
-    property var annotation: null
+    property RedactAnnotation annotation: null
     property string annotationId: ""
     property Item wrapperRef: null
     property rect exportableBounds: Qt.rect(0, 0, 0, 0)

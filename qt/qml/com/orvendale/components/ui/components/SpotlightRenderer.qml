@@ -1,4 +1,5 @@
 import QtQuick
+import com.orvendale.annotations
 import com.orvendale.components
 
 // A spotlight draws nothing itself: it publishes its box, mapped into the annotation canvas, as a mask
@@ -7,7 +8,7 @@ import com.orvendale.components
 Item {
     id: root
 
-    property var annotation: null
+    property SpotlightAnnotation annotation: null
     property string annotationId: ""
     property Item canvasRef: null
 

@@ -9,7 +9,7 @@ Item {
     id: root
 
     property string annotationId: ""
-    property var annotation: null
+    property StickyNoteAnnotation annotation: null
     property string originalText: ""
 
     property string textContent: annotation ? annotation.text : ""

@@ -9,7 +9,7 @@ Item {
     id: root
 
     property string annotationId: ""
-    property var annotation: null
+    property TextAnnotation annotation: null
     property Item wrapperRef: null
     property string originalText: ""
 

@@ -42,11 +42,16 @@ Item {
 
     Loader {
         id: icon
+
+        // Read once per icon: as a binding, the test would depend on the colour the Binding below writes.
+        property bool hasColor: false
+
         objectName: "selectorButtonIcon"
         anchors.centerIn: parent
         width: root.iconSize
         height: root.iconSize
         sourceComponent: root.iconComponent
+        onLoaded: hasColor = "color" in item
     }
 
     // An icon without a colour of its own to set keeps its own colours.
@@ -54,7 +59,7 @@ Item {
         target: icon.item
         property: "color"
         value: root.iconColor
-        when: icon.item !== null && "color" in icon.item
+        when: icon.item !== null && icon.hasColor
     }
 
     MouseArea {

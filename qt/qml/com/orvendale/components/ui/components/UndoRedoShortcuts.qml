@@ -1,4 +1,5 @@
 import QtQuick
+import com.orvendale.document
 import com.orvendale.components
 
 // Undo and redo keys for the window that holds this item. They reach through the window's popups and
@@ -7,7 +8,7 @@ import com.orvendale.components
 Item {
     id: root
 
-    required property var document
+    required property Document document
 
     readonly property bool _windowActive: Window.active
 

@@ -1,4 +1,5 @@
 import QtQuick
+import com.orvendale.capture
 import com.orvendale.components
 
 // The canvas zoom in the title bar: step buttons, a slider over the whole zoom range, the percentage of
@@ -7,7 +8,7 @@ import com.orvendale.components
 Row {
     id: control
 
-    property var captureModel: null
+    property CaptureModel captureModel: null
     property var windowAgent: null
 
     readonly property real dpr: captureModel ? captureModel.captureScaleFactor() : 1.0

@@ -2,6 +2,7 @@ pragma Singleton
 import QtQuick
 import com.orvendale.analytics
 import com.orvendale.annotations
+import com.orvendale.document
 import com.orvendale.export
 // By folder, not by module: importing its own module makes a singleton wait on every other one.
 import "../components"
@@ -30,7 +31,7 @@ QtObject {
         [EditorTypes.Timeline]: "F"
     })
 
-    property var currentDocument: null
+    property Document currentDocument: null
     readonly property color backgroundColor: documentBackgroundColor()
     property Item combinedImageItem: null
     property real exportScale: 1.0

@@ -1,0 +1,147 @@
+#!/usr/bin/env python3
+"""Runs qmllint over the UI module's QML files and compares its warnings with the baseline.
+
+The baseline counts the warnings of each file by kind, without line numbers, so that an edit elsewhere in
+a file leaves it valid. A count above the baseline, or any warning in a file the baseline does not name,
+fails. Counts may only shrink: --update writes the current counts (after merging, or once warnings were
+fixed). --counts prints the totals by kind.
+"""
+
+import argparse
+import collections
+import json
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+MODULE = os.path.join(ROOT, "qt", "qml", "com", "orvendale", "components")
+BASELINE = os.path.join(MODULE, "qmllint-baseline.txt")
+QMLLINT_CANDIDATES = ["/usr/lib/qt6/bin/qmllint", "qmllint6", "qmllint"]
+
+# The kinds by the start of qmllint's message; every other warning is of the kind "other".
+KINDS = [
+    ("unqualified", re.compile(r"^Unqualified access")),
+    ("untyped-function", re.compile(r"^Functions without type annotations won't be compiled")),
+    ("function-not-compiled", re.compile(r"^Could not compile function")),
+    ("binding-not-compiled", re.compile(r"^Could not compile binding")),
+    ("missing-property", re.compile(r'^Property "[^"]*" not found on type')),
+]
+
+
+def kind_of(message):
+    for kind, pattern in KINDS:
+        if pattern.search(message):
+            return kind
+    return "other"
+
+
+def module_files(sources):
+    found = []
+    for folder, _, names in os.walk(sources):
+        for name in names:
+            if name.endswith(".qml"):
+                found.append(os.path.relpath(os.path.join(folder, name), sources))
+    return sorted(found)
+
+
+def qmllint_program():
+    for candidate in QMLLINT_CANDIDATES:
+        if os.path.isabs(candidate) and os.access(candidate, os.X_OK):
+            return candidate
+        for folder in os.environ.get("PATH", "").split(os.pathsep):
+            path = os.path.join(folder, candidate)
+            if os.access(path, os.X_OK):
+                return path
+    sys.exit("qmllint: no qmllint found (qt6-declarative-dev)")
+
+
+def lint(build, sources):
+    imports = os.path.join(build, "qml")
+    if not os.path.isfile(os.path.join(imports, "com", "orvendale", "components", "qmldir")):
+        sys.exit(f"qmllint: {imports} holds no built UI module; build first")
+    files = module_files(sources)
+    with tempfile.NamedTemporaryFile(suffix=".json") as report:
+        # qmllint answers non-zero whenever it warns; the report says what.
+        subprocess.run([qmllint_program(), "--compiler", "warning", "-I", imports, "--json", report.name]
+                       + [os.path.join(sources, name) for name in files],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+        try:
+            results = json.load(open(report.name, encoding="utf-8"))
+        except json.JSONDecodeError:
+            sys.exit("qmllint: qmllint wrote no report")
+    counts = collections.Counter()
+    for result in results.get("files", []):
+        name = os.path.relpath(result["filename"], sources)
+        for warning in result.get("warnings", []):
+            if warning.get("type") in ("warning", "critical"):
+                counts[(name, kind_of(warning["message"]))] += 1
+    return counts
+
+
+def read_baseline():
+    counts = collections.Counter()
+    if not os.path.exists(BASELINE):
+        return counts
+    for line in open(BASELINE, encoding="utf-8"):
+        line = line.rstrip("\n")
+        if not line or line.startswith("#"):
+            continue
+        name, kind, count = line.split("\t")
+        counts[(name, kind)] = int(count)
+    return counts
+
+
+def write_baseline(counts):
+    with open(BASELINE, "w", encoding="utf-8") as out:
+        out.write("# qmllint's warnings in the UI module by file and kind, which may only shrink.\n")
+        out.write("# Refresh with: scripts/qmllint.py --update\n")
+        for (name, kind), count in sorted(counts.items()):
+            out.write(f"{name}\t{kind}\t{count}\n")
+
+
+def totals(counts):
+    by_kind = collections.Counter()
+    for (_, kind), count in counts.items():
+        by_kind[kind] += count
+    return by_kind
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--build", default=os.environ.get("KESTRELIO_BUILD_DIR", os.path.join(ROOT, "build")))
+    parser.add_argument("--update", action="store_true", help="write the current counts as the baseline")
+    parser.add_argument("--counts", action="store_true", help="print the totals by kind")
+    parser.add_argument("--sources", default=MODULE,
+                        help="lint another copy of the module's folder (an older commit's, to compare)")
+    options = parser.parse_args()
+    if options.update and os.path.abspath(options.sources) != MODULE:
+        parser.error("--update writes the baseline of the module's own folder only")
+
+    counts = lint(os.path.abspath(options.build), os.path.abspath(options.sources))
+    if options.counts:
+        for kind, count in sorted(totals(counts).items()):
+            print(f"{kind}\t{count}")
+    if options.update:
+        write_baseline(counts)
+        print(f"qmllint: baseline written, {sum(counts.values())} warnings")
+        return 0
+
+    baseline = read_baseline()
+    grown = sorted((key, count, baseline[key]) for key, count in counts.items() if count > baseline[key])
+    for (name, kind), count, allowed in grown:
+        print(f"qmllint: {name}: {count} {kind} warnings, the baseline allows {allowed}")
+    if grown:
+        print("qmllint: fix the new warnings (qmllint -I <build>/qml <file> shows them)")
+        return 1
+    shrunk = sum(1 for key, allowed in baseline.items() if counts[key] < allowed)
+    if shrunk:
+        print(f"qmllint: {shrunk} baseline counts can shrink: run scripts/qmllint.py --update")
+    print(f"qmllint: {sum(counts.values())} warnings, none beyond the baseline")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
