@@ -211,7 +211,7 @@ private slots:
         shell.manager->showPreviewFolder();
         QWindow* folder = nullptr;
         for (QWindow* window : QGuiApplication::topLevelWindows())
-            folder = window->title() == "PreviewFolder" ? window : folder;
+            folder = window->title() == "__kestrelio_preview_folder__" ? window : folder;
         QVERIFY(folder && folder->isVisible());
         QCOMPARE(restack.count(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), quint64(editor->winId()), kActivationTimeoutMs);
