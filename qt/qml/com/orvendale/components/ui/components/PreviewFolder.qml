@@ -29,7 +29,9 @@ Window {
     property Window _editorWindowRef: null
     readonly property real _disabledOpacity: 0.4
     property bool _initialGeometryApplied: false
-    readonly property string folderState: stage.state
+    readonly property string folderState: _stageState
+    // Read through one guarded place: the stage goes first when the engine tears the window down.
+    readonly property string _stageState: stage ? stage.state : ""
     property bool _debugShowHitAreas: false
 
     // Set by the capture arrival and by the folder's actions.
@@ -63,8 +65,13 @@ Window {
     readonly property int rolloverCardRelX: Math.round(folderBodyRightFrac * folderWidth) - rolloverTuckPx
     property real _chromeBumpX: 0
 
-    readonly property real _screenLogicalW: _captureScreen ? _captureScreen.width : width
-    readonly property real _screenLogicalH: _captureScreen ? _captureScreen.height : height
+    // Copies of the screens' rectangles: bindings on the screen objects themselves would run while the
+    // engine destroys them.
+    property rect _captureScreenGeometry: Qt.rect(0, 0, 0, 0)
+    property rect _zoneScreenGeometry: Qt.rect(0, 0, 0, 0)
+    readonly property bool _hasZoneScreen: _zoneScreenGeometry.width > 0
+    readonly property real _screenLogicalW: _captureScreenGeometry.width > 0 ? _captureScreenGeometry.width : width
+    readonly property real _screenLogicalH: _captureScreenGeometry.width > 0 ? _captureScreenGeometry.height : height
     readonly property bool _mirrored: SettingsManager.previewFolderCorner === SettingsManager.BottomRight
     readonly property real chromeBaseX: _mirrored ? _screenLogicalW - folderWidth - marginFromEdge : marginFromEdge
     readonly property real chromeBaseY: _screenLogicalH - folderHeight - marginFromEdge
@@ -73,24 +80,23 @@ Window {
                                        - cardHeight / 2
 
     // The zones in screen coordinates, placed from the screen the folder lives on.
-    readonly property var _zoneScreen: _captureScreenOrPrimary()
-    readonly property real _chromeScreenX: _zoneScreen === null ? 0 : _zoneScreen.virtualX
-        + (_mirrored ? _zoneScreen.width - folderWidth - marginFromEdge : marginFromEdge)
-    readonly property real _chromeScreenY: _zoneScreen === null ? 0
-        : _zoneScreen.virtualY + _zoneScreen.height - folderHeight - marginFromEdge
+    readonly property real _chromeScreenX: _zoneScreenGeometry.x
+        + (_mirrored ? _zoneScreenGeometry.width - folderWidth - marginFromEdge : marginFromEdge)
+    readonly property real _chromeScreenY: _zoneScreenGeometry.y + _zoneScreenGeometry.height - folderHeight
+                                           - marginFromEdge
     // Independent of the stage state, which it drives.
-    readonly property rect _hoverRect: _zoneScreen === null ? Qt.rect(-1, -1, 0, 0)
+    readonly property rect _hoverRect: !_hasZoneScreen ? Qt.rect(-1, -1, 0, 0)
         : _zoneRect(0, Math.max(condensedCardRelX, rolloverCardRelX) + cardWidth, _chromeScreenY - cardHeight / 2)
-    readonly property rect _uiHitRect: _catchZone(stage.state)
+    readonly property rect _uiHitRect: _catchZone(_stageState)
     readonly property bool _cursorInUIHitRect: !(_disabled && _editorActive) && _hasGlobalCursor
                                                && _rectContains(_uiHitRect, _globalCursor)
     readonly property bool _globalHovered: !_disabled && (_sharing || _confirmingDelete
         || (_hasGlobalCursor && _rectContains(_hoverRect, _globalCursor)))
     readonly property int _topHoveredCardIndex: _hoveredCard(_globalCursor, _hasGlobalCursor, _disabled, x, y,
-                                                             cardStack.count, expandedCardCount)
+                                                             cardStack ? cardStack.count : 0, expandedCardCount)
     readonly property int _zOrder: _confirmingDelete || _sharing ? CrossPlatformManager.BelowPopupMenu
         : _disabled ? CrossPlatformManager.Normal : CrossPlatformManager.AboveOverlay
-    readonly property bool _wantsPressTracking: visible && stage.state === "expanded"
+    readonly property bool _wantsPressTracking: visible && _stageState === "expanded"
     readonly property bool _editorActive: manager !== null && manager.editorActive
     readonly property bool _cardsAnimate: _initialGeometryApplied && !monitorFadeTransition.running && !_deleting
 
@@ -98,7 +104,7 @@ Window {
     property bool _cutToShape: false
     // While cards move, the union of where they start and where they end.
     property var _transitMask: []
-    readonly property var _restingMask: _cutToShape ? _footprint(stage.state, cardStack.count, chromeBaseX,
+    readonly property var _restingMask: _cutToShape ? _footprint(_stageState, cardStack.count, chromeBaseX,
                                                                  chromeBaseY, dismissBtn.visible) : []
     property var _pendingScreen: null
 
@@ -146,7 +152,7 @@ Window {
     }
 
     function _catchZone(stageState: string): rect {
-        if (_zoneScreen === null || stageState === "incoming")
+        if (!_hasZoneScreen || stageState === "incoming")
             return Qt.rect(-9999, -9999, 0, 0)
         const pad = Theme.s(9)
         if (stageState === "expanded")
@@ -214,16 +220,21 @@ Window {
         return WindowShapes.shapeRows(dismissShown ? [chromeRect, dismissRect] : [chromeRect], cardShapes)
     }
 
+    // The application's screens; none while the engine is torn down.
+    function _screens(): var {
+        return Qt.application ? Qt.application.screens : []
+    }
+
     function _captureScreenOrPrimary(): var {
         if (_captureScreen)
             return _captureScreen
-        const screens = Qt.application.screens
+        const screens = folder._screens()
         return screens.length > 0 ? screens[0] : null
     }
 
     // Left and top edges inclusive, right and bottom exclusive; a point on no screen counts as on the first.
     function _findScreenForPoint(px: real, py: real): var {
-        const screens = Qt.application.screens
+        const screens = folder._screens()
         for (let i = 0; i < screens.length; ++i) {
             const s = screens[i]
             const sx = s.virtualX || 0
@@ -239,8 +250,16 @@ Window {
     }
 
     function _captureScreenRect(): rect {
-        const s = _captureScreenOrPrimary()
-        return s === null ? Qt.rect(0, 0, 0, 0) : Qt.rect(s.virtualX || 0, s.virtualY || 0, s.width, s.height)
+        return _screenRect(_captureScreenOrPrimary())
+    }
+
+    function _screenRect(s: var): rect {
+        return s ? Qt.rect(s.virtualX || 0, s.virtualY || 0, s.width, s.height) : Qt.rect(0, 0, 0, 0)
+    }
+
+    function _copyScreenGeometry() {
+        _captureScreenGeometry = _screenRect(_captureScreen)
+        _zoneScreenGeometry = _captureScreenRect()
     }
 
     // One geometry call: separate writes would move the window through mismatched intermediate geometries.
@@ -248,6 +267,7 @@ Window {
         const s = _captureScreenOrPrimary()
         if (s === null)
             return
+        _copyScreenGeometry()
         WindowGeometry.place(folder, _captureScreenRect())
         // A large geometry change can rebuild the native window, which loses its settings.
         _applyPlatformOverrides()
@@ -417,8 +437,13 @@ Window {
         _forceClickThrough()
     }
     onScreenChanged: dpiRefitTimer.restart()
+    on_CaptureScreenChanged: {
+        if (_captureScreen)
+            _copyScreenGeometry()
+    }
 
     Component.onCompleted: {
+        _copyScreenGeometry()
         // Neither click-through nor the native settings yet: the native window is made on the first show.
         _ignoringMouseEvents = true
         const editor = manager !== null ? manager.visibleEditorWindow() : null
