@@ -210,14 +210,21 @@ Window {
 
     // What the stage draws in a state, as whole-pixel rows for the window mask.
     function _footprint(stageState: string, cards: int, chromeX: real, chromeY: real, dismissShown: bool): var {
-        const chromeRect = Qt.rect(chromeX, chromeY, folderWidth, folderHeight)
+        // The folder's silhouette in its 149 x 216 drawing: x 12 to 136.7, y 0 to 191.9, corners of 8.
+        const bodyLeft = Math.round(12 / 149 * folderWidth)
+        const silhouette = WindowShapes.roundedRect(Math.round(chromeX) + bodyLeft, Math.round(chromeY),
+                                                    Math.round(136.7 / 149 * folderWidth) - bodyLeft,
+                                                    Math.round(191.9 / 216 * folderHeight),
+                                                    Math.round(8 / 149 * folderWidth))
         // A pixel more round the button, whose circle is drawn smoothed.
-        const dismissRect = Qt.rect(dismissBtn.x, dismissBtn.y, dismissBtn.width + 1, dismissBtn.height + 1)
+        const dismissCircle = WindowShapes.roundedRect(Math.floor(dismissBtn.x), Math.floor(dismissBtn.y),
+                                                       dismissBtn.width + 1, dismissBtn.height + 1,
+                                                       (dismissBtn.width + 1) / 2)
         const shown = Array.from({ length: Math.min(cards, expandedCardCount) }, (_, i) => i)
             .filter(i => _cardOpacity(i, stageState) > 0)
         const cardShapes = shown.map(i => ({ x: _cardX(i, stageState), y: _cardY(i, stageState), width: cardWidth,
                                              height: cardHeight, rotation: _cardRotation(i, stageState) }))
-        return WindowShapes.shapeRows(dismissShown ? [chromeRect, dismissRect] : [chromeRect], cardShapes)
+        return WindowShapes.shapeRows(dismissShown ? silhouette.concat(dismissCircle) : silhouette, cardShapes)
     }
 
     // The application's screens; none while the engine is torn down.
