@@ -104,8 +104,8 @@ Window {
     property bool _cutToShape: false
     // While cards move, the union of where they start and where they end.
     property var _transitMask: []
-    readonly property var _restingMask: _cutToShape ? _footprint(_stageState, cardStack.count, chromeBaseX,
-                                                                 chromeBaseY, dismissBtn.visible) : []
+    readonly property var _restingMask: _cutToShape && cardStack && dismissBtn
+        ? _footprint(_stageState, cardStack.count, chromeBaseX, chromeBaseY, dismissBtn.visible) : []
     property var _pendingScreen: null
 
     title: "__kestrelio_preview_folder__"
