@@ -4,10 +4,10 @@
 #include "x11/x11activedesktop.h"
 #include "x11/x11windowhelpers.h"
 #include "x11/x11windowhints.h"
-#include "x11/xcbconnection.h"
 #include "settingsmanager.h"
 #include "tempconfigmain.h"
 #include "x11queries.h"
+#include "x11stacking.h"
 
 #include <QGuiApplication>
 #include <QProcess>
@@ -51,18 +51,6 @@ QList<quint32> stackingFrontToBack()
     for (auto it = id.globalMatch(line); it.hasNext();)
         windows.prepend(it.next().captured(0).toUInt(nullptr, 16));
     return windows;
-}
-
-// The root's children bottom to top, as the server stacks them, managed or not.
-QList<quint32> rootChildrenBottomToTop()
-{
-    XcbConnection* x11 = X11WindowHints::connection();
-    const XcbReply<xcb_query_tree_reply_t> tree(
-        xcb_query_tree_reply(x11->get(), xcb_query_tree(x11->get(), x11->root()), nullptr));
-    if (!tree)
-        return {};
-    const xcb_window_t* children = xcb_query_tree_children(tree.get());
-    return QList<quint32>(children, children + xcb_query_tree_children_length(tree.get()));
 }
 
 // openbox keeps a window on all desktops through _NET_WM_DESKTOP alone and has no sticky state.
@@ -348,9 +336,10 @@ private slots:
         const quint32 native = quint32(folder.winId());
         QTRY_VERIFY(X11WindowHints::isMapped(native) && !X11WindowHints::isInFrame(native));
         const quint32 frame = X11WindowHints::topLevelOf(quint32(editor.winId()));
-        QTRY_VERIFY(rootChildrenBottomToTop().indexOf(native) > rootChildrenBottomToTop().indexOf(frame));
+        const auto order = [] { return X11TestSupport::rootChildrenBottomToTop(); };
+        QTRY_VERIFY(order().indexOf(native) > order().indexOf(frame));
         X11WindowHelpers::demoteWindowBelow(&folder, &editor);
-        QTRY_COMPARE(rootChildrenBottomToTop().indexOf(native) + 1, rootChildrenBottomToTop().indexOf(frame));
+        QTRY_VERIFY(X11TestSupport::stackedDirectlyBelow(native, quint32(editor.winId())));
         QVERIFY(folder.isVisible());
     }
 
