@@ -3,6 +3,7 @@
 #include "x11queries.h"
 #include "xdotool.h"
 
+#include <QImage>
 #include <QTest>
 
 #include <memory>
@@ -21,6 +22,14 @@ bool folderShown()
     return !commandOutput(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                                       QStringLiteral("--name"), kPreviewFolder})
                 .isEmpty();
+}
+
+// The screen as the X server shows it, composited or not.
+QImage rootImage()
+{
+    return QImage::fromData(commandBytes(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
+                                                                    QStringLiteral("png:-")}),
+                            "PNG");
 }
 
 bool moveTo(const QPoint& point)
@@ -95,6 +104,21 @@ private slots:
         xdotool({QStringLiteral("click"), QStringLiteral("1")});
         QTest::qWait(500);
         QCOMPARE(m_beneath->presses, before);
+        toggleFolder(false);
+    }
+
+    // Around the folder the window beneath shows, with or without a compositing manager: without one the
+    // window is cut to what it draws, which would otherwise be black.
+    void theWindowBeneathShowsAroundTheFolder()
+    {
+        QVERIFY(moveTo(QPoint(1500, 300)));
+        toggleFolder(true);
+        const QImage screen = rootImage();
+        QVERIFY(!screen.isNull());
+        const QColor beneath(Qt::darkCyan);
+        QCOMPARE(screen.pixelColor(kOnTheChrome.x(), 866 - 100), beneath);
+        QCOMPARE(screen.pixelColor(1000, 1000), beneath);
+        QVERIFY(screen.pixelColor(kOnTheChrome) != beneath);
         toggleFolder(false);
     }
 
