@@ -444,6 +444,13 @@ private slots:
         m_clock->stepBy(110);
         QCOMPARE(eval(folder, "stage.opacity").toReal(), 1.0);
         QCOMPARE(eval(folder, "chrome.y").toReal(), 1080.0 - 197 - 17);
+        // 80 ms after the change of screen the window settles and says where everything is.
+        m_clock->stepBy(80);
+        QCoreApplication::processEvents();
+        QTRY_VERIFY(m_shell->log.linesOf(QStringLiteral("PreviewFolder"))
+                        .filter(QStringLiteral("hopSettle: win 1440,-180 1920x1080 chromeBaseY=866 chromeY=866 "
+                                               "chromeX=17 captureScreen=1920x1080 attachedDpr=1"))
+                        .size() == 1);
     }
 
     void staysWhileBusy_data()
