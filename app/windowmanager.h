@@ -133,6 +133,8 @@ public:
     Q_INVOKABLE void destroyPreviewFolderWindow();
     Q_INVOKABLE void showPreviewFolder();
     Q_INVOKABLE void togglePreviewFolder(const QString& source = QString());
+    // The editor window while it exists and is shown, else null: a folder made meanwhile starts below it.
+    Q_INVOKABLE QWindow* visibleEditorWindow() const;
     Q_INVOKABLE void showQuickAccessPanel();
     Q_INVOKABLE void hideQuickAccessPanel();
     Q_INVOKABLE void toggleQuickAccessPanel();

@@ -168,6 +168,11 @@ bool WindowManager::isEditorVisible() const
     return isVisibleWindow(WindowType::Editor);
 }
 
+QWindow* WindowManager::visibleEditorWindow() const
+{
+    return isEditorVisible() ? window(WindowType::Editor) : nullptr;
+}
+
 // Opening documents
 
 QString WindowManager::askForFile(NativeFileDialog::Mode mode, const QString& title, const QString& path,

@@ -346,7 +346,13 @@ void X11WindowHelpers::demoteWindowBelow(QWindow* window, QWindow* reference)
         return;
     applyLevel(window, kLevelNormal);
     if (reference != nullptr && reference->handle() != nullptr) {
-        X11WindowHints::restackBelow(X11WindowHints::nativeWindow(window), X11WindowHints::nativeWindow(reference));
+        const xcb_window_t native = X11WindowHints::nativeWindow(window);
+        const xcb_window_t below = X11WindowHints::nativeWindow(reference);
+        // A window that bypassed the window manager stays out of its hands until it next maps.
+        if (X11WindowHints::isMapped(native) && !X11WindowHints::isInFrame(native))
+            X11WindowHints::stackUnmanagedBelow(native, below);
+        else
+            X11WindowHints::restackBelow(native, below);
         KLOG_DEBUG(kCategory, QStringLiteral("Folder demoted to normal level, ordered below editor"));
     } else {
         KLOG_DEBUG(kCategory, QStringLiteral("Window demoted to normal level (no stackUnder reference)"));

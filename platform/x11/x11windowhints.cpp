@@ -192,6 +192,34 @@ void restackBelow(xcb_window_t window, xcb_window_t sibling)
     flush(x11);
 }
 
+xcb_window_t topLevelOf(xcb_window_t window)
+{
+    XcbConnection* x11 = connection();
+    if (x11 == nullptr || window == XCB_WINDOW_NONE)
+        return XCB_WINDOW_NONE;
+    for (xcb_window_t current = window;;) {
+        const XcbReply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(x11->get(), xcb_query_tree(x11->get(), current), nullptr));
+        if (!tree)
+            return XCB_WINDOW_NONE;
+        if (tree->parent == x11->root() || tree->parent == XCB_WINDOW_NONE)
+            return current;
+        current = tree->parent;
+    }
+}
+
+void stackUnmanagedBelow(xcb_window_t window, xcb_window_t sibling)
+{
+    XcbConnection* x11 = connection();
+    const xcb_window_t reference = topLevelOf(sibling);
+    if (x11 == nullptr || window == XCB_WINDOW_NONE || reference == XCB_WINDOW_NONE)
+        return;
+    syncQtConnection();
+    const quint32 values[] = {reference, XCB_STACK_MODE_BELOW};
+    xcb_configure_window(x11->get(), window, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
+    flush(x11);
+}
+
 QList<xcb_window_t> clientsFrontToBack()
 {
     XcbConnection* x11 = connection();

@@ -43,6 +43,12 @@ void setWindowDesktop(xcb_window_t window, quint32 desktop);
 // Restacks through the window manager: directly below `sibling`, or to the bottom of its layer
 // without one.
 void restackBelow(xcb_window_t window, xcb_window_t sibling);
+// Restacks a mapped window that the window manager does not manage directly below the top-level window
+// (the frame, for a managed one) that holds `sibling`: a window manager ignores a restack request for a
+// window it does not manage, and passes such a window's own configure request on as it is.
+void stackUnmanagedBelow(xcb_window_t window, xcb_window_t sibling);
+// The child of the root that holds the window: its frame when managed, the window itself otherwise.
+xcb_window_t topLevelOf(xcb_window_t window);
 // Managed windows front to back (_NET_CLIENT_LIST_STACKING reversed).
 QList<xcb_window_t> clientsFrontToBack();
 

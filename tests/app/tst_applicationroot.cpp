@@ -294,7 +294,7 @@ private slots:
     // With the prewarmed editor, the preview folder and the first code-scan window alive.
     void teardownIsClean()
     {
-        QTRY_VERIFY(windowTitled(QStringLiteral("PreviewFolder")));
+        QTRY_VERIFY(windowTitled(QStringLiteral("__kestrelio_preview_folder__")));
         const qsizetype before = m_log->lines.size();
         m_root.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTime>
@@ -37,6 +38,27 @@ QList<QRect> windowRects(const QString& title)
     }
     return rects;
 }
+
+// The place and size of each mapped window whose title holds the text, managed or not: the preview
+// folder bypasses the window manager.
+QList<QRect> shownWindowRects(const QString& title)
+{
+    QList<QRect> rects;
+    const QStringList ids = commandOutput(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                                      QStringLiteral("--name"), title})
+                                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString& id : ids) {
+        QMap<QString, int> values;
+        const QString shell = commandOutput(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id});
+        for (const QString& line : shell.split(QLatin1Char('\n')))
+            values.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1).toInt());
+        rects.append(QRect(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
+                           values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT"))));
+    }
+    return rects;
+}
+
+const QString kPreviewFolder = QStringLiteral("__kestrelio_preview_folder__");
 
 // The size of each managed window whose title holds the text, as the window manager lists them.
 QList<QSize> windowSizes(const QString& title)
@@ -150,7 +172,7 @@ private slots:
         startCapturing(program, folder, {{QStringLiteral("capture/afterCaptureMode"), mode}});
         if (QTest::currentTestFailed())
             return;
-        QVERIFY(windowSizes(QStringLiteral("PreviewFolder")).isEmpty());
+        QVERIFY(shownWindowRects(kPreviewFolder).isEmpty());
         // Uncovered again after the last row's editor, the red window repaints once events are handled.
         m_red->raise();
         m_red->update();
@@ -169,7 +191,7 @@ private slots:
 
         const QString title = QFileInfo(path).completeBaseName();
         if (mode == QLatin1String("preview")) {
-            QTRY_VERIFY_WITH_TIMEOUT(!windowSizes(QStringLiteral("PreviewFolder")).isEmpty(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(!shownWindowRects(kPreviewFolder).isEmpty(), 10000);
             QVERIFY2(program.waitForOutput(QStringLiteral("Auto-closing saved document: %1").arg(title)),
                      qPrintable(program.output()));
         } else if (mode == QLatin1String("edit")) {
@@ -312,15 +334,15 @@ private slots:
         if (firstCapturePrompt) {
             QTRY_VERIFY_WITH_TIMEOUT(!windowRects(QStringLiteral("Onboarding")).isEmpty(), 10000);
             QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+l")}));
-            QTRY_VERIFY_WITH_TIMEOUT(!windowRects(QStringLiteral("PreviewFolder")).isEmpty(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(!shownWindowRects(kPreviewFolder).isEmpty(), 10000);
             QCOMPARE(QProcess::execute(QStringLiteral("wmctrl"), {QStringLiteral("-c"), QStringLiteral("Onboarding")}), 0);
             QTRY_VERIFY_WITH_TIMEOUT(!windowRects(kFirstCapturePrompt).isEmpty(), 10000);
         } else {
             QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}));
-            QTRY_VERIFY_WITH_TIMEOUT(!windowRects(QStringLiteral("PreviewFolder")).isEmpty(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(!shownWindowRects(kPreviewFolder).isEmpty(), 10000);
         }
         QTest::qWait(300);
-        const QList<QRect> ours = windowRects(QStringLiteral("PreviewFolder")) + windowRects(kFirstCapturePrompt);
+        const QList<QRect> ours = shownWindowRects(kPreviewFolder) + windowRects(kFirstCapturePrompt);
         QCOMPARE(ours.size(), firstCapturePrompt ? 2 : 1);
 
         const qsizetype before = createdPaths(program, folder).size();

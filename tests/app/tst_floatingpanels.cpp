@@ -12,6 +12,7 @@ using WindowType = WindowManager::WindowType;
 namespace {
 
 const QByteArray kPlainWindow = "import QtQuick\nWindow { width: 200; height: 100 }\n";
+const QString kFolderTitle = QStringLiteral("__kestrelio_preview_folder__");
 
 QWindow* findWindow(const QString& title)
 {
@@ -53,15 +54,14 @@ private slots:
         QSignalSpy settled(shell.manager.get(), &WindowManager::captureRevealSettled);
 
         shell.manager->notifyCaptureCompleted(nullptr, screen, QRect(0, 0, 100, 100));
-        QPointer<QWindow> first = findWindow("PreviewFolder");
+        QPointer<QWindow> first = findWindow(kFolderTitle);
         QVERIFY(first && first->isVisible());
         // The reveal is reported after the completion returns, once its receivers have connected.
         QCOMPARE(settled.count(), 0);
         QTRY_COMPARE(settled.count(), 1);
-        // The folder sits at the bottom right of the capture's screen.
-        QVERIFY(screen.contains(first->geometry()));
-        QVERIFY(first->geometry().right() > screen.center().x());
-        QVERIFY(first->geometry().bottom() > screen.center().y());
+        // The folder covers the capture's screen and rests condensed.
+        QCOMPARE(first->geometry(), screen);
+        QCOMPARE(first->property("folderState").toString(), QStringLiteral("condensed"));
 
         shell.manager->togglePreviewFolder(QStringLiteral("tray"));
         QVERIFY(!first->isVisible());
@@ -70,7 +70,7 @@ private slots:
 
         shell.manager->notifyCaptureCompleted(nullptr, screen, QRect(0, 0, 100, 100));
         QCOMPARE(shell.managerLineCount("Created PreviewFolder window instance"), creations);
-        QWindow* second = findWindow("PreviewFolder");
+        QWindow* second = findWindow(kFolderTitle);
         QVERIFY(second && second->isVisible());
         if (performanceMode)
             QCOMPARE(second, first.data());
@@ -81,7 +81,7 @@ private slots:
     {
         ShellFixture shell;
         shell.manager->showPreviewFolder();
-        QWindow* folder = findWindow("PreviewFolder");
+        QWindow* folder = findWindow(kFolderTitle);
         QVERIFY(folder && folder->isVisible());
         emit shell.manager->captureStarted();
         QVERIFY(!folder->isVisible());
@@ -184,7 +184,7 @@ private slots:
         QVERIFY(settings->isVisible());
         shell.manager->showQuickAccessPanel();
         QVERIFY(clickItem(panel, "tileFolder"));
-        QWindow* folder = findWindow("PreviewFolder");
+        QWindow* folder = findWindow(kFolderTitle);
         QVERIFY(folder && folder->isVisible());
         // Up when a capture starts, the panel leaves the screen before the capture's first grab.
         shell.manager->showQuickAccessPanel();
@@ -214,7 +214,7 @@ private slots:
     {
         ShellFixture shell;
         shell.manager->prewarmPreviewFolderWindow();
-        QWindow* folder = findWindow("PreviewFolder");
+        QWindow* folder = findWindow(kFolderTitle);
         QVERIFY(folder && !folder->isVisible());
         shell.manager->prewarmPreviewFolderWindow();
         QCOMPARE(shell.managerLineCount("Created PreviewFolder window instance"), 1);

@@ -162,7 +162,7 @@ private slots:
         flow.manager()->prewarmPreviewFolderWindow();
         const QList<QWindow*> windows = QGuiApplication::allWindows();
         const auto folder = std::find_if(windows.cbegin(), windows.cend(),
-                                         [](const QWindow* window) { return window->title() == "PreviewFolder"; });
+                                         [](const QWindow* window) { return window->title() == "__kestrelio_preview_folder__"; });
         QVERIFY(folder != windows.cend() && qobject_cast<QQuickWindow*>(*folder));
         int muted = 0;
         for (QObject* child : qobject_cast<QQuickWindow*>(*folder)->contentItem()->findChildren<QObject*>()) {

@@ -1,6 +1,7 @@
 #include "shelltestsupport.h"
 #include "windowgeometry.h"
 #include "x11queries.h"
+#include "x11stacking.h"
 #include "xdotool.h"
 
 #include <QElapsedTimer>
@@ -203,6 +204,7 @@ private slots:
     void theFolderOpensBelowAVisibleEditor()
     {
         ShellFixture shell;
+        shell.engine->rootContext()->setContextProperty(QStringLiteral("platformManager"), &shell.platform);
         QWindow* editor = asWindow(UiTest::createFromQml(*shell.engine, kPlainWindow));
         shell.manager->setWindowRoot(WindowType::Editor, editor);
         editor->show();
@@ -211,11 +213,46 @@ private slots:
         shell.manager->showPreviewFolder();
         QWindow* folder = nullptr;
         for (QWindow* window : QGuiApplication::topLevelWindows())
-            folder = window->title() == "PreviewFolder" ? window : folder;
+            folder = window->title() == "__kestrelio_preview_folder__" ? window : folder;
         QVERIFY(folder && folder->isVisible());
         QCOMPARE(restack.count(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), quint64(editor->winId()), kActivationTimeoutMs);
         QVERIFY(shell.managerLines().contains("showPreviewFolder: raised editor above the folder"));
+        // Made while the editor was up, the folder starts dimmed directly below it.
+        QVERIFY(folder->property("_disabled").toBool());
+        QTRY_VERIFY(X11TestSupport::stackedDirectlyBelow(quint32(folder->winId()), quint32(editor->winId())));
+    }
+
+    // Shown above everything, the folder drops directly below an editor that opens a document, stays there
+    // while its click-through changes, and returns above everything when the editor goes.
+    void theFolderDropsBelowTheEditorWhileOpen()
+    {
+        ShellFixture shell;
+        shell.engine->rootContext()->setContextProperty(QStringLiteral("platformManager"), &shell.platform);
+        shell.manager->showPreviewFolder();
+        QWindow* folder = nullptr;
+        for (QWindow* window : QGuiApplication::topLevelWindows())
+            folder = window->title() == "__kestrelio_preview_folder__" ? window : folder;
+        QVERIFY(folder && folder->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(folder));
+        QWindow* editor = asWindow(UiTest::createFromQml(*shell.engine, kPlainWindow));
+        editor->show();
+        QVERIFY(QTest::qWaitForWindowExposed(editor));
+        const quint32 native = quint32(folder->winId());
+        const auto place = [](quint32 window) {
+            return X11TestSupport::rootChildrenBottomToTop().indexOf(X11WindowHints::topLevelOf(window));
+        };
+        QTRY_VERIFY(place(native) > place(quint32(editor->winId())));
+        emit shell.manager->editorOpenedForDocument(editor);
+        QTRY_VERIFY(X11TestSupport::stackedDirectlyBelow(native, quint32(editor->winId())));
+        for (bool passThrough : {false, true, false, true}) {
+            shell.platform.setWindowClickThrough(folder, passThrough);
+            QMetaObject::invokeMethod(folder, "_applyPlatformOverrides");
+            QTest::qWait(100);
+            QVERIFY(X11TestSupport::stackedDirectlyBelow(native, quint32(editor->winId())));
+        }
+        emit shell.manager->editorWindowDestroyed();
+        QTRY_VERIFY(place(native) > place(quint32(editor->winId())));
     }
 
     void raiseOnboardingRestoresAMinimisedWindow()

@@ -7,6 +7,7 @@
 #include "settingsmanager.h"
 #include "tempconfigmain.h"
 #include "x11queries.h"
+#include "x11stacking.h"
 
 #include <QGuiApplication>
 #include <QProcess>
@@ -321,6 +322,25 @@ private slots:
         X11WindowHelpers::demoteWindowBelow(&folder, &editor);
         QTRY_COMPARE(stackingFrontToBack().indexOf(quint32(folder.winId())),
                      stackingFrontToBack().indexOf(quint32(editor.winId())) + 1);
+    }
+
+    // A window shown above the window manager's windows stays out of its hands while mapped: it is put
+    // directly below the reference's frame by itself.
+    void demoteAnUnmanagedWindowBelowAReference()
+    {
+        ColourWindow editor(QRect(100, 100, 300, 200));
+        ColourWindow folder(QRect(150, 150, 300, 200));
+        QVERIFY(showAndWait(&editor));
+        QVERIFY(showAndWait(&folder));
+        X11WindowHelpers::setWindowLevelAboveOverlay(&folder);
+        const quint32 native = quint32(folder.winId());
+        QTRY_VERIFY(X11WindowHints::isMapped(native) && !X11WindowHints::isInFrame(native));
+        const quint32 frame = X11WindowHints::topLevelOf(quint32(editor.winId()));
+        const auto order = [] { return X11TestSupport::rootChildrenBottomToTop(); };
+        QTRY_VERIFY(order().indexOf(native) > order().indexOf(frame));
+        X11WindowHelpers::demoteWindowBelow(&folder, &editor);
+        QTRY_VERIFY(X11TestSupport::stackedDirectlyBelow(native, quint32(editor.winId())));
+        QVERIFY(folder.isVisible());
     }
 
     // Each window remembers its own place: saving a second window does not overwrite the first.

@@ -1,4 +1,4 @@
-#include "manualanimationclock.h"
+#include "animationclockcontrol.h"
 #include "recordinganalytics.h"
 #include "uitestsupport.h"
 
@@ -12,17 +12,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <memory>
 #include <QtQuickTest>
 
 // What the bars' tests read back from the system (the image on the clipboard, as another application would
 // paste it), and an animation clock that a test may hold and move by hand.
-class SideBarProbe : public QObject
+class SideBarProbe : public AnimationClockControl
 {
     Q_OBJECT
 
 public:
-    using QObject::QObject;
+    using AnimationClockControl::AnimationClockControl;
 
     // Through xclip, which asks this process for the PNG while the event loop runs.
     Q_INVOKABLE QSize clipboardImageSize() const
@@ -38,26 +37,6 @@ public:
         return QImage::fromData(png, "PNG").size();
     }
     Q_INVOKABLE void clearClipboard() const { QGuiApplication::clipboard()->clear(); }
-
-    Q_INVOKABLE void holdAnimationClock()
-    {
-        m_clock = std::make_unique<ManualAnimationClock>();
-        m_clock->installRunning();
-    }
-    Q_INVOKABLE void advanceAnimationClock(int milliseconds)
-    {
-        if (m_clock)
-            m_clock->advanceBy(milliseconds);
-    }
-    Q_INVOKABLE void releaseAnimationClock()
-    {
-        if (m_clock)
-            m_clock->uninstall();
-        m_clock.reset();
-    }
-
-private:
-    std::unique_ptr<ManualAnimationClock> m_clock;
 };
 
 // A private settings folder, hover on every platform, a recording analytics service and the probe.

@@ -1,69 +1,907 @@
 import QtQuick
+import QtQuick.Window
+import com.orvendale.analytics
+import com.orvendale.annotations
+import com.orvendale.document
+import com.orvendale.platform
 import com.orvendale.components
+import "../utils/WindowShapes.js" as WindowShapes
 
-// The folder of recent captures: shows the last capture at the bottom right of its screen.
+// The preview folder: a folder of the latest captures in a bottom corner of one screen. The window covers
+// that whole screen and never moves for a change of stage; clicks pass through it except while the global
+// cursor is inside the folder's catch zone. It follows the cursor to another screen while idle, and dims
+// below the editor while a document is open there.
 Window {
     id: folder
 
-    property var document: null
-    property rect captureScreenGeometry: Qt.rect(0, 0, 0, 0)
+    // Untyped: the facade, or a stand-in that records what the folder asks of it.
+    readonly property var platform: typeof platformManager !== "undefined" ? platformManager : null
+    readonly property WindowManager manager: typeof windowManager !== "undefined" ? windowManager : null
+    readonly property CaptureHistoryModel history: typeof captureHistoryModel !== "undefined"
+                                                   ? captureHistoryModel : null
 
-    title: "PreviewFolder"
-    flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint
-    width: Theme.s(240)
-    height: Theme.s(160)
-    color: Theme.colors.surface
+    // The screen the folder lives on: that of the latest capture, or the one the cursor moved to.
+    property var _captureScreen: null
+    property point _globalCursor: Qt.point(0, 0)
+    property bool _hasGlobalCursor: false
+    property bool _ignoringMouseEvents: true
+    property bool _disabled: false
+    property Window _editorWindowRef: null
+    readonly property real _disabledOpacity: 0.4
+    property bool _initialGeometryApplied: false
+    readonly property string folderState: _stageState
+    // Read through one guarded place: the stage goes first when the engine tears the window down.
+    readonly property string _stageState: stage ? stage.state : ""
+    property bool _debugShowHitAreas: false
 
-    function _showAtBottomRight(screenGeometry) {
-        const margin = Theme.s(24)
-        WindowGeometry.place(folder, Qt.rect(screenGeometry.x + screenGeometry.width - width - margin,
-                                             screenGeometry.y + screenGeometry.height - height - margin,
-                                             width, height))
-        show()
+    // Set by the capture arrival and by the folder's actions.
+    property bool _warpPlaying: false
+    property bool _prewarmingShader: false
+    property bool _topCardRevealed: false
+    property bool _sharing: false
+    property int _sharingCardIndex: -1
+    property bool _confirmingDelete: false
+    property bool _deleting: false
+
+    // Layout, at about 85 % of the design size; every pixel value follows the UI scale.
+    readonly property int marginFromEdge: Theme.s(17)
+    readonly property int folderWidth: Theme.s(136)
+    readonly property int folderHeight: Theme.s(197)
+    readonly property int cardHeight: Math.round(folderHeight * 0.72)
+    readonly property int cardWidth: Math.round(cardHeight * 4 / 3)
+    readonly property real folderBodyLeftFrac: 12 / 149
+    readonly property real folderBodyRightFrac: 124 / 149
+    readonly property real folderBodyBottomFrac: 191 / 216
+    readonly property int rolloverTuckPx: Theme.s(8)
+    readonly property int expandedYStep: cardHeight + Theme.s(3)
+    readonly property int expandedXLinear: 0
+    readonly property real expandedXQuadratic: Theme.s(3)
+    readonly property real expandedRotationStep: 2.5
+    readonly property int expandedCardCount: fittingCardCount(_screenLogicalH, chromeBaseY, Theme.s(10))
+    readonly property int expandedMaxXOffset: (expandedCardCount - 1) * expandedXLinear
+                                              + Math.pow(expandedCardCount - 1, 2) * expandedXQuadratic
+    readonly property int fanLift: (expandedCardCount - 1) * expandedYStep + Math.round(cardHeight / 2)
+    readonly property int condensedCardRelX: Math.round(folderBodyLeftFrac * folderWidth) + Theme.s(17)
+    readonly property int rolloverCardRelX: Math.round(folderBodyRightFrac * folderWidth) - rolloverTuckPx
+    property real _chromeBumpX: 0
+
+    // Copies of the screens' rectangles: bindings on the screen objects themselves would run while the
+    // engine destroys them.
+    property rect _captureScreenGeometry: Qt.rect(0, 0, 0, 0)
+    property rect _zoneScreenGeometry: Qt.rect(0, 0, 0, 0)
+    readonly property bool _hasZoneScreen: _zoneScreenGeometry.width > 0
+    readonly property real _screenLogicalW: _captureScreenGeometry.width > 0 ? _captureScreenGeometry.width : width
+    readonly property real _screenLogicalH: _captureScreenGeometry.width > 0 ? _captureScreenGeometry.height : height
+    readonly property bool _mirrored: SettingsManager.previewFolderCorner === SettingsManager.BottomRight
+    readonly property real chromeBaseX: _mirrored ? _screenLogicalW - folderWidth - marginFromEdge : marginFromEdge
+    readonly property real chromeBaseY: _screenLogicalH - folderHeight - marginFromEdge
+    // The centre line of the folder's body, where the cards rest.
+    readonly property real _cardBaseY: (2 * chromeBaseY + Math.round(folderBodyBottomFrac * folderHeight)) / 2
+                                       - cardHeight / 2
+
+    // The zones in screen coordinates, placed from the screen the folder lives on.
+    readonly property real _chromeScreenX: _zoneScreenGeometry.x
+        + (_mirrored ? _zoneScreenGeometry.width - folderWidth - marginFromEdge : marginFromEdge)
+    readonly property real _chromeScreenY: _zoneScreenGeometry.y + _zoneScreenGeometry.height - folderHeight
+                                           - marginFromEdge
+    // Independent of the stage state, which it drives.
+    readonly property rect _hoverRect: !_hasZoneScreen ? Qt.rect(-1, -1, 0, 0)
+        : _zoneRect(0, Math.max(condensedCardRelX, rolloverCardRelX) + cardWidth, _chromeScreenY - cardHeight / 2)
+    readonly property rect _uiHitRect: _catchZone(_stageState)
+    readonly property bool _cursorInUIHitRect: !(_disabled && _editorActive) && _hasGlobalCursor
+                                               && _rectContains(_uiHitRect, _globalCursor)
+    readonly property bool _globalHovered: !_disabled && (_sharing || _confirmingDelete
+        || (_hasGlobalCursor && _rectContains(_hoverRect, _globalCursor)))
+    readonly property int _topHoveredCardIndex: _hoveredCard(_globalCursor, _hasGlobalCursor, _disabled, x, y,
+                                                             cardStack ? cardStack.count : 0, expandedCardCount)
+    readonly property int _zOrder: _confirmingDelete || _sharing ? CrossPlatformManager.BelowPopupMenu
+        : _disabled ? CrossPlatformManager.Normal : CrossPlatformManager.AboveOverlay
+    readonly property bool _wantsPressTracking: visible && _stageState === "expanded"
+    readonly property bool _editorActive: manager !== null && manager.editorActive
+    readonly property bool _cardsAnimate: _initialGeometryApplied && !monitorFadeTransition.running && !_deleting
+
+    // Without a compositing manager the transparent window would show black: it is cut to what it draws.
+    property bool _cutToShape: false
+    // While cards move, the union of where they start and where they end.
+    property var _transitMask: []
+    readonly property var _restingMask: _cutToShape && cardStack && dismissBtn
+        ? _footprint(_stageState, cardStack.count, chromeBaseX, chromeBaseY, dismissBtn.visible) : []
+    property var _pendingScreen: null
+
+    title: "__kestrelio_preview_folder__"
+    flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint | Qt.WindowDoesNotAcceptFocus
+    color: "transparent"
+    visible: false
+
+    // How many cards fan out below the screen's top margin, counting the growth of each card's bounding box
+    // from its rotation.
+    function fittingCardCount(windowHeight: real, chromeY: real, topMargin: real): int {
+        if (windowHeight <= 0 || expandedYStep <= 0 || cardHeight <= 0)
+            return 1
+        const baseY = (2 * chromeY + Math.round(folderBodyBottomFrac * folderHeight)) / 2 - cardHeight / 2
+        let count = 1
+        while (count < 50) {
+            const theta = count * expandedRotationStep * Math.PI / 180
+            const boundingHeight = cardHeight * Math.abs(Math.cos(theta)) + cardWidth * Math.abs(Math.sin(theta))
+            const rotatedTop = baseY - count * expandedYStep + cardHeight / 2 - boundingHeight / 2
+            if (rotatedTop < topMargin)
+                break
+            ++count
+        }
+        return count
+    }
+
+    function expandedCardRelX(index: int): real {
+        return rolloverCardRelX + index * expandedXLinear + index * index * expandedXQuadratic
+    }
+
+    // A card's left edge from the chrome's left edge, given for the left corner.
+    function _cardRelX(leftLayoutRelX: real): real {
+        return _mirrored ? folderWidth - leftLayoutRelX - cardWidth : leftLayoutRelX
+    }
+
+    // A horizontal span given for the left corner, mirrored about the chrome's centre in the right one.
+    function _mirrorSpan(leftLayoutLeft: real, leftLayoutRight: real): point {
+        return _mirrored ? Qt.point(folderWidth - leftLayoutRight, folderWidth - leftLayoutLeft)
+                         : Qt.point(leftLayoutLeft, leftLayoutRight)
+    }
+
+    function _zoneRect(leftLayoutLeft: real, leftLayoutRight: real, top: real): rect {
+        const span = _mirrorSpan(leftLayoutLeft, leftLayoutRight)
+        return Qt.rect(_chromeScreenX + span.x, top, span.y - span.x, _chromeScreenY + folderHeight - top)
+    }
+
+    function _catchZone(stageState: string): rect {
+        if (!_hasZoneScreen || stageState === "incoming")
+            return Qt.rect(-9999, -9999, 0, 0)
+        const pad = Theme.s(9)
+        if (stageState === "expanded")
+            return _zoneRect(-pad, rolloverCardRelX + cardWidth + expandedMaxXOffset + pad,
+                             _chromeScreenY - (fanLift + cardHeight / 2))
+        const cardsLeft = stageState === "condensed" ? condensedCardRelX : rolloverCardRelX
+        return _zoneRect(-pad, cardsLeft + cardWidth + pad, _chromeScreenY - Theme.s(20))
+    }
+
+    function _rectContains(zone: rect, p: point): bool {
+        return p.x >= zone.x && p.x <= zone.x + zone.width && p.y >= zone.y && p.y <= zone.y + zone.height
+    }
+
+    function _cardX(index: int, stageState: string): real {
+        if (stageState === "condensed")
+            return chromeBaseX + _cardRelX(condensedCardRelX)
+        if (stageState === "expanded")
+            return chromeBaseX + _cardRelX(expandedCardRelX(index))
+        return chromeBaseX + _cardRelX(rolloverCardRelX)
+    }
+
+    function _cardY(index: int, stageState: string): real {
+        return stageState === "expanded" ? _cardBaseY - index * expandedYStep : _cardBaseY
+    }
+
+    // The cards beneath the top one lean by a fixed pseudo-random angle; in the fan the angle grows steadily.
+    function _cardRotation(index: int, stageState: string): real {
+        if (stageState === "expanded")
+            return (_mirrored ? -index : index) * expandedRotationStep
+        return index === 0 ? 0 : Math.sin(index * 543.21 + 7.13) * 11
+    }
+
+    function _cardOpacity(index: int, stageState: string): real {
+        if (stageState !== "incoming")
+            return 1
+        return index === 0 && _topCardRevealed ? 1 : 0
+    }
+
+    // The topmost card whose rotated footprint holds the cursor, -1 for none.
+    function _hoveredCard(cursor: point, hasCursor: bool, disabled: bool, originX: real, originY: real,
+                          cards: int, shown: int): int {
+        if (disabled || !hasCursor)
+            return -1
+        const n = Math.min(cards, shown)
+        for (let i = 0; i < n; ++i) {
+            const card = cardStack.itemAt(i)
+            if (card === null)
+                continue
+            const local = card.mapFromItem(stage, cursor.x - originX, cursor.y - originY)
+            if (local.x >= 0 && local.x <= card.width && local.y >= 0 && local.y <= card.height)
+                return i
+        }
+        return -1
+    }
+
+    // What the stage draws in a state, as whole-pixel rows for the window mask.
+    function _footprint(stageState: string, cards: int, chromeX: real, chromeY: real, dismissShown: bool): var {
+        // The folder's silhouette in its 149 x 216 drawing: x 12 to 136.7, y 0 to 191.9, corners of 8.
+        const bodyLeft = Math.round(12 / 149 * folderWidth)
+        const silhouette = WindowShapes.roundedRect(Math.round(chromeX) + bodyLeft, Math.round(chromeY),
+                                                    Math.round(136.7 / 149 * folderWidth) - bodyLeft,
+                                                    Math.round(191.9 / 216 * folderHeight),
+                                                    Math.round(8 / 149 * folderWidth))
+        // A pixel more round the button, whose circle is drawn smoothed.
+        const dismissCircle = WindowShapes.roundedRect(Math.floor(dismissBtn.x), Math.floor(dismissBtn.y),
+                                                       dismissBtn.width + 1, dismissBtn.height + 1,
+                                                       (dismissBtn.width + 1) / 2)
+        const shown = Array.from({ length: Math.min(cards, expandedCardCount) }, (_, i) => i)
+            .filter(i => _cardOpacity(i, stageState) > 0)
+        const cardShapes = shown.map(i => ({ x: _cardX(i, stageState), y: _cardY(i, stageState), width: cardWidth,
+                                             height: cardHeight, rotation: _cardRotation(i, stageState) }))
+        return WindowShapes.shapeRows(dismissShown ? silhouette.concat(dismissCircle) : silhouette, cardShapes)
+    }
+
+    // The application's screens; none while the engine is torn down.
+    function _screens(): var {
+        return Qt.application ? Qt.application.screens : []
+    }
+
+    function _captureScreenOrPrimary(): var {
+        if (_captureScreen)
+            return _captureScreen
+        const screens = folder._screens()
+        return screens.length > 0 ? screens[0] : null
+    }
+
+    // Left and top edges inclusive, right and bottom exclusive; a point on no screen counts as on the first.
+    function _findScreenForPoint(px: real, py: real): var {
+        const screens = folder._screens()
+        for (let i = 0; i < screens.length; ++i) {
+            const s = screens[i]
+            const sx = s.virtualX || 0
+            const sy = s.virtualY || 0
+            if (px >= sx && px < sx + s.width && py >= sy && py < sy + s.height)
+                return s
+        }
+        return screens.length > 0 ? screens[0] : null
+    }
+
+    function _findScreenForGeometry(area: rect): var {
+        return _findScreenForPoint(area.x + area.width / 2, area.y + area.height / 2)
+    }
+
+    function _captureScreenRect(): rect {
+        return _screenRect(_captureScreenOrPrimary())
+    }
+
+    function _screenRect(s: var): rect {
+        return s ? Qt.rect(s.virtualX || 0, s.virtualY || 0, s.width, s.height) : Qt.rect(0, 0, 0, 0)
+    }
+
+    function _copyScreenGeometry() {
+        _captureScreenGeometry = _screenRect(_captureScreen)
+        _zoneScreenGeometry = _captureScreenRect()
+    }
+
+    // One geometry call: separate writes would move the window through mismatched intermediate geometries.
+    function _fitToCaptureScreen() {
+        const s = _captureScreenOrPrimary()
+        if (s === null)
+            return
+        _copyScreenGeometry()
+        WindowGeometry.place(folder, _captureScreenRect())
+        // A large geometry change can rebuild the native window, which loses its settings.
+        _applyPlatformOverrides()
+        // After the geometry call, so that the cards placed against the new size did so without animating.
+        _initialGeometryApplied = true
+    }
+
+    // A hidden window takes no click-through: it is forced on when the window shows.
+    function _applyIgnoreMouseEvents() {
+        if (platform === null || !visible)
+            return
+        const wanted = !_cursorInUIHitRect
+        if (wanted === _ignoringMouseEvents)
+            return
+        platform.setWindowClickThrough(folder, wanted)
+        _ignoringMouseEvents = wanted
+        _reapplyAfterFlagChange()
+    }
+
+    // Click-through changes the window's flags, which can recreate the native window.
+    function _reapplyAfterFlagChange() {
+        if (visible)
+            _applyPlatformOverrides()
+    }
+
+    // Forced on when the folder appears and after a screen change. A cursor already resting over the folder
+    // would then let its first click through, so the cursor is taken afresh on the next turn: a hidden
+    // folder tracked nothing.
+    function _forceClickThrough() {
+        if (platform !== null)
+            platform.setWindowClickThrough(folder, true)
+        _ignoringMouseEvents = true
+        _reapplyAfterFlagChange()
+        Qt.callLater(folder._resampleCursor)
+    }
+
+    function _resampleCursor() {
+        if (!visible || platform === null)
+            return
+        const p = platform.cursorPosition()
+        _globalCursor = Qt.point(p.x, p.y)
+        _hasGlobalCursor = true
+        _applyIgnoreMouseEvents()
+    }
+
+    function _applyPlatformOverrides() {
+        if (platform === null)
+            return
+        platform.setWindowHidesOnDeactivate(folder, false)
+        platform.setWindowHasShadow(folder, false)
+        platform.setWindowAcceptsMouseMoved(folder, true)
+        platform.setWindowJoinsAllSpaces(folder, true)
+        platform.setWindowNonActivating(folder, true)
+        platform.setWindowZOrder(folder, _zOrder, _editorWindowRef)
+    }
+
+    function _followCursorIfIdle() {
+        if (!_hasGlobalCursor || _warpPlaying || _disabled || _confirmingDelete)
+            return
+        if (stage.state !== "condensed" && stage.state !== "expanded")
+            return
+        const s = _findScreenForPoint(_globalCursor.x, _globalCursor.y)
+        if (s === null || s === _captureScreen)
+            return
+        if (visible) {
+            _pendingScreen = s
+            monitorFadeTransition.restart()
+        } else {
+            _captureScreen = s
+            _fitToCaptureScreen()
+        }
+    }
+
+    // Hidden and shown again rather than moved in place, so that the scene renders at the new screen's scale.
+    function _hopToPendingScreen() {
+        if (_pendingScreen === null)
+            return
+        visible = false
+        _captureScreen = _pendingScreen
+        _pendingScreen = null
+        _fitToCaptureScreen()
+        visible = true
+    }
+
+    function _settleAfterScreenChange() {
+        if (!visible || _prewarmingShader || platform === null)
+            return
+        const s = _captureScreen
+        Logger.debug("PreviewFolder", "hopSettle: win " + Math.round(x) + "," + Math.round(y) + " "
+                     + Math.round(width) + "x" + Math.round(height) + " chromeBaseY=" + Math.round(chromeBaseY)
+                     + " chromeY=" + Math.round(chrome.y) + " chromeX=" + Math.round(chrome.x) + " captureScreen="
+                     + (s ? Math.round(s.width) + "x" + Math.round(s.height) : "null")
+                     + " attachedDpr=" + Screen.devicePixelRatio)
+        if (s && (Math.round(width) !== Math.round(s.width) || Math.round(height) !== Math.round(s.height))) {
+            Logger.debug("PreviewFolder", "hopSettle: logical size mismatch - refitting")
+            _fitToCaptureScreen()
+        }
+        platform.fitWindowToItsMonitorNative(folder)
+        _forceClickThrough()
+    }
+
+    function _showOn(s: var) {
+        if (_prewarmingShader)
+            _prewarmingShader = false
+        if (s !== null)
+            _captureScreen = s
+        _fitToCaptureScreen()
+        stage.transitionTo("condensed")
+        visible = true
+    }
+
+    function _enterDisabled(editorWindow: Window) {
+        _editorWindowRef = editorWindow
+        // Before the state change, so that hover cannot bump the stage straight back to "rollover".
+        _disabled = true
+        stage.transitionTo("condensed")
+        // The editor was raised already: the folder is ordered explicitly below it.
+        if (platform !== null)
+            platform.setWindowZOrder(folder, CrossPlatformManager.Normal, _editorWindowRef)
+    }
+
+    function dismissFolder(source: string) {
+        if (typeof analytics !== "undefined" && analytics)
+            analytics.recordEvent(AnalyticsEvents.uiAction, {
+                [AnalyticsEvents.keyAction]: AnalyticsEvents.valDismissFolder,
+                [AnalyticsEvents.keySource]: source
+            })
+        visible = false
+        if (manager !== null)
+            manager.destroyPreviewFolderWindow()
     }
 
     function _reportRevealSettled() {
-        windowManager.notifyCaptureRevealSettled()
+        if (manager !== null)
+            manager.notifyCaptureRevealSettled()
+    }
+
+    function _setTracking(on: bool) {
+        if (platform !== null)
+            platform.setGlobalMouseTrackingEnabled(folder, on)
+    }
+
+    on_CursorInUIHitRectChanged: _applyIgnoreMouseEvents()
+    on_UiHitRectChanged: _applyIgnoreMouseEvents()
+    on_WantsPressTrackingChanged: {
+        if (platform !== null)
+            platform.setGlobalMousePressTrackingEnabled(folder, _wantsPressTracking)
+    }
+    on_SharingChanged: {
+        if (visible)
+            _applyPlatformOverrides()
+    }
+    on_ConfirmingDeleteChanged: {
+        if (visible)
+            _applyPlatformOverrides()
+    }
+    onActiveChanged: {
+        if (visible)
+            _applyPlatformOverrides()
+    }
+    onVisibleChanged: {
+        _setTracking(visible)
+        if (!visible)
+            return
+        _cutToShape = platform !== null && !platform.isCompositingActive()
+        _applyPlatformOverrides()
+        _forceClickThrough()
+    }
+    onScreenChanged: dpiRefitTimer.restart()
+    on_CaptureScreenChanged: {
+        if (_captureScreen)
+            _copyScreenGeometry()
+    }
+
+    Component.onCompleted: {
+        _copyScreenGeometry()
+        // Neither click-through nor the native settings yet: the native window is made on the first show.
+        _ignoringMouseEvents = true
+        const editor = manager !== null ? manager.visibleEditorWindow() : null
+        if (editor !== null)
+            _enterDisabled(editor)
+    }
+    Component.onDestruction: _setTracking(false)
+
+    Connections {
+        target: folder.manager
+        ignoreUnknownSignals: true
+
+        function onShowPreviewFolderRequested(cursorPos) {
+            folder._globalCursor = cursorPos
+            folder._hasGlobalCursor = true
+            folder._showOn(folder._findScreenForPoint(cursorPos.x, cursorPos.y))
+        }
+        function onPreviewFolderRestackRequested() {
+            if (folder.visible)
+                Qt.callLater(folder._applyPlatformOverrides)
+        }
+        function onHidePreviewFolderRequested(source: string) {
+            if (folder._prewarmingShader || folder._deleting || folder._sharing)
+                return
+            folder.dismissFolder(source === "" ? AnalyticsEvents.valSourceHotkey : source)
+        }
+        function onEditorOpenedForDocument(editorWindow) {
+            folder._enterDisabled(editorWindow)
+        }
+        function onEditorWindowDestroyed() {
+            folder._editorWindowRef = null
+            folder._disabled = false
+            if (folder.visible && folder.platform !== null)
+                folder.platform.setWindowZOrder(folder, CrossPlatformManager.AboveOverlay, null)
+        }
+        function onAppWindowClicked() {
+            if (!folder._sharing && !folder._disabled && !folder._confirmingDelete)
+                stage.tuckIn()
+        }
+        function onCaptureCompleted(document, captureScreenGeometry, captureSource) {
+            // An integer rectangle from the shell, taken apart: a typed rect parameter does not take it.
+            const g = captureScreenGeometry
+            folder._showOn(folder._findScreenForGeometry(Qt.rect(g.x, g.y, g.width, g.height)))
+            // Reported on the next turn: the post-capture step connects after the completion returns.
+            Qt.callLater(folder._reportRevealSettled)
+        }
+        function onCaptureStarted() {
+            stage.transitionTo("condensed")
+            folder.visible = false
+        }
+        function onCaptureEscapePressed() {
+            folder.visible = false
+        }
     }
 
     Connections {
-        target: windowManager
+        target: folder.platform
+        ignoreUnknownSignals: true
 
-        function onCaptureCompleted(document, captureScreenGeometry, captureSource) {
-            folder.document = document
-            folder.captureScreenGeometry = captureScreenGeometry
-            folder._showAtBottomRight(captureScreenGeometry)
-            // Reported once shown, on the next turn: the post-capture step connects after this returns.
-            Qt.callLater(folder._reportRevealSettled)
+        function onGlobalMouseMoved(pos: point) {
+            folder._globalCursor = pos
+            folder._hasGlobalCursor = true
+            cursorFollowDebounce.restart()
         }
-        function onShowPreviewFolderRequested(cursorPos) {
-            folder.show()
-        }
-        function onCaptureStarted() {
-            folder.hide()
-        }
-        function onCaptureEscapePressed() {
-            folder.hide()
-        }
-        function onHidePreviewFolderRequested(source) {
-            folder.hide()
-            windowManager.destroyPreviewFolderWindow()
+        // A click on the desktop or another application passes through the folder: this is how it learns.
+        function onGlobalMousePressed(pos: point) {
+            if (stage.state === "expanded" && !folder._confirmingDelete && !folder._rectContains(folder._uiHitRect, pos))
+                stage.collapseFromExpanded()
         }
     }
 
-    Text {
-        anchors.centerIn: parent
-        width: parent.width - Theme.s(16)
-        horizontalAlignment: Text.AlignHCenter
-        elide: Text.ElideRight
-        text: folder.document ? folder.document.title : ""
+    Connections {
+        target: folder._captureScreen
+        ignoreUnknownSignals: true
+
+        function onWidthChanged() { folder._fitToCaptureScreen() }
+        function onHeightChanged() { folder._fitToCaptureScreen() }
+        function onVirtualXChanged() { folder._fitToCaptureScreen() }
+        function onVirtualYChanged() { folder._fitToCaptureScreen() }
     }
 
-    MouseArea {
+    Connections {
+        target: Qt.application
+
+        function onStateChanged() {
+            if (Qt.application.state !== Qt.ApplicationActive && !folder._sharing && !folder._confirmingDelete)
+                stage.tuckIn()
+        }
+    }
+
+    Connections {
+        target: SettingsManager
+
+        function onSaveDirectoryChanged() {
+            if (folder.history !== null)
+                folder.history.refresh()
+        }
+    }
+
+    Timer {
+        id: cursorFollowDebounce
+        interval: 60
+        onTriggered: folder._followCursorIfIdle()
+    }
+
+    // Not inside the screen-change notification, which arrives in the middle of the scale change.
+    Timer {
+        id: dpiRefitTimer
+        interval: 80
+        onTriggered: folder._settleAfterScreenChange()
+    }
+
+    Timer {
+        id: maskSettleTimer
+        interval: 300
+        onTriggered: folder._transitMask = []
+    }
+
+    SequentialAnimation {
+        id: monitorFadeTransition
+        NumberAnimation { target: stage; property: "fadeLevel"; to: 0; duration: 70; easing.type: Easing.OutCubic }
+        ScriptAction { script: folder._hopToPendingScreen() }
+        NumberAnimation { target: stage; property: "fadeLevel"; to: 1; duration: 110; easing.type: Easing.InCubic }
+    }
+
+    RecentCapturesProxyModel {
+        id: visibleCaptures
+        sourceModel: folder.history
+        maxRows: folder.expandedCardCount
+    }
+
+    WindowMask {
+        window: folder
+        active: folder._cutToShape
+        rects: folder._transitMask.length > 0 ? folder._transitMask : folder._restingMask
+    }
+
+    Item {
+        id: stage
+
+        property string _lastState: "condensed"
+        readonly property bool _fanMotion: state === "expanded" || (state === "condensed" && _lastState === "expanded")
+        readonly property bool _uiHovered: folder._globalHovered
+        // The easings of the change under way, chosen before the state changes so that every card's
+        // animation starts with them.
+        property int _xEasing: Easing.OutCubic
+        property real _xOvershoot: 1.7
+        property int _fanEasing: Easing.OutCubic
+        property real dimLevel: folder._disabled ? folder._disabledOpacity : 1.0
+        property real fadeLevel: 1.0
+
+        function transitionTo(newState: string) {
+            if (state === newState)
+                return
+            const fanMotion = newState === "expanded" || (newState === "condensed" && state === "expanded")
+            // Sliding into the folder the cards tease right, then sweep left into the stack.
+            _xEasing = newState === "condensed" && state !== "expanded" ? Easing.InBack
+                : fanMotion ? Easing.OutBack : Easing.OutCubic
+            _xOvershoot = fanMotion ? 1.0 : 1.7
+            _fanEasing = fanMotion ? Easing.OutBack : Easing.OutCubic
+            if (folder._cutToShape) {
+                folder._transitMask = folder._footprint(state, cardStack.count, folder.chromeBaseX,
+                                                        folder.chromeBaseY, dismissBtn.visible)
+                    .concat(folder._footprint(newState, cardStack.count, folder.chromeBaseX, folder.chromeBaseY, true))
+                maskSettleTimer.restart()
+            }
+            _lastState = state
+            state = newState
+        }
+
+        // The destination is chosen before moving, so the cards take one straight path.
+        function collapseFromExpanded() {
+            if (state === "expanded")
+                transitionTo(_uiHovered ? "rollover" : "condensed")
+        }
+
+        function tuckIn() {
+            if (state === "expanded" || state === "rollover")
+                transitionTo("condensed")
+        }
+
+        function _rollOutIfCondensed() {
+            if (state === "condensed")
+                transitionTo("rollover")
+        }
+
+        function _chromeTapped() {
+            if (chrome.openFolderHovered || chrome.deleteAllHovered || dismissBtn._hovered)
+                return
+            if (state === "condensed" || state === "rollover")
+                transitionTo("expanded")
+            else if (state === "expanded")
+                collapseFromExpanded()
+        }
+
         anchors.fill: parent
-        onClicked: {
-            if (folder.document && typeof windowManager.openDocumentOnScreen === "function")
-                windowManager.openDocumentOnScreen(folder.document.filePath(), folder.captureScreenGeometry)
+        enabled: !folder._disabled && !folder._deleting
+        opacity: dimLevel * fadeLevel
+        state: "condensed"
+        states: [
+            State { name: "incoming" },
+            State { name: "condensed" },
+            State { name: "rollover" },
+            State { name: "expanded" }
+        ]
+
+        Behavior on dimLevel {
+            NumberAnimation { duration: 180; easing.type: Easing.OutCubic }
+        }
+
+        onStateChanged: {
+            // A state change from inside this notification is refused: the roll-out waits a turn.
+            if (state === "condensed" && !folder._disabled && _lastState !== "expanded" && folder._hasGlobalCursor
+                    && folder._rectContains(folder._hoverRect, folder._globalCursor))
+                Qt.callLater(stage._rollOutIfCondensed)
+        }
+        on_UiHoveredChanged: {
+            if (_uiHovered && state === "condensed")
+                transitionTo("rollover")
+            else if (!_uiHovered && state === "rollover")
+                transitionTo("condensed")
+        }
+
+        MouseArea {
+            id: backdrop
+            anchors.fill: parent
+            z: 0
+            acceptedButtons: Qt.LeftButton
+            propagateComposedEvents: true
+            onPressed: (mouse) => { mouse.accepted = stage.state === "expanded" }
+            onClicked: stage.collapseFromExpanded()
+        }
+
+        Item {
+            id: cardClipper
+            z: 100
+            width: folder._screenLogicalW
+            height: folder._screenLogicalH
+
+            Repeater {
+                id: cardStack
+                model: visibleCaptures
+
+                delegate: PreviewFolderCard {
+                    id: card
+
+                    required property int index
+                    required property string path
+                    required property int frameCount
+                    required property string loadError
+
+                    width: folder.cardWidth
+                    height: folder.cardHeight
+                    capturePath: path
+                    captureIndex: index
+                    cardIndex: index
+                    captureFrameCount: frameCount
+                    captureError: loadError
+                    hoverUiActive: stage.state === "rollover" || stage.state === "expanded"
+                    globalCursor: folder._globalCursor
+                    hasGlobalCursor: folder._hasGlobalCursor
+                    windowOriginX: folder.x
+                    windowOriginY: folder.y
+                    mapRoot: stage
+                    hoveredIndex: folder._topHoveredCardIndex
+                    visible: index < folder.expandedCardCount
+                    loadEnabled: index < folder.expandedCardCount
+                    z: 100 - index
+                    transformOrigin: Item.Center
+                    x: folder._cardX(index, stage.state)
+                    y: folder._cardY(index, stage.state)
+                    rotation: folder._cardRotation(index, stage.state)
+                    opacity: folder._cardOpacity(index, stage.state)
+
+                    Behavior on x {
+                        enabled: folder._cardsAnimate
+                        NumberAnimation { duration: 260; easing.type: stage._xEasing; easing.overshoot: stage._xOvershoot }
+                    }
+                    Behavior on y {
+                        enabled: folder._cardsAnimate
+                        NumberAnimation { duration: 260; easing.type: stage._fanEasing; easing.overshoot: 1.0 }
+                    }
+                    Behavior on rotation {
+                        enabled: folder._cardsAnimate
+                        NumberAnimation { duration: 240; easing.type: stage._fanEasing; easing.overshoot: 1.0 }
+                    }
+                    Behavior on opacity {
+                        NumberAnimation { duration: 180; easing.type: Easing.OutQuad }
+                    }
+
+                    onClicked: {
+                        if (stage.state !== "expanded")
+                            stage.transitionTo("expanded")
+                    }
+
+                    PreviewFolderActionBar {
+                        readonly property bool shown: (card.isHovered
+                                                       || (folder._sharing && folder._sharingCardIndex === card.cardIndex))
+                                                      && (stage.state === "rollover" || stage.state === "expanded")
+
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        anchors.bottom: parent.bottom
+                        anchors.bottomMargin: Theme.s(7)
+                        captureError: card.loadError
+                        previewAvailable: !card.previewUnavailable
+                        globalCursor: folder._globalCursor
+                        hasGlobalCursor: folder._hasGlobalCursor
+                        windowOriginX: folder.x
+                        windowOriginY: folder.y
+                        mapRoot: stage
+                        opacity: shown ? 1 : 0
+                        visible: opacity > 0
+
+                        Behavior on opacity {
+                            NumberAnimation { duration: 120 }
+                        }
+                    }
+                }
+            }
+        }
+
+        PreviewFolderChrome {
+            id: chrome
+            z: 200
+            width: folder.folderWidth
+            height: folder.folderHeight
+            x: folder.chromeBaseX + folder._chromeBumpX
+            y: folder.chromeBaseY
+            mirrored: folder._mirrored
+            captureCount: folder.history !== null ? folder.history.count : 0
+            sizeText: folder.history !== null ? folder.history.totalSizeText : ""
+            opacity: stage.state === "incoming" ? 0 : 1
+
+            Behavior on opacity {
+                NumberAnimation { duration: 220; easing.type: Easing.OutCubic }
+            }
+
+            TapHandler {
+                onTapped: stage._chromeTapped()
+            }
+        }
+
+        Rectangle {
+            id: dismissBtn
+
+            // Position-based: the window stops receiving hover events while it lets clicks through.
+            readonly property bool _hovered: folder._hasGlobalCursor
+                && folder._rectContains(Qt.rect(x, y, width, height),
+                                        Qt.point(folder._globalCursor.x - folder.x, folder._globalCursor.y - folder.y))
+
+            z: 300
+            width: Theme.s(17)
+            height: Theme.s(17)
+            radius: width / 2
+            x: folder._mirrored ? chrome.x + chrome.width - Theme.s(7) - width : chrome.x + Theme.s(7)
+            y: chrome.y - Theme.s(7)
+            color: ColorUtil.alpha(Theme.colors.background, _hovered ? 0.85 : 0.70)
+            border.width: 1
+            border.color: ColorUtil.alpha(Theme.colors.background, 0.90)
+            // Not while the delete dialog is up: hover is pinned then, and a dismiss would take the dialog along.
+            visible: stage.state !== "incoming" && !folder._confirmingDelete
+                     && (stage._uiHovered || stage.state === "expanded")
+            opacity: visible ? 1 : 0
+
+            Behavior on opacity {
+                NumberAnimation { duration: 120 }
+            }
+
+            Repeater {
+                model: [45, -45]
+
+                delegate: Rectangle {
+                    required property int modelData
+
+                    anchors.centerIn: parent
+                    width: Theme.s(9)
+                    height: 1
+                    rotation: modelData
+                    color: Theme.colors.foreground
+                }
+            }
+
+            MouseArea {
+                anchors.fill: parent
+                acceptedButtons: Qt.LeftButton
+                onClicked: folder.dismissFolder(AnalyticsEvents.valSourcePreviewFolder)
+            }
+        }
+    }
+
+    // The dimmed folder as one flattened picture, so that overlapping chrome and cards dim as one.
+    BoundedLayer {
+        id: dimmedStage
+
+        readonly property real _fanMargin: Theme.s(48) + Math.max(folder.expandedMaxXOffset, folder.fanLift) * 0.125
+
+        item: stage
+        active: folder._disabled
+        opacity: stage.opacity
+        bounds: folder._warpPlaying ? Qt.rect(0, 0, folder.width, folder.height) : _reachableBounds()
+
+        function _reachableBounds(): rect {
+            const span = folder._mirrorSpan(-_fanMargin, folder.folderWidth + folder.cardWidth
+                                            + folder.expandedMaxXOffset + _fanMargin)
+            const left = Math.max(0, Math.floor(folder.chromeBaseX + span.x))
+            const top = Math.max(0, Math.floor(folder.chromeBaseY - folder.fanLift - _fanMargin))
+            const right = Math.min(folder.width, Math.ceil(folder.chromeBaseX + span.y))
+            const bottom = Math.min(folder.height, Math.ceil(folder.chromeBaseY + folder.folderHeight + _fanMargin))
+            return Qt.rect(left, top, Math.max(1, right - left), Math.max(1, bottom - top))
+        }
+    }
+
+    // A dimmed folder still catches clicks while the editor is not the active window: a tap raises it.
+    Item {
+        anchors.fill: parent
+        z: 1000
+
+        TapHandler {
+            enabled: folder._disabled && !folder._editorActive
+            onTapped: {
+                if (folder.manager !== null)
+                    folder.manager.showWindow(WindowManager.Editor)
+            }
+        }
+    }
+
+    Item {
+        anchors.fill: parent
+        z: 2000
+        visible: folder._debugShowHitAreas
+
+        Repeater {
+            model: [folder._uiHitRect, folder._hoverRect]
+
+            delegate: Rectangle {
+                required property rect modelData
+
+                x: modelData.x - folder.x
+                y: modelData.y - folder.y
+                width: modelData.width
+                height: modelData.height
+                color: "transparent"
+                border.width: 1
+                border.color: Theme.colors.danger
+            }
+        }
+
+        Text {
+            text: stage.state + " cursor " + Math.round(folder._globalCursor.x) + "," + Math.round(folder._globalCursor.y)
+                  + " ignoring " + folder._ignoringMouseEvents
+            color: Theme.colors.danger
         }
     }
 }

@@ -19,6 +19,18 @@ public:
         advance();
     }
 
+    // Moves in frames of 16 ms, the last one shorter, as a display would, and lets what was started
+    // meanwhile join before each frame: Qt hands a started animation or a Qt Quick timer to the clock
+    // through up to three queued steps.
+    void stepBy(qint64 milliseconds)
+    {
+        for (qint64 left = milliseconds; left > 0; left -= kFrameMs) {
+            for (int pass = 0; pass < 3; ++pass)
+                QCoreApplication::processEvents();
+            advanceBy(qMin(left, kFrameMs));
+        }
+    }
+
     // Installs the clock and keeps it running until it goes. With nothing left to animate Qt stops the
     // clock and counts wall-clock time, and the first tick after it starts again steps the animations
     // started meanwhile by however long that took; an endless animation keeps the clock from stopping.
@@ -36,6 +48,7 @@ public:
     }
 
 private:
+    static constexpr qint64 kFrameMs = 16;
     qint64 m_elapsed = 0;
     QVariantAnimation m_keepRunning;
 };

@@ -1,0 +1,133 @@
+#include "colourwindow.h"
+#include "programrun.h"
+#include "x11queries.h"
+#include "xdotool.h"
+
+#include <QImage>
+#include <QTest>
+
+#include <memory>
+
+using namespace X11TestSupport;
+
+namespace {
+
+const QString kPreviewFolder = QStringLiteral("__kestrelio_preview_folder__");
+// On the chrome of a folder in the bottom-left corner of a 1920 x 1080 screen (chrome at 17, 866).
+const QPoint kOnTheChrome(60, 950);
+const QPoint kScreenCentre(960, 540);
+
+bool folderShown()
+{
+    return !commandOutput(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                      QStringLiteral("--name"), kPreviewFolder})
+                .isEmpty();
+}
+
+// The screen as the X server shows it, composited or not.
+QImage rootImage()
+{
+    return QImage::fromData(commandBytes(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
+                                                                    QStringLiteral("png:-")}),
+                            "PNG");
+}
+
+bool moveTo(const QPoint& point)
+{
+    return xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())});
+}
+
+}
+
+// The real program's preview folder over a window of the test: where clicks go.
+class TestPreviewFolderClicks : public QObject
+{
+    Q_OBJECT
+
+private:
+    // Toggles the folder with its hotkey, Super+Shift+L, and waits until it is shown or gone.
+    void toggleFolder(bool shown)
+    {
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+l")}));
+        QTRY_COMPARE_WITH_TIMEOUT(folderShown(), shown, 10000);
+        // The cursor polling and the click-through switch settle.
+        QTest::qWait(400);
+    }
+
+    // Whether a click at the point reaches the window beneath.
+    bool clickReachesBeneath(const QPoint& point)
+    {
+        const int before = m_beneath->presses;
+        if (!moveTo(point))
+            return false;
+        QTest::qWait(300);
+        xdotool({QStringLiteral("click"), QStringLiteral("1")});
+        QTest::qWait(500);
+        return m_beneath->presses > before;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_beneath = std::make_unique<ColourWindow>(QRect(0, 0, 1920, 1080), Qt::darkCyan, Qt::FramelessWindowHint);
+        m_beneath->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_beneath.get()));
+        m_program = std::make_unique<ProgramRun>();
+        m_program->seed({{QStringLiteral("legal/accepted"), true},
+                         {QStringLiteral("onboarding/dontShowAgain"), true},
+                         {QStringLiteral("changelog/lastSeenBuild"), QStringLiteral("1875")},
+                         {QStringLiteral("capture/saveDirectory"), m_program->path(QStringLiteral("captures"))}});
+        m_program->start();
+        QVERIFY2(m_program->waitForOutput(QStringLiteral("Hotkey [showHistory] registered: Meta+Shift+L")),
+                 qPrintable(m_program->output()));
+        QVERIFY2(m_program->waitForOutput(QStringLiteral("Splash dismissed, flushing pending window actions"), 20000),
+                 qPrintable(m_program->output()));
+    }
+
+    void clicksPassOutsideTheFolderOnly()
+    {
+        QVERIFY(moveTo(QPoint(1500, 300)));
+        toggleFolder(true);
+        QVERIFY(clickReachesBeneath(kScreenCentre));
+        QVERIFY(!clickReachesBeneath(kOnTheChrome));
+        QVERIFY(clickReachesBeneath(kScreenCentre));
+        toggleFolder(false);
+    }
+
+    // Shown under a resting cursor, the folder catches the first click.
+    void aCursorRestingOnTheChromeCatchesTheFirstClick()
+    {
+        QVERIFY(moveTo(kOnTheChrome));
+        QTest::qWait(300);
+        toggleFolder(true);
+        const int before = m_beneath->presses;
+        xdotool({QStringLiteral("click"), QStringLiteral("1")});
+        QTest::qWait(500);
+        QCOMPARE(m_beneath->presses, before);
+        toggleFolder(false);
+    }
+
+    // Around the folder the window beneath shows, with or without a compositing manager: without one the
+    // window is cut to what it draws, which would otherwise be black.
+    void theWindowBeneathShowsAroundTheFolder()
+    {
+        QVERIFY(moveTo(QPoint(1500, 300)));
+        toggleFolder(true);
+        const QImage screen = rootImage();
+        QVERIFY(!screen.isNull());
+        const QColor beneath(Qt::darkCyan);
+        QCOMPARE(screen.pixelColor(kOnTheChrome.x(), 866 - 100), beneath);
+        QCOMPARE(screen.pixelColor(1000, 1000), beneath);
+        QVERIFY(screen.pixelColor(kOnTheChrome) != beneath);
+        toggleFolder(false);
+    }
+
+    void cleanupTestCase() { m_program.reset(); }
+
+private:
+    std::unique_ptr<ColourWindow> m_beneath;
+    std::unique_ptr<ProgramRun> m_program;
+};
+
+QTEST_MAIN(TestPreviewFolderClicks)
+#include "tst_previewfolderclicks.moc"
