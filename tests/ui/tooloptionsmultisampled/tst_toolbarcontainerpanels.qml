@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.annotations
 import com.orvendale.components
 import "../editorsession"
@@ -29,7 +30,7 @@ Item {
         }
     }
 
-    TestCase {
+    UiTestCase {
         name: "ToolBarContainerPanels"
         when: windowShown
 
