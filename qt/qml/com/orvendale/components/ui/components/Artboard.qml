@@ -55,6 +55,7 @@ Item {
     readonly property real maxWidth: GPUInfo.maxTextureSize > 0 ? GPUInfo.logicalMaxTextureSize(dpr) : 0
     readonly property real maxHeight: GPUInfo.maxTextureSize > 0 ? GPUInfo.logicalMaxTextureSize(dpr) : 0
     readonly property real aspectRatio: EditorSession.aspectRatio
+    readonly property size _limit: Qt.size(maxWidth, maxHeight)
 
     readonly property rect effectiveDimensions: chromeH > 0
         ? Qt.rect(dimensions.x, dimensions.y - chromeH, dimensions.width, dimensions.height + chromeH)
@@ -175,214 +176,49 @@ Item {
                                EditorTypes.ToastState.Warning, 3000, "maxArtboardSize")
     }
 
-    // Keeps the crop with its strip inside a proposed background, then the background within the size
-    // limit, where the limit wins; an axis that started at the limit may shrink but neither grow nor slide.
-    function _applyBackgroundConstraints(orig, newBounds) {
-        const e = effectiveDimensions
-        let x = newBounds.x
-        let y = newBounds.y
-        let w = newBounds.width
-        let h = newBounds.height
-        if (x > e.x)
-            x = e.x
-        if (y > e.y)
-            y = e.y
-        if (x + w < e.x + e.width)
-            w = e.x + e.width - x
-        if (y + h < e.y + e.height)
-            h = e.y + e.height - y
-
-        if (aspectRatio > 0 && (w > maxWidth || h > maxHeight)) {
-            if (w > maxWidth) {
-                w = maxWidth
-                h = w / aspectRatio
-            }
-            if (h > maxHeight) {
-                h = maxHeight
-                w = h * aspectRatio
-            }
-            x = orig.x + orig.width / 2 - w / 2
-            y = orig.y + orig.height / 2 - h / 2
-        } else {
-            if (w > maxWidth) {
-                x = orig.x + (orig.width - maxWidth) / 2
-                w = maxWidth
-            }
-            if (h > maxHeight) {
-                y = orig.y + (orig.height - maxHeight) / 2
-                h = maxHeight
-            }
-        }
-
-        const widthLocked = orig.width >= maxWidth && w >= orig.width
-        const heightLocked = orig.height >= maxHeight && h >= orig.height
-        if (widthLocked) {
-            x = orig.x
-            w = orig.width
-        }
-        if (heightLocked) {
-            y = orig.y
-            h = orig.height
-        }
-        if (widthLocked && heightLocked)
+    // Keeps the crop with its strip inside a proposed background, then the background within the size limit.
+    function _applyBackgroundConstraints(orig: rect, newBounds: rect): rect {
+        const fit = ArtboardGeometry.constrainBackground(orig, newBounds, effectiveDimensions, aspectRatio, _limit)
+        if (fit.limitReached)
             _showMaxSizeToast()
-        return Qt.rect(x, y, w, h)
+        return fit.rect
     }
 
-    function _toEffectiveRect(r) {
-        return Qt.rect(r.x, r.y - chromeH, r.width, r.height + chromeH)
+    function _toEffectiveRect(r: rect): rect {
+        return ArtboardGeometry.toEffectiveRect(r, chromeH)
     }
 
-    function _fromEffectiveRect(r) {
-        return Qt.rect(r.x, r.y + chromeH, r.width, Math.max(0, r.height - chromeH))
+    function _fromEffectiveRect(r: rect): rect {
+        return ArtboardGeometry.fromEffectiveRect(r, chromeH)
     }
 
-    // Holds a crop resize to the ratio, measured on the crop with its strip. The axis the handle drags
-    // follows the pointer; a corner follows the axis the proposal is wider or taller on.
-    function _constrainCropToAspect(orig, newBounds, handleType, targetRatio) {
-        const o = _toEffectiveRect(orig)
-        const n = _toEffectiveRect(newBounds)
-        const r = targetRatio
-        const wider = n.width / n.height > r
-        switch (handleType) {
-        case EditorTypes.ResizeSource.East:
-        case EditorTypes.ResizeSource.West:
-            n.height = n.width / r
-            n.y = o.y + (o.height - n.height) / 2
-            break
-        case EditorTypes.ResizeSource.North:
-        case EditorTypes.ResizeSource.South:
-            n.width = n.height * r
-            n.x = o.x + (o.width - n.width) / 2
-            break
-        case EditorTypes.ResizeSource.SouthEast:
-            if (wider)
-                n.height = n.width / r
-            else
-                n.width = n.height * r
-            break
-        case EditorTypes.ResizeSource.NorthWest:
-            if (wider) {
-                n.height = n.width / r
-                n.y = o.y + o.height - n.height
-            } else {
-                n.width = n.height * r
-                n.x = o.x + o.width - n.width
-            }
-            break
-        case EditorTypes.ResizeSource.NorthEast:
-            if (wider) {
-                n.height = n.width / r
-                n.y = o.y + o.height - n.height
-            } else {
-                n.width = n.height * r
-            }
-            break
-        case EditorTypes.ResizeSource.SouthWest:
-            if (wider) {
-                n.height = n.width / r
-            } else {
-                n.width = n.height * r
-                n.x = o.x + o.width - n.width
-            }
-            break
-        }
-        return _fromEffectiveRect(n)
+    // Holds a crop resize to the ratio, measured on the crop with its strip.
+    function _constrainCropToAspect(orig: rect, newBounds: rect, handleType: int, targetRatio: real): rect {
+        return ArtboardGeometry.constrainCropToAspect(orig, newBounds, handleType, targetRatio, chromeH)
     }
 
-    function isEdgeSnapping(edgePosition, guides) {
-        if (!guides || guides.length === 0)
-            return false
-        return guides.some(g => Math.abs(g - edgePosition) < snapThreshold)
+    function isEdgeSnapping(edgePosition: real, guides: var): bool {
+        return !!guides && ArtboardGeometry.isEdgeSnapping(edgePosition, guides, snapThreshold)
     }
 
-    // Pulls the edges that the gesture moves onto the first guide in list order within the threshold, at
-    // most one edge per axis. A move keeps the size; a resize keeps the edges the handle does not move.
-    function applySnapping(bounds, handleType) {
+    // Pulls the edges that the gesture moves onto the guides within the threshold.
+    function applySnapping(bounds: rect, handleType: int): rect {
         if (!snappingEnabled || !snapGuides) {
             clearActiveSnapGuides()
             return _rect(bounds)
         }
-        function findSnap(value, guides) {
-            for (let i = 0; i < guides.length; ++i) {
-                if (Math.abs(value - guides[i]) < snapThreshold)
-                    return guides[i]
-            }
-            return undefined
-        }
-        const s = _rect(bounds)
-        const activeV = []
-        const activeH = []
-        const vertical = snapGuides.vertical || []
-        const horizontal = snapGuides.horizontal || []
-        const move = handleType === _cropMove
-        const left = _movesEdge(handleType, _leftHandles)
-        // A move tries the right edge only when the left found no guide, the bottom only without the top.
-        const right = !move && _rightHandles.indexOf(handleType) >= 0
-        const top = _movesEdge(handleType, _topHandles)
-        const bottom = !move && _bottomHandles.indexOf(handleType) >= 0
-
-        if (left) {
-            const g = findSnap(s.x, vertical)
-            if (g !== undefined) {
-                if (!move)
-                    s.width -= g - s.x
-                s.x = g
-                activeV.push(g)
-            }
-        }
-        if (right || (move && activeV.length === 0)) {
-            const g = findSnap(s.x + s.width, vertical)
-            if (g !== undefined) {
-                if (move)
-                    s.x = g - s.width
-                else
-                    s.width = g - s.x
-                activeV.push(g)
-            }
-        }
-        if (top) {
-            const g = findSnap(s.y, horizontal)
-            if (g !== undefined) {
-                if (!move)
-                    s.height -= g - s.y
-                s.y = g
-                activeH.push(g)
-            }
-        }
-        if (bottom || (move && activeH.length === 0)) {
-            const g = findSnap(s.y + s.height, horizontal)
-            if (g !== undefined) {
-                if (move)
-                    s.y = g - s.height
-                else
-                    s.height = g - s.y
-                activeH.push(g)
-            }
-        }
-        activeSnapGuides = { vertical: activeV, horizontal: activeH }
-        return s
+        return _takeSnap(ArtboardGeometry.snapped(bounds, handleType, snapGuides.vertical || [],
+                                                  snapGuides.horizontal || [], snapThreshold))
     }
 
     // Pulls the centre of the moving rect onto the centre of the target, per axis; the size stays.
-    function applyRepositionSnapping(movingRect, targetRect) {
-        const s = _rect(movingRect)
-        const activeV = []
-        const activeH = []
-        const mx = s.x + s.width / 2
-        const my = s.y + s.height / 2
-        const tx = targetRect.x + targetRect.width / 2
-        const ty = targetRect.y + targetRect.height / 2
-        if (Math.abs(mx - tx) < snapThreshold) {
-            s.x += tx - mx
-            activeV.push(tx)
-        }
-        if (Math.abs(my - ty) < snapThreshold) {
-            s.y += ty - my
-            activeH.push(ty)
-        }
-        activeSnapGuides = { vertical: activeV, horizontal: activeH }
-        return s
+    function applyRepositionSnapping(movingRect: rect, targetRect: rect): rect {
+        return _takeSnap(ArtboardGeometry.centreSnapped(movingRect, targetRect, snapThreshold))
+    }
+
+    function _takeSnap(snap: var): rect {
+        activeSnapGuides = { vertical: Array.from(snap.vertical), horizontal: Array.from(snap.horizontal) }
+        return snap.rect
     }
 
     function clearActiveSnapGuides() {
@@ -396,14 +232,8 @@ Item {
         return scale > 0 ? 2 * scale : 2
     }
 
-    // A whole multiple of the unit, halves toward positive infinity, at least one unit when d is not 0.
-    function _roundToUnit(d, unit) {
-        const rounded = Math.round(d / unit) * unit
-        return rounded === 0 && d !== 0 ? (d > 0 ? unit : -unit) : rounded
-    }
-
     // An edit of the export size from the dimension input: a typed size, an arrow step or the lock.
-    function _applyRectEditRequest(newValue) {
+    function _applyRectEditRequest(newValue: var) {
         const orig = _exportRect()
         if (!(orig.width > 0 && orig.height > 0))
             return
@@ -416,99 +246,20 @@ Item {
             }
             return
         }
-
-        const unit = _arrowStepUnit()
-        const r = aspectRatio
-        let w = Number(newValue.width)
-        let h = Number(newValue.height)
-        if (!isFinite(w) || !isFinite(h))
-            return
-        if (r > 0 && w > 0 && h > 0 && newValue.locked !== true) {
-            if (w / h > r)
-                h = w / r
-            else
-                w = h * r
-        }
-
-        if (r > 0 && (w > maxWidth || h > maxHeight)) {
-            if (w > maxWidth) {
-                w = maxWidth
-                h = w / r
-            }
-            if (h > maxHeight) {
-                h = maxHeight
-                w = h * r
-            }
-        } else {
-            w = Math.min(w, maxWidth)
-            h = Math.min(h, maxHeight)
-        }
-        if (w >= maxWidth && h >= maxHeight && orig.width >= maxWidth && orig.height >= maxHeight)
+        const edit = ArtboardGeometry.editedSize(orig, dimensions, Number(newValue.width), Number(newValue.height),
+                                                 newValue.locked === true, newValue.fromArrow === true,
+                                                 _backgroundShown, aspectRatio, _limit, _arrowStepUnit())
+        if (edit.limitReached)
             _showMaxSizeToast()
-
-        // The padding around the crop (with the chrome strip) stays; the crop never goes below 2 x 2.
-        const padW = orig.width - dimensions.width
-        const padH = orig.height - dimensions.height
-        const minW = 2 + padW
-        const minH = 2 + padH
-        if (r > 0 && (w < minW || h < minH)) {
-            if (w < minW) {
-                w = minW
-                h = w / r
-            }
-            if (h < minH) {
-                h = minH
-                w = h * r
-            }
-        } else {
-            w = Math.max(w, minW)
-            h = Math.max(h, minH)
-        }
-
-        let dW = w - orig.width
-        let dH = h - orig.height
-        if (newValue.fromArrow === true) {
-            dW = _roundToUnit(dW, unit)
-            dH = _roundToUnit(dH, unit)
-            if (orig.width + dW > maxWidth)
-                dW = maxWidth - orig.width
-            if (orig.width + dW < minW)
-                dW = minW - orig.width
-            if (orig.height + dH > maxHeight)
-                dH = maxHeight - orig.height
-            if (orig.height + dH < minH)
-                dH = minH - orig.height
-        }
-        w = orig.width + dW
-        h = orig.height + dH
-        if (dW === 0 && dH === 0)
+        if (!edit.changed)
             return
-
-        // Grows or shrinks about the export rect's centre.
-        const newBg = Qt.rect(orig.x - dW / 2, orig.y - dH / 2, w, h)
-        if (!(backgroundEnabled && backgroundDimensions.width > 0)) {
-            dragOriginalBounds = _rect(dimensions)
-            boundsDragged(_fromEffectiveRect(newBg))
+        dragOriginalBounds = _rect(dimensions)
+        boundsDragged(edit.crop)
+        if (!_backgroundShown)
             return
-        }
-
-        // A shrink takes the padding first; a growth goes to the crop, about the crop's own centre.
-        const crop = _rect(dimensions)
-        let cW = dW
-        let cH = dH
-        if (dW < 0)
-            cW = -dW <= padW ? 0 : dW + padW
-        if (dH < 0)
-            cH = -dH <= padH ? 0 : dH + padH
-        if (crop.width + cW < 2)
-            cW = 2 - crop.width
-        if (crop.height + cH < 2)
-            cH = 2 - crop.height
-        dragOriginalBounds = crop
-        boundsDragged(Qt.rect(crop.x - cW / 2, crop.y - cH / 2, crop.width + cW, crop.height + cH))
         outerDragOriginalBounds = orig
         backgroundBoundsStarted(orig)
-        backgroundBoundsDragged(newBg)
+        backgroundBoundsDragged(edit.exportRect)
     }
 
     // A new aspect lock reshapes the crop from the stored reference, then refits the background around
@@ -526,57 +277,17 @@ Item {
         const stored = EditorSession.aspectReferenceBounds
         if (stored.width === 0 || stored.height === 0)
             EditorSession.aspectReferenceBounds = _rect(dimensions)
-        const ref = _rect(EditorSession.aspectReferenceBounds)
-        let cw = ref.width
-        let ch = ref.width / n
-        if (ref.width / ref.height > n) {
-            ch = ref.height
-            cw = ref.height * n
-        }
-        const newCrop = Qt.rect(ref.x + ref.width / 2 - cw / 2, ref.y + ref.height / 2 - ch / 2, cw, ch)
-
+        const newCrop = ArtboardGeometry.aspectCrop(EditorSession.aspectReferenceBounds, n)
         const cur = _rect(dimensions)
         dragOriginalBounds = cur
         boundsStarted(cur)
         boundsDragged(newCrop)
         boundsEnded(newCrop)
 
-        if (!(backgroundEnabled && backgroundDimensions.width > 0))
+        if (!_backgroundShown)
             return
         const bg = _rect(backgroundDimensions)
-        let bw
-        let bh
-        if (n >= 1) {
-            bw = Math.min(bg.width, maxWidth)
-            bh = bw / n
-            if (bh > maxHeight) {
-                bh = maxHeight
-                bw = bh * n
-            }
-        } else {
-            bh = Math.min(bg.height, maxHeight)
-            bw = bh * n
-            if (bw > maxWidth) {
-                bw = maxWidth
-                bh = bw / n
-            }
-        }
-        bw = Math.max(bw, newCrop.width)
-        bh = Math.max(bh, newCrop.height)
-        // The background keeps its centre's offset from the crop's centre, and contains the crop.
-        const offsetX = bg.x + bg.width / 2 - (cur.x + cur.width / 2)
-        const offsetY = bg.y + bg.height / 2 - (cur.y + cur.height / 2)
-        let bx = newCrop.x + newCrop.width / 2 + offsetX - bw / 2
-        let by = newCrop.y + newCrop.height / 2 + offsetY - bh / 2
-        if (bx > newCrop.x)
-            bx = newCrop.x
-        if (by > newCrop.y)
-            by = newCrop.y
-        if (bx + bw < newCrop.x + newCrop.width)
-            bx = newCrop.x + newCrop.width - bw
-        if (by + bh < newCrop.y + newCrop.height)
-            by = newCrop.y + newCrop.height - bh
-        const newBg = Qt.rect(bx, by, bw, bh)
+        const newBg = ArtboardGeometry.aspectBackground(bg, cur, newCrop, n, _limit)
         outerDragOriginalBounds = bg
         backgroundBoundsStarted(bg)
         backgroundBoundsDragged(newBg)
@@ -589,30 +300,9 @@ Item {
         return Qt.point((to.x - from.x) / _zoom, (to.y - from.y) / _zoom)
     }
 
-    function _isLeftSide(handleType) {
-        return _leftHandles.indexOf(handleType) >= 0
-    }
-
-    function _isTopSide(handleType) {
-        return _topHandles.indexOf(handleType) >= 0
-    }
-
     // The sides a handle touches follow the pointer, the others stay.
-    function _perSideRect(orig, handleType, dx, dy) {
-        const r = _rect(orig)
-        if (_isLeftSide(handleType)) {
-            r.x += dx
-            r.width -= dx
-        } else if (_rightHandles.indexOf(handleType) >= 0) {
-            r.width += dx
-        }
-        if (_isTopSide(handleType)) {
-            r.y += dy
-            r.height -= dy
-        } else if (_bottomHandles.indexOf(handleType) >= 0) {
-            r.height += dy
-        }
-        return r
+    function _perSideRect(orig: rect, handleType: int, dx: real, dy: real): rect {
+        return ArtboardGeometry.perSideRect(orig, handleType, dx, dy)
     }
 
     // The end of every crop gesture, released or cancelled: the host stores the crop it last applied.
@@ -673,101 +363,13 @@ Item {
 
     // The crop a resize handle asks for after a travel of (dx, dy) from the press: snapped, held to the
     // aspect lock, at least 2 pixels, within the size limit and, with the background on, within it.
-    function _resizedCrop(orig, handleType, dx, dy) {
-        const r = applySnapping(_perSideRect(orig, handleType, dx, dy), handleType)
-        const ratio = aspectRatio
-        const locked = ratio > 0
-        let rect = locked ? _constrainCropToAspect(orig, r, handleType, ratio) : r
-        const left = _isLeftSide(handleType)
-        const top = _isTopSide(handleType)
-
-        if (rect.width < 2 || rect.height < 2) {
-            if (locked) {
-                if (rect.width < 2) {
-                    rect.width = 2
-                    rect.height = 2 / ratio
-                }
-                if (rect.height < 2) {
-                    rect.height = 2
-                    rect.width = 2 * ratio
-                }
-                if (left)
-                    rect.x = orig.x + orig.width - rect.width
-                if (top)
-                    rect.y = orig.y + orig.height - rect.height
-            } else {
-                if (rect.width < 2) {
-                    if (left)
-                        rect.x = orig.x + orig.width - 2
-                    rect.width = 2
-                }
-                if (rect.height < 2) {
-                    if (top)
-                        rect.y = orig.y + orig.height - 2
-                    rect.height = 2
-                }
-            }
-        }
-
-        const bothExceed = rect.width > maxWidth && rect.height > maxHeight
-        if (locked && (rect.width > maxWidth || rect.height > maxHeight)) {
-            let w = rect.width
-            let h = rect.height
-            if (w > maxWidth) {
-                w = maxWidth
-                h = w / ratio
-            }
-            if (h > maxHeight) {
-                h = maxHeight
-                w = h * ratio
-            }
-            // The edge opposite the handle stays.
-            if (left)
-                rect.x += rect.width - w
-            if (top)
-                rect.y += rect.height - h
-            rect.width = w
-            rect.height = h
-        } else if (!locked) {
-            if (rect.width > maxWidth) {
-                if (left)
-                    rect.x += rect.width - maxWidth
-                rect.width = maxWidth
-            }
-            if (rect.height > maxHeight) {
-                if (top)
-                    rect.y += rect.height - maxHeight
-                rect.height = maxHeight
-            }
-        }
-        if (bothExceed)
+    function _resizedCrop(orig: rect, handleType: int, dx: real, dy: real): rect {
+        const snapped = applySnapping(_perSideRect(orig, handleType, dx, dy), handleType)
+        const fit = ArtboardGeometry.resizedCrop(orig, snapped, handleType, aspectRatio, chromeH, _limit, dimensions,
+                                                 _backgroundShown ? backgroundDimensions : Qt.rect(0, 0, 0, 0))
+        if (fit.limitReached)
             _showMaxSizeToast()
-
-        // The crop with its padding stays within the limit and the crop within the background; an axis
-        // that would not is held at the current crop, and a locked ratio holds the whole crop.
-        if (_backgroundShown) {
-            const bg = backgroundDimensions
-            const crop = _rect(dimensions)
-            const padW = bg.width - crop.width
-            const padH = bg.height - crop.height
-            const wExceeds = rect.width + padW > maxWidth || rect.width > bg.width
-            const hExceeds = rect.height + padH > maxHeight || rect.height > bg.height
-            if (locked && (wExceeds || hExceeds)) {
-                rect = crop
-            } else {
-                if (wExceeds) {
-                    rect.x = crop.x
-                    rect.width = crop.width
-                }
-                if (hExceeds) {
-                    rect.y = crop.y
-                    rect.height = crop.height
-                }
-            }
-            if (wExceeds && hExceeds && bg.width + padW >= maxWidth - 1 && bg.height + padH >= maxHeight - 1)
-                _showMaxSizeToast()
-        }
-        return rect
+        return fit.rect
     }
 
     // Radii between 0 and half the shorter side of their rect; with Shift the other radius follows at
@@ -835,54 +437,9 @@ Item {
         handle.pressPosition = Qt.point(0, 0)
     }
 
-    // The background a handle asks for before its constraints. A locked ratio sizes it from the axis
-    // the handle drags, about the press-time centre or, with Shift, from the opposite corner; freeform
-    // without Shift every side moves by one delta, and with Shift only the dragged sides move.
-    function _resizedBackground(orig, handleType, dx, dy, shift) {
-        const S = EditorTypes.ResizeSource
-        const p = _perSideRect(orig, handleType, dx, dy)
-        const ratio = aspectRatio
-        if (ratio > 0) {
-            let w
-            let h
-            if (handleType === S.East || handleType === S.West) {
-                w = p.width
-                h = w / ratio
-            } else if (handleType === S.North || handleType === S.South) {
-                h = p.height
-                w = h * ratio
-            } else if (p.width / p.height > ratio) {
-                w = p.width
-                h = w / ratio
-            } else {
-                h = p.height
-                w = h * ratio
-            }
-            if (!shift)
-                return Qt.rect(orig.x + orig.width / 2 - w / 2, orig.y + orig.height / 2 - h / 2, w, h)
-            const keepRight = handleType === S.West || handleType === S.North || handleType === S.NorthWest
-                || handleType === S.SouthWest
-            const keepBottom = handleType === S.West || handleType === S.North || handleType === S.NorthWest
-                || handleType === S.NorthEast
-            return Qt.rect(keepRight ? orig.x + orig.width - w : orig.x,
-                           keepBottom ? orig.y + orig.height - h : orig.y, w, h)
-        }
-        if (shift)
-            return p
-
-        let delta
-        switch (handleType) {
-        case S.East: delta = dx; break
-        case S.West: delta = -dx; break
-        case S.South: delta = dy; break
-        case S.North: delta = -dy; break
-        default:
-            if (Math.abs(dx) > Math.abs(dy))
-                delta = handleType === S.NorthEast || handleType === S.SouthEast ? dx : -dx
-            else
-                delta = handleType === S.SouthWest || handleType === S.SouthEast ? dy : -dy
-        }
-        return Qt.rect(orig.x - delta, orig.y - delta, orig.width + 2 * delta, orig.height + 2 * delta)
+    // The background a handle asks for before its constraints.
+    function _resizedBackground(orig: rect, handleType: int, dx: real, dy: real, shift: bool): rect {
+        return ArtboardGeometry.resizedBackground(orig, handleType, dx, dy, shift, aspectRatio)
     }
 
     // The reposition grip drags the background over the fixed crop: its size stays, its centre snaps to
@@ -905,16 +462,7 @@ Item {
         let candidate = Qt.rect(o.x + d.x, o.y + d.y, o.width, o.height)
         if (snappingEnabled)
             candidate = applyRepositionSnapping(candidate, effectiveDimensions)
-        const c = effectiveDimensions
-        if (candidate.x > c.x)
-            candidate.x = c.x
-        if (candidate.y > c.y)
-            candidate.y = c.y
-        if (candidate.x + candidate.width < c.x + c.width)
-            candidate.x = c.x + c.width - candidate.width
-        if (candidate.y + candidate.height < c.y + c.height)
-            candidate.y = c.y + c.height - candidate.height
-        backgroundBoundsDragged(candidate)
+        backgroundBoundsDragged(ArtboardGeometry.keptAround(candidate, effectiveDimensions))
     }
 
     function _endReposition() {
