@@ -76,6 +76,9 @@ Item {
     })
 
     readonly property int _selectedCount: EditorSession.selection.selectedIds.length
+    // The multi-selection outline's box, computed again when the selection, the model or a selected
+    // annotation's geometry changes.
+    property rect _aggregateBounds: Qt.rect(0, 0, 0, 0)
 
     // The annotations a drag of the select tool moves, resizes or turns: its target and the selection.
     readonly property var draggedIds: {
@@ -109,6 +112,8 @@ Item {
     }
 
     onDragCacheActiveChanged: _updateDragCache()
+    onCompositionModelChanged: refreshAggregateBounds()
+    Component.onCompleted: refreshAggregateBounds()
     onDraggedIdsChanged: _updateDragCache()
 
     Component { id: arrowComponent; ArrowRenderer {} }
@@ -445,101 +450,21 @@ Item {
     // Pointer work on the annotations: hit tests, gestures, edit requests, the marquee's completion, the
     // multi-selection outline and the context menu.
 
-    // The visible rows as { id, layer, row, redaction }: redactions draw beneath every other annotation, so
-    // a search in paint order from the front visits them last; otherwise higher layers, then later rows.
-    function _rowsInPaintOrder() {
-        const model = compositionModel
-        const rows = []
-        for (let row = 0; row < model.rowCount(); ++row) {
-            const index = model.index(row, 0)
-            if (model.data(index, 259) !== true)
-                continue
-            const id = model.data(index, 258)
-            const annotation = model.getAnnotationObject(id)
-            rows.push({ id: id, layer: model.data(index, 261), row: row,
-                        redaction: !!annotation && annotation.type === EditorTypes.redactType })
-        }
-        return rows.sort((a, b) => (a.redaction - b.redaction) || (b.layer - a.layer) || (b.row - a.row))
-    }
-
-    // Local to canvas coordinates through the composition transform, exactly: the scene graph's float
-    // matrices would blur the edges of the hit areas.
-    function _toCanvas(wrapper, x, y) {
-        const t = wrapper.annotationTransform
-        if (!t)
-            return wrapper.mapToItem(root, x, y)
-        return Qt.point(t.m11 * x + t.m21 * y + t.m31, t.m12 * x + t.m22 * y + t.m32)
-    }
-
-    function _controlPointsShown(wrapper) {
-        switch (wrapper.annotation.spec().controlPointVisibility) {
-        case EditorTypes.ControlPointVisibility.OnSelect:
-            return wrapper.showSelection
-        case EditorTypes.ControlPointVisibility.OnEdit:
-            return EditorSession.editing.editingAnnotationId === wrapper.annotationId
-        }
-        return false
-    }
-
-    // The control point of a selected annotation under a canvas point, within 8 viewport pixels on each
-    // axis, edges included also after rounding; a curve point beats a nearer anchor. Null for a
-    // multi-selection.
-    function findControlPointAt(point) {
-        if (EditorSession.selection.selectedIds.length > 1)
-            return null
-        const tolerance = 8 / _zoom + 1e-9
-        for (let i = annotationRepeater.count - 1; i >= 0; --i) {
-            const wrapper = annotationRepeater.itemAt(i)
-            if (!wrapper || !wrapper.visible || !wrapper.showSelection || !wrapper.annotation
-                    || !_controlPointsShown(wrapper))
-                continue
-            const points = wrapper.annotation.getControlPoints()
-            let best = null
-            let bestDistance = 0
-            for (let p = 0; p < points.length; ++p) {
-                const controlPoint = points[p]
-                if (!controlPoint.visible)
-                    continue
-                const c = _toCanvas(wrapper, controlPoint.position.x, controlPoint.position.y)
-                const dx = point.x - c.x
-                const dy = point.y - c.y
-                if (Math.abs(dx) > tolerance || Math.abs(dy) > tolerance)
-                    continue
-                const distance = dx * dx + dy * dy
-                if (!best || (controlPoint.type === EditorTypes.ControlPointType.Curve
-                              && best.type === EditorTypes.ControlPointType.Anchor)
-                        || (controlPoint.type === best.type && distance < bestDistance)) {
-                    best = controlPoint
-                    bestDistance = distance
-                }
-            }
-            if (best)
-                return { annotationId: wrapper.annotationId, controlPointId: best.id,
-                         position: Qt.point(best.position.x, best.position.y), resetAction: best.resetAction }
-        }
-        return null
-    }
-
-    // The frontmost annotation drawn under a canvas point. Zoomed out, the hit areas widen more than in
-    // proportion; a selected annotation with handles widens less, so that its handles keep their presses.
-    function findAnnotationAt(point) {
+    // The control point of a selected annotation under a canvas point; null for a multi-selection.
+    function findControlPointAt(point: point): var {
         if (!compositionModel)
             return null
-        const rows = _rowsInPaintOrder()
-        const normal = Math.max(1.0, Math.pow(1 / _zoom, 1.3))
-        const withHandles = Math.max(1.0, 1 / _zoom)
-        for (const entry of rows) {
-            const annotation = compositionModel.getAnnotationObject(entry.id)
-            if (!annotation)
-                continue
-            const local = compositionModel.toLocalCoordinates(entry.id, point)
-            const handles = EditorSession.selection.isSelected(entry.id)
-                && annotation.spec().controlPointVisibility === EditorTypes.ControlPointVisibility.OnSelect
-                && annotation.getControlPoints().length > 0
-            if (annotation.containsPoint(local, handles ? withHandles : normal))
-                return entry.id
-        }
-        return null
+        const hit = compositionModel.controlPointAt(point, _zoom, EditorSession.selection.selectedIds,
+                                                    EditorSession.editing.editingAnnotationId)
+        return hit.annotationId !== undefined ? hit : null
+    }
+
+    // The frontmost annotation drawn under a canvas point.
+    function findAnnotationAt(point: point): var {
+        if (!compositionModel)
+            return null
+        const id = compositionModel.annotationAt(point, _zoom, EditorSession.selection.selectedIds)
+        return id !== "" ? id : null
     }
 
     // Rectangles of non-negative size that overlap or only touch.
@@ -799,36 +724,12 @@ Item {
     }
 
     // The axis-aligned canvas box around the turned local bounds of every selected annotation, shown or not.
-    function calculateAggregateBounds() {
-        const ids = EditorSession.selection.selectedIds
-        if (ids.length === 0)
-            return Qt.rect(0, 0, 0, 0)
-        let minX = Infinity
-        let minY = Infinity
-        let maxX = -Infinity
-        let maxY = -Infinity
-        for (let i = 0; i < annotationRepeater.count; ++i) {
-            const wrapper = annotationRepeater.itemAt(i)
-            if (!wrapper || !wrapper.annotation || ids.indexOf(wrapper.annotationId) < 0)
-                continue
-            // Read from the model: a wrapper's bounds binding may not have heard of the change yet.
-            const b = compositionModel ? compositionModel.getLocalBounds(wrapper.annotationId) : wrapper.annotationBounds
-            for (const corner of [[b.x, b.y], [b.x + b.width, b.y], [b.x, b.y + b.height],
-                                  [b.x + b.width, b.y + b.height]]) {
-                const c = _toCanvas(wrapper, corner[0], corner[1])
-                minX = Math.min(minX, c.x)
-                minY = Math.min(minY, c.y)
-                maxX = Math.max(maxX, c.x)
-                maxY = Math.max(maxY, c.y)
-            }
-        }
-        if (minX === Infinity)
-            return Qt.rect(0, 0, 0, 0)
-        return Qt.rect(minX, minY, maxX - minX, maxY - minY)
+    function calculateAggregateBounds(): rect {
+        return compositionModel ? compositionModel.boundsOf(EditorSession.selection.selectedIds) : Qt.rect(0, 0, 0, 0)
     }
 
     function refreshAggregateBounds() {
-        boundingBoxOverlay.bounds = calculateAggregateBounds()
+        _aggregateBounds = calculateAggregateBounds()
     }
 
     function _refreshForSelected(annotationId) {
@@ -838,35 +739,10 @@ Item {
 
     // Every visible annotation the marquee touches, highest layer first; the selection is replaced
     // whatever modifiers were held.
-    function completeMarquee(selectionRect) {
-        const model = compositionModel
-        if (!model)
+    function completeMarquee(selectionRect: rect) {
+        if (!compositionModel)
             return
-        const rows = []
-        for (let row = 0; row < model.rowCount(); ++row) {
-            const index = model.index(row, 0)
-            if (model.data(index, 259) === true)
-                rows.push({ id: model.data(index, 258), layer: model.data(index, 261) })
-        }
-        rows.sort((a, b) => b.layer - a.layer)
-        const r = selectionRect
-        const chosen = []
-        for (const entry of rows) {
-            const annotation = model.getAnnotationObject(entry.id)
-            if (!annotation)
-                continue
-            const global = model.getGlobalBounds(entry.id)
-            if ((global.width === 0 && global.height === 0) || !rectanglesIntersect(global, r))
-                continue
-            const corners = [Qt.point(r.x, r.y), Qt.point(r.x + r.width, r.y), Qt.point(r.x, r.y + r.height),
-                             Qt.point(r.x + r.width, r.y + r.height)].map(p => model.toLocalCoordinates(entry.id, p))
-            const xs = corners.map(p => p.x)
-            const ys = corners.map(p => p.y)
-            const left = Math.min(...xs)
-            const top = Math.min(...ys)
-            if (annotation.intersectsRect(Qt.rect(left, top, Math.max(...xs) - left, Math.max(...ys) - top)))
-                chosen.push(entry.id)
-        }
+        const chosen = compositionModel.annotationsTouching(selectionRect)
         if (chosen.length === 0) {
             EditorSession.selection.clear()
             return
@@ -945,7 +821,7 @@ Item {
         objectName: "multiSelectionBox"
 
         z: 5000
-        bounds: root.calculateAggregateBounds()
+        bounds: root._aggregateBounds
         x: root.boxGeometry(bounds, handleSize).x
         y: root.boxGeometry(bounds, handleSize).y
         width: root.boxGeometry(bounds, handleSize).width
