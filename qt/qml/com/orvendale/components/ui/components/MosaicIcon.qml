@@ -3,9 +3,9 @@ import QtQuick.Shapes
 import com.orvendale.annotations
 import com.orvendale.components
 
-// Redaction: a pixelation mosaic of 6 x 4 cells in six greys from the theme; rows 2 and 4 run
-// the greys backwards. The even cells are written elsewhere and turned half a turn onto their place.
-// `color` is there for loaders to bind and tints nothing.
+// The icon of redaction and blur: a pixelation mosaic of 6 x 4 cells in six greys from the theme;
+// rows 2 and 4 run the greys backwards. The even cells are written elsewhere and turned half a turn onto
+// their place. `color` is there for loaders to bind and tints nothing.
 Item {
     id: root
 

@@ -1,0 +1,4 @@
+import com.orvendale.components
+
+// Redaction: the pixelation mosaic.
+MosaicIcon {}
