@@ -148,7 +148,7 @@ Item {
     visible: hasValidDimensions && EditorSession.showSelectionUI
     opacity: visible ? 1.0 : 0.0
     Behavior on opacity {
-        NumberAnimation { duration: 150; easing.type: Easing.OutQuad }
+        NumberAnimation { duration: Theme.animation.fast; easing.type: Easing.OutQuad }
     }
 
     function _movesEdge(handle, edgeHandles) {
@@ -531,7 +531,7 @@ Item {
         opacity: root._artboardUIActive ? 1 : 0
         visible: opacity > 0
         Behavior on opacity {
-            NumberAnimation { duration: 150; easing.type: Easing.OutQuad }
+            NumberAnimation { duration: Theme.animation.fast; easing.type: Easing.OutQuad }
         }
 
         MouseArea {
@@ -559,7 +559,7 @@ Item {
         opacity: root._artboardUIActive ? 1 : 0
         visible: opacity > 0
         Behavior on opacity {
-            NumberAnimation { duration: 150; easing.type: Easing.OutQuad }
+            NumberAnimation { duration: Theme.animation.fast; easing.type: Easing.OutQuad }
         }
 
         GridLine { x1: nineGrid.width / 3; y1: 0; x2: nineGrid.width / 3; y2: nineGrid.height }
@@ -655,7 +655,7 @@ Item {
         visible: root.backgroundEnabled && root._artboardUIActive && root.backgroundDimensions.width > 0
         opacity: root._artboardUIActive ? 1 : 0
         Behavior on opacity {
-            NumberAnimation { duration: 150; easing.type: Easing.OutQuad }
+            NumberAnimation { duration: Theme.animation.fast; easing.type: Easing.OutQuad }
         }
     }
 
@@ -771,7 +771,7 @@ Item {
         visible: root.backgroundEnabled && root._artboardUIActive && root.backgroundDimensions.width > 0
         opacity: root._artboardUIActive ? 1 : 0
         Behavior on opacity {
-            NumberAnimation { duration: 150; easing.type: Easing.OutQuad }
+            NumberAnimation { duration: Theme.animation.fast; easing.type: Easing.OutQuad }
         }
 
         ThemedIconLoader {

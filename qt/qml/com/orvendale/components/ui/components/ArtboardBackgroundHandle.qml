@@ -26,7 +26,7 @@ Item {
         && !_tooSmallForEdge
     opacity: artboard._artboardUIActive && !_tooSmallForEdge ? 1 : 0
     Behavior on opacity {
-        NumberAnimation { duration: 150; easing.type: Easing.OutQuad }
+        NumberAnimation { duration: Theme.animation.fast; easing.type: Easing.OutQuad }
     }
 
     Rectangle {

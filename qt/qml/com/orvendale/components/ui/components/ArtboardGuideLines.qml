@@ -55,7 +55,7 @@ Item {
         opacity: guides.artboard.backgroundEnabled ? 1.0
             : guides.artboard._artboardUIActive ? 0.8 : hovered ? 0.25 : 0.15
         Behavior on opacity {
-            NumberAnimation { duration: 150; easing.type: Easing.OutQuad }
+            NumberAnimation { duration: Theme.animation.fast; easing.type: Easing.OutQuad }
         }
 
         GuideLine {
@@ -137,7 +137,7 @@ Item {
             && guides.artboard.backgroundDimensions.width > 0
         opacity: guides.artboard._artboardUIActive ? 0.8 : hovered ? 0.25 : 0.15
         Behavior on opacity {
-            NumberAnimation { duration: 150; easing.type: Easing.OutQuad }
+            NumberAnimation { duration: Theme.animation.fast; easing.type: Easing.OutQuad }
         }
 
         GuideLine {

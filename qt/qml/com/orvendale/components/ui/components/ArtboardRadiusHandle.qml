@@ -41,7 +41,7 @@ Item {
     visible: artboard.toolActive && !_tooSmall && !_hiddenByChrome && !_hiddenByNoBg
     opacity: visible ? 1 : 0
     Behavior on opacity {
-        NumberAnimation { duration: 150; easing.type: Easing.OutQuad }
+        NumberAnimation { duration: Theme.animation.fast; easing.type: Easing.OutQuad }
     }
 
     Rectangle {

@@ -29,7 +29,7 @@ Item {
     opacity: artboard._artboardUIActive && !_tooSmallForEdge ? 1 : 0
     visible: opacity > 0
     Behavior on opacity {
-        NumberAnimation { duration: 150; easing.type: Easing.OutQuad }
+        NumberAnimation { duration: Theme.animation.fast; easing.type: Easing.OutQuad }
     }
 
     // An L whose corner lies half a handle outside the crop's corner, its arms along the two sides.
