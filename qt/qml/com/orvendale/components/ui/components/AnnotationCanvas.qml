@@ -112,9 +112,9 @@ Item {
     }
 
     onDragCacheActiveChanged: _updateDragCache()
+    onDraggedIdsChanged: _updateDragCache()
     onCompositionModelChanged: refreshAggregateBounds()
     Component.onCompleted: refreshAggregateBounds()
-    onDraggedIdsChanged: _updateDragCache()
 
     Component { id: arrowComponent; ArrowRenderer {} }
     Component { id: lineComponent; LineRenderer {} }
@@ -223,42 +223,8 @@ Item {
         objectName: "annotationRepeater"
         model: root.compositionModel
 
-        delegate: AnnotationTransformWrapper {
-            id: annotationWrapper
-            objectName: "annotationWrapper"
-
-            readonly property bool isRedaction: !!annotation && annotation.type === EditorTypes.redactType
-            readonly property alias renderer: annotationLoader.item
-
-            compositionModel: root.compositionModel
-            opacity: annotationOpacity
-            z: (isRedaction ? 0 : 1000) + annotationLayer + 1
-
-            BaseAnnotationRenderer {
-                id: baseRenderer
-                objectName: "baseRenderer"
-
-                readonly property rect bounds: annotationWrapper.annotationBounds
-
-                x: bounds.x - visualMargin
-                y: bounds.y - visualMargin
-                width: bounds.width + 2 * visualMargin
-                height: bounds.height + 2 * visualMargin
-                annotationId: annotationWrapper.annotationId
-                annotation: annotationWrapper.annotation
-                rotationAngle: annotationWrapper.rotationAngle
-            }
-
-            // In the host's renderer wrapper with its origin on the wrapper's: renderers draw in local coordinates.
-            Loader {
-                id: annotationLoader
-                objectName: "annotationLoader"
-                parent: baseRenderer.rendererWrapper
-                x: -baseRenderer.bounds.x + baseRenderer.visualMargin
-                y: -baseRenderer.bounds.y + baseRenderer.visualMargin
-                sourceComponent: root.rendererComponentFor(annotationWrapper.annotation)
-                onLoaded: root.initializeRenderer(item, annotationWrapper, baseRenderer, annotationLoader)
-            }
+        delegate: AnnotationCanvasRow {
+            canvas: root
         }
     }
 
@@ -290,117 +256,8 @@ Item {
         objectName: "overlayRepeater"
         model: root.compositionModel
 
-        delegate: AnnotationTransformWrapper {
-            id: overlayWrapper
-            objectName: "overlayWrapper"
-
-            readonly property real visualMargin: 80
-            readonly property string annotationType: annotation ? annotation.type : ""
-            readonly property bool selectionOverlayVisible: {
-                if (!EditorSession.showSelectionUI || !spec)
-                    return false
-                switch (spec.controlPointVisibility) {
-                case EditorTypes.ControlPointVisibility.OnSelect:
-                    return (showSelection && root._selectedCount === 1) || (isHovered && root._selectedCount <= 1)
-                case EditorTypes.ControlPointVisibility.OnEdit:
-                    return EditorSession.editing.editingAnnotationId === annotationId
-                }
-                return false
-            }
-
-            compositionModel: root.compositionModel
-            z: 5000
-            // Out of the scene while it shows nothing: a moved row's overlay then passes no idle sibling nodes.
-            visible: visibleOnFrame && (selectionOverlayVisible || boundingBoxVisible)
-
-            SelectionOverlay {
-                id: selectionOverlay
-                objectName: "selectionOverlay"
-                readonly property rect b: overlayWrapper.annotationBounds
-                z: 0
-                x: b.x - overlayWrapper.visualMargin
-                y: b.y - overlayWrapper.visualMargin
-                width: b.width + 2 * overlayWrapper.visualMargin
-                height: b.height + 2 * overlayWrapper.visualMargin
-                visible: overlayWrapper.selectionOverlayVisible
-                bounds: b
-                visualMargin: overlayWrapper.visualMargin
-                controlPoints: visible && overlayWrapper.annotation ? overlayWrapper.annotation.controlPoints : []
-                showControlPointPath: !overlayWrapper.spec || !overlayWrapper.spec.continuousDrawing
-            }
-
-            BoundingBoxOverlay {
-                id: singleBoundingBoxOverlay
-                objectName: "singleBoundingBoxOverlay"
-
-                z: 1
-                isVisible: overlayWrapper.boundingBoxVisible
-                bounds: overlayWrapper.annotationBounds
-                x: root.boxGeometry(bounds, handleSize).x
-                y: root.boxGeometry(bounds, handleSize).y
-                width: root.boxGeometry(bounds, handleSize).width
-                height: root.boxGeometry(bounds, handleSize).height
-                cursorRotation: overlayWrapper.rotationAngle
-                showRotationControls: overlayWrapper.annotationType !== EditorTypes.redactType
-                showResizeHandles: !overlayWrapper.spec || !overlayWrapper.spec.continuousDrawing
-                visibleHandles: overlayWrapper.annotationType === EditorTypes.textType ? (handleWest | handleEast) : 255
-                customAspectRatio: {
-                    const annotation = overlayWrapper.annotation
-                    switch (overlayWrapper.annotationType) {
-                    case EditorTypes.mediaType:
-                        return annotation.originalAspectRatio() || 0
-                    case EditorTypes.counterType:
-                        return 1.0
-                    case EditorTypes.stickyNoteType: {
-                        const dx = Math.abs(annotation.endPoint.x - annotation.startPoint.x)
-                        const dy = Math.abs(annotation.endPoint.y - annotation.startPoint.y)
-                        return dx > 0 && dy > 0 ? dx / dy : 3.5 / 4.0
-                    }
-                    }
-                    return 0
-                }
-                constrainedByDefault: {
-                    const type = overlayWrapper.annotationType
-                    return type === EditorTypes.mediaType || type === EditorTypes.counterType
-                        || type === EditorTypes.stickyNoteType || (!!overlayWrapper.spec && overlayWrapper.spec.alwaysConstrained)
-                }
-                alwaysConstrained: !!overlayWrapper.spec && overlayWrapper.spec.alwaysConstrained
-
-                onHandlePressed: (handleType, position, originalBounds) => {
-                    EditorSession.startDrag(EditorTypes.DragMode.BoundingBoxHandle, overlayWrapper.annotationId, handleType)
-                    EditorSession.dragOriginalPosition = position
-                    EditorSession.dragOriginalBounds = originalBounds
-                    if (overlayWrapper.annotation)
-                        overlayWrapper.annotation.resizing = true
-                }
-                // The box shows the dragged rect at once; the request keeps its signs, which tell the
-                // annotation that the drag passed the opposite edge. The model may adjust what it applies.
-                onHandleDragged: (handleType, delta, newBounds) => {
-                    const shown = SizeConstraints.clampToSafeSize(root.normalizedRect(newBounds))
-                    root._placeBox(singleBoundingBoxOverlay, shown)
-                    EditorEvents.annotationBoundsUpdateRequested(overlayWrapper.annotationId,
-                                                                 SizeConstraints.clampToSafeSize(newBounds), handleType)
-                    if (!root.compositionModel)
-                        return
-                    const applied = root.compositionModel.getLocalBounds(overlayWrapper.annotationId)
-                    if (applied.x !== shown.x || applied.y !== shown.y || applied.width !== shown.width
-                            || applied.height !== shown.height)
-                        root._placeBox(singleBoundingBoxOverlay, applied)
-                }
-                onHandleReleased: (handleType) => {
-                    if (overlayWrapper.annotation)
-                        overlayWrapper.annotation.resizing = false
-                    root._followRow(singleBoundingBoxOverlay, overlayWrapper)
-                    EditorSession.endDrag()
-                }
-                onRotatePressed: (centerPoint, startAngle) => {
-                    EditorSession.startDrag(EditorTypes.DragMode.Rotate, overlayWrapper.annotationId)
-                }
-                onRotateDragged: (angleDegrees, centerPoint, snapIncrement) => {
-                    EditorEvents.annotationRotateRequested([overlayWrapper.annotationId], angleDegrees, snapIncrement)
-                }
-                onRotateReleased: EditorSession.endDrag()
-            }
+        delegate: AnnotationCanvasOverlay {
+            canvas: root
         }
     }
 
@@ -473,254 +330,9 @@ Item {
                  || rect1.y > rect2.y + rect2.height || rect1.y + rect1.height < rect2.y)
     }
 
-    function _wrapperOf(annotationId) {
-        for (let i = 0; i < annotationRepeater.count; ++i) {
-            const wrapper = annotationRepeater.itemAt(i)
-            if (wrapper && wrapper.annotationId === annotationId)
-                return wrapper
-        }
-        return null
-    }
-
-    function _annotationTypeOf(annotationId) {
-        const annotation = compositionModel ? compositionModel.getAnnotationObject(annotationId) : null
-        return annotation ? annotation.type : ""
-    }
-
-    function _isMultiSelectPress(modifiers) {
-        return (modifiers & (Qt.ControlModifier | Qt.ShiftModifier)) !== 0
-    }
-
-    function _cursorFor(overControlPoint) {
-        if (overControlPoint)
-            return Qt.PointingHandCursor
-        if (hoveredAnnotation !== "")
-            return Qt.SizeAllCursor
-        switch (EditorSession.tools.selectedToolType) {
-        case EditorTypes.Text:
-            return Qt.IBeamCursor
-        case EditorTypes.Pen:
-        case EditorTypes.Highlight:
-            return Qt.BlankCursor
-        case EditorTypes.Arrow:
-        case EditorTypes.Line:
-        case EditorTypes.Rectangle:
-        case EditorTypes.Ellipse:
-        case EditorTypes.Spotlight:
-        case EditorTypes.Redact:
-        case EditorTypes.Counter:
-        case EditorTypes.StickyNote:
-        case EditorTypes.Media:
-            return Qt.CrossCursor
-        }
-        return Qt.ArrowCursor
-    }
-
-    // The annotation being drawn lies under the pointer all along; it does not count as hovered, so that
-    // the tool's pointer stays while drawing.
-    function _hover(canvasPoint) {
-        const hit = findAnnotationAt(canvasPoint)
-        const id = hit === null || hit === EditorSession.drawing.activeCreatingAnnotationId ? "" : hit
-        if (id !== hoveredAnnotation) {
-            hoveredAnnotation = id
-            EditorSession.selection.hoveredId = id
-        }
-        EditorEvents.cursorShapeRequested(_cursorFor(findControlPointAt(canvasPoint) !== null))
-        _updateTextLineSnap(canvasPoint)
-    }
-
-    // The highlighter's snap to a detected text line inside the crop. A line once caught widens the catch
-    // distance to its own height. Detection is asked for once per frame and serves later moves.
-    function _updateTextLineSnap(canvasPoint) {
-        const drawing = EditorSession.drawing
-        const cache = typeof textDetectionCache !== "undefined" ? textDetectionCache : null
-        if (EditorSession.tools.selectedToolType !== EditorTypes.Highlight || drawing.altHeld || drawing.shiftHeld
-                || !cache) {
-            drawing.snapToLine = false
-            return
-        }
-        const frame = currentFrame
-        if (cache.available && !cache.hasResults(frame) && !cache.detecting && document && document.captureModel)
-            cache.detectForFrame(frame, document.captureModel)
-        if (!cache.hasResults(frame)) {
-            drawing.snapToLine = false
-            return
-        }
-        const caught = drawing.snapLineRect.height
-        const threshold = Math.max(40, caught > 0 ? caught : 40)
-        const line = cache.findNearestLine(frame, canvasPoint.x, canvasPoint.y, threshold)
-        const d = dimensions
-        const inside = canvasPoint.x >= d.x && canvasPoint.x <= d.x + d.width
-            && canvasPoint.y >= d.y && canvasPoint.y <= d.y + d.height
-        if (line && line.width > 0 && inside) {
-            drawing.snapToLine = true
-            drawing.snapLineRect = Qt.rect(line.x, line.y, line.width, line.height)
-        } else {
-            drawing.snapToLine = false
-        }
-    }
-
-    function handlePress(canvasPoint, modifiers, button) {
-        if (EditorSession.isPanning || EditorSession.eyedropperActive)
-            return
-        if (button === Qt.RightButton) {
-            const target = findAnnotationAt(canvasPoint)
-            if (target !== null)
-                annotationContextMenu.show(target, _annotationTypeOf(target))
-            return
-        }
-        const controlPoint = findControlPointAt(canvasPoint)
-        if (controlPoint) {
-            EditorSession.startDrag(EditorTypes.DragMode.ControlPoint, controlPoint.annotationId,
-                                    controlPoint.controlPointId)
-            EditorSession.dragOriginalPosition = controlPoint.position
-            return
-        }
-        const id = findAnnotationAt(canvasPoint)
-        if (id !== null) {
-            if (_isMultiSelectPress(modifiers)) {
-                EditorEvents.annotationClicked(id, true)
-                return
-            }
-            const selection = EditorSession.selection
-            if (!selection.isSelected(id))
-                EditorEvents.annotationClicked(id, false)
-            else if (selection.selectedIds.length > 1)
-                pendingClickOrDragAnnotationId = id
-            EditorSession.startDrag(EditorTypes.DragMode.Annotation, id, "")
-            EditorSession.dragOriginalPosition = canvasPoint
-            EditorEvents.annotationDragStarted(id, canvasPoint)
-            return
-        }
-        if (dragEnabled) {
-            dragStart = canvasPoint
-            _lastPointerPosition = canvasPoint
-            isDragging = true
-            dragStarted(canvasPoint)
-        } else {
-            clicked(canvasPoint)
-        }
-    }
-
-    // Each move request carries only the movement since the previous one.
-    function _moveDraggedAnnotations(canvasPoint) {
-        const origin = EditorSession.dragOriginalPosition
-        const sent = EditorSession.dragAccumulatedDelta
-        const total = Qt.point(canvasPoint.x - origin.x, canvasPoint.y - origin.y)
-        const increment = Qt.point(total.x - sent.x, total.y - sent.y)
-        if (increment.x === 0 && increment.y === 0)
-            return
-        pendingClickOrDragAnnotationId = ""
-        const selected = EditorSession.selection.selectedIds
-        EditorEvents.annotationMoveRequested(selected.length > 1 ? Array.from(selected) : [EditorSession.dragTarget],
-                                             increment)
-        EditorSession.dragAccumulatedDelta = total
-    }
-
-    function _moveDraggedControlPoint(canvasPoint) {
-        EditorEvents.cursorShapeRequested(Qt.ClosedHandCursor)
-        const wrapper = _wrapperOf(EditorSession.dragTarget)
-        if (!wrapper)
-            return
-        const local = compositionModel.toLocalCoordinates(EditorSession.dragTarget, canvasPoint)
-        EditorEvents.annotationControlPointUpdateRequested(EditorSession.dragTarget, EditorSession.dragControlPoint,
-                                                           Qt.point(local.x, local.y))
-    }
-
-    function handlePositionChanged(canvasPoint, pressed, modifiers) {
-        if (EditorSession.isPanning)
-            return
-        _lastPointerPosition = canvasPoint
-        switch (EditorSession.dragMode) {
-        case EditorTypes.DragMode.None:
-            _hover(canvasPoint)
-            if (isDragging && dragEnabled) {
-                const dx = canvasPoint.x - dragStart.x
-                const dy = canvasPoint.y - dragStart.y
-                dragUpdated(dragStart, canvasPoint, Math.sqrt(dx * dx + dy * dy), modifiers)
-            }
-            return
-        case EditorTypes.DragMode.ControlPoint:
-            _moveDraggedControlPoint(canvasPoint)
-            return
-        case EditorTypes.DragMode.Annotation:
-            _moveDraggedAnnotations(canvasPoint)
-            return
-        }
-    }
-
-    // A begun creation always ends through dragEnded, even back within the click distance, so that its
-    // undo step closes.
-    function _endBackgroundDrag(canvasPoint, modifiers) {
-        const dx = canvasPoint.x - dragStart.x
-        const dy = canvasPoint.y - dragStart.y
-        if (Math.sqrt(dx * dx + dy * dy) < minimumDistance && !EditorSession.drawing.isActive)
-            clicked(canvasPoint)
-        else
-            dragEnded(dragStart, canvasPoint, modifiers)
-        isDragging = false
-    }
-
-    // Ends a control-point or annotation drag; false when none runs.
-    function _endAnnotationDrag() {
-        switch (EditorSession.dragMode) {
-        case EditorTypes.DragMode.ControlPoint:
-            EditorSession.endDrag()
-            return true
-        case EditorTypes.DragMode.Annotation:
-            EditorEvents.annotationDragCompleted(EditorSession.dragTarget)
-            EditorSession.endDrag()
-            return true
-        }
-        return false
-    }
-
-    function handleRelease(canvasPoint, modifiers) {
-        if (EditorSession.isPanning || _endAnnotationDrag())
-            return
-        if (isDragging && dragEnabled)
-            _endBackgroundDrag(canvasPoint, modifiers)
-    }
-
-    // A cancelled sequence ends as a release would, where the pointer was last seen: no drag keeps its mode
-    // and no creation stays open. A cancelled press brings no click, so a pending reduction is dropped.
-    function handleCancel() {
-        pendingClickOrDragAnnotationId = ""
-        if (_endAnnotationDrag())
-            return
-        if (isDragging && EditorSession.drawing.isActive)
-            dragEnded(dragStart, _lastPointerPosition, Qt.NoModifier)
-        isDragging = false
-    }
-
-    function handleClick(position) {
-        if (EditorSession.isPanning || EditorSession.eyedropperActive)
-            return
-        if (pendingClickOrDragAnnotationId !== "")
-            EditorEvents.annotationClicked(pendingClickOrDragAnnotationId, false)
-        pendingClickOrDragAnnotationId = ""
-    }
-
-    // On a handle with a reset its property goes back to the default; on a text or sticky note, editing starts.
-    function handleDoubleClick(canvasPoint) {
-        if (EditorSession.isPanning)
-            return
-        const controlPoint = findControlPointAt(canvasPoint)
-        const reset = controlPoint ? controlPoint.resetAction : null
-        if (reset && reset.property) {
-            EditorEvents.annotationUpdateRequested(controlPoint.annotationId, { [reset.property]: reset.value })
-            return
-        }
-        const id = findAnnotationAt(canvasPoint)
-        const annotation = id !== null ? compositionModel.getAnnotationObject(id) : null
-        if (annotation && annotation.spec().editable)
-            EditorEvents.editRequested(id)
-    }
-
-    function handleExit() {
-        hoveredAnnotation = ""
-        EditorSession.selection.hoveredId = ""
-        EditorEvents.cursorShapeRequested(Qt.ArrowCursor)
+    AnnotationCanvasPointer {
+        id: pointer
+        canvas: root
     }
 
     // The axis-aligned canvas box around the turned local bounds of every selected annotation, shown or not.
@@ -758,15 +370,15 @@ Item {
     Connections {
         target: EditorEvents
 
-        function onCanvasPressed(canvasPoint, modifiers, button) { root.handlePress(canvasPoint, modifiers, button) }
+        function onCanvasPressed(canvasPoint, modifiers, button) { pointer.handlePress(canvasPoint, modifiers, button) }
         function onCanvasPositionChanged(canvasPoint, pressed, modifiers) {
-            root.handlePositionChanged(canvasPoint, pressed, modifiers)
+            pointer.handlePositionChanged(canvasPoint, pressed, modifiers)
         }
-        function onCanvasReleased(canvasPoint, modifiers) { root.handleRelease(canvasPoint, modifiers) }
-        function onClicked(position) { root.handleClick(position) }
-        function onCanvasDoubleClicked(canvasPoint) { root.handleDoubleClick(canvasPoint) }
-        function onCanvasExited() { root.handleExit() }
-        function onCanvasCanceled() { root.handleCancel() }
+        function onCanvasReleased(canvasPoint, modifiers) { pointer.handleRelease(canvasPoint, modifiers) }
+        function onClicked(position) { pointer.handleClick(position) }
+        function onCanvasDoubleClicked(canvasPoint) { pointer.handleDoubleClick(canvasPoint) }
+        function onCanvasExited() { pointer.handleExit() }
+        function onCanvasCanceled() { pointer.handleCancel() }
 
         function onAnnotationControlPointUpdateRequested(annotationId, controlPointId, position) {
             const stack = root._commandStack()
