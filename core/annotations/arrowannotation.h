@@ -116,6 +116,9 @@ class ArrowAnnotation : public Annotation
     Q_PROPERTY(bool hasDoubleHead READ hasDoubleHead WRITE setHasDoubleHead NOTIFY hasDoubleHeadChanged)
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
     Q_PROPERTY(bool shadowEnabled READ shadowEnabled WRITE setShadowEnabled NOTIFY shadowEnabledChanged)
+    // The outline computePolygonVertices() gives: every change of one of its inputs is a geometry change.
+    Q_PROPERTY(QVariantList polygonVertices READ computePolygonVertices NOTIFY geometryChanged STORED false
+                   DESIGNABLE false)
 
 public:
     enum class Style { Normal = 0, Pointy = 1, Fancy = 2 };

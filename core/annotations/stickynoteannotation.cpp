@@ -39,6 +39,9 @@ StickyNoteAnnotation::StickyNoteAnnotation(QObject* parent)
     m_textAlignment.options = TextToggleOptions::alignmentOptions();
     m_textAlignment.indices = {TextToggleOptions::Center};
     m_textFormatting.options = TextToggleOptions::formattingOptions();
+    connect(this, &Annotation::geometryChanged, this, &StickyNoteAnnotation::fittedFontSizeChanged);
+    connect(this, &StickyNoteAnnotation::textChanged, this, &StickyNoteAnnotation::fittedFontSizeChanged);
+    connect(this, &StickyNoteAnnotation::textFormattingChanged, this, &StickyNoteAnnotation::fittedFontSizeChanged);
 }
 
 void StickyNoteAnnotation::setStartPoint(const QPointF& point)

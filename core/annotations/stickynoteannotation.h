@@ -23,6 +23,9 @@ class StickyNoteAnnotation : public Annotation
     Q_PROPERTY(ToggleOption textFormatting READ textFormatting WRITE setTextFormatting NOTIFY textFormattingChanged)
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
     Q_PROPERTY(bool shadowEnabled READ shadowEnabled WRITE setShadowEnabled NOTIFY shadowEnabledChanged)
+    // What computeFittedFontSize() gives, changed with the card's size, its text or the text's formatting.
+    Q_PROPERTY(double fittedFontSize READ computeFittedFontSize NOTIFY fittedFontSizeChanged STORED false
+                   DESIGNABLE false)
 
     Q_CLASSINFO("startPoint.displayName", "Start Point")
     Q_CLASSINFO("startPoint.tooltip", "Top-left corner of note")
@@ -131,6 +134,7 @@ signals:
     void textFormattingChanged();
     void colorChanged();
     void shadowEnabledChanged();
+    void fittedFontSizeChanged();
 
 private:
     template <typename Box>

@@ -7,6 +7,7 @@
 #include "bundlepiececache.h"
 #include "capturemodel.h"
 #include "cborserializationutils.h"
+#include "editortypes.h"
 #include "gpuinfo.h"
 #include "logger.h"
 #include "transformhelper.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -356,11 +358,146 @@ Annotation* CompositionModel::getAnnotation(const QString& annotationId) const
     return record ? record->annotation.data() : nullptr;
 }
 
+QString CompositionModel::annotationAt(const QPointF& canvasPoint, double zoom, const QStringList& selectedIds) const
+{
+    const double scale = zoom > 0 ? zoom : 1.0;
+    const double normal = std::max(1.0, std::pow(1 / scale, 1.3));
+    const double withHandles = std::max(1.0, 1 / scale);
+    for (const AnnotationRecord* record : shownInPaintOrder()) {
+        const QString& id = m_annotationOrder.at(record->row);
+        const Annotation* annotation = record->annotation;
+        const bool handles = selectedIds.contains(id)
+            && annotation->spec().controlPointVisibility == int(EditorTypes::ControlPointVisibility::OnSelect)
+            && !annotation->getControlPoints().isEmpty();
+        const QPointF local = record->composition.transform.inverted().map(canvasPoint);
+        if (annotation->containsPoint(local, handles ? withHandles : normal))
+            return id;
+    }
+    return {};
+}
+
+QVariantMap CompositionModel::controlPointAt(const QPointF& canvasPoint, double zoom, const QStringList& selectedIds,
+                                             const QString& editingId) const
+{
+    if (selectedIds.size() > 1)
+        return {};
+    const double tolerance = 8 / (zoom > 0 ? zoom : 1.0) + 1e-9;
+    const int frame = currentFrame();
+    for (qsizetype row = m_rowRecords.size() - 1; row >= 0; --row) {
+        const AnnotationRecord* record = m_rowRecords.at(row);
+        const QString& id = m_annotationOrder.at(row);
+        if (!record->annotation || !record->composition.isVisibleOnFrame(frame) || !selectedIds.contains(id))
+            continue;
+        const int visibility = record->annotation->spec().controlPointVisibility;
+        const bool shown = visibility == int(EditorTypes::ControlPointVisibility::OnSelect)
+            || (visibility == int(EditorTypes::ControlPointVisibility::OnEdit) && editingId == id);
+        if (!shown)
+            continue;
+        const QList<ControlPoint> points = record->annotation->getControlPoints();
+        const ControlPoint* best = nullptr;
+        double bestDistance = 0;
+        for (const ControlPoint& point : points) {
+            if (!point.visible)
+                continue;
+            const QPointF offset = canvasPoint - record->composition.transform.map(point.position);
+            if (std::abs(offset.x()) > tolerance || std::abs(offset.y()) > tolerance)
+                continue;
+            const double distance = QPointF::dotProduct(offset, offset);
+            const bool curveOverAnchor = best && point.type == int(EditorTypes::ControlPointType::Curve)
+                && best->type == int(EditorTypes::ControlPointType::Anchor);
+            if (!best || curveOverAnchor || (point.type == best->type && distance < bestDistance)) {
+                best = &point;
+                bestDistance = distance;
+            }
+        }
+        if (best)
+            return {{QStringLiteral("annotationId"), id},
+                    {QStringLiteral("controlPointId"), best->id},
+                    {QStringLiteral("position"), best->position},
+                    {QStringLiteral("resetAction"), QVariant::fromValue(best->resetAction)}};
+    }
+    return {};
+}
+
+QStringList CompositionModel::annotationsTouching(const QRectF& canvasRect) const
+{
+    QList<const AnnotationRecord*> rows = shownInPaintOrder();
+    std::stable_sort(rows.begin(), rows.end(), [](const AnnotationRecord* a, const AnnotationRecord* b) {
+        return a->composition.layer != b->composition.layer ? a->composition.layer > b->composition.layer
+                                                            : a->row < b->row;
+    });
+    const QRectF& r = canvasRect;
+    QStringList touched;
+    for (const AnnotationRecord* record : rows) {
+        const QString& id = m_annotationOrder.at(record->row);
+        const QRectF global = getGlobalBounds(id);
+        if (global.isNull())
+            continue;
+        const bool apart = global.x() > r.x() + r.width() || global.x() + global.width() < r.x()
+            || global.y() > r.y() + r.height() || global.y() + global.height() < r.y();
+        if (apart)
+            continue;
+        if (record->annotation->intersectsRect(record->composition.transform.inverted().mapRect(r)))
+            touched.append(id);
+    }
+    return touched;
+}
+
+QRectF CompositionModel::boundsOf(const QStringList& annotationIds) const
+{
+    std::optional<QRectF> box;
+    for (const AnnotationRecord* record : m_rowRecords) {
+        if (!record->annotation || !annotationIds.contains(m_annotationOrder.at(record->row)))
+            continue;
+        const QRectF local = record->annotation->localBoundingRect();
+        const QTransform& t = record->composition.transform;
+        for (const QPointF& corner : {local.topLeft(), local.topRight(), local.bottomLeft(), local.bottomRight()}) {
+            const QPointF c = t.map(corner);
+            box = box ? QRectF(QPointF(std::min(box->left(), c.x()), std::min(box->top(), c.y())),
+                               QPointF(std::max(box->right(), c.x()), std::max(box->bottom(), c.y())))
+                      : QRectF(c, QSizeF(0, 0));
+        }
+    }
+    return box.value_or(QRectF());
+}
+
+const QList<const CompositionModel::AnnotationRecord*>& CompositionModel::paintOrder() const
+{
+    if (m_paintOrder.size() == m_rowRecords.size())
+        return m_paintOrder;
+    m_paintOrder = QList<const AnnotationRecord*>(m_rowRecords.cbegin(), m_rowRecords.cend());
+    const auto isRedaction = [](const AnnotationRecord* record) {
+        return record->annotation && record->annotation->type() == EditorTypes::redactType();
+    };
+    std::sort(m_paintOrder.begin(), m_paintOrder.end(), [&isRedaction](const AnnotationRecord* a,
+                                                                     const AnnotationRecord* b) {
+        if (isRedaction(a) != isRedaction(b))
+            return isRedaction(b);
+        if (a->composition.layer != b->composition.layer)
+            return a->composition.layer > b->composition.layer;
+        return a->row > b->row;
+    });
+    return m_paintOrder;
+}
+
+QList<const CompositionModel::AnnotationRecord*> CompositionModel::shownInPaintOrder() const
+{
+    const int frame = currentFrame();
+    QList<const AnnotationRecord*> shown;
+    for (const AnnotationRecord* record : paintOrder()) {
+        if (record->annotation && record->composition.isVisibleOnFrame(frame))
+            shown.append(record);
+    }
+    return shown;
+}
+
 AnnotationComposition* CompositionModel::getComposition(const QString& annotationId)
 {
     AnnotationRecord* record = findRecord(annotationId);
     if (!record)
         return nullptr;
+    // A handed-out composition may change its layer unnotified.
+    m_paintOrder.clear();
     if (!record->handedOut) {
         record->handedOut = true;
         m_handedOut.append(record);
@@ -384,6 +521,7 @@ void CompositionModel::setAnnotationLayer(const QString& annotationId, int layer
     if (record->composition.layer == layer)
         return;
     record->composition.layer = layer;
+    m_paintOrder.clear();
     emitRowChanged(*record, {LayerRole});
     compositionChanged(annotationId, record);
     emit annotationsChanged();
@@ -751,6 +889,7 @@ void CompositionModel::appendRow(const QString& annotationId, AnnotationRecord* 
     record->row = m_annotationOrder.size();
     m_annotationOrder.append(annotationId);
     m_rowRecords.append(record);
+    m_paintOrder.clear();
     m_rowEntries.append(nullptr);
     m_staleRecords.append(record);
 }
@@ -760,6 +899,7 @@ void CompositionModel::removeRow(qsizetype row)
 {
     m_annotationOrder.removeAt(row);
     m_rowRecords.removeAt(row);
+    m_paintOrder.clear();
     m_rowEntries.removeAt(row);
     for (qsizetype later = row; later < m_rowRecords.size(); ++later)
         m_rowRecords.at(later)->row = later;
@@ -771,6 +911,7 @@ void CompositionModel::setRows(const QStringList& order)
         entry.second.row = -1;
     m_annotationOrder = order;
     m_rowRecords.clear();
+    m_paintOrder.clear();
     m_rowRecords.reserve(order.size());
     m_rowEntries.clear();
     m_rowEntries.reserve(order.size());

@@ -68,6 +68,24 @@ public:
     // The given ids in row order, bottom first; ids that are not rows follow in the order given.
     Q_INVOKABLE QStringList inRowOrder(const QStringList& annotationIds) const;
 
+    // The hit tests of the canvas, over the rows shown on the current frame. Paint order from the front:
+    // redactions, drawn beneath every other annotation, come last; otherwise higher layers, then later rows.
+    //
+    // The frontmost annotation under a canvas point at a zoom, "" for none. Zoomed out, the hit areas
+    // widen more than in proportion; a selected annotation with handles widens less, so that its handles
+    // keep their presses.
+    Q_INVOKABLE QString annotationAt(const QPointF& canvasPoint, double zoom, const QStringList& selectedIds) const;
+    // The control point of a selected annotation (with its control points shown: while selected, or while
+    // edited for those shown in editing) under a canvas point, within 8 viewport pixels on each axis, edges
+    // included; a curve point beats a nearer anchor, the later row the earlier. {annotationId,
+    // controlPointId, position, resetAction}, or empty, also for a multi-selection.
+    Q_INVOKABLE QVariantMap controlPointAt(const QPointF& canvasPoint, double zoom, const QStringList& selectedIds,
+                                           const QString& editingId) const;
+    // Every annotation with an extent whose shape the canvas rect touches, highest layer first.
+    Q_INVOKABLE QStringList annotationsTouching(const QRectF& canvasRect) const;
+    // The axis-aligned canvas box around the turned local bounds of the annotations; empty for none.
+    Q_INVOKABLE QRectF boundsOf(const QStringList& annotationIds) const;
+
     // Takes ownership; an empty id (null annotation) means nothing was added.
     QString addAnnotation(Annotation* annotation, const AnnotationComposition& composition);
     // The restore path: false, with the caller still owning the object, for an empty or taken id.
@@ -165,6 +183,10 @@ private:
     using RecordMap = std::unordered_map<QString, AnnotationRecord, IdHash>;
     // The role lists of the row notifications, shared rather than built for each.
     static const QList<int>& annotationRoles();
+    // The rows in paint order from the front, sorted again only after a change of the rows or a layer.
+    const QList<const AnnotationRecord*>& paintOrder() const;
+    // The shown rows with an annotation object, in paint order from the front.
+    QList<const AnnotationRecord*> shownInPaintOrder() const;
 
     const AnnotationRecord* findRecord(const QString& annotationId) const;
     static void readAnnotation(const AnnotationRecord& record);
@@ -212,6 +234,8 @@ private:
     mutable QList<const AnnotationRecord*> m_staleRecords;
     // The records whose compositions getComposition() handed out.
     QList<const AnnotationRecord*> m_handedOut;
+    // Empty while it needs sorting again.
+    mutable QList<const AnnotationRecord*> m_paintOrder;
     // The watcher relaying each connected annotation's property notifications.
     QHash<const QObject*, AnnotationChangeWatcher*> m_watcherOf;
     QTimer* m_encodeAheadTimer = nullptr;

@@ -5,6 +5,7 @@
 
 #include <QCborArray>
 #include <QLineF>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <cmath>
@@ -62,6 +63,34 @@ private slots:
         QCOMPARE(spec.controlPointVisibility, 1);
         QVERIFY(!spec.showBoundingBox);
         QCOMPARE(spec.defaultsGroup, QStringLiteral("shape"));
+    }
+
+    // The outline's readers follow polygonVertices: every input of the outline notifies it, the colour not.
+    void polygonFollowsItsInputs_data()
+    {
+        QTest::addColumn<QByteArray>("property");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("notified");
+        QTest::newRow("end point") << QByteArray("endPoint") << QVariant(QPointF(200, 40)) << true;
+        QTest::newRow("control point") << QByteArray("controlPoint") << QVariant(QPointF(50, 30)) << true;
+        QTest::newRow("stroke width") << QByteArray("strokeWidth") << QVariant(12.0) << true;
+        QTest::newRow("double head") << QByteArray("hasDoubleHead") << QVariant(true) << true;
+        QTest::newRow("style") << QByteArray("style") << QVariant(int(ArrowAnnotation::Style::Fancy)) << true;
+        QTest::newRow("colour") << QByteArray("color") << QVariant(QColor(Qt::red)) << false;
+    }
+
+    void polygonFollowsItsInputs()
+    {
+        QFETCH(QByteArray, property);
+        QFETCH(QVariant, value);
+        QFETCH(bool, notified);
+        ArrowAnnotation arrow;
+        const QVariantList before = arrow.property("polygonVertices").toList();
+        QSignalSpy changed(&arrow, &Annotation::geometryChanged);
+        QVERIFY(arrow.setProperty(property.constData(), value));
+        QCOMPARE(changed.count() > 0, notified);
+        QCOMPARE(arrow.property("polygonVertices").toList(), arrow.computePolygonVertices());
+        QCOMPARE(arrow.property("polygonVertices").toList() != before, notified);
     }
 
     void onlyTheStyleOptionsAreDesignable()

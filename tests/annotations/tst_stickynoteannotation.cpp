@@ -151,6 +151,34 @@ private slots:
         QCOMPARE(size, double(largestFittingSize(text, cap, innerWidth, innerHeight)));
     }
 
+    // The renderer binds fittedFontSize: a change of the card, the text or its formatting notifies it.
+    void fittedSizeIsNotified_data()
+    {
+        QTest::addColumn<QByteArray>("property");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("text") << QByteArray("text") << QVariant(QStringLiteral("Hello there"));
+        QTest::newRow("end point") << QByteArray("endPoint") << QVariant(QPointF(400, 500));
+    }
+
+    void fittedSizeIsNotified()
+    {
+        QFETCH(QByteArray, property);
+        QFETCH(QVariant, value);
+        const auto note = noteWithCard(QStringLiteral("Hi"), QSizeF(175, 200));
+        QSignalSpy changed(note.get(), &StickyNoteAnnotation::fittedFontSizeChanged);
+        QVERIFY(note->setProperty(property.constData(), value));
+        QVERIFY(changed.count() > 0);
+        QCOMPARE(note->property("fittedFontSize").toDouble(), note->computeFittedFontSize());
+    }
+
+    void fittedSizeFollowsTheFormatting()
+    {
+        const auto note = noteWithCard(QStringLiteral("Hi"), QSizeF(175, 200));
+        QSignalSpy changed(note.get(), &StickyNoteAnnotation::fittedFontSizeChanged);
+        note->setTextFormatting(bold());
+        QVERIFY(changed.count() > 0);
+    }
+
     void measureTextHeightUsesTheInnerWidth()
     {
         const QString text = words(12);

@@ -76,6 +76,9 @@ Item {
     })
 
     readonly property int _selectedCount: EditorSession.selection.selectedIds.length
+    // The multi-selection outline's box, computed again when the selection, the model or a selected
+    // annotation's geometry changes.
+    property rect _aggregateBounds: Qt.rect(0, 0, 0, 0)
 
     // The annotations a drag of the select tool moves, resizes or turns: its target and the selection.
     readonly property var draggedIds: {
@@ -110,6 +113,8 @@ Item {
 
     onDragCacheActiveChanged: _updateDragCache()
     onDraggedIdsChanged: _updateDragCache()
+    onCompositionModelChanged: refreshAggregateBounds()
+    Component.onCompleted: refreshAggregateBounds()
 
     Component { id: arrowComponent; ArrowRenderer {} }
     Component { id: lineComponent; LineRenderer {} }
@@ -218,42 +223,8 @@ Item {
         objectName: "annotationRepeater"
         model: root.compositionModel
 
-        delegate: AnnotationTransformWrapper {
-            id: annotationWrapper
-            objectName: "annotationWrapper"
-
-            readonly property bool isRedaction: !!annotation && annotation.type === EditorTypes.redactType
-            readonly property alias renderer: annotationLoader.item
-
-            compositionModel: root.compositionModel
-            opacity: annotationOpacity
-            z: (isRedaction ? 0 : 1000) + annotationLayer + 1
-
-            BaseAnnotationRenderer {
-                id: baseRenderer
-                objectName: "baseRenderer"
-
-                readonly property rect bounds: annotationWrapper.annotationBounds
-
-                x: bounds.x - visualMargin
-                y: bounds.y - visualMargin
-                width: bounds.width + 2 * visualMargin
-                height: bounds.height + 2 * visualMargin
-                annotationId: annotationWrapper.annotationId
-                annotation: annotationWrapper.annotation
-                rotationAngle: annotationWrapper.rotationAngle
-            }
-
-            // In the host's renderer wrapper with its origin on the wrapper's: renderers draw in local coordinates.
-            Loader {
-                id: annotationLoader
-                objectName: "annotationLoader"
-                parent: baseRenderer.rendererWrapper
-                x: -baseRenderer.bounds.x + baseRenderer.visualMargin
-                y: -baseRenderer.bounds.y + baseRenderer.visualMargin
-                sourceComponent: root.rendererComponentFor(annotationWrapper.annotation)
-                onLoaded: root.initializeRenderer(item, annotationWrapper, baseRenderer, annotationLoader)
-            }
+        delegate: AnnotationCanvasRow {
+            canvas: root
         }
     }
 
@@ -285,117 +256,8 @@ Item {
         objectName: "overlayRepeater"
         model: root.compositionModel
 
-        delegate: AnnotationTransformWrapper {
-            id: overlayWrapper
-            objectName: "overlayWrapper"
-
-            readonly property real visualMargin: 80
-            readonly property string annotationType: annotation ? annotation.type : ""
-            readonly property bool selectionOverlayVisible: {
-                if (!EditorSession.showSelectionUI || !spec)
-                    return false
-                switch (spec.controlPointVisibility) {
-                case EditorTypes.ControlPointVisibility.OnSelect:
-                    return (showSelection && root._selectedCount === 1) || (isHovered && root._selectedCount <= 1)
-                case EditorTypes.ControlPointVisibility.OnEdit:
-                    return EditorSession.editing.editingAnnotationId === annotationId
-                }
-                return false
-            }
-
-            compositionModel: root.compositionModel
-            z: 5000
-            // Out of the scene while it shows nothing: a moved row's overlay then passes no idle sibling nodes.
-            visible: visibleOnFrame && (selectionOverlayVisible || boundingBoxVisible)
-
-            SelectionOverlay {
-                id: selectionOverlay
-                objectName: "selectionOverlay"
-                readonly property rect b: overlayWrapper.annotationBounds
-                z: 0
-                x: b.x - overlayWrapper.visualMargin
-                y: b.y - overlayWrapper.visualMargin
-                width: b.width + 2 * overlayWrapper.visualMargin
-                height: b.height + 2 * overlayWrapper.visualMargin
-                visible: overlayWrapper.selectionOverlayVisible
-                bounds: b
-                visualMargin: overlayWrapper.visualMargin
-                controlPoints: visible && overlayWrapper.annotation ? overlayWrapper.annotation.controlPoints : []
-                showControlPointPath: !overlayWrapper.spec || !overlayWrapper.spec.continuousDrawing
-            }
-
-            BoundingBoxOverlay {
-                id: singleBoundingBoxOverlay
-                objectName: "singleBoundingBoxOverlay"
-
-                z: 1
-                isVisible: overlayWrapper.boundingBoxVisible
-                bounds: overlayWrapper.annotationBounds
-                x: root.boxGeometry(bounds, handleSize).x
-                y: root.boxGeometry(bounds, handleSize).y
-                width: root.boxGeometry(bounds, handleSize).width
-                height: root.boxGeometry(bounds, handleSize).height
-                cursorRotation: overlayWrapper.rotationAngle
-                showRotationControls: overlayWrapper.annotationType !== EditorTypes.redactType
-                showResizeHandles: !overlayWrapper.spec || !overlayWrapper.spec.continuousDrawing
-                visibleHandles: overlayWrapper.annotationType === EditorTypes.textType ? (handleWest | handleEast) : 255
-                customAspectRatio: {
-                    const annotation = overlayWrapper.annotation
-                    switch (overlayWrapper.annotationType) {
-                    case EditorTypes.mediaType:
-                        return annotation.originalAspectRatio() || 0
-                    case EditorTypes.counterType:
-                        return 1.0
-                    case EditorTypes.stickyNoteType: {
-                        const dx = Math.abs(annotation.endPoint.x - annotation.startPoint.x)
-                        const dy = Math.abs(annotation.endPoint.y - annotation.startPoint.y)
-                        return dx > 0 && dy > 0 ? dx / dy : 3.5 / 4.0
-                    }
-                    }
-                    return 0
-                }
-                constrainedByDefault: {
-                    const type = overlayWrapper.annotationType
-                    return type === EditorTypes.mediaType || type === EditorTypes.counterType
-                        || type === EditorTypes.stickyNoteType || (!!overlayWrapper.spec && overlayWrapper.spec.alwaysConstrained)
-                }
-                alwaysConstrained: !!overlayWrapper.spec && overlayWrapper.spec.alwaysConstrained
-
-                onHandlePressed: (handleType, position, originalBounds) => {
-                    EditorSession.startDrag(EditorTypes.DragMode.BoundingBoxHandle, overlayWrapper.annotationId, handleType)
-                    EditorSession.dragOriginalPosition = position
-                    EditorSession.dragOriginalBounds = originalBounds
-                    if (overlayWrapper.annotation)
-                        overlayWrapper.annotation.resizing = true
-                }
-                // The box shows the dragged rect at once; the request keeps its signs, which tell the
-                // annotation that the drag passed the opposite edge. The model may adjust what it applies.
-                onHandleDragged: (handleType, delta, newBounds) => {
-                    const shown = SizeConstraints.clampToSafeSize(root.normalizedRect(newBounds))
-                    root._placeBox(singleBoundingBoxOverlay, shown)
-                    EditorEvents.annotationBoundsUpdateRequested(overlayWrapper.annotationId,
-                                                                 SizeConstraints.clampToSafeSize(newBounds), handleType)
-                    if (!root.compositionModel)
-                        return
-                    const applied = root.compositionModel.getLocalBounds(overlayWrapper.annotationId)
-                    if (applied.x !== shown.x || applied.y !== shown.y || applied.width !== shown.width
-                            || applied.height !== shown.height)
-                        root._placeBox(singleBoundingBoxOverlay, applied)
-                }
-                onHandleReleased: (handleType) => {
-                    if (overlayWrapper.annotation)
-                        overlayWrapper.annotation.resizing = false
-                    root._followRow(singleBoundingBoxOverlay, overlayWrapper)
-                    EditorSession.endDrag()
-                }
-                onRotatePressed: (centerPoint, startAngle) => {
-                    EditorSession.startDrag(EditorTypes.DragMode.Rotate, overlayWrapper.annotationId)
-                }
-                onRotateDragged: (angleDegrees, centerPoint, snapIncrement) => {
-                    EditorEvents.annotationRotateRequested([overlayWrapper.annotationId], angleDegrees, snapIncrement)
-                }
-                onRotateReleased: EditorSession.endDrag()
-            }
+        delegate: AnnotationCanvasOverlay {
+            canvas: root
         }
     }
 
@@ -445,101 +307,21 @@ Item {
     // Pointer work on the annotations: hit tests, gestures, edit requests, the marquee's completion, the
     // multi-selection outline and the context menu.
 
-    // The visible rows as { id, layer, row, redaction }: redactions draw beneath every other annotation, so
-    // a search in paint order from the front visits them last; otherwise higher layers, then later rows.
-    function _rowsInPaintOrder() {
-        const model = compositionModel
-        const rows = []
-        for (let row = 0; row < model.rowCount(); ++row) {
-            const index = model.index(row, 0)
-            if (model.data(index, 259) !== true)
-                continue
-            const id = model.data(index, 258)
-            const annotation = model.getAnnotationObject(id)
-            rows.push({ id: id, layer: model.data(index, 261), row: row,
-                        redaction: !!annotation && annotation.type === EditorTypes.redactType })
-        }
-        return rows.sort((a, b) => (a.redaction - b.redaction) || (b.layer - a.layer) || (b.row - a.row))
-    }
-
-    // Local to canvas coordinates through the composition transform, exactly: the scene graph's float
-    // matrices would blur the edges of the hit areas.
-    function _toCanvas(wrapper, x, y) {
-        const t = wrapper.annotationTransform
-        if (!t)
-            return wrapper.mapToItem(root, x, y)
-        return Qt.point(t.m11 * x + t.m21 * y + t.m31, t.m12 * x + t.m22 * y + t.m32)
-    }
-
-    function _controlPointsShown(wrapper) {
-        switch (wrapper.annotation.spec().controlPointVisibility) {
-        case EditorTypes.ControlPointVisibility.OnSelect:
-            return wrapper.showSelection
-        case EditorTypes.ControlPointVisibility.OnEdit:
-            return EditorSession.editing.editingAnnotationId === wrapper.annotationId
-        }
-        return false
-    }
-
-    // The control point of a selected annotation under a canvas point, within 8 viewport pixels on each
-    // axis, edges included also after rounding; a curve point beats a nearer anchor. Null for a
-    // multi-selection.
-    function findControlPointAt(point) {
-        if (EditorSession.selection.selectedIds.length > 1)
-            return null
-        const tolerance = 8 / _zoom + 1e-9
-        for (let i = annotationRepeater.count - 1; i >= 0; --i) {
-            const wrapper = annotationRepeater.itemAt(i)
-            if (!wrapper || !wrapper.visible || !wrapper.showSelection || !wrapper.annotation
-                    || !_controlPointsShown(wrapper))
-                continue
-            const points = wrapper.annotation.getControlPoints()
-            let best = null
-            let bestDistance = 0
-            for (let p = 0; p < points.length; ++p) {
-                const controlPoint = points[p]
-                if (!controlPoint.visible)
-                    continue
-                const c = _toCanvas(wrapper, controlPoint.position.x, controlPoint.position.y)
-                const dx = point.x - c.x
-                const dy = point.y - c.y
-                if (Math.abs(dx) > tolerance || Math.abs(dy) > tolerance)
-                    continue
-                const distance = dx * dx + dy * dy
-                if (!best || (controlPoint.type === EditorTypes.ControlPointType.Curve
-                              && best.type === EditorTypes.ControlPointType.Anchor)
-                        || (controlPoint.type === best.type && distance < bestDistance)) {
-                    best = controlPoint
-                    bestDistance = distance
-                }
-            }
-            if (best)
-                return { annotationId: wrapper.annotationId, controlPointId: best.id,
-                         position: Qt.point(best.position.x, best.position.y), resetAction: best.resetAction }
-        }
-        return null
-    }
-
-    // The frontmost annotation drawn under a canvas point. Zoomed out, the hit areas widen more than in
-    // proportion; a selected annotation with handles widens less, so that its handles keep their presses.
-    function findAnnotationAt(point) {
+    // The control point of a selected annotation under a canvas point; null for a multi-selection.
+    function findControlPointAt(point: point): var {
         if (!compositionModel)
             return null
-        const rows = _rowsInPaintOrder()
-        const normal = Math.max(1.0, Math.pow(1 / _zoom, 1.3))
-        const withHandles = Math.max(1.0, 1 / _zoom)
-        for (const entry of rows) {
-            const annotation = compositionModel.getAnnotationObject(entry.id)
-            if (!annotation)
-                continue
-            const local = compositionModel.toLocalCoordinates(entry.id, point)
-            const handles = EditorSession.selection.isSelected(entry.id)
-                && annotation.spec().controlPointVisibility === EditorTypes.ControlPointVisibility.OnSelect
-                && annotation.getControlPoints().length > 0
-            if (annotation.containsPoint(local, handles ? withHandles : normal))
-                return entry.id
-        }
-        return null
+        const hit = compositionModel.controlPointAt(point, _zoom, EditorSession.selection.selectedIds,
+                                                    EditorSession.editing.editingAnnotationId)
+        return hit.annotationId !== undefined ? hit : null
+    }
+
+    // The frontmost annotation drawn under a canvas point.
+    function findAnnotationAt(point: point): var {
+        if (!compositionModel)
+            return null
+        const id = compositionModel.annotationAt(point, _zoom, EditorSession.selection.selectedIds)
+        return id !== "" ? id : null
     }
 
     // Rectangles of non-negative size that overlap or only touch.
@@ -548,287 +330,18 @@ Item {
                  || rect1.y > rect2.y + rect2.height || rect1.y + rect1.height < rect2.y)
     }
 
-    function _wrapperOf(annotationId) {
-        for (let i = 0; i < annotationRepeater.count; ++i) {
-            const wrapper = annotationRepeater.itemAt(i)
-            if (wrapper && wrapper.annotationId === annotationId)
-                return wrapper
-        }
-        return null
-    }
-
-    function _annotationTypeOf(annotationId) {
-        const annotation = compositionModel ? compositionModel.getAnnotationObject(annotationId) : null
-        return annotation ? annotation.type : ""
-    }
-
-    function _isMultiSelectPress(modifiers) {
-        return (modifiers & (Qt.ControlModifier | Qt.ShiftModifier)) !== 0
-    }
-
-    function _cursorFor(overControlPoint) {
-        if (overControlPoint)
-            return Qt.PointingHandCursor
-        if (hoveredAnnotation !== "")
-            return Qt.SizeAllCursor
-        switch (EditorSession.tools.selectedToolType) {
-        case EditorTypes.Text:
-            return Qt.IBeamCursor
-        case EditorTypes.Pen:
-        case EditorTypes.Highlight:
-            return Qt.BlankCursor
-        case EditorTypes.Arrow:
-        case EditorTypes.Line:
-        case EditorTypes.Rectangle:
-        case EditorTypes.Ellipse:
-        case EditorTypes.Spotlight:
-        case EditorTypes.Redact:
-        case EditorTypes.Counter:
-        case EditorTypes.StickyNote:
-        case EditorTypes.Media:
-            return Qt.CrossCursor
-        }
-        return Qt.ArrowCursor
-    }
-
-    // The annotation being drawn lies under the pointer all along; it does not count as hovered, so that
-    // the tool's pointer stays while drawing.
-    function _hover(canvasPoint) {
-        const hit = findAnnotationAt(canvasPoint)
-        const id = hit === null || hit === EditorSession.drawing.activeCreatingAnnotationId ? "" : hit
-        if (id !== hoveredAnnotation) {
-            hoveredAnnotation = id
-            EditorSession.selection.hoveredId = id
-        }
-        EditorEvents.cursorShapeRequested(_cursorFor(findControlPointAt(canvasPoint) !== null))
-        _updateTextLineSnap(canvasPoint)
-    }
-
-    // The highlighter's snap to a detected text line inside the crop. A line once caught widens the catch
-    // distance to its own height. Detection is asked for once per frame and serves later moves.
-    function _updateTextLineSnap(canvasPoint) {
-        const drawing = EditorSession.drawing
-        const cache = typeof textDetectionCache !== "undefined" ? textDetectionCache : null
-        if (EditorSession.tools.selectedToolType !== EditorTypes.Highlight || drawing.altHeld || drawing.shiftHeld
-                || !cache) {
-            drawing.snapToLine = false
-            return
-        }
-        const frame = currentFrame
-        if (cache.available && !cache.hasResults(frame) && !cache.detecting && document && document.captureModel)
-            cache.detectForFrame(frame, document.captureModel)
-        if (!cache.hasResults(frame)) {
-            drawing.snapToLine = false
-            return
-        }
-        const caught = drawing.snapLineRect.height
-        const threshold = Math.max(40, caught > 0 ? caught : 40)
-        const line = cache.findNearestLine(frame, canvasPoint.x, canvasPoint.y, threshold)
-        const d = dimensions
-        const inside = canvasPoint.x >= d.x && canvasPoint.x <= d.x + d.width
-            && canvasPoint.y >= d.y && canvasPoint.y <= d.y + d.height
-        if (line && line.width > 0 && inside) {
-            drawing.snapToLine = true
-            drawing.snapLineRect = Qt.rect(line.x, line.y, line.width, line.height)
-        } else {
-            drawing.snapToLine = false
-        }
-    }
-
-    function handlePress(canvasPoint, modifiers, button) {
-        if (EditorSession.isPanning || EditorSession.eyedropperActive)
-            return
-        if (button === Qt.RightButton) {
-            const target = findAnnotationAt(canvasPoint)
-            if (target !== null)
-                annotationContextMenu.show(target, _annotationTypeOf(target))
-            return
-        }
-        const controlPoint = findControlPointAt(canvasPoint)
-        if (controlPoint) {
-            EditorSession.startDrag(EditorTypes.DragMode.ControlPoint, controlPoint.annotationId,
-                                    controlPoint.controlPointId)
-            EditorSession.dragOriginalPosition = controlPoint.position
-            return
-        }
-        const id = findAnnotationAt(canvasPoint)
-        if (id !== null) {
-            if (_isMultiSelectPress(modifiers)) {
-                EditorEvents.annotationClicked(id, true)
-                return
-            }
-            const selection = EditorSession.selection
-            if (!selection.isSelected(id))
-                EditorEvents.annotationClicked(id, false)
-            else if (selection.selectedIds.length > 1)
-                pendingClickOrDragAnnotationId = id
-            EditorSession.startDrag(EditorTypes.DragMode.Annotation, id, "")
-            EditorSession.dragOriginalPosition = canvasPoint
-            EditorEvents.annotationDragStarted(id, canvasPoint)
-            return
-        }
-        if (dragEnabled) {
-            dragStart = canvasPoint
-            _lastPointerPosition = canvasPoint
-            isDragging = true
-            dragStarted(canvasPoint)
-        } else {
-            clicked(canvasPoint)
-        }
-    }
-
-    // Each move request carries only the movement since the previous one.
-    function _moveDraggedAnnotations(canvasPoint) {
-        const origin = EditorSession.dragOriginalPosition
-        const sent = EditorSession.dragAccumulatedDelta
-        const total = Qt.point(canvasPoint.x - origin.x, canvasPoint.y - origin.y)
-        const increment = Qt.point(total.x - sent.x, total.y - sent.y)
-        if (increment.x === 0 && increment.y === 0)
-            return
-        pendingClickOrDragAnnotationId = ""
-        const selected = EditorSession.selection.selectedIds
-        EditorEvents.annotationMoveRequested(selected.length > 1 ? Array.from(selected) : [EditorSession.dragTarget],
-                                             increment)
-        EditorSession.dragAccumulatedDelta = total
-    }
-
-    function _moveDraggedControlPoint(canvasPoint) {
-        EditorEvents.cursorShapeRequested(Qt.ClosedHandCursor)
-        const wrapper = _wrapperOf(EditorSession.dragTarget)
-        if (!wrapper)
-            return
-        const local = compositionModel.toLocalCoordinates(EditorSession.dragTarget, canvasPoint)
-        EditorEvents.annotationControlPointUpdateRequested(EditorSession.dragTarget, EditorSession.dragControlPoint,
-                                                           Qt.point(local.x, local.y))
-    }
-
-    function handlePositionChanged(canvasPoint, pressed, modifiers) {
-        if (EditorSession.isPanning)
-            return
-        _lastPointerPosition = canvasPoint
-        switch (EditorSession.dragMode) {
-        case EditorTypes.DragMode.None:
-            _hover(canvasPoint)
-            if (isDragging && dragEnabled) {
-                const dx = canvasPoint.x - dragStart.x
-                const dy = canvasPoint.y - dragStart.y
-                dragUpdated(dragStart, canvasPoint, Math.sqrt(dx * dx + dy * dy), modifiers)
-            }
-            return
-        case EditorTypes.DragMode.ControlPoint:
-            _moveDraggedControlPoint(canvasPoint)
-            return
-        case EditorTypes.DragMode.Annotation:
-            _moveDraggedAnnotations(canvasPoint)
-            return
-        }
-    }
-
-    // A begun creation always ends through dragEnded, even back within the click distance, so that its
-    // undo step closes.
-    function _endBackgroundDrag(canvasPoint, modifiers) {
-        const dx = canvasPoint.x - dragStart.x
-        const dy = canvasPoint.y - dragStart.y
-        if (Math.sqrt(dx * dx + dy * dy) < minimumDistance && !EditorSession.drawing.isActive)
-            clicked(canvasPoint)
-        else
-            dragEnded(dragStart, canvasPoint, modifiers)
-        isDragging = false
-    }
-
-    // Ends a control-point or annotation drag; false when none runs.
-    function _endAnnotationDrag() {
-        switch (EditorSession.dragMode) {
-        case EditorTypes.DragMode.ControlPoint:
-            EditorSession.endDrag()
-            return true
-        case EditorTypes.DragMode.Annotation:
-            EditorEvents.annotationDragCompleted(EditorSession.dragTarget)
-            EditorSession.endDrag()
-            return true
-        }
-        return false
-    }
-
-    function handleRelease(canvasPoint, modifiers) {
-        if (EditorSession.isPanning || _endAnnotationDrag())
-            return
-        if (isDragging && dragEnabled)
-            _endBackgroundDrag(canvasPoint, modifiers)
-    }
-
-    // A cancelled sequence ends as a release would, where the pointer was last seen: no drag keeps its mode
-    // and no creation stays open. A cancelled press brings no click, so a pending reduction is dropped.
-    function handleCancel() {
-        pendingClickOrDragAnnotationId = ""
-        if (_endAnnotationDrag())
-            return
-        if (isDragging && EditorSession.drawing.isActive)
-            dragEnded(dragStart, _lastPointerPosition, Qt.NoModifier)
-        isDragging = false
-    }
-
-    function handleClick(position) {
-        if (EditorSession.isPanning || EditorSession.eyedropperActive)
-            return
-        if (pendingClickOrDragAnnotationId !== "")
-            EditorEvents.annotationClicked(pendingClickOrDragAnnotationId, false)
-        pendingClickOrDragAnnotationId = ""
-    }
-
-    // On a handle with a reset its property goes back to the default; on a text or sticky note, editing starts.
-    function handleDoubleClick(canvasPoint) {
-        if (EditorSession.isPanning)
-            return
-        const controlPoint = findControlPointAt(canvasPoint)
-        const reset = controlPoint ? controlPoint.resetAction : null
-        if (reset && reset.property) {
-            EditorEvents.annotationUpdateRequested(controlPoint.annotationId, { [reset.property]: reset.value })
-            return
-        }
-        const id = findAnnotationAt(canvasPoint)
-        const annotation = id !== null ? compositionModel.getAnnotationObject(id) : null
-        if (annotation && annotation.spec().editable)
-            EditorEvents.editRequested(id)
-    }
-
-    function handleExit() {
-        hoveredAnnotation = ""
-        EditorSession.selection.hoveredId = ""
-        EditorEvents.cursorShapeRequested(Qt.ArrowCursor)
+    AnnotationCanvasPointer {
+        id: pointer
+        canvas: root
     }
 
     // The axis-aligned canvas box around the turned local bounds of every selected annotation, shown or not.
-    function calculateAggregateBounds() {
-        const ids = EditorSession.selection.selectedIds
-        if (ids.length === 0)
-            return Qt.rect(0, 0, 0, 0)
-        let minX = Infinity
-        let minY = Infinity
-        let maxX = -Infinity
-        let maxY = -Infinity
-        for (let i = 0; i < annotationRepeater.count; ++i) {
-            const wrapper = annotationRepeater.itemAt(i)
-            if (!wrapper || !wrapper.annotation || ids.indexOf(wrapper.annotationId) < 0)
-                continue
-            // Read from the model: a wrapper's bounds binding may not have heard of the change yet.
-            const b = compositionModel ? compositionModel.getLocalBounds(wrapper.annotationId) : wrapper.annotationBounds
-            for (const corner of [[b.x, b.y], [b.x + b.width, b.y], [b.x, b.y + b.height],
-                                  [b.x + b.width, b.y + b.height]]) {
-                const c = _toCanvas(wrapper, corner[0], corner[1])
-                minX = Math.min(minX, c.x)
-                minY = Math.min(minY, c.y)
-                maxX = Math.max(maxX, c.x)
-                maxY = Math.max(maxY, c.y)
-            }
-        }
-        if (minX === Infinity)
-            return Qt.rect(0, 0, 0, 0)
-        return Qt.rect(minX, minY, maxX - minX, maxY - minY)
+    function calculateAggregateBounds(): rect {
+        return compositionModel ? compositionModel.boundsOf(EditorSession.selection.selectedIds) : Qt.rect(0, 0, 0, 0)
     }
 
     function refreshAggregateBounds() {
-        boundingBoxOverlay.bounds = calculateAggregateBounds()
+        _aggregateBounds = calculateAggregateBounds()
     }
 
     function _refreshForSelected(annotationId) {
@@ -838,35 +351,10 @@ Item {
 
     // Every visible annotation the marquee touches, highest layer first; the selection is replaced
     // whatever modifiers were held.
-    function completeMarquee(selectionRect) {
-        const model = compositionModel
-        if (!model)
+    function completeMarquee(selectionRect: rect) {
+        if (!compositionModel)
             return
-        const rows = []
-        for (let row = 0; row < model.rowCount(); ++row) {
-            const index = model.index(row, 0)
-            if (model.data(index, 259) === true)
-                rows.push({ id: model.data(index, 258), layer: model.data(index, 261) })
-        }
-        rows.sort((a, b) => b.layer - a.layer)
-        const r = selectionRect
-        const chosen = []
-        for (const entry of rows) {
-            const annotation = model.getAnnotationObject(entry.id)
-            if (!annotation)
-                continue
-            const global = model.getGlobalBounds(entry.id)
-            if ((global.width === 0 && global.height === 0) || !rectanglesIntersect(global, r))
-                continue
-            const corners = [Qt.point(r.x, r.y), Qt.point(r.x + r.width, r.y), Qt.point(r.x, r.y + r.height),
-                             Qt.point(r.x + r.width, r.y + r.height)].map(p => model.toLocalCoordinates(entry.id, p))
-            const xs = corners.map(p => p.x)
-            const ys = corners.map(p => p.y)
-            const left = Math.min(...xs)
-            const top = Math.min(...ys)
-            if (annotation.intersectsRect(Qt.rect(left, top, Math.max(...xs) - left, Math.max(...ys) - top)))
-                chosen.push(entry.id)
-        }
+        const chosen = compositionModel.annotationsTouching(selectionRect)
         if (chosen.length === 0) {
             EditorSession.selection.clear()
             return
@@ -882,15 +370,15 @@ Item {
     Connections {
         target: EditorEvents
 
-        function onCanvasPressed(canvasPoint, modifiers, button) { root.handlePress(canvasPoint, modifiers, button) }
+        function onCanvasPressed(canvasPoint, modifiers, button) { pointer.handlePress(canvasPoint, modifiers, button) }
         function onCanvasPositionChanged(canvasPoint, pressed, modifiers) {
-            root.handlePositionChanged(canvasPoint, pressed, modifiers)
+            pointer.handlePositionChanged(canvasPoint, pressed, modifiers)
         }
-        function onCanvasReleased(canvasPoint, modifiers) { root.handleRelease(canvasPoint, modifiers) }
-        function onClicked(position) { root.handleClick(position) }
-        function onCanvasDoubleClicked(canvasPoint) { root.handleDoubleClick(canvasPoint) }
-        function onCanvasExited() { root.handleExit() }
-        function onCanvasCanceled() { root.handleCancel() }
+        function onCanvasReleased(canvasPoint, modifiers) { pointer.handleRelease(canvasPoint, modifiers) }
+        function onClicked(position) { pointer.handleClick(position) }
+        function onCanvasDoubleClicked(canvasPoint) { pointer.handleDoubleClick(canvasPoint) }
+        function onCanvasExited() { pointer.handleExit() }
+        function onCanvasCanceled() { pointer.handleCancel() }
 
         function onAnnotationControlPointUpdateRequested(annotationId, controlPointId, position) {
             const stack = root._commandStack()
@@ -945,7 +433,7 @@ Item {
         objectName: "multiSelectionBox"
 
         z: 5000
-        bounds: root.calculateAggregateBounds()
+        bounds: root._aggregateBounds
         x: root.boxGeometry(bounds, handleSize).x
         y: root.boxGeometry(bounds, handleSize).y
         width: root.boxGeometry(bounds, handleSize).width

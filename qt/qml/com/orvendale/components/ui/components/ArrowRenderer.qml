@@ -9,23 +9,7 @@ Shape {
 
     property ArrowAnnotation annotation: null
     readonly property color arrowColor: annotation ? annotation.color : "#A2EAEB"
-    // Every geometry input is read so that a change of any of them recomputes the outline.
-    readonly property var vertices: {
-        if (!annotation)
-            return []
-        void annotation.startPoint
-        void annotation.endPoint
-        void annotation.controlPoint
-        void annotation.strokeWidth
-        void annotation.taperRatio
-        void annotation.headTaperRatio
-        void annotation.headTaperOffset
-        void annotation.headWidthRatio
-        void annotation.headLengthRatio
-        void annotation.hasDoubleHead
-        void annotation.rounded
-        return annotation.computePolygonVertices()
-    }
+    readonly property var vertices: annotation ? annotation.polygonVertices : []
 
     antialiasing: true
     smooth: true

@@ -55,6 +55,7 @@ Item {
     readonly property real maxWidth: GPUInfo.maxTextureSize > 0 ? GPUInfo.logicalMaxTextureSize(dpr) : 0
     readonly property real maxHeight: GPUInfo.maxTextureSize > 0 ? GPUInfo.logicalMaxTextureSize(dpr) : 0
     readonly property real aspectRatio: EditorSession.aspectRatio
+    readonly property size _limit: Qt.size(maxWidth, maxHeight)
 
     readonly property rect effectiveDimensions: chromeH > 0
         ? Qt.rect(dimensions.x, dimensions.y - chromeH, dimensions.width, dimensions.height + chromeH)
@@ -147,7 +148,7 @@ Item {
     visible: hasValidDimensions && EditorSession.showSelectionUI
     opacity: visible ? 1.0 : 0.0
     Behavior on opacity {
-        NumberAnimation { duration: 150; easing.type: Easing.OutQuad }
+        NumberAnimation { duration: Theme.animation.fast; easing.type: Easing.OutQuad }
     }
 
     function _movesEdge(handle, edgeHandles) {
@@ -175,214 +176,49 @@ Item {
                                EditorTypes.ToastState.Warning, 3000, "maxArtboardSize")
     }
 
-    // Keeps the crop with its strip inside a proposed background, then the background within the size
-    // limit, where the limit wins; an axis that started at the limit may shrink but neither grow nor slide.
-    function _applyBackgroundConstraints(orig, newBounds) {
-        const e = effectiveDimensions
-        let x = newBounds.x
-        let y = newBounds.y
-        let w = newBounds.width
-        let h = newBounds.height
-        if (x > e.x)
-            x = e.x
-        if (y > e.y)
-            y = e.y
-        if (x + w < e.x + e.width)
-            w = e.x + e.width - x
-        if (y + h < e.y + e.height)
-            h = e.y + e.height - y
-
-        if (aspectRatio > 0 && (w > maxWidth || h > maxHeight)) {
-            if (w > maxWidth) {
-                w = maxWidth
-                h = w / aspectRatio
-            }
-            if (h > maxHeight) {
-                h = maxHeight
-                w = h * aspectRatio
-            }
-            x = orig.x + orig.width / 2 - w / 2
-            y = orig.y + orig.height / 2 - h / 2
-        } else {
-            if (w > maxWidth) {
-                x = orig.x + (orig.width - maxWidth) / 2
-                w = maxWidth
-            }
-            if (h > maxHeight) {
-                y = orig.y + (orig.height - maxHeight) / 2
-                h = maxHeight
-            }
-        }
-
-        const widthLocked = orig.width >= maxWidth && w >= orig.width
-        const heightLocked = orig.height >= maxHeight && h >= orig.height
-        if (widthLocked) {
-            x = orig.x
-            w = orig.width
-        }
-        if (heightLocked) {
-            y = orig.y
-            h = orig.height
-        }
-        if (widthLocked && heightLocked)
+    // Keeps the crop with its strip inside a proposed background, then the background within the size limit.
+    function _applyBackgroundConstraints(orig: rect, newBounds: rect): rect {
+        const fit = ArtboardGeometry.constrainBackground(orig, newBounds, effectiveDimensions, aspectRatio, _limit)
+        if (fit.limitReached)
             _showMaxSizeToast()
-        return Qt.rect(x, y, w, h)
+        return fit.rect
     }
 
-    function _toEffectiveRect(r) {
-        return Qt.rect(r.x, r.y - chromeH, r.width, r.height + chromeH)
+    function _toEffectiveRect(r: rect): rect {
+        return ArtboardGeometry.toEffectiveRect(r, chromeH)
     }
 
-    function _fromEffectiveRect(r) {
-        return Qt.rect(r.x, r.y + chromeH, r.width, Math.max(0, r.height - chromeH))
+    function _fromEffectiveRect(r: rect): rect {
+        return ArtboardGeometry.fromEffectiveRect(r, chromeH)
     }
 
-    // Holds a crop resize to the ratio, measured on the crop with its strip. The axis the handle drags
-    // follows the pointer; a corner follows the axis the proposal is wider or taller on.
-    function _constrainCropToAspect(orig, newBounds, handleType, targetRatio) {
-        const o = _toEffectiveRect(orig)
-        const n = _toEffectiveRect(newBounds)
-        const r = targetRatio
-        const wider = n.width / n.height > r
-        switch (handleType) {
-        case EditorTypes.ResizeSource.East:
-        case EditorTypes.ResizeSource.West:
-            n.height = n.width / r
-            n.y = o.y + (o.height - n.height) / 2
-            break
-        case EditorTypes.ResizeSource.North:
-        case EditorTypes.ResizeSource.South:
-            n.width = n.height * r
-            n.x = o.x + (o.width - n.width) / 2
-            break
-        case EditorTypes.ResizeSource.SouthEast:
-            if (wider)
-                n.height = n.width / r
-            else
-                n.width = n.height * r
-            break
-        case EditorTypes.ResizeSource.NorthWest:
-            if (wider) {
-                n.height = n.width / r
-                n.y = o.y + o.height - n.height
-            } else {
-                n.width = n.height * r
-                n.x = o.x + o.width - n.width
-            }
-            break
-        case EditorTypes.ResizeSource.NorthEast:
-            if (wider) {
-                n.height = n.width / r
-                n.y = o.y + o.height - n.height
-            } else {
-                n.width = n.height * r
-            }
-            break
-        case EditorTypes.ResizeSource.SouthWest:
-            if (wider) {
-                n.height = n.width / r
-            } else {
-                n.width = n.height * r
-                n.x = o.x + o.width - n.width
-            }
-            break
-        }
-        return _fromEffectiveRect(n)
+    // Holds a crop resize to the ratio, measured on the crop with its strip.
+    function _constrainCropToAspect(orig: rect, newBounds: rect, handleType: int, targetRatio: real): rect {
+        return ArtboardGeometry.constrainCropToAspect(orig, newBounds, handleType, targetRatio, chromeH)
     }
 
-    function isEdgeSnapping(edgePosition, guides) {
-        if (!guides || guides.length === 0)
-            return false
-        return guides.some(g => Math.abs(g - edgePosition) < snapThreshold)
+    function isEdgeSnapping(edgePosition: real, guides: var): bool {
+        return !!guides && ArtboardGeometry.isEdgeSnapping(edgePosition, guides, snapThreshold)
     }
 
-    // Pulls the edges that the gesture moves onto the first guide in list order within the threshold, at
-    // most one edge per axis. A move keeps the size; a resize keeps the edges the handle does not move.
-    function applySnapping(bounds, handleType) {
+    // Pulls the edges that the gesture moves onto the guides within the threshold.
+    function applySnapping(bounds: rect, handleType: int): rect {
         if (!snappingEnabled || !snapGuides) {
             clearActiveSnapGuides()
             return _rect(bounds)
         }
-        function findSnap(value, guides) {
-            for (let i = 0; i < guides.length; ++i) {
-                if (Math.abs(value - guides[i]) < snapThreshold)
-                    return guides[i]
-            }
-            return undefined
-        }
-        const s = _rect(bounds)
-        const activeV = []
-        const activeH = []
-        const vertical = snapGuides.vertical || []
-        const horizontal = snapGuides.horizontal || []
-        const move = handleType === _cropMove
-        const left = _movesEdge(handleType, _leftHandles)
-        // A move tries the right edge only when the left found no guide, the bottom only without the top.
-        const right = !move && _rightHandles.indexOf(handleType) >= 0
-        const top = _movesEdge(handleType, _topHandles)
-        const bottom = !move && _bottomHandles.indexOf(handleType) >= 0
-
-        if (left) {
-            const g = findSnap(s.x, vertical)
-            if (g !== undefined) {
-                if (!move)
-                    s.width -= g - s.x
-                s.x = g
-                activeV.push(g)
-            }
-        }
-        if (right || (move && activeV.length === 0)) {
-            const g = findSnap(s.x + s.width, vertical)
-            if (g !== undefined) {
-                if (move)
-                    s.x = g - s.width
-                else
-                    s.width = g - s.x
-                activeV.push(g)
-            }
-        }
-        if (top) {
-            const g = findSnap(s.y, horizontal)
-            if (g !== undefined) {
-                if (!move)
-                    s.height -= g - s.y
-                s.y = g
-                activeH.push(g)
-            }
-        }
-        if (bottom || (move && activeH.length === 0)) {
-            const g = findSnap(s.y + s.height, horizontal)
-            if (g !== undefined) {
-                if (move)
-                    s.y = g - s.height
-                else
-                    s.height = g - s.y
-                activeH.push(g)
-            }
-        }
-        activeSnapGuides = { vertical: activeV, horizontal: activeH }
-        return s
+        return _takeSnap(ArtboardGeometry.snapped(bounds, handleType, snapGuides.vertical || [],
+                                                  snapGuides.horizontal || [], snapThreshold))
     }
 
     // Pulls the centre of the moving rect onto the centre of the target, per axis; the size stays.
-    function applyRepositionSnapping(movingRect, targetRect) {
-        const s = _rect(movingRect)
-        const activeV = []
-        const activeH = []
-        const mx = s.x + s.width / 2
-        const my = s.y + s.height / 2
-        const tx = targetRect.x + targetRect.width / 2
-        const ty = targetRect.y + targetRect.height / 2
-        if (Math.abs(mx - tx) < snapThreshold) {
-            s.x += tx - mx
-            activeV.push(tx)
-        }
-        if (Math.abs(my - ty) < snapThreshold) {
-            s.y += ty - my
-            activeH.push(ty)
-        }
-        activeSnapGuides = { vertical: activeV, horizontal: activeH }
-        return s
+    function applyRepositionSnapping(movingRect: rect, targetRect: rect): rect {
+        return _takeSnap(ArtboardGeometry.centreSnapped(movingRect, targetRect, snapThreshold))
+    }
+
+    function _takeSnap(snap: var): rect {
+        activeSnapGuides = { vertical: Array.from(snap.vertical), horizontal: Array.from(snap.horizontal) }
+        return snap.rect
     }
 
     function clearActiveSnapGuides() {
@@ -396,14 +232,8 @@ Item {
         return scale > 0 ? 2 * scale : 2
     }
 
-    // A whole multiple of the unit, halves toward positive infinity, at least one unit when d is not 0.
-    function _roundToUnit(d, unit) {
-        const rounded = Math.round(d / unit) * unit
-        return rounded === 0 && d !== 0 ? (d > 0 ? unit : -unit) : rounded
-    }
-
     // An edit of the export size from the dimension input: a typed size, an arrow step or the lock.
-    function _applyRectEditRequest(newValue) {
+    function _applyRectEditRequest(newValue: var) {
         const orig = _exportRect()
         if (!(orig.width > 0 && orig.height > 0))
             return
@@ -416,99 +246,20 @@ Item {
             }
             return
         }
-
-        const unit = _arrowStepUnit()
-        const r = aspectRatio
-        let w = Number(newValue.width)
-        let h = Number(newValue.height)
-        if (!isFinite(w) || !isFinite(h))
-            return
-        if (r > 0 && w > 0 && h > 0 && newValue.locked !== true) {
-            if (w / h > r)
-                h = w / r
-            else
-                w = h * r
-        }
-
-        if (r > 0 && (w > maxWidth || h > maxHeight)) {
-            if (w > maxWidth) {
-                w = maxWidth
-                h = w / r
-            }
-            if (h > maxHeight) {
-                h = maxHeight
-                w = h * r
-            }
-        } else {
-            w = Math.min(w, maxWidth)
-            h = Math.min(h, maxHeight)
-        }
-        if (w >= maxWidth && h >= maxHeight && orig.width >= maxWidth && orig.height >= maxHeight)
+        const edit = ArtboardGeometry.editedSize(orig, dimensions, Number(newValue.width), Number(newValue.height),
+                                                 newValue.locked === true, newValue.fromArrow === true,
+                                                 _backgroundShown, aspectRatio, _limit, _arrowStepUnit())
+        if (edit.limitReached)
             _showMaxSizeToast()
-
-        // The padding around the crop (with the chrome strip) stays; the crop never goes below 2 x 2.
-        const padW = orig.width - dimensions.width
-        const padH = orig.height - dimensions.height
-        const minW = 2 + padW
-        const minH = 2 + padH
-        if (r > 0 && (w < minW || h < minH)) {
-            if (w < minW) {
-                w = minW
-                h = w / r
-            }
-            if (h < minH) {
-                h = minH
-                w = h * r
-            }
-        } else {
-            w = Math.max(w, minW)
-            h = Math.max(h, minH)
-        }
-
-        let dW = w - orig.width
-        let dH = h - orig.height
-        if (newValue.fromArrow === true) {
-            dW = _roundToUnit(dW, unit)
-            dH = _roundToUnit(dH, unit)
-            if (orig.width + dW > maxWidth)
-                dW = maxWidth - orig.width
-            if (orig.width + dW < minW)
-                dW = minW - orig.width
-            if (orig.height + dH > maxHeight)
-                dH = maxHeight - orig.height
-            if (orig.height + dH < minH)
-                dH = minH - orig.height
-        }
-        w = orig.width + dW
-        h = orig.height + dH
-        if (dW === 0 && dH === 0)
+        if (!edit.changed)
             return
-
-        // Grows or shrinks about the export rect's centre.
-        const newBg = Qt.rect(orig.x - dW / 2, orig.y - dH / 2, w, h)
-        if (!(backgroundEnabled && backgroundDimensions.width > 0)) {
-            dragOriginalBounds = _rect(dimensions)
-            boundsDragged(_fromEffectiveRect(newBg))
+        dragOriginalBounds = _rect(dimensions)
+        boundsDragged(edit.crop)
+        if (!_backgroundShown)
             return
-        }
-
-        // A shrink takes the padding first; a growth goes to the crop, about the crop's own centre.
-        const crop = _rect(dimensions)
-        let cW = dW
-        let cH = dH
-        if (dW < 0)
-            cW = -dW <= padW ? 0 : dW + padW
-        if (dH < 0)
-            cH = -dH <= padH ? 0 : dH + padH
-        if (crop.width + cW < 2)
-            cW = 2 - crop.width
-        if (crop.height + cH < 2)
-            cH = 2 - crop.height
-        dragOriginalBounds = crop
-        boundsDragged(Qt.rect(crop.x - cW / 2, crop.y - cH / 2, crop.width + cW, crop.height + cH))
         outerDragOriginalBounds = orig
         backgroundBoundsStarted(orig)
-        backgroundBoundsDragged(newBg)
+        backgroundBoundsDragged(edit.exportRect)
     }
 
     // A new aspect lock reshapes the crop from the stored reference, then refits the background around
@@ -526,57 +277,17 @@ Item {
         const stored = EditorSession.aspectReferenceBounds
         if (stored.width === 0 || stored.height === 0)
             EditorSession.aspectReferenceBounds = _rect(dimensions)
-        const ref = _rect(EditorSession.aspectReferenceBounds)
-        let cw = ref.width
-        let ch = ref.width / n
-        if (ref.width / ref.height > n) {
-            ch = ref.height
-            cw = ref.height * n
-        }
-        const newCrop = Qt.rect(ref.x + ref.width / 2 - cw / 2, ref.y + ref.height / 2 - ch / 2, cw, ch)
-
+        const newCrop = ArtboardGeometry.aspectCrop(EditorSession.aspectReferenceBounds, n)
         const cur = _rect(dimensions)
         dragOriginalBounds = cur
         boundsStarted(cur)
         boundsDragged(newCrop)
         boundsEnded(newCrop)
 
-        if (!(backgroundEnabled && backgroundDimensions.width > 0))
+        if (!_backgroundShown)
             return
         const bg = _rect(backgroundDimensions)
-        let bw
-        let bh
-        if (n >= 1) {
-            bw = Math.min(bg.width, maxWidth)
-            bh = bw / n
-            if (bh > maxHeight) {
-                bh = maxHeight
-                bw = bh * n
-            }
-        } else {
-            bh = Math.min(bg.height, maxHeight)
-            bw = bh * n
-            if (bw > maxWidth) {
-                bw = maxWidth
-                bh = bw / n
-            }
-        }
-        bw = Math.max(bw, newCrop.width)
-        bh = Math.max(bh, newCrop.height)
-        // The background keeps its centre's offset from the crop's centre, and contains the crop.
-        const offsetX = bg.x + bg.width / 2 - (cur.x + cur.width / 2)
-        const offsetY = bg.y + bg.height / 2 - (cur.y + cur.height / 2)
-        let bx = newCrop.x + newCrop.width / 2 + offsetX - bw / 2
-        let by = newCrop.y + newCrop.height / 2 + offsetY - bh / 2
-        if (bx > newCrop.x)
-            bx = newCrop.x
-        if (by > newCrop.y)
-            by = newCrop.y
-        if (bx + bw < newCrop.x + newCrop.width)
-            bx = newCrop.x + newCrop.width - bw
-        if (by + bh < newCrop.y + newCrop.height)
-            by = newCrop.y + newCrop.height - bh
-        const newBg = Qt.rect(bx, by, bw, bh)
+        const newBg = ArtboardGeometry.aspectBackground(bg, cur, newCrop, n, _limit)
         outerDragOriginalBounds = bg
         backgroundBoundsStarted(bg)
         backgroundBoundsDragged(newBg)
@@ -589,30 +300,9 @@ Item {
         return Qt.point((to.x - from.x) / _zoom, (to.y - from.y) / _zoom)
     }
 
-    function _isLeftSide(handleType) {
-        return _leftHandles.indexOf(handleType) >= 0
-    }
-
-    function _isTopSide(handleType) {
-        return _topHandles.indexOf(handleType) >= 0
-    }
-
     // The sides a handle touches follow the pointer, the others stay.
-    function _perSideRect(orig, handleType, dx, dy) {
-        const r = _rect(orig)
-        if (_isLeftSide(handleType)) {
-            r.x += dx
-            r.width -= dx
-        } else if (_rightHandles.indexOf(handleType) >= 0) {
-            r.width += dx
-        }
-        if (_isTopSide(handleType)) {
-            r.y += dy
-            r.height -= dy
-        } else if (_bottomHandles.indexOf(handleType) >= 0) {
-            r.height += dy
-        }
-        return r
+    function _perSideRect(orig: rect, handleType: int, dx: real, dy: real): rect {
+        return ArtboardGeometry.perSideRect(orig, handleType, dx, dy)
     }
 
     // The end of every crop gesture, released or cancelled: the host stores the crop it last applied.
@@ -673,101 +363,13 @@ Item {
 
     // The crop a resize handle asks for after a travel of (dx, dy) from the press: snapped, held to the
     // aspect lock, at least 2 pixels, within the size limit and, with the background on, within it.
-    function _resizedCrop(orig, handleType, dx, dy) {
-        const r = applySnapping(_perSideRect(orig, handleType, dx, dy), handleType)
-        const ratio = aspectRatio
-        const locked = ratio > 0
-        let rect = locked ? _constrainCropToAspect(orig, r, handleType, ratio) : r
-        const left = _isLeftSide(handleType)
-        const top = _isTopSide(handleType)
-
-        if (rect.width < 2 || rect.height < 2) {
-            if (locked) {
-                if (rect.width < 2) {
-                    rect.width = 2
-                    rect.height = 2 / ratio
-                }
-                if (rect.height < 2) {
-                    rect.height = 2
-                    rect.width = 2 * ratio
-                }
-                if (left)
-                    rect.x = orig.x + orig.width - rect.width
-                if (top)
-                    rect.y = orig.y + orig.height - rect.height
-            } else {
-                if (rect.width < 2) {
-                    if (left)
-                        rect.x = orig.x + orig.width - 2
-                    rect.width = 2
-                }
-                if (rect.height < 2) {
-                    if (top)
-                        rect.y = orig.y + orig.height - 2
-                    rect.height = 2
-                }
-            }
-        }
-
-        const bothExceed = rect.width > maxWidth && rect.height > maxHeight
-        if (locked && (rect.width > maxWidth || rect.height > maxHeight)) {
-            let w = rect.width
-            let h = rect.height
-            if (w > maxWidth) {
-                w = maxWidth
-                h = w / ratio
-            }
-            if (h > maxHeight) {
-                h = maxHeight
-                w = h * ratio
-            }
-            // The edge opposite the handle stays.
-            if (left)
-                rect.x += rect.width - w
-            if (top)
-                rect.y += rect.height - h
-            rect.width = w
-            rect.height = h
-        } else if (!locked) {
-            if (rect.width > maxWidth) {
-                if (left)
-                    rect.x += rect.width - maxWidth
-                rect.width = maxWidth
-            }
-            if (rect.height > maxHeight) {
-                if (top)
-                    rect.y += rect.height - maxHeight
-                rect.height = maxHeight
-            }
-        }
-        if (bothExceed)
+    function _resizedCrop(orig: rect, handleType: int, dx: real, dy: real): rect {
+        const snapped = applySnapping(_perSideRect(orig, handleType, dx, dy), handleType)
+        const fit = ArtboardGeometry.resizedCrop(orig, snapped, handleType, aspectRatio, chromeH, _limit, dimensions,
+                                                 _backgroundShown ? backgroundDimensions : Qt.rect(0, 0, 0, 0))
+        if (fit.limitReached)
             _showMaxSizeToast()
-
-        // The crop with its padding stays within the limit and the crop within the background; an axis
-        // that would not is held at the current crop, and a locked ratio holds the whole crop.
-        if (_backgroundShown) {
-            const bg = backgroundDimensions
-            const crop = _rect(dimensions)
-            const padW = bg.width - crop.width
-            const padH = bg.height - crop.height
-            const wExceeds = rect.width + padW > maxWidth || rect.width > bg.width
-            const hExceeds = rect.height + padH > maxHeight || rect.height > bg.height
-            if (locked && (wExceeds || hExceeds)) {
-                rect = crop
-            } else {
-                if (wExceeds) {
-                    rect.x = crop.x
-                    rect.width = crop.width
-                }
-                if (hExceeds) {
-                    rect.y = crop.y
-                    rect.height = crop.height
-                }
-            }
-            if (wExceeds && hExceeds && bg.width + padW >= maxWidth - 1 && bg.height + padH >= maxHeight - 1)
-                _showMaxSizeToast()
-        }
-        return rect
+        return fit.rect
     }
 
     // Radii between 0 and half the shorter side of their rect; with Shift the other radius follows at
@@ -835,54 +437,9 @@ Item {
         handle.pressPosition = Qt.point(0, 0)
     }
 
-    // The background a handle asks for before its constraints. A locked ratio sizes it from the axis
-    // the handle drags, about the press-time centre or, with Shift, from the opposite corner; freeform
-    // without Shift every side moves by one delta, and with Shift only the dragged sides move.
-    function _resizedBackground(orig, handleType, dx, dy, shift) {
-        const S = EditorTypes.ResizeSource
-        const p = _perSideRect(orig, handleType, dx, dy)
-        const ratio = aspectRatio
-        if (ratio > 0) {
-            let w
-            let h
-            if (handleType === S.East || handleType === S.West) {
-                w = p.width
-                h = w / ratio
-            } else if (handleType === S.North || handleType === S.South) {
-                h = p.height
-                w = h * ratio
-            } else if (p.width / p.height > ratio) {
-                w = p.width
-                h = w / ratio
-            } else {
-                h = p.height
-                w = h * ratio
-            }
-            if (!shift)
-                return Qt.rect(orig.x + orig.width / 2 - w / 2, orig.y + orig.height / 2 - h / 2, w, h)
-            const keepRight = handleType === S.West || handleType === S.North || handleType === S.NorthWest
-                || handleType === S.SouthWest
-            const keepBottom = handleType === S.West || handleType === S.North || handleType === S.NorthWest
-                || handleType === S.NorthEast
-            return Qt.rect(keepRight ? orig.x + orig.width - w : orig.x,
-                           keepBottom ? orig.y + orig.height - h : orig.y, w, h)
-        }
-        if (shift)
-            return p
-
-        let delta
-        switch (handleType) {
-        case S.East: delta = dx; break
-        case S.West: delta = -dx; break
-        case S.South: delta = dy; break
-        case S.North: delta = -dy; break
-        default:
-            if (Math.abs(dx) > Math.abs(dy))
-                delta = handleType === S.NorthEast || handleType === S.SouthEast ? dx : -dx
-            else
-                delta = handleType === S.SouthWest || handleType === S.SouthEast ? dy : -dy
-        }
-        return Qt.rect(orig.x - delta, orig.y - delta, orig.width + 2 * delta, orig.height + 2 * delta)
+    // The background a handle asks for before its constraints.
+    function _resizedBackground(orig: rect, handleType: int, dx: real, dy: real, shift: bool): rect {
+        return ArtboardGeometry.resizedBackground(orig, handleType, dx, dy, shift, aspectRatio)
     }
 
     // The reposition grip drags the background over the fixed crop: its size stays, its centre snaps to
@@ -905,16 +462,7 @@ Item {
         let candidate = Qt.rect(o.x + d.x, o.y + d.y, o.width, o.height)
         if (snappingEnabled)
             candidate = applyRepositionSnapping(candidate, effectiveDimensions)
-        const c = effectiveDimensions
-        if (candidate.x > c.x)
-            candidate.x = c.x
-        if (candidate.y > c.y)
-            candidate.y = c.y
-        if (candidate.x + candidate.width < c.x + c.width)
-            candidate.x = c.x + c.width - candidate.width
-        if (candidate.y + candidate.height < c.y + c.height)
-            candidate.y = c.y + c.height - candidate.height
-        backgroundBoundsDragged(candidate)
+        backgroundBoundsDragged(ArtboardGeometry.keptAround(candidate, effectiveDimensions))
     }
 
     function _endReposition() {
@@ -939,30 +487,6 @@ Item {
         function onAspectRatioChanged() { root._applyAspectRatio() }
     }
 
-    // One dashed line of a guide-line set, from (x1, y1) to (x2, y2) in the set's viewport coordinates.
-    component GuideLine: ShapePath {
-        property real x1
-        property real y1
-        property real x2
-        property real y2
-
-        strokeWidth: root.strokeWidth
-        fillColor: "transparent"
-        strokeStyle: ShapePath.DashLine
-        dashPattern: [1, 1]
-        startX: x1
-        startY: y1
-        PathLine { x: x2; y: y2 }
-    }
-
-    // A strip along an edge: a click selects the Artboard tool; its hover brightens the lines.
-    component EdgeHitArea: MouseArea {
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
-        acceptedButtons: Qt.LeftButton
-        onClicked: EditorEvents.toolRequested(EditorTypes.ToolType.Artboard)
-    }
-
     component GridLine: ShapePath {
         property real x1
         property real y1
@@ -979,353 +503,14 @@ Item {
         PathLine { x: x2; y: y2 }
     }
 
-    component ResizeHandle: Item {
-        id: resizeHandle
+    component ResizeHandle: ArtboardResizeHandle { artboard: root }
 
-        required property int handleType
-        property int cursorShape: Qt.PointingHandCursor
-        property point pressPosition: Qt.point(0, 0)
-        readonly property bool isCorner: handleType === EditorTypes.ResizeSource.NorthWest
-            || handleType === EditorTypes.ResizeSource.NorthEast || handleType === EditorTypes.ResizeSource.SouthWest
-            || handleType === EditorTypes.ResizeSource.SouthEast
-        readonly property real cornerRotation: handleType === EditorTypes.ResizeSource.NorthEast ? 90
-            : handleType === EditorTypes.ResizeSource.SouthEast ? 180
-            : handleType === EditorTypes.ResizeSource.SouthWest ? 270 : 0
-        readonly property real edgeRotation: handleType === EditorTypes.ResizeSource.East
-            || handleType === EditorTypes.ResizeSource.West ? 90 : 0
-        readonly property bool _tooSmallForEdge: isCorner ? false
-            : edgeRotation === 0 ? root.width < 3 * root.handleSize : root.height < 3 * root.handleSize
+    component CornerRadiusHandle: ArtboardRadiusHandle { artboard: root }
 
-        width: root.handleSize
-        height: root.handleSize
-        z: isCorner ? 11 : 10
-        opacity: root._artboardUIActive && !_tooSmallForEdge ? 1 : 0
-        visible: opacity > 0
-        Behavior on opacity {
-            NumberAnimation { duration: 150; easing.type: Easing.OutQuad }
-        }
+    component OuterResizeHandle: ArtboardBackgroundHandle { artboard: root }
 
-        // An L whose corner lies half a handle outside the crop's corner, its arms along the two sides.
-        Shape {
-            visible: resizeHandle.isCorner
-            x: resizeHandle.width / 2
-            y: resizeHandle.height / 2
-            transformOrigin: Item.TopLeft
-            rotation: resizeHandle.cornerRotation
-
-            ShapePath {
-                strokeColor: Theme.colors.accentActive
-                strokeWidth: root.cropHandleThickness
-                fillColor: "transparent"
-                capStyle: ShapePath.RoundCap
-                joinStyle: ShapePath.RoundJoin
-                startX: 0
-                startY: root.cornerArmLength
-                PathLine { x: 0; y: 0 }
-                PathLine { x: root.cornerArmLength; y: 0 }
-            }
-        }
-
-        Rectangle {
-            visible: !resizeHandle.isCorner
-            anchors.centerIn: parent
-            width: resizeHandle.edgeRotation === 0 ? root.edgeLengthHorizontal : root.cropHandleThickness
-            height: resizeHandle.edgeRotation === 0 ? root.cropHandleThickness : root.edgeLengthVertical
-            radius: root.cropHandleThickness / 2
-            color: Theme.colors.foreground
-            border.color: Theme.colors.accentActive
-            border.width: Theme.s(1)
-        }
-
-        MouseArea {
-            anchors.fill: parent
-            anchors.margins: -root.handleSize / 2
-            hoverEnabled: true
-            cursorShape: resizeHandle.cursorShape
-            onPressed: mouse => root._startCropResize(resizeHandle, mapToGlobal(mouse.x, mouse.y))
-            onPositionChanged: mouse => root._dragCropResize(resizeHandle, mapToGlobal(mouse.x, mouse.y))
-            onReleased: root._endCropResize(resizeHandle)
-            onCanceled: root._endCropResize(resizeHandle)
-        }
-    }
-
-    // Sits on the 45-degree line from its corner into its rect, further in as the radius grows.
-    component CornerRadiusHandle: Item {
-        id: radiusHandle
-
-        required property int corner
-        required property string target
-        readonly property bool isOuter: target === "outer"
-        readonly property string documentProperty: isOuter ? "backgroundCornerRadius" : "cornerRadius"
-        readonly property string linkedProperty: isOuter ? "cornerRadius" : "backgroundCornerRadius"
-        readonly property int anchorWidth: isOuter ? root.backgroundDimensions.width : root.width
-        readonly property int anchorHeight: isOuter ? root.backgroundDimensions.height : root.height
-        readonly property int anchorOffsetX: isOuter ? root.backgroundDimensions.x - root.dimensions.x : 0
-        readonly property int anchorOffsetY: isOuter ? root.backgroundDimensions.y - root.dimensions.y : 0
-        readonly property int currentRadius: isOuter ? root.effectiveBackgroundCornerRadius : root.effectiveCornerRadius
-        readonly property int maxRadius: isOuter ? root.maxBackgroundCornerRadius : root.maxCornerRadius
-        readonly property real diagX: corner === 1 || corner === 2 ? -1 : 1
-        readonly property real diagY: corner === 2 || corner === 3 ? -1 : 1
-        readonly property real baseInset: currentRadius * (1 - 0.7071)
-        readonly property real extraInset: 1.5 * root.handleSize
-        readonly property real inset: baseInset + extraInset
-        readonly property real handleRadius: 0.6 * root.cropHandleThickness
-        property point pressPosition: Qt.point(0, 0)
-        readonly property bool _tooSmall: anchorWidth < 5 * root.handleSize || anchorHeight < 5 * root.handleSize
-        readonly property bool _hiddenByChrome: !isOuter && root.chromeH > 0 && (corner === 0 || corner === 1)
-        readonly property bool _hiddenByNoBg: isOuter && !root.backgroundEnabled
-        readonly property real _cornerX: anchorOffsetX + (corner === 1 || corner === 2 ? anchorWidth : 0)
-        readonly property real _cornerY: anchorOffsetY + (corner === 2 || corner === 3 ? anchorHeight : 0)
-
-        x: _cornerX + diagX * inset - handleRadius
-        y: _cornerY + diagY * inset - handleRadius
-        width: 2 * handleRadius
-        height: 2 * handleRadius
-        z: 15
-        visible: root.toolActive && !_tooSmall && !_hiddenByChrome && !_hiddenByNoBg
-        opacity: visible ? 1 : 0
-        Behavior on opacity {
-            NumberAnimation { duration: 150; easing.type: Easing.OutQuad }
-        }
-
-        Rectangle {
-            anchors.centerIn: parent
-            width: 2 * radiusHandle.handleRadius
-            height: width
-            radius: radiusHandle.handleRadius
-            color: radiusHandle.isOuter ? Theme.colors.accent : Theme.colors.foreground
-            border.width: 1 / root._zoom
-            border.color: Theme.colors.accentActive
-        }
-
-        MouseArea {
-            anchors.fill: parent
-            anchors.margins: -root.handleSize / 2
-            hoverEnabled: true
-            cursorShape: radiusHandle.corner === 0 || radiusHandle.corner === 2 ? Qt.SizeFDiagCursor : Qt.SizeBDiagCursor
-            onPressed: mouse => root._startRadiusDrag(radiusHandle, mapToGlobal(mouse.x, mouse.y))
-            onPositionChanged: mouse => root._dragRadius(radiusHandle, mapToGlobal(mouse.x, mouse.y),
-                                                         (mouse.modifiers & Qt.ShiftModifier) !== 0)
-            onReleased: root._endRadiusDrag(radiusHandle)
-            onCanceled: root._endRadiusDrag(radiusHandle)
-        }
-    }
-
-    component OuterResizeHandle: Item {
-        id: outerHandle
-
-        required property int handleType
-        property int cursorShape: Qt.PointingHandCursor
-        property point pressPosition: Qt.point(0, 0)
-        readonly property bool isCorner: handleType === EditorTypes.ResizeSource.NorthWest
-            || handleType === EditorTypes.ResizeSource.NorthEast || handleType === EditorTypes.ResizeSource.SouthWest
-            || handleType === EditorTypes.ResizeSource.SouthEast
-        readonly property bool _tooSmallForEdge: isCorner ? false
-            : handleType === EditorTypes.ResizeSource.North || handleType === EditorTypes.ResizeSource.South
-            ? root.backgroundDimensions.width < 3 * root.handleSize
-            : root.backgroundDimensions.height < 3 * root.handleSize
-
-        width: root.handleSize
-        height: root.handleSize
-        z: isCorner ? 21 : 20
-        visible: root.backgroundEnabled && root._artboardUIActive && root.backgroundDimensions.width > 0
-            && !_tooSmallForEdge
-        opacity: root._artboardUIActive && !_tooSmallForEdge ? 1 : 0
-        Behavior on opacity {
-            NumberAnimation { duration: 150; easing.type: Easing.OutQuad }
-        }
-
-        Rectangle {
-            anchors.centerIn: parent
-            width: outerHandle.isCorner ? 1.2 * root.cropHandleThickness : root.cropHandleThickness
-            height: width
-            radius: outerHandle.isCorner ? 1 / root._zoom : width / 2
-            color: Theme.colors.foregroundMuted
-            border.color: Theme.colors.foreground
-            border.width: Theme.s(1)
-        }
-
-        MouseArea {
-            anchors.fill: parent
-            anchors.margins: -root.handleSize / 2
-            hoverEnabled: true
-            cursorShape: outerHandle.cursorShape
-            onPressed: mouse => root._startBackgroundResize(outerHandle, mapToGlobal(mouse.x, mouse.y))
-            onPositionChanged: mouse => root._dragBackgroundResize(outerHandle, mapToGlobal(mouse.x, mouse.y),
-                                                                   (mouse.modifiers & Qt.ShiftModifier) !== 0)
-            onReleased: root._endBackgroundResize(outerHandle)
-            onCanceled: root._endBackgroundResize(outerHandle)
-        }
-    }
-
-    // The crop's edges carried across the visible canvas; faint until hovered or the tool is in use.
-    // With the background on they show only on a hovered edge and during a crop gesture.
-    Shape {
-        id: guideLines
-        objectName: "guideLines"
-
-        readonly property real hitWidth: 8 / root._zoom
-        readonly property bool hovered: leftHitArea.containsMouse || rightHitArea.containsMouse
-            || topHitArea.containsMouse || bottomHitArea.containsMouse
-        readonly property bool isResizing: root.activeHandle !== EditorTypes.ResizeSource.None
-        readonly property real leftLineOpacity: _lineOpacity(leftHitArea.containsMouse)
-        readonly property real rightLineOpacity: _lineOpacity(rightHitArea.containsMouse)
-        readonly property real topLineOpacity: _lineOpacity(topHitArea.containsMouse)
-        readonly property real bottomLineOpacity: _lineOpacity(bottomHitArea.containsMouse)
-        readonly property real _left: root.dimensions.x - root.viewportLeft
-        readonly property real _right: root.dimensions.x + root.dimensions.width - root.viewportLeft
-        readonly property real _top: root.dimensions.y - root.viewportTop
-        readonly property real _bottom: root.dimensions.y + root.dimensions.height - root.viewportTop
-
-        function _lineOpacity(lineHovered) {
-            if (!root.backgroundEnabled)
-                return 1.0
-            return isResizing || lineHovered ? 0.25 : 0
-        }
-
-        function _lineColor(c, alpha) {
-            return Qt.rgba(c.r, c.g, c.b, alpha)
-        }
-
-        parent: root.guideLayer ? root.guideLayer : root
-        x: root.viewportLeft - root.dimensions.x
-        y: root.viewportTop - root.dimensions.y
-        width: root.viewportRight - root.viewportLeft
-        height: root.viewportBottom - root.viewportTop
-        z: -1
-        visible: root.visible && root.hasValidDimensions
-        opacity: root.backgroundEnabled ? 1.0 : root._artboardUIActive ? 0.8 : hovered ? 0.25 : 0.15
-        Behavior on opacity {
-            NumberAnimation { duration: 150; easing.type: Easing.OutQuad }
-        }
-
-        GuideLine {
-            strokeColor: guideLines._lineColor(root.leftStrokeColor, guideLines.leftLineOpacity)
-            x1: guideLines._left; y1: 0; x2: guideLines._left; y2: guideLines.height
-        }
-        GuideLine {
-            strokeColor: guideLines._lineColor(root.rightStrokeColor, guideLines.rightLineOpacity)
-            x1: guideLines._right; y1: 0; x2: guideLines._right; y2: guideLines.height
-        }
-        GuideLine {
-            strokeColor: guideLines._lineColor(root.topStrokeColor, guideLines.topLineOpacity)
-            x1: 0; y1: guideLines._top; x2: guideLines.width; y2: guideLines._top
-        }
-        GuideLine {
-            strokeColor: guideLines._lineColor(root.bottomStrokeColor, guideLines.bottomLineOpacity)
-            x1: 0; y1: guideLines._bottom; x2: guideLines.width; y2: guideLines._bottom
-        }
-
-        EdgeHitArea {
-            id: leftHitArea
-            objectName: "leftHitArea"
-            x: guideLines._left - guideLines.hitWidth / 2
-            y: guideLines._top
-            width: guideLines.hitWidth
-            height: root.dimensions.height
-        }
-        EdgeHitArea {
-            id: rightHitArea
-            objectName: "rightHitArea"
-            x: guideLines._right - guideLines.hitWidth / 2
-            y: guideLines._top
-            width: guideLines.hitWidth
-            height: root.dimensions.height
-        }
-        EdgeHitArea {
-            id: topHitArea
-            objectName: "topHitArea"
-            x: guideLines._left
-            y: guideLines._top - guideLines.hitWidth / 2
-            width: root.dimensions.width
-            height: guideLines.hitWidth
-        }
-        EdgeHitArea {
-            id: bottomHitArea
-            objectName: "bottomHitArea"
-            x: guideLines._left
-            y: guideLines._bottom - guideLines.hitWidth / 2
-            width: root.dimensions.width
-            height: guideLines.hitWidth
-        }
-    }
-
-    // The background's edges across the visible canvas, always in the accent colour. Declared after the
-    // crop's, so that its strips take the mouse where the two coincide.
-    Shape {
-        id: bgGuideLines
-        objectName: "bgGuideLines"
-
-        readonly property real hitWidth: 8 / root._zoom
-        readonly property bool hovered: bgLeftHitArea.containsMouse || bgRightHitArea.containsMouse
-            || bgTopHitArea.containsMouse || bgBottomHitArea.containsMouse
-        readonly property rect _bounds: root.backgroundDimensions
-        readonly property real _left: _bounds.x - root.viewportLeft
-        readonly property real _right: _bounds.x + _bounds.width - root.viewportLeft
-        readonly property real _top: _bounds.y - root.viewportTop
-        readonly property real _bottom: _bounds.y + _bounds.height - root.viewportTop
-
-        parent: root.guideLayer ? root.guideLayer : root
-        x: root.viewportLeft - root.dimensions.x
-        y: root.viewportTop - root.dimensions.y
-        width: root.viewportRight - root.viewportLeft
-        height: root.viewportBottom - root.viewportTop
-        z: -1
-        visible: root.visible && root.backgroundEnabled && root.backgroundDimensions.width > 0
-        opacity: root._artboardUIActive ? 0.8 : hovered ? 0.25 : 0.15
-        Behavior on opacity {
-            NumberAnimation { duration: 150; easing.type: Easing.OutQuad }
-        }
-
-        GuideLine {
-            strokeColor: root.strokeColor
-            x1: bgGuideLines._left; y1: 0; x2: bgGuideLines._left; y2: bgGuideLines.height
-        }
-        GuideLine {
-            strokeColor: root.strokeColor
-            x1: bgGuideLines._right; y1: 0; x2: bgGuideLines._right; y2: bgGuideLines.height
-        }
-        GuideLine {
-            strokeColor: root.strokeColor
-            x1: 0; y1: bgGuideLines._top; x2: bgGuideLines.width; y2: bgGuideLines._top
-        }
-        GuideLine {
-            strokeColor: root.strokeColor
-            x1: 0; y1: bgGuideLines._bottom; x2: bgGuideLines.width; y2: bgGuideLines._bottom
-        }
-
-        EdgeHitArea {
-            id: bgLeftHitArea
-            objectName: "bgLeftHitArea"
-            x: bgGuideLines._left - bgGuideLines.hitWidth / 2
-            y: bgGuideLines._top
-            width: bgGuideLines.hitWidth
-            height: bgGuideLines._bounds.height
-        }
-        EdgeHitArea {
-            id: bgRightHitArea
-            objectName: "bgRightHitArea"
-            x: bgGuideLines._right - bgGuideLines.hitWidth / 2
-            y: bgGuideLines._top
-            width: bgGuideLines.hitWidth
-            height: bgGuideLines._bounds.height
-        }
-        EdgeHitArea {
-            id: bgTopHitArea
-            objectName: "bgTopHitArea"
-            x: bgGuideLines._left
-            y: bgGuideLines._top - bgGuideLines.hitWidth / 2
-            width: bgGuideLines._bounds.width
-            height: bgGuideLines.hitWidth
-        }
-        EdgeHitArea {
-            id: bgBottomHitArea
-            objectName: "bgBottomHitArea"
-            x: bgGuideLines._left
-            y: bgGuideLines._bottom - bgGuideLines.hitWidth / 2
-            width: bgGuideLines._bounds.width
-            height: bgGuideLines.hitWidth
-        }
+    ArtboardGuideLines {
+        artboard: root
     }
 
     // The crop's border and, inside it, the area that moves the crop. The chrome strip owns the top
@@ -1346,7 +531,7 @@ Item {
         opacity: root._artboardUIActive ? 1 : 0
         visible: opacity > 0
         Behavior on opacity {
-            NumberAnimation { duration: 150; easing.type: Easing.OutQuad }
+            NumberAnimation { duration: Theme.animation.fast; easing.type: Easing.OutQuad }
         }
 
         MouseArea {
@@ -1374,7 +559,7 @@ Item {
         opacity: root._artboardUIActive ? 1 : 0
         visible: opacity > 0
         Behavior on opacity {
-            NumberAnimation { duration: 150; easing.type: Easing.OutQuad }
+            NumberAnimation { duration: Theme.animation.fast; easing.type: Easing.OutQuad }
         }
 
         GridLine { x1: nineGrid.width / 3; y1: 0; x2: nineGrid.width / 3; y2: nineGrid.height }
@@ -1470,7 +655,7 @@ Item {
         visible: root.backgroundEnabled && root._artboardUIActive && root.backgroundDimensions.width > 0
         opacity: root._artboardUIActive ? 1 : 0
         Behavior on opacity {
-            NumberAnimation { duration: 150; easing.type: Easing.OutQuad }
+            NumberAnimation { duration: Theme.animation.fast; easing.type: Easing.OutQuad }
         }
     }
 
@@ -1586,7 +771,7 @@ Item {
         visible: root.backgroundEnabled && root._artboardUIActive && root.backgroundDimensions.width > 0
         opacity: root._artboardUIActive ? 1 : 0
         Behavior on opacity {
-            NumberAnimation { duration: 150; easing.type: Easing.OutQuad }
+            NumberAnimation { duration: Theme.animation.fast; easing.type: Easing.OutQuad }
         }
 
         ThemedIconLoader {

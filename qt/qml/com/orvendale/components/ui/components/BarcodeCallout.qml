@@ -108,7 +108,7 @@ Item {
         border.color: root.hovered ? Theme.colors.accentHover : Theme.colors.accent
 
         Behavior on border.color {
-            ColorAnimation { duration: 120 }
+            ColorAnimation { duration: Theme.animation.badgeFade }
         }
 
         HoverHandler {

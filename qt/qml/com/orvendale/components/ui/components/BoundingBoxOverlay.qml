@@ -51,7 +51,7 @@ Item {
     height: Math.max(bounds.height, handleSize)
     visible: _shown
     opacity: _shown ? 1.0 : 0.0
-    Behavior on opacity { NumberAnimation { duration: 150; easing.type: Easing.OutQuad } }
+    Behavior on opacity { NumberAnimation { duration: Theme.animation.fast; easing.type: Easing.OutQuad } }
 
     // The base angle of each handle's outward direction, y pointing down.
     readonly property var _baseAngles: ({

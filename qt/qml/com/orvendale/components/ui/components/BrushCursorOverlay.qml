@@ -48,10 +48,10 @@ Item {
     y: viewportMouseY - height / 2
 
     Behavior on width {
-        NumberAnimation { duration: 120; easing.type: Easing.OutCubic }
+        NumberAnimation { duration: Theme.animation.badgeFade; easing.type: Easing.OutCubic }
     }
     Behavior on height {
-        NumberAnimation { duration: 120; easing.type: Easing.OutCubic }
+        NumberAnimation { duration: Theme.animation.badgeFade; easing.type: Easing.OutCubic }
     }
 
     Component.onCompleted: refreshBrushSize()

@@ -51,10 +51,10 @@ Item {
         layer.effect: Theme.colors.strongGlow
 
         Behavior on color {
-            ColorAnimation { duration: 150 }
+            ColorAnimation { duration: Theme.animation.fast }
         }
         Behavior on border.color {
-            ColorAnimation { duration: 150 }
+            ColorAnimation { duration: Theme.animation.fast }
         }
     }
 

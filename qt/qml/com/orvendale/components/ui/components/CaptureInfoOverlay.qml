@@ -123,7 +123,7 @@ Window {
         property: "opacity"
         from: 0
         to: 1
-        duration: 150
+        duration: Theme.animation.fast
         easing.type: Easing.Linear
     }
 

@@ -66,7 +66,7 @@ Item {
 
     Behavior on blurOpacity {
         enabled: !root._suppressBlurAnimation
-        NumberAnimation { duration: 500; easing.type: Easing.InOutQuad }
+        NumberAnimation { duration: Theme.animation.verySlow; easing.type: Easing.InOutQuad }
     }
 
     on_FadeDocumentChanged: {

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import QtQuick.Templates as T
-import com.orvendale.annotations
 import com.orvendale.components
 
 // The one modal question box: a title, a message, an optional detail line, "Don't ask again" and progress
@@ -48,34 +47,19 @@ Popup {
 
     enter: Transition {
         ParallelAnimation {
-            NumberAnimation { property: "opacity"; from: 0.0; to: 1.0; duration: 150; easing.type: Easing.OutQuad }
-            NumberAnimation { property: "scale"; from: 0.95; to: 1.0; duration: 150; easing.type: Easing.OutQuad }
+            NumberAnimation { property: "opacity"; from: 0.0; to: 1.0; duration: Theme.animation.fast; easing.type: Easing.OutQuad }
+            NumberAnimation { property: "scale"; from: 0.95; to: 1.0; duration: Theme.animation.fast; easing.type: Easing.OutQuad }
         }
     }
 
     exit: Transition {
-        NumberAnimation { property: "opacity"; to: 0.0; duration: 100; easing.type: Easing.OutQuad }
+        NumberAnimation { property: "opacity"; to: 0.0; duration: Theme.animation.hover; easing.type: Easing.OutQuad }
     }
 
-    background: Item {
+    background: PanelSurface {
+        radius: Theme.radius.sm
         layer.enabled: true
         layer.effect: Theme.colors.shadowStrong
-
-        Rectangle {
-            anchors.fill: parent
-            radius: Theme.radius.sm
-            gradient: Gradient {
-                GradientStop { position: 0.3; color: ColorUtil.lighten(Theme.colors.background, 5) }
-                GradientStop { position: 1.0; color: ColorUtil.darken(Theme.colors.background, 5) }
-            }
-        }
-
-        Rectangle {
-            anchors.fill: parent
-            anchors.margins: 1
-            radius: Theme.radius.sm
-            color: Theme.colors.background
-        }
     }
 
     contentItem: ColumnLayout {

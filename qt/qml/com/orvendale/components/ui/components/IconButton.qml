@@ -28,7 +28,7 @@ ButtonBase {
         iconColor: root.isHovered ? Theme.colors.foreground : Theme.colors.foregroundSubtle
 
         Behavior on iconColor {
-            ColorAnimation { duration: 150 }
+            ColorAnimation { duration: Theme.animation.fast }
         }
     }
 

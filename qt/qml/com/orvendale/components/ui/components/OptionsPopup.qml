@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import com.orvendale.annotations
 import com.orvendale.components
 
 // A row of option chips that slides out from under its trigger, to the right or to the left of it. A
@@ -55,7 +54,7 @@ Popup {
             property: "slideX"
             from: root.tuckedX
             to: root.restX
-            duration: 150
+            duration: Theme.animation.fast
             easing.type: Easing.OutCubic
         }
     }
@@ -65,7 +64,7 @@ Popup {
             property: "slideX"
             from: root.restX
             to: root.tuckedX
-            duration: 100
+            duration: Theme.animation.hover
             easing.type: Easing.InCubic
         }
     }
@@ -95,22 +94,9 @@ Popup {
             layer.enabled: true
             layer.effect: Theme.colors.shadowStrong
 
-            // The gradient shows only as the 1 px rim around the inner fill.
-            Rectangle {
+            PanelSurface {
                 objectName: "chromeRim"
                 anchors.fill: parent
-                radius: Theme.radius.xs
-                gradient: Gradient {
-                    GradientStop { position: 0.3; color: ColorUtil.lighten(Theme.colors.background, 5) }
-                    GradientStop { position: 1.0; color: ColorUtil.darken(Theme.colors.background, 5) }
-                }
-            }
-
-            Rectangle {
-                anchors.fill: parent
-                anchors.margins: 1
-                radius: Theme.radius.xs
-                color: Theme.colors.background
             }
 
             Row {
@@ -137,7 +123,7 @@ Popup {
                         color: marked ? Theme.colors.accent : hovered ? Theme.colors.surfaceHover : "transparent"
 
                         Behavior on color {
-                            ColorAnimation { duration: 150 }
+                            ColorAnimation { duration: Theme.animation.fast }
                         }
 
                         Text {
@@ -150,7 +136,7 @@ Popup {
                                 : optionButton.hovered ? Theme.colors.foreground : Theme.colors.foregroundSubtle
 
                             Behavior on color {
-                                ColorAnimation { duration: 150 }
+                                ColorAnimation { duration: Theme.animation.fast }
                             }
                         }
 

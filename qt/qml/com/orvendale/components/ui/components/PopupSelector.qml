@@ -36,7 +36,7 @@ Item {
         border.color: root.highlighted ? Theme.colors.surfaceHover : "transparent"
 
         Behavior on border.color {
-            ColorAnimation { duration: 150 }
+            ColorAnimation { duration: Theme.animation.fast }
         }
 
         Text {
@@ -48,7 +48,7 @@ Item {
             color: root.highlighted ? Theme.colors.foreground : Theme.colors.foregroundSubtle
 
             Behavior on color {
-                ColorAnimation { duration: 150 }
+                ColorAnimation { duration: Theme.animation.fast }
             }
         }
 

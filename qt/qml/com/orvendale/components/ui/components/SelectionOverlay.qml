@@ -23,7 +23,7 @@ Item {
     property string _pathElementKind: ""
 
     opacity: visible ? 1.0 : 0.0
-    Behavior on opacity { NumberAnimation { duration: 150; easing.type: Easing.OutQuad } }
+    Behavior on opacity { NumberAnimation { duration: Theme.animation.fast; easing.type: Easing.OutQuad } }
 
     onAnchorPointsChanged: updatePathElements()
     onCurvePointsChanged: updatePathElements()

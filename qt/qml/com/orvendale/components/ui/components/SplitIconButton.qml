@@ -46,7 +46,7 @@ ButtonBase {
         color: root.bandLit ? Theme.colors.surfaceActive : "transparent"
 
         Behavior on color {
-            ColorAnimation { duration: 150 }
+            ColorAnimation { duration: Theme.animation.fast }
         }
     }
 
@@ -86,7 +86,7 @@ ButtonBase {
         iconColor: root.hovered ? Theme.colors.foreground : Theme.colors.foregroundSubtle
 
         Behavior on iconColor {
-            ColorAnimation { duration: 150 }
+            ColorAnimation { duration: Theme.animation.fast }
         }
     }
 

@@ -10,16 +10,9 @@ Item {
 
     required property rect exportableBounds
 
-    readonly property bool hasActiveOutlines: {
-        _revision
-        for (let i = 0; i < outlineModel.count; ++i) {
-            if (outlineModel.get(i).outlineVisible)
-                return true
-        }
-        return false
-    }
+    readonly property bool hasActiveOutlines: outlineRows.anyVisible
     readonly property rect guideBounds: {
-        _revision
+        outlineRows.revision
         let left = Infinity, top = Infinity, right = -Infinity, bottom = -Infinity
         for (let i = 0; i < outlineModel.count; ++i) {
             const row = outlineModel.get(i)
@@ -57,43 +50,20 @@ Item {
                 Qt.rect(right, top, bx2 - right, bottom - top)]
     }
 
-    // Bumped on every change of the records: bindings over the rows see replaced rows too.
-    property int _revision: 0
-
     visible: hasActiveOutlines
 
-    function findOutlineIndex(annotationId) {
-        for (let i = 0; i < outlineModel.count; ++i) {
-            if (outlineModel.get(i).annotationId === annotationId)
-                return i
-        }
-        return -1
+    function findOutlineIndex(annotationId: string): int {
+        return outlineRows.indexOf(annotationId)
     }
 
     ListModel {
         id: outlineModel
     }
 
-    Connections {
-        target: EditorEvents
-
-        function onSpotlightMaskUpdated(annotationId, bounds, angle, shape, visible) {
-            const row = { annotationId: annotationId, boundsX: bounds.x, boundsY: bounds.y,
-                          boundsWidth: bounds.width, boundsHeight: bounds.height, angle: angle, shape: shape,
-                          outlineVisible: visible }
-            const index = root.findOutlineIndex(annotationId)
-            if (index >= 0)
-                outlineModel.set(index, row)
-            else
-                outlineModel.append(row)
-            ++root._revision
-        }
-        function onSpotlightMaskRemoved(annotationId) {
-            const index = root.findOutlineIndex(annotationId)
-            if (index >= 0)
-                outlineModel.remove(index)
-            ++root._revision
-        }
+    SpotlightRows {
+        id: outlineRows
+        model: outlineModel
+        visibleRole: "outlineVisible"
     }
 
     Component {

@@ -15,53 +15,23 @@ Item {
     property real cornerRadius: 0
     property bool squareTopCorners: false
 
-    readonly property bool hasActiveSpotlights: {
-        _revision
-        for (let i = 0; i < maskModel.count; ++i) {
-            if (maskModel.get(i).maskVisible)
-                return true
-        }
-        return false
-    }
+    readonly property bool hasActiveSpotlights: maskRows.anyVisible
     readonly property color _darkening: document ? document.spotlightColor : Qt.rgba(0, 0, 0, 0.7)
-
-    // Bumped on every change of the records: the binding over the rows sees replaced rows too.
-    property int _revision: 0
 
     visible: hasActiveSpotlights
 
-    function findMaskIndex(annotationId) {
-        for (let i = 0; i < maskModel.count; ++i) {
-            if (maskModel.get(i).annotationId === annotationId)
-                return i
-        }
-        return -1
+    function findMaskIndex(annotationId: string): int {
+        return maskRows.indexOf(annotationId)
     }
 
     ListModel {
         id: maskModel
     }
 
-    Connections {
-        target: EditorEvents
-
-        function onSpotlightMaskUpdated(annotationId, bounds, angle, shape, visible) {
-            const row = { annotationId: annotationId, boundsX: bounds.x, boundsY: bounds.y,
-                          boundsWidth: bounds.width, boundsHeight: bounds.height, angle: angle, shape: shape,
-                          maskVisible: visible }
-            const index = root.findMaskIndex(annotationId)
-            if (index >= 0)
-                maskModel.set(index, row)
-            else
-                maskModel.append(row)
-            ++root._revision
-        }
-        function onSpotlightMaskRemoved(annotationId) {
-            const index = root.findMaskIndex(annotationId)
-            if (index >= 0)
-                maskModel.remove(index)
-            ++root._revision
-        }
+    SpotlightRows {
+        id: maskRows
+        model: maskModel
+        visibleRole: "maskVisible"
     }
 
     Item {

@@ -32,8 +32,7 @@ Item {
     readonly property real boundsHeight: Math.abs(endPoint.y - startPoint.y)
     // The padding the annotation measures with.
     readonly property real notePadding: 24
-    // Re-set once per geometry step rather than bound to both corner points.
-    property real fittedFontSize: annotation ? annotation.computeFittedFontSize() : 18
+    readonly property real fittedFontSize: annotation ? annotation.fittedFontSize : 18
     readonly property color textColor: ColorUtil.isDark(noteColor) ? "#FFFFFF" : "#000000"
     readonly property bool isEditing: annotationId !== "" && annotationId === EditorSession.editing.editingAnnotationId
     readonly property int maxTextLength: StickyNoteAnnotation.MaxTextLength
@@ -41,12 +40,6 @@ Item {
     readonly property int _horizontalAlignment: textAlignmentValue === 0 ? Text.AlignLeft
                                                 : (textAlignmentValue === 2 ? Text.AlignRight : Text.AlignHCenter)
     readonly property int _pixelSize: Math.max(1, Math.floor(fittedFontSize))
-
-    Connections {
-        target: root.annotation
-        function onGeometryChanged() { root.fittedFontSize = root.annotation.computeFittedFontSize() }
-        function onTextChanged() { root.fittedFontSize = root.annotation.computeFittedFontSize() }
-    }
 
     // However the edit ended (Return, Escape, a click elsewhere, another tool), the hidden field lets go.
     onIsEditingChanged: {
@@ -71,23 +64,8 @@ Item {
         return annotation ? annotation.type : ""
     }
 
-    // The first count code units, one fewer where the last would part a surrogate pair.
-    function _cut(text, count) {
-        const last = text.charCodeAt(count - 1)
-        return text.substring(0, last >= 0xD800 && last <= 0xDBFF ? count - 1 : count)
-    }
-
-    function _applyLimit() {
-        if (textInput.text.length > maxTextLength) {
-            const kept = textInput.previousText.length < maxTextLength ? _cut(textInput.text, maxTextLength)
-                                                                       : textInput.previousText
-            textInput.previousText = kept
-            textInput.text = kept
-            textInput.cursorPosition = kept.length
-            return false
-        }
-        textInput.previousText = textInput.text
-        return true
+    function _applyLimit(): bool {
+        return textLimit.apply()
     }
 
     // What the annotation refuses (the card would outgrow twice its base height) leaves the field again,
@@ -210,7 +188,7 @@ Item {
             id: textInput
             objectName: "textInput"
 
-            property string previousText: root.textContent
+            property alias previousText: textLimit.previousText
 
             z: 1
             anchors.fill: parent
@@ -233,6 +211,13 @@ Item {
                 caretColor: root.textColor
                 fontSize: root.fittedFontSize
                 running: root.isEditing
+            }
+
+            TextLimit {
+                id: textLimit
+                field: textInput
+                maxLength: root.maxTextLength
+                previousText: root.textContent
             }
 
             onTextChanged: {

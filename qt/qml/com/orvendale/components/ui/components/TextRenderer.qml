@@ -95,23 +95,8 @@ Item {
         return annotation ? annotation.type : ""
     }
 
-    // The first count code units, one fewer where the last would part a surrogate pair.
-    function _cut(text, count) {
-        const last = text.charCodeAt(count - 1)
-        return text.substring(0, last >= 0xD800 && last <= 0xDBFF ? count - 1 : count)
-    }
-
-    function _applyLimit() {
-        if (textInput.text.length > maxTextLength) {
-            const kept = textInput.previousText.length < maxTextLength ? _cut(textInput.text, maxTextLength)
-                                                                       : textInput.previousText
-            textInput.previousText = kept
-            textInput.text = kept
-            textInput.cursorPosition = kept.length
-            return false
-        }
-        textInput.previousText = textInput.text
-        return true
+    function _applyLimit(): bool {
+        return textLimit.apply()
     }
 
     function _pushText(text) {
@@ -239,7 +224,7 @@ Item {
             id: textInput
             objectName: "textInput"
 
-            property string previousText: root.textContent
+            property alias previousText: textLimit.previousText
 
             z: 1
             anchors.fill: parent
@@ -262,6 +247,13 @@ Item {
                 caretColor: root.textColor
                 fontSize: root.fontSize
                 running: root.isEditing
+            }
+
+            TextLimit {
+                id: textLimit
+                field: textInput
+                maxLength: root.maxTextLength
+                previousText: root.textContent
             }
 
             onTextChanged: {

@@ -56,10 +56,10 @@ Row {
             border.color: box.checked ? Theme.colors.accent : Theme.colors.foregroundMuted
 
             Behavior on color {
-                ColorAnimation { duration: 150; easing.type: Easing.OutCubic }
+                ColorAnimation { duration: Theme.animation.fast; easing.type: Easing.OutCubic }
             }
             Behavior on border.color {
-                ColorAnimation { duration: 150; easing.type: Easing.OutCubic }
+                ColorAnimation { duration: Theme.animation.fast; easing.type: Easing.OutCubic }
             }
 
             Rectangle {
@@ -73,7 +73,7 @@ Row {
                 opacity: box.activeFocus ? 1 : 0
 
                 Behavior on opacity {
-                    NumberAnimation { duration: 120; easing.type: Easing.OutCubic }
+                    NumberAnimation { duration: Theme.animation.badgeFade; easing.type: Easing.OutCubic }
                 }
             }
 
@@ -90,10 +90,10 @@ Row {
                 }
 
                 Behavior on opacity {
-                    NumberAnimation { duration: 150; easing.type: Easing.OutCubic }
+                    NumberAnimation { duration: Theme.animation.fast; easing.type: Easing.OutCubic }
                 }
                 Behavior on scale {
-                    NumberAnimation { duration: 150; easing.type: Easing.OutBack }
+                    NumberAnimation { duration: Theme.animation.fast; easing.type: Easing.OutBack }
                 }
             }
         }

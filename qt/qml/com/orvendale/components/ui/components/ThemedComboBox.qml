@@ -65,7 +65,7 @@ ComboBox {
         rotation: control.popup.visible ? 180 : 0
 
         Behavior on rotation {
-            NumberAnimation { duration: 100 }
+            NumberAnimation { duration: Theme.animation.hover }
         }
 
         ThemedIconLoader {

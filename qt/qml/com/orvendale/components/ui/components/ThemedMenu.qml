@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import com.orvendale.annotations
 import com.orvendale.components
 
 // A menu on a panel of the page colour with a 1 px edge, lighter at the top than at the bottom, and a
@@ -12,22 +11,10 @@ Menu {
     padding: Theme.s(4)
     transformOrigin: Popup.Center
 
-    background: Rectangle {
+    background: PanelSurface {
         objectName: "menuPanel"
-        radius: Theme.radius.xs
-        gradient: Gradient {
-            GradientStop { position: 0.3; color: ColorUtil.lighten(Theme.colors.background, 5) }
-            GradientStop { position: 1.0; color: ColorUtil.darken(Theme.colors.background, 5) }
-        }
         layer.enabled: true
         layer.effect: Theme.colors.shadowStrong
-
-        Rectangle {
-            anchors.fill: parent
-            anchors.margins: 1
-            radius: Theme.radius.xs
-            color: Theme.colors.background
-        }
     }
 
     enter: Transition {

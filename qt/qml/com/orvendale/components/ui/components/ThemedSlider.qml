@@ -95,7 +95,7 @@ Slider {
         border.color: control.pressed || control.hovered ? Theme.colors.accent : Theme.colors.borderStrong
 
         Behavior on border.color {
-            ColorAnimation { duration: 100 }
+            ColorAnimation { duration: Theme.animation.hover }
         }
     }
 }

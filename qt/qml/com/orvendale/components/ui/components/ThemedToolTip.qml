@@ -9,7 +9,7 @@ ToolTip {
 
     property color backgroundColor: Theme.colors.surface
 
-    timeout: 5000
+    timeout: Theme.animation.toolTipTimeout
     font: Theme.typography.labelSmall
     x: parent ? (parent.width - width) / 2 : 0
     y: -height - Theme.s(3)

@@ -214,7 +214,7 @@ Item {
             id: playheadAnimator
             objectName: "playheadAnimator"
             target: playhead
-            duration: 100
+            duration: Theme.animation.hover
             easing.type: Easing.OutCubic
         }
 

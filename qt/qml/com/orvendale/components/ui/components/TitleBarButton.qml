@@ -22,7 +22,7 @@ Button {
              : button.hovered ? Theme.colors.foregroundMuted : "transparent"
 
         Behavior on color {
-            ColorAnimation { duration: 100 }
+            ColorAnimation { duration: Theme.animation.hover }
         }
     }
 

@@ -45,7 +45,7 @@ Slider {
         border.color: slider.pressed || slider.hovered ? Theme.colors.foreground : Theme.colors.borderStrong
 
         Behavior on border.color {
-            ColorAnimation { duration: 100 }
+            ColorAnimation { duration: Theme.animation.hover }
         }
     }
 }

@@ -51,7 +51,7 @@ Item {
     NumberAnimation on opacity {
         from: 0
         to: 1
-        duration: 150
+        duration: Theme.animation.fast
         easing.type: Easing.OutQuad
     }
 
@@ -74,20 +74,9 @@ Item {
         layer.enabled: true
         layer.effect: Theme.colors.shadowStrong
 
-        Rectangle {
+        PanelSurface {
             anchors.fill: parent
             radius: Theme.radius.sm
-            gradient: Gradient {
-                GradientStop { position: 0.3; color: ColorUtil.lighten(Theme.colors.background, 5) }
-                GradientStop { position: 1.0; color: ColorUtil.darken(Theme.colors.background, 5) }
-            }
-        }
-
-        Rectangle {
-            anchors.fill: parent
-            anchors.margins: 1
-            radius: Theme.radius.sm
-            color: Theme.colors.background
         }
 
         Rectangle {

@@ -59,11 +59,11 @@ Item {
         spacing: Theme.spacing.sm
 
         add: Transition {
-            NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 150 }
-            NumberAnimation { property: "y"; from: -20; duration: 150; easing.type: Easing.OutQuad }
+            NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Theme.animation.fast }
+            NumberAnimation { property: "y"; from: -20; duration: Theme.animation.fast; easing.type: Easing.OutQuad }
         }
         move: Transition {
-            NumberAnimation { property: "y"; duration: 150; easing.type: Easing.OutQuad }
+            NumberAnimation { property: "y"; duration: Theme.animation.fast; easing.type: Easing.OutQuad }
         }
 
         Repeater {

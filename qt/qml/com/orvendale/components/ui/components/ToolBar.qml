@@ -314,7 +314,7 @@ Item {
                 SpringAnimation { spring: 2; damping: 0.2; mass: 0.25; epsilon: 0.25 }
             }
             Behavior on opacity {
-                NumberAnimation { duration: 150 }
+                NumberAnimation { duration: Theme.animation.fast }
             }
         }
     }

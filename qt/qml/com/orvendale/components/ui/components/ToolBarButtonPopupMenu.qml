@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import com.orvendale.annotations
 import com.orvendale.components
 
 // The drop-down of a tool bar button: one row per entry with a check slot, an optional icon, the label
@@ -14,7 +13,7 @@ ThemedMenu {
 
     signal itemClicked(int index)
 
-    background: Item {
+    background: PanelSurface {
         objectName: "popupMenuBackground"
         layer.enabled: true
         layer.effect: MultiEffect {
@@ -26,33 +25,17 @@ ThemedMenu {
             shadowScale: 1.0
             autoPaddingEnabled: true
         }
-
-        Rectangle {
-            anchors.fill: parent
-            radius: Theme.radius.xs
-            gradient: Gradient {
-                GradientStop { position: 0.3; color: ColorUtil.lighten(Theme.colors.background, 5) }
-                GradientStop { position: 1.0; color: ColorUtil.darken(Theme.colors.background, 5) }
-            }
-        }
-
-        Rectangle {
-            anchors.fill: parent
-            anchors.margins: 1
-            radius: Theme.radius.xs
-            color: Theme.colors.background
-        }
     }
 
     enter: Transition {
         ParallelAnimation {
-            NumberAnimation { property: "opacity"; from: 0.0; to: 1.0; duration: 150; easing.type: Easing.OutQuad }
-            NumberAnimation { property: "scale"; from: 0.95; to: 1.0; duration: 150; easing.type: Easing.OutQuad }
+            NumberAnimation { property: "opacity"; from: 0.0; to: 1.0; duration: Theme.animation.fast; easing.type: Easing.OutQuad }
+            NumberAnimation { property: "scale"; from: 0.95; to: 1.0; duration: Theme.animation.fast; easing.type: Easing.OutQuad }
         }
     }
 
     exit: Transition {
-        NumberAnimation { property: "opacity"; from: 1.0; to: 0.0; duration: 100; easing.type: Easing.InQuad }
+        NumberAnimation { property: "opacity"; from: 1.0; to: 0.0; duration: Theme.animation.hover; easing.type: Easing.InQuad }
     }
 
     Instantiator {
@@ -82,7 +65,7 @@ ThemedMenu {
                 color: row.hovered ? Theme.colors.accent : "transparent"
 
                 Behavior on color {
-                    ColorAnimation { duration: 150 }
+                    ColorAnimation { duration: Theme.animation.fast }
                 }
             }
 

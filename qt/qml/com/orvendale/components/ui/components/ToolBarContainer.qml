@@ -219,14 +219,14 @@ Item {
             opacity: shouldShow ? 1 : 0
 
             Behavior on opacity {
-                NumberAnimation { duration: 150; easing.type: Easing.OutCubic }
+                NumberAnimation { duration: Theme.animation.fast; easing.type: Easing.OutCubic }
             }
 
             transform: Translate {
                 y: selectionIndicator.shouldShow ? 0 : -selectionIndicator.height
 
                 Behavior on y {
-                    NumberAnimation { duration: 150; easing.type: Easing.OutCubic }
+                    NumberAnimation { duration: Theme.animation.fast; easing.type: Easing.OutCubic }
                 }
             }
 

@@ -25,7 +25,7 @@ Item {
         opacity: root.hovered ? 0.9 : 1.0
 
         Behavior on opacity {
-            NumberAnimation { duration: 150 }
+            NumberAnimation { duration: Theme.animation.fast }
         }
     }
 

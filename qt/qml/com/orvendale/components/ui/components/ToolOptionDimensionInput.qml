@@ -183,7 +183,7 @@ ToolOptionControlBase {
             Layout.preferredWidth: height
 
             Behavior on color {
-                ColorAnimation { duration: 100 }
+                ColorAnimation { duration: Theme.animation.hover }
             }
 
             ThemedIconLoader {

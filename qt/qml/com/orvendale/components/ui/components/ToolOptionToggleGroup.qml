@@ -74,7 +74,7 @@ ToolOptionControlBase {
                      : buttonHover.hovered ? Theme.colors.surfaceHover : Theme.colors.surface
 
                 Behavior on color {
-                    ColorAnimation { duration: 100 }
+                    ColorAnimation { duration: Theme.animation.hover }
                 }
 
                 ThemedIconLoader {

@@ -30,7 +30,7 @@ Button {
         color: button.pressed ? button.pressedColor : button.hovered ? button.hoverColor : "transparent"
 
         Behavior on color {
-            ColorAnimation { duration: 100 }
+            ColorAnimation { duration: Theme.animation.hover }
         }
     }
 
