@@ -147,40 +147,6 @@ Item {
         }
     }
 
-    // Hover only: presses reach the swatches and the wheel beneath.
-    MouseArea {
-        id: favoritesHoverArea
-        objectName: "favoritesHoverArea"
-        x: 0
-        width: root.arcCenterX
-        height: root.height
-        acceptedButtons: Qt.NoButton
-        hoverEnabled: true
-        onContainsMouseChanged: root._bridgeHover(favoriteHoverTimer, containsMouse)
-        onPositionChanged: mouse => {
-            if (!removeArea.containsMouse)
-                root.hoveredFavoriteIndex = root._hoveredSlot(Qt.point(mouse.x, mouse.y), root._favoritesStart,
-                                                              root._shownFavorites, root.hoveredFavoriteIndex)
-        }
-    }
-
-    MouseArea {
-        id: historyHoverArea
-        objectName: "historyHoverArea"
-        x: root.arcCenterX
-        width: root.width - root.arcCenterX
-        height: root.height
-        acceptedButtons: Qt.NoButton
-        hoverEnabled: true
-        onContainsMouseChanged: root._bridgeHover(historyHoverTimer, containsMouse)
-        onPositionChanged: mouse => {
-            if (!historyAddArea.containsMouse)
-                root.hoveredHistoryIndex = root._hoveredSlot(Qt.point(mouse.x + root.arcCenterX, mouse.y),
-                                                             root._historyStart, root._shownHistory,
-                                                             root.hoveredHistoryIndex)
-        }
-    }
-
     // One swatch on an arc; it pops in when it is a new first entry and shrinks away while it is removed.
     component ArcSwatch: Item {
         id: swatch
@@ -303,6 +269,51 @@ Item {
                     popIn()
             }
         }
+    }
+
+    // Above the swatches, below the buttons that take part in the hover bridging: they only track hover,
+    // so presses reach the swatches and the wheel beneath.
+    MouseArea {
+        id: favoritesHoverArea
+        objectName: "favoritesHoverArea"
+        x: 0
+        width: root.arcCenterX
+        height: root.height
+        acceptedButtons: Qt.NoButton
+        hoverEnabled: true
+        function track() {
+            if (containsMouse && !removeArea.containsMouse)
+                root.hoveredFavoriteIndex = root._hoveredSlot(Qt.point(mouseX, mouseY), root._favoritesStart,
+                                                              root._shownFavorites, root.hoveredFavoriteIndex)
+        }
+
+        onContainsMouseChanged: {
+            root._bridgeHover(favoriteHoverTimer, containsMouse)
+            track()
+        }
+        onPositionChanged: track()
+    }
+
+    MouseArea {
+        id: historyHoverArea
+        objectName: "historyHoverArea"
+        x: root.arcCenterX
+        width: root.width - root.arcCenterX
+        height: root.height
+        acceptedButtons: Qt.NoButton
+        hoverEnabled: true
+        function track() {
+            if (containsMouse && !historyAddArea.containsMouse)
+                root.hoveredHistoryIndex = root._hoveredSlot(Qt.point(mouseX + root.arcCenterX, mouseY),
+                                                             root._historyStart, root._shownHistory,
+                                                             root.hoveredHistoryIndex)
+        }
+
+        onContainsMouseChanged: {
+            root._bridgeHover(historyHoverTimer, containsMouse)
+            track()
+        }
+        onPositionChanged: track()
     }
 
     ArcGlyph {

@@ -20,6 +20,8 @@ Item {
 
     signal clicked()
 
+    property bool _tintable: false
+
     implicitWidth: buttonSize
     implicitHeight: buttonSize
 
@@ -47,14 +49,16 @@ Item {
         width: root.iconSize
         height: root.iconSize
         sourceComponent: root.iconComponent
+        // Read once per icon: a test that reads the colour would follow the colour written below.
+        onItemChanged: root._tintable = item !== null && item.color !== undefined
     }
 
     // An icon without a colour of its own to set keeps its own colours.
     Binding {
-        target: icon.item
+        target: root._tintable ? icon.item : null
         property: "color"
         value: root.iconColor
-        when: icon.item !== null && "color" in icon.item
+        when: root._tintable
     }
 
     MouseArea {
