@@ -302,6 +302,18 @@ Item {
             compare(ColorUtil.toHex(rectangleColour(), true, true), chosen)
         }
 
+        // A pointer that hovers the arcs' areas first still presses the wheel beneath them.
+        function test_wheelTakesAPressAfterHover() {
+            const at = wheelPoint(25, -25)
+            hoverAt(wheel, at.x - 5, at.y)
+            hoverAt(wheel, at.x, at.y)
+            mousePress(wheel, at.x, at.y)
+            mouseRelease(wheel, at.x, at.y)
+            wait(20)
+            verify(colourChanges.count > 0)
+            compare(sources(), [AnalyticsEvents.valSourceWheel])
+        }
+
         // Sources and alpha
 
         function test_wheelKeepsTheAlpha_data() {

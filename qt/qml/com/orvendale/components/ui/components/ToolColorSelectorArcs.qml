@@ -89,12 +89,21 @@ Item {
         previousFirstHistoryColor = _history.length > 0 ? _history[0] : ""
     }
 
-    // Entering an area of an arc cancels the grace period; leaving one starts it.
+    // While the pointer is over any area of an arc the grace period waits; leaving the last one starts it.
     function _bridgeHover(timer: Timer, inside: bool) {
         if (inside)
             timer.stop()
         else
             timer.restart()
+    }
+
+    function _bridgeFavoriteHover() {
+        _bridgeHover(favoriteHoverTimer, favoritesHoverArea.containsMouse || removeArea.containsMouse
+                     || addFavoriteArea.containsMouse)
+    }
+
+    function _bridgeHistoryHover() {
+        _bridgeHover(historyHoverTimer, historyHoverArea.containsMouse || historyAddArea.containsMouse)
     }
 
     Component.onCompleted: {
@@ -271,49 +280,59 @@ Item {
         }
     }
 
-    // Above the swatches, below the buttons that take part in the hover bridging: they only track hover,
-    // so presses reach the swatches and the wheel beneath.
-    MouseArea {
+    // Hover only, through handlers that take no press: presses reach the swatches and the wheel beneath.
+    Item {
         id: favoritesHoverArea
         objectName: "favoritesHoverArea"
-        x: 0
-        width: root.arcCenterX
-        height: root.height
-        acceptedButtons: Qt.NoButton
-        hoverEnabled: true
+
+        readonly property bool containsMouse: favoritesHover.hovered
+
         function track() {
             if (containsMouse && !removeArea.containsMouse)
-                root.hoveredFavoriteIndex = root._hoveredSlot(Qt.point(mouseX, mouseY), root._favoritesStart,
+                root.hoveredFavoriteIndex = root._hoveredSlot(favoritesHover.point.position, root._favoritesStart,
                                                               root._shownFavorites, root.hoveredFavoriteIndex)
         }
 
-        onContainsMouseChanged: {
-            root._bridgeHover(favoriteHoverTimer, containsMouse)
-            track()
+        x: 0
+        width: root.arcCenterX
+        height: root.height
+
+        HoverHandler {
+            id: favoritesHover
+            onHoveredChanged: {
+                root._bridgeFavoriteHover()
+                favoritesHoverArea.track()
+            }
+            onPointChanged: favoritesHoverArea.track()
         }
-        onPositionChanged: track()
     }
 
-    MouseArea {
+    Item {
         id: historyHoverArea
         objectName: "historyHoverArea"
-        x: root.arcCenterX
-        width: root.width - root.arcCenterX
-        height: root.height
-        acceptedButtons: Qt.NoButton
-        hoverEnabled: true
+
+        readonly property bool containsMouse: historyHover.hovered
+
         function track() {
             if (containsMouse && !historyAddArea.containsMouse)
-                root.hoveredHistoryIndex = root._hoveredSlot(Qt.point(mouseX + root.arcCenterX, mouseY),
+                root.hoveredHistoryIndex = root._hoveredSlot(Qt.point(historyHover.point.position.x + root.arcCenterX,
+                                                                      historyHover.point.position.y),
                                                              root._historyStart, root._shownHistory,
                                                              root.hoveredHistoryIndex)
         }
 
-        onContainsMouseChanged: {
-            root._bridgeHover(historyHoverTimer, containsMouse)
-            track()
+        x: root.arcCenterX
+        width: root.width - root.arcCenterX
+        height: root.height
+
+        HoverHandler {
+            id: historyHover
+            onHoveredChanged: {
+                root._bridgeHistoryHover()
+                historyHoverArea.track()
+            }
+            onPointChanged: historyHoverArea.track()
         }
-        onPositionChanged: track()
     }
 
     ArcGlyph {
@@ -335,7 +354,7 @@ Item {
             anchors.fill: parent
             hoverEnabled: !root._favoritesFull
             cursorShape: root._favoritesFull ? Qt.ArrowCursor : Qt.PointingHandCursor
-            onContainsMouseChanged: root._bridgeHover(favoriteHoverTimer, containsMouse)
+            onContainsMouseChanged: root._bridgeFavoriteHover()
             onClicked: {
                 if (!root._favoritesFull)
                     EditorEvents.addFavoriteColorRequested(ColorUtil.toHex(root.selectedColor, true, true))
@@ -380,7 +399,7 @@ Item {
             anchors.margins: -Theme.spacing.xxs
             hoverEnabled: true
             cursorShape: Qt.PointingHandCursor
-            onContainsMouseChanged: root._bridgeHover(favoriteHoverTimer, containsMouse)
+            onContainsMouseChanged: root._bridgeFavoriteHover()
             onClicked: root.removeHoveredFavorite()
         }
     }
@@ -422,7 +441,7 @@ Item {
             anchors.fill: parent
             hoverEnabled: true
             cursorShape: Qt.PointingHandCursor
-            onContainsMouseChanged: root._bridgeHover(historyHoverTimer, containsMouse)
+            onContainsMouseChanged: root._bridgeHistoryHover()
             onClicked: root.addHoveredHistoryToFavorites()
         }
     }
