@@ -3,58 +3,16 @@
 #include "compositionmodel.h"
 #include "document.h"
 #include "documentmanager.h"
+#include "editorinput.h"
 #include "privatesessionbus.h"
 #include "programrun.h"
-#include "x11queries.h"
-#include "xdotool.h"
 
 #include <QColor>
 #include <QImage>
 
-#include <memory>
-
 namespace {
 
-using X11TestSupport::commandOutput;
-
-QString activeWindowName()
-{
-    return commandOutput(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")})
-        .trimmed();
-}
-
-QRect activeWindowGeometry()
-{
-    const QString shell = commandOutput(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow"),
-                                                                    QStringLiteral("getwindowgeometry"),
-                                                                    QStringLiteral("--shell")});
-    QMap<QString, int> values;
-    for (const QString& line : shell.split(QLatin1Char('\n'))) {
-        const QStringList pair = line.split(QLatin1Char('='));
-        if (pair.size() == 2)
-            values.insert(pair.at(0), pair.at(1).toInt());
-    }
-    return QRect(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
-                 values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT")));
-}
-
-bool key(const QString& keys)
-{
-    return xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60"), keys});
-}
-
-bool drag(const QPoint& from, const QPoint& to)
-{
-    const auto move = [](const QPoint& at) {
-        return xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
-    };
-    bool sent = move(from) && xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
-    for (int step = 1; step <= 8; ++step) {
-        QTest::qWait(30);
-        sent = sent && move(from + (to - from) * step / 8);
-    }
-    return sent && xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
-}
+using namespace EditorInput;
 
 // The colour of the one arrow of a saved document.
 QColor savedArrowColour(const QString& path)
@@ -136,8 +94,7 @@ private slots:
         QVERIFY(key(QStringLiteral("ctrl+shift+s")));
         QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("Save Project As"), 10000);
         QVERIFY(key(QStringLiteral("ctrl+a")));
-        QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
-                         home + QStringLiteral("/recoloured")}));
+        QVERIFY(type(home + QStringLiteral("/recoloured")));
         QVERIFY(key(QStringLiteral("Return")));
         const QString saved = home + QStringLiteral("/recoloured.kescapture");
         const QString savedLine = QStringLiteral("Document saved successfully to: ") + saved;

@@ -392,7 +392,6 @@ Item {
 
         function test_indicatorDuringAToneDrag() {
             selector.selectedColor = "#0000FF"
-            const reports = []
             const watch = signalSpyComponent.createObject(testCase, { target: wheel, signalName: "colorSelectedAtPosition" })
             mousePress(wheel, 120, 60)
             mouseMove(wheel, 130, 50)
