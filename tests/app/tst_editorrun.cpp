@@ -3,7 +3,6 @@
 #include "compositionmodel.h"
 #include "document.h"
 #include "documentmanager.h"
-#include "editorinput.h"
 #include "privatesessionbus.h"
 #include "programrun.h"
 #include "x11queries.h"
@@ -17,7 +16,58 @@
 namespace {
 
 using X11TestSupport::commandBytes;
-using namespace EditorInput;
+using X11TestSupport::commandOutput;
+
+QString activeWindowName()
+{
+    return commandOutput(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")})
+        .trimmed();
+}
+
+// The active window's frame in root pixels.
+QRect activeWindowGeometry()
+{
+    const QString shell = commandOutput(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow"),
+                                                                    QStringLiteral("getwindowgeometry"),
+                                                                    QStringLiteral("--shell")});
+    QMap<QString, int> values;
+    for (const QString& line : shell.split(QLatin1Char('\n'))) {
+        const QStringList pair = line.split(QLatin1Char('='));
+        if (pair.size() == 2)
+            values.insert(pair.at(0), pair.at(1).toInt());
+    }
+    return QRect(values.value(QStringLiteral("X")), values.value(QStringLiteral("Y")),
+                 values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT")));
+}
+
+bool key(const QString& keys)
+{
+    return xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60"), keys});
+}
+
+bool type(const QString& text)
+{
+    return xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
+}
+
+bool drag(const QPoint& from, const QPoint& to)
+{
+    const auto move = [](const QPoint& at) {
+        return xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+    };
+    bool sent = move(from) && xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    for (int step = 1; step <= 8; ++step) {
+        QTest::qWait(20);
+        sent = sent && move(from + (to - from) * step / 8);
+    }
+    return sent && xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+}
+
+bool click(const QPoint& at)
+{
+    return xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                    QStringLiteral("click"), QStringLiteral("1")});
+}
 
 QImage clipboardImage()
 {
