@@ -50,7 +50,7 @@ Item {
         height: root.iconSize
         sourceComponent: root.iconComponent
         // Read once per icon: a test that reads the colour would follow the colour written below.
-        onItemChanged: root._tintable = item !== null && item.color !== undefined
+        onItemChanged: root._tintable = item !== null && "color" in item
     }
 
     // An icon without a colour of its own to set keeps its own colours.
