@@ -1,3 +1,4 @@
+#include "annotationfactory.h"
 #include "recordinganalytics.h"
 #include "sessionfixture.h"
 #include "settingsmanager.h"
@@ -9,7 +10,8 @@
 #include <QtQuickTest>
 
 // A private settings folder whose changes are reported to a recording analytics service as the program
-// reports them, real documents with their command stacks, and the UI modules from the resources.
+// reports them, real documents with their command stacks and annotations, and the UI modules from the
+// resources.
 class Setup : public QObject
 {
     Q_OBJECT
@@ -20,6 +22,7 @@ public slots:
         if (!UiTest::usePrivateConfig(m_config))
             qFatal("Cannot prepare a temporary configuration folder");
         connectSettingsTracking(SettingsManager::instance(), &m_analytics);
+        AnnotationFactory::initialize();
     }
 
     void qmlEngineAvailable(QQmlEngine* engine)

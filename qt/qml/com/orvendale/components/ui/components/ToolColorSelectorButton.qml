@@ -20,6 +20,8 @@ Item {
 
     signal clicked()
 
+    property bool _tintable: false
+
     implicitWidth: buttonSize
     implicitHeight: buttonSize
 
@@ -42,24 +44,21 @@ Item {
 
     Loader {
         id: icon
-
-        // Read once per icon: as a binding, the test would depend on the colour the Binding below writes.
-        property bool hasColor: false
-
         objectName: "selectorButtonIcon"
         anchors.centerIn: parent
         width: root.iconSize
         height: root.iconSize
         sourceComponent: root.iconComponent
-        onLoaded: hasColor = "color" in item
+        // Read once per icon: a test that reads the colour would follow the colour written below.
+        onItemChanged: root._tintable = item !== null && "color" in item
     }
 
     // An icon without a colour of its own to set keeps its own colours.
     Binding {
-        target: icon.item
+        target: root._tintable ? icon.item : null
         property: "color"
         value: root.iconColor
-        when: icon.item !== null && icon.hasColor
+        when: root._tintable
     }
 
     MouseArea {
