@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import com.orvendale.testing
 import com.orvendale.analytics
 import com.orvendale.annotations
 import com.orvendale.components
@@ -41,7 +42,7 @@ Item {
     SignalSpy { id: favoriteRequests; target: EditorEvents; signalName: "addFavoriteColorRequested" }
     SignalSpy { id: toasts; target: EditorEvents; signalName: "toastRequested" }
 
-    TestCase {
+    UiTestCase {
         id: testCase
         name: "ToolColorSelector"
         when: windowShown
