@@ -189,16 +189,11 @@ private slots:
     {
         ShellFixture shell;
         QProcess other;
-        other.start(QStringLiteral("xmessage"), {QStringLiteral("-geometry"), QStringLiteral("200x80+800+500"),
-                                                 QStringLiteral("-name"), QStringLiteral("otherapp"), QStringLiteral("other")});
-        QVERIFY(other.waitForStarted());
         const auto stopOther = qScopeGuard([&other] {
             other.kill();
             other.waitForFinished();
         });
-        QVERIFY(QTest::qWaitFor([] {
-            return commandOutput(QStringLiteral("wmctrl"), {QStringLiteral("-l")}).contains(QLatin1String("otherapp"));
-        }));
+        QVERIFY(X11TestSupport::startOtherClient(other, QStringLiteral("otherapp"), QPoint(800, 500)));
         QCOMPARE(QProcess::execute(QStringLiteral("wmctrl"), {QStringLiteral("-a"), QStringLiteral("otherapp")}), 0);
         QTRY_VERIFY_WITH_TIMEOUT(activeWindow() != 0, kActivationTimeoutMs);
         const quint64 otherWindow = activeWindow();
