@@ -2,6 +2,7 @@
 
 #include "analyticsservice.h"
 #include "crossplatformmanager.h"
+#include "globalhotkey.h"
 #include "logger.h"
 #include "screenutils.h"
 #include "settingsmanager.h"
@@ -730,21 +731,35 @@ void WindowManager::showProcessingOverlay(const QRect& screenGeometry, const QSt
         return;
     if (!message.isEmpty())
         overlay->setProperty(ShellQml::ProcessingOverlay::message, message);
+    auto* quickWindow = qobject_cast<QQuickWindow*>(overlay);
     if (cancellable) {
         overlay->setProperty(ShellQml::ProcessingOverlay::cancellable, true);
         connect(overlay, ShellQml::ProcessingOverlay::cancelled, this, SIGNAL(processingOverlayCancelled()));
+        attachCancelHotkey(quickWindow);
     }
-    auto* quickWindow = qobject_cast<QQuickWindow*>(overlay);
     if (quickWindow && screenGeometry.isValid()) {
         quickWindow->setPosition(screenGeometry.left() + (screenGeometry.width() - quickWindow->width()) / 2,
                                  screenGeometry.top() + (screenGeometry.height() - quickWindow->height()) / 2);
     }
     if (quickWindow) {
+        // Shown without activation: the overlay must not take the keyboard from the window that has it.
+        quickWindow->setProperty("_q_showWithoutActivating", true);
         quickWindow->show();
         quickWindow->raise();
         waitForFirstFrame(quickWindow);
     }
     KLOG_INFO(kCategory, QStringLiteral("Processing overlay shown"));
+}
+
+// The overlay never has the keyboard, so Escape is grabbed on the whole desktop while it is visible. The
+// grab takes the key from the program's own windows too, so one press cancels once.
+void WindowManager::attachCancelHotkey(QWindow* overlay)
+{
+    if (overlay == nullptr)
+        return;
+    auto* escape = new GlobalHotkey(QKeySequence(Qt::Key_Escape), false, overlay);
+    connect(escape, SIGNAL(activated()), overlay, ShellQml::ProcessingOverlay::cancelled);
+    connect(overlay, &QWindow::visibleChanged, escape, &GlobalHotkey::setRegistered);
 }
 
 // Runs the event loop until the window was presented once, it went away, or the time ran out.
@@ -776,6 +791,8 @@ void WindowManager::hideProcessingOverlay()
     QObject* overlay = std::exchange(m_processingOverlay, nullptr);
     if (overlay == nullptr)
         return;
+    // A cancel from an overlay on its way out belongs to no work any more.
+    disconnect(overlay, nullptr, this, nullptr);
     if (auto* found = qobject_cast<QWindow*>(overlay))
         found->hide();
     overlay->deleteLater();

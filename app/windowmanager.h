@@ -221,6 +221,7 @@ private:
     void showShellPrompt(QPointer<QObject>& prompt, const QString& path, const QString& windowName,
                          const RootInitializer& onCreated, const RootInitializer& prepare, const QPoint& anchor);
     static void attachEscapeHotkey(QObject* prompt);
+    static void attachCancelHotkey(QWindow* overlay);
     // Saves every changed document; an imported image without a file asks for one, or, when `ask` is
     // false, goes to a free name in the save folder.
     void saveChangedDocuments(bool ask);

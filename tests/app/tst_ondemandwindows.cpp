@@ -152,18 +152,58 @@ private slots:
     void cancellableOverlayGrowsByItsHintAndTakesMessages()
     {
         ShellFixture shell;
-        shell.manager->showProcessingOverlay(QRect(), QString(), false);
-        const int plainHeight = windowsTitled("ProcessingOverlay").first()->height();
-        shell.manager->showProcessingOverlay(QRect(0, 0, 1920, 1080), QStringLiteral("Deleting captures..."), true);
+        shell.manager->showProcessingOverlay(QRect());
+        QWindow* plain = windowsTitled("ProcessingOverlay").first();
+        QCOMPARE(plain->size(), QSize(280, 90));
+        QCOMPARE(plain->findChild<QQuickItem*>("processingMessage")->property("text").toString(),
+                 QStringLiteral("Processing capture..."));
+        QVERIFY(!plain->findChild<QQuickItem*>("processingCancelHint")->isVisible());
+
+        const QRect screen(100, 50, 200, 400);
+        shell.manager->showProcessingOverlay(screen, QStringLiteral("Deleting captures..."), true);
         ShellFixture::flushDeletes();
         QWindow* overlay = windowsTitled("ProcessingOverlay").first();
-        QVERIFY(overlay->height() > plainHeight);
+        const auto* bar = overlay->findChild<QQuickItem*>("processingBar");
+        const auto* hint = overlay->findChild<QQuickItem*>("processingCancelHint");
+        QVERIFY(hint->isVisible());
+        QCOMPARE(hint->property("text").toString(), QStringLiteral("Press Esc to cancel"));
+        const qreal gap = hint->y() - (bar->y() + bar->height());
+        QCOMPARE(overlay->height(), qRound(90 + gap + hint->implicitHeight()));
         QCOMPARE(overlay->width(), 280);
-        QCOMPARE(overlay->geometry().center(), QRect(0, 0, 1920, 1080).center());
+        // Centred with the taller height.
+        QCOMPARE(overlay->position(), QPoint(screen.x() - 40, screen.y() + (screen.height() - overlay->height()) / 2));
         shell.manager->setProcessingOverlayMessage(QString());
         QCOMPARE(overlay->property("message").toString(), QStringLiteral("Deleting captures..."));
         shell.manager->setProcessingOverlayMessage(QStringLiteral("Cancelling..."));
-        QCOMPARE(overlay->property("message").toString(), QStringLiteral("Cancelling..."));
+        QCOMPARE(overlay->findChild<QQuickItem*>("processingMessage")->property("text").toString(),
+                 QStringLiteral("Cancelling..."));
+    }
+
+    void onlyTheOverlayOnScreenRelaysItsCancel()
+    {
+        ShellFixture shell;
+        QSignalSpy cancelled(shell.manager.get(), &WindowManager::processingOverlayCancelled);
+        // The first overlay, hidden but not yet destroyed, reports a cancel as the second one shows.
+        QList<QPointer<QQuickWindow>> shown;
+        bool firstCancelled = false;
+        OverlayShowWatcher watcher([&shown, &firstCancelled](QQuickWindow* overlay) {
+            if (!shown.isEmpty() && shown.first())
+                firstCancelled = QMetaObject::invokeMethod(shown.first(), "cancelled");
+            shown.append(overlay);
+        });
+        shell.manager->showProcessingOverlay(QRect(0, 0, 1920, 1080), QStringLiteral("Deleting capture..."), true);
+        shell.manager->showProcessingOverlay(QRect(0, 0, 1920, 1080), QStringLiteral("Deleting captures..."), true);
+        QVERIFY(firstCancelled);
+        QCOMPARE(cancelled.count(), 0);
+        QVERIFY(shown.size() == 2 && shown.last());
+        QMetaObject::invokeMethod(shown.last(), "cancelled");
+        QCOMPARE(cancelled.count(), 1);
+
+        // Without an overlay a hide does nothing.
+        shell.manager->hideProcessingOverlay();
+        shell.manager->hideProcessingOverlay();
+        QCOMPARE(shell.managerLineCount("Processing overlay hidden and scheduled for destruction"), 2);
+        shell.manager->setProcessingOverlayMessage(QStringLiteral("Cancelling..."));
     }
 
     void closingOnboardingDestroysIt()

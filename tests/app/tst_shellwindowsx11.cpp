@@ -7,8 +7,11 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
 
 using WindowType = WindowManager::WindowType;
 
@@ -177,6 +180,71 @@ private slots:
         QSignalSpy cancelled(shell.manager.get(), &WindowManager::processingOverlayCancelled);
         QVERIFY(activateAndPress(settings, "Escape"));
         QTRY_COMPARE(cancelled.count(), 1);
+        QTest::qWait(100);
+        QCOMPARE(cancelled.count(), 1);
+        QVERIFY(overlay->isVisible());
+    }
+
+    void escapeCancelsTheOverlayWithTheKeyboardInAnotherClient()
+    {
+        ShellFixture shell;
+        QProcess other;
+        const auto stopOther = qScopeGuard([&other] {
+            other.kill();
+            other.waitForFinished();
+        });
+        QVERIFY(X11TestSupport::startOtherClient(other, QStringLiteral("otherapp"), QPoint(800, 500)));
+        QCOMPARE(QProcess::execute(QStringLiteral("wmctrl"), {QStringLiteral("-a"), QStringLiteral("otherapp")}), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(activeWindow() != 0, kActivationTimeoutMs);
+        const quint64 otherWindow = activeWindow();
+
+        QSignalSpy cancelled(shell.manager.get(), &WindowManager::processingOverlayCancelled);
+        shell.manager->showProcessingOverlay(QRect(0, 0, 1920, 1080), QStringLiteral("Deleting captures..."), true);
+        QTest::qWait(200);
+        QCOMPARE(activeWindow(), otherWindow);
+        for (int press = 1; press <= 2; ++press) {
+            QVERIFY(xdotool({"key", "Escape"}));
+            QTRY_COMPARE(cancelled.count(), press);
+        }
+        QTest::qWait(100);
+        QCOMPARE(cancelled.count(), 2);
+
+        // A plain overlay holds no grab and relays nothing.
+        shell.manager->showProcessingOverlay(QRect(0, 0, 1920, 1080));
+        QVERIFY(xdotool({"key", "Escape"}));
+        QTest::qWait(200);
+        QCOMPARE(cancelled.count(), 2);
+        shell.manager->hideProcessingOverlay();
+    }
+
+    // Run by its own test entry on the threaded render loop, where the bar's animator moves.
+    void processingBarSlidesWhileTheGuiThreadIsBlocked()
+    {
+        if (qEnvironmentVariable("QSG_RENDER_LOOP") != QLatin1String("threaded"))
+            QSKIP("Needs the threaded render loop");
+        ShellFixture shell;
+        shell.manager->showProcessingOverlay(QRect(0, 0, 1920, 1080));
+        QWindow* overlay = nullptr;
+        for (QWindow* window : QGuiApplication::topLevelWindows())
+            overlay = window->title() == "ProcessingOverlay" ? window : overlay;
+        QVERIFY(overlay && QTest::qWaitForWindowExposed(overlay));
+        QTest::qWait(300);
+        const QRect area = X11TestSupport::xwininfoGeometry(overlay);
+        const QString crop = QStringLiteral("%1x%2+%3+%4").arg(area.width()).arg(area.height()).arg(area.x()).arg(area.y());
+        QTemporaryDir shots;
+        QProcess grabber;
+        grabber.start(QStringLiteral("sh"), {QStringLiteral("-c"),
+                                             QStringLiteral("import -window root -crop %1 \"$0/a.png\"; sleep 0.3; "
+                                                            "import -window root -crop %1 \"$0/b.png\"").arg(crop),
+                                             shots.path()});
+        QVERIFY(grabber.waitForStarted());
+        QThread::sleep(1);
+        QVERIFY(grabber.waitForFinished());
+        const QImage first(shots.filePath(QStringLiteral("a.png")));
+        const QImage second(shots.filePath(QStringLiteral("b.png")));
+        QVERIFY(!first.isNull() && !second.isNull());
+        QVERIFY(first != second);
+        shell.manager->hideProcessingOverlay();
     }
 
     void quickAccessPanelOpensFocusedAndHidesOnEscapeOrFocusLoss()

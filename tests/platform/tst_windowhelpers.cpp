@@ -448,14 +448,11 @@ private slots:
         QTRY_COMPARE(QGuiApplication::applicationState(), Qt::ApplicationActive);
 
         QProcess other;
-        other.start(QStringLiteral("xmessage"), {QStringLiteral("-geometry"), QStringLiteral("200x80+800+500"),
-                                                 QStringLiteral("-name"), QStringLiteral("otherapp"), QStringLiteral("other")});
-        QVERIFY(other.waitForStarted());
         const auto stopOther = qScopeGuard([&other] {
             other.kill();
             other.waitForFinished();
         });
-        QVERIFY(QTest::qWaitFor([] { return commandOutput(QStringLiteral("wmctrl"), {QStringLiteral("-l")}).contains(QLatin1String("otherapp")); }));
+        QVERIFY(X11TestSupport::startOtherClient(other, QStringLiteral("otherapp"), QPoint(800, 500)));
         QVERIFY(wmctrl({QStringLiteral("-a"), QStringLiteral("otherapp")}));
         QTRY_COMPARE(QGuiApplication::applicationState(), Qt::ApplicationInactive);
         QTRY_VERIFY(!panel.isVisible());

@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QThread>
 #include <QWindow>
 
 // Window facts as the X server reports them, through its command-line tools.
@@ -82,6 +83,23 @@ inline QRect xwininfoGeometry(quint32 windowId)
 inline QRect xwininfoGeometry(const QWindow* window)
 {
     return xwininfoGeometry(quint32(window->winId()));
+}
+
+// A window of another client, an xmessage named `name` at 200 x 80 px at the point; true once the window
+// manager lists it. The caller ends the process.
+inline bool startOtherClient(QProcess& other, const QString& name, const QPoint& at)
+{
+    other.start(QStringLiteral("xmessage"), {QStringLiteral("-geometry"),
+                                             QStringLiteral("200x80+%1+%2").arg(at.x()).arg(at.y()),
+                                             QStringLiteral("-name"), name, QStringLiteral("other")});
+    if (!other.waitForStarted())
+        return false;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (commandOutput(QStringLiteral("wmctrl"), {QStringLiteral("-l")}).contains(name))
+            return true;
+        QThread::msleep(50);
+    }
+    return false;
 }
 
 }
