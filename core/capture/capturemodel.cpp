@@ -47,6 +47,9 @@
 namespace {
 
 const QString kCategory = QStringLiteral("CaptureModel");
+// A frame decodes at about 12 ms a megapixel: past this many pixels (a 5K screen's is under it) its
+// decode would hold the GUI thread, and it reaches a new provider from the frame loader.
+constexpr qint64 kSynchronousFramePixels = 16'000'000;
 
 QCborMap inputEventToCbor(const FrameInputEvent& event)
 {
@@ -341,6 +344,7 @@ bool CaptureModel::readFrameList(const QCborValue& frameData)
 
 void CaptureModel::resetCaptureRecord()
 {
+    m_frameAwaited = false;
     m_captureId = QUuid();
     m_frames.clear();
     m_currentFrameIndex = 0;
@@ -1909,10 +1913,7 @@ bool CaptureModel::importFrames(const QList<QByteArray>& frameData)
 
     if (m_imageProvider && m_currentFrameIndex >= 0 && m_currentFrameIndex < m_frames.size()
         && m_frames.at(m_currentFrameIndex).isValid()) {
-        const QString id = frameId(m_currentFrameIndex);
-        m_imageProvider->setScreenshot(loadFrameImage(m_currentFrameIndex), id);
-        m_imageProviderId = id;
-        KLOG_DEBUG(kCategory, QStringLiteral("Loaded current frame %1 into image provider (from disk)").arg(m_currentFrameIndex));
+        populateImageProvider();
     }
 
     if (failures == 0) {
@@ -1982,14 +1983,14 @@ QString CaptureModel::frameId(int index) const
 
 QString CaptureModel::imageProviderUrl() const
 {
-    if (m_frames.isEmpty())
+    if (m_frames.isEmpty() || m_frameAwaited)
         return QString();
     return QStringLiteral("image://capture/%1?%2").arg(frameId(m_currentFrameIndex)).arg(m_imageVersion);
 }
 
 QString CaptureModel::blurImageProviderUrl() const
 {
-    if (m_frames.isEmpty())
+    if (m_frames.isEmpty() || m_frameAwaited)
         return QString();
     return QStringLiteral("image://capture/%1_blur?%2").arg(frameId(m_currentFrameIndex)).arg(m_imageVersion);
 }
@@ -2029,11 +2030,29 @@ void CaptureModel::setImageProvider(CaptureImageProvider* provider)
     if (!provider || m_currentFrameIndex < 0 || m_currentFrameIndex >= m_frames.size()
         || !m_frames.at(m_currentFrameIndex).isValid())
         return;
-    const QString id = frameId(m_currentFrameIndex);
-    provider->setScreenshot(loadFrameImage(m_currentFrameIndex), id);
-    m_imageProviderId = id;
+    populateImageProvider();
     emit imageProviderUrlChanged();
-    KLOG_DEBUG(kCategory, QStringLiteral("setImageProvider: Populated current frame %1 into new provider").arg(m_currentFrameIndex));
+}
+
+void CaptureModel::populateImageProvider()
+{
+    const QSize size = m_frames.at(m_currentFrameIndex).size;
+    if (qint64(size.width()) * size.height() > kSynchronousFramePixels) {
+        // No URL goes out before the frame is there: an image does not reload a URL it has already read.
+        m_frameAwaited = true;
+        ++*m_frameLoadGeneration;
+        if (!m_frameLoadPending)
+            triggerAsyncLoad();
+        KLOG_DEBUG(kCategory, QStringLiteral("Loading current frame %1 (%2x%3) in the background")
+                                  .arg(m_currentFrameIndex)
+                                  .arg(size.width())
+                                  .arg(size.height()));
+        return;
+    }
+    const QString id = frameId(m_currentFrameIndex);
+    m_imageProvider->setScreenshot(loadFrameImage(m_currentFrameIndex), id);
+    m_imageProviderId = id;
+    KLOG_DEBUG(kCategory, QStringLiteral("Populated current frame %1 into the provider").arg(m_currentFrameIndex));
 }
 
 void CaptureModel::publishHeldFrame(const QString& id)
@@ -2041,6 +2060,8 @@ void CaptureModel::publishHeldFrame(const QString& id)
     if (!m_imageProviderId.isEmpty() && m_imageProviderId != id)
         m_imageProvider->removeScreenshot(m_imageProviderId);
     m_imageProviderId = id;
+    if (std::exchange(m_frameAwaited, false))
+        ++m_imageVersion;
     emit imageProviderUrlChanged();
 }
 
@@ -2105,11 +2126,8 @@ void CaptureModel::triggerAsyncLoad()
             return;
         }
         if (!load.image.isNull() && load.generation == m_frameLoadGeneration->load()) {
-            if (!m_imageProviderId.isEmpty())
-                m_imageProvider->removeScreenshot(m_imageProviderId);
             m_imageProvider->setScreenshot(load.image, load.id);
-            m_imageProviderId = load.id;
-            emit imageProviderUrlChanged();
+            publishHeldFrame(load.id);
         } else if (load.generation != m_frameLoadGeneration->load()) {
             triggerAsyncLoad();
         }

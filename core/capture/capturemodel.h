@@ -301,6 +301,7 @@ private:
                            const CaptureStorage::Options& options);
     void continueFinalization();
     QString frameId(int index) const;
+    void populateImageProvider();
     void publishHeldFrame(const QString& id);
     void triggerAsyncLoad();
     void setUpFrameServices();
@@ -356,6 +357,8 @@ private:
     // Shared with the frame-load jobs, which read it to drop stale work early.
     std::shared_ptr<std::atomic<int>> m_frameLoadGeneration = std::make_shared<std::atomic<int>>(0);
     bool m_frameLoadPending = false;
+    // The current frame is on its way to the provider, and its URL is withheld until it arrives.
+    bool m_frameAwaited = false;
     CaptureFreeze* m_freeze = nullptr;
     CaptureFinalization* m_finalization = nullptr;
     OneShotGrabber* m_oneShotGrabber = nullptr;

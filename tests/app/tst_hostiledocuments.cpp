@@ -53,17 +53,22 @@ private slots:
         QTest::addColumn<QString>("damage");
         QTest::addColumn<QString>("loaded");
         QTest::addColumn<bool>("shown");
+        QTest::addColumn<qint64>("slackMs");
         const QString whole = QStringLiteral("Document loaded successfully");
         const QString damaged = QStringLiteral("Document loaded with damaged content; it is read-protected");
-        QTest::newRow("frame index past the frames") << "frame index" << whole << true;
-        QTest::newRow("repeated annotation keys") << "repeated keys" << damaged << true;
-        QTest::newRow("first frame file missing") << "missing frame" << damaged << true;
-        QTest::newRow("text annotation of 50 MB") << "long text" << whole << true;
-        QTest::newRow("stroke of 249,999 points") << "long stroke" << whole << true;
-        QTest::newRow("frame and two images of 8000x8000") << "large images" << whole << true;
+        const qint64 slack = 2000;
+        QTest::newRow("frame index past the frames") << "frame index" << whole << true << slack;
+        QTest::newRow("repeated annotation keys") << "repeated keys" << damaged << true << slack;
+        QTest::newRow("first frame file missing") << "missing frame" << damaged << true << slack;
+        QTest::newRow("text annotation of 50 MB") << "long text" << whole << true << slack;
+        QTest::newRow("stroke of 249,999 points") << "long stroke" << whole << true << slack;
+        QTest::newRow("frame and two images of 8000x8000") << "large images" << whole << true << slack;
+        // Decoding the frame holds a thread for about 800 ms, and held the GUI thread 1.2 s over the
+        // baseline when it decoded there: the frame loader decodes it.
+        QTest::newRow("frame of 8000x8000") << "large frame" << whole << true << qint64(400);
         QTest::newRow("20,000 annotations") << "20000 annotations"
                                             << QStringLiteral("Failed to load document: This capture holds 20000 annotations")
-                                            << false;
+                                            << false << slack;
     }
 
     void opensWithoutCrashing()
@@ -71,10 +76,11 @@ private slots:
         QFETCH(QString, damage);
         QFETCH(QString, loaded);
         QFETCH(bool, shown);
+        QFETCH(qint64, slackMs);
         qint64 stall = -1;
         QVERIFY2(runOn(damage, loaded, shown, &stall), qPrintable(m_failure));
         // What the editor costs to show any document on this machine is the baseline's.
-        QVERIFY2(stall >= 0 && stall < m_baselineStallMs + 2000,
+        QVERIFY2(stall >= 0 && stall < m_baselineStallMs + slackMs,
                  qPrintable(QStringLiteral("GUI thread stood still for %1 ms against %2 ms for a plain document")
                                 .arg(stall)
                                 .arg(m_baselineStallMs)));
@@ -140,11 +146,12 @@ private:
         ProgramRun program;
         Entries entries = savedEntries(program.path(QStringLiteral("home")));
         // A frame and two images that together come just under the pixels a document may hold.
-        if (damage == QLatin1String("large images")) {
+        if (damage.startsWith(QLatin1String("large "))) {
             const QSize large(8000, 8000);
             const QByteArray png = encodedPng(large);
             replaceFrames(entries, {large}, png);
-            addAssets(entries, 2, png, large);
+            if (damage == QLatin1String("large images"))
+                addAssets(entries, 2, png, large);
         }
         for (auto it = entries.begin(); it != entries.end();) {
             if (damage == QLatin1String("frame index") && it->first == QLatin1String("frames/metadata.cbor")) {

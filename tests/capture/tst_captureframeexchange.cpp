@@ -170,6 +170,44 @@ private slots:
         QCOMPARE(provider.requestImage(id, nullptr, QSize()).pixel(0, 0), QColor(Qt::blue).rgb());
     }
 
+    // A frame too large to decode on the GUI thread reaches the provider from the frame loader, whether the
+    // import or a new provider is the first to need it; its URL is withheld until it is there.
+    void largeFrameArrivesInTheBackground_data()
+    {
+        QTest::addColumn<bool>("providerFirst");
+        QTest::newRow("provider set before the import") << true;
+        QTest::newRow("provider set after the import") << false;
+    }
+
+    void largeFrameArrivesInTheBackground()
+    {
+        QFETCH(bool, providerFirst);
+        const QByteArray png = encoded(QSize(5000, 4000), "PNG");
+        CaptureImageProvider provider;
+        CaptureModel opened;
+        if (providerFirst)
+            opened.setImageProvider(&provider);
+        QVERIFY(opened.fromCbor(metadata(1, false)));
+        QFile file(opened.ensureTempFramesDir() + QStringLiteral("/0.png"));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(png) == png.size());
+        file.close();
+        QSignalSpy url(&opened, &CaptureModel::imageProviderUrlChanged);
+
+        QVERIFY(opened.importFrames({png}));
+        if (!providerFirst)
+            opened.setImageProvider(&provider);
+        const QString id = QStringLiteral("5a1c2b3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d_0");
+        QVERIFY(!provider.hasScreenshot(id));
+        QCOMPARE(opened.imageProviderUrl(), QString());
+        QCOMPARE(opened.blurImageProviderUrl(), QString());
+
+        const qsizetype published = url.count();
+        QTRY_VERIFY_WITH_TIMEOUT(provider.hasScreenshot(id), 10000);
+        QCOMPARE(url.count(), published + 1);
+        QCOMPARE(opened.imageProviderUrl(), QStringLiteral("image://capture/%1?1").arg(id));
+        QCOMPARE(provider.requestImage(id, nullptr, QSize()).pixel(0, 0), QColor(Qt::magenta).rgb());
+    }
+
     void knownSizesAreNotRead()
     {
         CaptureModel model;
