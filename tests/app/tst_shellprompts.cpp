@@ -133,7 +133,7 @@ private slots:
         QVERIFY(prompt->flags().testFlag(Qt::FramelessWindowHint));
     }
 
-    void theFirstCapturePromptClosesWhenACaptureStartsOrOnEscape()
+    void theFirstCapturePromptClosesWhenACaptureStartsOnEscapeOrNotNow()
     {
         SettingsManager::instance()->setHotkey(HotkeyIds::RegionCapture, QStringLiteral("Ctrl+Shift+2"));
         DocumentShell fixture;
@@ -150,6 +150,11 @@ private slots:
         QCOMPARE(ShellFixture::windowsTitled(kFirstCaptureTitle), 1);
         QVERIFY(QTest::qWaitForWindowActive(prompt));
         QTest::keyClick(prompt, Qt::Key_Escape);
+        QVERIFY(!prompt->isVisible());
+
+        manager->showFirstCapturePrompt();
+        QVERIFY(QTest::qWaitForWindowExposed(prompt));
+        QVERIFY(clickItem(prompt, QStringLiteral("notNowButton")));
         QVERIFY(!prompt->isVisible());
     }
 
