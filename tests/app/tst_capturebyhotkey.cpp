@@ -130,6 +130,7 @@ QSize activeWindowSize()
 }
 
 const QString kOverlayTitle = QStringLiteral("__kestrelio_capture__");
+const QString kQuickAccessPanel = QStringLiteral("__kestrelio_quick_access_panel__");
 
 // The name of the top-level window a click at the pointer would reach.
 QString windowNameUnderPointer()
@@ -361,6 +362,43 @@ private slots:
                                                                    .arg(rect.x()).arg(rect.y())
                                                                    .arg(rect.width()).arg(rect.height())));
         }
+    }
+
+    // Super+Shift+P shows the panel centred on the pointer's screen and active, and hides it again;
+    // its "Screen" tile hides it before the capture, so the saved frame holds the desktop where it stood.
+    void quickAccessPanelByHotkey()
+    {
+        QCOMPARE(QProcess::execute(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), QStringLiteral("#ff0000")}), 0);
+        ProgramRun program;
+        const QString folder = program.path(QStringLiteral("captures"));
+        startCapturing(program, folder);
+        if (QTest::currentTestFailed())
+            return;
+        const auto activeName = [] {
+            return commandOutput(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")}).trimmed();
+        };
+        const QRect placed(780, 404, 360, 272);
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("300")}));
+        for (const QString& close : {QStringLiteral("super+shift+p"), QStringLiteral("Escape")}) {
+            QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+p")}));
+            QTRY_COMPARE_WITH_TIMEOUT(shownWindowRects(kQuickAccessPanel), QList<QRect>{placed}, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(activeName(), kQuickAccessPanel, 10000);
+            QVERIFY(xdotool({QStringLiteral("key"), close}));
+            QTRY_VERIFY2_WITH_TIMEOUT(shownWindowRects(kQuickAccessPanel).isEmpty(), qPrintable(close), 10000);
+        }
+
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+p")}));
+        QTRY_COMPARE_WITH_TIMEOUT(activeName(), kQuickAccessPanel, 10000);
+        // The "Screen" tile: the third of the first row, right of the logo and the divider.
+        const QPoint screenTile = placed.topLeft() + QPoint(88 + 2 * 80 + 38, 36 + 32);
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(screenTile.x()), QString::number(screenTile.y())}));
+        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+        QTRY_VERIFY2_WITH_TIMEOUT(!createdPaths(program, folder).isEmpty(), qPrintable(program.output()), 10000);
+        QImage frame;
+        QTRY_VERIFY_WITH_TIMEOUT(!(frame = savedFrame(createdPaths(program, folder).last())).isNull(), 15000);
+        const QRect card = placed.adjusted(26, 26, -26, -26);
+        for (const QPoint& point : {card.center(), card.topLeft(), card.bottomRight(), screenTile})
+            QVERIFY2(isRed(frame.pixel(point)), qPrintable(QColor(frame.pixel(point)).name()));
     }
 
     void cleanup() { QProcess::execute(QStringLiteral("xsetroot"), {QStringLiteral("-def")}); }

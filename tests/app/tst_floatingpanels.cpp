@@ -1,7 +1,10 @@
+#include "colorutil.h"
 #include "settingsmanager.h"
 #include "shelltestsupport.h"
 
 #include <QCursor>
+#include <QJSValue>
+#include <QQmlListReference>
 #include <QQuickItem>
 #include <QScreen>
 #include <QSignalSpy>
@@ -13,6 +16,7 @@ namespace {
 
 const QByteArray kPlainWindow = "import QtQuick\nWindow { width: 200; height: 100 }\n";
 const QString kFolderTitle = QStringLiteral("__kestrelio_preview_folder__");
+const QString kPanelTitle = QStringLiteral("__kestrelio_quick_access_panel__");
 
 QWindow* findWindow(const QString& title)
 {
@@ -24,6 +28,33 @@ QWindow* findWindow(const QString& title)
 }
 
 }
+
+// Records the capture requests of the panel's tiles, and whether the panel was still up for the capture
+// start to hide and wait for.
+class FakeCaptureInitializer : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Request = QPair<int, QString>;
+    QList<Request> requests;
+    bool panelUpAtRequest = false;
+
+    Q_INVOKABLE void startCapture(int mode, const QString& source)
+    {
+        requests.append({mode, source});
+        QWindow* panel = findWindow(kPanelTitle);
+        panelUpAtRequest = panel && panel->isVisible();
+    }
+};
+
+class FakeOcrService : public QObject
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE bool isAvailable() const { return true; }
+};
 
 // The preview folder and the quick access panel: when they come and go, and who takes a request.
 class TestFloatingPanels : public QObject
@@ -127,7 +158,7 @@ private slots:
         QCursor::setPos(pointerScreen.center());
 
         shell.manager->toggleQuickAccessPanel();
-        QWindow* panel = findWindow("QuickAccessPanel");
+        QWindow* panel = findWindow(kPanelTitle);
         QCOMPARE(panel != nullptr && panel->isVisible(), panelShown);
         if (!line.isEmpty())
             QVERIFY(shell.managerLines().contains(line));
@@ -147,7 +178,7 @@ private slots:
         shell.manager->setWindowRoot(WindowType::Capture, capture);
         capture->show();
         shell.manager->showQuickAccessPanel();
-        QWindow* panel = findWindow("QuickAccessPanel");
+        QWindow* panel = findWindow(kPanelTitle);
         QVERIFY(panel && panel->isVisible());
         shell.manager->hideQuickAccessPanel();
         QVERIFY(!panel->isVisible());
@@ -161,34 +192,122 @@ private slots:
         ShellFixture shell;
         QCursor::setPos(QGuiApplication::primaryScreen()->geometry().center());
         shell.manager->showQuickAccessPanel();
-        QWindow* panel = findWindow("QuickAccessPanel");
+        QWindow* panel = findWindow(kPanelTitle);
         QVERIFY(panel && panel->isVisible());
         emit shell.platform.quitGestureStarted();
         QVERIFY(!panel->isVisible());
         QVERIFY(!shell.manager->isQuickAccessPanelVisible());
     }
 
-    void panelTilesRunTheirActions()
+    void panelLayoutAndRing()
     {
         ShellFixture shell;
-        QWindow* settings = asWindow(shell.registerRoot(WindowType::Settings, "ui/Settings.qml"));
         shell.manager->showQuickAccessPanel();
-        QWindow* panel = findWindow("QuickAccessPanel");
+        auto* panel = qobject_cast<QQuickWindow*>(findWindow(kPanelTitle));
+        QVERIFY(panel && QTest::qWaitForWindowExposed(panel));
+        QCOMPARE(panel->size(), QSize(360, 272));
+        QQuickItem* chrome = findItem(panel->contentItem(), "panelChrome");
+        QCOMPARE(QRectF(chrome->position(), chrome->size()), QRectF(24, 24, 312, 224));
+        QQuickItem* grid = findItem(chrome, "panelGrid");
+        QCOMPARE(grid->size(), QSizeF(236, 200));
+
+        // A 1 px ring, lighter at the top than at the bottom, round a body of the page colour.
+        QQuickItem* body = findItem(chrome, "panelBody");
+        QCOMPARE(QRectF(body->position(), body->size()), QRectF(1, 1, 310, 222));
+        const QColor background = body->property("color").value<QColor>();
+        QQmlListReference stops(findItem(chrome, "panelRing")->property("gradient").value<QJSValue>().toQObject(), "stops");
+        QCOMPARE(stops.count(), 2);
+        const ColorUtil colors;
+        const QList<QPair<qreal, QColor>> expected{{0.3, colors.lighten(background, 5)}, {1.0, colors.darken(background, 5)}};
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(stops.at(i)->property("position").toReal(), expected.at(i).first);
+            QCOMPARE(stops.at(i)->property("color").value<QColor>(), expected.at(i).second);
+        }
+    }
+
+    void panelTilesRunTheirActions_data()
+    {
+        QTest::addColumn<QString>("tile");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("Region") << "tile_capture_region" << 0 << "";
+        QTest::newRow("Window") << "tile_capture_window" << 1 << "";
+        QTest::newRow("Screen") << "tile_capture_screen" << 2 << "";
+        QTest::newRow("Scrolling") << "tile_capture_scrolling" << 8 << "";
+        QTest::newRow("OCR") << "tile_capture_ocr" << 4 << "";
+        QTest::newRow("Scan Codes") << "tile_capture_qr" << 10 << "";
+        QTest::newRow("Delayed") << "tile_capture_delayed" << 5 << "";
+        QTest::newRow("Folder Pane") << "tile_panel_folder" << -1 << kFolderTitle;
+        QTest::newRow("Settings") << "tile_panel_settings" << -1 << "Settings";
+    }
+
+    // Capture tiles ask for their mode from the panel, which is hidden once the tap has run; the other
+    // two open their window and record no capture source.
+    void panelTilesRunTheirActions()
+    {
+        QFETCH(QString, tile);
+        QFETCH(int, mode);
+        QFETCH(QString, shown);
+        ShellFixture shell;
+        FakeCaptureInitializer capture;
+        FakeOcrService ocr;
+        shell.engine->rootContext()->setContextProperty(QStringLiteral("captureInitializer"), &capture);
+        shell.engine->rootContext()->setContextProperty(QStringLiteral("ocrService"), &ocr);
+        shell.registerRoot(WindowType::Settings, "ui/Settings.qml");
+        shell.manager->showQuickAccessPanel();
+        QWindow* panel = findWindow(kPanelTitle);
         QVERIFY(QTest::qWaitForWindowExposed(panel));
-        // Without a capture initializer a capture tile only hides the panel.
-        QVERIFY(clickItem(panel, "tileRegion"));
+
+        QVERIFY(clickItem(panel, tile));
         QVERIFY(!panel->isVisible());
+        if (mode >= 0) {
+            const QList<FakeCaptureInitializer::Request> expected{{mode, QStringLiteral("quick_access_panel")}};
+            QCOMPARE(capture.requests, expected);
+            QVERIFY(capture.panelUpAtRequest);
+        } else {
+            QVERIFY(capture.requests.isEmpty());
+            QWindow* window = findWindow(shown);
+            QVERIFY(window && window->isVisible());
+        }
+    }
+
+    // Without OCR its tile is dimmed and takes neither hover nor tap; Escape still closes the panel.
+    void withoutOcrItsTileIsInert()
+    {
+        ShellFixture shell;
+        FakeCaptureInitializer capture;
+        shell.engine->rootContext()->setContextProperty(QStringLiteral("captureInitializer"), &capture);
         shell.manager->showQuickAccessPanel();
-        QVERIFY(clickItem(panel, "tileSettings"));
-        QVERIFY(!panel->isVisible());
-        QVERIFY(settings->isVisible());
-        shell.manager->showQuickAccessPanel();
-        QVERIFY(clickItem(panel, "tileFolder"));
-        QWindow* folder = findWindow(kFolderTitle);
-        QVERIFY(folder && folder->isVisible());
-        // Up when a capture starts, the panel leaves the screen before the capture's first grab.
-        shell.manager->showQuickAccessPanel();
+        auto* panel = qobject_cast<QQuickWindow*>(findWindow(kPanelTitle));
+        QVERIFY(panel && QTest::qWaitForWindowExposed(panel));
+        QTRY_VERIFY(panel->isActive());
+        QQuickItem* ocrTile = findItem(panel->contentItem(), "tile_capture_ocr");
+        QQuickItem* regionTile = findItem(panel->contentItem(), "tile_capture_region");
+        const auto centreOf = [](QQuickItem* item) { return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint(); };
+
+        QTest::mouseMove(panel, centreOf(regionTile));
+        QTRY_VERIFY(regionTile->property("isHovered").toBool());
+        QTest::mouseMove(panel, centreOf(ocrTile));
+        QTRY_VERIFY(!regionTile->property("isHovered").toBool());
+        QVERIFY(!ocrTile->property("isHovered").toBool());
+        QCOMPARE(ocrTile->property("tileOpacity").toReal(), 0.35);
+        QCOMPARE(regionTile->property("tileOpacity").toReal(), 1.0);
+        QVERIFY(clickItem(panel, "tile_capture_ocr"));
+        QVERIFY(!ocrTile->property("isPressed").toBool());
         QVERIFY(panel->isVisible());
+        QVERIFY(capture.requests.isEmpty());
+
+        QTest::keyClick(panel, Qt::Key_Escape);
+        QVERIFY(!panel->isVisible());
+    }
+
+    // Up when a capture starts elsewhere, the panel leaves the screen before the capture's first grab.
+    void aCaptureHidesThePanel()
+    {
+        ShellFixture shell;
+        shell.manager->showQuickAccessPanel();
+        QWindow* panel = findWindow(kPanelTitle);
+        QVERIFY(panel && panel->isVisible());
         emit shell.manager->captureStarted();
         QVERIFY(!panel->isVisible());
     }

@@ -4,6 +4,8 @@
 #include "settingsmanager.h"
 
 #include <QCursor>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QScreen>
 
 using WindowType = WindowManager::WindowType;
@@ -131,7 +133,7 @@ private slots:
         QVERIFY(prompt->flags().testFlag(Qt::FramelessWindowHint));
     }
 
-    void theFirstCapturePromptClosesWhenACaptureStartsOrOnEscape()
+    void theFirstCapturePromptClosesWhenACaptureStartsOnEscapeOrNotNow()
     {
         SettingsManager::instance()->setHotkey(HotkeyIds::RegionCapture, QStringLiteral("Ctrl+Shift+2"));
         DocumentShell fixture;
@@ -149,6 +151,58 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(prompt));
         QTest::keyClick(prompt, Qt::Key_Escape);
         QVERIFY(!prompt->isVisible());
+
+        manager->showFirstCapturePrompt();
+        QVERIFY(QTest::qWaitForWindowExposed(prompt));
+        QVERIFY(clickItem(prompt, QStringLiteral("notNowButton")));
+        QVERIFY(!prompt->isVisible());
+    }
+
+    // The region shortcut as key caps, modifiers in a fixed order whatever the text's order, as Linux
+    // shows them; a glyph is text, an icon names an icon component.
+    void theFirstCapturePromptShowsTheShortcutAsKeyCaps_data()
+    {
+        QTest::addColumn<QString>("shortcut");
+        QTest::addColumn<QStringList>("faces");
+        QTest::newRow("default") << "Meta+Shift+2" << QStringList{"icon:windows_key", "⇧", "2"};
+        QTest::newRow("all modifiers, any order") << "Shift+Alt+Meta+Ctrl+K"
+                                                  << QStringList{"Ctrl", "icon:windows_key", "Alt", "⇧", "K"};
+        QTest::newRow("Cmd is Meta") << "Cmd+ Shift +A" << QStringList{"icon:windows_key", "⇧", "A"};
+        QTest::newRow("a named key") << "Space" << QStringList{"Space"};
+        QTest::newRow("modifiers only") << "Ctrl+Alt" << QStringList{"Ctrl", "Alt"};
+    }
+
+    void theFirstCapturePromptShowsTheShortcutAsKeyCaps()
+    {
+        QFETCH(QString, shortcut);
+        QFETCH(QStringList, faces);
+        SettingsManager::instance()->setHotkey(HotkeyIds::RegionCapture, QStringLiteral("Ctrl+Shift+2"));
+        DocumentShell fixture;
+        fixture.shell.manager->showFirstCapturePrompt();
+        auto* prompt = qobject_cast<QQuickWindow*>(DocumentShell::windowTitled(kFirstCaptureTitle));
+        QVERIFY(prompt && prompt->isVisible());
+        // Changed while the prompt is up, the caps follow at once.
+        SettingsManager::instance()->setHotkey(HotkeyIds::RegionCapture, shortcut);
+        QStringList shown;
+        for (const QVariant& face : prompt->property("captureShortcutKeys").toList()) {
+            const QVariantMap record = face.toMap();
+            shown.append(record.contains("icon") ? "icon:" + record.value("icon").toString()
+                                                 : record.value("glyph").toString());
+        }
+        QCOMPARE(shown, faces);
+        QQuickItem* keys = findItem(prompt->contentItem(), QStringLiteral("promptKeys"));
+        QTRY_COMPARE(keys->childItems().size() - 1, faces.size());
+        // Each cap is 64 units high and at least as wide, widened to a long label.
+        for (QQuickItem* cap : keys->childItems()) {
+            if (cap->property("label").isValid()) {
+                QCOMPARE(cap->height(), 64.0);
+                const QString label = cap->property("label").toString();
+                if (label.size() <= 1)
+                    QCOMPARE(cap->width(), 64.0);
+                else if (label == "Space")
+                    QVERIFY(cap->width() > 64.0);
+            }
+        }
     }
 
     // The prompt stays on top; a dialog that waits for an answer shows clear of it, whatever anchors both.

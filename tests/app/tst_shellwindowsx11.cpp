@@ -255,7 +255,7 @@ private slots:
         shell.manager->showQuickAccessPanel();
         QWindow* panel = nullptr;
         for (QWindow* window : QGuiApplication::topLevelWindows())
-            panel = window->title() == "QuickAccessPanel" ? window : panel;
+            panel = window->title() == "__kestrelio_quick_access_panel__" ? window : panel;
         QVERIFY(panel);
         QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), quint64(panel->winId()), kActivationTimeoutMs);
         QCOMPARE(panel->geometry().center(), QGuiApplication::primaryScreen()->geometry().center());
