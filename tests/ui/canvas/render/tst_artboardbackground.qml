@@ -252,8 +252,8 @@ Item {
             const preview = grab(createTemporaryObject(previewComponent, page, {
                 preset: 2, colors: colours, colorCount: 5, grain: 0.05, scale: 1.3, warp: 0.7, gradientRotation: 30 }))
             compare(fixture.imageSize(preview), Qt.size(950, 750))
-            // Outside the crop, where the fill shows.
-            for (const [x, y] of [[0, 0], [300, 20], [949, 60], [40, 400], [920, 500], [500, 730], [949, 749]]) {
+            // Above the crop, where neither the frame nor its shadow covers the fill.
+            for (const [x, y] of [[0, 0], [200, 5], [475, 10], [700, 3], [949, 0], [0, 25], [949, 25]]) {
                 const want = fixture.rgba(preview, x, y)
                 const got = fixture.rgba(artboard, x, y)
                 verify(Math.max(Math.abs(got.x - want.x), Math.abs(got.y - want.y), Math.abs(got.z - want.z),

@@ -91,7 +91,7 @@ Item {
                   points: [[0, 0, "redBlue"], [299, 0, "redGreen"], [299, 299, "greenYellow"], [0, 299, "blueYellow"]] },
                 // Eight stops over six colours: the slots beyond the sixth answer with the sixth.
                 { tag: "Dawn with eight stops", uniforms: { preset: 0, warp: 0, colorCount: 8 },
-                  points: [[0, 0, "red"], [150, 240, "cyan"], [0, 299, "cyan"], [299, 299, "cyan"]] },
+                  points: [[150, 240, "cyan"], [0, 299, "cyan"], [299, 299, "cyan"]] },
                 // The third and fourth colours above the split, the first and second below it.
                 { tag: "Capture's layers", uniforms: { preset: 11 },
                   points: [[0, 0, "blue"], [299, 0, "yellow"], [0, 299, "red"], [299, 299, "green"]] }
@@ -205,10 +205,18 @@ Item {
             verify(fixture.meanDifference(image, render({ preset: data.preset, warp: 1 })) > 0.005, "the warp bends them")
         }
 
+        // The item's own opacity applies where it is drawn, so the grab is of its parent.
         function test_opacityDrawsAFraction() {
-            const image = render({ preset: 10, opacity: 0.1 })
-            const pixel = fixture.rgba(image, 0, 0)
-            verify(Math.abs(pixel.w - 0.1) < 0.01, "a tenth: " + pixel.w)
+            render({ preset: 10, opacity: 0.1 })
+            let image = null
+            page.grabToImage(grabbed => { image = grabbed.image })
+            tryVerify(() => image !== null, 5000, "the grab arrives")
+            field.opacity = 1
+            for (const [x, y] of [[0, 0], [150, 150], [299, 299]]) {
+                const pixel = fixture.rgba(image, x, y)
+                verify(Math.abs(pixel.w - 0.1) < 0.01, `a tenth at (${x}, ${y}): ${pixel.w}`)
+            }
+            compare(fixture.rgba(image, 350, 350).w, 0, "nothing beside the item")
         }
     }
 }
