@@ -71,9 +71,9 @@ ToolPopover {
         if (_releasingField)
             return
         const typed = parseFloat(field.text)
-        const hsl = ColorUtil.getHsl(selectedColor)
+        const hsl = Object.assign({}, ColorUtil.getHsl(selectedColor))
         hsl[component] = isNaN(typed) ? 0 : typed
-        _commitFromHsl(hsl.h, hsl.s, hsl.l)
+        _commitFromHsl(hsl["h"], hsl["s"], hsl["l"])
         colorCommitted(selectedColor)
         _release(field)
     }
@@ -226,30 +226,39 @@ ToolPopover {
                     objectName: "hueInput"
                     component: "h"
                     to: 360
+                    hsl: root._hsl()
+                    visible: root.inputMode === "HSL"
+                    onAccepted: root._acceptComponent(hueInput, "h")
                 }
 
                 HslField {
                     id: satInput
                     objectName: "satInput"
                     component: "s"
+                    hsl: root._hsl()
+                    visible: root.inputMode === "HSL"
+                    onAccepted: root._acceptComponent(satInput, "s")
                 }
 
                 HslField {
                     id: lightInput
                     objectName: "lightInput"
                     component: "l"
+                    hsl: root._hsl()
+                    visible: root.inputMode === "HSL"
+                    onAccepted: root._acceptComponent(lightInput, "l")
                 }
             }
         }
     }
 
-    // One of the three number fields: shows and edits the "h", "s" or "l" of the colour.
+    // One of the three number fields: shows and edits the "h", "s" or "l" of the colour in hsl.
     component HslField: TextInput {
         id: field
 
         required property string component
+        property var hsl: ({})
 
-        visible: root.inputMode === "HSL"
         focus: false
         Layout.fillWidth: true
         Layout.fillHeight: true
@@ -258,12 +267,11 @@ ToolPopover {
         stepSize: 1
         from: 0
         to: 100
-        onAccepted: root._acceptComponent(field, component)
-        onCanceled: text = String(root._hsl()[component])
+        onCanceled: text = String(hsl[component])
 
         Binding on text {
             when: !field.activeFocus
-            value: String(root._hsl()[field.component])
+            value: String(field.hsl[field.component])
             restoreMode: Binding.RestoreBinding
         }
     }
