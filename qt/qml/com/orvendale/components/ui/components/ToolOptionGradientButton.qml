@@ -28,14 +28,7 @@ Item {
     readonly property int _customPresetCount: GradientPresets.harmonizedIndex
     readonly property Document _doc: EditorSession.currentDocument
     readonly property CaptureModel _captureModel: _doc ? _doc.captureModel : null
-    // The capture's palette is read only while the editor is open.
-    readonly property var _harmonizedColors: {
-        const own = GradientPresets.colorsFor(GradientPresets.harmonizedIndex)
-        if (!popoverOpen || !_captureModel)
-            return own
-        const palette = _captureModel.harmonizedPalette
-        return palette && palette.length >= 4 ? palette : own
-    }
+    readonly property var _harmonizedColors: _currentHarmonizedColors()
     // Uniform in [0, 1); one draw a call.
     property var _random: Math.random
 
@@ -44,6 +37,16 @@ Item {
 
     implicitHeight: Theme.s(22)
     implicitWidth: implicitHeight
+
+    // The capture's palette is read only while the editor is open. Called directly where popoverOpen has
+    // just changed, so that no binding's update order matters.
+    function _currentHarmonizedColors(): var {
+        const own = GradientPresets.colorsFor(GradientPresets.harmonizedIndex)
+        if (!popoverOpen || !_captureModel)
+            return own
+        const palette = _captureModel.harmonizedPalette
+        return palette && palette.length >= 4 ? palette : own
+    }
 
     // "#rrggbb", or "#aarrggbb" for a translucent colour.
     function _colorText(colour: var): string {
@@ -79,7 +82,7 @@ Item {
             return false
         if (Math.abs(gradientRotation - (bundle.rotation || 0)) > 0.5)
             return false
-        const expected = index === GradientPresets.harmonizedIndex ? _harmonizedColors : bundle.colors
+        const expected = index === GradientPresets.harmonizedIndex ? _currentHarmonizedColors() : bundle.colors
         if (!colors || !expected || colors.length !== expected.length)
             return false
         for (let i = 0; i < colors.length; ++i) {
