@@ -22,7 +22,7 @@ packages=(
   libxcb-shape0-dev libxcb-damage0-dev libxcb-xinput-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-xtest0-dev
   libxkbcommon-dev libxkbcommon-x11-dev libgl-dev
   # fonts and run time
-  fonts-inter fonts-dejavu-core libgl1-mesa-dri
+  fonts-inter fonts-dejavu-core fonts-noto-color-emoji libgl1-mesa-dri
   # cutting the static Archivo faces out of the variable web font at build time
   python3-fonttools python3-brotli
   # opening files in the desktop's default application, registering the program with the desktop

@@ -18,6 +18,14 @@ Item {
         id: stage
     }
 
+    Component {
+        id: previewComponent
+        GradientNoiseFill {
+            width: 950
+            height: 750
+        }
+    }
+
     UiTestCase {
         name: "ArtboardBackgroundPixels"
         when: windowShown
@@ -233,6 +241,24 @@ Item {
             document.backgroundCornerRadius = 40
             image = grabContent()
             near(image, 0, 0, [0, 0, 0, 0], "cut by the outer radius")
+        }
+
+        // A preview of the same fill and size draws what the artboard draws, stored translucent stops included.
+        function test_previewMatchesTheArtboard() {
+            const colours = ["#80ff0000", "#00ff00", "#400000ff", "#ffff00", "#ff00ff"]
+            openPadded("quadrants", { type: 1, presetIndex: 2, gradientGrain: 0.05, noiseScale: 1.3, noiseIntensity: 0.7,
+                                      gradientRotation: 30, gradientColors: colours })
+            const artboard = grabContent()
+            const preview = grab(createTemporaryObject(previewComponent, page, {
+                preset: 2, colors: colours, colorCount: 5, grain: 0.05, scale: 1.3, warp: 0.7, gradientRotation: 30 }))
+            compare(fixture.imageSize(preview), Qt.size(950, 750))
+            // Above the crop, where neither the frame nor its shadow covers the fill.
+            for (const [x, y] of [[0, 0], [200, 5], [475, 10], [700, 3], [949, 0], [0, 25], [949, 25]]) {
+                const want = fixture.rgba(preview, x, y)
+                const got = fixture.rgba(artboard, x, y)
+                verify(Math.max(Math.abs(got.x - want.x), Math.abs(got.y - want.y), Math.abs(got.z - want.z),
+                                Math.abs(got.w - want.w)) < 0.005, `(${x}, ${y}) is ${got}, the preview's ${want}`)
+            }
         }
     }
 }

@@ -40,8 +40,13 @@ Item {
         readonly property var green: [0, 1, 0, 1]
         readonly property var blue: [0, 0, 1, 1]
         readonly property var yellow: [1, 1, 0, 1]
+        readonly property var cyan: [0, 1, 1, 1]
+        readonly property var redBlue: [0.5, 0, 0.5, 1]
+        readonly property var redGreen: [0.5, 0.5, 0, 1]
+        readonly property var greenYellow: [0.5, 1, 0, 1]
+        readonly property var blueYellow: [0.5, 0.5, 0.5, 1]
         readonly property var defaults: ({
-            radius: 0, preset: 0, colorCount: 4, scale: 1.0, warp: 1.0, grain: 0, gradientRotation: 0,
+            opacity: 1, radius: 0, preset: 0, colorCount: 4, scale: 1.0, warp: 1.0, grain: 0, gradientRotation: 0,
             color0: Qt.vector4d(1, 0, 0, 1), color1: Qt.vector4d(0, 1, 0, 1), color2: Qt.vector4d(0, 0, 1, 1),
             color3: Qt.vector4d(1, 1, 0, 1), color4: Qt.vector4d(1, 0, 1, 1), color5: Qt.vector4d(0, 1, 1, 1)
         })
@@ -80,6 +85,13 @@ Item {
                   points: [[299, 0, "red"], [299, 150, "red"], [299, 299, "red"], [0, 0, "yellow"], [0, 299, "yellow"]] },
                 { tag: "Mono's corners", uniforms: { preset: 10 },
                   points: [[0, 0, "red"], [299, 0, "green"], [0, 299, "blue"], [299, 299, "yellow"]] },
+                // Turned by 45 degrees, each corner of the item lies beyond an edge of the field, which holds
+                // the blend of that edge's middle.
+                { tag: "Mono at 45 degrees", uniforms: { preset: 10, gradientRotation: 45 },
+                  points: [[0, 0, "redBlue"], [299, 0, "redGreen"], [299, 299, "greenYellow"], [0, 299, "blueYellow"]] },
+                // Eight stops over six colours: the slots beyond the sixth answer with the sixth.
+                { tag: "Dawn with eight stops", uniforms: { preset: 0, warp: 0, colorCount: 8 },
+                  points: [[150, 240, "cyan"], [0, 299, "cyan"], [299, 299, "cyan"]] },
                 // The third and fourth colours above the split, the first and second below it.
                 { tag: "Capture's layers", uniforms: { preset: 11 },
                   points: [[0, 0, "blue"], [299, 0, "yellow"], [0, 299, "red"], [299, 299, "green"]] }
@@ -167,6 +179,44 @@ Item {
             const image = render({ preset: data.preset, colorCount: data.count, color0: data.colour })
             for (const [x, y] of [[0, 0], [150, 150], [299, 299], [10, 280], [280, 10]])
                 near(image, x, y, data.expected)
+        }
+
+        function test_fullTurnDrawsAsNone_data() {
+            return [ { tag: "Dawn", preset: 0 }, { tag: "Candy", preset: 3 }, { tag: "Forest", preset: 5 } ]
+        }
+
+        function test_fullTurnDrawsAsNone(data) {
+            const unturned = render({ preset: data.preset })
+            verify(fixture.meanDifference(render({ preset: data.preset, gradientRotation: 360 }), unturned) < 0.002,
+                   "360 degrees draws as 0")
+        }
+
+        function test_noWarpDrawsStraightBands_data() {
+            return [ { tag: "Dawn", preset: 0 }, { tag: "Lagoon", preset: 8 } ]
+        }
+
+        function test_noWarpDrawsStraightBands(data) {
+            const image = render({ preset: data.preset, warp: 0 })
+            for (const y of [20, 90, 160, 230, 290]) {
+                const left = fixture.rgba(image, 0, y)
+                near(image, 150, y, [left.x, left.y, left.z, left.w], "row " + y)
+                near(image, 299, y, [left.x, left.y, left.z, left.w], "row " + y)
+            }
+            verify(fixture.meanDifference(image, render({ preset: data.preset, warp: 1 })) > 0.005, "the warp bends them")
+        }
+
+        // The item's own opacity applies where it is drawn, so the grab is of its parent.
+        function test_opacityDrawsAFraction() {
+            render({ preset: 10, opacity: 0.1 })
+            let image = null
+            page.grabToImage(grabbed => { image = grabbed.image })
+            tryVerify(() => image !== null, 5000, "the grab arrives")
+            field.opacity = 1
+            for (const [x, y] of [[0, 0], [150, 150], [299, 299]]) {
+                const pixel = fixture.rgba(image, x, y)
+                verify(Math.abs(pixel.w - 0.1) < 0.01, `a tenth at (${x}, ${y}): ${pixel.w}`)
+            }
+            compare(fixture.rgba(image, 350, 350).w, 0, "nothing beside the item")
         }
     }
 }

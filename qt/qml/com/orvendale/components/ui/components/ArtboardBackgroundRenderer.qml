@@ -80,18 +80,6 @@ Item {
         return Qt.rect(base.x, base.y - _chromeHeight, base.width, base.height + _chromeHeight)
     }
 
-    // A colour value or colour text as straight red, green, blue and alpha.
-    function _colorVec(c) {
-        const colour = Qt.tint(c, "transparent")
-        return Qt.vector4d(colour.r, colour.g, colour.b, colour.a)
-    }
-
-    // Slots past the palette are opaque black.
-    function _colorAt(i) {
-        const colours = _activeColors
-        return colours && i < colours.length ? _colorVec(colours[i]) : Qt.vector4d(0, 0, 0, 1)
-    }
-
     x: _onArtboard ? artboard.x - exportableBounds.x : 0
     y: _onArtboard ? artboard.y - exportableBounds.y : 0
     width: _onArtboard ? artboard.width : (parent ? parent.width : 0)
@@ -120,31 +108,20 @@ Item {
         }
     }
 
-    ShaderEffect {
+    GradientNoiseFill {
         id: gradientRect
         objectName: "gradientRect"
         anchors.fill: parent
         visible: root.bgEnabled && root.fillType === 1
         opacity: root.dimmed ? 0.1 : 1.0
-
-        property size size: Qt.size(width, height)
-        property real radius: root.outerRadius
-        property int preset: root.presetIndex
-        property int colorCount: root._activeColors ? root._activeColors.length : 4
-        // The noise scale; it takes the place of the item's own scale, which stays 1.
-        property real scale: root.fill ? root.fill.noiseScale : 1.0
-        property real warp: root.fill ? root.fill.noiseIntensity : 1.0
-        property real grain: root.fill ? root.fill.gradientGrain : 0.015
-        property real gradientRotation: root.fill ? root.fill.gradientRotation : 0.0
-        property vector4d color0: root._colorAt(0)
-        property vector4d color1: root._colorAt(1)
-        property vector4d color2: root._colorAt(2)
-        property vector4d color3: root._colorAt(3)
-        property vector4d color4: root._colorAt(4)
-        property vector4d color5: root._colorAt(5)
-
-        vertexShader: "qrc:/shaders/ui/shaders/gradientnoise.vert.qsb"
-        fragmentShader: "qrc:/shaders/ui/shaders/gradientnoise.frag.qsb"
+        radius: root.outerRadius
+        preset: root.presetIndex
+        colors: root._activeColors
+        colorCount: root._activeColors ? root._activeColors.length : 4
+        scale: root.fill ? root.fill.noiseScale : 1.0
+        warp: root.fill ? root.fill.noiseIntensity : 1.0
+        grain: root.fill ? root.fill.gradientGrain : 0.015
+        gradientRotation: root.fill ? root.fill.gradientRotation : 0.0
 
         Behavior on opacity {
             NumberAnimation { duration: 200; easing.type: Easing.OutCubic }
