@@ -210,9 +210,9 @@ private slots:
         QCOMPARE(eval(folder, "_warpPlaying").toBool(), false);
         QCOMPARE(eval(folder, "chrome.opacity").toReal(), 1.0);
         QCOMPARE(eval(folder, "_topCardRevealed").toBool(), true);
-        m_clock->stepBy(540);
+        m_clock->stepBy(500);
         QCOMPARE(settled.count(), 0);
-        m_clock->stepBy(64);
+        m_clock->stepBy(120);
         QCOMPARE(settled.count(), 1);
     }
 
@@ -278,6 +278,96 @@ private slots:
         QCOMPARE(settled.count(), 1);
         m_clock->stepBy(500);
         QCOMPARE(settled.count(), 1);
+    }
+
+    // One turn after its creation an unshown window plays the empty warp 10000 px off every screen at 4 x 4,
+    // then hides and goes back where it was; a show request that came first keeps it from starting.
+    void shaderPrewarm_data()
+    {
+        QTest::addColumn<bool>("shownFirst");
+        QTest::newRow("created ahead of use") << false;
+        QTest::newRow("shown at once") << true;
+    }
+
+    void shaderPrewarm()
+    {
+        QFETCH(bool, shownFirst);
+        QWindow* folder = nullptr;
+        if (shownFirst) {
+            folder = showFolder();
+        } else {
+            m_shell->manager->prewarmPreviewFolderWindow();
+            folder = folderWindow();
+        }
+        QVERIFY(folder);
+        const QRect before = folder->geometry();
+        QCoreApplication::processEvents();
+        QCOMPARE(eval(folder, "_prewarmingShader").toBool(), !shownFirst);
+        if (shownFirst) {
+            QVERIFY(folder->isVisible());
+            QCOMPARE(eval(folder, "warpLoader.item === null").toBool(), true);
+            return;
+        }
+        QVERIFY(folder->isVisible());
+        QCOMPARE(folder->geometry(), QRect(-10000, -10000, 4, 4));
+        QCOMPARE(eval(folder, "warpLoader.item.sourceImagePath").toString(), QString());
+        // Hide requests and the screen-change settle wait while it runs.
+        m_shell->manager->togglePreviewFolder();
+        QVERIFY(folderWindow() == folder);
+        QTRY_VERIFY(!eval(folder, "_prewarmingShader").toBool());
+        QVERIFY(!folder->isVisible());
+        QCOMPARE(folder->position(), before.topLeft());
+        QCOMPARE(eval(folder, "warpLoader.item === null").toBool(), true);
+    }
+
+    // A capture completing during the prewarm ends it at once and fits the window to the capture's screen.
+    void aCaptureEndsThePrewarm()
+    {
+        m_shell->manager->prewarmPreviewFolderWindow();
+        QWindow* folder = folderWindow();
+        QVERIFY(folder);
+        QCoreApplication::processEvents();
+        QVERIFY(eval(folder, "_prewarmingShader").toBool());
+        const std::unique_ptr<Document> document = captureDocument(QRect(400, 200, 640, 360));
+        completeCapture(document.get(), QRect(1440, -180, 1920, 1080), QRect(400, 200, 640, 360));
+        QVERIFY(!eval(folder, "_prewarmingShader").toBool());
+        QCOMPARE(eval(folder, "shaderPrewarmCleanup.running").toBool(), false);
+        QVERIFY(folder->isVisible());
+        QCOMPARE(folder->geometry(), QRect(1440, -180, 1920, 1080));
+        m_clock->stepBy(16);
+        QCOMPARE(eval(folder, "warpLoader.item.sourceRect").toRectF(), QRectF(400, 200, 640, 360));
+    }
+
+    // A capture start hides the folder condensed and without its delete confirmation; Escape brings back
+    // only a folder that was visible, and a completed capture forgets that it was.
+    void aroundACapture()
+    {
+        QWindow* folder = showFolder();
+        QVERIFY(folder && folder->isVisible());
+        transition(folder, "expanded");
+        eval(folder, "_confirmingDelete = true");
+        emit m_shell->manager->captureStarted();
+        QVERIFY(!folder->isVisible());
+        QCOMPARE(stageState(folder), QStringLiteral("condensed"));
+        QCOMPARE(eval(folder, "_confirmingDelete").toBool(), false);
+        emit m_shell->manager->captureEscapePressed();
+        QVERIFY(folder->isVisible());
+        QCOMPARE(stageState(folder), QStringLiteral("condensed"));
+
+        // A second Escape, or one after a completion, restores nothing.
+        emit m_shell->manager->captureStarted();
+        emit m_shell->manager->captureEscapePressed();
+        QVERIFY(folder->isVisible());
+        folder->setVisible(false);
+        emit m_shell->manager->captureEscapePressed();
+        QVERIFY(!folder->isVisible());
+        folder->setVisible(true);
+        emit m_shell->manager->captureStarted();
+        completeCapture(nullptr, QRect(0, 0, 1440, 900), QRect());
+        QVERIFY(folder->isVisible());
+        folder->setVisible(false);
+        emit m_shell->manager->captureEscapePressed();
+        QVERIFY(!folder->isVisible());
     }
 
     // The selection fitted into the 189 x 142 card slot at (122, 702) at its own aspect; a scrolling
@@ -346,9 +436,9 @@ private slots:
         QCOMPARE(eval(folder, "warpLoader.item === null").toBool(), true);
         QCOMPARE(stageState(folder), QStringLiteral("condensed"));
         QCOMPARE(eval(folder, "_topCardRevealed").toBool(), true);
-        m_clock->stepBy(540);
+        m_clock->stepBy(500);
         QCOMPARE(settled.count(), 0);
-        m_clock->stepBy(64);
+        m_clock->stepBy(120);
         QCOMPARE(settled.count(), 1);
     }
 

@@ -384,8 +384,7 @@ Window {
     }
 
     function _showOn(s: var) {
-        if (_prewarmingShader)
-            _prewarmingShader = false
+        _endShaderPrewarm()
         if (s !== null)
             _captureScreen = s
         _fitToCaptureScreen()
@@ -489,6 +488,51 @@ Window {
             history.refresh()
     }
 
+    // The warp's shaders compile on their first frame: played once, unseen, off every screen, so that the
+    // first capture does not pay for it. Not for a window already shown for a request or a capture.
+    function _prewarmWarpShader() {
+        if (_prewarmingShader || warpLoader.source.toString() !== "" || visible)
+            return
+        _prewarmingShader = true
+        shaderPrewarmCleanup.origX = x
+        shaderPrewarmCleanup.origY = y
+        shaderPrewarmCleanup.origW = width
+        shaderPrewarmCleanup.origH = height
+        WindowGeometry.place(folder, Qt.rect(-10000, -10000, 4, 4))
+        visible = true
+        warpLoader.setSource(Qt.resolvedUrl("CaptureWarpOverlay.qml"), {
+            sourceImagePath: "",
+            sourceRect: Qt.rect(0, 0, 1, 1),
+            nativeSourceRect: Qt.rect(0, 0, 1, 1),
+            targetRect: Qt.rect(0, 0, 2, 2),
+            cardRect: Qt.rect(0, 0, 2, 2),
+            windowOrigin: Qt.point(0, 0),
+            anchorCorner: 0
+        })
+        const overlay = warpLoader.item as CaptureWarpOverlay
+        if (overlay !== null)
+            overlay.play()
+        shaderPrewarmCleanup.start()
+    }
+
+    function _cleanupShaderPrewarm() {
+        if (!_prewarmingShader)
+            return
+        warpLoader.source = ""
+        visible = false
+        // A window never fitted yet has no size: it keeps the small one until its first show fits it.
+        WindowGeometry.place(folder, Qt.rect(shaderPrewarmCleanup.origX, shaderPrewarmCleanup.origY,
+                                              Math.max(1, shaderPrewarmCleanup.origW),
+                                              Math.max(1, shaderPrewarmCleanup.origH)))
+        _prewarmingShader = false
+    }
+
+    // A capture or a show request ends the prewarm at once.
+    function _endShaderPrewarm() {
+        shaderPrewarmCleanup.stop()
+        _cleanupShaderPrewarm()
+    }
+
     // A warp that cannot play lands at once rather than leaving an empty window in "incoming".
     function _landWithoutWarp(reason: string) {
         Logger.info("PreviewFolder", "arrival lands without the warp: " + reason)
@@ -541,12 +585,17 @@ Window {
     }
 
     Component.onCompleted: {
+        Qt.callLater(folder._prewarmWarpShader)
         _copyScreenGeometry()
         // Neither click-through nor the native settings yet: the native window is made on the first show.
         _ignoringMouseEvents = true
         const editor = manager !== null ? manager.visibleEditorWindow() : null
         if (editor !== null)
             _enterDisabled(editor)
+        // Above the overlay level the window bypasses the window manager, before its first map: the
+        // prewarm's place off every screen then holds.
+        else if (platform !== null)
+            platform.setWindowZOrder(folder, _zOrder, null)
     }
     Component.onDestruction: _setTracking(false)
 
@@ -583,6 +632,7 @@ Window {
         }
         function onCaptureCompleted(document, captureScreenGeometry, captureSource) {
             folder._wasVisibleBeforeCapture = false
+            folder._endShaderPrewarm()
             // Integer rectangles from the shell, taken apart: a typed rect parameter does not take them.
             const g = captureScreenGeometry
             const source = Qt.rect(captureSource.x, captureSource.y, captureSource.width, captureSource.height)
@@ -671,6 +721,18 @@ Window {
         id: dpiRefitTimer
         interval: 80
         onTriggered: folder._settleAfterScreenChange()
+    }
+
+    Timer {
+        id: shaderPrewarmCleanup
+
+        property real origX: 0
+        property real origY: 0
+        property real origW: 0
+        property real origH: 0
+
+        interval: 150
+        onTriggered: folder._cleanupShaderPrewarm()
     }
 
     Timer {
