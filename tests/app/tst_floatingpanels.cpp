@@ -56,7 +56,7 @@ private slots:
         shell.manager->notifyCaptureCompleted(nullptr, screen, QRect(0, 0, 100, 100));
         QPointer<QWindow> first = findWindow(kFolderTitle);
         QVERIFY(first && first->isVisible());
-        // The reveal is reported after the completion returns, once its receivers have connected.
+        // Without a document the arrival lands at once; the reveal is reported after the landing's bump.
         QCOMPARE(settled.count(), 0);
         QTRY_COMPARE(settled.count(), 1);
         // The folder covers the capture's screen and rests condensed.
