@@ -498,6 +498,9 @@ Window {
         shaderPrewarmCleanup.origY = y
         shaderPrewarmCleanup.origW = width
         shaderPrewarmCleanup.origH = height
+        // Not yet realised, the window cannot be lifted above the overlay level, which bypasses the window
+        // manager: it is asked to bypass it directly, or the window manager would place it on a screen.
+        flags = flags | Qt.BypassWindowManagerHint
         WindowGeometry.place(folder, Qt.rect(-10000, -10000, 4, 4))
         visible = true
         warpLoader.setSource(Qt.resolvedUrl("CaptureWarpOverlay.qml"), {
@@ -592,10 +595,6 @@ Window {
         const editor = manager !== null ? manager.visibleEditorWindow() : null
         if (editor !== null)
             _enterDisabled(editor)
-        // Above the overlay level the window bypasses the window manager, before its first map: the
-        // prewarm's place off every screen then holds.
-        else if (platform !== null)
-            platform.setWindowZOrder(folder, _zOrder, null)
     }
     Component.onDestruction: _setTracking(false)
 
