@@ -85,8 +85,11 @@ private slots:
         QVERIFY(folder && folder->isVisible());
         emit shell.manager->captureStarted();
         QVERIFY(!folder->isVisible());
-        shell.manager->togglePreviewFolder();
+        // Escape undoes only the capture: the folder that was visible comes back.
+        emit shell.manager->captureEscapePressed();
         QVERIFY(folder->isVisible());
+        folder->setVisible(false);
+        emit shell.manager->captureStarted();
         emit shell.manager->captureEscapePressed();
         QVERIFY(!folder->isVisible());
     }
