@@ -87,7 +87,7 @@ private slots:
         shell.manager->notifyCaptureCompleted(nullptr, screen, QRect(0, 0, 100, 100));
         QPointer<QWindow> first = findWindow(kFolderTitle);
         QVERIFY(first && first->isVisible());
-        // The reveal is reported after the completion returns, once its receivers have connected.
+        // Without a document the arrival lands at once; the reveal is reported after the landing's bump.
         QCOMPARE(settled.count(), 0);
         QTRY_COMPARE(settled.count(), 1);
         // The folder covers the capture's screen and rests condensed.
@@ -116,8 +116,11 @@ private slots:
         QVERIFY(folder && folder->isVisible());
         emit shell.manager->captureStarted();
         QVERIFY(!folder->isVisible());
-        shell.manager->togglePreviewFolder();
+        // Escape undoes only the capture: the folder that was visible comes back.
+        emit shell.manager->captureEscapePressed();
         QVERIFY(folder->isVisible());
+        folder->setVisible(false);
+        emit shell.manager->captureStarted();
         emit shell.manager->captureEscapePressed();
         QVERIFY(!folder->isVisible());
     }

@@ -1,4 +1,6 @@
 #include "capturehistoryimageprovider.h"
+#include "document.h"
+#include "documenttestsupport.h"
 #include "historytestsupport.h"
 #include "manualanimationclock.h"
 #include "settingsmanager.h"
@@ -109,6 +111,35 @@ private:
         return eval(folder, QStringLiteral("cardStack.itemAt(%1).rotation").arg(index)).toReal();
     }
 
+    QWindow* folderWindow()
+    {
+        for (QWindow* window : QGuiApplication::topLevelWindows()) {
+            if (window->title() == kTitle)
+                return window;
+        }
+        return nullptr;
+    }
+
+    // A capture of the selection, saved at a path the history's image provider names.
+    std::unique_ptr<Document> captureDocument(const QRect& selection)
+    {
+        auto document = std::make_unique<Document>(
+            DocumentTestSupport::makeCapture({selection.size()}, QRect(QPoint(0, 0), selection.size())));
+        document->setFilePath(m_root.filePath(QStringLiteral("pending.kescapture")));
+        return document;
+    }
+
+    // Completes a capture on the stepping clock; the clock then counts from the deferred warp's start.
+    QWindow* completeCapture(Document* document, const QRect& screen, const QRect& source)
+    {
+        if (!m_clock) {
+            m_clock = std::make_unique<ManualAnimationClock>();
+            m_clock->installRunning();
+        }
+        m_shell->manager->notifyCaptureCompleted(document, screen, source);
+        return folderWindow();
+    }
+
     void transition(QObject* folder, const QString& state)
     {
         eval(folder, QStringLiteral("stage.transitionTo('%1')").arg(state));
@@ -164,20 +195,251 @@ private slots:
         QCOMPARE(m_platform->zOrders.last().first, int(CrossPlatformManager::AboveOverlay));
     }
 
-    // A completed capture shows the folder condensed on the capture's screen and reports its reveal a turn
-    // later, once the post-capture step listens.
+    // A completed capture shows the folder on the capture's screen in "incoming", passing every click; one
+    // without a document cannot warp and lands at once, reporting after the bump.
     void aCaptureShowsTheFolderOnItsScreen()
     {
         QSignalSpy settled(m_shell->manager.get(), &WindowManager::captureRevealSettled);
-        m_shell->manager->notifyCaptureCompleted(nullptr, QRect(1440, -180, 1920, 1080), QRect(1500, 0, 100, 100));
-        QWindow* folder = nullptr;
-        for (QWindow* window : QGuiApplication::topLevelWindows())
-            folder = window->title() == kTitle ? window : folder;
+        QWindow* folder = completeCapture(nullptr, QRect(1440, -180, 1920, 1080), QRect(1500, 0, 100, 100));
         QVERIFY(folder && folder->isVisible());
         QCOMPARE(folder->geometry(), QRect(1440, -180, 1920, 1080));
+        QCOMPARE(stageState(folder), QStringLiteral("incoming"));
+        QCOMPARE(eval(folder, "_ignoringMouseEvents").toBool(), true);
+        m_clock->stepBy(16);
         QCOMPARE(stageState(folder), QStringLiteral("condensed"));
+        QCOMPARE(eval(folder, "_warpPlaying").toBool(), false);
+        QCOMPARE(eval(folder, "chrome.opacity").toReal(), 1.0);
+        QCOMPARE(eval(folder, "_topCardRevealed").toBool(), true);
+        m_clock->stepBy(500);
         QCOMPARE(settled.count(), 0);
-        QTRY_COMPARE(settled.count(), 1);
+        m_clock->stepBy(120);
+        QCOMPARE(settled.count(), 1);
+    }
+
+    // The arrival on the stepping clock, counted from the warp's start a turn after the completion.
+    void arrivalTimeline_data()
+    {
+        QTest::addColumn<int>("corner");
+        QTest::addColumn<qreal>("bump");
+        QTest::newRow("left corner") << int(SettingsManager::BottomLeft) << -1.0;
+        QTest::newRow("right corner") << int(SettingsManager::BottomRight) << 1.0;
+    }
+
+    void arrivalTimeline()
+    {
+        QFETCH(int, corner);
+        QFETCH(qreal, bump);
+        SettingsManager::instance()->setPreviewFolderCorner(SettingsManager::PreviewFolderCorner(corner));
+        QSignalSpy settled(m_shell->manager.get(), &WindowManager::captureRevealSettled);
+        const std::unique_ptr<Document> document = captureDocument(QRect(400, 200, 640, 360));
+        QWindow* folder = completeCapture(document.get(), QRect(0, 0, 1440, 900), QRect(400, 200, 640, 360));
+        QVERIFY(folder && folder->isVisible());
+        QCOMPARE(eval(folder, "_warpPlaying").toBool(), true);
+        QCOMPARE(eval(folder, "warpLoader.item === null").toBool(), true);
+        // The warp starts on the next turn; the clock counts from there.
+        QTRY_VERIFY(eval(folder, "warpLoader.item !== null").toBool());
+        const auto near = [&](const char* expression, qreal expected, qreal tolerance) {
+            const qreal value = eval(folder, QString::fromLatin1(expression)).toReal();
+            return qAbs(value - expected) <= tolerance
+                ? QString() : QStringLiteral("%1 is %2, expected %3").arg(expression).arg(value).arg(expected);
+        };
+        const auto check = [&](const QString& fault) { QVERIFY2(fault.isEmpty(), qPrintable(fault)); };
+
+        m_clock->stepBy(250);
+        QCOMPARE(stageState(folder), QStringLiteral("incoming"));
+        QCOMPARE(eval(folder, "warpLoader.item.sourceRect").toRectF(), QRectF(400, 200, 640, 360));
+        QCOMPARE(eval(folder, "warpLoader.item.anchorCorner").toInt(), corner);
+        QCOMPARE(eval(folder, "warpLoader.item.sourceImagePath").toString(),
+                 QStringLiteral("image://capturehistory/")
+                     + QString::fromUtf8(QUrl::toPercentEncoding(document->filePath())));
+        check(near("chrome.opacity", 0.875, 0.03));
+        check(near("cardStack.itemAt(0).opacity", 0, 0));
+        m_clock->stepBy(240);
+        check(near("cardStack.itemAt(0).opacity", 0.75 * 60 / 90, 0.15));
+        QCOMPARE(eval(folder, "warpLoader.item !== null").toBool(), true);
+        m_clock->stepBy(30);
+        QCOMPARE(eval(folder, "warpLoader.item === null").toBool(), true);
+        QCOMPARE(eval(folder, "_warpPlaying").toBool(), false);
+        QCOMPARE(stageState(folder), QStringLiteral("condensed"));
+        QCOMPARE(eval(folder, "chrome.opacity").toReal(), 1.0);
+        check(near("_chromeBumpX", 0, 0));
+        // The bump joins the clock a frame after the landing that starts it: each point allows one frame.
+        m_clock->stepBy(230);
+        check(near("_chromeBumpX", 0, 0));
+        m_clock->stepBy(50);
+        check(near("_chromeBumpX", 2.4 * bump, 1.0));
+        m_clock->stepBy(60);
+        check(near("_chromeBumpX", 3.9 * bump, 0.2));
+        m_clock->stepBy(100);
+        check(near("_chromeBumpX", 0.6 * bump, 0.3));
+        QCOMPARE(settled.count(), 0);
+        m_clock->stepBy(150);
+        QCOMPARE(eval(folder, "_chromeBumpX").toReal(), 0.0);
+        QCOMPARE(settled.count(), 1);
+        m_clock->stepBy(500);
+        QCOMPARE(settled.count(), 1);
+    }
+
+    // One turn after its creation an unshown window plays the empty warp 10000 px off every screen at 4 x 4,
+    // then hides and goes back where it was; a show request that came first keeps it from starting.
+    void shaderPrewarm_data()
+    {
+        QTest::addColumn<bool>("shownFirst");
+        QTest::newRow("created ahead of use") << false;
+        QTest::newRow("shown at once") << true;
+    }
+
+    void shaderPrewarm()
+    {
+        QFETCH(bool, shownFirst);
+        QWindow* folder = nullptr;
+        if (shownFirst) {
+            folder = showFolder();
+        } else {
+            m_shell->manager->prewarmPreviewFolderWindow();
+            folder = folderWindow();
+        }
+        QVERIFY(folder);
+        const QRect before = folder->geometry();
+        QCoreApplication::processEvents();
+        QCOMPARE(eval(folder, "_prewarmingShader").toBool(), !shownFirst);
+        if (shownFirst) {
+            QVERIFY(folder->isVisible());
+            QCOMPARE(eval(folder, "warpLoader.item === null").toBool(), true);
+            return;
+        }
+        QVERIFY(folder->isVisible());
+        QCOMPARE(folder->geometry(), QRect(-10000, -10000, 4, 4));
+        QCOMPARE(eval(folder, "warpLoader.item.sourceImagePath").toString(), QString());
+        // Hide requests and the screen-change settle wait while it runs.
+        m_shell->manager->togglePreviewFolder();
+        QVERIFY(folderWindow() == folder);
+        QTRY_VERIFY(!eval(folder, "_prewarmingShader").toBool());
+        QVERIFY(!folder->isVisible());
+        QCOMPARE(folder->position(), before.topLeft());
+        QCOMPARE(eval(folder, "warpLoader.item === null").toBool(), true);
+    }
+
+    // A capture completing during the prewarm ends it at once and fits the window to the capture's screen.
+    void aCaptureEndsThePrewarm()
+    {
+        m_shell->manager->prewarmPreviewFolderWindow();
+        QWindow* folder = folderWindow();
+        QVERIFY(folder);
+        QCoreApplication::processEvents();
+        QVERIFY(eval(folder, "_prewarmingShader").toBool());
+        const std::unique_ptr<Document> document = captureDocument(QRect(400, 200, 640, 360));
+        completeCapture(document.get(), QRect(1440, -180, 1920, 1080), QRect(400, 200, 640, 360));
+        QVERIFY(!eval(folder, "_prewarmingShader").toBool());
+        QCOMPARE(eval(folder, "shaderPrewarmCleanup.running").toBool(), false);
+        QVERIFY(folder->isVisible());
+        QCOMPARE(folder->geometry(), QRect(1440, -180, 1920, 1080));
+        m_clock->stepBy(16);
+        QCOMPARE(eval(folder, "warpLoader.item.sourceRect").toRectF(), QRectF(400, 200, 640, 360));
+    }
+
+    // A capture start hides the folder condensed and without its delete confirmation; Escape brings back
+    // only a folder that was visible, and a completed capture forgets that it was.
+    void aroundACapture()
+    {
+        QWindow* folder = showFolder();
+        QVERIFY(folder && folder->isVisible());
+        transition(folder, "expanded");
+        eval(folder, "_confirmingDelete = true");
+        emit m_shell->manager->captureStarted();
+        QVERIFY(!folder->isVisible());
+        QCOMPARE(stageState(folder), QStringLiteral("condensed"));
+        QCOMPARE(eval(folder, "_confirmingDelete").toBool(), false);
+        emit m_shell->manager->captureEscapePressed();
+        QVERIFY(folder->isVisible());
+        QCOMPARE(stageState(folder), QStringLiteral("condensed"));
+
+        // A second Escape, or one after a completion, restores nothing.
+        emit m_shell->manager->captureStarted();
+        emit m_shell->manager->captureEscapePressed();
+        QVERIFY(folder->isVisible());
+        folder->setVisible(false);
+        emit m_shell->manager->captureEscapePressed();
+        QVERIFY(!folder->isVisible());
+        folder->setVisible(true);
+        emit m_shell->manager->captureStarted();
+        completeCapture(nullptr, QRect(0, 0, 1440, 900), QRect());
+        QVERIFY(folder->isVisible());
+        folder->setVisible(false);
+        emit m_shell->manager->captureEscapePressed();
+        QVERIFY(!folder->isVisible());
+    }
+
+    // The selection fitted into the 189 x 142 card slot at (122, 702) at its own aspect; a scrolling
+    // capture's on-screen rectangle wins over the tall stitched mask.
+    void inscribedTarget_data()
+    {
+        QTest::addColumn<QRect>("mask");
+        QTest::addColumn<QRect>("source");
+        QTest::addColumn<QRectF>("target");
+        QTest::newRow("16:9") << QRect(0, 0, 640, 360) << QRect(400, 200, 640, 360)
+                              << QRectF(122, 702 + 17.84, 189, 106.31);
+        QTest::newRow("3:4") << QRect(0, 0, 300, 400) << QRect(400, 200, 300, 400)
+                             << QRectF(122 + 41.25, 702, 106.5, 142);
+        QTest::newRow("square") << QRect(0, 0, 300, 300) << QRect(400, 200, 300, 300)
+                                << QRectF(122 + 23.5, 702, 142, 142);
+        QTest::newRow("scrolling") << QRect(0, 0, 640, 4000) << QRect(400, 200, 640, 360)
+                                   << QRectF(122, 702 + 17.84, 189, 106.31);
+        QTest::newRow("no on-screen rectangle") << QRect(0, 0, 300, 300) << QRect()
+                                                << QRectF(122 + 23.5, 702, 142, 142);
+    }
+
+    void inscribedTarget()
+    {
+        QFETCH(QRect, mask);
+        QFETCH(QRect, source);
+        QFETCH(QRectF, target);
+        const std::unique_ptr<Document> document = captureDocument(mask);
+        QWindow* folder = completeCapture(document.get(), QRect(0, 0, 1440, 900), source);
+        QVERIFY(folder);
+        m_clock->stepBy(16);
+        const QRectF landed = eval(folder, "warpLoader.item.targetRect").toRectF();
+        QVERIFY2(qAbs(landed.x() - target.x()) < 0.01 && qAbs(landed.y() - target.y()) < 0.01
+                     && qAbs(landed.width() - target.width()) < 0.01 && qAbs(landed.height() - target.height()) < 0.01,
+                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(landed.x()).arg(landed.y()).arg(landed.width())
+                                .arg(landed.height())));
+        QCOMPARE(eval(folder, "warpLoader.item.cardRect").toRectF(), QRectF(122, 702, 189, 142));
+        QCOMPARE(eval(folder, "warpLoader.item.sourceRect").toRectF(), QRectF(source.isEmpty() ? mask : source));
+    }
+
+    // A warp that cannot start lands at once and still reports after the bump; the empty selection and the
+    // missing path say why in the log.
+    void aWarpThatCannotStartLandsAtOnce_data()
+    {
+        QTest::addColumn<QRect>("mask");
+        QTest::addColumn<bool>("withPath");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("empty selection") << QRect() << true << QStringLiteral("_playWarp: empty selection");
+        QTest::newRow("no file path") << QRect(0, 0, 300, 200) << false
+                                      << QStringLiteral("_playWarp: document has no file path");
+    }
+
+    void aWarpThatCannotStartLandsAtOnce()
+    {
+        QFETCH(QRect, mask);
+        QFETCH(bool, withPath);
+        QFETCH(QString, warning);
+        auto document = std::make_unique<Document>(DocumentTestSupport::makeCapture({QSize(300, 200)}, mask));
+        if (withPath)
+            document->setFilePath(m_root.filePath(QStringLiteral("pending.kescapture")));
+        QSignalSpy settled(m_shell->manager.get(), &WindowManager::captureRevealSettled);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(warning)));
+        QWindow* folder = completeCapture(document.get(), QRect(0, 0, 1440, 900), QRect());
+        QVERIFY(folder);
+        m_clock->stepBy(16);
+        QCOMPARE(eval(folder, "_warpPlaying").toBool(), false);
+        QCOMPARE(eval(folder, "warpLoader.item === null").toBool(), true);
+        QCOMPARE(stageState(folder), QStringLiteral("condensed"));
+        QCOMPARE(eval(folder, "_topCardRevealed").toBool(), true);
+        m_clock->stepBy(500);
+        QCOMPARE(settled.count(), 0);
+        m_clock->stepBy(120);
+        QCOMPARE(settled.count(), 1);
     }
 
     void zones_data()

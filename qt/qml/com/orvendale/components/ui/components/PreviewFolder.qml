@@ -43,6 +43,13 @@ Window {
     property bool _confirmingDelete: false
     property bool _deleting: false
 
+    // The capture arrival: the warp, the top card fading in beneath its end, the chrome's landing bump.
+    readonly property int _warpDurationMs: 500
+    readonly property int _topCardRevealAtMs: Math.round(_warpDurationMs * 0.85)
+    property bool _settleNotifyPending: false
+    property bool _wasVisibleBeforeCapture: false
+    property real _chromeRevealLevel: 1
+
     // Layout, at about 85 % of the design size; every pixel value follows the UI scale.
     readonly property int marginFromEdge: Theme.s(17)
     readonly property int folderWidth: Theme.s(136)
@@ -377,8 +384,7 @@ Window {
     }
 
     function _showOn(s: var) {
-        if (_prewarmingShader)
-            _prewarmingShader = false
+        _endShaderPrewarm()
         if (s !== null)
             _captureScreen = s
         _fitToCaptureScreen()
@@ -407,7 +413,139 @@ Window {
             manager.destroyPreviewFolderWindow()
     }
 
-    function _reportRevealSettled() {
+    // The card slot and the selection fitted into it at its own aspect, as the card shows its thumbnail.
+    function _landingCardRect(): rect {
+        const bodyBottom = chromeBaseY + Math.round(folderBodyBottomFrac * folderHeight)
+        return Qt.rect(chromeBaseX + _cardRelX(rolloverCardRelX), (chromeBaseY + bodyBottom) / 2 - cardHeight / 2,
+                       cardWidth, cardHeight)
+    }
+
+    function _inscribedRect(cardRect: rect, sel: rect): rect {
+        const sourceAspect = sel.width / sel.height
+        const wider = sourceAspect > cardRect.width / cardRect.height
+        const w = wider ? cardRect.width : cardRect.height * sourceAspect
+        const h = wider ? cardRect.width / sourceAspect : cardRect.height
+        return Qt.rect(cardRect.x + (cardRect.width - w) / 2, cardRect.y + (cardRect.height - h) / 2, w, h)
+    }
+
+    // Window-local rectangles: the window covers the capture's screen from its origin.
+    function _playWarp(document: Document, captureSource: rect) {
+        if (document === null || document.captureModel === null) {
+            _landWithoutWarp("no capture model")
+            return
+        }
+        // A scrolling capture's mask covers the whole stitched image: the on-screen rectangle comes first.
+        const mask = document.captureModel.selectionMask
+        const sel = captureSource.width > 0 && captureSource.height > 0 ? captureSource
+                                                                        : Qt.rect(mask.x, mask.y, mask.width, mask.height)
+        if (sel.width <= 0 || sel.height <= 0) {
+            Logger.warn("PreviewFolder", "_playWarp: empty selection: " + JSON.stringify(sel))
+            _landWithoutWarp("empty selection")
+            return
+        }
+        const path = document.filePath()
+        if (path === "") {
+            Logger.warn("PreviewFolder", "_playWarp: document has no file path")
+            _landWithoutWarp("no file path")
+            return
+        }
+        const cardRect = _landingCardRect()
+        warpLoader.setSource(Qt.resolvedUrl("CaptureWarpOverlay.qml"), {
+            sourceImagePath: "image://capturehistory/" + encodeURIComponent(path),
+            sourceRect: sel,
+            nativeSourceRect: Qt.rect(0, 0, 0, 0),
+            targetRect: _inscribedRect(cardRect, sel),
+            cardRect: cardRect,
+            windowOrigin: Qt.point(0, 0),
+            anchorCorner: SettingsManager.previewFolderCorner
+        })
+        const overlay = warpLoader.item as CaptureWarpOverlay
+        if (overlay === null) {
+            Logger.warn("PreviewFolder", "_playWarp: the warp overlay did not load")
+            _landWithoutWarp("overlay not loaded")
+            return
+        }
+        _warpPlaying = true
+        overlay.finished.connect(folder._land)
+        overlay.play()
+        topCardRevealTimer.restart()
+        chromeRevealAnim.restart()
+    }
+
+    // The cards slide into the stack, the chrome recoils, and the shell hears of it when the recoil ends.
+    function _land() {
+        // Full before the chrome's own fade takes over again.
+        chromeRevealAnim.stop()
+        _chromeRevealLevel = 1
+        _warpPlaying = false
+        warpLoader.source = ""
+        topCardRevealTimer.stop()
+        _topCardRevealed = true
+        stage.transitionTo("condensed")
+        _settleNotifyPending = true
+        chromeBumpAnim.restart()
+        if (history !== null)
+            history.refresh()
+    }
+
+    // The warp's shaders compile on their first frame: played once, unseen, off every screen, so that the
+    // first capture does not pay for it. Not for a window already shown for a request or a capture.
+    function _prewarmWarpShader() {
+        if (_prewarmingShader || warpLoader.source.toString() !== "" || visible)
+            return
+        _prewarmingShader = true
+        shaderPrewarmCleanup.origX = x
+        shaderPrewarmCleanup.origY = y
+        shaderPrewarmCleanup.origW = width
+        shaderPrewarmCleanup.origH = height
+        // Not yet realised, the window cannot be lifted above the overlay level, which bypasses the window
+        // manager: it is asked to bypass it directly, or the window manager would place it on a screen.
+        flags = flags | Qt.BypassWindowManagerHint
+        WindowGeometry.place(folder, Qt.rect(-10000, -10000, 4, 4))
+        visible = true
+        warpLoader.setSource(Qt.resolvedUrl("CaptureWarpOverlay.qml"), {
+            sourceImagePath: "",
+            sourceRect: Qt.rect(0, 0, 1, 1),
+            nativeSourceRect: Qt.rect(0, 0, 1, 1),
+            targetRect: Qt.rect(0, 0, 2, 2),
+            cardRect: Qt.rect(0, 0, 2, 2),
+            windowOrigin: Qt.point(0, 0),
+            anchorCorner: 0
+        })
+        const overlay = warpLoader.item as CaptureWarpOverlay
+        if (overlay !== null)
+            overlay.play()
+        shaderPrewarmCleanup.start()
+    }
+
+    function _cleanupShaderPrewarm() {
+        if (!_prewarmingShader)
+            return
+        warpLoader.source = ""
+        visible = false
+        // A window never fitted yet has no size: it keeps the small one until its first show fits it.
+        WindowGeometry.place(folder, Qt.rect(shaderPrewarmCleanup.origX, shaderPrewarmCleanup.origY,
+                                              Math.max(1, shaderPrewarmCleanup.origW),
+                                              Math.max(1, shaderPrewarmCleanup.origH)))
+        _prewarmingShader = false
+    }
+
+    // A capture or a show request ends the prewarm at once.
+    function _endShaderPrewarm() {
+        shaderPrewarmCleanup.stop()
+        _cleanupShaderPrewarm()
+    }
+
+    // A warp that cannot play lands at once rather than leaving an empty window in "incoming".
+    function _landWithoutWarp(reason: string) {
+        Logger.info("PreviewFolder", "arrival lands without the warp: " + reason)
+        _land()
+    }
+
+    function _onChromeBumpFinished() {
+        if (!_settleNotifyPending)
+            return
+        _settleNotifyPending = false
         if (manager !== null)
             manager.notifyCaptureRevealSettled()
     }
@@ -450,6 +588,7 @@ Window {
     }
 
     Component.onCompleted: {
+        Qt.callLater(folder._prewarmWarpShader)
         _copyScreenGeometry()
         // Neither click-through nor the native settings yet: the native window is made on the first show.
         _ignoringMouseEvents = true
@@ -491,18 +630,38 @@ Window {
                 stage.tuckIn()
         }
         function onCaptureCompleted(document, captureScreenGeometry, captureSource) {
-            // An integer rectangle from the shell, taken apart: a typed rect parameter does not take it.
+            folder._wasVisibleBeforeCapture = false
+            folder._endShaderPrewarm()
+            // Integer rectangles from the shell, taken apart: a typed rect parameter does not take them.
             const g = captureScreenGeometry
-            folder._showOn(folder._findScreenForGeometry(Qt.rect(g.x, g.y, g.width, g.height)))
-            // Reported on the next turn: the post-capture step connects after the completion returns.
-            Qt.callLater(folder._reportRevealSettled)
+            const source = Qt.rect(captureSource.x, captureSource.y, captureSource.width, captureSource.height)
+            folder._captureScreen = folder._findScreenForGeometry(Qt.rect(g.x, g.y, g.width, g.height))
+            monitorFadeTransition.stop()
+            folder._pendingScreen = null
+            folder._topCardRevealed = false
+            folder._warpPlaying = true
+            folder._chromeRevealLevel = 0
+            stage.transitionTo("incoming")
+            folder._fitToCaptureScreen()
+            folder.visible = true
+            // Without a compositing manager the window is cut to its mask: a moving image cannot show.
+            if (folder.platform !== null && !folder.platform.isCompositingActive()) {
+                Qt.callLater(folder._landWithoutWarp, "no compositing manager")
+                return
+            }
+            // A window made for this capture is realised only when the event loop turns.
+            Qt.callLater(folder._playWarp, document as Document, source)
         }
         function onCaptureStarted() {
+            folder._confirmingDelete = false
+            folder._wasVisibleBeforeCapture = folder.visible
             stage.transitionTo("condensed")
             folder.visible = false
         }
         function onCaptureEscapePressed() {
-            folder.visible = false
+            if (folder._wasVisibleBeforeCapture)
+                folder.visible = true
+            folder._wasVisibleBeforeCapture = false
         }
     }
 
@@ -561,6 +720,50 @@ Window {
         id: dpiRefitTimer
         interval: 80
         onTriggered: folder._settleAfterScreenChange()
+    }
+
+    Timer {
+        id: shaderPrewarmCleanup
+
+        property real origX: 0
+        property real origY: 0
+        property real origW: 0
+        property real origH: 0
+
+        interval: 150
+        onTriggered: folder._cleanupShaderPrewarm()
+    }
+
+    Timer {
+        id: topCardRevealTimer
+        interval: folder._topCardRevealAtMs
+        onTriggered: folder._topCardRevealed = true
+    }
+
+    NumberAnimation {
+        id: chromeRevealAnim
+        target: folder
+        property: "_chromeRevealLevel"
+        from: 0
+        to: 1
+        duration: folder._warpDurationMs
+        easing.type: Easing.OutCubic
+    }
+
+    // Held back until the cards' 260 ms slide makes contact, then a sharp recoil toward the screen edge.
+    SequentialAnimation {
+        id: chromeBumpAnim
+        PauseAnimation { duration: 260 }
+        NumberAnimation {
+            target: folder
+            property: "_chromeBumpX"
+            from: 0
+            to: folder._mirrored ? 4 : -4
+            duration: 80
+            easing.type: Easing.OutQuad
+        }
+        NumberAnimation { target: folder; property: "_chromeBumpX"; to: 0; duration: 240; easing.type: Easing.OutCubic }
+        onFinished: folder._onChromeBumpFinished()
     }
 
     Timer {
@@ -772,6 +975,14 @@ Window {
             }
         }
 
+        // The warp, between the cards and the chrome; loaded only while it plays.
+        Loader {
+            id: warpLoader
+            anchors.fill: parent
+            z: 199
+            asynchronous: false
+        }
+
         PreviewFolderChrome {
             id: chrome
             z: 200
@@ -782,9 +993,11 @@ Window {
             mirrored: folder._mirrored
             captureCount: folder.history !== null ? folder.history.count : 0
             sizeText: folder.history !== null ? folder.history.totalSizeText : ""
-            opacity: stage.state === "incoming" ? 0 : 1
+            opacity: stage.state === "incoming" ? folder._chromeRevealLevel : 1
 
+            // The warp's fade-in drives the opacity itself.
             Behavior on opacity {
+                enabled: !folder._warpPlaying
                 NumberAnimation { duration: 220; easing.type: Easing.OutCubic }
             }
 

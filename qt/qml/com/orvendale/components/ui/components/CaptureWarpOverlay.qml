@@ -1,0 +1,115 @@
+import QtQuick
+import com.orvendale.components
+
+// The arrival of a finished capture: the captured image, a plane of 48 x 48 cells, morphs from where it was
+// selected into its card's slot, over a card-coloured placeholder that fades in and pulses with it. The host
+// sets every property, calls play() and drops the item on finished().
+Item {
+    id: overlay
+
+    property string sourceImagePath: ""
+    property rect sourceRect: Qt.rect(0, 0, 0, 0)
+    // In image pixels; empty for the whole image.
+    property rect nativeSourceRect: Qt.rect(0, 0, 0, 0)
+    property rect targetRect: Qt.rect(0, 0, 0, 0)
+    property rect cardRect: Qt.rect(0, 0, 0, 0)
+    property point windowOrigin: Qt.point(0, 0)
+    // 1 for the bottom-right corner, anything else for the bottom-left one.
+    property int anchorCorner: 0
+    property int durationMs: 500
+
+    readonly property real _stretchEnd: 0.62
+    readonly property real _bouncePeakAmplitude: 0.09
+    readonly property real _clampedT: Math.max(0, Math.min(1, warp.t))
+    readonly property real _bounceScale: _clampedT < _stretchEnd ? 1
+        : 1 + _bouncePeakAmplitude * Math.sin(Math.PI * (_clampedT - _stretchEnd) / (1 - _stretchEnd))
+
+    signal finished()
+
+    function play() {
+        visible = true
+        animator.restart()
+    }
+
+    anchors.fill: parent
+    visible: false
+
+    // At the file's own pixel size, so that nativeSourceRect counts image pixels.
+    Image {
+        id: srcImage
+        visible: false
+        cache: false
+        asynchronous: false
+        source: overlay.sourceImagePath
+        // Frozen once the pixels are there; a later change of the image is not followed.
+        onStatusChanged: {
+            if (status === Image.Ready)
+                croppedSrc.scheduleUpdate()
+        }
+    }
+
+    ShaderEffectSource {
+        id: croppedSrc
+        visible: false
+        live: false
+        hideSource: true
+        sourceItem: srcImage
+        sourceRect: overlay.nativeSourceRect
+    }
+
+    Rectangle {
+        id: cardPlaceholder
+        objectName: "cardPlaceholder"
+        x: overlay.cardRect.x - overlay.windowOrigin.x
+        y: overlay.cardRect.y - overlay.windowOrigin.y
+        width: overlay.cardRect.width
+        height: overlay.cardRect.height
+        color: Theme.colors.surface
+        radius: Theme.radius.sm
+        border.width: 1
+        border.color: Qt.rgba(0.55, 0.55, 0.55, 0.6)
+        opacity: Math.max(0, Math.min(1, 2 * warp.t))
+        transformOrigin: Item.Center
+        scale: overlay._bounceScale
+    }
+
+    ShaderEffect {
+        id: warp
+        objectName: "warp"
+
+        readonly property ShaderEffectSource source: croppedSrc
+        property real t: 0
+        readonly property real staggerScale: 0.4
+        readonly property point anchorUV: overlay.anchorCorner === 1 ? Qt.point(1, 1) : Qt.point(0, 1)
+        readonly property point targetTopLeftPx: Qt.point(overlay.targetRect.x - overlay.windowOrigin.x - x,
+                                                          overlay.targetRect.y - overlay.windowOrigin.y - y)
+        readonly property size targetSizePx: Qt.size(overlay.targetRect.width, overlay.targetRect.height)
+        readonly property size sizePx: Qt.size(width, height)
+
+        x: overlay.sourceRect.x - overlay.windowOrigin.x
+        y: overlay.sourceRect.y - overlay.windowOrigin.y
+        width: overlay.sourceRect.width
+        height: overlay.sourceRect.height
+        mesh: GridMesh {
+            resolution.width: 48
+            resolution.height: 48
+        }
+        vertexShader: "qrc:/shaders/ui/shaders/capture_warp.vert.qsb"
+        fragmentShader: "qrc:/shaders/ui/shaders/capture_warp.frag.qsb"
+    }
+
+    // OutCubic does not overshoot: the shader's phases need t within 0 to 1.
+    NumberAnimation {
+        id: animator
+        target: warp
+        property: "t"
+        from: 0
+        to: 1
+        duration: overlay.durationMs
+        easing.type: Easing.OutCubic
+        onFinished: {
+            overlay.visible = false
+            overlay.finished()
+        }
+    }
+}

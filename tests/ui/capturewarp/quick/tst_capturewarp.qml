@@ -1,0 +1,214 @@
+import QtQuick
+import QtTest
+import com.orvendale.testing
+import com.orvendale.components
+
+// The warp of a solid image from the selection (400, 200, 640, 360) of a 1440 x 900 window into the card
+// (122, 702, 189, 142), whose inscribed target is 189 x 106.31 at 17.84 below the card's top.
+Item {
+    id: root
+    width: 1440
+    height: 900
+
+    readonly property rect selection: Qt.rect(400, 200, 640, 360)
+    readonly property rect card: Qt.rect(122, 702, 189, 142)
+    readonly property rect target: Qt.rect(122, 702 + 17.84, 189, 106.31)
+    readonly property color backdropColour: Qt.rgba(0.1, 0.2, 0.7, 1)
+    readonly property color imageColour: Qt.rgba(1, 0.5, 0, 1)
+
+    Rectangle {
+        id: host
+        anchors.fill: parent
+        color: root.backdropColour
+    }
+
+    Component {
+        id: overlayComponent
+
+        CaptureWarpOverlay {
+            sourceRect: root.selection
+            targetRect: root.target
+            cardRect: root.card
+        }
+    }
+
+    UiTestCase {
+        name: "CaptureWarp"
+        when: windowShown
+
+        property int finishedCount: 0
+
+        function initTestCase() {
+            compare(host.GraphicsInfo.api, GraphicsInfo.OpenGL, "the warp draws only with OpenGL")
+        }
+
+        function cleanup() {
+            probe.releaseAnimationClock()
+        }
+
+        function create(properties) {
+            const overlay = createTemporaryObject(overlayComponent, host, properties)
+            verify(overlay !== null)
+            finishedCount = 0
+            overlay.finished.connect(() => {
+                verify(!overlay.visible, "hidden before finished() reaches a handler")
+                ++finishedCount
+            })
+            return overlay
+        }
+
+        function solid(): url {
+            return probe.solidImage(root.imageColour, 64, 36)
+        }
+
+        // Plays the overlay on the held clock and moves it to the given time after play().
+        function playTo(overlay, ms) {
+            probe.holdAnimationClock()
+            overlay.play()
+            wait(0)
+            probe.advanceAnimationClock(0)
+            probe.advanceAnimationClock(ms)
+        }
+
+        function grab() {
+            waitForRendering(host)
+            return grabImage(host)
+        }
+
+        function near(a, b, tolerance) {
+            return Math.abs(a.r - b.r) <= tolerance && Math.abs(a.g - b.g) <= tolerance
+                && Math.abs(a.b - b.b) <= tolerance
+        }
+
+        function mix(image, under, imageShare) {
+            return Qt.rgba(image.r * imageShare + under.r * (1 - imageShare),
+                           image.g * imageShare + under.g * (1 - imageShare),
+                           image.b * imageShare + under.b * (1 - imageShare), 1)
+        }
+
+        function expectColour(image, x, y, colour, what) {
+            verify(near(image.pixel(x, y), colour, 3 / 255), what + " at " + x + "," + y + ": " + image.pixel(x, y)
+                   + ", expected " + colour)
+        }
+
+        function test_shaderInterface_data() {
+            return [
+                { tag: "vertex", pack: ":/shaders/ui/shaders/capture_warp.vert.qsb" },
+                { tag: "fragment", pack: ":/shaders/ui/shaders/capture_warp.frag.qsb" }
+            ]
+        }
+
+        function test_shaderInterface(data) {
+            const shader = probe.shaderInterface(data.pack)
+            verify(shader.blocks !== undefined, "the pack loads")
+            compare(shader.blocks.length, 1)
+            compare(shader.blocks[0].size, 112)
+            compare(shader.blocks[0].binding, 0)
+            const offsets = { qt_Matrix: 0, qt_Opacity: 64, t: 68, staggerScale: 72, anchorUV: 80,
+                              targetTopLeftPx: 88, targetSizePx: 96, sizePx: 104 }
+            for (const name in offsets)
+                compare(shader.offsets[name], offsets[name], name)
+            if (data.tag === "fragment")
+                compare(shader.samplers.source, 1)
+        }
+
+        function test_meshAndAnchor_data() {
+            return [
+                { tag: "bottom left", corner: 0, uv: Qt.point(0, 1) },
+                { tag: "bottom right", corner: 1, uv: Qt.point(1, 1) },
+                { tag: "out of range", corner: 7, uv: Qt.point(0, 1) }
+            ]
+        }
+
+        function test_meshAndAnchor(data) {
+            const overlay = create({ anchorCorner: data.corner })
+            const warp = findChild(overlay, "warp")
+            compare(warp.mesh.resolution, Qt.size(48, 48))
+            compare(warp.anchorUV, data.uv)
+            compare(warp.staggerScale, 0.4)
+            compare(Qt.point(warp.x, warp.y), Qt.point(400, 200))
+            compare(warp.targetTopLeftPx, Qt.point(122 - 400, 719.84 - 200))
+        }
+
+        function test_firstFrameShowsTheImage() {
+            const overlay = create({ sourceImagePath: solid() })
+            playTo(overlay, 0)
+            const image = grab()
+            expectColour(image, 720, 380, root.imageColour, "the image's centre")
+            expectColour(image, 1038, 202, root.imageColour, "inside the top-right corner")
+        }
+
+        // The corner at the anchor leaves first: at 50 ms the far corner has not moved, the near one has.
+        function test_stretchPhase() {
+            const overlay = create({ sourceImagePath: solid() })
+            playTo(overlay, 50)
+            const warp = findChild(overlay, "warp")
+            fuzzyCompare(warp.t, 0.271, 0.001)
+            const image = grab()
+            expectColour(image, 1037, 203, root.imageColour, "inside the top-right corner")
+            verify(!near(image.pixel(403, 556), root.imageColour, 0.1), "inside the bottom-left corner the image has left")
+        }
+
+        // At 250 ms the landed image and the placeholder pulse together about the card's centre.
+        function test_bouncePhase() {
+            const overlay = create({ sourceImagePath: solid() })
+            playTo(overlay, 250)
+            const warp = findChild(overlay, "warp")
+            const placeholder = findChild(overlay, "cardPlaceholder")
+            fuzzyCompare(warp.t, 0.875, 0.0005)
+            fuzzyCompare(overlay._bounceScale, 1.0773, 0.0005)
+            compare(placeholder.scale, overlay._bounceScale)
+            compare(placeholder.opacity, 1)
+            const image = grab()
+            const landed = mix(root.imageColour, placeholder.color, 0.6)
+            expectColour(image, 216, 773, landed, "the card's centre")
+            expectColour(image, 117, 773, landed, "just inside the scaled left edge")
+            expectColour(image, 112, 773, root.backdropColour, "just outside the scaled left edge")
+            expectColour(image, 720, 380, root.backdropColour, "where the selection was")
+        }
+
+        function test_finishes_data() {
+            return [
+                { tag: "image", path: "solid", rect: root.selection },
+                { tag: "no image", path: "", rect: root.selection },
+                { tag: "unloadable image", path: "file:///nonexistent/capture.png", rect: root.selection },
+                { tag: "zero-size selection", path: "solid", rect: Qt.rect(400, 200, 0, 0) }
+            ]
+        }
+
+        function test_finishes(data) {
+            if (data.path === "file:///nonexistent/capture.png")
+                ignoreWarning(/Cannot open/)
+            const overlay = create({ sourceImagePath: data.path === "solid" ? solid() : data.path,
+                                     sourceRect: data.rect })
+            const placeholder = findChild(overlay, "cardPlaceholder")
+            playTo(overlay, 100)
+            verify(overlay.visible)
+            fuzzyCompare(placeholder.opacity, 1, 0.03)
+            probe.advanceAnimationClock(150)
+            verify(placeholder.scale > 1.05, "the placeholder pulses")
+            probe.advanceAnimationClock(240)
+            compare(finishedCount, 0)
+            probe.advanceAnimationClock(10)
+            compare(finishedCount, 1)
+            verify(!overlay.visible)
+            compare(findChild(overlay, "warp").t, 1)
+            probe.advanceAnimationClock(500)
+            compare(finishedCount, 1)
+        }
+
+        function test_secondPlayRestarts() {
+            const overlay = create({ sourceImagePath: solid() })
+            const warp = findChild(overlay, "warp")
+            playTo(overlay, 200)
+            overlay.play()
+            wait(0)
+            probe.advanceAnimationClock(0)
+            verify(warp.t < 0.01, "t starts again: " + warp.t)
+            probe.advanceAnimationClock(490)
+            compare(finishedCount, 0)
+            probe.advanceAnimationClock(10)
+            compare(finishedCount, 1)
+        }
+    }
+}

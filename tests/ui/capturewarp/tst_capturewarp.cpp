@@ -1,0 +1,90 @@
+#include "animationclockcontrol.h"
+#include "uitestsupport.h"
+
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <QtGui/private/qshader_p.h>
+#include <QtQuickTest>
+
+// The warp's shader packs as the scene graph reads them, solid images to warp, and the stepping clock.
+class CaptureWarpProbe : public AnimationClockControl
+{
+    Q_OBJECT
+
+public:
+    using AnimationClockControl::AnimationClockControl;
+
+    void setFolder(const QString& folder) { m_folder = folder; }
+
+    // The pack's uniform block and samplers by name: "block" (size, binding), member offsets under
+    // "offsets", sampler bindings under "samplers"; empty when the pack does not load.
+    Q_INVOKABLE QVariantMap shaderInterface(const QString& resource) const
+    {
+        QFile file(resource);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        const QShader shader = QShader::fromSerialized(file.readAll());
+        if (!shader.isValid())
+            return {};
+        const QShaderDescription description = shader.description();
+        QVariantMap offsets;
+        QVariantList blocks;
+        for (const QShaderDescription::UniformBlock& block : description.uniformBlocks()) {
+            blocks.append(QVariantMap{{"size", block.size}, {"binding", block.binding}});
+            for (const QShaderDescription::BlockVariable& member : block.members)
+                offsets.insert(QString::fromUtf8(member.name), member.offset);
+        }
+        QVariantMap samplers;
+        for (const QShaderDescription::InOutVariable& sampler : description.combinedImageSamplers())
+            samplers.insert(QString::fromUtf8(sampler.name), sampler.binding);
+        return {{"blocks", blocks}, {"offsets", offsets}, {"samplers", samplers}};
+    }
+
+    // A PNG of one colour in the test's folder, as a file URL.
+    Q_INVOKABLE QUrl solidImage(const QColor& colour, int width, int height) const
+    {
+        QImage image(width, height, QImage::Format_ARGB32);
+        image.fill(colour);
+        const QString path = QDir(m_folder).filePath(QStringLiteral("solid-%1-%2x%3.png")
+                                                         .arg(colour.name().mid(1)).arg(width).arg(height));
+        return image.save(path) ? QUrl::fromLocalFile(path) : QUrl();
+    }
+
+private:
+    QString m_folder;
+};
+
+class Setup : public QObject
+{
+    Q_OBJECT
+
+public slots:
+    void applicationAvailable()
+    {
+        if (!UiTest::usePrivateConfig(m_config) || !m_images.isValid())
+            qFatal("Cannot prepare the temporary folders");
+        m_probe.setFolder(m_images.path());
+    }
+
+    void qmlEngineAvailable(QQmlEngine* engine)
+    {
+        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        engine->rootContext()->setContextProperty(QStringLiteral("probe"), &m_probe);
+    }
+
+private:
+    QTemporaryDir m_config;
+    QTemporaryDir m_images;
+    CaptureWarpProbe m_probe;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(capturewarp, Setup)
+#include "tst_capturewarp.moc"
