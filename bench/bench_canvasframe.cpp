@@ -1,16 +1,17 @@
 // Frame cost of the editor canvas with 500 annotations on a 3840x2160 screen-like frame, beside the same
 // canvas with the bare frame, in one run: the render-thread time (beforeRendering to afterRendering), the
 // sync time (beforeSynchronizing to afterSynchronizing) and the swap time (afterRendering to frameSwapped,
-// where a software rasteriser such as llvmpipe does most of its drawing), median and 95th percentile over
-// the frames of each case: panning 1 px a frame, dragging one annotation 1 px a frame, one zoom step a
-// frame, and a 1:1 grab of the exportable content (its time from the request to the image). The drag and
-// the grab start with the view at rest; the drag runs between the session's drag start and end, as the
-// select tool's does. Vsync off. Needs an X server with OpenGL at 1920x1080:
+// where a software rasteriser such as llvmpipe does most of its drawing; the goals are on render plus swap),
+// median and 95th percentile over the frames of each case: panning 1 px a frame, dragging one annotation
+// 1 px a frame, one zoom step a frame, and a 1:1 grab of the exportable content (its time from the request
+// to the image). The drag and the grab start with the view at rest; the drag runs between the session's
+// drag start and end, as the select tool's does. Vsync off. Needs an X server with OpenGL at 1920x1080:
 // QT_QPA_PLATFORM=xcb cmake/run-under-xvfb.sh build/bench/bench_canvasframe [frames].
 #include "annotationfactory.h"
 #include "captureimageprovider.h"
 #include "capturemodel.h"
 #include "capturestorage.h"
+#include "annotatedcanvasscene.h"
 #include "compositionmodel.h"
 #include "document.h"
 #include "quickbenchscene.h"
@@ -27,7 +28,6 @@
 #include <QQuickItem>
 #include <QQuickItemGrabResult>
 #include <QQuickWindow>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -36,72 +36,6 @@
 #include <memory>
 
 namespace {
-
-const char* kScene = R"(
-import QtQuick
-import QtQuick.Window
-import com.orvendale.annotations
-import com.orvendale.components
-
-Window {
-    id: window
-    property var document: null
-    property alias canvas: zoomableCanvas
-    width: 1920
-    height: 1080
-    color: "#202020"
-
-    ZoomableCanvas {
-        id: zoomableCanvas
-        anchors.fill: parent
-
-        AnnotationCanvas {
-            anchors.fill: parent
-            document: window.document
-            compositionModel: window.document ? window.document.compositionModel : null
-            dimensions: zoomableCanvas.dimensions
-            viewportWidth: zoomableCanvas.width
-            viewportHeight: zoomableCanvas.height
-            viewRect: zoomableCanvas.visibleContentRect
-        }
-    }
-
-    function open(document) {
-        const capture = document.captureModel
-        EditorSession.reset()
-        EditorSession.currentDocument = document
-        window.document = document
-        zoomableCanvas.contentWidth = capture.mediaWidth
-        zoomableCanvas.contentHeight = capture.mediaHeight
-        zoomableCanvas.dimensions = capture.nativeSelectionMask
-        zoomableCanvas.showBackground = true
-        zoomableCanvas.backgroundImageUrl = capture.imageProviderUrl
-        EditorEvents.viewportInitializationRequested()
-    }
-
-    function close() {
-        EditorSession.currentDocument = null
-        window.document = null
-    }
-
-    function pan(dx) {
-        EditorSession.viewport.pan = Qt.point(EditorSession.viewport.pan.x + dx, EditorSession.viewport.pan.y)
-    }
-
-    // As the select tool does while the pointer moves an annotation.
-    function startDrag(annotationId) {
-        EditorSession.startDrag(EditorTypes.DragMode.Annotation, annotationId)
-    }
-
-    function endDrag() {
-        EditorSession.endDrag()
-    }
-
-    function zoomStep(factor) {
-        EditorEvents.zoomRequested(factor, Qt.point(960, 540))
-    }
-}
-)";
 
 // Stage timings of one frame, written on the render thread.
 class FrameClock : public QObject
@@ -206,59 +140,6 @@ Stats runGrabs(QQuickItem* item, int grabs)
     return statsOf(times);
 }
 
-QVariantList strokeData(QRandomGenerator& random, int points)
-{
-    QVariantList data;
-    double x = 0;
-    double y = 0;
-    for (int i = 0; i < points; ++i) {
-        data << x << y << 0.5;
-        x += random.bounded(6.0) - 1.0;
-        y += random.bounded(6.0) - 3.0;
-    }
-    return data;
-}
-
-// 500 annotations over the frame: arrows, lines, rectangles (every other one filled), ellipses and
-// 200-point pen strokes, all with their shadows on.
-QString addAnnotations(Document* document, const QSize& size)
-{
-    QRandomGenerator random(7);
-    QString dragged;
-    for (int i = 0; i < 500; ++i) {
-        const QPointF position(random.bounded(size.width() - 400), random.bounded(size.height() - 300));
-        const QPointF end(100 + random.bounded(250.0), random.bounded(200.0));
-        QVariantMap properties{{QStringLiteral("position"), position}, {QStringLiteral("shadowEnabled"), true}};
-        QString type;
-        switch (i % 5) {
-        case 0:
-            type = QStringLiteral("arrow");
-            properties.insert(QStringLiteral("endPoint"), end);
-            break;
-        case 1:
-            type = QStringLiteral("line");
-            properties.insert(QStringLiteral("endPoint"), end);
-            break;
-        case 2:
-            type = QStringLiteral("rectangle");
-            properties.insert(QStringLiteral("endPoint"), end);
-            properties.insert(QStringLiteral("fillStyle"), (i / 5) % 2);
-            break;
-        case 3:
-            type = QStringLiteral("ellipse");
-            properties.insert(QStringLiteral("endPoint"), end);
-            break;
-        default:
-            type = QStringLiteral("pen");
-            properties.insert(QStringLiteral("strokeData"), strokeData(random, 200));
-        }
-        const QString id = document->addAnnotation(type, properties);
-        if (i == 2)
-            dragged = id;
-    }
-    return dragged;
-}
-
 // Frames until the canvas no longer treats the view as moving, so that a case starts with the view at rest.
 void rest(QQuickWindow* window, const QQuickItem* canvas)
 {
@@ -281,7 +162,7 @@ int main(int argc, char* argv[])
 
     const QSize frameSize(3840, 2160);
     QuickBenchScene scene;
-    if (!scene.load(frameSize, kScene, QUrl(QStringLiteral("qrc:/bench/CanvasFrameScene.qml")))) {
+    if (!scene.load(frameSize, AnnotatedCanvas::kScene, QUrl(QStringLiteral("qrc:/bench/CanvasFrameScene.qml")))) {
         out << scene.error() << "\n";
         return 1;
     }
@@ -319,7 +200,7 @@ int main(int argc, char* argv[])
             return 1;
         }
         auto document = std::make_unique<Document>(capture);
-        const QString dragged = full ? addAnnotations(document.get(), frameSize) : QString();
+        const QString dragged = full ? AnnotatedCanvas::addAnnotations(document.get(), frameSize) : QString();
         QMetaObject::invokeMethod(window, "open", Q_ARG(QVariant, QVariant::fromValue<QObject*>(document.get())));
         settle(window, 30);
 
@@ -359,23 +240,19 @@ int main(int argc, char* argv[])
                .arg(cell(grabBare), 14).arg(cell(grabFull), 14);
 
     const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
-    const double panRatio = ratio(rows[0].full.render.median, rows[0].bare.render.median);
-    const double zoomRatio = ratio(rows[2].full.render.median, rows[2].bare.render.median);
-    const double dragRatio = ratio(rows[1].full.render.median, rows[0].full.render.median);
+    // On a software rasteriser most of the drawing happens in the swap, so a frame is both together.
+    const auto frameMs = [](const CaseResult& result) { return result.render.median + result.swap.median; };
+    const double panRatio = ratio(frameMs(rows[0].full), frameMs(rows[0].bare));
+    const double zoomRatio = ratio(frameMs(rows[2].full), frameMs(rows[2].bare));
+    const double dragRatio = ratio(frameMs(rows[1].full), frameMs(rows[0].full));
     const double grabRatio = ratio(grabFull.median, grabBare.median);
     const auto verdict = [](bool met) { return met ? "met" : "missed"; };
-    out << "\ngoals (render-thread medians):\n";
+    out << "\ngoals (medians of render thread plus swap):\n";
     out << QStringLiteral("  pan within 4x the bare frame: %1 (%2x)\n").arg(verdict(panRatio <= 4)).arg(panRatio, 0, 'f', 2);
     out << QStringLiteral("  zoom within 4x the bare frame: %1 (%2x)\n").arg(verdict(zoomRatio <= 4)).arg(zoomRatio, 0, 'f', 2);
     out << QStringLiteral("  one-annotation drag within 1.5x a pan frame: %1 (%2x)\n")
                .arg(verdict(dragRatio <= 1.5)).arg(dragRatio, 0, 'f', 2);
     out << QStringLiteral("  export grab within 4x the bare grab: %1 (%2x)\n").arg(verdict(grabRatio <= 4)).arg(grabRatio, 0, 'f', 2);
-    const auto frameRatio = [&](const Row& row) {
-        return ratio(row.full.render.median + row.full.swap.median, row.bare.render.median + row.bare.swap.median);
-    };
-    out << "render thread and swap together (medians), 500 annotations against the bare frame:\n";
-    out << QStringLiteral("  pan %1x, drag %2x, zoom %3x\n")
-               .arg(frameRatio(rows[0]), 0, 'f', 2).arg(frameRatio(rows[1]), 0, 'f', 2).arg(frameRatio(rows[2]), 0, 'f', 2);
     scene.close();
     return 0;
 }

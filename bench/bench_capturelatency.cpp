@@ -1,14 +1,16 @@
-// Capture by hotkey as a user meets it, on an Xvfb server of 1920x1080 with openbox that the benchmark
-// starts itself, the program idle after its splash with seeded settings. Keys are sent through the X test
-// extension from the benchmark, so no process start is timed.
-// (1) Super+Shift+2 to the capture overlay mapped, then Escape, 30 times: median and p95.
+// Capture by hotkey as a user meets it, on an Xvfb server (1920x1080 unless --screen WxH) with openbox that
+// the benchmark starts itself, over a plain coloured desktop, the program idle after its splash with seeded
+// settings. Keys are sent through the X test extension from the benchmark, so no process start is timed.
+// (1) Super+Shift+2 to the capture overlay's first frame on screen (the root's pixels change), then Escape
+//     until the screen is as it was, 30 times: median and p95.
 // (2) Super+Shift+1 to the .kescapture renamed into the save folder (seen through inotify), 10 times.
 // (3) a second kestrelio without arguments, spawn to exit, 20 times.
 // (4) RSS and PSS idle and after the ten captures of (2).
-// Floors, in the same run: (1) bench_capturelatencyfloor --overlay, which holds the same passive grab and
-// shows a pre-made frameless full-screen window; (2) the benchmark's own shared-memory grab of the root
-// window plus the same one-frame document written through the document library; (3)
-// bench_capturelatencyfloor --exit, which makes a QApplication and ends.
+// Floors and peers, in the same run: (1) bench_capturelatencyfloor --overlay, which holds the same passive
+// grab and shows a pre-made frameless full-screen window; (2) the benchmark's own shared-memory grab of the
+// root window plus one PNG write at zlib level 1, the same grab plus the one-frame document written through
+// the document library, and the capture tools of Debian that are installed (scrot, maim, ImageMagick's
+// import) run as whole processes; (3) bench_capturelatencyfloor --exit, which makes a QApplication and ends.
 #include "annotationfactory.h"
 #include "document.h"
 #include "logger.h"
@@ -22,12 +24,15 @@
 #include <QEventLoop>
 #include <QFileSystemWatcher>
 #include <QGuiApplication>
+#include <QImageWriter>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
 
 #include <xcb/xcb_keysyms.h>
+#include <xcb/xproto.h>
 #include <xcb/xtest.h>
 
 #include <cmath>
@@ -92,20 +97,48 @@ void pause(int ms)
     loop.exec();
 }
 
-// Waits until a window titled `title` maps (or unmaps) on the root.
-bool waitForChange(MapWatch& watch, const QString& title, bool mapped, int timeoutMs = kTimeoutMs)
+// What a user sees: the root's pixels, read through the program's own shared-memory grab.
+class ScreenWatch
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < timeoutMs) {
-        for (const MapWatch::Change& change : watch.changes()) {
-            if (change.mapped == mapped && change.title == title)
+public:
+    ScreenWatch()
+        : m_grabber(&m_connection)
+    {
+    }
+
+    bool isValid() const { return m_connection.isValid(); }
+
+    // Paints the desktop in one colour, so that any window shown over it changes pixels.
+    void paintDesktop(uint32_t pixel)
+    {
+        xcb_change_window_attributes(m_connection.get(), m_connection.root(), XCB_CW_BACK_PIXEL, &pixel);
+        xcb_clear_area(m_connection.get(), 0, m_connection.root(), 0, 0, 0, 0);
+        sync();
+    }
+
+    QImage screen() { return m_grabber.grab(m_grabber.rootGeometry(), false); }
+
+    // Waits until the screen differs from `before` (or, with `differs` false, shows it again).
+    bool waitFor(const QImage& before, bool differs, int timeoutMs = kTimeoutMs)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < timeoutMs) {
+            if ((screen() != before) == differs)
                 return true;
         }
-        QThread::usleep(200);
+        return false;
     }
-    return false;
-}
+
+private:
+    void sync()
+    {
+        std::free(xcb_get_input_focus_reply(m_connection.get(), xcb_get_input_focus(m_connection.get()), nullptr));
+    }
+
+    XcbConnection m_connection;
+    XcbScreenGrabber m_grabber;
+};
 
 // A process whose merged output is collected until a line appears.
 bool startAndWaitFor(QProcess& process, const QString& program, const QStringList& arguments,
@@ -129,28 +162,30 @@ bool startAndWaitFor(QProcess& process, const QString& program, const QStringLis
     return seenAll();
 }
 
-// Overlay press to mapped, then Escape to unmapped, `rounds` times.
-std::optional<std::vector<double>> measureOverlay(MapWatch& watch, KeySender& keys, const QString& title)
+// Overlay press to its first frame on screen, then Escape to the screen as it was, `rounds` times.
+std::optional<std::vector<double>> measureOverlay(ScreenWatch& screen, KeySender& keys, const QString& what)
 {
     std::vector<double> times;
     for (int i = 0; i < kOverlayRounds; ++i) {
-        watch.discardEvents();
+        const QImage before = screen.screen();
         QElapsedTimer clock;
         clock.start();
         keys.press({kSuperL, kShiftL, xcb_keysym_t('2')});
-        if (!waitForChange(watch, title, true)) {
-            QTextStream(stderr) << "\"" << title << "\" did not map, round " << i + 1 << "\n";
+        if (!screen.waitFor(before, true)) {
+            QTextStream(stderr) << what << " did not show, round " << i + 1 << "\n";
             return std::nullopt;
         }
         times.push_back(double(clock.nsecsElapsed()) / 1e6);
-        // An Escape sent before the overlay holds the keyboard goes elsewhere: send it again.
-        bool unmapped = false;
-        for (int attempt = 0; attempt < 5 && !unmapped; ++attempt) {
+        // The first frame may come before the overlay holds the keyboard, and an Escape sent then goes
+        // elsewhere: let it settle, and send Escape again until the screen is as it was.
+        pause(500);
+        bool gone = false;
+        for (int attempt = 0; attempt < 5 && !gone; ++attempt) {
             keys.press({kEscape});
-            unmapped = waitForChange(watch, title, false, kTimeoutMs / 5);
+            gone = screen.waitFor(before, false, kTimeoutMs / 5);
         }
-        if (!unmapped) {
-            QTextStream(stderr) << "\"" << title << "\" did not unmap on Escape, round " << i + 1 << "\n";
+        if (!gone) {
+            QTextStream(stderr) << what << " did not go on Escape, round " << i + 1 << "\n";
             return std::nullopt;
         }
         pause(300);
@@ -196,7 +231,7 @@ std::optional<std::vector<double>> measureCaptures(KeySender& keys, const QStrin
 }
 
 // The benchmark's own root grab and the same one-frame document written through the document library.
-std::optional<std::vector<double>> measureCaptureFloor(const QString& folder)
+std::optional<std::vector<double>> measureDocumentFloor(const QString& folder)
 {
     XcbConnection connection;
     XcbScreenGrabber grabber(&connection);
@@ -222,6 +257,28 @@ std::optional<std::vector<double>> measureCaptureFloor(const QString& folder)
     return times;
 }
 
+// The same grab and one lossless PNG write at zlib level 1 (Qt's PNG quality 80).
+std::optional<std::vector<double>> measureLosslessFloor(const QString& folder)
+{
+    XcbConnection connection;
+    XcbScreenGrabber grabber(&connection);
+    std::vector<double> times;
+    for (int i = 0; i < kCaptureRounds; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        const QImage image = grabber.grab(grabber.rootGeometry(), false);
+        QImageWriter writer(QStringLiteral("%1/lossless-%2.png").arg(folder).arg(i), "png");
+        writer.setQuality(80);
+        if (image.isNull() || !writer.write(image)) {
+            QTextStream(stderr) << "the lossless floor was not written: " << writer.errorString() << "\n";
+            return std::nullopt;
+        }
+        times.push_back(double(clock.nsecsElapsed()) / 1e6);
+        pause(300);
+    }
+    return times;
+}
+
 // Spawn to exit of one process.
 double timeRun(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
                int* exitCode)
@@ -236,6 +293,48 @@ double timeRun(const QString& program, const QStringList& arguments, const QProc
     return double(clock.nsecsElapsed()) / 1e6;
 }
 
+
+struct Peer
+{
+    QString name;
+    QStringList arguments;  // %1 stands for the output file
+};
+
+// A whole-screen capture by each capture tool of Debian's that is installed, spawn to exit, each round
+// writing a new file that must exist afterwards.
+std::vector<std::pair<QString, double>> measurePeers(const QProcessEnvironment& environment, const QString& folder)
+{
+    const QList<Peer> peers = {{QStringLiteral("scrot"), {QStringLiteral("--overwrite"), QStringLiteral("%1")}},
+                               {QStringLiteral("maim"), {QStringLiteral("%1")}},
+                               {QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("%1")}}};
+    std::vector<std::pair<QString, double>> medians;
+    for (const Peer& peer : peers) {
+        const QString program = QStandardPaths::findExecutable(peer.name);
+        if (program.isEmpty()) {
+            QTextStream(stdout) << "peer " << peer.name << " is not installed, left out\n";
+            continue;
+        }
+        std::vector<double> times;
+        for (int i = 0; i < kCaptureRounds; ++i) {
+            const QString file = QStringLiteral("%1/%2-%3.png").arg(folder, peer.name).arg(i);
+            QStringList arguments;
+            for (const QString& argument : peer.arguments)
+                arguments.append(argument == QLatin1String("%1") ? file : argument);
+            int exitCode = 0;
+            const double ms = timeRun(program, arguments, environment, &exitCode);
+            if (exitCode != 0 || !QFileInfo::exists(file)) {
+                QTextStream(stderr) << peer.name << " wrote no capture (exit " << exitCode << ")\n";
+                times.clear();
+                break;
+            }
+            times.push_back(ms);
+            pause(300);
+        }
+        if (!times.empty())
+            medians.emplace_back(peer.name, median(times));
+    }
+    return medians;
+}
 }
 
 int main(int argc, char* argv[])
@@ -244,8 +343,12 @@ int main(int argc, char* argv[])
     QGuiApplication application(argc, argv);
     AnnotationFactory::initialize();
     Logger::s_logLevel = Logger::Error;
+    QString screenSize = QStringLiteral("1920x1080");
+    const QStringList arguments = application.arguments();
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--screen")); at >= 0 && at + 1 < arguments.size())
+        screenSize = arguments.at(at + 1);
     OwnDisplay display;
-    if (!display.start()) {
+    if (!display.start(screenSize + QStringLiteral("x24"))) {
         QTextStream(stderr) << "Xvfb or openbox did not start\n";
         return 1;
     }
@@ -255,6 +358,10 @@ int main(int argc, char* argv[])
         return 1;
     }
     KeySender keys(watch.connection());
+    ScreenWatch screen;
+    if (!screen.isValid())
+        return 1;
+    screen.paintDesktop(0x6080a0);
     ProgramFolders folders;
     const QString saveFolder = folders.path("captures");
     folders.seed({{QStringLiteral("capture/saveDirectory"), saveFolder},
@@ -267,7 +374,7 @@ int main(int argc, char* argv[])
         QProcess floor;
         if (!startAndWaitFor(floor, kFloor, {QStringLiteral("--overlay")}, environment, {QStringLiteral("Floor ready")}))
             return 1;
-        overlayFloor = measureOverlay(watch, keys, QStringLiteral("LatencyFloor"));
+        overlayFloor = measureOverlay(screen, keys, QStringLiteral("the floor's window"));
         floor.kill();
         floor.waitForFinished(5000);
     }
@@ -281,7 +388,7 @@ int main(int argc, char* argv[])
         return 1;
     pause(3000);
     const auto afterStart = memoryOf(program.processId());
-    const std::optional<std::vector<double>> overlay = measureOverlay(watch, keys, QStringLiteral("__kestrelio_capture__"));
+    const std::optional<std::vector<double>> overlay = measureOverlay(screen, keys, QStringLiteral("the capture overlay"));
     if (!overlay)
         return 1;
     pause(2000);
@@ -291,9 +398,11 @@ int main(int argc, char* argv[])
     if (!captures)
         return 1;
     QTemporaryDir floorFolder;
-    const std::optional<std::vector<double>> captureFloor = measureCaptureFloor(floorFolder.path());
-    if (!captureFloor)
+    const std::optional<std::vector<double>> documentFloor = measureDocumentFloor(floorFolder.path());
+    const std::optional<std::vector<double>> losslessFloor = measureLosslessFloor(floorFolder.path());
+    if (!documentFloor || !losslessFloor)
         return 1;
+    const std::vector<std::pair<QString, double>> peers = measurePeers(environment, floorFolder.path());
     pause(3000);
     const auto afterCaptures = memoryOf(program.processId());
 
@@ -325,13 +434,26 @@ int main(int argc, char* argv[])
             << " ms   " << value / base << "x (goal " << goal << "x" << extra << ")"
             << (value <= goal * base ? "" : "  MISSED") << "\n";
     };
-    out << "kestrelio capture by hotkey, Xvfb 1920x1080 with openbox\n";
+    out << "kestrelio capture by hotkey, Xvfb " << screenSize << " with openbox\n";
     const double overlayMedian = median(*overlay);
-    row("region hotkey to overlay mapped, median", overlayMedian, median(*overlayFloor), 1.5,
+    row("region hotkey to overlay on screen, median", overlayMedian, median(*overlayFloor), 1.5,
         QStringLiteral(", and under %1 ms%2").arg(kPeerOverlayMs).arg(overlayMedian < kPeerOverlayMs ? "" : ": MISSED"));
-    out << qSetFieldWidth(48) << Qt::left << "region hotkey to overlay mapped, p95" << qSetFieldWidth(0)
+    out << qSetFieldWidth(48) << Qt::left << "region hotkey to overlay on screen, p95" << qSetFieldWidth(0)
         << percentile(*overlay, 0.95) << " ms   floor " << percentile(*overlayFloor, 0.95) << " ms\n";
-    row("screen hotkey to saved document, median", median(*captures), median(*captureFloor), 2.0, QString());
+    const double saved = median(*captures);
+    row("screen hotkey to saved document, median", saved, median(*losslessFloor), 2.0,
+        QStringLiteral(", one grab and a PNG write"));
+    out << qSetFieldWidth(48) << Qt::left << "  floor: grab and the document library's save" << qSetFieldWidth(0)
+        << median(*documentFloor) << " ms\n";
+    const auto fastest = std::min_element(peers.cbegin(), peers.cend(),
+                                          [](const auto& a, const auto& b) { return a.second < b.second; });
+    for (const auto& [name, ms] : peers)
+        out << qSetFieldWidth(48) << Qt::left << QStringLiteral("  peer: %1, whole process").arg(name)
+            << qSetFieldWidth(0) << ms << " ms\n";
+    if (fastest != peers.cend())
+        out << qSetFieldWidth(48) << Qt::left << "screen hotkey to saved document / fastest peer" << qSetFieldWidth(0)
+            << saved / fastest->second << "x (" << fastest->first << ", goal 1.2x)"
+            << (saved <= 1.2 * fastest->second ? "" : "  MISSED") << "\n";
     row("second start handed over, median", median(handOver), median(handOverFloor), 1.5, QString());
     const double growth = afterCaptures->first - idle->first;
     out << qSetFieldWidth(48) << Qt::left << "RSS / PSS after start" << qSetFieldWidth(0) << afterStart->first

@@ -1,12 +1,20 @@
 // Measures the export path on a 3840x2160 screen-like render: our PNG encode beside the floor (zlib level 1,
-// SUB filter, RGBA, coded here) and Qt's default PNG writer; an editor copy of a 3840x2160 item (grab, encode,
-// file write, clipboard); the GUI thread's share of a background copy; and xclip's paste of the result.
+// SUB filter, RGBA, coded here) and Qt's default PNG writer; the editor's copy of the exportable content of a
+// 3840x2160 capture in the editor canvas (grab, encode, file write, clipboard), bare and with 500 annotations;
+// the GUI thread's share of a background copy; and xclip's paste of the result.
 // Needs an X server with OpenGL:
 //
 //   QT_QPA_PLATFORM=xcb cmake/run-under-xvfb.sh build/bench/bench_export [runs]      (default 5)
 
+#include "annotatedcanvasscene.h"
+#include "annotationfactory.h"
+#include "capturemodel.h"
+#include "capturestorage.h"
+#include "document.h"
 #include "exportmanager.h"
 #include "logger.h"
+#include "quickbenchscene.h"
+#include "quickbenchstats.h"
 #include "screenlikeframe.h"
 
 #include <QBuffer>
@@ -15,8 +23,7 @@
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QProcess>
-#include <QQmlComponent>
-#include <QQmlEngine>
+#include <QMetaObject>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
@@ -29,6 +36,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -93,50 +101,76 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs = 60000)
     return done();
 }
 
-// One editor copy from the call to exportCompleted, and the grab alone on the same item.
-void measureEditorCopy(int runs, const QImage& frame, double floorMs)
+// The editor's copy, as the utility bar makes it, of the exportable content of a 3840x2160 capture in the
+// editor canvas, bare and with 500 annotations: from the call to exportCompleted, and the grab alone.
+struct CopyTimes
 {
-    QTemporaryDir folder;
-    const QString source = folder.filePath(QStringLiteral("frame.png"));
-    frame.save(source);
-    QQuickWindow window;
-    window.resize(800, 600);
-    QQmlEngine engine;
-    QQmlComponent component(&engine);
-    component.setData(QStringLiteral("import QtQuick\nImage { asynchronous: false; source: \"%1\" }\n")
-                          .arg(QUrl::fromLocalFile(source).toString())
-                          .toUtf8(),
-                      QUrl(QStringLiteral("qrc:/bench.qml")));
-    auto* item = qobject_cast<QQuickItem*>(component.create());
-    if (!item) {
-        std::printf("editor copy: cannot create the item: %s\n", qPrintable(component.errorString()));
-        return;
-    }
-    item->setParent(&window);
-    item->setParentItem(window.contentItem());
-    window.show();
-    waitFor([&] { return window.isExposed(); });
-    const bool openGL = window.rendererInterface()->graphicsApi() == QSGRendererInterface::OpenGL;
-    std::printf("editor copy of a %gx%g item, rendered %s\n", item->width(), item->height(),
-                openGL ? "with OpenGL" : "without OpenGL");
+    double grabMs = 0;
+    double copyMs = 0;
+};
 
-    ExportManager manager;
-    manager.setExportDPI(window.devicePixelRatio());
-    const double grabMs = medianMs(runs, [&] {
+std::optional<CopyTimes> measureCanvasCopy(int runs, QuickBenchScene& scene, ExportManager& manager, bool annotated)
+{
+    QQuickWindow* window = scene.window();
+    auto* capture = new CaptureModel;
+    capture->setImageProvider(scene.provider());
+    if (!capture->setImageFile(scene.framePath()))
+        return std::nullopt;
+    Document document(capture);
+    if (annotated)
+        AnnotatedCanvas::addAnnotations(&document, QSize(3840, 2160));
+    QMetaObject::invokeMethod(window, "open", Q_ARG(QVariant, QVariant::fromValue<QObject*>(&document)));
+    QuickBench::settle(window, 30);
+    auto* canvas = window->property("canvas").value<QQuickItem*>();
+    auto* exportable = canvas != nullptr ? canvas->property("exportableContent").value<QQuickItem*>() : nullptr;
+    if (exportable == nullptr)
+        return std::nullopt;
+
+    CopyTimes times;
+    times.grabMs = medianMs(runs, [&] {
         QImage grabbed;
-        manager.performGrab(item, 1.0, 1.0, [&grabbed](const QImage& image) { grabbed = image; });
+        manager.performGrab(exportable, 1.0, 1.0, [&grabbed](const QImage& image) { grabbed = image; });
         waitFor([&] { return !grabbed.isNull(); });
     });
-    const double copyMs = medianMs(runs, [&] {
+    times.copyMs = medianMs(runs, [&] {
         bool done = false;
         const auto connection = QObject::connect(&manager, &ExportManager::exportCompleted, [&done] { done = true; });
-        manager.copyToClipboard(item, 1.0);
+        manager.copyToClipboard(exportable, 1.0);
         waitFor([&] { return done; });
         QObject::disconnect(connection);
     });
-    const double goal = grabMs + 1.3 * floorMs + 10.0;
-    std::printf("  grab %8.1f ms\n  copy %8.1f ms (goal at most grab + 1.3 x floor + 10 ms = %.1f ms: %s)\n", grabMs,
-                copyMs, goal, copyMs <= goal ? "met" : "missed");
+    QMetaObject::invokeMethod(window, "close");
+    QuickBench::settle(window, 5);
+    return times;
+}
+
+void measureEditorCopy(int runs, double floorMs)
+{
+    QuickBenchScene scene;
+    if (!scene.load(QSize(3840, 2160), AnnotatedCanvas::kScene, QUrl(QStringLiteral("qrc:/bench/ExportScene.qml")))) {
+        std::printf("editor copy: cannot create the canvas: %s\n", qPrintable(scene.error()));
+        return;
+    }
+    QQuickWindow* window = scene.window();
+    window->show();
+    QuickBench::settle(window, 5);
+    const bool openGL = window->rendererInterface()->graphicsApi() == QSGRendererInterface::OpenGL;
+    std::printf("editor copy of a 3840x2160 capture in the canvas, rendered %s\n", openGL ? "with OpenGL" : "without OpenGL");
+    ExportManager manager;
+    manager.setExportDPI(window->devicePixelRatio());
+    const std::optional<CopyTimes> bare = measureCanvasCopy(runs, scene, manager, false);
+    const std::optional<CopyTimes> full = measureCanvasCopy(runs, scene, manager, true);
+    scene.close();
+    if (!bare || !full) {
+        std::printf("editor copy: the canvas did not load the capture\n");
+        return;
+    }
+    const double goal = bare->grabMs + 1.3 * floorMs + 10.0;
+    std::printf("  bare canvas       grab %8.1f ms  copy %8.1f ms (goal at most grab + 1.3 x floor + 10 ms = %.1f ms: %s)\n",
+                bare->grabMs, bare->copyMs, goal, bare->copyMs <= goal ? "met" : "missed");
+    const double ratio = full->copyMs / bare->copyMs;
+    std::printf("  500 annotations   grab %8.1f ms  copy %8.1f ms, %.2fx the bare copy (goal at most 1.5x: %s)\n",
+                full->grabMs, full->copyMs, ratio, ratio <= 1.5 ? "met" : "missed");
 }
 
 // The GUI thread's time of a background copy: the call, then the handler once the worker is done.
@@ -182,8 +216,11 @@ int main(int argc, char* argv[])
     // The clipboard file goes to a private folder of this run.
     QTemporaryDir runtime;
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    QuickBench::useSurfaceWithoutVsync();
     QGuiApplication app(argc, argv);
     Logger::s_logLevel = Logger::Error;
+    CaptureStorage::applyImageAllocationLimit();
+    AnnotationFactory::initialize();
     const int runs = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
 
     const QImage frame = screenLikeFrame(QSize(3840, 2160), 1);
@@ -203,7 +240,7 @@ int main(int argc, char* argv[])
                 ourBytes <= 1.5 * double(qtBytes) ? "met" : "missed");
     std::fflush(stdout);
 
-    measureEditorCopy(runs, frame, floorMs);
+    measureEditorCopy(runs, floorMs);
     measureBackgroundCopy(runs, frame);
     measurePaste(runs);
     return 0;
