@@ -1,18 +1,20 @@
 // Saves through the document as the editor does. A 3840x2160 screen-like frame that the frame store wrote
-// as WebP, with 0 / 200 / 1,000 / 5,000 annotations, saved on both paths: the editor's (a 2048-wide
-// thumbnail grabbed from the canvas) and the one without an editor item (the thumbnail made from the
-// frame). Beside it a document of 200 pen strokes of 2,000 points. Each row is the median of several
-// saves: the GUI-thread part of the save call (and of the first save, which encodes every annotation; later
-// saves, one annotation edited before each, encode only what changed), the whole save until it completes, the load, and the
-// floor of writing and syncing the same number of bytes. Beside each count, the first save of a document
-// left alone long enough for its annotations' entries to be encoded ahead, as a user's save comes after
-// the last edit. Every editor save is given a picture of its own, as every grab of the canvas is a new
-// one. CPU is the time every thread of the process
-// spent working during the save: above the save time the work ran in parallel, below it the save waited.
-// The allocator is set up as the program sets it up (a limit of heap arenas, a fixed mapping threshold),
-// which the save's threads share.
+// as WebP, with 0 / 200 / 1,000 / 5,000 annotations, saved on both paths: the editor's (the document shown in
+// the editor canvas, whose exportable content the save grabs at 2048 pixels wide for the thumbnail) and the
+// one without an editor item (the thumbnail made from the frame). Beside it a document of 200 pen strokes of
+// 2,000 points. Each row is the median of several saves: the GUI-thread part of the save (on the editor path
+// from the call until the grab is done and the save handed to the pool, the grab included; of the first save
+// too, which encodes every annotation; later saves, one annotation edited before each, encode only what
+// changed), the whole save until it completes, the load, and the floor of writing and syncing the same number
+// of bytes. Beside each count, the first save of a document left alone long enough for its annotations'
+// entries to be encoded ahead, as a user's save comes after the last edit. CPU is the time every thread of
+// the process spent working during the save: above the save time the work ran in parallel, below it the save
+// waited. The allocator is set up as the program sets it up (a limit of heap arenas, a fixed mapping
+// threshold), which the save's threads share.
 // Goals: GUI thread under 16 ms on every path; the frame document within 3x of its floor, the stroke
-// document within 4x.
+// document within 4x. Needs an X server with OpenGL:
+//   QT_QPA_PLATFORM=xcb cmake/run-under-xvfb.sh build/bench/bench_documentsave
+#include "annotatedcanvasscene.h"
 #include "annotation.h"
 #include "annotationfactory.h"
 #include "compositionmodel.h"
@@ -23,6 +25,8 @@
 #include "freehandannotation.h"
 #include "logger.h"
 #include "memoryrelease.h"
+#include "quickbenchscene.h"
+#include "quickbenchstats.h"
 #include "screenlikeframe.h"
 #include "storedframecapture.h"
 
@@ -35,6 +39,9 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMetaObject>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -105,8 +112,6 @@ double floorMs(qint64 bytes, const QString& path)
     return elapsed;
 }
 
-enum class SavePath { Editor, NoEditorItem };
-
 struct Row
 {
     double guiMs = 0;
@@ -120,35 +125,36 @@ struct Row
     bool opened = true;
 };
 
-// One save through the document; the GUI-thread part is the save call itself, the rest runs on the pool
-// until the document reports the save complete.
-bool saveOnce(Document* document, SavePath path, const QImage& thumbnail, const QString& target, double* guiMs,
-              double* totalMs, double* cpuMs)
+// One save through the document. On the editor path the GUI-thread part runs from the call until the grab
+// of `item` is done and the save is handed to the pool; on the other it is the save call. The rest runs on
+// the pool until the document reports the save complete.
+bool saveOnce(Document* document, QQuickItem* item, const QString& target, double* guiMs, double* totalMs,
+              double* cpuMs)
 {
     const double cpuBefore = processCpuMs();
     bool saved = false;
     QEventLoop loop;
+    QElapsedTimer timer;
     const auto onSaved = QObject::connect(document, &Document::documentSaved, &loop, [&saved] { saved = true; });
     const auto onCompleted = QObject::connect(document, &Document::documentSaveCompleted, &loop, &QEventLoop::quit);
-    QElapsedTimer timer;
+    const auto onGrabbed = QObject::connect(document, &Document::isCapturingThumbnailChanged, &loop, [&] {
+        if (!document->isCapturingThumbnail())
+            *guiMs = timer.nsecsElapsed() / 1e6;
+    });
     timer.start();
-    if (path == SavePath::Editor) {
-        document->setThumbnailImage(thumbnail);
-        document->saveAsync(target);
-    } else {
-        document->saveWithThumbnailAsync(nullptr, target);
-    }
-    *guiMs = timer.nsecsElapsed() / 1e6;
-    if (document->isWritingFile())
+    document->saveWithThumbnailAsync(item, target);
+    if (item == nullptr)
+        *guiMs = timer.nsecsElapsed() / 1e6;
+    if (document->isWritingFile() || document->isCapturingThumbnail())
         loop.exec();
     *totalMs = timer.nsecsElapsed() / 1e6;
     *cpuMs = processCpuMs() - cpuBefore;
-    QObject::disconnect(onSaved);
-    QObject::disconnect(onCompleted);
+    for (const auto& connection : {onSaved, onCompleted, onGrabbed})
+        QObject::disconnect(connection);
     return saved;
 }
 
-Row measure(Document* document, SavePath path, const QImage& thumbnail, const QString& target, bool withCapture)
+Row measure(Document* document, QQuickItem* item, const QString& target, bool withCapture)
 {
     std::vector<double> gui;
     std::vector<double> total;
@@ -166,9 +172,7 @@ Row measure(Document* document, SavePath path, const QImage& thumbnail, const QS
         double guiMs = 0;
         double totalMs = 0;
         double cpuMs = 0;
-        // Each grab of the canvas is a new picture.
-        const QImage grabbed = path == SavePath::Editor ? thumbnail.copy() : QImage();
-        row.saved = saveOnce(document, path, grabbed, target, &guiMs, &totalMs, &cpuMs) && row.saved;
+        row.saved = saveOnce(document, item, target, &guiMs, &totalMs, &cpuMs) && row.saved;
         gui.push_back(guiMs);
         total.push_back(totalMs);
         cpu.push_back(cpuMs);
@@ -198,12 +202,40 @@ Row measure(Document* document, SavePath path, const QImage& thumbnail, const QS
     return row;
 }
 
+// The document shown in the editor canvas for as long as this lives; its exportable content is what the
+// editor's save grabs.
+class ShownDocument
+{
+public:
+    ShownDocument(QuickBenchScene& scene, Document* document)
+        : m_window(scene.window())
+    {
+        document->captureModel()->setImageProvider(scene.provider());
+        QMetaObject::invokeMethod(m_window, "open", Q_ARG(QVariant, QVariant::fromValue<QObject*>(document)));
+        QuickBench::settle(m_window, 10);
+        if (auto* canvas = m_window->property("canvas").value<QQuickItem*>())
+            m_exportable = canvas->property("exportableContent").value<QQuickItem*>();
+    }
+    ~ShownDocument()
+    {
+        QMetaObject::invokeMethod(m_window, "close");
+        QuickBench::settle(m_window, 3);
+    }
+
+    QQuickItem* exportable() const { return m_exportable; }
+
+private:
+    QQuickWindow* m_window;
+    QQuickItem* m_exportable = nullptr;
+};
+
 // The first save once the event loop has run until the model encoded every entry ahead; how long that
 // took is beside it.
-void measureSettledFirstSave(int count, const QImage& frame, const QImage& thumbnail, const QString& target)
+void measureSettledFirstSave(QuickBenchScene& scene, int count, const QImage& frame, const QString& target)
 {
     Document document(storedFrameCapture(frame));
     addAnnotations(&document, count);
+    const ShownDocument shown(scene, &document);
     QElapsedTimer settling;
     settling.start();
     while (!document.compositionModel()->areEncodedEntriesCurrent() && settling.elapsed() < 10000)
@@ -212,7 +244,7 @@ void measureSettledFirstSave(int count, const QImage& frame, const QImage& thumb
     double guiMs = 0;
     double totalMs = 0;
     double cpuMs = 0;
-    const bool saved = saveOnce(&document, SavePath::Editor, thumbnail.copy(), target, &guiMs, &totalMs, &cpuMs);
+    const bool saved = saveOnce(&document, shown.exportable(), target, &guiMs, &totalMs, &cpuMs);
     std::printf("4K WebP frame + %d annotations, first save after idle: saved=%d GUI=%5.1f ms save=%7.1f ms "
                 "(entries current after %6.1f ms of idle event loop)\n",
                 count, saved, guiMs, totalMs, settledMs);
@@ -234,31 +266,41 @@ int main(int argc, char** argv)
 {
     // The allocator set up as the program sets it up: its limits decide what the pool's threads wait for.
     MemoryRelease::configureAllocator();
+    QuickBench::useSurfaceWithoutVsync();
     QGuiApplication app(argc, argv);
     Logger::s_logLevel = Logger::Error;
     AnnotationFactory::initialize();
     CaptureStorage::applyImageAllocationLimit();
     QTemporaryDir dir;
-    std::printf("median of %d saves; GUI is the save call on the GUI thread, save runs until the save completes\n",
-                kRuns);
+    QuickBenchScene scene;
+    if (!scene.load(kFrameSize, AnnotatedCanvas::kScene, QUrl(QStringLiteral("qrc:/bench/DocumentSaveScene.qml")))) {
+        std::printf("cannot create the editor canvas: %s\n", qPrintable(scene.error()));
+        return 1;
+    }
+    scene.window()->show();
+    QuickBench::settle(scene.window(), 5);
+    std::printf("median of %d saves; GUI is the GUI thread's part (the editor's grab included), save runs until "
+                "the save completes\n", kRuns);
 
     const QImage frame = screenLikeFrame(kFrameSize, 1);
-    // What the editor's grab of the canvas gives: the canvas at 2048 pixels wide.
-    const QImage thumbnail = frame.scaledToWidth(2048, Qt::SmoothTransformation);
     for (const int count : {0, 200, 1000, 5000}) {
         Document document(storedFrameCapture(frame));
         addAnnotations(&document, count);
         const QString target = dir.filePath(QStringLiteral("frame-%1.kescapture").arg(count));
-        const QByteArray editor = QStringLiteral("4K WebP frame + %1 annotations, editor").arg(count).toUtf8();
-        print(editor.constData(), measure(&document, SavePath::Editor, thumbnail, target, true));
+        {
+            const ShownDocument shown(scene, &document);
+            const QByteArray editor = QStringLiteral("4K WebP frame + %1 annotations, editor").arg(count).toUtf8();
+            print(editor.constData(), measure(&document, shown.exportable(), target, true));
+        }
         const QByteArray bare = QStringLiteral("4K WebP frame + %1 annotations, no item").arg(count).toUtf8();
-        print(bare.constData(), measure(&document, SavePath::NoEditorItem, thumbnail, target, true));
-        measureSettledFirstSave(count, frame, thumbnail, target);
+        print(bare.constData(), measure(&document, nullptr, target, true));
+        measureSettledFirstSave(scene, count, frame, target);
     }
 
     Document strokes(nullptr);
     addStrokes(&strokes);
-    print("200 pen strokes x 2000 points", measure(&strokes, SavePath::Editor, QImage(), dir.filePath(
-                                                       QStringLiteral("strokes.kescapture")), false));
+    print("200 pen strokes x 2000 points", measure(&strokes, nullptr, dir.filePath(QStringLiteral("strokes.kescapture")),
+                                                   false));
+    scene.close();
     return 0;
 }

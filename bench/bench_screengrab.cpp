@@ -1,8 +1,9 @@
 // Full-screen grab rate of the X11 capture path at 1920x1080 and 3840x2160, beside ImageMagick's
 // `import -window root` and the memory bandwidth of one frame copy. The engine is also measured the way
-// a live capture uses it: with a full-screen window of our own and with a tool bar of ours left out,
-// every grab checked against the pixels below them, the last four grabs held as a consumer would. Each size is measured on an Xvfb
-// server of that size that the program starts itself; --current-display measures the X server of
+// a live capture uses it: with a full-screen window of our own left out over one opaque window and over a
+// desktop of wallpaper and several windows, and with a tool bar of ours left out, every grab checked
+// against the pixels below them, the last four grabs held as a consumer would. Each size is measured on an
+// Xvfb server of that size that the program starts itself; --current-display measures the X server of
 // $DISPLAY instead.
 #include "x11/xcbconnection.h"
 #include "x11/xcbscreengrabber.h"
@@ -23,6 +24,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -97,6 +99,23 @@ bool showsOnly(const QImage& image, const QColor& colour)
     return true;
 }
 
+// What wallpaper setters do: a pixmap of the root's size named by _XROOTPMAP_ID on the root.
+void setWallpaper(XcbConnection* connection, const QColor& colour)
+{
+    xcb_connection_t* c = connection->get();
+    const xcb_screen_t* screen = connection->screen();
+    const xcb_pixmap_t pixmap = xcb_generate_id(c);
+    xcb_create_pixmap(c, screen->root_depth, pixmap, screen->root, screen->width_in_pixels, screen->height_in_pixels);
+    const xcb_gcontext_t gc = xcb_generate_id(c);
+    const uint32_t foreground = colour.rgb() & 0xffffff;
+    xcb_create_gc(c, gc, pixmap, XCB_GC_FOREGROUND, &foreground);
+    const xcb_rectangle_t all{0, 0, screen->width_in_pixels, screen->height_in_pixels};
+    xcb_poly_fill_rectangle(c, pixmap, gc, 1, &all);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, screen->root, connection->atom("_XROOTPMAP_ID"), XCB_ATOM_PIXMAP, 32, 1, &pixmap);
+    xcb_free_gc(c, gc);
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
 // Engine grabs per second with the window of ours left out; -1 when a grab is null or shows our window.
 double excludedGrabs(X11CaptureEngine& engine, const QRect& ownWindow, int grabs)
 {
@@ -116,21 +135,54 @@ double excludedGrabs(X11CaptureEngine& engine, const QRect& ownWindow, int grabs
     return correct ? rate : -1;
 }
 
-// What wallpaper setters do: a pixmap of the root's size named by _XROOTPMAP_ID on the root.
-void setWallpaper(XcbConnection* connection, const QColor& colour)
+// Engine grabs per second with a full-screen window of ours left out over a desktop as a user's looks: the
+// wallpaper and several windows of other sizes over it, every grab checked at a grid of points against
+// the window or the wallpaper there; -1 when one shows anything else. The root shows the wallpaper too.
+double excludedOverDesktop(X11CaptureEngine& engine, const QRect& root, int grabs)
 {
-    xcb_connection_t* c = connection->get();
-    const xcb_screen_t* screen = connection->screen();
-    const xcb_pixmap_t pixmap = xcb_generate_id(c);
-    xcb_create_pixmap(c, screen->root_depth, pixmap, screen->root, screen->width_in_pixels, screen->height_in_pixels);
-    const xcb_gcontext_t gc = xcb_generate_id(c);
-    const uint32_t foreground = colour.rgb() & 0xffffff;
-    xcb_create_gc(c, gc, pixmap, XCB_GC_FOREGROUND, &foreground);
-    const xcb_rectangle_t all{0, 0, screen->width_in_pixels, screen->height_in_pixels};
-    xcb_poly_fill_rectangle(c, pixmap, gc, 1, &all);
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, screen->root, connection->atom("_XROOTPMAP_ID"), XCB_ATOM_PIXMAP, 32, 1, &pixmap);
-    xcb_free_gc(c, gc);
-    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    XcbConnection connection;
+    setWallpaper(&connection, kWallpaper);
+    const uint32_t background = kWallpaper.rgb() & 0xffffff;
+    xcb_change_window_attributes(connection.get(), connection.root(), XCB_CW_BACK_PIXEL, &background);
+    xcb_clear_area(connection.get(), 0, connection.root(), 0, 0, 0, 0);
+    const QList<QRect> rects{QRect(40, 30, root.width() / 3, root.height() / 2),
+                             QRect(root.width() / 2, 80, root.width() / 3, root.height() / 3),
+                             QRect(root.width() / 4, root.height() / 2, root.width() / 2, root.height() / 3),
+                             QRect(root.width() - 300, root.height() - 260, 260, 200),
+                             QRect(20, root.height() - 120, 500, 100)};
+    std::vector<std::unique_ptr<ColourWindow>> windows;
+    for (const QRect& rect : rects) {
+        windows.push_back(std::make_unique<ColourWindow>(kBelow, rect));
+        windows.back()->show();
+    }
+    ColourWindow own(kOwnUi, root);
+    showAndSettle(own);
+    XcbWindowList(&connection).setExcludedFromCapture(xcb_window_t(own.winId()), true);
+    const auto expected = [&rects](const QPoint& point) {
+        const bool covered = std::any_of(rects.cbegin(), rects.cend(), [&](const QRect& r) { return r.contains(point); });
+        return (covered ? kBelow : kWallpaper).rgb() & 0xffffff;
+    };
+    const auto correctGrab = [&](const QImage& image) {
+        if (image.size() != root.size())
+            return false;
+        for (int y = 0; y < image.height(); y += 37) {
+            for (int x = 0; x < image.width(); x += 41) {
+                if ((image.pixel(x, y) & 0xffffff) != expected(QPoint(x, y)))
+                    return false;
+            }
+        }
+        return true;
+    };
+    std::deque<QImage> held;
+    bool correct = true;
+    const double rate = perSecond(grabs, [&] {
+        held.push_back(engine.captureFrameImage());
+        correct = correct && correctGrab(held.back());
+        if (held.size() > 4)
+            held.pop_front();
+    });
+    XcbWindowList(&connection).setExcludedFromCapture(xcb_window_t(own.winId()), false);
+    return correct ? rate : -1;
 }
 
 double cpuMilliseconds()
@@ -255,6 +307,8 @@ int measureCurrentDisplay(int argc, char* argv[], int grabs)
     const double streamFloor = 1000.0 / (X11CaptureEngine::kStreamIntervalMs + 1000.0 / rootGrabs);
     const int manyWindows = 80;
     const ManyWindowFigures many = manyWindowFigures(engine, grabber, root, manyWindows, qMax(10, grabs / 4));
+    below.hide();
+    const double overDesktopExcluded = excludedOverDesktop(engine, root, grabs);
 
     const int imports = 5;
     const double importGrabs = perSecond(imports, [] {
@@ -274,6 +328,7 @@ int measureCurrentDisplay(int argc, char* argv[], int grabs)
     row("engine prepared grab (captureFrameImage)", engineGrabs);
     row("engine grab, own full-screen window left out", fullScreenExcluded);
     row("engine grab, own 600x80 tool bar left out", toolBarExcluded);
+    row("engine grab, own full-screen window left out, desktop", overDesktopExcluded);
     row("import -window root (ImageMagick)", importGrabs);
     out << "\nstream (one grab every " << X11CaptureEngine::kStreamIntervalMs << " ms after the last)\n";
     row("stream frames, screen changing", changing.framesPerSecond);
