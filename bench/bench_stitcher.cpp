@@ -5,11 +5,16 @@
 // whenever its storage moved (seen as a new pixel address while the previous image is still held).
 //
 // Then the scrolling session on its own 120 ms timer, grabbing from an engine that scrolls a page by the
-// step on every grab: the GUI thread's time per tick (every event the session and its children handle,
-// and whatever those events run), beside the floor, a second 120 ms timer with an empty slot measured the
-// same way in the same run. The stitched result is checked against the page.
+// step on every grab until the stitched image reaches the texture limit the renderer reports (as the
+// session caps it): the GUI thread's time per tick (every event the session and its children handle, and
+// whatever those events run), beside the floor, a second 120 ms timer with an empty slot measured the same
+// way in the same run. The stitched result is checked against the page.
 //
-//   bench_stitcher [--step rows] [--cap rows] [--bucket rows] [--ticks n] [--runs n] [--width 1920|3840]
+// Both run over two pages: unique random bands, and a terminal's repeating rows of text. The renderer's
+// limit needs an X server with OpenGL:
+//
+//   QT_QPA_PLATFORM=xcb cmake/run-under-xvfb.sh build/bench/bench_stitcher [--step rows] [--cap rows]
+//       [--bucket rows] [--ticks n] [--runs n] [--width 1920|3840]
 
 #include "crossplatformmanager.h"
 #include "gpuinfo.h"
@@ -23,7 +28,10 @@
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFont>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QQuickWindow>
 #include <QRandomGenerator>
 #include <QTimer>
 
@@ -57,6 +65,41 @@ QImage makePage(int width, int height)
     }
     return page;
 }
+
+// A terminal's scrollback: rows of monospaced text 20 pixels apart, the same eight lines over and over,
+// as a build log or `yes` leaves it.
+QImage makeTextPage(int width, int height)
+{
+    static const QStringList lines{
+        QStringLiteral("[ 41%] Building CXX object core/capture/CMakeFiles/kestrelio_capture.dir/stitcher.cpp.o"),
+        QStringLiteral("[ 41%] Building CXX object core/capture/CMakeFiles/kestrelio_capture.dir/scrollsession.cpp.o"),
+        QStringLiteral("warning: unused variable 'rows' [-Wunused-variable]"),
+        QStringLiteral("        const int rows = frame.height();"),
+        QStringLiteral("                  ^~~~"),
+        QStringLiteral("[ 42%] Linking CXX static library libkestrelio_capture.a"),
+        QStringLiteral("[ 42%] Built target kestrelio_capture"),
+        QStringLiteral("")};
+    constexpr int kLineHeight = 20;
+    QImage page(width, height, QImage::Format_ARGB32_Premultiplied);
+    page.fill(QColor(30, 30, 34));
+    QPainter painter(&page);
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setPixelSize(14);
+    font.setStyleHint(QFont::Monospace);
+    painter.setFont(font);
+    painter.setPen(QColor(220, 220, 210));
+    for (int row = 0; row * kLineHeight < height; ++row)
+        painter.drawText(8, row * kLineHeight + 15, lines.at(row % lines.size()));
+    return page;
+}
+
+struct Page
+{
+    const char* name;
+    QImage (*make)(int width, int height);
+};
+
+const Page kPages[] = {{"random bands", makePage}, {"terminal text", makeTextPage}};
 
 struct Bucket
 {
@@ -210,11 +253,11 @@ private:
 };
 
 // Stitches frames cut from the page until the cap and prints the growth table.
-bool measureStitcher(int width, int frameHeight, int step, int cap, int bucketRows)
+bool measureStitcher(const Page& kind, int width, int frameHeight, int step, int cap, int bucketRows)
 {
-    std::printf("\n== stitcher alone, %dx%d frames: building a %dx%d page...\n", width, frameHeight, width,
-                cap + frameHeight);
-    const QImage page = makePage(width, cap + frameHeight);
+    std::printf("\n== stitcher alone, %s, %dx%d frames: building a %dx%d page...\n", kind.name, width, frameHeight,
+                width, cap + frameHeight);
+    const QImage page = kind.make(width, cap + frameHeight);
 
     Stitcher::Config config;
     config.maxStitchedHeight = cap;
@@ -234,7 +277,7 @@ bool measureStitcher(int width, int frameHeight, int step, int cap, int bucketRo
         const Stitcher::AppendResult result = stitcher.appendFrame(frame);
         const double ms = double(timer.nsecsElapsed()) / 1e6;
         if (result != Stitcher::Seeded && result != Stitcher::Appended) {
-            std::fprintf(stderr, "Unexpected %s at row %d\n", qPrintable(Stitcher::resultName(result)), top);
+            std::fprintf(stderr, "%s: unexpected %s at row %d\n", kind.name, qPrintable(Stitcher::resultName(result)), top);
             return false;
         }
         const QImage stitched = stitcher.stitched();
@@ -248,7 +291,7 @@ bool measureStitcher(int width, int frameHeight, int step, int cap, int bucketRo
         previous = stitched;
     }
     if (previous.convertToFormat(QImage::Format_ARGB32_Premultiplied) != page.copy(0, 0, width, previous.height())) {
-        std::fprintf(stderr, "The stitched image differs from the page\n");
+        std::fprintf(stderr, "%s: the stitched image differs from the page\n", kind.name);
         return false;
     }
 
@@ -351,35 +394,50 @@ int main(int argc, char* argv[])
                                          QStringLiteral("pixels"));
     parser.addOptions({stepOption, capOption, bucketOption, ticksOption, runsOption, widthOption});
     parser.process(application);
-    const int ticks = std::clamp(parser.value(ticksOption).toInt(), 2, 200);
+    const int requestedTicks = std::clamp(parser.value(ticksOption).toInt(), 2, 400);
     const int runs = std::max(1, parser.value(runsOption).toInt());
     const int bucketRows = std::max(1, parser.value(bucketOption).toInt());
 
+    // The session caps the stitched height at the renderer's texture limit: ask a window's renderer for it.
+    QQuickWindow probe;
+    probe.resize(64, 64);
+    probe.show();
+    QEventLoop ready;
+    QObject::connect(&probe, &QQuickWindow::frameSwapped, &ready, &QEventLoop::quit);
+    QTimer::singleShot(10000, &ready, &QEventLoop::quit);
+    ready.exec();
+    if (!GPUInfo::instance()->queryGPUCapabilities(&probe))
+        std::printf("the renderer reported no texture limit: the session runs to the fallback\n");
+    probe.hide();
+    const int sessionCap = GPUInfo::instance()->logicalMaxTextureSize(1.0);
+
+    bool correct = true;
     for (const int width : {1920, 3840}) {
         if (parser.isSet(widthOption) && parser.value(widthOption).toInt() != width)
             continue;
         const int frameHeight = width * 9 / 16;
         const int step = std::clamp(parser.value(stepOption).toInt(), 1, frameHeight - 81);
         const int cap = std::max(frameHeight, parser.value(capOption).toInt());
-        if (!measureStitcher(width, frameHeight, step, cap, bucketRows))
-            return 1;
+        for (const Page& kind : kPages) {
+            correct = measureStitcher(kind, width, frameHeight, step, cap, bucketRows) && correct;
 
-        // The session caps the stitched height at the GPU's texture limit (its default here): a smaller step
-        // keeps every grab under it. The stitch costs the same at any step.
-        const int sessionCap = GPUInfo::instance()->logicalMaxTextureSize(1.0);
-        const int sessionStep = std::min(step, (sessionCap - frameHeight) / (ticks - 1));
-        std::printf("\n== scrolling session, %dx%d frames, %d grabs %d rows apart every %d ms (height cap %d)\n",
-                    width, frameHeight, ticks, sessionStep, ScrollSession::kTickIntervalMs, sessionCap);
-        std::printf("%-4s %6s %10s %10s %10s %10s %10s %10s %10s %14s\n", "run", "ticks", "GUI med us", "GUI p95 us",
-                    "GUI max us", "CPU p95 us", "CPU max us", "floor med", "floor max", "result ms med");
-        const QImage page = makePage(width, frameHeight + sessionStep * (ticks - 1));
-        for (int run = 1; run <= runs; ++run) {
-            if (!measureSession(application, page, frameHeight, sessionStep, ticks, run))
-                return 1;
+            // Enough grabs to reach the cap, unless fewer are asked for.
+            const int ticks = parser.isSet(ticksOption) ? requestedTicks : std::max(2, (sessionCap - frameHeight) / step + 1);
+            const int sessionStep = std::min(step, (sessionCap - frameHeight) / (ticks - 1));
+            std::printf("\n== scrolling session, %s, %dx%d frames, %d grabs %d rows apart every %d ms (height cap %d)\n",
+                        kind.name, width, frameHeight, ticks, sessionStep, ScrollSession::kTickIntervalMs, sessionCap);
+            std::printf("%-4s %6s %10s %10s %10s %10s %10s %10s %10s %14s\n", "run", "ticks", "GUI med us",
+                        "GUI p95 us", "GUI max us", "CPU p95 us", "CPU max us", "floor med", "floor max",
+                        "result ms med");
+            const QImage page = kind.make(width, frameHeight + sessionStep * (ticks - 1));
+            bool sessionCorrect = true;
+            for (int run = 1; run <= runs && sessionCorrect; ++run)
+                sessionCorrect = measureSession(application, page, frameHeight, sessionStep, ticks, run);
+            correct = correct && sessionCorrect;
         }
     }
     std::printf("\n\"rebuild\" is what repainting the whole image on every append would copy. GUI times are per tick"
                 " on the GUI thread, wall clock and the thread's CPU time; the floor is an empty 120 ms timer tick; \"result ms\" is how long after its"
                 " tick began its grab's result arrived.\n");
-    return 0;
+    return correct ? 0 : 1;
 }
