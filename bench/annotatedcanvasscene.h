@@ -93,16 +93,16 @@ inline QVariantList strokeData(QRandomGenerator& random, int points)
     return data;
 }
 
-// 500 annotations over the frame: arrows, lines, rectangles (every other one filled), ellipses and
-// 200-point pen strokes, all with their shadows on.
-inline QString addAnnotations(Document* document, const QSize& size)
+// `count` annotations over the frame: arrows, lines, rectangles (every other one filled), ellipses and
+// 200-point pen strokes, with their shadows on unless told. Gives the id of one rectangle, for a drag.
+inline QString addAnnotations(Document* document, const QSize& size, int count = 500, bool shadows = true)
 {
     QRandomGenerator random(7);
     QString dragged;
-    for (int i = 0; i < 500; ++i) {
+    for (int i = 0; i < count; ++i) {
         const QPointF position(random.bounded(size.width() - 400), random.bounded(size.height() - 300));
         const QPointF end(100 + random.bounded(250.0), random.bounded(200.0));
-        QVariantMap properties{{QStringLiteral("position"), position}, {QStringLiteral("shadowEnabled"), true}};
+        QVariantMap properties{{QStringLiteral("position"), position}, {QStringLiteral("shadowEnabled"), shadows}};
         QString type;
         switch (i % 5) {
         case 0:

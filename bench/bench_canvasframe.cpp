@@ -13,6 +13,7 @@
 #include "capturestorage.h"
 #include "annotatedcanvasscene.h"
 #include "compositionmodel.h"
+#include "frameclock.h"
 #include "document.h"
 #include "quickbenchscene.h"
 #include "quickbenchstats.h"
@@ -22,7 +23,6 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QMetaObject>
-#include <QMutex>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -37,90 +37,11 @@
 
 namespace {
 
-// Stage timings of one frame, written on the render thread.
-class FrameClock : public QObject
-{
-public:
-    explicit FrameClock(QQuickWindow* window)
-    {
-        m_clock.start();
-        connect(window, &QQuickWindow::beforeSynchronizing, this, [this] { m_syncStart = m_clock.nsecsElapsed(); },
-                Qt::DirectConnection);
-        connect(window, &QQuickWindow::afterSynchronizing, this, [this] { record(m_sync, m_syncStart); },
-                Qt::DirectConnection);
-        connect(window, &QQuickWindow::beforeRendering, this, [this] { m_renderStart = m_clock.nsecsElapsed(); },
-                Qt::DirectConnection);
-        connect(window, &QQuickWindow::afterRendering, this, [this] {
-            record(m_render, m_renderStart);
-            m_swapStart = m_clock.nsecsElapsed();
-        }, Qt::DirectConnection);
-        connect(window, &QQuickWindow::frameSwapped, this, [this] { record(m_swap, m_swapStart); },
-                Qt::DirectConnection);
-    }
-
-    void reset()
-    {
-        QMutexLocker lock(&m_mutex);
-        m_sync.clear();
-        m_render.clear();
-        m_swap.clear();
-    }
-
-    QList<double> sync() const { QMutexLocker lock(&m_mutex); return m_sync; }
-    QList<double> render() const { QMutexLocker lock(&m_mutex); return m_render; }
-    QList<double> swap() const { QMutexLocker lock(&m_mutex); return m_swap; }
-
-private:
-    void record(QList<double>& list, qint64 start)
-    {
-        QMutexLocker lock(&m_mutex);
-        list.append(double(m_clock.nsecsElapsed() - start) / 1e6);
-    }
-
-    QElapsedTimer m_clock;
-    mutable QMutex m_mutex;
-    qint64 m_syncStart = 0;
-    qint64 m_renderStart = 0;
-    qint64 m_swapStart = 0;
-    QList<double> m_sync;
-    QList<double> m_render;
-    QList<double> m_swap;
-};
-
 using QuickBench::Stats;
 using QuickBench::settle;
 using QuickBench::statsOf;
 using QuickBench::waitForFrame;
-
-struct CaseResult
-{
-    Stats render;
-    Stats sync;
-    Stats swap;
-};
-
-// Runs `frames` frames, calling step before each one is asked for.
-CaseResult runFrames(QQuickWindow* window, FrameClock& clock, int frames, const std::function<void(int)>& step)
-{
-    int shown = -1;
-    QEventLoop loop;
-    // frameSwapped comes queued from the render thread: with the loop as context a late one goes with it.
-    const auto connection = QObject::connect(window, &QQuickWindow::frameSwapped, &loop, [&] {
-        if (shown == 0)
-            clock.reset();
-        if (++shown >= frames) {
-            loop.quit();
-            return;
-        }
-        step(shown);
-        window->update();
-    });
-    step(0);
-    window->update();
-    loop.exec();
-    QObject::disconnect(connection);
-    return {statsOf(clock.render()), statsOf(clock.sync()), statsOf(clock.swap())};
-}
+using CaseResult = FrameClock::Stages;
 
 // The time from a grab's request to its image, per grab.
 Stats runGrabs(QQuickItem* item, int grabs)
@@ -205,17 +126,17 @@ int main(int argc, char* argv[])
         settle(window, 30);
 
         const auto pick = [&](Row& row) -> CaseResult& { return full ? row.full : row.bare; };
-        pick(rows[0]) = runFrames(window, clock, frames, [&](int i) {
+        pick(rows[0]) = clock.run(frames, [&](int i) {
             QMetaObject::invokeMethod(window, "pan", Q_ARG(QVariant, i % 200 < 100 ? 1 : -1));
         });
         rest(window, canvas);
         QMetaObject::invokeMethod(window, "startDrag", Q_ARG(QVariant, dragged));
-        pick(rows[1]) = runFrames(window, clock, frames, [&](int i) {
+        pick(rows[1]) = clock.run(frames, [&](int i) {
             if (!dragged.isEmpty())
                 document->compositionModel()->moveAnnotation(dragged, QPointF(i % 200 < 100 ? 1 : -1, 0));
         });
         QMetaObject::invokeMethod(window, "endDrag");
-        pick(rows[2]) = runFrames(window, clock, frames, [&](int i) {
+        pick(rows[2]) = clock.run(frames, [&](int i) {
             QMetaObject::invokeMethod(window, "zoomStep", Q_ARG(QVariant, i % 40 < 20 ? 1.02 : 1 / 1.02));
         });
         rest(window, canvas);
