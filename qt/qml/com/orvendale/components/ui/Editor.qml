@@ -188,8 +188,7 @@ ApplicationWindow {
     }
 
     function _record(name, properties) {
-        if (typeof analytics !== "undefined" && analytics)
-            analytics.recordEvent(name, properties)
+        EditorSession.recordEvent(name, properties)
     }
 
     function _closeCounts(doc) {

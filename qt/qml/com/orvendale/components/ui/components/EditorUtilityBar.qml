@@ -33,12 +33,7 @@ UtilityBar {
     }
 
     function _record(name, properties) {
-        if (typeof analytics === "undefined" || !analytics)
-            return
-        if (properties === undefined)
-            analytics.recordEvent(name)
-        else
-            analytics.recordEvent(name, properties)
+        EditorSession.recordEvent(name, properties)
     }
 
     function _recordPreference(setting, value) {

@@ -109,7 +109,11 @@ QtObject {
     }
 
     function recordEvent(name, properties) {
-        if (typeof analytics !== "undefined" && analytics)
+        if (typeof analytics === "undefined" || !analytics)
+            return
+        if (properties === undefined)
+            analytics.recordEvent(name)
+        else
             analytics.recordEvent(name, properties)
     }
 
