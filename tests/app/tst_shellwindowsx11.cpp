@@ -269,6 +269,34 @@ private slots:
         QTRY_VERIFY(!panel->isVisible());
     }
 
+    // Without a compositing manager the rounded corners would show black: the splash is cut to its card,
+    // as the facade finds it on every show.
+    void theSplashIsCutToItsCardOnlyWithoutACompositor()
+    {
+        ShellFixture shell;
+        shell.engine->rootContext()->setContextProperty(QStringLiteral("platformManager"), &shell.platform);
+        shell.manager->showSplashScreen();
+        QWindow* splash = nullptr;
+        for (QWindow* window : QGuiApplication::topLevelWindows())
+            splash = window->title() == "Splash" ? window : splash;
+        QVERIFY(splash);
+        QVERIFY(QTest::qWaitForWindowExposed(splash));
+        const QRegion mask = splash->mask();
+        QCOMPARE(shell.platform.isCompositingActive(), qEnvironmentVariableIsSet("KESTRELIO_TEST_COMPOSITOR"));
+        if (shell.platform.isCompositingActive()) {
+            QVERIFY(mask.isEmpty());
+            return;
+        }
+        const int radius = 12;
+        const QRect card(0, 0, splash->width(), splash->height());
+        QCOMPARE(mask.boundingRect(), card);
+        QVERIFY(mask.contains(card.center()));
+        for (const QPoint& corner : {card.topLeft(), card.topRight(), card.bottomLeft(), card.bottomRight()})
+            QVERIFY(!mask.contains(corner));
+        QVERIFY(mask.contains(QPoint(radius, 0)));
+        QVERIFY(mask.contains(QPoint(card.right(), radius)));
+    }
+
     void theFolderOpensBelowAVisibleEditor()
     {
         ShellFixture shell;
