@@ -1,10 +1,137 @@
 import QtQuick
+import com.orvendale.platform
 import com.orvendale.components
 
-// Changelog window.
+// The program's release history, newest first, as the changelog service renders it. Made once at start-up
+// and reused: closing only hides it, and every opening starts at the top.
 Window {
-    title: "Changelog"
-    width: Theme.s(560)
-    height: Theme.s(640)
+    id: changelogWindow
+
+    readonly property var links: typeof websiteLinks !== "undefined" ? websiteLinks : null
+    readonly property var changelog: typeof changelogService !== "undefined" ? changelogService : null
+    readonly property int titleStripHeight: PlatformStyle.isMacOS ? 30 : 40
+
+    title: qsTr("Changelog")
+    width: Theme.s(620)
+    height: Theme.s(700)
+    minimumWidth: Theme.s(420)
+    minimumHeight: Theme.s(320)
     color: Theme.colors.background
+    visible: false
+
+    function _applyDarkMode(): void {
+        windowAgent.setWindowAttribute("dark-mode", Theme.currentTheme === "dark")
+    }
+
+    Component.onCompleted: {
+        windowAgent.setup(changelogWindow)
+        _applyDarkMode()
+    }
+
+    onVisibleChanged: {
+        if (visible)
+            scroller.contentItem.contentY = 0
+    }
+
+    Connections {
+        target: Theme
+
+        function onCurrentThemeChanged(): void {
+            changelogWindow._applyDarkMode()
+        }
+    }
+
+    WindowAgent {
+        id: windowAgent
+    }
+
+    // Window chrome keeps its pixel height whatever the UI scale.
+    Item {
+        id: titleStrip
+        objectName: "titleStrip"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        height: changelogWindow.titleStripHeight
+
+        Row {
+            anchors.centerIn: parent
+            spacing: 6
+
+            ThemedIconLoader {
+                objectName: "titleLogo"
+                anchors.verticalCenter: parent.verticalCenter
+                width: 14
+                height: 14
+                source: "qrc:/qt/qml/com/orvendale/components/icons/keslogo.qml"
+                iconColor: Theme.colors.foregroundMuted
+            }
+
+            Text {
+                objectName: "titleText"
+                anchors.verticalCenter: parent.verticalCenter
+                text: changelogWindow.title
+                font: Theme.typography.labelMedium
+                color: Theme.colors.foregroundMuted
+            }
+        }
+
+        // The agent goes in through the loader: inside the component a bare windowAgent would be the
+        // controls' own property.
+        Loader {
+            id: captionButtons
+            objectName: "captionButtonsLoader"
+
+            readonly property var agent: windowAgent
+
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            active: !PlatformStyle.isMacOS
+
+            sourceComponent: WindowsControls {
+                windowAgent: captionButtons.agent
+                targetWindow: changelogWindow
+                showMenuButton: false
+            }
+        }
+
+        Component.onCompleted: Qt.callLater(() => windowAgent.setTitleBar(titleStrip))
+    }
+
+    ThemedScrollView {
+        id: scroller
+        objectName: "scroller"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: titleStrip.bottom
+        anchors.bottom: parent.bottom
+
+        Text {
+            id: historyText
+            objectName: "historyText"
+            width: scroller.availableWidth
+            padding: Theme.spacing.xxl
+            textFormat: Text.RichText
+            renderType: Text.QtRendering
+            wrapMode: Text.WordWrap
+            // Family and size only: a whole typography token would pin the weight the headings set.
+            font.family: Theme.defaultFont.family
+            font.pixelSize: Theme.typography.bodyMedium.pixelSize
+            color: Theme.colors.foreground
+            linkColor: Theme.colors.accent
+            text: changelogWindow.changelog
+                ? changelogWindow.changelog.html(Theme.defaultFont.family, Theme.typography.bodyMedium.pixelSize,
+                                                 Theme.colors.borderSubtle)
+                : ""
+            HoverHandler {
+                cursorShape: historyText.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.ArrowCursor
+            }
+
+            onLinkActivated: link => {
+                if (changelogWindow.links)
+                    changelogWindow.links.open(link, "changelog")
+            }
+        }
+    }
 }
