@@ -164,8 +164,8 @@ private slots:
         QQuickItem* strip = fixture.item(QStringLiteral("titleStrip"));
         QCOMPARE(strip->height(), 40.0);
         QCOMPARE(strip->width(), 620.0);
-        QQuickItem* controls = fixture.item(QStringLiteral("captionButtonsLoader"));
-        QVERIFY(controls && controls->property("status").toInt() == 1);
+        QQuickItem* controls = fixture.item(QStringLiteral("captionButtons"));
+        QVERIFY(controls && controls->isVisible());
         QCOMPARE(controls->height(), 40.0);
         QCOMPARE(controls->x() + controls->width(), 620.0);
         QVERIFY(!fixture.item(QStringLiteral("menuButton"))->isVisible());

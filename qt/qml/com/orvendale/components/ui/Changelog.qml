@@ -7,8 +7,11 @@ import com.orvendale.components
 Window {
     id: changelogWindow
 
+    // The shell's link opener and changelog service, or whatever stands in for them.
+    // qmllint disable unqualified
     readonly property var links: typeof websiteLinks !== "undefined" ? websiteLinks : null
     readonly property var changelog: typeof changelogService !== "undefined" ? changelogService : null
+    // qmllint enable unqualified
     readonly property int titleStripHeight: PlatformStyle.isMacOS ? 30 : 40
 
     title: qsTr("Changelog")
@@ -49,6 +52,10 @@ Window {
     Item {
         id: titleStrip
         objectName: "titleStrip"
+
+        // Named apart from the controls' own windowAgent property, which a bare name inside them would be.
+        readonly property WindowAgent agent: windowAgent
+
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
@@ -76,27 +83,22 @@ Window {
             }
         }
 
-        // The agent goes in through the loader: inside the component a bare windowAgent would be the
-        // controls' own property.
-        Loader {
-            id: captionButtons
-            objectName: "captionButtonsLoader"
-
-            readonly property var agent: windowAgent
-
+        WindowsControls {
+            objectName: "captionButtons"
             anchors.right: parent.right
             anchors.top: parent.top
             anchors.bottom: parent.bottom
-            active: !PlatformStyle.isMacOS
-
-            sourceComponent: WindowsControls {
-                windowAgent: captionButtons.agent
-                targetWindow: changelogWindow
-                showMenuButton: false
-            }
+            visible: !PlatformStyle.isMacOS
+            windowAgent: titleStrip.agent
+            targetWindow: changelogWindow
+            showMenuButton: false
         }
 
-        Component.onCompleted: Qt.callLater(() => windowAgent.setTitleBar(titleStrip))
+        Component.onCompleted: nextTurn.schedule(() => windowAgent.setTitleBar(titleStrip))
+    }
+
+    NextTurnCall {
+        id: nextTurn
     }
 
     ThemedScrollView {

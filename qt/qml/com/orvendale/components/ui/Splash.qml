@@ -27,7 +27,10 @@ Window {
     property bool minimumTimeElapsed: false
     property bool animating: false
 
+    // The platform facade, or whatever stands in for it; untyped so that a stand-in can take its place.
+    // qmllint disable unqualified
     readonly property var platform: typeof platformManager !== "undefined" ? platformManager : null
+    // qmllint enable unqualified
     // Without a compositing manager the rounded corners would show black: the window is cut to the card.
     property bool _cutToCard: false
     readonly property url _wordmarkUrl: "qrc:/qt/qml/com/orvendale/components/icons/orvendale_wordmark.qml"
@@ -178,13 +181,13 @@ Window {
                     color: "#1a1a1a"
                     opacity: 0.3
 
-                    SequentialAnimation on opacity {
+                    SequentialAnimation {
                         running: splash.animating
                         loops: Animation.Infinite
 
                         PauseAnimation { duration: bar.index * 250 }
-                        NumberAnimation { from: 0.3; to: 1.0; duration: 300 }
-                        NumberAnimation { from: 1.0; to: 0.3; duration: 300 }
+                        NumberAnimation { target: bar; property: "opacity"; from: 0.3; to: 1.0; duration: 300 }
+                        NumberAnimation { target: bar; property: "opacity"; from: 1.0; to: 0.3; duration: 300 }
                         PauseAnimation { duration: (2 - bar.index) * 250 }
                     }
                 }
