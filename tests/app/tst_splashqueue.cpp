@@ -164,9 +164,7 @@ private slots:
         shell.manager->showSplashScreen();
         QCOMPARE(ShellFixture::windowsTitled("Splash"), 1);
         QCOMPARE(shell.managerLineCount("Created Splash window instance"), 1);
-        QWindow* splash = nullptr;
-        for (QWindow* window : QGuiApplication::topLevelWindows())
-            splash = window->title() == "Splash" ? window : splash;
+        QWindow* splash = ShellFixture::windowTitled("Splash");
         QVERIFY(splash && splash->isVisible());
         // A replay never dismisses itself.
         QCOMPARE(splash->property("autoDismiss").toBool(), false);

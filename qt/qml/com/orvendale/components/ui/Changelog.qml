@@ -13,6 +13,9 @@ Window {
     readonly property var changelog: typeof changelogService !== "undefined" ? changelogService : null
     // qmllint enable unqualified
     readonly property int titleStripHeight: PlatformStyle.isMacOS ? 30 : 40
+    // The history is rendered from the first opening on: laying it out at start-up would hold up the
+    // program's first moments for a window most starts never show.
+    property bool _opened: false
 
     title: qsTr("Changelog")
     width: Theme.s(620)
@@ -32,8 +35,10 @@ Window {
     }
 
     onVisibleChanged: {
-        if (visible)
-            scroller.contentItem.contentY = 0
+        if (!visible)
+            return
+        _opened = true
+        scroller.contentItem.contentY = 0
     }
 
     Connections {
@@ -122,7 +127,7 @@ Window {
             font.pixelSize: Theme.typography.bodyMedium.pixelSize
             color: Theme.colors.foreground
             linkColor: Theme.colors.accent
-            text: changelogWindow.changelog
+            text: changelogWindow._opened && changelogWindow.changelog
                 ? changelogWindow.changelog.html(Theme.defaultFont.family, Theme.typography.bodyMedium.pixelSize,
                                                  Theme.colors.borderSubtle)
                 : ""
