@@ -93,6 +93,15 @@ struct ShellFixture
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    // The last top-level window of that title, or null.
+    static QWindow* windowTitled(const QString& title)
+    {
+        QWindow* found = nullptr;
+        for (QWindow* window : QGuiApplication::topLevelWindows())
+            found = window->title() == title ? window : found;
+        return found;
+    }
+
     static int windowsTitled(const QString& title)
     {
         int count = 0;

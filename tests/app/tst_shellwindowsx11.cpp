@@ -167,9 +167,7 @@ private slots:
         clock.start();
         shell.manager->showProcessingOverlay(QRect(0, 0, 1920, 1080), QStringLiteral("Deleting capture..."), true);
         QVERIFY(clock.elapsed() < 500);
-        QWindow* overlay = nullptr;
-        for (QWindow* window : QGuiApplication::topLevelWindows())
-            overlay = window->title() == "ProcessingOverlay" ? window : overlay;
+        QWindow* overlay = ShellFixture::windowTitled("ProcessingOverlay");
         QVERIFY(overlay && overlay->isExposed());
         QCOMPARE(overlay->geometry().center(), QRect(0, 0, 1920, 1080).center());
         QVERIFY(xprop(overlay, "_NET_WM_STATE").contains("_NET_WM_STATE_ABOVE"));
@@ -224,9 +222,7 @@ private slots:
             QSKIP("Needs the threaded render loop");
         ShellFixture shell;
         shell.manager->showProcessingOverlay(QRect(0, 0, 1920, 1080));
-        QWindow* overlay = nullptr;
-        for (QWindow* window : QGuiApplication::topLevelWindows())
-            overlay = window->title() == "ProcessingOverlay" ? window : overlay;
+        QWindow* overlay = ShellFixture::windowTitled("ProcessingOverlay");
         QVERIFY(overlay && QTest::qWaitForWindowExposed(overlay));
         QTest::qWait(300);
         const QRect area = X11TestSupport::xwininfoGeometry(overlay);
@@ -253,9 +249,7 @@ private slots:
         QWindow* settings = asWindow(shell.registerRoot(WindowType::Settings, "ui/Settings.qml"));
         QVERIFY(xdotool({"mousemove", "300", "300"}));
         shell.manager->showQuickAccessPanel();
-        QWindow* panel = nullptr;
-        for (QWindow* window : QGuiApplication::topLevelWindows())
-            panel = window->title() == "__kestrelio_quick_access_panel__" ? window : panel;
+        QWindow* panel = ShellFixture::windowTitled("__kestrelio_quick_access_panel__");
         QVERIFY(panel);
         QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), quint64(panel->winId()), kActivationTimeoutMs);
         QCOMPARE(panel->geometry().center(), QGuiApplication::primaryScreen()->geometry().center());
@@ -269,6 +263,32 @@ private slots:
         QTRY_VERIFY(!panel->isVisible());
     }
 
+    // Without a compositing manager the rounded corners would show black: the splash is cut to its card,
+    // as the facade finds it on every show.
+    void theSplashIsCutToItsCardOnlyWithoutACompositor()
+    {
+        ShellFixture shell;
+        shell.engine->rootContext()->setContextProperty(QStringLiteral("platformManager"), &shell.platform);
+        shell.manager->showSplashScreen();
+        QWindow* splash = ShellFixture::windowTitled("Splash");
+        QVERIFY(splash);
+        QVERIFY(QTest::qWaitForWindowExposed(splash));
+        const QRegion mask = splash->mask();
+        QCOMPARE(shell.platform.isCompositingActive(), qEnvironmentVariableIsSet("KESTRELIO_TEST_COMPOSITOR"));
+        if (shell.platform.isCompositingActive()) {
+            QVERIFY(mask.isEmpty());
+            return;
+        }
+        const int radius = 12;
+        const QRect card(0, 0, splash->width(), splash->height());
+        QCOMPARE(mask.boundingRect(), card);
+        QVERIFY(mask.contains(card.center()));
+        for (const QPoint& corner : {card.topLeft(), card.topRight(), card.bottomLeft(), card.bottomRight()})
+            QVERIFY(!mask.contains(corner));
+        QVERIFY(mask.contains(QPoint(radius, 0)));
+        QVERIFY(mask.contains(QPoint(card.right(), radius)));
+    }
+
     void theFolderOpensBelowAVisibleEditor()
     {
         ShellFixture shell;
@@ -279,9 +299,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(editor));
         QSignalSpy restack(shell.manager.get(), &WindowManager::previewFolderRestackRequested);
         shell.manager->showPreviewFolder();
-        QWindow* folder = nullptr;
-        for (QWindow* window : QGuiApplication::topLevelWindows())
-            folder = window->title() == "__kestrelio_preview_folder__" ? window : folder;
+        QWindow* folder = ShellFixture::windowTitled("__kestrelio_preview_folder__");
         QVERIFY(folder && folder->isVisible());
         QCOMPARE(restack.count(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), quint64(editor->winId()), kActivationTimeoutMs);
@@ -298,9 +316,7 @@ private slots:
         ShellFixture shell;
         shell.engine->rootContext()->setContextProperty(QStringLiteral("platformManager"), &shell.platform);
         shell.manager->showPreviewFolder();
-        QWindow* folder = nullptr;
-        for (QWindow* window : QGuiApplication::topLevelWindows())
-            folder = window->title() == "__kestrelio_preview_folder__" ? window : folder;
+        QWindow* folder = ShellFixture::windowTitled("__kestrelio_preview_folder__");
         QVERIFY(folder && folder->isVisible());
         QVERIFY(QTest::qWaitForWindowExposed(folder));
         QWindow* editor = asWindow(UiTest::createFromQml(*shell.engine, kPlainWindow));

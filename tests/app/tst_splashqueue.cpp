@@ -1,5 +1,6 @@
 #include "shelltestsupport.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 
 using WindowType = WindowManager::WindowType;
@@ -38,6 +39,33 @@ private slots:
         QCOMPARE(opened, (QStringList{"Settings/Settings", "Changelog/Settings,Changelog",
                                       "PermissionsWindow/Settings,Changelog,Permissions"}));
         QVERIFY(shell.managerLines().contains("Splash dismissed, flushing pending window actions"));
+    }
+
+    // A click fades the start-up splash at once; the queued windows open in order once it has gone.
+    void aClickReleasesTheQueueAfterTheFade()
+    {
+        ShellFixture shell;
+        QStringList opened;
+        for (const auto& [type, path] : {std::pair{WindowType::Settings, "ui/Settings.qml"},
+                                         std::pair{WindowType::Changelog, "ui/Changelog.qml"}}) {
+            QWindow* window = asWindow(shell.registerRoot(type, QString::fromLatin1(path)));
+            connect(window, &QWindow::visibleChanged, this, [&opened, window](bool visible) {
+                if (visible)
+                    opened.append(window->title());
+            });
+        }
+        QObject* splash = startSplash(shell);
+        QPointer<QObject> guarded(splash);
+        QVERIFY(QTest::qWaitForWindowExposed(asWindow(splash)));
+        shell.manager->showWindow(WindowType::Settings);
+        shell.manager->showWindow(WindowType::Changelog);
+        QElapsedTimer sinceClick;
+        sinceClick.start();
+        QTest::mouseClick(asWindow(splash), Qt::LeftButton, {}, QPoint(100, 100));
+        QVERIFY(opened.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(opened, (QStringList{"Settings", "Changelog"}), 2000);
+        QVERIFY(sinceClick.elapsed() >= 190);
+        QTRY_VERIFY(guarded.isNull());
     }
 
     void settingsOpenOnTheQueuedTab()
@@ -136,9 +164,7 @@ private slots:
         shell.manager->showSplashScreen();
         QCOMPARE(ShellFixture::windowsTitled("Splash"), 1);
         QCOMPARE(shell.managerLineCount("Created Splash window instance"), 1);
-        QWindow* splash = nullptr;
-        for (QWindow* window : QGuiApplication::topLevelWindows())
-            splash = window->title() == "Splash" ? window : splash;
+        QWindow* splash = ShellFixture::windowTitled("Splash");
         QVERIFY(splash && splash->isVisible());
         // A replay never dismisses itself.
         QCOMPARE(splash->property("autoDismiss").toBool(), false);
@@ -156,8 +182,8 @@ private slots:
     {
         ShellFixture shell;
         QObject* splash = startSplash(shell);
-        // At most 0.45 of the first screen, centred there.
-        QCOMPARE(asWindow(splash)->geometry(), QRect(528, 297, 864, 486));
+        // At most 0.45 of the first screen in the design's proportions, centred there.
+        QCOMPARE(asWindow(splash)->geometry(), QRect(594, 297, 732, 486));
         QSignalSpy dismissed(splash, SIGNAL(dismissed()));
         splash->setProperty("ready", true);
         QTest::qWait(1000);

@@ -171,6 +171,35 @@ private slots:
         QVERIFY(!showsOnScreen(QStringLiteral("__kestrelio_capture__")));
     }
 
+    // A build other than the one last seen opens the changelog once the splash has gone, and marks it
+    // seen: the next start of the same build opens nothing.
+    void theChangelogOpensOnceForANewBuild()
+    {
+        ProgramRun first;
+        first.seed({{QStringLiteral("legal/accepted"), true},
+                    {QStringLiteral("onboarding/dontShowAgain"), true},
+                    {QStringLiteral("changelog/lastSeenBuild"), QStringLiteral("1874")}});
+        first.start();
+        WindowWatch watch;
+        QVERIFY2(watch.until(first, [](const QStringList& titles) { return titles.contains(QStringLiteral("Changelog")); }),
+                 qPrintable(first.output()));
+        QVERIFY2(watch.goneAt.contains(QStringLiteral("Splash")), qPrintable(watch.order.join(", ")));
+        QVERIFY(watch.shownAt.value(QStringLiteral("Changelog")) >= watch.goneAt.value(QStringLiteral("Splash")));
+        QTRY_COMPARE(first.setting(QStringLiteral("changelog/lastSeenBuild")).toString(), QStringLiteral("1875"));
+        first.process().terminate();
+        QVERIFY2(first.waitForExit(), qPrintable(first.output()));
+
+        ProgramRun next;
+        next.environment() = first.environment();
+        next.start();
+        WindowWatch again;
+        QVERIFY2(again.until(next, [&](const QStringList&) { return again.goneAt.contains(QStringLiteral("Splash")); }),
+                 qPrintable(next.output()));
+        QTest::qWait(1500);
+        QVERIFY2(!X11TestSupport::windowTitles().contains(QStringLiteral("Changelog")),
+                 qPrintable(X11TestSupport::windowTitles().join(", ")));
+    }
+
     // One instance runs: a later launch, whatever its command line, hands over and ends with 0.
     void secondLaunchHandsOver_data()
     {

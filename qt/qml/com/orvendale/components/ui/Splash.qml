@@ -1,94 +1,304 @@
+pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Shapes
+import com.orvendale.platform
 import com.orvendale.components
+import "utils/WindowShapes.js" as WindowShapes
 
-// Start-up splash: the program's name and version until it is ready and has been seen long enough,
-// or until it is clicked.
+// The start-up splash: the artwork with the maker's mark, a plaque with the lockup and the version, and
+// three pulsing bars. It stays at least minimumDisplayMs and until ready, or until clicked, then fades.
+// Its colours are fixed against the artwork and its sizes are plain pixels, as it comes before the theme.
 Window {
     id: splash
 
-    property bool autoDismiss: true
+    readonly property int baseWidth: 1024
+    readonly property int baseHeight: 680
+    readonly property real maxScreenFraction: 0.45
+    readonly property color brandOrange: "#fd8f56"
+    readonly property color brandBlue: "#023c6e"
+    readonly property color markColor: "#FFFFFF"
+    readonly property int borderWidth: 5
+    readonly property int minimumDisplayMs: 4000
+    readonly property int cornerRadius: 12
+
     property bool ready: false
+    // False for a replay, which stays until it is clicked.
+    property bool autoDismiss: true
+    property bool minimumTimeElapsed: false
+    property bool animating: false
+
+    // The platform facade, or whatever stands in for it; untyped so that a stand-in can take its place.
+    // qmllint disable unqualified
+    readonly property var platform: typeof platformManager !== "undefined" ? platformManager : null
+    // qmllint enable unqualified
+    // Without a compositing manager the rounded corners would show black: the window is cut to the card.
+    property bool _cutToCard: false
+    readonly property url _wordmarkUrl: "qrc:/qt/qml/com/orvendale/components/icons/orvendale_wordmark.qml"
 
     signal dismissed()
 
-    property bool _minimumTimePassed: false
-    property bool _dismissing: false
-
-    title: "Splash"
-    flags: Qt.SplashScreen | Qt.FramelessWindowHint
-    color: Theme.colors.background
-
-    function showCentered() {
-        const screen = Qt.application.screens[0]
-        if (screen) {
-            width = Math.round(Math.min(Theme.s(1024), screen.width * 0.45))
-            height = Math.round(Math.min(Theme.s(680), screen.height * 0.45))
-            x = screen.virtualX + Math.round((screen.width - width) / 2)
-            y = screen.virtualY + Math.round((screen.height - height) / 2)
-        }
-        _minimumTimePassed = false
-        _dismissing = false
-        content.opacity = 1
-        show()
-        if (autoDismiss)
-            minimumTimer.restart()
+    // The splash's rectangle on a screen of that size and origin: the design size, shrunk to at most
+    // maxScreenFraction of each side with its proportions kept, centred.
+    function placement(screenWidth: real, screenHeight: real, left: real, top: real): rect {
+        const fit = Math.min(1.0, screenWidth * maxScreenFraction / baseWidth,
+                             screenHeight * maxScreenFraction / baseHeight)
+        const w = Math.round(baseWidth * fit)
+        const h = Math.round(baseHeight * fit)
+        return Qt.rect(left + Math.round((screenWidth - w) / 2), top + Math.round((screenHeight - h) / 2), w, h)
     }
 
-    function _dismiss() {
-        if (_dismissing)
-            return
-        _dismissing = true
+    function showCentered(): void {
+        // A replay during the fade: the fade's end must not hide the window shown again.
+        fadeOut.stop()
         minimumTimer.stop()
+        minimumTimeElapsed = false
+        const screen = Qt.application.screens[0]
+        if (screen) {
+            const area = placement(screen.width, screen.height, screen.virtualX, screen.virtualY)
+            width = area.width
+            height = area.height
+            x = area.x
+            y = area.y
+        }
+        splashContent.opacity = 1.0
+        animating = true
+        visible = true
+        if (autoDismiss)
+            minimumTimer.start()
+    }
+
+    function dismiss(): void {
+        if (!visible || fadeOut.running)
+            return
+        minimumTimer.stop()
+        animating = false
         fadeOut.start()
     }
 
-    function _dismissWhenDone() {
-        if (autoDismiss && ready && _minimumTimePassed)
-            _dismiss()
+    function _dismissWhenDue(): void {
+        if (autoDismiss && ready && minimumTimeElapsed)
+            dismiss()
     }
 
-    onReadyChanged: _dismissWhenDone()
+    title: "Splash"
+    flags: Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint | Qt.Tool
+    color: "transparent"
+    visible: false
+    width: baseWidth
+    height: baseHeight
+
+    onReadyChanged: _dismissWhenDue()
+    onMinimumTimeElapsedChanged: _dismissWhenDue()
+    onVisibleChanged: {
+        if (visible)
+            _cutToCard = platform !== null && typeof platform.isCompositingActive === "function"
+                && !platform.isCompositingActive()
+    }
 
     Timer {
         id: minimumTimer
-        interval: 4000
-        onTriggered: {
-            splash._minimumTimePassed = true
-            splash._dismissWhenDone()
+        interval: splash.minimumDisplayMs
+        onTriggered: splash.minimumTimeElapsed = true
+    }
+
+    NumberAnimation {
+        id: fadeOut
+        target: splashContent
+        property: "opacity"
+        from: 1.0
+        to: 0.0
+        duration: 200
+        easing.type: Easing.Linear
+        // Only a fade that ran to its end; a stopped one hides nothing.
+        onFinished: {
+            splash.visible = false
+            splash.dismissed()
         }
     }
 
-    Item {
-        id: content
+    WindowMask {
+        window: splash
+        active: splash._cutToCard
+        rects: WindowShapes.roundedRect(0, 0, splash.width, splash.height, splash.cornerRadius)
+    }
+
+    Rectangle {
+        id: splashMask
+        width: splashContent.width
+        height: splashContent.height
+        radius: splash.cornerRadius
+        color: "white"
+        visible: false
+        layer.enabled: true
+    }
+
+    Rectangle {
+        id: splashContent
+        objectName: "splashContent"
         anchors.fill: parent
+        radius: splash.cornerRadius
+        // Shows wherever the artwork has not loaded.
+        color: "#c8c3b8"
+        layer.enabled: true
+        layer.effect: MultiEffect {
+            maskEnabled: true
+            maskSource: splashMask
+            maskThresholdMin: 0.5
+            maskSpreadAtMin: 1.0
+        }
 
-        Column {
-            anchors.centerIn: parent
-            spacing: Theme.s(8)
+        Image {
+            id: backgroundImage
+            objectName: "backgroundImage"
+            anchors.fill: parent
+            source: "qrc:/qt/qml/com/orvendale/components/assets/loading_screen1.jpg"
+            fillMode: Image.PreserveAspectCrop
+            smooth: true
+            cache: false
+        }
 
-            Text {
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: "Kestrelio"
-                font.pixelSize: Theme.s(40)
-            }
-            Text {
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: Qt.application.version
-                color: Theme.colors.foregroundSubtle
+        Row {
+            objectName: "loadingBars"
+            x: 32
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 26
+            spacing: 3
+
+            Repeater {
+                model: 3
+
+                delegate: Rectangle {
+                    id: bar
+
+                    required property int index
+                    // Drawn once, when the bar is made.
+                    readonly property real widthShare: Math.random()
+
+                    objectName: "loadingBar" + index
+
+                    width: Math.round(3 * (0.3 + widthShare * 0.7))
+                    height: 8
+                    color: "#1a1a1a"
+                    opacity: 0.3
+
+                    SequentialAnimation {
+                        running: splash.animating
+                        loops: Animation.Infinite
+
+                        PauseAnimation { duration: bar.index * 250 }
+                        NumberAnimation { target: bar; property: "opacity"; from: 0.3; to: 1.0; duration: 300 }
+                        NumberAnimation { target: bar; property: "opacity"; from: 1.0; to: 0.3; duration: 300 }
+                        PauseAnimation { duration: (2 - bar.index) * 250 }
+                    }
+                }
             }
         }
 
-        NumberAnimation on opacity {
-            id: fadeOut
-            running: false
-            to: 0
-            duration: 200
-            onFinished: splash.dismissed()
+        Item {
+            id: houseMark
+            objectName: "houseMark"
+            width: splash.width * 0.158
+            height: width * 38 / 97
+            x: splash.width * 0.038
+            y: splash.height - splash.height * 0.055 - height
+
+            // The back copy's stroke is centred on the outlines: its outer half rings the front copy.
+            Loader {
+                objectName: "houseMarkRing"
+                anchors.fill: parent
+                source: splash._wordmarkUrl
+                onLoaded: {
+                    item.color = splash.brandBlue
+                    item.outlineColor = splash.brandBlue
+                    item.outlineWidth = 3.0
+                }
+            }
+
+            Loader {
+                objectName: "houseMarkFront"
+                anchors.fill: parent
+                source: splash._wordmarkUrl
+                onLoaded: item.color = splash.brandOrange
+            }
+        }
+
+        Item {
+            id: panel
+            objectName: "plaque"
+
+            readonly property int lockupHeight: 36
+            readonly property int versionSize: 14
+            readonly property int padTop: 12
+            readonly property int padBottom: 14
+            readonly property int padRight: 22
+            readonly property int padLeft: 18
+            readonly property int gap: 2
+            readonly property real slant: height * 0.226
+
+            width: Math.max(lockup.width, version.implicitWidth) + padLeft + padRight + slant
+            height: padTop + lockupHeight + gap + version.implicitHeight + padBottom
+            x: splash.width - width
+            y: splash.height - splash.height * 0.035 - height
+
+            Shape {
+                anchors.fill: parent
+                antialiasing: true
+
+                ShapePath {
+                    fillColor: splash.brandOrange
+                    strokeColor: "transparent"
+                    strokeWidth: 0
+                    startX: 0
+                    startY: 0
+                    PathLine { x: panel.width; y: 0 }
+                    PathLine { x: panel.width; y: panel.height }
+                    PathLine { x: panel.slant; y: panel.height }
+                    PathLine { x: 0; y: 0 }
+                }
+            }
+
+            // Placed from the right edge, as the lean eats into the left.
+            Loader {
+                id: lockup
+                objectName: "lockup"
+                height: panel.lockupHeight
+                width: height * 120 / 23
+                anchors.right: parent.right
+                anchors.rightMargin: panel.padRight
+                y: panel.padTop
+                source: "qrc:/qt/qml/com/orvendale/components/icons/kestrelio_logo_wordmark.qml"
+                onLoaded: item.color = splash.markColor
+            }
+
+            Text {
+                id: version
+                objectName: "version"
+                anchors.right: lockup.right
+                anchors.top: lockup.bottom
+                anchors.topMargin: panel.gap
+                horizontalAlignment: Text.AlignRight
+                text: SettingsManager.displayVersion
+                font.family: Theme.interFont.name
+                font.pixelSize: panel.versionSize
+                font.weight: Font.DemiBold
+                color: splash.markColor
+                renderType: Text.NativeRendering
+            }
+        }
+
+        // Drawn last, one pixel inside the mask's radius so that the corners keep the edges' width.
+        Rectangle {
+            objectName: "border"
+            anchors.fill: parent
+            color: "transparent"
+            radius: splash.cornerRadius - 1
+            border.width: splash.borderWidth
+            border.color: splash.brandOrange
         }
     }
 
     MouseArea {
         anchors.fill: parent
-        onClicked: splash._dismiss()
+        onClicked: splash.dismiss()
     }
 }
