@@ -171,12 +171,8 @@ class OverlayShell
 public:
     bool start()
     {
-        bool splashDone = false;
-        root.windowManager()->runAfterStartupSplash([&splashDone] { splashDone = true; });
-        if (!waitFor([&splashDone] { return splashDone; })) {
-            QTextStream(stderr) << "the splash was not dismissed\n";
+        if (!ShellBench::waitForSplashDismissed(root))
             return false;
-        }
         pause(500);
         QQmlApplicationEngine* engine = root.engine();
         lifecycle = contextObject<CaptureLifecycle>(engine, "captureLifecycle");

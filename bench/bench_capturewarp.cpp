@@ -123,12 +123,8 @@ public:
 
     bool start()
     {
-        bool splashDone = false;
-        root.windowManager()->runAfterStartupSplash([&splashDone] { splashDone = true; });
-        if (!waitFor([&splashDone] { return splashDone; })) {
-            QTextStream(stderr) << "the splash was not dismissed\n";
+        if (!ShellBench::waitForSplashDismissed(root))
             return false;
-        }
         // The folder window made after the first turn has run its prewarm by now.
         pause(1000);
         m_screen = QGuiApplication::primaryScreen()->geometry();

@@ -1,9 +1,11 @@
 #pragma once
 
 // What the benchmarks that run the program's composition root in a process of their own share: the
-// application set up as the shell sets itself up, waiting on the event loop, the compositing manager's
-// selection and the machine's load.
+// application set up as the shell sets itself up, waiting on the event loop and for the splash, the
+// compositing manager's selection and the machine's load.
+#include "applicationroot.h"
 #include "windowgeometry.h"
+#include "windowmanager.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -12,6 +14,7 @@
 #include <QGuiApplication>
 #include <QQuickStyle>
 #include <QStyleHints>
+#include <QTextStream>
 #include <QTimer>
 
 #include <xcb/xcb.h>
@@ -49,6 +52,17 @@ inline bool waitFor(const std::function<bool()>& condition, int timeoutMs = 3000
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     return true;
+}
+
+// Once the root's start-up splash has gone; false, with a line on stderr, when it never does.
+inline bool waitForSplashDismissed(ApplicationRoot& root)
+{
+    bool splashDone = false;
+    root.windowManager()->runAfterStartupSplash([&splashDone] { splashDone = true; });
+    if (waitFor([&splashDone] { return splashDone; }))
+        return true;
+    QTextStream(stderr) << "the splash was not dismissed\n";
+    return false;
 }
 
 // Whether a compositing manager holds the selection of screen 0.

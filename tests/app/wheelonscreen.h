@@ -75,13 +75,16 @@ inline QImage screen()
                             "PNG");
 }
 
-// The wheel once it has slid into place: found at the same place in two screens a moment apart.
+// The wheel once it has slid into place: found at the same place in three screens taken 200 ms apart,
+// longer than a stalled frame of its slide lasts on a busy machine.
 inline std::optional<DrawnWheel> settledWheel(const QRect& frame)
 {
     std::optional<DrawnWheel> previous;
+    int still = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::optional<DrawnWheel> found = drawnWheel(screen(), frame);
-        if (found && previous && QLineF(found->centre, previous->centre).length() < 1)
+        still = found && previous && QLineF(found->centre, previous->centre).length() < 1 ? still + 1 : 0;
+        if (still == 2)
             return found;
         previous = found;
         QTest::qWait(200);
