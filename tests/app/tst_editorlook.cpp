@@ -1,6 +1,7 @@
 #include "annotationfactory.h"
 #include "documentshelltestsupport.h"
 #include "settingsmanager.h"
+#include "wheelonscreen.h"
 #include "xdotool.h"
 #include "x11queries.h"
 
@@ -188,6 +189,42 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), kWindowManagerTimeoutMs);
         QVERIFY(fixture.documents.documents().contains(dirty));
         QVERIFY(editor->isVisible());
+    }
+
+    // The colour selector shown for the arrow tool stands on the tool bar, the options panel below lifting
+    // both: the wheel's base line runs along the bar's top edge, centred on the bar, in the items and on
+    // the screen.
+    void theColourSelectorStandsOnTheToolBar()
+    {
+        DocumentShell fixture;
+        fixture.shell.manager->showDocumentInEditor(fixture.cleanDocument(QStringLiteral("colours")), QRect());
+        QWindow* editor = DocumentShell::editorRoot();
+        QVERIFY(QTest::qWaitForWindowExposed(editor));
+        QTRY_VERIFY_WITH_TIMEOUT(editor->isActive(), kWindowManagerTimeoutMs);
+        QTest::qWait(300);
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("a")}));
+        QTRY_VERIFY(editorItem(editor, QStringLiteral("toolbarContainer"))->property("isColorSelectorVisible").toBool());
+        const QRect client = X11TestSupport::xwininfoGeometry(editor);
+        const std::optional<WheelOnScreen::DrawnWheel> drawn = WheelOnScreen::settledWheel(client);
+        QVERIFY2(drawn, "the colour wheel never came to rest on the screen");
+        const QString shots = qEnvironmentVariable("KESTRELIO_EDITOR_SHOTS", m_shots.path());
+        QVERIFY(!screenshot(QDir(shots).filePath(QStringLiteral("colourselector.png"))).isNull());
+
+        const auto sceneRect = [editor](const char* name) {
+            QQuickItem* item = editorItem(editor, QLatin1String(name));
+            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        };
+        const QRectF toolbar = sceneRect("toolbar");
+        QVERIFY(editorItem(editor, QStringLiteral("optionsPanel"))->property("shouldShow").toBool());
+        QCOMPARE(sceneRect("colorSelector").bottom(), toolbar.top());
+        QCOMPARE(sceneRect("colorWheel").bottom(), toolbar.top());
+        const double ratio = editor->devicePixelRatio();
+        const QPointF barTopCentre = QPointF(client.topLeft()) + QPointF(toolbar.center().x(), toolbar.top()) * ratio;
+        QVERIFY2(qAbs(drawn->centre.y() - barTopCentre.y()) <= 1.5 * ratio
+                     && qAbs(drawn->centre.x() - barTopCentre.x()) <= 1.5 * ratio,
+                 qPrintable(QStringLiteral("wheel centred at (%1, %2), the bar's top edge centred at (%3, %4)")
+                                .arg(drawn->centre.x()).arg(drawn->centre.y())
+                                .arg(barTopCentre.x()).arg(barTopCentre.y())));
     }
 
     // A toast stacks in the upper-right corner under the title strip, clear of the menu and caption buttons.

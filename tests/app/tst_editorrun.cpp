@@ -5,6 +5,7 @@
 #include "documentmanager.h"
 #include "privatesessionbus.h"
 #include "programrun.h"
+#include "wheelonscreen.h"
 #include "x11queries.h"
 #include "xdotool.h"
 
@@ -13,10 +14,15 @@
 #include <QImage>
 #include <QScreen>
 
+#include <optional>
+
 namespace {
 
 using X11TestSupport::commandBytes;
 using X11TestSupport::commandOutput;
+
+// The first file dialog of a process takes many seconds to come up on a loaded machine.
+constexpr int kDialogTimeoutMs = 30000;
 
 QString activeWindowName()
 {
@@ -69,6 +75,18 @@ bool click(const QPoint& at)
                     QStringLiteral("click"), QStringLiteral("1")});
 }
 
+// The colour of the one arrow of a saved document; invalid unless it holds exactly one annotation.
+QColor savedArrowColour(const QString& path)
+{
+    DocumentManager reader(nullptr);
+    Document* loaded = reader.loadDocument(path);
+    if (!loaded)
+        return {};
+    CompositionModel* model = loaded->compositionModel();
+    const QStringList ids = model->getAllAnnotationIds();
+    return ids.size() == 1 ? model->getAnnotation(ids.first())->property("color").value<QColor>() : QColor();
+}
+
 QImage clipboardImage()
 {
     return QImage::fromData(commandBytes(QStringLiteral("xclip"), {QStringLiteral("-selection"),
@@ -104,24 +122,8 @@ private slots:
         ProgramRun program;
         const QString home = program.path(QStringLiteral("home"));
         const QString saveFolder = home + QStringLiteral("/Pictures/kestrelio");
-        program.seed({{QStringLiteral("legal/accepted"), true},
-                      {QStringLiteral("onboarding/dontShowAgain"), true},
-                      {QStringLiteral("changelog/lastSeenBuild"), QStringLiteral("1875")},
-                      {QStringLiteral("capture/saveDirectory"), saveFolder}});
-        const QString png = home + QStringLiteral("/shot.png");
-        QImage source(400, 300, QImage::Format_RGB32);
-        source.fill(QColor(40, 90, 160));
-        QVERIFY(source.save(png));
-        program.start();
-        QVERIFY2(program.waitForOutput(QStringLiteral("Splash dismissed, flushing pending window actions"), 20000),
-                 qPrintable(program.output()));
-
-        ProgramRun second;
-        second.environment() = program.environment();
-        second.start({png});
-        QVERIFY2(second.waitForExit(10000), qPrintable(second.output()));
-        QVERIFY2(program.waitForOutput(QStringLiteral("Showing editor for document: shot")), qPrintable(program.output()));
-        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("shot"), 10000);
+        const QImage source = openedShot(program, QSize(400, 300));
+        QVERIFY(!QTest::currentTestFailed());
         QTest::qWait(1000);
         const QPoint centre = activeWindowGeometry().center();
 
@@ -148,7 +150,7 @@ private slots:
 
         // Save As with a name typed without its extension.
         QVERIFY(key(QStringLiteral("ctrl+shift+s")));
-        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("Save Project As"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("Save Project As"), kDialogTimeoutMs);
         QVERIFY(QFileInfo(saveFolder).isDir());
         QVERIFY(key(QStringLiteral("ctrl+a")));
         QVERIFY(type(home + QStringLiteral("/doc2")));
@@ -160,7 +162,7 @@ private slots:
 
         // Export into a folder that does not exist yet.
         QVERIFY(key(QStringLiteral("ctrl+e")));
-        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("Export Image"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("Export Image"), kDialogTimeoutMs);
         QVERIFY(key(QStringLiteral("ctrl+a")));
         const QString exported = home + QStringLiteral("/Pictures/exports/export1.png");
         QVERIFY(type(home + QStringLiteral("/Pictures/exports/export1")));
@@ -203,7 +205,90 @@ private slots:
         QCOMPARE(texts.value(QStringLiteral("sticky_note")), QStringLiteral("note"));
     }
 
+    // A drag on the colour wheel recolours the selected arrow as one undo step, and the colour it ended on
+    // heads the stored history.
+    void wheelDragRecoloursTheSelectedArrow()
+    {
+        ProgramRun program;
+        const QString home = program.path(QStringLiteral("home"));
+        openedShot(program, QSize(800, 500));
+        QVERIFY(!QTest::currentTestFailed());
+        // The window settles on its place and size a moment after it shows.
+        QTest::qWait(2000);
+        const QPoint centre = activeWindowGeometry().center();
+
+        // An arrow, left selected: the colour selector slides in above the tool bar once its wheel is drawn,
+        // which the first time waits for the wheel's shader.
+        QVERIFY(key(QStringLiteral("a")));
+        QVERIFY(drag(centre + QPoint(-120, -60), centre + QPoint(40, 10)));
+        const std::optional<WheelOnScreen::DrawnWheel> wheel = WheelOnScreen::settledWheel(activeWindowGeometry());
+        QVERIFY2(wheel, "the colour wheel never came to rest on the screen");
+        const QString saved = home + QStringLiteral("/recoloured.kescapture");
+        const QString savedLine = QStringLiteral("Document saved successfully to: ") + saved;
+        QVERIFY(key(QStringLiteral("ctrl+shift+s")));
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("Save Project As"), kDialogTimeoutMs);
+        QVERIFY(key(QStringLiteral("ctrl+a")));
+        QVERIFY(type(home + QStringLiteral("/recoloured")));
+        QVERIFY(key(QStringLiteral("Return")));
+        QTRY_VERIFY2_WITH_TIMEOUT(program.output().count(savedLine) == 1, qPrintable(program.output().right(3000)),
+                                  15000);
+        const QColor drawn = savedArrowColour(saved);
+        QVERIFY(drawn.isValid());
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("shot"), 10000);
+
+        // Up and to the right of the centre: the tone quarter, away from its white and black ends.
+        const auto onWheel = [&wheel](double right, double up) {
+            return (wheel->centre + QPointF(right, -up) * wheel->reach).toPoint();
+        };
+        QVERIFY(drag(onWheel(0.35, 0.35), onWheel(0.7, 0.55)));
+        QTRY_VERIFY2_WITH_TIMEOUT(!program.setting(QStringLiteral("colors/history")).toStringList().isEmpty(),
+                                  qPrintable(program.output().right(3000)), 10000);
+        const QString recorded = program.setting(QStringLiteral("colors/history")).toStringList().first();
+        QVERIFY(key(QStringLiteral("ctrl+s")));
+        QTRY_VERIFY2_WITH_TIMEOUT(program.output().count(savedLine) == 2, qPrintable(program.output().right(3000)),
+                                  15000);
+        const QColor recoloured = savedArrowColour(saved);
+        QCOMPARE(recoloured.name(QColor::HexRgb).toUpper(), recorded);
+        QVERIFY2(recoloured != drawn, qPrintable(drawn.name()));
+
+        // One undo step takes the whole drag back.
+        QVERIFY(key(QStringLiteral("ctrl+z")));
+        QTest::qWait(300);
+        QVERIFY(key(QStringLiteral("ctrl+s")));
+        QTRY_VERIFY2_WITH_TIMEOUT(program.output().count(savedLine) == 3, qPrintable(program.output().right(3000)),
+                                  15000);
+        QCOMPARE(savedArrowColour(saved), drawn);
+        QCOMPARE(program.setting(QStringLiteral("colors/history")).toStringList().first(), recorded);
+    }
+
 private:
+    // Starts the program on fresh folders and opens a PNG of one colour by a second launch, as "shot";
+    // returns the image.
+    QImage openedShot(ProgramRun& program, const QSize& size)
+    {
+        const QString home = program.path(QStringLiteral("home"));
+        program.seed({{QStringLiteral("legal/accepted"), true},
+                      {QStringLiteral("onboarding/dontShowAgain"), true},
+                      {QStringLiteral("changelog/lastSeenBuild"), QStringLiteral("1875")},
+                      {QStringLiteral("capture/saveDirectory"), home + QStringLiteral("/Pictures/kestrelio")}});
+        const QString png = home + QStringLiteral("/shot.png");
+        QImage source(size, QImage::Format_RGB32);
+        source.fill(QColor(40, 90, 160));
+        if (!source.save(png))
+            QTest::qFail("cannot write the image", __FILE__, __LINE__);
+        program.start();
+        if (!program.waitForOutput(QStringLiteral("Splash dismissed, flushing pending window actions"), 20000))
+            QTest::qFail(qPrintable(program.output()), __FILE__, __LINE__);
+        ProgramRun second;
+        second.environment() = program.environment();
+        second.start({png});
+        if (!second.waitForExit(10000) || !program.waitForOutput(QStringLiteral("Showing editor for document: shot")))
+            QTest::qFail(qPrintable(program.output()), __FILE__, __LINE__);
+        else if (!QTest::qWaitFor([] { return activeWindowName() == QLatin1String("shot"); }, 10000))
+            QTest::qFail("the editor did not become active", __FILE__, __LINE__);
+        return source;
+    }
+
     QProcess m_bus;
 };
 

@@ -216,19 +216,29 @@ private slots:
         QCOMPARE(settled.count(), 1);
     }
 
-    // The arrival on the stepping clock, counted from the warp's start a turn after the completion.
+    // The arrival on the stepping clock, counted from the warp's start a turn after the completion. With the
+    // cursor resting in the hover zone the cards roll out once they have landed; the bump and the notice
+    // keep their times.
     void arrivalTimeline_data()
     {
         QTest::addColumn<int>("corner");
         QTest::addColumn<qreal>("bump");
-        QTest::newRow("left corner") << int(SettingsManager::BottomLeft) << -1.0;
-        QTest::newRow("right corner") << int(SettingsManager::BottomRight) << 1.0;
+        QTest::addColumn<QPointF>("cursor");
+        QTest::addColumn<QString>("landing");
+        QTest::newRow("left corner") << int(SettingsManager::BottomLeft) << -1.0 << QPointF() << "condensed";
+        QTest::newRow("right corner") << int(SettingsManager::BottomRight) << 1.0 << QPointF() << "condensed";
+        QTest::newRow("left corner, cursor in the hover zone")
+            << int(SettingsManager::BottomLeft) << -1.0 << QPointF(150, 700) << "rollover";
+        QTest::newRow("right corner, cursor in the hover zone")
+            << int(SettingsManager::BottomRight) << 1.0 << QPointF(1290, 700) << "rollover";
     }
 
     void arrivalTimeline()
     {
         QFETCH(int, corner);
         QFETCH(qreal, bump);
+        QFETCH(QPointF, cursor);
+        QFETCH(QString, landing);
         SettingsManager::instance()->setPreviewFolderCorner(SettingsManager::PreviewFolderCorner(corner));
         QSignalSpy settled(m_shell->manager.get(), &WindowManager::captureRevealSettled);
         const std::unique_ptr<Document> document = captureDocument(QRect(400, 200, 640, 360));
@@ -238,6 +248,8 @@ private slots:
         QCOMPARE(eval(folder, "warpLoader.item === null").toBool(), true);
         // The warp starts on the next turn; the clock counts from there.
         QTRY_VERIFY(eval(folder, "warpLoader.item !== null").toBool());
+        if (!cursor.isNull())
+            m_platform->moveCursor(cursor);
         const auto near = [&](const char* expression, qreal expected, qreal tolerance) {
             const qreal value = eval(folder, QString::fromLatin1(expression)).toReal();
             return qAbs(value - expected) <= tolerance
@@ -257,10 +269,14 @@ private slots:
         m_clock->stepBy(240);
         check(near("cardStack.itemAt(0).opacity", 0.75 * 60 / 90, 0.15));
         QCOMPARE(eval(folder, "warpLoader.item !== null").toBool(), true);
+        QCOMPARE(stageState(folder), QStringLiteral("incoming"));
         m_clock->stepBy(30);
         QCOMPARE(eval(folder, "warpLoader.item === null").toBool(), true);
         QCOMPARE(eval(folder, "_warpPlaying").toBool(), false);
         QCOMPARE(stageState(folder), QStringLiteral("condensed"));
+        // One turn later the cards roll out under a resting cursor.
+        QCoreApplication::processEvents();
+        QCOMPARE(stageState(folder), landing);
         QCOMPARE(eval(folder, "chrome.opacity").toReal(), 1.0);
         check(near("_chromeBumpX", 0, 0));
         // The bump joins the clock a frame after the landing that starts it: each point allows one frame.

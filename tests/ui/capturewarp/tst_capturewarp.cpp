@@ -58,6 +58,19 @@ public:
         return image.save(path) ? QUrl::fromLocalFile(path) : QUrl();
     }
 
+    // A PNG whose grey rises from black at the left to white at the right, one step a column, as a file URL.
+    Q_INVOKABLE QUrl rampImage(int width, int height) const
+    {
+        QImage image(width, height, QImage::Format_ARGB32);
+        for (int x = 0; x < width; ++x) {
+            const int grey = x * 255 / qMax(1, width - 1);
+            for (int y = 0; y < height; ++y)
+                image.setPixel(x, y, qRgb(grey, grey, grey));
+        }
+        const QString path = QDir(m_folder).filePath(QStringLiteral("ramp-%1x%2.png").arg(width).arg(height));
+        return image.save(path) ? QUrl::fromLocalFile(path) : QUrl();
+    }
+
 private:
     QString m_folder;
 };

@@ -61,13 +61,17 @@ Item {
             return probe.solidImage(root.imageColour, 64, 36)
         }
 
-        // Plays the overlay on the held clock and moves it to the given time after play().
+        // Plays the overlay on the held clock and moves it to the given time after play(). On a busy machine
+        // the clock's first tick can step the new animation by the milliseconds its start took: the rest is
+        // counted from where the warp's OutCubic progress says it is.
         function playTo(overlay, ms) {
             probe.holdAnimationClock()
             overlay.play()
             wait(0)
             probe.advanceAnimationClock(0)
-            probe.advanceAnimationClock(ms)
+            const started = Math.round(overlay.durationMs * (1 - Math.cbrt(1 - findChild(overlay, "warp").t)))
+            verify(started <= ms, "the warp's start took " + started + " ms")
+            probe.advanceAnimationClock(ms - started)
         }
 
         function grab() {
@@ -147,6 +151,68 @@ Item {
             const image = grab()
             expectColour(image, 1037, 203, root.imageColour, "inside the top-right corner")
             verify(!near(image.pixel(403, 556), root.imageColour, 0.1), "inside the bottom-left corner the image has left")
+        }
+
+        // At 138 ms, just past the stretch, every vertex lies on the target: the far corner, still on its way
+        // a millisecond earlier, jumps there.
+        function test_stretchEndsOnTheTarget_data() {
+            return [
+                { tag: "137 ms", ms: 137, landed: false },
+                { tag: "138 ms", ms: 138, landed: true }
+            ]
+        }
+
+        function test_stretchEndsOnTheTarget(data) {
+            const overlay = create({ sourceImagePath: solid() })
+            playTo(overlay, data.ms)
+            const warp = findChild(overlay, "warp")
+            const placeholder = findChild(overlay, "cardPlaceholder")
+            verify((warp.t > 0.62) === data.landed, "t " + warp.t)
+            const image = grab()
+            const landed = mix(root.imageColour, placeholder.color, 0.6)
+            // Inside the target's top-right corner, the farthest from the anchor.
+            verify(near(image.pixel(308, 722), landed, 3 / 255) === data.landed,
+                   "inside the target's top-right corner: " + image.pixel(308, 722))
+            if (!data.landed)
+                return
+            fuzzyCompare(overlay._bounceScale, 1.0004, 0.0001)
+            expectColour(image, 124, 722, landed, "inside the target's top-left corner")
+            expectColour(image, 124, 823, landed, "inside the target's bottom-left corner")
+            expectColour(image, 308, 823, landed, "inside the target's bottom-right corner")
+            expectColour(image, 1037, 203, root.backdropColour, "where the selection's top-right corner was")
+            expectColour(image, 720, 380, root.backdropColour, "where the selection's centre was")
+        }
+
+        // Mid-flight, at t 0.5, red is sampled 0.045 texture units toward the anchor corner and blue as far
+        // away from it, green where the pixel is. On a grey ramp rising to the right, where the image has
+        // landed at 60 % over the placeholder.
+        function test_coloursSplitTowardTheAnchor_data() {
+            return [
+                { tag: "bottom-right anchor", corner: 1, x: 273, anchor: Qt.point(1, 1) },
+                { tag: "bottom-left anchor", corner: 0, x: 159, anchor: Qt.point(0, 1) }
+            ]
+        }
+
+        function test_coloursSplitTowardTheAnchor(data) {
+            const overlay = create({ sourceImagePath: probe.rampImage(256, 16), anchorCorner: data.corner })
+            playTo(overlay, 103)
+            const warp = findChild(overlay, "warp")
+            const placeholder = findChild(overlay, "cardPlaceholder")
+            fuzzyCompare(warp.t, 0.5, 0.001)
+            // The pixel's place on the target, and the ramp's grey at a place, sampled between texel centres.
+            const uv = Qt.point((data.x + 0.5 - root.target.x) / root.target.width,
+                                (820 + 0.5 - root.target.y) / root.target.height)
+            const ramp = u => Math.max(0, Math.min(255, u * 256 - 0.5)) / 255
+            const shift = 0.045 * (data.anchor.x - uv.x) / Math.hypot(data.anchor.x - uv.x, data.anchor.y - uv.y)
+            const under = placeholder.color
+            const expected = Qt.rgba(0.6 * ramp(uv.x + shift) + 0.4 * under.r, 0.6 * ramp(uv.x) + 0.4 * under.g,
+                                     0.6 * ramp(uv.x - shift) + 0.4 * under.b, 1)
+            const image = grab()
+            expectColour(image, data.x, 820, expected, "the split colours")
+            const pixel = image.pixel(data.x, 820)
+            const toward = data.corner === 1 ? 1 : -1
+            verify(toward * (pixel.r - pixel.g) > 4 / 255 && toward * (pixel.g - pixel.b) > 4 / 255,
+                   "red toward the anchor, blue away from it: " + pixel)
         }
 
         // At 250 ms the landed image and the placeholder pulse together about the card's centre.
