@@ -128,6 +128,28 @@ Item {
             verify(left >= plaque.slant + 18 - 0.5, "the version starts at " + left + " under the lean")
         }
 
+        function test_loadingBarsStayClearOfTheMark_data() {
+            return [
+                { tag: "the design size", size: [1024, 680], bars: [32, 646] },
+                { tag: "a 1920 x 1080 screen", size: [732, 486], bars: [23, 462] },
+                { tag: "a 1280 x 800 screen", size: [542, 360], bars: [17, 342] }
+            ]
+        }
+
+        function test_loadingBarsStayClearOfTheMark(data) {
+            const splash = makeSplash({})
+            splash.width = data.size[0]
+            splash.height = data.size[1]
+            splash.visible = true
+            const mark = named(splash.contentItem, "houseMark")
+            const row = named(splash.contentItem, "loadingBars")
+            // The content takes the window's new size once the window has laid it out.
+            tryCompare(row, "y", data.bars[1])
+            compare(row.x, data.bars[0])
+            verify(row.y >= mark.y + mark.height,
+                   "the bars' top " + row.y + " is above the mark's bottom " + (mark.y + mark.height))
+        }
+
         function test_artworkMaskAndBorderOnScreen() {
             const splash = makeSplash({})
             compare(splash.contentItem.GraphicsInfo.api, GraphicsInfo.OpenGL, "the mask draws only with OpenGL")

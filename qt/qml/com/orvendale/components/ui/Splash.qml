@@ -157,11 +157,13 @@ Window {
             cache: false
         }
 
+        // At the design size 32 from the left and 26 from the bottom, just below the mark; the bars keep
+        // their 8 px, so their top follows the window's scale as the mark does, and they stay clear of it.
         Row {
             objectName: "loadingBars"
-            x: 32
+            x: Math.round(32 * splash.width / 1024)
             anchors.bottom: parent.bottom
-            anchors.bottomMargin: 26
+            anchors.bottomMargin: Math.round(34 * splash.height / 680) - 8
             spacing: 3
 
             Repeater {
