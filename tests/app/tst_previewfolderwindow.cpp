@@ -1047,6 +1047,7 @@ private slots:
         if (!all && trashed + removed > 0)
             QVERIFY(!QFile::exists(target));
         QCOMPARE(int(filesIn(trashFolder() + QStringLiteral("/files")).size()) - trashBefore, trashed);
+        QCOMPARE(int(filesIn(trashFolder() + QStringLiteral("/info")).size()) - trashBefore, trashed);
         QCOMPARE(int(SettingsManager::instance()->deleteBehavior()), stored);
         if (trashed + removed == 0)
             return;
