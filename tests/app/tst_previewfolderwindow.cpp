@@ -15,6 +15,8 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <qpa/qplatformscreen.h>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <functional>
 #include <memory>
@@ -940,6 +942,97 @@ private slots:
         m_shell->manager->togglePreviewFolder(QString());
         QVERIFY(!folder->isVisible());
         QCOMPARE(m_shell->analytics.events().last().segmentation.value("source").toString(), QStringLiteral("hotkey"));
+    }
+
+    // A change of its screen's resolution refits the window and moves the chrome with the screen's bottom.
+    void aResolutionChangeRefits()
+    {
+        QWindow* folder = showFolder();
+        QVERIFY(folder);
+        QScreen* screen = folder->screen();
+        QCOMPARE(screen->geometry(), QRect(0, 0, 1440, 900));
+        const auto resize = [screen](const QRect& geometry) {
+            QWindowSystemInterface::handleScreenGeometryChange(screen->handle()->screen(), geometry, geometry);
+            QWindowSystemInterface::flushWindowSystemEvents();
+        };
+        resize(QRect(0, 0, 1280, 800));
+        QTRY_COMPARE(folder->geometry(), QRect(0, 0, 1280, 800));
+        QCOMPARE(eval(folder, "chrome.y").toReal(), 800.0 - 197 - 17);
+        resize(QRect(0, 0, 1440, 900));
+        QTRY_COMPARE(folder->geometry(), QRect(0, 0, 1440, 900));
+        QCOMPARE(eval(folder, "chrome.y").toReal(), 686.0);
+    }
+
+    // A tap on a button of the chrome is the button's own: the fan neither opens nor closes for it.
+    void tapsOnTheChromeButtons_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("state");
+        QTest::newRow("open folder, condensed") << "openFolderButton" << "condensed";
+        QTest::newRow("delete all, condensed") << "deleteAllButton" << "condensed";
+        QTest::newRow("delete all, expanded") << "deleteAllButton" << "expanded";
+    }
+
+    void tapsOnTheChromeButtons()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, state);
+        if (button == QStringLiteral("openFolderButton")) {
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("does not support QPlatformServices")));
+        } else {
+            // Deleted at once: a question would pin the hover and roll the cards out.
+            QCOMPARE(useSaveFolder(1).size(), 1);
+            SettingsManager::instance()->setDeleteBehavior(SettingsManager::DeletePermanentlyWithoutAsking);
+        }
+        QWindow* folder = showFolder();
+        QVERIFY(folder);
+        transition(folder, state);
+        auto* quickWindow = qobject_cast<QQuickWindow*>(folder);
+        QQuickItem* item = findItem(quickWindow->contentItem(), button);
+        QVERIFY(item);
+        const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+        QTest::mouseMove(folder, QPoint(700, 450));
+        QTest::mouseMove(folder, centre);
+        QTRY_VERIFY(eval(folder, "chrome.openFolderHovered || chrome.deleteAllHovered").toBool());
+        QTest::mouseClick(folder, Qt::LeftButton, {}, centre);
+        QCOMPARE(stageState(folder), state);
+        // The chrome's body still toggles the fan.
+        QTest::mouseMove(folder, QPoint(60, 760));
+        QTRY_VERIFY(!eval(folder, "chrome.openFolderHovered || chrome.deleteAllHovered").toBool());
+        QTest::mouseClick(folder, Qt::LeftButton, {}, QPoint(60, 760));
+        QVERIFY(stageState(folder) != state);
+    }
+
+    // The cursor is tracked only while the folder is visible, presses only while it is expanded.
+    void trackingFollowsVisibility()
+    {
+        m_shell->manager->prewarmPreviewFolderWindow();
+        QWindow* folder = folderWindow();
+        QVERIFY(folder);
+        QTRY_VERIFY(!eval(folder, "_prewarmingShader").toBool());
+        QTRY_VERIFY(!m_platform->tracking);
+        QVERIFY(!m_platform->pressTracking);
+        showFolder();
+        QVERIFY(m_platform->tracking);
+        QVERIFY(!m_platform->pressTracking);
+        transition(folder, "expanded");
+        QVERIFY(m_platform->pressTracking);
+        folder->setVisible(false);
+        QTRY_VERIFY(!m_platform->tracking);
+        QVERIFY(!m_platform->pressTracking);
+    }
+
+    // A change of the save folder lists its captures in the fan and on the chrome.
+    void aNewSaveFolderShowsItsCaptures()
+    {
+        QWindow* folder = showFolder();
+        QVERIFY(folder);
+        QCOMPARE(eval(folder, "cardStack.count").toInt(), kCards);
+        const QStringList paths = useSaveFolder(2);
+        QCOMPARE(paths.size(), 2);
+        QTRY_COMPARE(eval(folder, "cardStack.count").toInt(), 2);
+        QCOMPARE(eval(folder, "chrome.captureCount").toInt(), 2);
+        QVERIFY(paths.contains(eval(folder, "cardStack.itemAt(0).capturePath").toString()));
     }
 
     void displayNames_data()
