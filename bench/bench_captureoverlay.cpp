@@ -29,6 +29,7 @@
 #include "owndisplay.h"
 #include "quickbenchstats.h"
 #include "screenutils.h"
+#include "shellbench.h"
 #include "startupfonts.h"
 #include "windowgeometry.h"
 #include "windowmanager.h"
@@ -59,8 +60,9 @@
 
 namespace {
 
+using namespace ShellBench;
+
 constexpr int kRounds = 20;
-constexpr int kTimeoutMs = 30000;
 constexpr double kPeerLaterShowMs = 176.0;
 constexpr double kLaterShowGoal = 1.5;
 constexpr double kFirstShowGoal = 1.2;
@@ -68,25 +70,6 @@ constexpr double kInputAfterFrameMs = 50.0;
 constexpr double kBackdropGoalFps = 10.0;
 const char* const kResult = "RESULT";
 constexpr int kBetweenShowsMs = 1000;
-
-void pause(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-bool waitFor(const std::function<bool()>& condition, int timeoutMs = kTimeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
 
 // Times one show of a window: from start() to the first frame the render thread swaps once the window
 // is exposed, and to a mark the caller sets.
@@ -160,22 +143,6 @@ private:
 void printResult(int round, double frameMs, double readyMs)
 {
     QTextStream(stdout) << kResult << " " << round << " " << frameMs << " " << readyMs << Qt::endl;
-}
-
-void setUpLikeTheShell()
-{
-    WindowGeometry::instance();
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
-    QGuiApplication::styleHints()->setTabFocusBehavior(Qt::TabFocusAllControls);
-    QGuiApplication::setQuitOnLastWindowClosed(false);
-    QCoreApplication::setApplicationName(QStringLiteral("kestrelio"));
-    QCoreApplication::setOrganizationName(QStringLiteral("orvendale"));
-}
-
-template <typename T>
-T* contextObject(QQmlApplicationEngine* engine, const char* name)
-{
-    return qobject_cast<T*>(engine->rootContext()->contextProperty(QLatin1String(name)).value<QObject*>());
 }
 
 QQuickWindow* captureOverlay()
@@ -700,28 +667,6 @@ std::vector<double> differences(const Timing& timing)
 double maximum(const std::vector<double>& values)
 {
     return *std::max_element(values.cbegin(), values.cend());
-}
-
-bool ownsCompositingSelection(xcb_connection_t* connection)
-{
-    const char* name = "_NET_WM_CM_S0";
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
-    if (atom == nullptr)
-        return false;
-    xcb_get_selection_owner_reply_t* owner =
-        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom), nullptr);
-    const bool owned = owner != nullptr && owner->owner != XCB_WINDOW_NONE;
-    std::free(owner);
-    std::free(atom);
-    return owned;
-}
-
-QString loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2)
-                                          : QStringLiteral("?");
 }
 
 class Report
