@@ -30,6 +30,7 @@
 #include "quickbenchstats.h"
 #include "screenutils.h"
 #include "shellbench.h"
+#include "shellmain.h"
 #include "startupfonts.h"
 #include "windowgeometry.h"
 #include "windowmanager.h"
@@ -215,7 +216,7 @@ int runInShell(int argc, char* argv[], const std::function<int(OverlayShell&)>& 
     CaptureStorage::applyImageAllocationLimit();
     QuickBench::useSurfaceWithoutVsync();
     QApplication application(argc, argv);
-    setUpLikeTheShell();
+    ShellMain::setUpApplication();
     Logger::s_logLevel = Logger::Warn;
     StartupFonts::load();
     OverlayShell shell;

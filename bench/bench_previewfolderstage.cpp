@@ -16,6 +16,7 @@
 #include "savefolder.h"
 #include "screenlikeframe.h"
 #include "shellbench.h"
+#include "shellmain.h"
 #include "startupfonts.h"
 #include "windowmanager.h"
 
@@ -123,7 +124,7 @@ int runStage(int argc, char* argv[])
 {
     QuickBench::useSurfaceWithoutVsync();
     QApplication application(argc, argv);
-    setUpLikeTheShell();
+    ShellMain::setUpApplication();
     Logger::s_logLevel = Logger::Warn;
     StartupFonts::load();
     ApplicationRoot root;

@@ -1,19 +1,13 @@
 #pragma once
-// What the benchmarks that run the program's composition root in a process of their own share: the
-// set-up the shell makes before it, waits on the event loop, the compositing manager's selection and the
-// load average.
-
-#include "windowgeometry.h"
+// What the benchmarks that run the program's composition root in a process of their own share: waits on
+// the event loop, the root's context objects, the compositing manager's selection and the load average.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
-#include <QQuickStyle>
-#include <QStyleHints>
 #include <QTimer>
 
 #include <xcb/xcb.h>
@@ -43,16 +37,6 @@ inline bool waitFor(const std::function<bool()>& condition, int timeoutMs = kTim
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     return true;
-}
-
-inline void setUpLikeTheShell()
-{
-    WindowGeometry::instance();
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
-    QGuiApplication::styleHints()->setTabFocusBehavior(Qt::TabFocusAllControls);
-    QGuiApplication::setQuitOnLastWindowClosed(false);
-    QCoreApplication::setApplicationName(QStringLiteral("kestrelio"));
-    QCoreApplication::setOrganizationName(QStringLiteral("orvendale"));
 }
 
 template <typename T>
