@@ -152,7 +152,11 @@ private slots:
         second.environment() = m_program->environment();
         second.start({png});
         QVERIFY2(second.waitForExit(10000), qPrintable(second.output()));
+        QVERIFY2(m_program->waitForOutput(QStringLiteral("Showing editor for document: shot")),
+                 qPrintable(m_program->output()));
         QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("shot"), 10000);
+        // The editor's presentation settles before the hotkey.
+        QTest::qWait(1000);
         QVERIFY(!activeWindowGeometry().contains(kOnTheChrome));
         QVERIFY(moveTo(QPoint(1500, 300)));
         toggleFolder(true);
