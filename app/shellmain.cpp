@@ -68,7 +68,17 @@ std::optional<int> answerAndExit(const CommandLine& commandLine)
     return std::nullopt;
 }
 
-void setUpApplication()
+// No window of the program waits for vertical sync.
+void disableVerticalSync()
+{
+    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+    format.setSwapInterval(0);
+    QSurfaceFormat::setDefaultFormat(format);
+}
+
+}
+
+void ShellMain::setUpApplication()
 {
     WindowGeometry::instance();
     QQuickStyle::setStyle(QStringLiteral("Basic"));
@@ -82,16 +92,6 @@ void setUpApplication()
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/desktop/kestrelio.svg")));
     // Every store opened without a format of its own reads the settings file as the settings manager does.
     QSettings::setDefaultFormat(SettingsFileFormat::format());
-}
-
-// No window of the program waits for vertical sync.
-void disableVerticalSync()
-{
-    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
-    format.setSwapInterval(0);
-    QSurfaceFormat::setDefaultFormat(format);
-}
-
 }
 
 int ShellMain::run(int argc, char* argv[], SurfaceFormatSetup applySurfaceFormat)
@@ -109,7 +109,7 @@ int ShellMain::run(int argc, char* argv[], SurfaceFormatSetup applySurfaceFormat
     CaptureStorage::applyImageAllocationLimit();
 
     QApplication application(argc, argv);
-    setUpApplication();
+    ShellMain::setUpApplication();
 
     // Also hands over when another instance became the primary in the meantime.
     SingleInstanceProtocolHandler singleInstance(kServerName, kUrlScheme);

@@ -7,6 +7,9 @@ namespace ShellMain {
 // Sets the UI's default surface format; runs before the first window.
 using SurfaceFormatSetup = void (*)();
 
+// What the application object takes before the application root is built: names, style, icon and settings format.
+void setUpApplication();
+
 int run(int argc, char* argv[], SurfaceFormatSetup applySurfaceFormat);
 
 }

@@ -30,6 +30,7 @@
 #include "quickbenchstats.h"
 #include "screenutils.h"
 #include "shellbench.h"
+#include "shellmain.h"
 #include "startupfonts.h"
 #include "windowgeometry.h"
 #include "windowmanager.h"
@@ -60,11 +61,7 @@
 
 namespace {
 
-using ShellBench::loadAverage;
-using ShellBench::ownsCompositingSelection;
-using ShellBench::pause;
-using ShellBench::setUpLikeTheShell;
-using ShellBench::waitFor;
+using namespace ShellBench;
 
 constexpr int kRounds = 20;
 constexpr double kPeerLaterShowMs = 176.0;
@@ -149,12 +146,6 @@ void printResult(int round, double frameMs, double readyMs)
     QTextStream(stdout) << kResult << " " << round << " " << frameMs << " " << readyMs << Qt::endl;
 }
 
-template <typename T>
-T* contextObject(QQmlApplicationEngine* engine, const char* name)
-{
-    return qobject_cast<T*>(engine->rootContext()->contextProperty(QLatin1String(name)).value<QObject*>());
-}
-
 QQuickWindow* captureOverlay()
 {
     for (QWindow* window : QGuiApplication::topLevelWindows()) {
@@ -221,7 +212,7 @@ int runInShell(int argc, char* argv[], const std::function<int(OverlayShell&)>& 
     CaptureStorage::applyImageAllocationLimit();
     QuickBench::useSurfaceWithoutVsync();
     QApplication application(argc, argv);
-    setUpLikeTheShell();
+    ShellMain::setUpApplication();
     Logger::s_logLevel = Logger::Warn;
     StartupFonts::load();
     OverlayShell shell;

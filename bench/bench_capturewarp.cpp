@@ -17,6 +17,7 @@
 #include "quickbenchstats.h"
 #include "screenlikeframe.h"
 #include "shellbench.h"
+#include "shellmain.h"
 #include "startupfonts.h"
 #include "windowmanager.h"
 
@@ -243,7 +244,7 @@ int runArrivals(int argc, char* argv[])
 {
     QuickBench::useSurfaceWithoutVsync();
     QApplication application(argc, argv);
-    ShellBench::setUpLikeTheShell();
+    ShellMain::setUpApplication();
     Logger::s_logLevel = Logger::Warn;
     StartupFonts::load();
     ArrivalShell shell;

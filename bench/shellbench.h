@@ -1,19 +1,18 @@
 #pragma once
 
-// What the benchmarks that run the program's composition root in a process of their own share: the
-// application set up as the shell sets itself up, waiting on the event loop and for the splash, the
-// compositing manager's selection and the machine's load.
+// What the benchmarks that run the program's composition root in a process of their own share: waiting
+// on the event loop and for the splash, the root's context objects, the compositing manager's selection
+// and the machine's load. The application is set up as the shell sets itself up, through
+// ShellMain::setUpApplication().
 #include "applicationroot.h"
-#include "windowgeometry.h"
 #include "windowmanager.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QGuiApplication>
-#include <QQuickStyle>
-#include <QStyleHints>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
 #include <QTextStream>
 #include <QTimer>
 
@@ -25,15 +24,7 @@
 
 namespace ShellBench {
 
-inline void setUpLikeTheShell()
-{
-    WindowGeometry::instance();
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
-    QGuiApplication::styleHints()->setTabFocusBehavior(Qt::TabFocusAllControls);
-    QGuiApplication::setQuitOnLastWindowClosed(false);
-    QCoreApplication::setApplicationName(QStringLiteral("kestrelio"));
-    QCoreApplication::setOrganizationName(QStringLiteral("orvendale"));
-}
+constexpr int kTimeoutMs = 30000;
 
 inline void pause(int ms)
 {
@@ -42,7 +33,7 @@ inline void pause(int ms)
     loop.exec();
 }
 
-inline bool waitFor(const std::function<bool()>& condition, int timeoutMs = 30000)
+inline bool waitFor(const std::function<bool()>& condition, int timeoutMs = kTimeoutMs)
 {
     QElapsedTimer clock;
     clock.start();
@@ -52,6 +43,12 @@ inline bool waitFor(const std::function<bool()>& condition, int timeoutMs = 3000
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     return true;
+}
+
+template <typename T>
+T* contextObject(QQmlApplicationEngine* engine, const char* name)
+{
+    return qobject_cast<T*>(engine->rootContext()->contextProperty(QLatin1String(name)).value<QObject*>());
 }
 
 // Once the root's start-up splash has gone; false, with a line on stderr, when it never does.

@@ -12,6 +12,7 @@
 
 #include <QGuiApplication>
 #include <QMap>
+#include <QPointer>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -39,10 +40,14 @@ struct ShellFixture
     ~ShellFixture()
     {
         qApp->removeEventFilter(manager.get());
-        // Roots the manager created have no parent; the test's are children of the engine.
-        for (QWindow* window : QGuiApplication::topLevelWindows()) {
-            if (window->parent() == nullptr && window->QObject::parent() == nullptr)
-                delete window;
+        // Roots the manager created have no parent; the test's are children of the engine. Deleting a root
+        // deletes the windows it owns, which may come later in the list.
+        QList<QPointer<QWindow>> windows;
+        for (QWindow* window : QGuiApplication::topLevelWindows())
+            windows.append(window);
+        for (const QPointer<QWindow>& window : windows) {
+            if (window && window->parent() == nullptr && window->QObject::parent() == nullptr)
+                delete window.data();
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

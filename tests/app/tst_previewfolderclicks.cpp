@@ -4,6 +4,7 @@
 #include "xdotool.h"
 
 #include <QImage>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <memory>
@@ -35,6 +36,21 @@ QImage rootImage()
 bool moveTo(const QPoint& point)
 {
     return xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())});
+}
+
+QString activeWindowName()
+{
+    return commandOutput(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")});
+}
+
+QRect activeWindowGeometry()
+{
+    const QString text = commandOutput(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow"),
+                                                                   QStringLiteral("getwindowgeometry")});
+    const QRegularExpressionMatch position = QRegularExpression(QStringLiteral("Position: (-?\\d+),(-?\\d+)")).match(text);
+    const QRegularExpressionMatch size = QRegularExpression(QStringLiteral("Geometry: (\\d+)x(\\d+)")).match(text);
+    return QRect(position.captured(1).toInt(), position.captured(2).toInt(), size.captured(1).toInt(),
+                 size.captured(2).toInt());
 }
 
 }
@@ -69,7 +85,9 @@ private:
 private slots:
     void initTestCase()
     {
-        m_beneath = std::make_unique<ColourWindow>(QRect(0, 0, 1920, 1080), Qt::darkCyan, Qt::FramelessWindowHint);
+        // Kept below the other windows, as a desktop is: a click on it raises it over nothing of the program's.
+        m_beneath = std::make_unique<ColourWindow>(QRect(0, 0, 1920, 1080), Qt::darkCyan,
+                                                   Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint);
         m_beneath->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_beneath.get()));
         m_program = std::make_unique<ProgramRun>();
@@ -120,6 +138,44 @@ private slots:
         QCOMPARE(screen.pixelColor(1000, 1000), beneath);
         QVERIFY(screen.pixelColor(kOnTheChrome) != beneath);
         toggleFolder(false);
+    }
+
+    // Dimmed below an open editor: while the editor is not the active window, a click on the folder only
+    // raises the editor; while it is, every click passes. Last, since the editor stays open.
+    void belowAnOpenEditor()
+    {
+        const QString png = m_program->path(QStringLiteral("home/shot.png"));
+        QImage image(400, 300, QImage::Format_RGB32);
+        image.fill(QColor(40, 90, 160));
+        QVERIFY(image.save(png));
+        ProgramRun second;
+        second.environment() = m_program->environment();
+        second.start({png});
+        QVERIFY2(second.waitForExit(10000), qPrintable(second.output()));
+        QVERIFY2(m_program->waitForOutput(QStringLiteral("Showing editor for document: shot")),
+                 qPrintable(m_program->output()));
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("shot"), 10000);
+        // The editor's presentation settles before the hotkey.
+        QTest::qWait(1000);
+        QVERIFY(!activeWindowGeometry().contains(kOnTheChrome));
+        QVERIFY(moveTo(QPoint(1500, 300)));
+        toggleFolder(true);
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("shot"), 5000);
+
+        // Another client's small window, which covers neither the folder nor the window beneath, takes the
+        // keyboard.
+        QProcess other;
+        QVERIFY(startOtherClient(other, QStringLiteral("kestrelio-other"), QPoint(1500, 100)));
+        QVERIFY(xdotool({QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("kestrelio-other"),
+                         QStringLiteral("windowactivate")}));
+        QTRY_VERIFY_WITH_TIMEOUT(activeWindowName() != QStringLiteral("shot"), 5000);
+        QVERIFY(!clickReachesBeneath(kOnTheChrome));
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("shot"), 5000);
+
+        QVERIFY(clickReachesBeneath(kOnTheChrome));
+        QVERIFY(clickReachesBeneath(kScreenCentre));
+        other.kill();
+        other.waitForFinished();
     }
 
     void cleanupTestCase() { m_program.reset(); }

@@ -6,12 +6,19 @@
 #include "settingsmanager.h"
 #include "shelltestsupport.h"
 
+#include <QClipboard>
 #include <QCursor>
+#include <QDirIterator>
+#include <QImage>
+#include <QMimeData>
 #include <QQmlExpression>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <qpa/qplatformscreen.h>
+#include <qpa/qwindowsysteminterface.h>
 
+#include <functional>
 #include <memory>
 
 using WindowType = WindowManager::WindowType;
@@ -19,6 +26,7 @@ using WindowType = WindowManager::WindowType;
 namespace {
 
 const QString kTitle = QStringLiteral("__kestrelio_preview_folder__");
+const QString kConfirmTitle = QStringLiteral("__kestrelio_delete_confirm__");
 const QByteArray kPlainWindow = "import QtQuick\nWindow { width: 200; height: 100 }\n";
 constexpr int kCards = 5;
 
@@ -33,9 +41,10 @@ public:
     using QObject::QObject;
 
     Q_INVOKABLE void setWindowClickThrough(QWindow*, bool passThrough) { clickThrough.append(passThrough); }
-    Q_INVOKABLE void setWindowZOrder(QWindow*, int level, QWindow* relativeTo)
+    Q_INVOKABLE void setWindowZOrder(QWindow* window, int level, QWindow* relativeTo)
     {
         zOrders.append({level, relativeTo});
+        levels.insert(window, level);
     }
     Q_INVOKABLE void setWindowHidesOnDeactivate(QWindow*, bool) {}
     Q_INVOKABLE void setWindowHasShadow(QWindow*, bool) { ++overrides; }
@@ -56,6 +65,7 @@ public:
 
     QList<bool> clickThrough;
     QList<std::pair<int, QWindow*>> zOrders;
+    QHash<QWindow*, int> levels;
     int overrides = 0;
     bool tracking = false;
     bool pressTracking = false;
@@ -64,6 +74,30 @@ public:
 signals:
     void globalMouseMoved(QPointF pos);
     void globalMousePressed(QPointF pos);
+};
+
+// Calls back for each processing overlay as it shows, with its message and flag already set.
+class OverlayWatch : public QObject
+{
+public:
+    explicit OverlayWatch(std::function<void(QWindow*)> shown)
+        : m_shown(std::move(shown))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~OverlayWatch() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* window = qobject_cast<QWindow*>(watched);
+        if (event->type() == QEvent::Show && window && window->title() == QStringLiteral("ProcessingOverlay"))
+            m_shown(window);
+        return false;
+    }
+
+private:
+    std::function<void(QWindow*)> m_shown;
 };
 
 // The preview folder window with the real window manager, a save folder of five captures and a
@@ -145,9 +179,79 @@ private:
         eval(folder, QStringLiteral("stage.transitionTo('%1')").arg(state));
     }
 
+
+    QWindow* windowTitled(const QString& title)
+    {
+        for (QWindow* window : QGuiApplication::topLevelWindows()) {
+            if (window->title() == title)
+                return window;
+        }
+        return nullptr;
+    }
+
+    // A fresh save folder of that many captures, listed by the history; cleanup() goes back to the
+    // folder of five.
+    QStringList useSaveFolder(int count)
+    {
+        const QString folder = m_root.filePath(QStringLiteral("batch %1").arg(++m_batches));
+        QDir().mkpath(folder);
+        QStringList paths;
+        for (int i = 0; i < count; ++i) {
+            paths.append(QDir(folder).filePath(QStringLiteral("shot %1.kescapture").arg(i)));
+            if (!HistoryTest::writeDocument(paths.last()))
+                return {};
+        }
+        SettingsManager::instance()->setSaveDirectory(folder);
+        if (!HistoryTest::waitForListing(*m_history) || !QTest::qWaitFor([&] { return m_history->rowCount() == count; }))
+            return {};
+        return paths;
+    }
+
+    static QStringList filesIn(const QString& folder)
+    {
+        return QDir(folder).entryList(QDir::Files);
+    }
+
+    QString trashFolder() const
+    {
+        return qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Trash");
+    }
+
+    // The action bar of the card, whose buttons ask the folder for the actions.
+    QQuickItem* actionBarOf(QObject* folder, int card)
+    {
+        return qobject_cast<QQuickItem*>(
+            eval(folder, QStringLiteral("cardStack.itemAt(%1).actionBar").arg(card)).value<QObject*>());
+    }
+
+    QString itemText(QWindow* window, const QString& name)
+    {
+        auto* quickWindow = qobject_cast<QQuickWindow*>(window);
+        QQuickItem* item = quickWindow ? findItem(quickWindow->contentItem(), name) : nullptr;
+        return item ? item->property("text").toString() : QString();
+    }
+
+    RecordingAnalytics::Event lastEvent(const QString& name) const
+    {
+        const auto& events = m_shell->analytics.events();
+        for (auto it = events.crbegin(); it != events.crend(); ++it) {
+            if (it->name == name)
+                return *it;
+        }
+        return {};
+    }
+
 private slots:
     void initTestCase()
     {
+        // A missing data folder would move trashed files under the current folder.
+        QVERIFY(QDir().mkpath(qEnvironmentVariable("XDG_DATA_HOME")));
+        // Shares go to one application of the test's own.
+        const QString applications = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications");
+        QVERIFY(QDir().mkpath(applications));
+        QVERIFY(HistoryTest::writeFile(applications + QStringLiteral("/viewer.desktop"),
+                                       "[Desktop Entry]\nType=Application\nName=Viewer\nExec=/bin/true %f\n"
+                                       "MimeType=image/jpeg;image/png;\n"));
         const QString saves = m_root.filePath(QStringLiteral("saves"));
         QVERIFY(QDir().mkpath(saves));
         for (int i = 0; i < kCards; ++i)
@@ -176,6 +280,13 @@ private slots:
         m_clock.reset();
         m_shell.reset();
         m_platform.reset();
+        SettingsManager::instance()->setDeleteBehavior(SettingsManager::AskEveryTime);
+        const QString saves = m_root.filePath(QStringLiteral("saves"));
+        if (SettingsManager::instance()->saveDirectory() != saves) {
+            SettingsManager::instance()->setSaveDirectory(saves);
+            QVERIFY(HistoryTest::waitForListing(*m_history));
+            QTRY_COMPARE(m_history->rowCount(), kCards);
+        }
     }
 
     void coversItsScreenWithTheChromeInTheCorner()
@@ -849,12 +960,490 @@ private slots:
         QCOMPARE(m_shell->analytics.events().last().segmentation.value("source").toString(), QStringLiteral("hotkey"));
     }
 
+    // A change of its screen's resolution refits the window and moves the chrome with the screen's bottom.
+    void aResolutionChangeRefits()
+    {
+        QWindow* folder = showFolder();
+        QVERIFY(folder);
+        QScreen* screen = folder->screen();
+        QCOMPARE(screen->geometry(), QRect(0, 0, 1440, 900));
+        const auto resize = [screen](const QRect& geometry) {
+            QWindowSystemInterface::handleScreenGeometryChange(screen->handle()->screen(), geometry, geometry);
+            QWindowSystemInterface::flushWindowSystemEvents();
+        };
+        resize(QRect(0, 0, 1280, 800));
+        QTRY_COMPARE(folder->geometry(), QRect(0, 0, 1280, 800));
+        QCOMPARE(eval(folder, "chrome.y").toReal(), 800.0 - 197 - 17);
+        resize(QRect(0, 0, 1440, 900));
+        QTRY_COMPARE(folder->geometry(), QRect(0, 0, 1440, 900));
+        QCOMPARE(eval(folder, "chrome.y").toReal(), 686.0);
+    }
+
+    // A tap on a button of the chrome is the button's own: the fan neither opens nor closes for it.
+    void tapsOnTheChromeButtons_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("state");
+        QTest::newRow("open folder, condensed") << "openFolderButton" << "condensed";
+        QTest::newRow("delete all, condensed") << "deleteAllButton" << "condensed";
+        QTest::newRow("delete all, expanded") << "deleteAllButton" << "expanded";
+    }
+
+    void tapsOnTheChromeButtons()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, state);
+        if (button == QStringLiteral("openFolderButton")) {
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("does not support QPlatformServices")));
+        } else {
+            // Deleted at once: a question would pin the hover and roll the cards out.
+            QCOMPARE(useSaveFolder(1).size(), 1);
+            SettingsManager::instance()->setDeleteBehavior(SettingsManager::DeletePermanentlyWithoutAsking);
+        }
+        QWindow* folder = showFolder();
+        QVERIFY(folder);
+        transition(folder, state);
+        auto* quickWindow = qobject_cast<QQuickWindow*>(folder);
+        QQuickItem* item = findItem(quickWindow->contentItem(), button);
+        QVERIFY(item);
+        const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+        QTest::mouseMove(folder, QPoint(700, 450));
+        QTest::mouseMove(folder, centre);
+        QTRY_VERIFY(eval(folder, "chrome.openFolderHovered || chrome.deleteAllHovered").toBool());
+        QTest::mouseClick(folder, Qt::LeftButton, {}, centre);
+        QCOMPARE(stageState(folder), state);
+        // The chrome's body still toggles the fan.
+        QTest::mouseMove(folder, QPoint(60, 760));
+        QTRY_VERIFY(!eval(folder, "chrome.openFolderHovered || chrome.deleteAllHovered").toBool());
+        QTest::mouseClick(folder, Qt::LeftButton, {}, QPoint(60, 760));
+        QVERIFY(stageState(folder) != state);
+    }
+
+    // The cursor is tracked only while the folder is visible, presses only while it is expanded.
+    void trackingFollowsVisibility()
+    {
+        m_shell->manager->prewarmPreviewFolderWindow();
+        QWindow* folder = folderWindow();
+        QVERIFY(folder);
+        QTRY_VERIFY(!eval(folder, "_prewarmingShader").toBool());
+        QTRY_VERIFY(!m_platform->tracking);
+        QVERIFY(!m_platform->pressTracking);
+        showFolder();
+        QVERIFY(m_platform->tracking);
+        QVERIFY(!m_platform->pressTracking);
+        transition(folder, "expanded");
+        QVERIFY(m_platform->pressTracking);
+        folder->setVisible(false);
+        QTRY_VERIFY(!m_platform->tracking);
+        QVERIFY(!m_platform->pressTracking);
+    }
+
+    // A change of the save folder lists its captures in the fan and on the chrome.
+    void aNewSaveFolderShowsItsCaptures()
+    {
+        QWindow* folder = showFolder();
+        QVERIFY(folder);
+        QCOMPARE(eval(folder, "cardStack.count").toInt(), kCards);
+        const QStringList paths = useSaveFolder(2);
+        QCOMPARE(paths.size(), 2);
+        QTRY_COMPARE(eval(folder, "cardStack.count").toInt(), 2);
+        QCOMPARE(eval(folder, "chrome.captureCount").toInt(), 2);
+        QVERIFY(paths.contains(eval(folder, "cardStack.itemAt(0).capturePath").toString()));
+    }
+
+    void displayNames_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("two full stops") << "/a/b/shot.final.kescapture" << "shot.final";
+        QTest::newRow("backslashes") << "C:\\a\\shot.kescapture" << "shot";
+        QTest::newRow("only a leading full stop") << "/a/.kescapture" << ".kescapture";
+        QTest::newRow("no full stop") << "noext" << "noext";
+        QTest::newRow("empty") << "" << "";
+    }
+
+    void displayNames()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, name);
+        QWindow* folder = showFolder();
+        QVERIFY(folder);
+        QJSValue displayNameFor = qmlEngine(folder)->toScriptValue(folder).property(QStringLiteral("_displayNameFor"));
+        QCOMPARE(displayNameFor.callWithInstance(qmlEngine(folder)->toScriptValue(folder), {path}).toString(), name);
+    }
+
+    // One delete request through the trash button of the top card or the chrome's delete-all button, under
+    // each remembered choice and each answer to the question.
+    void deleteRequests_data()
+    {
+        QTest::addColumn<int>("behavior");
+        QTest::addColumn<bool>("all");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("tick");
+        QTest::addColumn<int>("trashed");
+        QTest::addColumn<int>("removed");
+        QTest::addColumn<int>("stored");
+        const int ask = SettingsManager::AskEveryTime;
+        const int toTrash = SettingsManager::MoveToTrashWithoutAsking;
+        const int permanently = SettingsManager::DeletePermanentlyWithoutAsking;
+        QTest::newRow("asked, move to trash") << ask << false << "confirmSaveButton" << false << 1 << 0 << ask;
+        QTest::newRow("asked, move to trash remembered") << ask << false << "confirmSaveButton" << true << 1 << 0 << toTrash;
+        QTest::newRow("asked, delete remembered") << ask << false << "confirmButton" << true << 0 << 1 << permanently;
+        QTest::newRow("asked, cancel ticked") << ask << false << "cancelButton" << true << 0 << 0 << ask;
+        QTest::newRow("asked, Escape ticked") << ask << false << "Escape" << true << 0 << 0 << ask;
+        QTest::newRow("asked for all, delete") << ask << true << "confirmButton" << false << 0 << 2 << ask;
+        QTest::newRow("to the trash at once") << toTrash << false << "" << false << 1 << 0 << toTrash;
+        QTest::newRow("all to the trash at once") << toTrash << true << "" << false << 2 << 0 << toTrash;
+        QTest::newRow("deleted at once") << permanently << false << "" << false << 0 << 1 << permanently;
+    }
+
+    void deleteRequests()
+    {
+        QFETCH(int, behavior);
+        QFETCH(bool, all);
+        QFETCH(QString, answer);
+        QFETCH(bool, tick);
+        QFETCH(int, trashed);
+        QFETCH(int, removed);
+        QFETCH(int, stored);
+        const QStringList paths = useSaveFolder(2);
+        QCOMPARE(paths.size(), 2);
+        const QString saves = QFileInfo(paths.first()).path();
+        SettingsManager::instance()->setDeleteBehavior(SettingsManager::DeleteBehavior(behavior));
+        QWindow* folder = showFolder();
+        QVERIFY(folder);
+        const QString target = eval(folder, "cardStack.itemAt(0).capturePath").toString();
+        const int trashBefore = int(filesIn(trashFolder() + QStringLiteral("/files")).size());
+        QSignalSpy finished(m_history.get(), &CaptureHistoryModel::deleteFinished);
+        if (all)
+            QVERIFY(QMetaObject::invokeMethod(qvariant_cast<QObject*>(eval(folder, "chrome")), "deleteAllRequested"));
+        else
+            QVERIFY(QMetaObject::invokeMethod(actionBarOf(folder, 0), "deleteRequested"));
+
+        QWindow* confirm = windowTitled(kConfirmTitle);
+        QVERIFY(confirm);
+        QCOMPARE(confirm->isVisible(), !answer.isEmpty());
+        if (!answer.isEmpty()) {
+            QCOMPARE(eval(folder, "_confirmingDelete").toBool(), true);
+            QCOMPARE(itemText(confirm, "confirmTitle"), all ? "Delete all captures?" : "Delete this capture?");
+            QCOMPARE(itemText(confirm, "confirmMessage"),
+                     all ? QStringLiteral("Are you sure you want to delete every capture in this folder?")
+                         : QStringLiteral("Are you sure you want to delete “%1”?")
+                               .arg(QFileInfo(target).completeBaseName()));
+            QCOMPARE(itemText(confirm, "confirmDetail"), all ? saves : QString());
+            QCOMPARE(itemText(confirm, "confirmSaveButton"), QStringLiteral("Move to Trash"));
+            QCOMPARE(itemText(confirm, "confirmButton"), QStringLiteral("Delete"));
+            QCOMPARE(itemText(confirm, "cancelButton"), QStringLiteral("Cancel"));
+            // It has the keyboard at once: Escape works on the very first prompt.
+            QTRY_VERIFY(confirm->isActive());
+            if (tick)
+                QVERIFY(clickItem(confirm, QStringLiteral("confirmDontAskAgain")));
+            if (answer == QStringLiteral("Escape"))
+                QTest::keyClick(confirm, Qt::Key_Escape);
+            else
+                QVERIFY(clickItem(confirm, answer));
+            QTRY_VERIFY(!confirm->isVisible());
+            QCOMPARE(eval(folder, "_confirmingDelete").toBool(), false);
+            QCOMPARE(eval(folder, "deleteConfirm.targetPath").toString(), QString());
+        }
+        if (trashed + removed > 0) {
+            QTRY_COMPARE(finished.count(), 1);
+        } else {
+            QTest::qWait(100);
+            QCOMPARE(finished.count(), 0);
+        }
+        QCOMPARE(int(filesIn(saves).size()), 2 - trashed - removed);
+        if (!all && trashed + removed > 0)
+            QVERIFY(!QFile::exists(target));
+        QCOMPARE(int(filesIn(trashFolder() + QStringLiteral("/files")).size()) - trashBefore, trashed);
+        QCOMPARE(int(filesIn(trashFolder() + QStringLiteral("/info")).size()) - trashBefore, trashed);
+        QCOMPARE(int(SettingsManager::instance()->deleteBehavior()), stored);
+        if (trashed + removed == 0)
+            return;
+        const RecordingAnalytics::Event event = lastEvent(QStringLiteral("ui_action"));
+        QCOMPARE(event.segmentation.value("action").toString(), all ? "delete_all_captures" : "delete_capture");
+        QCOMPARE(event.segmentation.value("type").toString(), trashed > 0 ? "move_to_trash" : "delete_permanently");
+        QCOMPARE(event.segmentation.value("count").toString(), QString::number(trashed + removed));
+        QCOMPARE(event.segmentation.value("source").toString(), QStringLiteral("preview_folder"));
+        QTRY_COMPARE(eval(folder, "cardStack.count").toInt(), 2 - trashed - removed);
+    }
+
+    // Centred on the screen under the cursor, also when the folder is on the other one; above the folder,
+    // which drops below it; a capture started meanwhile closes it and deletes nothing.
+    void theDeleteConfirmation_data()
+    {
+        QTest::addColumn<QPointF>("cursor");
+        QTest::addColumn<QPoint>("place");
+        QTest::newRow("on the folder's screen") << QPointF(700, 450) << QPoint(440, 290);
+        QTest::newRow("on the other screen") << QPointF(2000, 300) << QPoint(1440 + 680, -180 + 380);
+    }
+
+    void theDeleteConfirmation()
+    {
+        QFETCH(QPointF, cursor);
+        QFETCH(QPoint, place);
+        QWindow* folder = showFolder();
+        QVERIFY(folder);
+        QWindow* confirm = windowTitled(kConfirmTitle);
+        QVERIFY(confirm && !confirm->isVisible());
+        m_platform->cursor = cursor;
+        QVERIFY(QMetaObject::invokeMethod(actionBarOf(folder, 0), "deleteRequested"));
+        QVERIFY(confirm->isVisible());
+        QCOMPARE(confirm->geometry(), QRect(place, QSize(560, 320)));
+        QCOMPARE(folder->geometry(), QRect(0, 0, 1440, 900));
+        QCOMPARE(m_platform->levels.value(confirm), int(CrossPlatformManager::AboveOverlay));
+        QCOMPARE(m_platform->levels.value(folder), int(CrossPlatformManager::BelowPopupMenu));
+        // No dismiss button, and no following the cursor, while it is up.
+        QVERIFY(!eval(folder, "dismissBtn.visible").toBool());
+
+        emit m_shell->manager->captureStarted();
+        QVERIFY(!confirm->isVisible());
+        QCOMPARE(eval(folder, "_confirmingDelete").toBool(), false);
+        QTest::qWait(100);
+        QCOMPARE(m_history->rowCount(), kCards);
+        folder->setVisible(true);
+        QTRY_COMPARE(m_platform->levels.value(folder), int(CrossPlatformManager::AboveOverlay));
+    }
+
+    // The processing overlay says how many go, Escape turns it to "Cancelling..." until the batch ends;
+    // meanwhile the stage takes no input and the cards jump.
+    void deleteProgress_data()
+    {
+        QTest::addColumn<int>("captures");
+        QTest::addColumn<bool>("all");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("one capture") << 3 << false << "Deleting capture...";
+        QTest::newRow("all of three") << 3 << true << "Deleting captures...";
+        QTest::newRow("all of one") << 1 << true << "Deleting capture...";
+    }
+
+    void deleteProgress()
+    {
+        QFETCH(int, captures);
+        QFETCH(bool, all);
+        QFETCH(QString, message);
+        QCOMPARE(useSaveFolder(captures).size(), captures);
+        SettingsManager::instance()->setDeleteBehavior(SettingsManager::DeletePermanentlyWithoutAsking);
+        QWindow* folder = showFolder();
+        QVERIFY(folder);
+        // What the overlay says as it shows, and the folder's state then.
+        QStringList shown;
+        OverlayWatch watch([&](QWindow* overlay) {
+            shown.append(overlay->property("message").toString());
+            shown.append(eval(folder, "[_deleting, stage.enabled, _cardsAnimate].join()").toString());
+        });
+        QSignalSpy finished(m_history.get(), &CaptureHistoryModel::deleteFinished);
+        if (all)
+            QVERIFY(QMetaObject::invokeMethod(qvariant_cast<QObject*>(eval(folder, "chrome")), "deleteAllRequested"));
+        else
+            QVERIFY(QMetaObject::invokeMethod(actionBarOf(folder, 0), "deleteRequested"));
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(shown, (QStringList{message, QStringLiteral("true,false,false")}));
+        QTRY_VERIFY(windowTitled(QStringLiteral("ProcessingOverlay")) == nullptr);
+        QVERIFY(!eval(folder, "_deleting").toBool());
+        QVERIFY(eval(folder, "stage.enabled").toBool());
+    }
+
+    void cancellingADelete()
+    {
+        QWindow* folder = showFolder();
+        QVERIFY(folder);
+        eval(folder, "_pendingDeleteWasAll = true; _pendingDeleteWasTrash = true");
+        emit m_history->deleteStarted(3);
+        QWindow* overlay = windowTitled(QStringLiteral("ProcessingOverlay"));
+        QVERIFY(overlay && overlay->isVisible());
+        QCOMPARE(overlay->property("message").toString(), QStringLiteral("Deleting captures..."));
+        // Hide requests wait for the batch.
+        m_shell->manager->togglePreviewFolder();
+        QVERIFY(folder->isVisible());
+        emit m_shell->manager->processingOverlayCancelled();
+        QCOMPARE(overlay->property("message").toString(), QStringLiteral("Cancelling..."));
+        QVERIFY(overlay->isVisible());
+        emit m_history->deleteFinished(1, 0, true);
+        QVERIFY(!eval(folder, "_deleting").toBool());
+        QTRY_VERIFY(windowTitled(QStringLiteral("ProcessingOverlay")) == nullptr);
+        const RecordingAnalytics::Event event = lastEvent(QStringLiteral("ui_action"));
+        QCOMPARE(event.segmentation.value("action").toString(), QStringLiteral("delete_all_captures"));
+        QCOMPARE(event.segmentation.value("type").toString(), QStringLiteral("move_to_trash"));
+        QCOMPARE(event.segmentation.value("count").toString(), QStringLiteral("1"));
+        // An Escape on an overlay that is not the folder's changes nothing.
+        m_shell->manager->showProcessingOverlay(QRect(0, 0, 1440, 900), QString(), true);
+        emit m_shell->manager->processingOverlayCancelled();
+        QCOMPARE(windowTitled(QStringLiteral("ProcessingOverlay"))->property("message").toString(),
+                 QStringLiteral("Processing capture..."));
+    }
+
+    // Copy puts the stored thumbnail on the clipboard; an empty extraction reply does nothing.
+    void copyingTheImage()
+    {
+        QWindow* folder = showFolder();
+        QVERIFY(folder);
+        QGuiApplication::clipboard()->clear();
+        eval(folder, "_onThumbnailExtracted({ action: 'copy' }, '')");
+        eval(folder, "_onThumbnailExtracted({ action: 'share' }, '')");
+        QVERIFY(!eval(folder, "_sharing").toBool());
+        QVERIFY(QMetaObject::invokeMethod(actionBarOf(folder, 0), "copyRequested"));
+        const auto copied = [] {
+            const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+            return data ? QImage::fromData(data->data(QStringLiteral("image/png"))).size() : QSize();
+        };
+        QTRY_COMPARE(copied(), QSize(320, 180));
+    }
+
+    // The chosen file's suffix names the format and the event's format; without one the export service
+    // writes nothing (the dialog's default suffix gives every typed name one).
+    void savingTheImage_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("format");
+        QTest::newRow("jpg") << "shot.jpg" << QByteArray("jpg");
+        QTest::newRow("png") << "shot.PNG" << QByteArray("png");
+        QTest::newRow("no suffix") << "shot" << QByteArray();
+    }
+
+    void savingTheImage()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, format);
+        if (format.isEmpty())
+            QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("saveImageFileAs: failed")));
+        QWindow* folder = showFolder();
+        QVERIFY(folder);
+        QCOMPARE(eval(folder, "saveAsDialog.title").toString(), QStringLiteral("Save Image As"));
+        QCOMPARE(eval(folder, "saveAsDialog.defaultSuffix").toString(), QStringLiteral("jpg"));
+        // One a format, in the export service's order.
+        const QStringList filters = eval(folder, "saveAsDialog.nameFilters").toStringList();
+        const QStringList formats = eval(folder, "ExportManager.supportedFormats()").toStringList();
+        QCOMPARE(filters.size(), formats.size());
+        QCOMPARE(filters.value(formats.indexOf(QStringLiteral("JPEG"))), QStringLiteral("JPEG Files (*.jpeg)"));
+        QCOMPARE(filters.value(formats.indexOf(QStringLiteral("PNG"))), QStringLiteral("PNG Files (*.png)"));
+        const QString source = m_history->extractThumbnailToTemp(0);
+        QVERIFY(!source.isEmpty());
+        QTemporaryDir out;
+        const QString target = out.filePath(name);
+        eval(folder, QStringLiteral("_pendingSaveSource = '%1'").arg(source));
+        eval(folder, QStringLiteral("_saveAccepted('%1')").arg(QUrl::fromLocalFile(target).toString()));
+        QCOMPARE(eval(folder, "_pendingSaveSource").toString(), QString());
+        const RecordingAnalytics::Event event = lastEvent(QStringLiteral("image_exported"));
+        QCOMPARE(event.segmentation.value("format").toString(), QString::fromLatin1(format));
+        QCOMPARE(event.segmentation.value("source").toString(), QStringLiteral("preview_folder"));
+        if (format.isEmpty()) {
+            QVERIFY(!QFile::exists(target));
+        } else if (format == "jpg") {
+            QFile written(target);
+            QFile original(source);
+            QVERIFY(written.open(QIODevice::ReadOnly) && original.open(QIODevice::ReadOnly));
+            QCOMPARE(written.readAll(), original.readAll());
+        } else if (format == "png") {
+            QFile written(target);
+            QVERIFY(written.open(QIODevice::ReadOnly));
+            QCOMPARE(written.read(4), QByteArray("\x89PNG"));
+        }
+        // A rejected dialog writes nothing.
+        eval(folder, QStringLiteral("_pendingSaveSource = '%1'; saveAsDialog.rejected()").arg(source));
+        QCOMPARE(eval(folder, "_pendingSaveSource").toString(), QString());
+    }
+
+    // From the extraction reply until the share resolves the folder sits below pop-up level, keeps its fan
+    // and the sharing card's bar; closing the menu without a choice cancels the share and ends it.
+    void theShareFreeze()
+    {
+        QWindow* folder = showFolder();
+        QVERIFY(folder);
+        m_platform->moveCursor(QPointF(120, 750));
+        transition(folder, "expanded");
+        const QPointF anchor(200, 740);
+        QVERIFY(QMetaObject::invokeMethod(actionBarOf(folder, 0), "shareRequested", Q_ARG(QPointF, anchor)));
+        QTRY_VERIFY(eval(folder, "_sharing").toBool());
+        QCOMPARE(eval(folder, "_sharingCardIndex").toInt(), 0);
+        QTRY_VERIFY(eval(folder, "shareMenu.opened").toBool());
+        QVERIFY(eval(folder, "shareMenu.entries").toStringList().contains(QStringLiteral("Viewer")));
+        QCOMPARE(m_platform->levels.value(folder), int(CrossPlatformManager::BelowPopupMenu));
+        // The whole window catches clicks while the menu is up.
+        QCOMPARE(m_platform->clickThrough.last(), false);
+        m_platform->moveCursor(QPointF(900, 200));
+        emit m_shell->manager->appWindowClicked();
+        QCOMPARE(stageState(folder), QStringLiteral("expanded"));
+        QVERIFY(eval(folder, "cardStack.itemAt(0).actionBar.shown").toBool());
+        QCOMPARE(m_platform->clickThrough.last(), false);
+        // A click beside the menu closes it.
+        QTest::mouseClick(folder, Qt::LeftButton, {}, QPoint(900, 200));
+        QTRY_VERIFY(!eval(folder, "_sharing").toBool());
+        QCOMPARE(eval(folder, "_sharingCardIndex").toInt(), -1);
+        QTRY_COMPARE(m_platform->levels.value(folder), int(CrossPlatformManager::AboveOverlay));
+        QTRY_COMPARE(m_platform->clickThrough.last(), true);
+    }
+
+    // The edit button, and a double click on a card of the fan with its preview, open the capture on the
+    // folder's screen; only the double click records its own event.
+    void opening_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<bool>("records");
+        QTest::newRow("edit button") << "cardStack.itemAt(1).actionBar.editRequested()" << "rollover" << true << false;
+        QTest::newRow("double click in the fan") << "cardStack.itemAt(1).doubleClicked()" << "expanded" << true << true;
+        QTest::newRow("double click, not expanded") << "cardStack.itemAt(1).doubleClicked()" << "rollover" << false
+                                                    << false;
+        QTest::newRow("double click, no preview") << "cardStack.itemAt(1).captureError = 'Capture unavailable'; "
+                                                     "cardStack.itemAt(1).doubleClicked()"
+                                                  << "expanded" << false << false;
+    }
+
+    void opening()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, state);
+        QFETCH(bool, opens);
+        QFETCH(bool, records);
+        QWindow* folder = showFolder();
+        QVERIFY(folder);
+        transition(folder, state);
+        eval(folder, "_sharing = true");
+        const qsizetype events = m_shell->analytics.events().size();
+        eval(folder, how);
+        // Without a document manager the window manager says what it was asked to open.
+        QCOMPARE(m_shell->managerLines().contains(QStringLiteral("openDocumentOnScreen: documentManager unavailable")),
+                 opens);
+        QCOMPARE(eval(folder, "_sharing").toBool(), !opens);
+        QCOMPARE(m_shell->analytics.events().size() - events, records ? 1 : 0);
+        if (records) {
+            QCOMPARE(m_shell->analytics.events().last().segmentation.value("action").toString(), QStringLiteral("edit"));
+            QCOMPARE(m_shell->analytics.events().last().segmentation.value("source").toString(),
+                     QStringLiteral("preview_folder"));
+        }
+    }
+
+    // The open-folder button records its event, opens the save folder and condenses the fan.
+    void openingTheSaveFolder_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::newRow("expanded") << "expanded";
+        QTest::newRow("rollover") << "rollover";
+    }
+
+    void openingTheSaveFolder()
+    {
+        QFETCH(QString, state);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("does not support QPlatformServices::openDocument")));
+        QWindow* folder = showFolder();
+        QVERIFY(folder);
+        transition(folder, state);
+        QVERIFY(QMetaObject::invokeMethod(qvariant_cast<QObject*>(eval(folder, "chrome")), "openFolderRequested"));
+        QCOMPARE(stageState(folder), QStringLiteral("condensed"));
+        const RecordingAnalytics::Event event = lastEvent(QStringLiteral("view_action"));
+        QCOMPARE(event.segmentation.value("action").toString(), QStringLiteral("reveal_in_finder"));
+        QCOMPARE(event.segmentation.value("source").toString(), QStringLiteral("preview_folder"));
+    }
+
 private:
     QTemporaryDir m_root;
     std::unique_ptr<CaptureHistoryModel> m_history;
     std::unique_ptr<ShellFixture> m_shell;
     std::unique_ptr<RecordingPlatform> m_platform;
     std::unique_ptr<ManualAnimationClock> m_clock;
+    int m_batches = 0;
 };
 
 HISTORY_TEST_MAIN(TestPreviewFolderWindow)

@@ -1,8 +1,10 @@
 import QtQuick
 import QtQuick.Window
+import Qt.labs.platform as Platform
 import com.orvendale.analytics
 import com.orvendale.annotations
 import com.orvendale.document
+import com.orvendale.export
 import com.orvendale.platform
 import com.orvendale.components
 import "../utils/WindowShapes.js" as WindowShapes
@@ -42,6 +44,10 @@ Window {
     property int _sharingCardIndex: -1
     property bool _confirmingDelete: false
     property bool _deleting: false
+    property string _pendingSaveSource: ""
+    // Read when the batch ends: the dialog that started it closed long before.
+    property bool _pendingDeleteWasAll: false
+    property bool _pendingDeleteWasTrash: false
 
     // The capture arrival: the warp, the top card fading in beneath its end, the chrome's landing bump.
     readonly property int _warpDurationMs: 500
@@ -95,14 +101,14 @@ Window {
     readonly property rect _hoverRect: !_hasZoneScreen ? Qt.rect(-1, -1, 0, 0)
         : _zoneRect(0, Math.max(condensedCardRelX, rolloverCardRelX) + cardWidth, _chromeScreenY - cardHeight / 2)
     readonly property rect _uiHitRect: _catchZone(_stageState)
-    readonly property bool _cursorInUIHitRect: !(_disabled && _editorActive) && _hasGlobalCursor
-                                               && _rectContains(_uiHitRect, _globalCursor)
+    // While the share menu is open the whole window takes clicks: a press beside the menu closes it.
+    readonly property bool _cursorInUIHitRect: !(_disabled && _editorActive) && (shareMenu.visible
+        || (_hasGlobalCursor && _rectContains(_uiHitRect, _globalCursor)))
     readonly property bool _globalHovered: !_disabled && (_sharing || _confirmingDelete
         || (_hasGlobalCursor && _rectContains(_hoverRect, _globalCursor)))
     readonly property int _topHoveredCardIndex: _hoveredCard(_globalCursor, _hasGlobalCursor, _disabled, x, y,
                                                              cardStack ? cardStack.count : 0, expandedCardCount)
-    readonly property int _zOrder: _confirmingDelete || _sharing ? CrossPlatformManager.BelowPopupMenu
-        : _disabled ? CrossPlatformManager.Normal : CrossPlatformManager.AboveOverlay
+    readonly property int _zOrder: _zOrderFor(_confirmingDelete, _sharing, _disabled)
     readonly property bool _wantsPressTracking: visible && _stageState === "expanded"
     readonly property bool _editorActive: manager !== null && manager.editorActive
     readonly property bool _cardsAnimate: _initialGeometryApplied && !monitorFadeTransition.running && !_deleting
@@ -335,7 +341,14 @@ Window {
         platform.setWindowAcceptsMouseMoved(folder, true)
         platform.setWindowJoinsAllSpaces(folder, true)
         platform.setWindowNonActivating(folder, true)
-        platform.setWindowZOrder(folder, _zOrder, _editorWindowRef)
+        // From the flags, not _zOrder: a change handler of a flag runs before that binding follows it.
+        platform.setWindowZOrder(folder, _zOrderFor(_confirmingDelete, _sharing, _disabled), _editorWindowRef)
+    }
+
+    function _zOrderFor(confirmingDelete: bool, sharing: bool, disabled: bool): int {
+        if (confirmingDelete || sharing)
+            return CrossPlatformManager.BelowPopupMenu
+        return disabled ? CrossPlatformManager.Normal : CrossPlatformManager.AboveOverlay
     }
 
     function _followCursorIfIdle() {
@@ -402,15 +415,182 @@ Window {
             platform.setWindowZOrder(folder, CrossPlatformManager.Normal, _editorWindowRef)
     }
 
-    function dismissFolder(source: string) {
+    function _record(name: string, properties: var) {
         if (typeof analytics !== "undefined" && analytics)
-            analytics.recordEvent(AnalyticsEvents.uiAction, {
-                [AnalyticsEvents.keyAction]: AnalyticsEvents.valDismissFolder,
-                [AnalyticsEvents.keySource]: source
-            })
+            analytics.recordEvent(name, properties)
+    }
+
+    function _uiActionFromFolder(action: string) {
+        _record(AnalyticsEvents.uiAction, {
+            [AnalyticsEvents.keyAction]: action,
+            [AnalyticsEvents.keySource]: AnalyticsEvents.valSourcePreviewFolder
+        })
+    }
+
+    function dismissFolder(source: string) {
+        _record(AnalyticsEvents.uiAction, {
+            [AnalyticsEvents.keyAction]: AnalyticsEvents.valDismissFolder,
+            [AnalyticsEvents.keySource]: source
+        })
+        deleteConfirm.dismiss()
         visible = false
         if (manager !== null)
             manager.destroyPreviewFolderWindow()
+    }
+
+    // The actions on the captures. A click that reaches the folder proves the share menu has closed, so
+    // most of them end a lingering share first.
+    function _endSharing() {
+        _sharing = false
+        _sharingCardIndex = -1
+    }
+
+    // A document's base name: the text after the last slash or backslash, cut before its last full stop
+    // unless that is its first character.
+    function _displayNameFor(path: string): string {
+        if (path === "")
+            return ""
+        const name = path.substring(Math.max(path.lastIndexOf("/"), path.lastIndexOf("\\")) + 1)
+        const dot = name.lastIndexOf(".")
+        return dot > 0 ? name.substring(0, dot) : name
+    }
+
+    // Through the window manager, so that the editor opens on the folder's screen.
+    function _openInEditor(path: string) {
+        _endSharing()
+        if (manager !== null)
+            manager.openDocumentOnScreen(path, _captureScreenRect())
+    }
+
+    function _openFromDoubleClick(path: string, previewUnavailable: bool) {
+        if (stage.state !== "expanded" || previewUnavailable)
+            return
+        _uiActionFromFolder(AnalyticsEvents.valEdit)
+        _openInEditor(path)
+    }
+
+    // Copy, save and share hand out the stored thumbnail, extracted off the GUI thread.
+    function _extractThumbnail(row: int, context: var) {
+        if (history !== null)
+            history.extractThumbnailToTempAsync(row, context)
+    }
+
+    function _requestExtraction(row: int, action: string) {
+        _endSharing()
+        _extractThumbnail(row, { action: action })
+    }
+
+    function _requestShare(cardIndex: int, row: int, pos: point) {
+        _sharingCardIndex = cardIndex
+        _extractThumbnail(row, { action: "share", x: pos.x, y: pos.y })
+    }
+
+    function _revealCapture(row: int) {
+        if (history !== null)
+            history.revealInFinder(row)
+    }
+
+    // The file browser that opens gets the corner to itself.
+    function _openSaveFolder() {
+        _record(AnalyticsEvents.viewAction, {
+            [AnalyticsEvents.keyAction]: AnalyticsEvents.valRevealInFinder,
+            [AnalyticsEvents.keySource]: AnalyticsEvents.valSourcePreviewFolder
+        })
+        if (history !== null)
+            history.openSaveDirectory()
+        stage.tuckIn()
+    }
+
+    function _onThumbnailExtracted(context: var, tempPath: string) {
+        if (tempPath === "")
+            return
+        switch (context.action) {
+        case "copy":
+            ExportManager.copyImageFile(tempPath)
+            break
+        case "save":
+            _pendingSaveSource = tempPath
+            saveAsDialog.folder = SettingsManager.saveDirectoryUrl
+            saveAsDialog.currentFile = ""
+            saveAsDialog.open()
+            break
+        case "share":
+            // Before the menu opens, so that the folder is ordered for it first.
+            _sharing = true
+            ShareManager.showSharePanel(tempPath, folder, Qt.point(context.x, context.y))
+            break
+        }
+    }
+
+    // The format is the suffix of the chosen file's name, empty when it has none.
+    function _saveAccepted(selected: url) {
+        const source = _pendingSaveSource
+        _pendingSaveSource = ""
+        const text = String(selected)
+        if (source === "" || text === "")
+            return
+        const name = text.substring(text.lastIndexOf("/") + 1)
+        const dot = name.lastIndexOf(".")
+        _record(AnalyticsEvents.imageExported, {
+            [AnalyticsEvents.keyFormat]: dot >= 0 ? name.substring(dot + 1).toLowerCase() : "",
+            [AnalyticsEvents.keySource]: AnalyticsEvents.valSourcePreviewFolder
+        })
+        ExportManager.saveImageFileAs(source, selected)
+    }
+
+    // The path, never the row: a capture landing while the dialog is up shifts every row. "" is every capture.
+    function _requestDelete(path: string, displayName: string) {
+        const behavior = SettingsManager.deleteBehavior
+        if (behavior === SettingsManager.AskEveryTime) {
+            deleteConfirm.ask(path, displayName)
+            return
+        }
+        deleteConfirm.targetPath = path
+        _runDelete(behavior === SettingsManager.MoveToTrashWithoutAsking ? CaptureHistoryModel.MoveToTrash
+                                                                         : CaptureHistoryModel.DeletePermanently)
+        deleteConfirm.targetPath = ""
+    }
+
+    function _runDelete(disposition: int) {
+        if (history === null)
+            return
+        _pendingDeleteWasAll = deleteConfirm.targetPath === ""
+        _pendingDeleteWasTrash = disposition === CaptureHistoryModel.MoveToTrash
+        if (_pendingDeleteWasAll)
+            history.deleteAllCaptures(disposition)
+        else
+            history.deleteCapture(deleteConfirm.targetPath, disposition)
+    }
+
+    function _onDeleteStarted(count: int) {
+        _deleting = true
+        if (manager !== null)
+            manager.showProcessingOverlay(_captureScreenRect(), count === 1 ? qsTr("Deleting capture...")
+                                                                           : qsTr("Deleting captures..."), true)
+    }
+
+    // Counted when the batch ends, so that a cancelled confirmation is no delete.
+    function _onDeleteFinished(deleted: int) {
+        _deleting = false
+        if (manager !== null)
+            manager.hideProcessingOverlay()
+        _record(AnalyticsEvents.uiAction, {
+            [AnalyticsEvents.keyAction]: _pendingDeleteWasAll ? AnalyticsEvents.valDeleteAllCaptures
+                                                              : AnalyticsEvents.valDeleteCapture,
+            [AnalyticsEvents.keyType]: _pendingDeleteWasTrash ? AnalyticsEvents.valMoveToTrash
+                                                              : AnalyticsEvents.valDeletePermanently,
+            [AnalyticsEvents.keyCount]: String(deleted),
+            [AnalyticsEvents.keySource]: AnalyticsEvents.valSourcePreviewFolder
+        })
+    }
+
+    // The overlay is shared with other work: its Escape counts here only during a batch of the folder's.
+    function _onProcessingOverlayCancelled() {
+        if (!_deleting || history === null)
+            return
+        history.cancelDelete()
+        if (manager !== null)
+            manager.setProcessingOverlayMessage(qsTr("Cancelling..."))
     }
 
     // The card slot and the selection fitted into it at its own aspect, as the card shows its thumbnail.
@@ -575,8 +755,10 @@ Window {
     }
     onVisibleChanged: {
         _setTracking(visible)
-        if (!visible)
+        if (!visible) {
+            deleteConfirm.dismiss()
             return
+        }
         _cutToShape = platform !== null && !platform.isCompositingActive()
         _applyPlatformOverrides()
         _forceClickThrough()
@@ -617,7 +799,11 @@ Window {
             folder.dismissFolder(source === "" ? AnalyticsEvents.valSourceHotkey : source)
         }
         function onEditorOpenedForDocument(editorWindow) {
+            deleteConfirm.dismiss()
             folder._enterDisabled(editorWindow)
+        }
+        function onProcessingOverlayCancelled() {
+            folder._onProcessingOverlayCancelled()
         }
         function onEditorWindowDestroyed() {
             folder._editorWindowRef = null
@@ -653,7 +839,7 @@ Window {
             Qt.callLater(folder._playWarp, document as Document, source)
         }
         function onCaptureStarted() {
-            folder._confirmingDelete = false
+            deleteConfirm.dismiss()
             folder._wasVisibleBeforeCapture = folder.visible
             stage.transitionTo("condensed")
             folder.visible = false
@@ -698,6 +884,33 @@ Window {
             if (Qt.application.state !== Qt.ApplicationActive && !folder._sharing && !folder._confirmingDelete)
                 stage.tuckIn()
         }
+    }
+
+    Connections {
+        target: folder.history
+        ignoreUnknownSignals: true
+
+        function onThumbnailExtracted(row: int, context: var, tempPath: string) {
+            folder._onThumbnailExtracted(context, tempPath)
+        }
+        function onDeleteStarted(count: int) {
+            folder._onDeleteStarted(count)
+        }
+        function onDeleteFinished(deleted: int, failed: int, cancelled: bool) {
+            folder._onDeleteFinished(deleted)
+        }
+    }
+
+    Connections {
+        target: ShareManager
+
+        function onPanelRequested(entries: list<string>, window: Window, anchorPoint: point) {
+            if (window === folder)
+                shareMenu.openAbove(entries, anchorPoint)
+        }
+        function onShareCompleted() { folder._endSharing() }
+        function onShareCancelled() { folder._endSharing() }
+        function onShareFailed() { folder._endSharing() }
     }
 
     Connections {
@@ -883,8 +1096,11 @@ Window {
             z: 0
             acceptedButtons: Qt.LeftButton
             propagateComposedEvents: true
-            onPressed: (mouse) => { mouse.accepted = stage.state === "expanded" }
-            onClicked: stage.collapseFromExpanded()
+            onPressed: (mouse) => { mouse.accepted = stage.state === "expanded" || folder._sharing }
+            onClicked: {
+                folder._endSharing()
+                stage.collapseFromExpanded()
+            }
         }
 
         Item {
@@ -904,6 +1120,7 @@ Window {
                     required property string path
                     required property int frameCount
                     required property string loadError
+                    readonly property alias actionBar: cardActionBar
 
                     width: folder.cardWidth
                     height: folder.cardHeight
@@ -945,11 +1162,15 @@ Window {
                     }
 
                     onClicked: {
+                        folder._endSharing()
                         if (stage.state !== "expanded")
                             stage.transitionTo("expanded")
                     }
+                    onDoubleClicked: folder._openFromDoubleClick(card.capturePath, card.previewUnavailable)
 
                     PreviewFolderActionBar {
+                        id: cardActionBar
+
                         readonly property bool shown: (card.isHovered
                                                        || (folder._sharing && folder._sharingCardIndex === card.cardIndex))
                                                       && (stage.state === "rollover" || stage.state === "expanded")
@@ -966,6 +1187,15 @@ Window {
                         mapRoot: stage
                         opacity: shown ? 1 : 0
                         visible: opacity > 0
+                        onEditRequested: folder._openInEditor(card.capturePath)
+                        onCopyRequested: folder._requestExtraction(card.captureIndex, "copy")
+                        onSaveRequested: folder._requestExtraction(card.captureIndex, "save")
+                        onShareRequested: (pos) => folder._requestShare(card.cardIndex, card.captureIndex, pos)
+                        onRevealRequested: folder._revealCapture(card.captureIndex)
+                        onDeleteRequested: {
+                            folder._endSharing()
+                            folder._requestDelete(card.capturePath, folder._displayNameFor(card.capturePath))
+                        }
 
                         Behavior on opacity {
                             NumberAnimation { duration: 120 }
@@ -1000,6 +1230,9 @@ Window {
                 enabled: !folder._warpPlaying
                 NumberAnimation { duration: 220; easing.type: Easing.OutCubic }
             }
+
+            onOpenFolderRequested: folder._openSaveFolder()
+            onDeleteAllRequested: folder._requestDelete("", "")
 
             TapHandler {
                 onTapped: stage._chromeTapped()
@@ -1050,6 +1283,142 @@ Window {
                 anchors.fill: parent
                 acceptedButtons: Qt.LeftButton
                 onClicked: folder.dismissFolder(AnalyticsEvents.valSourcePreviewFolder)
+            }
+        }
+    }
+
+    // The applications a shared capture can go to, above the share button.
+    ShareMenu {
+        id: shareMenu
+        objectName: "shareMenu"
+        parent: stage
+        onEntryChosen: (index) => ShareManager.choose(index)
+        onDismissed: ShareManager.cancel()
+    }
+
+    // A top-level dialog that takes the keyboard: the folder never has it.
+    Platform.FileDialog {
+        id: saveAsDialog
+        title: qsTr("Save Image As")
+        fileMode: Platform.FileDialog.SaveFile
+        nameFilters: Array.from(ExportManager.supportedFormats(), f => f + " Files (*." + f.toLowerCase() + ")")
+        defaultSuffix: "jpg"
+        onAccepted: folder._saveAccepted(saveAsDialog.file)
+        onRejected: folder._pendingSaveSource = ""
+    }
+
+    // The delete confirmation, a window of its own: the folder is non-activating, so a dialog inside it
+    // would get no keyboard, and its dimming would cover the whole screen.
+    Window {
+        id: deleteConfirm
+
+        property string targetPath: ""
+        property string targetName: ""
+        property bool _cutToCard: false
+
+        function ask(path: string, displayName: string) {
+            targetPath = path
+            targetName = displayName
+            folder._confirmingDelete = true
+            const cursor = folder.platform !== null ? folder.platform.cursorPosition() : Qt.point(0, 0)
+            const s = folder._findScreenForPoint(cursor.x, cursor.y) ?? folder._captureScreenOrPrimary()
+            const area = folder._screenRect(s)
+            x = area.x + Math.round((area.width - width) / 2)
+            y = area.y + Math.round((area.height - height) / 2)
+            // Before the window is first ordered in.
+            _applyPlatformOverrides()
+            visible = true
+            confirmPopup.open()
+            // After the show and the open, so that the very first prompt has the keyboard.
+            raise()
+            requestActivate()
+            confirmPopup.forceActiveFocus()
+            if (folder.platform !== null && typeof folder.platform.describeWindowPlacement === "function")
+                Logger.debug("PreviewFolder", "deleteConfirm shown: " + folder.platform.describeWindowPlacement(deleteConfirm))
+        }
+
+        // Safe at any time.
+        function dismiss() {
+            if (confirmPopup.visible)
+                confirmPopup.close()
+            visible = false
+            targetPath = ""
+            targetName = ""
+            folder._confirmingDelete = false
+        }
+
+        // Above the folder's level; not non-activating, since it must take the keyboard.
+        function _applyPlatformOverrides() {
+            const p = folder.platform
+            if (p === null)
+                return
+            p.setWindowHidesOnDeactivate(deleteConfirm, false)
+            p.setWindowHasShadow(deleteConfirm, false)
+            p.setWindowJoinsAllSpaces(deleteConfirm, true)
+            p.setWindowZOrder(deleteConfirm, CrossPlatformManager.AboveOverlay, null)
+        }
+
+        title: "__kestrelio_delete_confirm__"
+        flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint
+        transientParent: null
+        color: "transparent"
+        // Fixed: a size bound to the dialog's would race its first open, when it is still empty.
+        width: Theme.s(560)
+        height: Theme.s(320)
+        minimumWidth: width
+        maximumWidth: width
+        minimumHeight: height
+        maximumHeight: height
+        visible: false
+        onVisibleChanged: {
+            if (!visible)
+                return
+            _cutToCard = folder.platform !== null && !folder.platform.isCompositingActive()
+            _applyPlatformOverrides()
+        }
+
+        WindowMask {
+            window: deleteConfirm
+            active: deleteConfirm._cutToCard
+            rects: WindowShapes.roundedRect(confirmPopup.x, confirmPopup.y, confirmPopup.width, confirmPopup.height,
+                                            Theme.radius.sm)
+        }
+
+        ConfirmDialog {
+            id: confirmPopup
+
+            // Remembers the button pressed with the box ticked: "again" means this disposition.
+            function _rememberDeleteChoice(behavior: int) {
+                if (dontAskAgain)
+                    SettingsManager.deleteBehavior = behavior
+            }
+
+            title: deleteConfirm.targetPath === "" ? qsTr("Delete all captures?") : qsTr("Delete this capture?")
+            message: deleteConfirm.targetPath === ""
+                     ? qsTr("Are you sure you want to delete every capture in this folder?")
+                     : qsTr("Are you sure you want to delete “%1”?").arg(deleteConfirm.targetName)
+            detailText: deleteConfirm.targetPath === "" && folder.history !== null ? folder.history.saveDirectory : ""
+            saveText: qsTr("Move to Trash")
+            confirmText: qsTr("Delete")
+            cancelText: qsTr("Cancel")
+            destructive: true
+            showDontAskAgain: true
+            modal: false
+            focus: true
+            onSaved: {
+                _rememberDeleteChoice(SettingsManager.MoveToTrashWithoutAsking)
+                folder._runDelete(CaptureHistoryModel.MoveToTrash)
+                close()
+            }
+            onConfirmed: {
+                _rememberDeleteChoice(SettingsManager.DeletePermanentlyWithoutAsking)
+                folder._runDelete(CaptureHistoryModel.DeletePermanently)
+            }
+            // Follows every close, also after the two buttons above; a late one from an earlier close
+            // leaves a dialog opened since alone.
+            onCancelled: {
+                if (!visible)
+                    deleteConfirm.dismiss()
             }
         }
     }
