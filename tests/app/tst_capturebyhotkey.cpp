@@ -3,6 +3,7 @@
 #include "colourwindow.h"
 #include "document.h"
 #include "documentmanager.h"
+#include "managedclientwindow.h"
 #include "programrun.h"
 #include "x11queries.h"
 #include "xdotool.h"
@@ -131,6 +132,46 @@ QSize activeWindowSize()
 
 const QString kOverlayTitle = QStringLiteral("__kestrelio_capture__");
 const QString kQuickAccessPanel = QStringLiteral("__kestrelio_quick_access_panel__");
+
+// The colour of one pixel of the screen as the X server shows it.
+QRgb screenPixel(const QPoint& point)
+{
+    const QByteArray png = X11TestSupport::commandBytes(QStringLiteral("import"),
+                                                        {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
+                                                         QStringLiteral("1x1+%1+%2").arg(point.x()).arg(point.y()),
+                                                         QStringLiteral("png:-")});
+    const QImage image = QImage::fromData(png, "PNG");
+    return image.isNull() ? 0 : image.pixel(0, 0);
+}
+
+// The theme's danger red (#DC2626).
+bool isDanger(QRgb pixel)
+{
+    return std::abs(qRed(pixel) - 0xdc) <= 6 && std::abs(qGreen(pixel) - 0x26) <= 6 && std::abs(qBlue(pixel) - 0x26) <= 6;
+}
+
+// Whether the mapped window of the capture title at `rect` stands above the full-screen one in the root's
+// stacking order.
+bool pipStandsAboveTheOverlay(const QRect& rect)
+{
+    const QStringList ids = commandOutput(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                                      QStringLiteral("--name"), kOverlayTitle})
+                                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    xcb_window_t pip = XCB_WINDOW_NONE;
+    xcb_window_t overlay = XCB_WINDOW_NONE;
+    for (const QString& id : ids) {
+        const QString shell = commandOutput(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id});
+        if (shell.contains(QStringLiteral("WIDTH=%1\n").arg(rect.width())) && shell.contains(QStringLiteral("HEIGHT=%1\n").arg(rect.height())))
+            pip = xcb_window_t(id.toULong());
+        else if (shell.contains(QStringLiteral("WIDTH=1920\n")))
+            overlay = xcb_window_t(id.toULong());
+    }
+    RootStacking stacking;
+    const int above = stacking.positionOf(pip);
+    const int below = stacking.positionOf(overlay);
+    return above >= 0 && below >= 0 && above < below;
+}
+
 
 // The name of the top-level window a click at the pointer would reach.
 QString windowNameUnderPointer()
@@ -316,6 +357,60 @@ private slots:
 
     // A full-screen capture leaves out every window of ours that was up when it was asked for: where
     // they stood, the saved frame shows the desktop's own colour.
+    // A delayed screen capture: the countdown at the top centre above the overlay, red and paused under the
+    // pointer, cancelled by a click; left alone, the editor about two seconds after the hotkey, with a frame
+    // that holds nothing of the countdown.
+    void delayedScreenCaptureCountsDownAtTheTop()
+    {
+        // A red window of another client beneath the countdown: the frame must show it where the pip was.
+        ColourWindow beneath(QRect(700, 0, 520, 400), Qt::red, Qt::FramelessWindowHint);
+        beneath.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&beneath));
+        ProgramRun program;
+        const QString folder = program.path(QStringLiteral("captures"));
+        startCapturing(program, folder, {{QStringLiteral("capture/delaySeconds"), 2},
+                                         {QStringLiteral("capture/afterCaptureMode"), QStringLiteral("edit")}});
+        if (QTest::currentTestFailed())
+            return;
+        const QRect pip(860, 48, 200, 240);
+        const QPoint cardFace = pip.topLeft() + QPoint(35 + 12, 43 + 30);
+        const auto pipShown = [&] { return shownWindowRects(kOverlayTitle).contains(pip); };
+
+        // Under the pointer the count stops and the card turns red; a click cancels.
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("600")}));
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+8")}));
+        QTRY_VERIFY_WITH_TIMEOUT(pipShown(), 5000);
+        QVERIFY(pipStandsAboveTheOverlay(pip));
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(pip.center().x()), QString::number(pip.center().y())}));
+        QTRY_VERIFY_WITH_TIMEOUT(isDanger(screenPixel(cardFace)), 3000);
+        QTest::qWait(2500);
+        QVERIFY(pipShown());
+        QVERIFY(!program.output().contains(QStringLiteral("Showing editor for document")));
+        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+        QTRY_VERIFY_WITH_TIMEOUT(!pipShown(), 3000);
+        QTest::qWait(2500);
+        QVERIFY2(!program.output().contains(QStringLiteral("Showing editor for document")), qPrintable(program.output()));
+        QVERIFY(QDir(folder).entryList({QStringLiteral("*.kescapture")}, QDir::Files).isEmpty());
+
+        // Left alone, it counts down and the capture opens in the editor.
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("600")}));
+        const qsizetype before = createdPaths(program, folder).size();
+        QElapsedTimer sinceHotkey;
+        sinceHotkey.start();
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+8")}));
+        QTRY_VERIFY_WITH_TIMEOUT(pipShown(), 5000);
+        QVERIFY(!isDanger(screenPixel(cardFace)));
+        QVERIFY2(program.waitForOutput(QStringLiteral("Showing editor for document"), 10000), qPrintable(program.output()));
+        QVERIFY2(sinceHotkey.elapsed() >= 1800 && sinceHotkey.elapsed() < 4500, qPrintable(QString::number(sinceHotkey.elapsed())));
+        QTRY_VERIFY_WITH_TIMEOUT(createdPaths(program, folder).size() > before, 5000);
+        QImage frame;
+        QTRY_VERIFY_WITH_TIMEOUT(!(frame = savedFrame(createdPaths(program, folder).last())).isNull(), 15000);
+        for (int y = pip.top(); y <= pip.bottom(); y += 4) {
+            for (int x = pip.left(); x <= pip.right(); x += 4)
+                QVERIFY2(isRed(frame.pixel(x, y)), qPrintable(QStringLiteral("%1 at %2,%3").arg(QColor(frame.pixel(x, y)).name()).arg(x).arg(y)));
+        }
+    }
+
     void screenCaptureLeavesOurWindowsOut_data()
     {
         QTest::addColumn<bool>("firstCapturePrompt");

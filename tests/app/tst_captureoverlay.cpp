@@ -952,7 +952,8 @@ private slots:
     // captured.
     void aDelayedRegionCountsDownAboveTheOverlay()
     {
-        SettingsManager::instance()->setCaptureDelaySeconds(3);
+        // Long enough for the screenshot and the hover to happen within the count.
+        SettingsManager::instance()->setCaptureDelaySeconds(5);
         CaptureFlowFixture flow;
         const auto restore = qScopeGuard([&flow] {
             SettingsManager::instance()->setCaptureDelaySeconds(5);
@@ -988,13 +989,31 @@ private slots:
         QVERIFY(!pip->flags().testFlag(Qt::WindowTransparentForInput));
         QVERIFY(flow.overlay()->flags().testFlag(Qt::WindowTransparentForInput));
         QObject* countdown = selectionLayer(overlay, "countdown");
-        // Without a compositing manager the window is cut to the card it draws.
+        // Sticky on every desktop, and stacked above the click-through overlay.
+        QVERIFY2(X11TestSupport::xprop(pip, QStringLiteral("_NET_WM_STATE")).contains(QStringLiteral("_NET_WM_STATE_STICKY")),
+                 qPrintable(X11TestSupport::xprop(pip, QStringLiteral("_NET_WM_STATE"))));
+        QTRY_VERIFY(isAbove(xcb_window_t(pip->winId()), xcb_window_t(flow.overlay()->winId())));
+        // Without a compositing manager the window is cut to what the pip draws: the screen shows the
+        // desktop beneath the window's corner and the card's own colour inside it.
         if (qEnvironmentVariableIsSet("KESTRELIO_TEST_COMPOSITOR")) {
             QVERIFY(pip->mask().isEmpty());
         } else {
+            QRegion shape;
+            for (const QVariant& row : countdown->property("shapeRects").toList())
+                shape += row.toRectF().toAlignedRect();
             const QRect card = countdown->property("cardRect").toRectF().toAlignedRect();
-            QVERIFY(card.isValid() && card.width() < placed.width());
-            QTRY_COMPARE(pip->mask(), QRegion(card));
+            QVERIFY(card.isValid() && card.width() < placed.width() && shape.boundingRect() == card);
+            QTRY_COMPARE(pip->mask(), shape);
+            QVERIFY(waitForFrameOnScreen(pip));
+            const QImage screenshot = rootScreenshot();
+            QVERIFY(!screenshot.isNull());
+            const QPoint corner(qRound(placed.x() * qApp->devicePixelRatio()), qRound(placed.y() * qApp->devicePixelRatio()));
+            QVERIFY2(near(screenshot.pixel(corner), pattern(corner.x(), corner.y()), 8),
+                     qPrintable(QString::number(screenshot.pixel(corner), 16)));
+            const QColor face = countdown->property("card").value<QObject*>()->property("color").value<QColor>();
+            const QPoint inside = (placed.topLeft() + card.topLeft() + QPoint(12, 30)) * qApp->devicePixelRatio();
+            QVERIFY2(near(screenshot.pixel(inside), face.rgb(), 8),
+                     qPrintable(QString::number(screenshot.pixel(inside), 16) + " against " + face.name()));
         }
 
         QVERIFY(xdotool(QStringList{QStringLiteral("mousemove")} + nativeCentre(pip)));

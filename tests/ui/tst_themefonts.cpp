@@ -21,6 +21,7 @@ private slots:
     void stylesResolveToBundledFaces_data();
     void stylesResolveToBundledFaces();
     void condensedStyleIsNarrower();
+    void displayFamilyInBold();
     void boldStyleKeepsMetrics_data();
     void boldStyleKeepsMetrics();
     void interFacesLoad();
@@ -96,6 +97,22 @@ void TestThemeFonts::condensedStyleIsNarrower()
     const qreal normal = QFontMetricsF(style("labelSmall")).horizontalAdvance(text);
     const qreal condensed = QFontMetricsF(style("labelSmallCondensed")).horizontalAdvance(text);
     QVERIFY2(condensed < normal * 0.95, qPrintable(QStringLiteral("%1 against %2").arg(condensed).arg(normal)));
+}
+
+// The countdown's digits and label: the display family at weight 700 is its own cut, not the Black face.
+void TestThemeFonts::displayFamilyInBold()
+{
+    if (m_withoutArchivo)
+        QSKIP("the Archivo faces are withdrawn in this run");
+    QTRY_COMPARE(loader("archivoFont")->property("status").toInt(), 1);  // FontLoader.Ready
+    QFont bold = style("displayLarge");
+    bold.setWeight(QFont::Bold);
+    const QFontInfo info(bold);
+    QCOMPARE(info.family(), QStringLiteral("Archivo 75"));
+    QCOMPARE(info.weight(), 700);
+    QCOMPARE(info.styleName(), QStringLiteral("Bold"));
+    QVERIFY(QFontMetricsF(bold).horizontalAdvance(QStringLiteral("Cancel"))
+            < QFontMetricsF(style("displayLarge")).horizontalAdvance(QStringLiteral("Cancel")));
 }
 
 void TestThemeFonts::boldStyleKeepsMetrics_data()

@@ -107,6 +107,15 @@ Item {
         CountdownOverlay { }
     }
 
+    Component {
+        id: pipWindowComponent
+        CaptureCountdownWindow {
+            screenGeometry: Qt.rect(0, 0, 0, 0)
+            panelSize: Qt.size(Theme.s(200), Theme.s(240))
+            topMargin: Theme.s(48)
+        }
+    }
+
     UiTestCase {
         id: test
         name: "CaptureSelectionLayers"
@@ -140,6 +149,7 @@ Item {
         }
 
         function cleanup() {
+            Theme.uiScale = 1.0
             stage.delayedCapturePending = false
             SettingsManager.reticleStyle = SettingsManager.Intelligence
             SettingsManager.captureDelaySeconds = 5
@@ -514,6 +524,219 @@ Item {
             compare(countdown.remaining, 2)
         }
 
+        function pipGeometry(window) {
+            return Qt.rect(window.x, window.y, window.width, window.height)
+        }
+
+        function test_pipPlacement_data() {
+            const first = Qt.rect(0, 0, 1920, 1080)
+            const second = Qt.rect(1920, 0, 1280, 1024)
+            const empty = Qt.rect(0, 0, 0, 0)
+            return [
+                { tag: "scale 1, first screen", scale: 1, screen: first, placed: Qt.rect(860, 48, 200, 240) },
+                { tag: "scale 1, second screen", scale: 1, screen: second, placed: Qt.rect(2460, 48, 200, 240) },
+                { tag: "scale 1.5", scale: 1.5, screen: first, placed: Qt.rect(810, 72, 300, 360) },
+                { tag: "empty geometry leaves it", scale: 1, screen: first, next: empty,
+                  placed: Qt.rect(860, 48, 200, 240) },
+                { tag: "shown again for another screen", scale: 1, screen: first, next: second, hideFirst: true,
+                  placed: Qt.rect(2460, 48, 200, 240) }
+            ]
+        }
+
+        function test_pipPlacement(data) {
+            Theme.uiScale = data.scale
+            const window = createTemporaryObject(pipWindowComponent, root, { screenGeometry: data.screen })
+            window.visible = true
+            if (data.next) {
+                tryCompare(window, "x", data.screen.x + Math.round((data.screen.width - window.width) / 2))
+                if (data.hideFirst)
+                    window.visible = false
+                window.screenGeometry = data.next
+                window.visible = true
+            }
+            tryVerify(() => String(pipGeometry(window)) === String(data.placed), 3000, "placed at " + pipGeometry(window))
+            window.visible = false
+        }
+
+        // What a countdown does over time, in milliseconds after its start.
+        function recordCountdown(countdown) {
+            const started = Date.now()
+            const log = { started: started, digits: [], flips: [], stick: [], finished: [] }
+            countdown.remainingChanged.connect(() => log.digits.push([Date.now() - started, countdown.remaining]))
+            const flip = countdown.flipAnim
+            flip.runningChanged.connect(() => {
+                if (flip.running)
+                    log.flips.push([Date.now() - started, countdown.previousDigit, countdown.currentDigit])
+            })
+            countdown._showChanged.connect(() => log.stick.push([Date.now() - started, countdown._show]))
+            countdown.finished.connect(() => log.finished.push(Date.now() - started))
+            return log
+        }
+
+        function near(actual, expected, what) {
+            verify(Math.abs(actual - expected) <= 100, what + " at " + actual + " ms, not " + expected)
+        }
+
+        function test_countingInRealTime_data() {
+            return [
+                // The flip towards 0 begins as the count ends; the host hides the window then.
+                { tag: "one second", duration: 1, watch: 1400, flips: [[1000, 1, 0]], stick: [], finished: [1000] },
+                { tag: "three seconds", duration: 3, watch: 3400, flips: [[1000, 3, 2], [2000, 2, 1], [3000, 1, 0]],
+                  stick: [[2280, true], [3000, false]], finished: [3000] },
+                { tag: "thirty seconds", duration: 30, watch: 1400, flips: [[1000, 30, 29]], stick: [], finished: [] }
+            ]
+        }
+
+        function test_countingInRealTime(data) {
+            const countdown = createTemporaryObject(countdownComponent, root,
+                                                    { durationSeconds: data.duration, width: 200, height: 240 })
+            const log = recordCountdown(countdown)
+            countdown.running = true
+            compare(countdown.remaining, data.duration)
+            compare([countdown.previousDigit, countdown.currentDigit], [data.duration, data.duration])
+            verify(!countdown.flipAnim.running, "a fresh count shows its digit at once")
+            wait(data.watch)
+            compare(log.flips.length, data.flips.length, JSON.stringify(log.flips))
+            data.flips.forEach((flip, i) => {
+                near(log.flips[i][0], flip[0], "flip " + i)
+                compare(log.flips[i].slice(1), flip.slice(1))
+            })
+            compare(log.stick.length, data.stick.length, JSON.stringify(log.stick))
+            data.stick.forEach((change, i) => {
+                near(log.stick[i][0], change[0], "stick " + change[1])
+                compare(log.stick[i][1], change[1])
+            })
+            compare(log.finished.length, data.finished.length)
+            data.finished.forEach((at, i) => near(log.finished[i], at, "finished"))
+        }
+
+        function test_startsAgainFromTheDuration_data() {
+            return [
+                { tag: "after running out", firstDuration: 1, stopAfter: 1300, duration: 2 },
+                { tag: "after a cancel", firstDuration: 3, stopAfter: 1300, duration: 3 },
+                // 1 is the shown 2 minus one: a flip would begin, and its stop would raise the stick.
+                { tag: "cancelled at 2, started with 1", firstDuration: 3, stopAfter: 1300, duration: 1 }
+            ]
+        }
+
+        function test_startsAgainFromTheDuration(data) {
+            const countdown = createTemporaryObject(countdownComponent, root,
+                                                    { durationSeconds: data.firstDuration, width: 200, height: 240 })
+            countdown.running = true
+            wait(data.stopAfter)
+            countdown.running = false
+            countdown.durationSeconds = data.duration
+            wait(300)
+            const log = recordCountdown(countdown)
+            countdown.running = true
+            compare(countdown.remaining, data.duration)
+            compare([countdown.previousDigit, countdown.currentDigit], [data.duration, data.duration])
+            verify(countdown.tickTimer.running)
+            wait(400)
+            compare(log.flips, [])
+            verify(!countdown._show && !countdown.stick.visible, "no stick at the start")
+            wait(data.duration === 1 ? 900 : 800)
+            if (data.duration === 1) {
+                compare(log.finished.length, 1)
+                near(log.finished[0], 1000, "finished")
+                compare(log.stick, [])
+            } else {
+                compare(countdown.remaining, data.duration - 1)
+                near(log.digits[log.digits.length - 1][0], 1000, "the first tick")
+            }
+        }
+
+        function test_snapsAndDurationChanges() {
+            const countdown = createTemporaryObject(countdownComponent, root,
+                                                    { durationSeconds: 5, width: 200, height: 240 })
+            countdown.running = true
+            // A change by anything but one down snaps without a flip.
+            for (const value of [9, 3, 4]) {
+                countdown.remaining = value
+                verify(!countdown.flipAnim.running, "snapped to " + value)
+                compare([countdown.previousDigit, countdown.currentDigit, countdown.topRot, countdown.bottomRot],
+                        [value, value, 0, 90])
+            }
+            countdown.remaining = 3
+            verify(countdown.flipAnim.running, "one down flips")
+            compare([countdown.previousDigit, countdown.currentDigit], [4, 3])
+            countdown.remaining = 7
+            verify(!countdown.flipAnim.running, "a snap ends the flip")
+            compare([countdown.previousDigit, countdown.currentDigit, countdown.topRot, countdown.bottomRot], [7, 7, 0, 90])
+
+            // The duration applies from the next start only.
+            countdown.durationSeconds = 2
+            compare(countdown.remaining, 7)
+            countdown.running = false
+            countdown.remaining = 1
+            compare(countdown.currentDigit, 7, "nothing follows while stopped")
+            countdown.running = true
+            compare(countdown.remaining, 2)
+            compare(countdown.currentDigit, 2)
+        }
+
+        function test_hoverPausesTheCount() {
+            const countdown = createTemporaryObject(countdownComponent, root,
+                                                    { durationSeconds: 3, width: 200, height: 240 })
+            countdown.running = true
+            countdown.hovered = true
+            const log = recordCountdown(countdown)
+            wait(5000)
+            compare(log.digits, [], "no tick while hovered")
+            compare(countdown.remaining, 3)
+            const left = Date.now()
+            countdown.hovered = false
+            tryCompare(countdown, "remaining", 2, 2000)
+            near(Date.now() - left, 1000, "3 to 2 after leaving")
+        }
+
+        function test_hoverInTheFinalSecond() {
+            const countdown = createTemporaryObject(countdownComponent, root,
+                                                    { durationSeconds: 2, width: 200, height: 240 })
+            const log = recordCountdown(countdown)
+            countdown.running = true
+            tryCompare(countdown, "_show", true, 2000)
+            verify(countdown.stick.visible && countdown.impactAnim.running)
+            wait(200)
+            countdown.hovered = true
+            compare(countdown._show, false, "hidden at once")
+            verify(!countdown.stick.visible)
+            verify(countdown.impactAnim.running, "the card finishes its swing")
+            wait(300)
+            const left = Date.now() - log.started
+            countdown.hovered = false
+            compare(countdown._show, false, "stays hidden after leaving")
+            wait(1300)
+            compare(log.finished.length, 1)
+            near(log.finished[0], left + 1000, "finished")
+            compare(log.stick.map(change => change[1]), [true, false])
+        }
+
+        function test_cardFaces() {
+            const countdown = createTemporaryObject(countdownComponent, root,
+                                                    { durationSeconds: 5, width: 200, height: 240 })
+            const card = countdown.card
+            const cancel = findChild(countdown, "cancelLabel")
+            const fold = findChild(countdown, "foldLine")
+            compare(card.opacity, 0)
+            countdown.running = true
+            tryCompare(card, "opacity", 1, 1000)
+            compare(countdown.cardRect, Qt.rect(35, 43, 130, 155))
+            compare([countdown.foldThickness, countdown.halfHeight, countdown.digitPixelSize], [2, 76, 96])
+            compare(card.color, Theme.colors.background)
+            compare(fold.color, ColorUtil.darken(Theme.colors.background, 40))
+            verify(countdown.flipboard.visible && !cancel.visible)
+
+            countdown.hovered = true
+            verify(!countdown.flipboard.visible && cancel.visible)
+            compare(cancel.text, "Cancel")
+            compare(cancel.color, Theme.colors.dangerForeground)
+            compare(cancel.font.family, Theme.typography.displayLarge.family)
+            compare(cancel.font.weight, Font.Bold)
+            verify(!Qt.colorEqual(card.color, Theme.colors.danger), "the colour moves over 140 ms")
+            tryCompare(card, "color", Theme.colors.danger, 400)
+            compare(String(Theme.colors.danger), "#dc2626")
+        }
         Component {
             id: signalSpyComponent
             SignalSpy { }

@@ -23,7 +23,7 @@ endif()
 
 set(archivo_dir "${CMAKE_CURRENT_BINARY_DIR}/fonts/assets")
 set(archivo_faces Archivo-VF Archivo-Regular Archivo-SemiBold Archivo-Bold Archivo80-Regular Archivo87-Regular
-    Archivo75-Black Archivo62-Medium)
+    Archivo75-Bold Archivo75-Black Archivo62-Medium)
 set(archivo_files)
 foreach(face IN LISTS archivo_faces)
     list(APPEND archivo_files "${archivo_dir}/${face}.ttf")

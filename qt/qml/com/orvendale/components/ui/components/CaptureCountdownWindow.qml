@@ -1,8 +1,10 @@
 import QtQuick
 import QtQuick.Window
+import com.orvendale.components
 
-// Stand-in for the delayed capture's countdown window: a top level of `panelSize`, centred on
-// `screenGeometry` and `topMargin` below its top edge.
+// The small always-on-top window of the delayed capture's countdown, at the top centre of the screen being
+// captured. It anchors to that screen, never to the capture overlay window, whose move between screens
+// passes through intermediate positions and sizes.
 Window {
     id: root
 
@@ -10,22 +12,23 @@ Window {
     property size panelSize: Qt.size(200, 240)
     property real topMargin: 48
 
-    function place() {
+    // Placed again on every show: the native window may have been made afresh since the last countdown.
+    function placeOnScreen(): void {
         if (screenGeometry.width <= 0 || screenGeometry.height <= 0)
             return
-        x = Math.round(screenGeometry.x + (screenGeometry.width - panelSize.width) / 2)
-        y = screenGeometry.y + topMargin
+        const x = screenGeometry.x + Math.round((screenGeometry.width - panelSize.width) / 2)
+        WindowGeometry.place(root, Qt.rect(x, screenGeometry.y + topMargin, panelSize.width, panelSize.height))
     }
 
     width: panelSize.width
     height: panelSize.height
 
-    onScreenGeometryChanged: place()
-    onPanelSizeChanged: place()
-    onTopMarginChanged: place()
+    onScreenGeometryChanged: placeOnScreen()
+    onPanelSizeChanged: placeOnScreen()
+    onTopMarginChanged: placeOnScreen()
     onVisibleChanged: {
         if (visible)
-            place()
+            placeOnScreen()
     }
-    Component.onCompleted: place()
+    Component.onCompleted: placeOnScreen()
 }

@@ -224,7 +224,7 @@ Item {
                 layers.platform.recreateNativeWindowAfterHide(countdownWindow)
         }
 
-        // Without a compositing manager the transparent window would draw black around the card.
+        // Without a compositing manager the transparent window would draw black around what the pip draws.
         property bool compositing: true
 
         onVisibleChanged: {
@@ -262,7 +262,7 @@ Item {
         WindowMask {
             window: countdownWindow
             active: !countdownWindow.compositing
-            rects: [countdown.cardRect]
+            rects: countdown.shapeRects
         }
     }
 }

@@ -19,6 +19,7 @@ QtObject {
         FontLoader { source: theme._assetsUrl + "Archivo-Bold.ttf" },
         FontLoader { source: theme._assetsUrl + "Archivo80-Regular.ttf" },
         FontLoader { source: theme._assetsUrl + "Archivo87-Regular.ttf" },
+        FontLoader { source: theme._assetsUrl + "Archivo75-Bold.ttf" },
         FontLoader { source: theme._assetsUrl + "Archivo75-Black.ttf" },
         FontLoader { source: theme._assetsUrl + "Archivo62-Medium.ttf" }
     ]
