@@ -13,37 +13,47 @@ import com.orvendale.components
 ApplicationWindow {
     id: settingsWindow
 
-    property string currentTabId: windowManager.tabGeneral
+    property string currentTabId: _windowManager.tabGeneral
     readonly property var tabModel: _tabEntries().filter(entry => entry.visible !== false)
     readonly property Document currentDocument: EditorSession.currentDocument
-    readonly property alias folderDialog: folderDialog
-    readonly property alias ocrEditorDialog: ocrEditorDialog
+    // The dialogs are made for each opening and go once closed: a widget dialog still there when this window
+    // is destroyed (at quit) would reach into the half-destroyed window and crash.
+    readonly property DialogOpener folderDialog: DialogOpener {
+        dialog: folderDialogComponent
+        folderProperty: "currentFolder"
+        startFolder: SettingsManager.saveDirectoryUrl
+    }
+    readonly property DialogOpener ocrEditorDialog: DialogOpener {
+        dialog: ocrEditorDialogComponent
+        folderProperty: "folder"
+        startFolder: "file:///usr/share/applications"
+    }
 
     property rect _availableGeometry: WindowGeometry.availableGeometry(settingsWindow)
     readonly property real _maxHeight: Math.max(1, Math.min(Theme.s(1000),
                                                             Math.floor(_availableGeometry.height * 0.9) - Theme.s(16)))
     readonly property real _chromeHeight: titleBar.height + tabBar.implicitHeight + 64 + Theme.s(4)
-    readonly property real _idealHeight: {
-        const loader = pageStack.children[pageStack.currentIndex] as Loader
-        return loader && loader.item ? _chromeHeight + loader.item.implicitHeight : 600
-    }
+    readonly property Loader _currentPage: pageStack.children[pageStack.currentIndex] as Loader
+    readonly property real _idealHeight: _currentPage && _currentPage.item
+                                         ? _chromeHeight + (_currentPage.item as Item).implicitHeight : 600
     readonly property real _fixedHeight: Math.min(_maxHeight, _idealHeight)
     readonly property real _widthLimit: Math.max(1, _availableGeometry.width - Theme.s(32))
     // The height shown: the fixed height, or the animation's current value while one runs.
     property real _shownHeight: 0
     property bool _heightAnimating: false
     property bool _heightAnimEnabled: false
+    readonly property WindowManager _windowManager: windowManager
     // Slot of each page in the stack, by tab id; the slots below are in the same order.
     readonly property var _indexByTabId: ({
-        [windowManager.tabGeneral]: 0,
-        [windowManager.tabShortcuts]: 1,
-        [windowManager.tabAppearance]: 2,
-        [windowManager.tabPermissions]: 3,
-        [windowManager.tabAbout]: 4,
-        [windowManager.tabDebug]: 5,
-        [windowManager.tabCaptures]: 6,
-        [windowManager.tabOcr]: 7,
-        [windowManager.tabHelp]: 8
+        [_windowManager.tabGeneral]: 0,
+        [_windowManager.tabShortcuts]: 1,
+        [_windowManager.tabAppearance]: 2,
+        [_windowManager.tabPermissions]: 3,
+        [_windowManager.tabAbout]: 4,
+        [_windowManager.tabDebug]: 5,
+        [_windowManager.tabCaptures]: 6,
+        [_windowManager.tabOcr]: 7,
+        [_windowManager.tabHelp]: 8
     })
 
     function refreshAvailableGeometry(): void {
@@ -64,18 +74,18 @@ ApplicationWindow {
 
     // OCR's availability is a call, not a property: it is asked once, when the list is built.
     function _tabEntries(): var {
-        const ocr = _tab(windowManager.tabOcr, qsTr("OCR"), "ocr")
+        const ocr = _tab(_windowManager.tabOcr, qsTr("OCR"), "ocr")
         ocr.visible = typeof ocrService !== "undefined" && ocrService !== null && ocrService.isAvailable()
-        const debug = _tab(windowManager.tabDebug, qsTr("Debug"), "general")
+        const debug = _tab(_windowManager.tabDebug, qsTr("Debug"), "general")
         debug.visible = typeof isDebugBuild !== "undefined" && isDebugBuild === true
         return [
-            _tab(windowManager.tabGeneral, qsTr("General"), "general"),
-            _tab(windowManager.tabShortcuts, qsTr("Shortcuts"), "shortcuts"),
-            _tab(windowManager.tabAppearance, qsTr("Appearance"), "appearance"),
-            _tab(windowManager.tabCaptures, qsTr("Captures"), "captures"),
+            _tab(_windowManager.tabGeneral, qsTr("General"), "general"),
+            _tab(_windowManager.tabShortcuts, qsTr("Shortcuts"), "shortcuts"),
+            _tab(_windowManager.tabAppearance, qsTr("Appearance"), "appearance"),
+            _tab(_windowManager.tabCaptures, qsTr("Captures"), "captures"),
             ocr,
-            _tab(windowManager.tabAbout, qsTr("About"), "about"),
-            _tab(windowManager.tabHelp, qsTr("Help"), "help"),
+            _tab(_windowManager.tabAbout, qsTr("About"), "about"),
+            _tab(_windowManager.tabHelp, qsTr("Help"), "help"),
             debug
         ]
     }
@@ -126,11 +136,17 @@ ApplicationWindow {
         windowAgent.setup(settingsWindow)
         _announceTheme()
         _refreshPermissions()
-        Qt.callLater(() => settingsWindow._heightAnimEnabled = true)
     }
 
     WindowAgent {
         id: windowAgent
+    }
+
+    // One event-loop turn after creation, so that the first sizing is not animated.
+    Timer {
+        interval: 0
+        running: true
+        onTriggered: settingsWindow._heightAnimEnabled = true
     }
 
     Connections {
@@ -166,7 +182,7 @@ ApplicationWindow {
         id: pageSlot
 
         required property int slotIndex
-        readonly property bool _current: pageStack.currentIndex === slotIndex
+        readonly property bool _current: (parent as StackLayout).currentIndex === slotIndex
         property bool _everShown: false
 
         active: _everShown || _current
@@ -212,7 +228,7 @@ ApplicationWindow {
                 objectName: "generalPage"
                 slotIndex: 0
                 sourceComponent: GeneralTab {
-                    onBrowseSaveDirectoryRequested: folderDialog.open()
+                    onBrowseSaveDirectoryRequested: settingsWindow.folderDialog.open()
                 }
             }
             PageSlot { objectName: "shortcutsPage"; slotIndex: 1; sourceComponent: EmptyPage {} }
@@ -226,30 +242,18 @@ ApplicationWindow {
         }
     }
 
-    // The dialogs are made for each opening and go once closed: a widget dialog still there when this window
-    // is destroyed (at quit) would reach into the half-destroyed window and crash. The widget dialog takes
-    // its starting folder only once it exists, after opening.
-    function _openDialog(component: Component, folderProperty: string, startFolder: url): void {
-        const dialog = component.createObject(settingsWindow)
-        dialog.accepted.connect(() => dialog.destroy())
-        dialog.rejected.connect(() => dialog.destroy())
-        dialog.open()
-        dialog[folderProperty] = startFolder
-    }
+    // Opens a new dialog of its component; the widget dialog takes its starting folder only once it exists.
+    component DialogOpener: QtObject {
+        id: opener
 
-    QtObject {
-        id: folderDialog
+        required property Component dialog
+        required property string folderProperty
+        required property url startFolder
 
         function open(): void {
-            settingsWindow._openDialog(folderDialogComponent, "currentFolder", SettingsManager.saveDirectoryUrl)
-        }
-    }
-
-    QtObject {
-        id: ocrEditorDialog
-
-        function open(): void {
-            settingsWindow._openDialog(ocrEditorDialogComponent, "folder", "file:///usr/share/applications")
+            const shown = opener.dialog.createObject(opener) as Platform.Dialog
+            shown.open()
+            shown[opener.folderProperty] = opener.startFolder
         }
     }
 
@@ -258,7 +262,11 @@ ApplicationWindow {
 
         Platform.FolderDialog {
             title: qsTr("Select Save Directory")
-            onAccepted: SettingsManager.setSaveDirectoryFromUrl(folder)
+            onAccepted: {
+                SettingsManager.setSaveDirectoryFromUrl(folder)
+                destroy()
+            }
+            onRejected: destroy()
         }
     }
 
@@ -269,7 +277,11 @@ ApplicationWindow {
         Platform.FileDialog {
             title: qsTr("Choose Text Editor Application")
             nameFilters: [qsTr("Applications (*.desktop)"), qsTr("All files (*)")]
-            onAccepted: SettingsManager.setOcrTextEditorPathFromUrl(file)
+            onAccepted: {
+                SettingsManager.setOcrTextEditorPathFromUrl(file)
+                destroy()
+            }
+            onRejected: destroy()
         }
     }
 
