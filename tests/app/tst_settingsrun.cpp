@@ -88,6 +88,8 @@ private slots:
         // The About page is empty, so its window is lower than the General page's.
         QVERIFY(clickAt(settings.topLeft() + kAboutTab));
         QTRY_VERIFY_WITH_TIMEOUT(visibleWindowNamed(QStringLiteral("Settings")).height() < settings.height(), 5000);
+        // Past the height animation.
+        QTest::qWait(500);
         const int aboutHeight = visibleWindowNamed(QStringLiteral("Settings")).height();
 
         QVERIFY(QProcess::execute(QStringLiteral("wmctrl"), {QStringLiteral("-c"), QStringLiteral("Settings")}) == 0);

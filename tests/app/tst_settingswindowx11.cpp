@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -39,7 +40,7 @@ QFileDialog* fileDialog()
 }
 
 // The settings window the shell loads, on a real X server under openbox, in the shell's QApplication: the
-// size hints that forbid a vertical resize, the theme variant it announces and the save folder dialog.
+// size hints that forbid a vertical resize, the theme variant it announces and its two file dialogs.
 class TestSettingsWindowX11 : public QObject
 {
     Q_OBJECT
@@ -129,6 +130,30 @@ private slots:
                      QDir(expected).canonicalPath());
         QCOMPARE(QDir(field->property("text").toString()).canonicalPath(), QDir(expected).canonicalPath());
         // A closed dialog goes: none is left for the window's destruction to trip over.
+        QTRY_VERIFY(fileDialog() == nullptr);
+    }
+
+    // The OCR service starts an executable or a desktop entry: the dialog offers desktop entries first.
+    void theTextEditorDialogOffersDesktopEntries()
+    {
+        QTemporaryDir folder;
+        const QString entry = folder.filePath(QStringLiteral("editor.desktop"));
+        QFile file(entry);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        auto* opener = m_settings->property("ocrEditorDialog").value<QObject*>();
+        QVERIFY(opener);
+        QVERIFY(QMetaObject::invokeMethod(opener, "open"));
+        QTRY_VERIFY(fileDialog() != nullptr && fileDialog()->isVisible());
+        QFileDialog* dialog = fileDialog();
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Choose Text Editor Application"));
+        QCOMPARE(dialog->nameFilters(), QStringList({QStringLiteral("Applications (*.desktop)"), QStringLiteral("All files (*)")}));
+        QCOMPARE(QDir(dialog->directory()).canonicalPath(), QStringLiteral("/usr/share/applications"));
+
+        dialog->setDirectory(folder.path());
+        dialog->selectFile(entry);
+        QMetaObject::invokeMethod(dialog, "accept");
+        QTRY_COMPARE(SettingsManager::instance()->ocrTextEditorPath(), entry);
         QTRY_VERIFY(fileDialog() == nullptr);
     }
 

@@ -40,7 +40,7 @@ SettingsCase {
         tryVerify(() => settings._heightAnimEnabled)
     }
 
-    function test_tabsFollowRecognitionAndBuild_data() {
+    function test_tabsFollowRecognitionAndTheBuild_data() {
         return [
             { tag: "release without OCR", ocr: false, debug: false, without: ["OCR", "Debug"] },
             { tag: "release with OCR", ocr: true, debug: false, without: ["Debug"] },
@@ -49,7 +49,7 @@ SettingsCase {
         ]
     }
 
-    function test_tabsFollowRecognitionAndBuild(data) {
+    function test_tabsFollowRecognitionAndTheBuild(data) {
         fixture.setOcrAvailable(data.ocr)
         fixture.setDebugBuild(data.debug)
         createSettings()

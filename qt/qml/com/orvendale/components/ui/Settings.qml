@@ -40,7 +40,7 @@ ApplicationWindow {
     readonly property real _widthLimit: Math.max(1, _availableGeometry.width - Theme.s(32))
     // The height shown: the fixed height, or the animation's current value while one runs.
     property real _shownHeight: 0
-    property bool _heightAnimating: false
+    readonly property bool _heightAnimating: heightAnimation.running
     property bool _heightAnimEnabled: false
     readonly property WindowManager _windowManager: windowManager
     // Slot of each page in the stack, by tab id; the slots below are in the same order.
@@ -106,7 +106,6 @@ ApplicationWindow {
             _shownHeight = _fixedHeight
             return
         }
-        _heightAnimating = true
         heightAnimation.from = _shownHeight
         heightAnimation.to = _fixedHeight
         heightAnimation.restart()
@@ -159,7 +158,7 @@ ApplicationWindow {
         target: settingsWindow.screen
         ignoreUnknownSignals: true
 
-        function onDesktopGeometryChanged() { settingsWindow.refreshAvailableGeometry() }
+        function onAvailableGeometryChanged() { settingsWindow.refreshAvailableGeometry() }
     }
 
     NumberAnimation {
@@ -168,7 +167,6 @@ ApplicationWindow {
         property: "_shownHeight"
         duration: 180
         easing.type: Easing.OutCubic
-        onStopped: settingsWindow._heightAnimating = false
     }
 
     header: SettingsTitleBar {
