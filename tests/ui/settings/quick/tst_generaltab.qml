@@ -47,10 +47,12 @@ SettingsCase {
         keyClick(Qt.Key_Tab)
     }
 
+    // user: what the user picks (a click flips a box); stored: its text in kestrelio.conf; elsewhere: a
+    // value written past the page; initial: what a reset shows (start at login keeps its value).
     function test_everyRowIsBoundBothWays_data() {
         return [
             { tag: "start at login", name: "startAtLoginBox", kind: "checkbox", setting: "startWithSystem",
-              key: "system/startWithSystem", user: true, stored: "false", elsewhere: true },
+              key: "system/startWithSystem", user: false, stored: "false", elsewhere: true },
             { tag: "delete behaviour", name: "deleteBehaviorBox", kind: "combo", setting: "deleteBehavior",
               key: "history/deleteBehavior", user: 2, stored: "2", elsewhere: 1, initial: 0 },
             { tag: "undo limit", name: "undoLimitInput", kind: "number", setting: "undoStackLimit",
@@ -80,9 +82,8 @@ SettingsCase {
                 openAndCloseTheCombo(data.name, data.user)
             else
                 typeNumber(String(data.user))
-            const expected = data.kind === "checkbox" ? data.stored === "true" : data.user
-            compare(shownValue(data.kind, data.name), expected)
-            compare(SettingsManager[data.setting], expected)
+            compare(shownValue(data.kind, data.name), data.user)
+            compare(SettingsManager[data.setting], data.user)
             compare(fixture.storedText(data.key), data.stored)
         }
 
