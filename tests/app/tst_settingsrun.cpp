@@ -15,7 +15,9 @@ namespace {
 // starts right of the 40 % label column of the 772-wide page.
 const QPoint kStartAtLoginBox(340, 176);
 const QPoint kExperimentalBox(340, 383);
+const QPoint kGeneralTab(169, 77);
 const QPoint kAboutTab(571, 77);
+const QPoint kBrowseButton(607, 234);
 
 // The geometry of the first mapped window of that exact name, or an empty rectangle.
 QRect visibleWindowNamed(const QString& name)
@@ -100,6 +102,16 @@ private slots:
         QRect reopened;
         openSettings(program, reopened);
         QCOMPARE(reopened.height(), aboutHeight);
+
+        // Quitting while the folder dialog is open ends the program cleanly.
+        QVERIFY(clickAt(reopened.topLeft() + kGeneralTab));
+        QTRY_COMPARE_WITH_TIMEOUT(visibleWindowNamed(QStringLiteral("Settings")).height(), settings.height(), 5000);
+        QVERIFY(clickAt(reopened.topLeft() + kBrowseButton));
+        QTRY_VERIFY_WITH_TIMEOUT(!visibleWindowNamed(QStringLiteral("Select Save Directory")).isEmpty(), 5000);
+        program.process().terminate();
+        QVERIFY2(program.waitForExit(15000), qPrintable(program.output()));
+        QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.process().exitCode(), 0);
     }
 
 private:

@@ -16,15 +16,17 @@ ApplicationWindow {
     property string currentTabId: _windowManager.tabGeneral
     readonly property var tabModel: _tabEntries().filter(entry => entry.visible !== false)
     readonly property Document currentDocument: EditorSession.currentDocument
-    // The dialogs are made for each opening and go once closed: a widget dialog still there when this window
-    // is destroyed (at quit) would reach into the half-destroyed window and crash.
+    // The dialogs are made for each opening and go once closed: a widget dialog that is a child of this window
+    // reaches into the half-destroyed window when it goes with it (at quit), and crashes.
     readonly property DialogOpener folderDialog: DialogOpener {
         dialog: folderDialogComponent
+        parentWindow: settingsWindow
         folderProperty: "currentFolder"
         startFolder: SettingsManager.saveDirectoryUrl
     }
     readonly property DialogOpener ocrEditorDialog: DialogOpener {
         dialog: ocrEditorDialogComponent
+        parentWindow: settingsWindow
         folderProperty: "folder"
         startFolder: "file:///usr/share/applications"
     }
@@ -240,18 +242,21 @@ ApplicationWindow {
         }
     }
 
-    // Opens a new dialog of its component; the widget dialog takes its starting folder only once it exists.
+    // Opens a new dialog of its component over the window; the widget dialog takes its starting folder only
+    // once it exists. The dialog is no child of the window, which may be destroyed while it is open.
     component DialogOpener: QtObject {
         id: opener
 
         required property Component dialog
         required property string folderProperty
         required property url startFolder
+        required property Window parentWindow
+        property Platform.Dialog _shown: null
 
         function open(): void {
-            const shown = opener.dialog.createObject(opener) as Platform.Dialog
-            shown.open()
-            shown[opener.folderProperty] = opener.startFolder
+            opener._shown = opener.dialog.createObject(null, { parentWindow: opener.parentWindow }) as Platform.Dialog
+            opener._shown.open()
+            opener._shown[opener.folderProperty] = opener.startFolder
         }
     }
 
