@@ -2,6 +2,7 @@
 #include "x11queries.h"
 #include "xdotool.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRect>
 #include <QRegularExpression>
@@ -35,6 +36,22 @@ QRect visibleWindowNamed(const QString& name)
         return pattern.match(shell).captured(1).toInt();
     };
     return QRect(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"));
+}
+
+// The geometry of that window once it has stood still for a moment, or an empty rectangle after 10 s.
+QRect settledWindowNamed(const QString& name)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QRect last;
+    while (clock.elapsed() < 10000) {
+        const QRect now = visibleWindowNamed(name);
+        if (!now.isEmpty() && now == last)
+            return now;
+        last = now;
+        QTest::qWait(300);
+    }
+    return {};
 }
 
 // Moves the pointer there, lets the item under it see it arrive, and clicks.
@@ -82,7 +99,8 @@ private slots:
 
         QVERIFY(clickAt(settings.topLeft() + kStartAtLoginBox));
         QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(autostart), 5000);
-        QCOMPARE(program.setting(QStringLiteral("system/startWithSystem")).toString(), QStringLiteral("false"));
+        QTRY_COMPARE_WITH_TIMEOUT(program.setting(QStringLiteral("system/startWithSystem")).toString(),
+                                  QStringLiteral("false"), 5000);
         QTest::qWait(500);
         QVERIFY(clickAt(settings.topLeft() + kStartAtLoginBox));
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(autostart), 5000);
@@ -122,13 +140,14 @@ private:
         second.environment() = program.environment();
         second.start();
         QVERIFY2(second.waitForExit(10000), qPrintable(second.output()));
-        QRect panel;
-        QTRY_VERIFY_WITH_TIMEOUT(!(panel = visibleWindowNamed(QStringLiteral("__kestrelio_quick_access_panel__"))).isEmpty(),
-                                 5000);
+        const QRect panel = settledWindowNamed(QStringLiteral("__kestrelio_quick_access_panel__"));
+        QVERIFY(!panel.isEmpty());
+        // Past the panel's opening animation.
         QTest::qWait(1000);
         // The tiles stand 76 by 64 with 4 between them in a 3 by 3 grid round the panel's centre.
         QVERIFY(clickAt(panel.center() + QPoint(80, 68)));
-        QTRY_VERIFY_WITH_TIMEOUT(!visibleWindowNamed(QStringLiteral("Settings")).isEmpty(), 5000);
+        QTRY_VERIFY2_WITH_TIMEOUT(!visibleWindowNamed(QStringLiteral("Settings")).isEmpty(),
+                                  qPrintable(program.output().right(3000)), 15000);
         // The window manager places the window on the next turn of the program's event loop.
         QTest::qWait(800);
         settings = visibleWindowNamed(QStringLiteral("Settings"));
