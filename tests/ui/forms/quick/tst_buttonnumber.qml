@@ -289,6 +289,15 @@ Item {
             compare(emitted(), [])
         }
 
+        // The steppers repaint their chevrons in the new theme's ink, without a script error.
+        function test_aThemeChangeRepaintsTheChevrons() {
+            createInput({})
+            const mode = Theme.themeMode
+            Theme.setThemeMode(Theme.currentTheme === "dark" ? "light" : "dark")
+            wait(0)
+            Theme.setThemeMode(mode)
+        }
+
         function test_textStaysClearOfTheSteppers() {
             const input = createInput({})
             const field = findChild(input, "numberField")

@@ -105,10 +105,27 @@ set(components_icons_qml
     icons/windows_key.qml
 )
 # Files beside the icons that ship as they are; the permission icons' folder has a module directory file of
-# its own, which points the engine back at the module's resource root.
+# its own, which points the engine back at the module's resource root. The settings window's tab pictures
+# come from scripts/settingsartwork.
 set(components_icons_resources
     icons/checkerboard.svg
     icons/orvendale_wordmark.svg
     icons/panel_convex_corner.svg
     icons/permissions/qmldir
+    icons/settings/about.webp
+    icons/settings/about_selected.webp
+    icons/settings/appearance.webp
+    icons/settings/appearance_selected.webp
+    icons/settings/captures.webp
+    icons/settings/captures_selected.webp
+    icons/settings/general.webp
+    icons/settings/general_selected.webp
+    icons/settings/help.webp
+    icons/settings/help_selected.webp
+    icons/settings/ocr.webp
+    icons/settings/ocr_selected.webp
+    icons/settings/permissions.webp
+    icons/settings/permissions_selected.webp
+    icons/settings/shortcuts.webp
+    icons/settings/shortcuts_selected.webp
 )

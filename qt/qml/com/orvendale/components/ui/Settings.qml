@@ -1,23 +1,294 @@
 import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Qt.labs.platform as Platform
+import com.orvendale.document
+import com.orvendale.platform
 import com.orvendale.components
 
-// Settings window: shows which tab is selected.
-Window {
+// The settings window: a frameless window with its title strip, a strip of tabs and a stack of pages. The
+// shell creates it once and keeps it; each page is built the first time it is shown and kept from then on.
+// The window is as high as its page (animated when the page changes, never resizable by hand), and owns
+// the dialogs and the undo/redo keys the pages share.
+ApplicationWindow {
     id: settingsWindow
 
-    property string currentTabId: "general"
+    property string currentTabId: _windowManager.tabGeneral
+    readonly property var tabModel: _tabEntries().filter(entry => entry.visible !== false)
+    readonly property Document currentDocument: EditorSession.currentDocument
+    // The dialogs are made for each opening and go once closed: a widget dialog that is a child of this window
+    // reaches into the half-destroyed window when it goes with it (at quit), and crashes.
+    readonly property DialogOpener folderDialog: DialogOpener {
+        dialog: folderDialogComponent
+        parentWindow: settingsWindow
+        folderProperty: "currentFolder"
+        startFolder: SettingsManager.saveDirectoryUrl
+    }
+    readonly property DialogOpener ocrEditorDialog: DialogOpener {
+        dialog: ocrEditorDialogComponent
+        parentWindow: settingsWindow
+        folderProperty: "folder"
+        startFolder: "file:///usr/share/applications"
+    }
 
-    title: "Settings"
-    width: Theme.s(720)
-    height: Theme.s(520)
-    color: Theme.colors.background
+    property rect _availableGeometry: WindowGeometry.availableGeometry(settingsWindow)
+    readonly property real _maxHeight: Math.max(1, Math.min(Theme.s(1000),
+                                                            Math.floor(_availableGeometry.height * 0.9) - Theme.s(16)))
+    readonly property real _chromeHeight: titleBar.height + tabBar.implicitHeight + 64 + Theme.s(4)
+    readonly property Loader _currentPage: pageStack.children[pageStack.currentIndex] as Loader
+    readonly property real _idealHeight: _currentPage && _currentPage.item
+                                         ? _chromeHeight + (_currentPage.item as Item).implicitHeight : 600
+    readonly property real _fixedHeight: Math.min(_maxHeight, _idealHeight)
+    readonly property real _widthLimit: Math.max(1, _availableGeometry.width - Theme.s(32))
+    // The height shown: the fixed height, or the animation's current value while one runs.
+    property real _shownHeight: 0
+    readonly property bool _heightAnimating: heightAnimation.running
+    property bool _heightAnimEnabled: false
+    readonly property WindowManager _windowManager: windowManager
+    // Slot of each page in the stack, by tab id; the slots below are in the same order.
+    readonly property var _indexByTabId: ({
+        [_windowManager.tabGeneral]: 0,
+        [_windowManager.tabShortcuts]: 1,
+        [_windowManager.tabAppearance]: 2,
+        [_windowManager.tabPermissions]: 3,
+        [_windowManager.tabAbout]: 4,
+        [_windowManager.tabDebug]: 5,
+        [_windowManager.tabCaptures]: 6,
+        [_windowManager.tabOcr]: 7,
+        [_windowManager.tabHelp]: 8
+    })
 
-    Text {
-        anchors.centerIn: parent
-        text: settingsWindow.currentTabId
+    function refreshAvailableGeometry(): void {
+        _availableGeometry = WindowGeometry.availableGeometry(settingsWindow)
+    }
+
+    function _iconFor(name: string): string {
+        return "qrc:/qt/qml/com/orvendale/components/icons/settings/" + name + ".webp"
+    }
+
+    function _iconSelectedFor(name: string): string {
+        return "qrc:/qt/qml/com/orvendale/components/icons/settings/" + name + "_selected.webp"
+    }
+
+    function _tab(id: string, label: string, iconName: string): var {
+        return { id: id, label: label, icon: _iconFor(iconName), iconSelected: _iconSelectedFor(iconName) }
+    }
+
+    // OCR's availability is a call, not a property: it is asked once, when the list is built.
+    function _tabEntries(): var {
+        const ocr = _tab(_windowManager.tabOcr, qsTr("OCR"), "ocr")
+        ocr.visible = typeof ocrService !== "undefined" && ocrService !== null && ocrService.isAvailable()
+        const debug = _tab(_windowManager.tabDebug, qsTr("Debug"), "general")
+        debug.visible = typeof isDebugBuild !== "undefined" && isDebugBuild === true
+        return [
+            _tab(_windowManager.tabGeneral, qsTr("General"), "general"),
+            _tab(_windowManager.tabShortcuts, qsTr("Shortcuts"), "shortcuts"),
+            _tab(_windowManager.tabAppearance, qsTr("Appearance"), "appearance"),
+            _tab(_windowManager.tabCaptures, qsTr("Captures"), "captures"),
+            ocr,
+            _tab(_windowManager.tabAbout, qsTr("About"), "about"),
+            _tab(_windowManager.tabHelp, qsTr("Help"), "help"),
+            debug
+        ]
+    }
+
+    function _refreshPermissions(): void {
+        if (typeof platformManager !== "undefined" && platformManager !== null)
+            platformManager.refreshPermissions()
+    }
+
+    function _announceTheme(): void {
+        windowAgent.setWindowAttribute("dark-mode", Theme.currentTheme === "dark")
+    }
+
+    // A hidden window, or one just created, takes its new height at once.
+    function _followFixedHeight(): void {
+        if (!_heightAnimEnabled || !visible || Math.trunc(_shownHeight) === Math.trunc(_fixedHeight)) {
+            heightAnimation.stop()
+            _shownHeight = _fixedHeight
+            return
+        }
+        heightAnimation.from = _shownHeight
+        heightAnimation.to = _fixedHeight
+        heightAnimation.restart()
+    }
+
+    title: qsTr("Settings")
+    flags: Qt.Window
+    color: Theme.colors.surface
+    font: Theme.defaultFont
+
+    minimumWidth: Math.trunc(Math.min(Math.max(Theme.s(820), tabBar.implicitWidth), _widthLimit))
+    maximumWidth: Math.trunc(_widthLimit)
+    width: minimumWidth
+    height: Math.trunc(_shownHeight)
+    minimumHeight: _heightAnimating ? 0 : Math.trunc(_shownHeight)
+    maximumHeight: _heightAnimating ? Math.trunc(_maxHeight) : Math.trunc(_shownHeight)
+
+    on_FixedHeightChanged: _followFixedHeight()
+    onScreenChanged: refreshAvailableGeometry()
+    onActiveChanged: {
+        if (active)
+            _refreshPermissions()
+    }
+
+    Component.onCompleted: {
+        _shownHeight = _fixedHeight
+        windowAgent.setup(settingsWindow)
+        _announceTheme()
+        _refreshPermissions()
+    }
+
+    WindowAgent {
+        id: windowAgent
+    }
+
+    // One event-loop turn after creation, so that the first sizing is not animated.
+    Timer {
+        interval: 0
+        running: true
+        onTriggered: settingsWindow._heightAnimEnabled = true
+    }
+
+    Connections {
+        target: Theme
+
+        function onCurrentThemeChanged() { settingsWindow._announceTheme() }
+    }
+
+    Connections {
+        target: settingsWindow.screen
+        ignoreUnknownSignals: true
+
+        function onAvailableGeometryChanged() { settingsWindow.refreshAvailableGeometry() }
+    }
+
+    NumberAnimation {
+        id: heightAnimation
+        target: settingsWindow
+        property: "_shownHeight"
+        duration: 180
+        easing.type: Easing.OutCubic
+    }
+
+    header: SettingsTitleBar {
+        id: titleBar
+        windowAgent: windowAgent
+        targetWindow: settingsWindow
+    }
+
+    // One slot of the page stack: built the first time it is shown, then kept.
+    component PageSlot: Loader {
+        id: pageSlot
+
+        required property int slotIndex
+        readonly property bool _current: (parent as StackLayout).currentIndex === slotIndex
+        property bool _everShown: false
+
+        active: _everShown || _current
+        on_CurrentChanged: {
+            if (_current)
+                _everShown = true
+        }
+        Component.onCompleted: pageSlot._everShown = pageSlot._current
+    }
+
+    component EmptyPage: SettingsTab {}
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        ThemedTabBar {
+            id: tabBar
+            objectName: "settingsTabBar"
+            Layout.fillWidth: true
+            model: settingsWindow.tabModel
+            currentId: settingsWindow.currentTabId
+            // The focus leaves a page's text field before its page is hidden.
+            onTabSelected: id => {
+                tabBar.forceActiveFocus()
+                settingsWindow.currentTabId = id
+            }
+        }
+
+        StackLayout {
+            id: pageStack
+            objectName: "settingsPageStack"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.minimumHeight: 0
+            Layout.leftMargin: 16
+            Layout.rightMargin: 32
+            Layout.topMargin: 32
+            Layout.bottomMargin: 32
+            currentIndex: settingsWindow._indexByTabId[settingsWindow.currentTabId] ?? 0
+
+            PageSlot {
+                objectName: "generalPage"
+                slotIndex: 0
+                sourceComponent: GeneralTab {
+                    onBrowseSaveDirectoryRequested: settingsWindow.folderDialog.open()
+                }
+            }
+            PageSlot { objectName: "shortcutsPage"; slotIndex: 1; sourceComponent: EmptyPage {} }
+            PageSlot { objectName: "appearancePage"; slotIndex: 2; sourceComponent: EmptyPage {} }
+            PageSlot { objectName: "permissionsPage"; slotIndex: 3; sourceComponent: EmptyPage {} }
+            PageSlot { objectName: "aboutPage"; slotIndex: 4; sourceComponent: EmptyPage {} }
+            PageSlot { objectName: "debugPage"; slotIndex: 5; sourceComponent: EmptyPage {} }
+            PageSlot { objectName: "capturesPage"; slotIndex: 6; sourceComponent: EmptyPage {} }
+            PageSlot { objectName: "ocrPage"; slotIndex: 7; sourceComponent: EmptyPage {} }
+            PageSlot { objectName: "helpPage"; slotIndex: 8; sourceComponent: EmptyPage {} }
+        }
+    }
+
+    // Opens a new dialog of its component over the window; the widget dialog takes its starting folder only
+    // once it exists. The dialog is no child of the window, which may be destroyed while it is open.
+    component DialogOpener: QtObject {
+        id: opener
+
+        required property Component dialog
+        required property string folderProperty
+        required property url startFolder
+        required property Window parentWindow
+        property Platform.Dialog _shown: null
+
+        function open(): void {
+            opener._shown = opener.dialog.createObject(null, { parentWindow: opener.parentWindow }) as Platform.Dialog
+            opener._shown.open()
+            opener._shown[opener.folderProperty] = opener.startFolder
+        }
+    }
+
+    Component {
+        id: folderDialogComponent
+
+        Platform.FolderDialog {
+            title: qsTr("Select Save Directory")
+            onAccepted: {
+                SettingsManager.setSaveDirectoryFromUrl(folder)
+                destroy()
+            }
+            onRejected: destroy()
+        }
+    }
+
+    // The OCR service starts an executable or a desktop entry, so desktop entries are offered first.
+    Component {
+        id: ocrEditorDialogComponent
+
+        Platform.FileDialog {
+            title: qsTr("Choose Text Editor Application")
+            nameFilters: [qsTr("Applications (*.desktop)"), qsTr("All files (*)")]
+            onAccepted: {
+                SettingsManager.setOcrTextEditorPathFromUrl(file)
+                destroy()
+            }
+            onRejected: destroy()
+        }
     }
 
     UndoRedoShortcuts {
-        document: EditorSession.currentDocument
+        document: settingsWindow.currentDocument
     }
 }

@@ -68,6 +68,7 @@ Item {
         }
 
         Canvas {
+            id: chevron
             anchors.centerIn: parent
             width: 8
             height: 5
@@ -93,7 +94,7 @@ Item {
 
             Connections {
                 target: Theme
-                function onColorsChanged() { parent.requestPaint() }
+                function onColorsChanged() { chevron.requestPaint() }
             }
         }
     }

@@ -1,0 +1,158 @@
+#include "programrun.h"
+#include "x11queries.h"
+#include "xdotool.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QRect>
+#include <QRegularExpression>
+#include <QTest>
+
+using X11TestSupport::commandOutput;
+
+namespace {
+
+// Where the settings window's controls stand in it, in the window's pixels at scale 1: the boxes' column
+// starts right of the 40 % label column of the 772-wide page.
+const QPoint kStartAtLoginBox(340, 176);
+const QPoint kExperimentalBox(340, 383);
+const QPoint kGeneralTab(169, 77);
+const QPoint kAboutTab(571, 77);
+const QPoint kBrowseButton(607, 234);
+
+// The geometry of the first mapped window of that exact name, or an empty rectangle.
+QRect visibleWindowNamed(const QString& name)
+{
+    const QString id = commandOutput(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                               QStringLiteral("--name"), QLatin1Char('^') + name + QLatin1Char('$')})
+                           .section(QLatin1Char('\n'), 0, 0)
+                           .trimmed();
+    if (id.isEmpty())
+        return {};
+    const QString shell = commandOutput(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id});
+    const auto value = [&shell](const char* key) {
+        const QRegularExpression pattern(QStringLiteral("^%1=(-?\\d+)$").arg(QLatin1String(key)),
+                                         QRegularExpression::MultilineOption);
+        return pattern.match(shell).captured(1).toInt();
+    };
+    return QRect(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"));
+}
+
+// The geometry of that window once it has stood still for a moment, or an empty rectangle after 10 s.
+QRect settledWindowNamed(const QString& name)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QRect last;
+    while (clock.elapsed() < 10000) {
+        const QRect now = visibleWindowNamed(name);
+        if (!now.isEmpty() && now == last)
+            return now;
+        last = now;
+        QTest::qWait(300);
+    }
+    return {};
+}
+
+// Moves the pointer there, lets the item under it see it arrive, and clicks.
+bool clickAt(const QPoint& at)
+{
+    if (!xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())}))
+        return false;
+    QTest::qWait(300);
+    return xdotool({QStringLiteral("click"), QStringLiteral("1")});
+}
+
+}
+
+// The settings window as a user meets it: opened from the quick access panel of a second launch, its
+// boxes clicked, closed and opened again, with the settings file and the autostart entry read back.
+class TestSettingsRun : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void openedFromTheQuickAccessPanelAndEdited()
+    {
+        ProgramRun program;
+        program.seed({{QStringLiteral("legal/accepted"), true},
+                      {QStringLiteral("onboarding/dontShowAgain"), true},
+                      {QStringLiteral("changelog/lastSeenBuild"), QStringLiteral("1875")}});
+        const QString autostart = program.path(QStringLiteral("config/autostart/kestrelio.desktop"));
+        // On the first start, start at login is on and the shell writes the autostart entry.
+        program.start();
+        QVERIFY2(program.waitForOutput(QStringLiteral("Splash dismissed, flushing pending window actions"), 20000),
+                 qPrintable(program.output()));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(autostart), 5000);
+
+        QRect settings;
+        openSettings(program, settings);
+        QVERIFY(!settings.isEmpty());
+        const QRect screen(0, 0, 1920, 1080);
+        QCOMPARE(settings.top(), screen.top() + qRound(screen.height() * 0.1));
+        QCOMPARE(settings.left(), screen.left() + (screen.width() - settings.width()) / 2);
+        QCOMPARE(settings.width(), 820);
+
+        QVERIFY(clickAt(settings.topLeft() + kExperimentalBox));
+        QTRY_COMPARE_WITH_TIMEOUT(program.setting(QStringLiteral("features/experimentalFeatures")).toString(),
+                                  QStringLiteral("true"), 5000);
+
+        QVERIFY(clickAt(settings.topLeft() + kStartAtLoginBox));
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(autostart), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(program.setting(QStringLiteral("system/startWithSystem")).toString(),
+                                  QStringLiteral("false"), 5000);
+        QTest::qWait(500);
+        QVERIFY(clickAt(settings.topLeft() + kStartAtLoginBox));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(autostart), 5000);
+
+        // The About page is empty, so its window is lower than the General page's.
+        QVERIFY(clickAt(settings.topLeft() + kAboutTab));
+        QTRY_VERIFY_WITH_TIMEOUT(visibleWindowNamed(QStringLiteral("Settings")).height() < settings.height(), 5000);
+        // Past the height animation.
+        QTest::qWait(500);
+        const int aboutHeight = visibleWindowNamed(QStringLiteral("Settings")).height();
+
+        QVERIFY(QProcess::execute(QStringLiteral("wmctrl"), {QStringLiteral("-c"), QStringLiteral("Settings")}) == 0);
+        QTRY_VERIFY_WITH_TIMEOUT(visibleWindowNamed(QStringLiteral("Settings")).isEmpty(), 5000);
+        QTest::qWait(300);
+        QCOMPARE(program.process().state(), QProcess::Running);
+
+        QRect reopened;
+        openSettings(program, reopened);
+        QCOMPARE(reopened.height(), aboutHeight);
+
+        // Quitting while the folder dialog is open ends the program cleanly.
+        QVERIFY(clickAt(reopened.topLeft() + kGeneralTab));
+        QTRY_COMPARE_WITH_TIMEOUT(visibleWindowNamed(QStringLiteral("Settings")).height(), settings.height(), 5000);
+        QVERIFY(clickAt(reopened.topLeft() + kBrowseButton));
+        QTRY_VERIFY_WITH_TIMEOUT(!visibleWindowNamed(QStringLiteral("Select Save Directory")).isEmpty(), 5000);
+        program.process().terminate();
+        QVERIFY2(program.waitForExit(15000), qPrintable(program.output()));
+        QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.process().exitCode(), 0);
+    }
+
+private:
+    // A second launch brings the quick access panel; its last tile, Settings, opens the settings window.
+    void openSettings(ProgramRun& program, QRect& settings)
+    {
+        ProgramRun second;
+        second.environment() = program.environment();
+        second.start();
+        QVERIFY2(second.waitForExit(10000), qPrintable(second.output()));
+        const QRect panel = settledWindowNamed(QStringLiteral("__kestrelio_quick_access_panel__"));
+        QVERIFY(!panel.isEmpty());
+        // Past the panel's opening animation.
+        QTest::qWait(1000);
+        // The tiles stand 76 by 64 with 4 between them in a 3 by 3 grid round the panel's centre.
+        QVERIFY(clickAt(panel.center() + QPoint(80, 68)));
+        QTRY_VERIFY2_WITH_TIMEOUT(!visibleWindowNamed(QStringLiteral("Settings")).isEmpty(),
+                                  qPrintable(program.output().right(3000)), 15000);
+        // The window manager places the window on the next turn of the program's event loop.
+        QTest::qWait(800);
+        settings = visibleWindowNamed(QStringLiteral("Settings"));
+    }
+};
+
+QTEST_MAIN(TestSettingsRun)
+#include "tst_settingsrun.moc"

@@ -1,0 +1,167 @@
+#include "settingsmanager.h"
+#include "shelltestsupport.h"
+#include "x11queries.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+using WindowType = WindowManager::WindowType;
+
+namespace {
+
+// "program specified minimum size: 820 by 512" of xprop's WM_NORMAL_HINTS, as a size.
+QSize normalHintsSize(const QString& hints, const QString& which)
+{
+    const QRegularExpression pattern(QStringLiteral("program specified %1 size: (\\d+) by (\\d+)").arg(which));
+    const QRegularExpressionMatch match = pattern.match(hints);
+    return match.hasMatch() ? QSize(match.captured(1).toInt(), match.captured(2).toInt()) : QSize();
+}
+
+QString themeVariant(const QWindow* window)
+{
+    return X11TestSupport::xprop(window, QStringLiteral("_GTK_THEME_VARIANT")).section(QLatin1Char('"'), 1, 1);
+}
+
+// The one file dialog of the process, or null.
+QFileDialog* fileDialog()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QFileDialog*>(widget))
+            return dialog;
+    }
+    return nullptr;
+}
+
+}
+
+// The settings window the shell loads, on a real X server under openbox, in the shell's QApplication: the
+// size hints that forbid a vertical resize, the theme variant it announces and its two file dialogs.
+class TestSettingsWindowX11 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        QVERIFY(qobject_cast<QApplication*>(qApp));
+        QVERIFY(UiTest::usePrivateConfig(m_config));
+    }
+
+    void init()
+    {
+        m_shell = std::make_unique<ShellFixture>();
+        m_settings = qobject_cast<QQuickWindow*>(m_shell->registerRoot(WindowType::Settings, "ui/Settings.qml"));
+        QVERIFY(m_settings);
+        m_shell->manager->showWindow(WindowType::Settings);
+        QVERIFY(QTest::qWaitForWindowExposed(m_settings));
+    }
+
+    void cleanup()
+    {
+        m_settings = nullptr;
+        m_shell.reset();
+    }
+
+    void theHeightCannotBeResizedByHand()
+    {
+        QTRY_VERIFY(!normalHintsSize(X11TestSupport::xprop(m_settings, QStringLiteral("WM_NORMAL_HINTS")),
+                                     QStringLiteral("minimum")).isEmpty());
+        const QString hints = X11TestSupport::xprop(m_settings, QStringLiteral("WM_NORMAL_HINTS"));
+        const QSize minimum = normalHintsSize(hints, QStringLiteral("minimum"));
+        const QSize maximum = normalHintsSize(hints, QStringLiteral("maximum"));
+        QCOMPARE(minimum.height(), maximum.height());
+        QCOMPARE(minimum.height(), m_settings->height());
+        QCOMPARE(minimum.width(), 820);
+        QVERIFY2(maximum.width() > minimum.width(), qPrintable(hints));
+    }
+
+    void theThemeVariantFollowsTheTheme()
+    {
+        QObject* theme = UiTest::themeOf(*m_shell->engine);
+        QVERIFY(theme);
+        const QString start = theme->property("currentTheme").toString();
+        QCOMPARE(themeVariant(m_settings), start);
+        const QString other = start == QLatin1String("dark") ? QStringLiteral("light") : QStringLiteral("dark");
+        QMetaObject::invokeMethod(theme, "setThemeMode", Q_ARG(QVariant, other));
+        QCOMPARE(theme->property("currentTheme").toString(), other);
+        QTRY_COMPARE(themeVariant(m_settings), other);
+        QMetaObject::invokeMethod(theme, "setThemeMode", Q_ARG(QVariant, start));
+        QTRY_COMPARE(themeVariant(m_settings), start);
+    }
+
+    void browseChoosesTheSaveFolder_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("accepted") << true;
+        QTest::newRow("cancelled") << false;
+    }
+
+    void browseChoosesTheSaveFolder()
+    {
+        QFETCH(bool, accept);
+        QTemporaryDir start;
+        QTemporaryDir other;
+        SettingsManager::instance()->setSaveDirectory(start.path());
+        QQuickItem* field = findItem(m_settings->contentItem(), QStringLiteral("saveDirectoryField"));
+        QVERIFY(field);
+        QCOMPARE(field->property("text").toString(), start.path());
+
+        QVERIFY(clickItem(m_settings, QStringLiteral("browseSaveDirectoryButton")));
+        QTRY_VERIFY(fileDialog() != nullptr && fileDialog()->isVisible());
+        QFileDialog* dialog = fileDialog();
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Select Save Directory"));
+        QTRY_VERIFY(X11TestSupport::windowTitles().contains(QStringLiteral("Select Save Directory")));
+        QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(start.path()).canonicalPath());
+
+        if (accept) {
+            dialog->setDirectory(other.path());
+            QMetaObject::invokeMethod(dialog, "accept");
+        } else {
+            dialog->reject();
+        }
+        const QString expected = accept ? other.path() : start.path();
+        QTRY_COMPARE(QDir(SettingsManager::instance()->saveDirectory()).canonicalPath(),
+                     QDir(expected).canonicalPath());
+        QCOMPARE(QDir(field->property("text").toString()).canonicalPath(), QDir(expected).canonicalPath());
+        // A closed dialog goes: none is left for the window's destruction to trip over.
+        QTRY_VERIFY(fileDialog() == nullptr);
+    }
+
+    // The OCR service starts an executable or a desktop entry: the dialog offers desktop entries first.
+    void theTextEditorDialogOffersDesktopEntries()
+    {
+        QTemporaryDir folder;
+        const QString entry = folder.filePath(QStringLiteral("editor.desktop"));
+        QFile file(entry);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        auto* opener = m_settings->property("ocrEditorDialog").value<QObject*>();
+        QVERIFY(opener);
+        QVERIFY(QMetaObject::invokeMethod(opener, "open"));
+        QTRY_VERIFY(fileDialog() != nullptr && fileDialog()->isVisible());
+        QFileDialog* dialog = fileDialog();
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Choose Text Editor Application"));
+        QCOMPARE(dialog->nameFilters(), QStringList({QStringLiteral("Applications (*.desktop)"), QStringLiteral("All files (*)")}));
+        QCOMPARE(QDir(dialog->directory()).canonicalPath(), QStringLiteral("/usr/share/applications"));
+
+        dialog->setDirectory(folder.path());
+        dialog->selectFile(entry);
+        QMetaObject::invokeMethod(dialog, "accept");
+        QTRY_COMPARE(SettingsManager::instance()->ocrTextEditorPath(), entry);
+        QTRY_VERIFY(fileDialog() == nullptr);
+    }
+
+private:
+    QTemporaryDir m_config;
+    std::unique_ptr<ShellFixture> m_shell;
+    QQuickWindow* m_settings = nullptr;
+};
+
+QTEST_MAIN(TestSettingsWindowX11)
+#include "tst_settingswindowx11.moc"

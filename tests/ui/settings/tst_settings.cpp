@@ -1,0 +1,147 @@
+#include "crossplatformmanager.h"
+#include "platformcaptureengine.h"
+#include "platformhotkeymanager.h"
+#include "platformpermissionmanager.h"
+#include "platformtextdetector.h"
+#include "recordinganalytics.h"
+#include "settingsmanager.h"
+#include "uitestsupport.h"
+#include "windowmanager.h"
+
+#include <QFile>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtQuickTest>
+
+// Answers the settings window's one question to the recognition service; the test sets the answer.
+class OcrServiceStandIn : public QObject
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE bool isAvailable() const { return m_available; }
+    bool m_available = false;
+};
+
+// The settings window's surroundings as the shell wires them: the real window manager and settings store on
+// a private configuration folder, a platform facade without backends, and the answers the test chooses.
+class SettingsFixture : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit SettingsFixture(const QTemporaryDir& config, QObject* parent = nullptr)
+        : QObject(parent)
+        , m_config(config)
+        , m_platform(CrossPlatformManager::PlatformObjects{})
+    {
+        m_manager.setPlatformManager(&m_platform);
+        m_manager.setAnalyticsService(&m_analytics);
+    }
+
+    void expose(QQmlEngine* engine)
+    {
+        m_engine = engine;
+        m_manager.setEngine(engine);
+        // Handed to QML by platform(): without a parent, the engine would take it over.
+        QQmlEngine::setObjectOwnership(&m_platform, QQmlEngine::CppOwnership);
+        QQmlContext* context = engine->rootContext();
+        context->setContextProperty(QStringLiteral("fixture"), this);
+        context->setContextProperty(QStringLiteral("analytics"), &m_analytics);
+        context->setContextProperty(QStringLiteral("windowManager"), &m_manager);
+        context->setContextProperty(QStringLiteral("platformManager"), &m_platform);
+        context->setContextProperty(QStringLiteral("ocrService"), &m_ocr);
+        context->setContextProperty(QStringLiteral("isDebugBuild"), false);
+    }
+
+    // For windows made from now on.
+    Q_INVOKABLE void setOcrAvailable(bool available) { m_ocr.m_available = available; }
+    Q_INVOKABLE void setDebugBuild(bool debug)
+    {
+        m_engine->rootContext()->setContextProperty(QStringLiteral("isDebugBuild"), debug);
+    }
+
+    Q_INVOKABLE void registerSettings(QObject* root)
+    {
+        m_manager.setWindowRoot(WindowManager::WindowType::Settings, root);
+    }
+    Q_INVOKABLE void showSettings() { m_manager.showWindow(WindowManager::WindowType::Settings); }
+    Q_INVOKABLE void showSettingsAtTab(const QString& tabId) { m_manager.showSettingsAtTab(tabId); }
+
+    Q_INVOKABLE QObject* platform() { return &m_platform; }
+
+    // Empties the store, as on a first start.
+    Q_INVOKABLE void clearStore()
+    {
+        QSettings settings;
+        settings.clear();
+        settings.sync();
+        SettingsManager::instance()->resetToDefaults();
+    }
+
+    // Writes a raw value past the store's setters.
+    Q_INVOKABLE void storeRaw(const QString& key, const QVariant& value)
+    {
+        QSettings settings;
+        settings.setValue(key, value);
+        settings.sync();
+    }
+
+    // A key's text as kestrelio.conf on disk holds it; empty when the file has no such key.
+    Q_INVOKABLE QString storedText(const QString& key) const
+    {
+        QSettings().sync();
+        QFile file(m_config.filePath(QStringLiteral("orvendale/kestrelio.conf")));
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            return {};
+        const QString group = key.section(QLatin1Char('/'), 0, 0);
+        const QString name = key.section(QLatin1Char('/'), 1);
+        QString currentGroup;
+        for (const QString& raw : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+            const QString line = raw.trimmed();
+            if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']')))
+                currentGroup = line.mid(1, line.size() - 2);
+            else if (currentGroup == group && line.section(QLatin1Char('='), 0, 0) == name)
+                return line.section(QLatin1Char('='), 1);
+        }
+        return {};
+    }
+
+private:
+    const QTemporaryDir& m_config;
+    QQmlEngine* m_engine = nullptr;
+    CrossPlatformManager m_platform;
+    RecordingAnalytics m_analytics;
+    OcrServiceStandIn m_ocr;
+    WindowManager m_manager;
+};
+
+class Setup : public QObject
+{
+    Q_OBJECT
+
+public slots:
+    void applicationAvailable()
+    {
+        if (!UiTest::usePrivateConfig(m_config))
+            qFatal("Cannot prepare a temporary configuration folder");
+        m_fixture = std::make_unique<SettingsFixture>(m_config);
+    }
+
+    void qmlEngineAvailable(QQmlEngine* engine)
+    {
+        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_fixture->expose(engine);
+    }
+
+    void cleanupTestCase() { m_fixture.reset(); }
+
+private:
+    QTemporaryDir m_config;
+    std::unique_ptr<SettingsFixture> m_fixture;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(settings, Setup)
+#include "tst_settings.moc"
