@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
+#include <QFileInfo>
 #include <QKeySequence>
 #include <QMetaEnum>
 #include <QSettings>
@@ -596,6 +597,16 @@ void SettingsManager::setDebugFakeUpdate(bool fake)
 QUrl SettingsManager::saveDirectoryUrl() const
 {
     return QUrl::fromLocalFile(saveDirectory());
+}
+
+QUrl SettingsManager::saveDirectoryBrowseUrl() const
+{
+    QString folder = QDir::cleanPath(saveDirectory());
+    while (!folder.isEmpty() && !QFileInfo(folder).isDir()) {
+        const QString parent = QFileInfo(folder).path();
+        folder = parent == folder ? QString() : parent;
+    }
+    return QUrl::fromLocalFile(folder.isEmpty() ? QDir::homePath() : folder);
 }
 
 QVariantMap SettingsManager::hotkeys() const

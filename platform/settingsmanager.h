@@ -59,6 +59,9 @@ class SettingsManager : public QObject
     Q_PROPERTY(double minRollingWindowDuration READ minRollingWindowDuration CONSTANT)
     Q_PROPERTY(double maxRollingWindowDuration READ maxRollingWindowDuration CONSTANT)
     Q_PROPERTY(QUrl saveDirectoryUrl READ saveDirectoryUrl NOTIFY saveDirectoryChanged)
+    // Where a folder dialog for the save folder starts: the folder, or while it does not exist yet its
+    // nearest parent that does (the home folder when none does).
+    Q_PROPERTY(QUrl saveDirectoryBrowseUrl READ saveDirectoryBrowseUrl NOTIFY saveDirectoryChanged)
     Q_PROPERTY(QVariantMap hotkeys READ hotkeys NOTIFY hotkeysChanged)
     Q_PROPERTY(QVariantList hotkeyDefinitions READ hotkeyDefinitions CONSTANT)
     Q_PROPERTY(QString logLevel READ logLevel CONSTANT)
@@ -193,6 +196,7 @@ public:
     double minRollingWindowDuration() const { return MinRollingWindowDuration; }
     double maxRollingWindowDuration() const { return MaxRollingWindowDuration; }
     QUrl saveDirectoryUrl() const;
+    QUrl saveDirectoryBrowseUrl() const;
     QVariantMap hotkeys() const;
     QVariantList hotkeyDefinitions() const;
     QString logLevel() const;

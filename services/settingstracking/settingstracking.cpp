@@ -14,8 +14,8 @@ namespace {
 // Folders and file paths, colour lists, the user's own answer in onboarding (sent before the
 // terms are accepted), the analytics switch and the hotkey map (reported one hotkey at a time).
 const QSet<QByteArray> kExcludedProperties{
-    "saveDirectory",    "saveDirectoryUrl",  "ocrTextEditorPath", "onboardingReferralSource",
-    "favoriteColors",   "colorHistory",      "analyticsEnabled",  "hotkeys",
+    "saveDirectory",    "saveDirectoryUrl",  "saveDirectoryBrowseUrl", "ocrTextEditorPath",
+    "onboardingReferralSource", "favoriteColors", "colorHistory", "analyticsEnabled", "hotkeys",
 };
 
 void reportHotkey(AnalyticsService* analytics, const QString& id, const QString& sequence)

@@ -2,10 +2,14 @@
 #include "settingsmanagerforeign.h"
 #include "tempconfigmain.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJSEngine>
 #include <QMetaProperty>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -300,6 +304,31 @@ private slots:
         QCOMPARE(changed.count(), 1);
         QVERIFY2(!QDir(TempConfig::picturesDir() + QStringLiteral("/kestrelio")).exists(),
                  "the default folder is not created by the store");
+    }
+
+    void saveDirectoryBrowseUrlStartsAtAnExistingFolder_data()
+    {
+        QTest::addColumn<QString>("saveFolder");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("the folder itself") << "shots" << "shots";
+        QTest::newRow("a folder not made yet") << "shots/new" << "shots";
+        QTest::newRow("two levels not made yet") << "shots/new/deeper" << "shots";
+        QTest::newRow("a file where a folder would be") << "shots/note.txt/inside" << "shots";
+    }
+
+    void saveDirectoryBrowseUrlStartsAtAnExistingFolder()
+    {
+        QFETCH(QString, saveFolder);
+        QFETCH(QString, expected);
+        QTemporaryDir root;
+        QVERIFY(QDir(root.path()).mkpath(QStringLiteral("shots")));
+        QFile note(root.filePath(QStringLiteral("shots/note.txt")));
+        QVERIFY(note.open(QIODevice::WriteOnly));
+        note.close();
+        SettingsManager settings;
+        settings.setSaveDirectoryFromUrl(QUrl::fromLocalFile(root.filePath(saveFolder)));
+        QCOMPARE(settings.saveDirectoryBrowseUrl(), QUrl::fromLocalFile(root.filePath(expected)));
+        QVERIFY2(!QFileInfo::exists(root.filePath(QStringLiteral("shots/new"))), "nothing is created");
     }
 
     void ocrEditorPathIsStoredAsGiven()

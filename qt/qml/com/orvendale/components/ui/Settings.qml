@@ -22,7 +22,7 @@ ApplicationWindow {
         dialog: folderDialogComponent
         parentWindow: settingsWindow
         folderProperty: "currentFolder"
-        startFolder: SettingsManager.saveDirectoryUrl
+        startFolder: SettingsManager.saveDirectoryBrowseUrl
     }
     readonly property DialogOpener ocrEditorDialog: DialogOpener {
         dialog: ocrEditorDialogComponent
