@@ -188,22 +188,24 @@ Rectangle {
             verify(fixture.rgba(full, 200, 150).x < 0.97, "it spreads beyond the sharp shadow")
         }
 
+        // A shadow is one texture: a sharp one as fine as the limit allows, a blurred one with a mipmap
+        // chain and no finer than its blur leaves.
         function test_sharpShadowHasNoLevels() {
+            const capture = findChild(inner(), "mipmapBlurSource")
             verify(inner().active)
             verify(!inner().blurActive)
-            for (let n = 1; n <= 5; ++n)
-                verify(!findChild(inner(), "boundedBlurLevel" + n).layer.enabled, "level " + n)
+            verify(!capture.mipmap)
+            compare(capture.textureSize, shadow.shadowTextureSize)
             document.shadowBlur = 20
-            verify(findChild(inner(), "boundedBlurLevel1").layer.enabled)
+            verify(capture.mipmap)
+            verify(capture.textureSize.width < shadow.shadowTextureSize.width, "coarser: " + capture.textureSize)
         }
 
         function test_hiddenShadowHoldsNoTextures() {
             document.shadowBlur = 20
             shadow.visible = false
             verify(!inner().active)
-            compare(findChild(inner(), "boundedBlurSource").sourceItem, null)
-            for (let n = 1; n <= 5; ++n)
-                verify(!findChild(inner(), "boundedBlurLevel" + n).layer.enabled, "level " + n)
+            compare(findChild(inner(), "mipmapBlurSource").sourceItem, null)
             near(grab(), 182, 150, [1, 1, 1], 0.01, "no shadow")
         }
     }
