@@ -22,8 +22,6 @@
 #include <QWindow>
 #include <QtQml/qqml.h>
 
-#include <memory>
-
 #include <atomic>
 #include <memory>
 

@@ -190,7 +190,7 @@ Rectangle {
 
         // A shadow is one texture: a sharp one as fine as the limit allows, a blurred one with a mipmap
         // chain and no finer than its blur leaves.
-        function test_sharpShadowHasNoLevels() {
+        function test_oneTextureAsFineAsTheBlurNeeds() {
             const capture = findChild(inner(), "mipmapBlurSource")
             verify(inner().active)
             verify(!inner().blurActive)

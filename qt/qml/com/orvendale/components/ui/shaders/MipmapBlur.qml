@@ -7,9 +7,8 @@ import "BlurLevels.js" as BlurLevels
 // looks as the bounded blur does from one capture instead of a texture for every level. The capture
 // holds no finer detail than the blur leaves (an eighth of its reach), and at most textureSize texels
 // a side. The composite reaches `padding` beyond the item on every side and is drawn straight from the
-// capture: every layer holds a renderer and render target of its own, which outweigh a small texture,
-// and thousands of annotations cast a shadow each. With `live` off the capture keeps its picture until
-// refresh() asks for a new one.
+// capture: a layer would hold a second render target for every shadow, and a document may hold
+// thousands. With `live` off the capture keeps its picture until refresh() asks for a new one.
 Item {
     id: root
 
@@ -56,8 +55,6 @@ Item {
         textureSize: root.captureSize
         // qmllint enable type compiler
         mipmap: root.blurActive
-        // The window's multisampling would hold four samples a texel that the blur smooths away anyway.
-        samples: root.blurActive ? 1 : 0
         live: root.live
         smooth: true
         visible: false

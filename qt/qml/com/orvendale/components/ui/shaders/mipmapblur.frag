@@ -1,9 +1,9 @@
 #version 440
 
 // The bounded blur's blend in one pass. Level i of that blur is four taps on two skewed diagonals,
-// 2^i pixels out, over level i - 1, whose texels are 2^(i-1) pixels; here the taps reach a little
-// further over the mip level of that texel size, which the box filter of the chain leaves less soft,
-// so that every level spreads as far. Colours are premultiplied, and so is `color`.
+// 2^i pixels out, over level i - 1, itself a blur of the levels before; here the same four taps read
+// the mip level whose texels are 2^i pixels, whose filtered texels stand in for that earlier softness.
+// Colours are premultiplied, and so is `color`.
 layout(location = 0) in vec2 qt_TexCoord0;
 layout(location = 0) out vec4 fragColor;
 
