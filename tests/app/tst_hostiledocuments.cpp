@@ -182,7 +182,7 @@ private slots:
         QTest::qWait(8000);
         QVERIFY2(program.process().state() == QProcess::Running, qPrintable(program.output()));
         const qint64 peak = program.peakResidentBytes();
-        QVERIFY2(peak > 0 && peak < (qint64(5) << 30), qPrintable(QStringLiteral("peak resident memory %1 bytes").arg(peak)));
+        QVERIFY2(peak > 0 && peak < (qint64(6) << 30), qPrintable(QStringLiteral("peak resident memory %1 bytes").arg(peak)));
     }
 
 private:

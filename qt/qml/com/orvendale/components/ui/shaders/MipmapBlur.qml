@@ -6,9 +6,10 @@ import "BlurLevels.js" as BlurLevels
 // capture with five levels read from the chain, each with four taps, by the bounded blur's weights, so it
 // looks as the bounded blur does from one capture instead of a texture for every level. The capture
 // holds no finer detail than the blur leaves (an eighth of its reach), and at most textureSize texels
-// a side. The composite reaches `padding` beyond the item on every side and is drawn straight from the
-// capture: a layer would hold a second render target for every shadow, and a document may hold
-// thousands. With `live` off the capture keeps its picture until refresh() asks for a new one.
+// a side. The composite reaches `padding` beyond the item on every side and is kept in a layer of half
+// the capture's texels a side, so that a frame which only moves it samples one texture: the blurred
+// picture loses little at that size, and a document may hold thousands of shadows. With `live` off the
+// capture keeps its picture until refresh() asks for a new one.
 Item {
     id: root
 
@@ -62,6 +63,12 @@ Item {
 
     ShaderEffect {
         objectName: "mipmapBlurComposite"
+        layer.enabled: root.blurActive
+        layer.smooth: true
+        // A QSizeF again, as for the capture.
+        // qmllint disable type compiler
+        layer.textureSize: Qt.size(Math.ceil(root.captureSize.width / 2), Math.ceil(root.captureSize.height / 2))
+        // qmllint enable type compiler
         x: -root.padding
         y: -root.padding
         width: root.paddedWidth
