@@ -17,7 +17,6 @@
 #include <QtNumeric>
 #include <QTextStream>
 
-#include <cmath>
 #include <memory>
 
 namespace {
@@ -140,8 +139,7 @@ QSize textureSizeOf(QQuickItem* item)
 }
 
 // Reads the shadows' textures on the render thread, after a frame, against their per-side limits: the
-// capture and level 1 at most the shadow's texture size, levels 2 to 5 at most half of it, and no
-// level above its own physical size.
+// capture and the composite's layer at most the shadow's texture size.
 Texels texelsOfShadows(QQuickWindow* window)
 {
     Texels texels;
@@ -150,25 +148,18 @@ Texels texelsOfShadows(QQuickWindow* window)
     const auto connection = QObject::connect(
         window, &QQuickWindow::afterRendering, window,
         [&] {
-            const qreal ratio = window->effectiveDevicePixelRatio();
             for (QQuickItem* shadow : shadows) {
                 const QSize limit = shadow->property("shadowTextureSize").toSize();
-                const QSize half((limit.width() + 1) / 2, (limit.height() + 1) / 2);
                 QList<QQuickItem*> parts;
-                collect(shadow, QStringLiteral("boundedBlurSource"), parts);
-                for (int level = 1; level <= 5; ++level)
-                    collect(shadow, QStringLiteral("boundedBlurLevel%1").arg(level), parts);
-                for (int i = 0; i < parts.size(); ++i) {
-                    const QSize size = textureSizeOf(parts[i]);
+                collect(shadow, QStringLiteral("mipmapBlurSource"), parts);
+                collect(shadow, QStringLiteral("mipmapBlurComposite"), parts);
+                for (QQuickItem* part : std::as_const(parts)) {
+                    const QSize size = textureSizeOf(part);
                     if (size.isEmpty())
                         continue;
                     texels.total += qint64(size.width()) * size.height();
                     ++texels.textures;
-                    QSize allowed = i < 2 ? limit : half;
-                    if (i > 0)
-                        allowed = allowed.boundedTo(QSize(int(std::ceil(parts[i]->width() * ratio)),
-                                                          int(std::ceil(parts[i]->height() * ratio))));
-                    if (size.width() > allowed.width() || size.height() > allowed.height())
+                    if (size.width() > limit.width() || size.height() > limit.height())
                         texels.withinLimits = false;
                 }
             }

@@ -208,6 +208,41 @@ FrameData oneShotFrame(const QSize& size, const QPoint& mousePosition)
     return frame;
 }
 
+bool decodesInTheBackground(const QSize& size)
+{
+    return qint64(size.width()) * size.height() > kSynchronousFramePixels;
+}
+
+// The size of a reader's image once its orientation is applied, from its header.
+QSize uprightSize(QImageReader& reader)
+{
+    const QSize size = reader.size();
+    return reader.transformation().testFlag(QImageIOHandler::TransformationRotate90) ? size.transposed() : size;
+}
+
+// An image file decoded upright and written as a frame's PNG; the pixels are left in `decoded`.
+CaptureStorage::Result storeImageFile(const QString& imagePath, const QString& framePath, QImage* decoded)
+{
+    CaptureStorage::Result result;
+    QImageReader reader(imagePath);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        result.error = QStringLiteral("Failed to load image: %1").arg(imagePath);
+        return result;
+    }
+    QSaveFile file(framePath);
+    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
+        result.error = QStringLiteral("Failed to save image to: %1").arg(framePath);
+        return result;
+    }
+    result.path = framePath;
+    result.storedSize = image.size();
+    result.format = QStringLiteral("png");
+    *decoded = image;
+    return result;
+}
+
 QSize logicalSize(const QImage& image, double ratio)
 {
     return QSize(qRound(image.width() / ratio), qRound(image.height() / ratio));
@@ -1107,7 +1142,9 @@ void CaptureModel::setMultiFrameCapture(QList<FrameData> frames)
     KLOG_DEBUG(kCategory, QStringLiteral("setMultiFrameCapture: Set currentSelection to %1").arg(rectText(m_currentSelection)));
     emit currentSelectionChanged();
 
-    if (m_imageProvider) {
+    if (m_imageProvider && m_confirmImage.isNull() && decodesInTheBackground(m_frames.at(m_currentFrameIndex).size)) {
+        populateImageProvider();
+    } else if (m_imageProvider) {
         const QString key =
             QStringLiteral("%1_%2").arg(m_captureId.toString(QUuid::WithoutBraces)).arg(m_currentFrameIndex);
         const QImage image = m_confirmImage.isNull() ? loadFrameImage(m_currentFrameIndex) : m_confirmImage;
@@ -1456,8 +1493,8 @@ bool CaptureModel::setImageFile(const QString& imagePath)
     QImageReader reader(imagePath);
     // A photo opened as a document shows the way its camera meant it (EXIF orientation).
     reader.setAutoTransform(true);
-    const QImage image = reader.read();
-    if (image.isNull()) {
+    const QSize size = uprightSize(reader);
+    if (!size.isValid()) {
         KLOG_ERROR(kCategory, QStringLiteral("Failed to load image: %1").arg(imagePath));
         return false;
     }
@@ -1468,21 +1505,58 @@ bool CaptureModel::setImageFile(const QString& imagePath)
     }
     QDir().mkpath(folder);
     const QString framePath = folder + QStringLiteral("/0.png");
-    QSaveFile file(framePath);
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
-        KLOG_ERROR(kCategory, QStringLiteral("Failed to save image to: %1").arg(framePath));
-        return false;
+    FrameData frame = oneShotFrame(size, QPoint(0, 0));
+    // A large image is decoded and stored by a worker; its frame file counts as being written meanwhile.
+    auto decoded = std::make_shared<QImage>();
+    if (decodesInTheBackground(size)) {
+        frame.pendingWrite = QtConcurrent::run(QThreadPool::globalInstance(),
+                                               [imagePath, framePath, decoded, folderHandle = m_tempFramesDir] {
+            return storeImageFile(imagePath, framePath, decoded.get());
+        });
+    } else {
+        const CaptureStorage::Result stored = storeImageFile(imagePath, framePath, decoded.get());
+        if (!stored.error.isEmpty()) {
+            KLOG_ERROR(kCategory, stored.error);
+            return false;
+        }
+        frame.size = decoded->size();
     }
 
-    m_selectionGlobal = QRect(QPoint(0, 0), image.size());
+    m_selectionGlobal = QRect(QPoint(0, 0), frame.size);
     m_captureScreenIndex = 0;
     m_captureScreenGeometry = m_selectionGlobal;
-    setMultiFrameCapture({oneShotFrame(image.size(), QPoint(0, 0))});
+    setMultiFrameCapture({frame});
+    if (!frame.pendingWrite.isCanceled())
+        publishWhenStored(frame.pendingWrite, decoded);
     KLOG_INFO(kCategory, QStringLiteral("Loaded image file as single frame: %1 (%2x%3)")
                              .arg(imagePath)
-                             .arg(image.width())
-                             .arg(image.height()));
+                             .arg(frame.size.width())
+                             .arg(frame.size.height()));
     return true;
+}
+
+void CaptureModel::publishWhenStored(const QFuture<CaptureStorage::Result>& write, const std::shared_ptr<QImage>& decoded)
+{
+    auto* watcher = new QFutureWatcher<CaptureStorage::Result>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, decoded, captureId = m_captureId] {
+        watcher->deleteLater();
+        // A newer capture or image has taken the model's place.
+        if (captureId != m_captureId)
+            return;
+        const CaptureStorage::Result stored = watcher->result();
+        if (!stored.error.isEmpty()) {
+            KLOG_ERROR(kCategory, stored.error);
+            emit importError(stored.error);
+            return;
+        }
+        if (m_imageProvider) {
+            const QString id = frameId(m_currentFrameIndex);
+            m_imageProvider->setScreenshot(*decoded, id);
+            publishHeldFrame(id);
+        }
+        emit screenshotChanged();
+    });
+    watcher->setFuture(write);
 }
 
 void CaptureModel::stopAsyncCapture()
@@ -2037,7 +2111,7 @@ void CaptureModel::setImageProvider(CaptureImageProvider* provider)
 void CaptureModel::populateImageProvider()
 {
     const QSize size = m_frames.at(m_currentFrameIndex).size;
-    if (qint64(size.width()) * size.height() > kSynchronousFramePixels) {
+    if (decodesInTheBackground(size)) {
         // No URL goes out before the frame is there: an image does not reload a URL it has already read.
         m_frameAwaited = true;
         ++*m_frameLoadGeneration;

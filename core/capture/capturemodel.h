@@ -302,6 +302,7 @@ private:
     void continueFinalization();
     QString frameId(int index) const;
     void populateImageProvider();
+    void publishWhenStored(const QFuture<CaptureStorage::Result>& write, const std::shared_ptr<QImage>& decoded);
     void publishHeldFrame(const QString& id);
     void triggerAsyncLoad();
     void setUpFrameServices();

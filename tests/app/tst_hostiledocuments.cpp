@@ -9,7 +9,9 @@
 #include <QCborValue>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
+#include <QTime>
 
 #include <climits>
 
@@ -29,6 +31,25 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The milliseconds from the log line holding `first` to the next one holding `second`; -1 without them.
+qint64 loggedGapMs(const QString& output, const QString& first, const QString& second)
+{
+    const QRegularExpression lines(QStringLiteral("\\[(\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d)\\][^\\n]*(%1|%2)")
+                                       .arg(QRegularExpression::escape(first), QRegularExpression::escape(second)));
+    qint64 start = -1;
+    for (auto it = lines.globalMatch(output); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const qint64 time = QTime::fromString(match.captured(1), QStringLiteral("hh:mm:ss.zzz")).msecsSinceStartOfDay();
+        if (match.captured(2) == first) {
+            start = time;
+        } else if (start >= 0) {
+            constexpr qint64 day = 24 * 3600 * 1000;
+            return ((time - start) % day + day) % day;
+        }
+    }
+    return -1;
 }
 
 }
@@ -136,6 +157,32 @@ private slots:
         QVERIFY2(program.process().state() == QProcess::Running, qPrintable(program.output()));
         const qint64 peak = program.peakResidentBytes();
         QVERIFY2(peak > 0 && peak < (qint64(1) << 30), qPrintable(QString::number(peak)));
+    }
+
+    // As many shadowed lines as a document may hold: the editor builds each one's renderer and shadow
+    // but no selection overlay or outline it does not show. It took 15 s from its window to being shown
+    // and 7.6 GB when every row built its overlays and a chain of six blurred textures for its shadow.
+    void showsTheMostAnnotationsADocumentHolds()
+    {
+        ProgramRun program;
+        Entries entries = savedEntries(program.path(QStringLiteral("home")));
+        QVERIFY(!entries.isEmpty());
+        for (auto& [name, data] : entries) {
+            if (name == QLatin1String("annotations.cbor"))
+                data = annotationBundle(5000, QCborMap{{QStringLiteral("type"), QStringLiteral("line")}});
+        }
+        const QString path = program.path(QStringLiteral("home/limit.kescapture"));
+        QVERIFY(writeArchive(path, entries));
+        program.environment().insert(QStringLiteral("KESTRELIO_LOG_LEVEL"), QStringLiteral("INFO"));
+        seedAndStart(program, path);
+        QVERIFY2(program.waitForOutput(QStringLiteral("Showing editor for document: "), 30000), qPrintable(program.output()));
+        const qint64 building = loggedGapMs(program.output(), QStringLiteral("Created Editor window instance"),
+                                            QStringLiteral("Showing editor for document: "));
+        QVERIFY2(building >= 0 && building < 9000, qPrintable(QStringLiteral("shown after %1 ms").arg(building)));
+        QTest::qWait(8000);
+        QVERIFY2(program.process().state() == QProcess::Running, qPrintable(program.output()));
+        const qint64 peak = program.peakResidentBytes();
+        QVERIFY2(peak > 0 && peak < (qint64(6) << 30), qPrintable(QStringLiteral("peak resident memory %1 bytes").arg(peak)));
     }
 
 private:

@@ -7,6 +7,7 @@
 #include <QCborArray>
 #include <QFile>
 #include <QImageReader>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -206,6 +207,63 @@ private slots:
         QCOMPARE(url.count(), published + 1);
         QCOMPARE(opened.imageProviderUrl(), QStringLiteral("image://capture/%1?1").arg(id));
         QCOMPARE(provider.requestImage(id, nullptr, QSize()).pixel(0, 0), QColor(Qt::magenta).rgb());
+    }
+
+    // A large image opened as a document is known by its header at once; a worker decodes and stores it,
+    // and it reaches the provider from there, whether the provider was set before or after. An image that
+    // fails to decode past its header is reported.
+    void largeImageFileArrivesInTheBackground_data()
+    {
+        QTest::addColumn<bool>("providerFirst");
+        QTest::addColumn<bool>("truncated");
+        QTest::newRow("provider set before the image") << true << false;
+        QTest::newRow("provider set after the image") << false << false;
+        QTest::newRow("image cut short after its header") << true << true;
+    }
+
+    void largeImageFileArrivesInTheBackground()
+    {
+        QFETCH(bool, providerFirst);
+        QFETCH(bool, truncated);
+        const QSize size(5000, 4000);
+        const QByteArray png = encoded(size, "PNG");
+        QTemporaryDir folder;
+        QFile file(folder.filePath(QStringLiteral("large.png")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(truncated ? png.left(4096) : png) > 0);
+        file.close();
+        CaptureImageProvider provider;
+        CaptureModel model;
+        if (providerFirst)
+            model.setImageProvider(&provider);
+        QSignalSpy url(&model, &CaptureModel::imageProviderUrlChanged);
+        QSignalSpy errors(&model, &CaptureModel::importError);
+
+        QVERIFY(model.setImageFile(file.fileName()));
+        if (!providerFirst)
+            model.setImageProvider(&provider);
+        QCOMPARE(model.frameCount(), 1);
+        QCOMPARE(model.frames().first().size, size);
+        QCOMPARE(model.selectionMask(), QRect(QPoint(0, 0), size));
+        const QString id = model.captureId().toString(QUuid::WithoutBraces) + QStringLiteral("_0");
+        QVERIFY(!provider.hasScreenshot(id));
+        QCOMPARE(model.imageProviderUrl(), QString());
+
+        if (truncated) {
+            QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("Failed to load image: .*large.png"));
+            QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, 10000);
+            QVERIFY(!provider.hasScreenshot(id));
+            QCOMPARE(model.imageProviderUrl(), QString());
+            return;
+        }
+        const qsizetype published = url.count();
+        QTRY_VERIFY_WITH_TIMEOUT(provider.hasScreenshot(id), 10000);
+        QCOMPARE(url.count(), published + 1);
+        QCOMPARE(model.imageProviderUrl(), QStringLiteral("image://capture/%1?1").arg(id));
+        QCOMPARE(provider.requestImage(id, nullptr, QSize()).pixel(0, 0), QColor(Qt::magenta).rgb());
+        QImageReader stored(model.resolveFramePath(0));
+        QCOMPARE(stored.size(), size);
+        QCOMPARE(errors.count(), 0);
     }
 
     void knownSizesAreNotRead()

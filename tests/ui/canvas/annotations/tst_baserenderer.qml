@@ -50,7 +50,8 @@ Item {
         function test_shadowRule(data) {
             const host = createTemporaryObject(hostComponent, page, { annotation: data.annotation })
             compare(host.shadowActive, data.shadow)
-            compare(findChild(host, "shadowEffect").visible, data.shadow)
+            // A shadow that is off holds no effect at all.
+            compare(findChild(host, "shadowEffect") !== null, data.shadow)
             compare(host.visualMargin, 80)
         }
 
@@ -69,6 +70,7 @@ Item {
             renderer.wantsOutline = false
             renderer.updateEffects()
             verify(!host.textOutlineActive)
+            tryVerify(() => findChild(host, "textOutlineEffect") === null, 1000, "the outline goes")
         }
 
         function test_rendererWithoutUpdateEffectsIsIgnored() {
@@ -93,12 +95,12 @@ Item {
 
         function test_hiddenHostHoldsNoOutlineCapture() {
             const host = createTemporaryObject(hostComponent, page)
+            compare(findChild(host, "textOutlineSource"), null)
             host.setTextOutlineEnabled(true)
-            const capture = host.children[host.children.length - 1]
-            compare(capture.sourceItem, host.rendererWrapper)
+            compare(findChild(host, "textOutlineSource").sourceItem, host.rendererWrapper)
             host.visible = false
             verify(!host.textOutlineActive)
-            compare(capture.sourceItem, null)
+            tryVerify(() => findChild(host, "textOutlineSource") === null, 1000, "the capture goes")
         }
     }
 }

@@ -29,6 +29,12 @@ Item {
             stage.close()
         }
 
+        // Whether a row's overlay of that name exists and shows.
+        function shows(overlay, name) {
+            const item = findChild(overlay, name)
+            return item !== null && item.visible
+        }
+
         function open(frames) {
             const document = frames > 1 ? fixture.newMultiFrameDocument(frames, 400, 300)
                                         : fixture.newDocument(400, 300)
@@ -179,8 +185,8 @@ Item {
             if (data.hover)
                 EditorSession.selection.hoveredId = id
             const overlay = stage.overlayOf(id)
-            compare(findChild(overlay, "selectionOverlay").visible, data.handles, "control-point handles")
-            compare(findChild(overlay, "singleBoundingBoxOverlay").visible, data.box, "bounding box")
+            compare(shows(overlay, "selectionOverlay"), data.handles, "control-point handles")
+            compare(shows(overlay, "singleBoundingBoxOverlay"), data.box, "bounding box")
             EditorSession.selection.hoveredId = ""
         }
 
@@ -192,8 +198,8 @@ Item {
             EditorSession.selection.hoveredId = box
             fixture.setExporting(ExportManager, true)
             verify(!EditorSession.showSelectionUI)
-            verify(!findChild(stage.overlayOf(id), "selectionOverlay").visible)
-            verify(!findChild(stage.overlayOf(box), "singleBoundingBoxOverlay").visible)
+            verify(!shows(stage.overlayOf(id), "selectionOverlay"))
+            verify(!shows(stage.overlayOf(box), "singleBoundingBoxOverlay"))
             verify(!findChild(annotationCanvas, "artboard").visible)
             verify(stage.wrapperOf(id).visible, "the annotation still draws")
             EditorSession.selection.hoveredId = ""
@@ -224,14 +230,28 @@ Item {
             compare(findChild(box, "handleNorth").visible, data.resize && data.mask === 255)
         }
 
-        function test_selectionOverlayGetsPointsOnlyWhileShown() {
+        // A row's overlays exist only while they show, and fade in when they appear.
+        function test_overlaysExistOnlyWhileShown() {
             open(1)
             const id = arrow()
-            const overlay = findChild(stage.overlayOf(id), "selectionOverlay")
-            compare(overlay.controlPoints.length, 0)
+            const box = rectangle()
+            EditorSession.selection.clear()
+            // A Loader lets go of what it no longer shows at the next turn of the event loop.
+            tryVerify(() => findChild(stage.overlayOf(id), "selectionOverlay") === null, 1000, "no handles")
+            tryVerify(() => findChild(stage.overlayOf(box), "singleBoundingBoxOverlay") === null, 1000, "no box")
             EditorSession.selection.select(id, false)
+            const overlay = findChild(stage.overlayOf(id), "selectionOverlay")
             verify(overlay.controlPoints.length > 0)
             compare(overlay.bounds, stage.wrapperOf(id).annotationBounds)
+            verify(overlay.opacity < 1, "fading in: " + overlay.opacity)
+            tryCompare(overlay, "opacity", 1, 1000)
+            EditorSession.selection.select(box, false)
+            const frame = findChild(stage.overlayOf(box), "singleBoundingBoxOverlay")
+            verify(frame.visible)
+            verify(frame.opacity < 1, "fading in: " + frame.opacity)
+            tryVerify(() => findChild(stage.overlayOf(id), "selectionOverlay") === null, 1000, "the handles go")
+            EditorSession.selection.clear()
+            tryVerify(() => findChild(stage.overlayOf(box), "singleBoundingBoxOverlay") === null, 1000, "the box goes")
         }
 
         // A resize through the row's own box: the drag state, the resizing flag and the read-back.

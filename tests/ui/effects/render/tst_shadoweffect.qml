@@ -188,22 +188,30 @@ Rectangle {
             verify(fixture.rgba(full, 200, 150).x < 0.97, "it spreads beyond the sharp shadow")
         }
 
-        function test_sharpShadowHasNoLevels() {
+        // A sharp shadow is one texture as fine as the limit allows; a blurred one is a capture with a
+        // mipmap chain, no finer than its blur leaves, and its composite kept at half that.
+        function test_oneTextureAsFineAsTheBlurNeeds() {
+            const capture = findChild(inner(), "mipmapBlurSource")
             verify(inner().active)
             verify(!inner().blurActive)
-            for (let n = 1; n <= 5; ++n)
-                verify(!findChild(inner(), "boundedBlurLevel" + n).layer.enabled, "level " + n)
+            verify(!capture.mipmap)
+            compare(capture.textureSize, shadow.shadowTextureSize)
+            verify(!findChild(inner(), "mipmapBlurComposite").layer.enabled)
             document.shadowBlur = 20
-            verify(findChild(inner(), "boundedBlurLevel1").layer.enabled)
+            verify(capture.mipmap)
+            verify(capture.textureSize.width < shadow.shadowTextureSize.width, "coarser: " + capture.textureSize)
+            const composite = findChild(inner(), "mipmapBlurComposite")
+            verify(composite.layer.enabled)
+            compare(composite.layer.textureSize,
+                    Qt.size(Math.ceil(capture.textureSize.width / 2), Math.ceil(capture.textureSize.height / 2)))
         }
 
         function test_hiddenShadowHoldsNoTextures() {
             document.shadowBlur = 20
             shadow.visible = false
             verify(!inner().active)
-            compare(findChild(inner(), "boundedBlurSource").sourceItem, null)
-            for (let n = 1; n <= 5; ++n)
-                verify(!findChild(inner(), "boundedBlurLevel" + n).layer.enabled, "level " + n)
+            compare(findChild(inner(), "mipmapBlurSource").sourceItem, null)
+            verify(!findChild(inner(), "mipmapBlurComposite").layer.enabled)
             near(grab(), 182, 150, [1, 1, 1], 0.01, "no shadow")
         }
     }

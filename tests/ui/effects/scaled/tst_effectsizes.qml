@@ -140,11 +140,13 @@ Item {
             compare([composite.x, composite.y, composite.width, composite.height], [-64, -64, 528, 428])
         }
 
+        // Without a document the shadow blurs by 0.3 of 64 pixels: its capture keeps a texel for every
+        // 2.4 pixels of the item and its 64-pixel margins, a multiple of 32 texels a side within the limit.
         function test_shadowTextureLimits_data() {
             return [
-                { tag: "100x100", width: 100, height: 100, limit: [256, 256] },
-                { tag: "2000x600", width: 2000, height: 600, limit: [500, 256] },
-                { tag: "6000x6000", width: 6000, height: 6000, limit: [1024, 1024] }
+                { tag: "100x100", width: 100, height: 100, limit: [256, 256], capture: [96, 96] },
+                { tag: "2000x600", width: 2000, height: 600, limit: [500, 256], capture: [500, 256] },
+                { tag: "6000x6000", width: 6000, height: 6000, limit: [1024, 1024], capture: [1024, 1024] }
             ]
         }
 
@@ -153,14 +155,7 @@ Item {
             shadow.height = data.height
             compare(sizeOf(shadow.shadowTextureSize), data.limit)
             const inner = findChild(shadow, "shadowBlur")
-            compare(sizeOf(findChild(inner, "boundedBlurSource").textureSize), data.limit, "the capture")
-            const first = findChild(inner, "boundedBlurLevel1").layer.textureSize
-            verify(first.width <= data.limit[0] && first.height <= data.limit[1], "level 1: " + first)
-            const half = data.limit.map(side => Math.ceil(side / 2))
-            for (let n = 2; n <= 5; ++n) {
-                const texture = findChild(inner, "boundedBlurLevel" + n).layer.textureSize
-                verify(texture.width <= half[0] && texture.height <= half[1], "level " + n + ": " + texture)
-            }
+            compare(sizeOf(findChild(inner, "mipmapBlurSource").textureSize), data.capture, "the capture")
         }
 
         function test_shadowOffsetInTheItemsFrame_data() {

@@ -59,7 +59,9 @@ Item {
 
     function _refreshShadow() {
         _holdShadow()
-        shadowEffectItem.refresh()
+        const shadow = shadowLoader.item as ShadowEffect
+        if (shadow)
+            shadow.refresh()
     }
 
     onBeingDrawnChanged: {
@@ -123,31 +125,59 @@ Item {
         id: contentLayerItem
         anchors.fill: parent
 
-        ShadowEffect {
-            id: shadowEffectItem
-            objectName: "shadowEffect"
+        // The effects exist only while they show: a document of thousands of annotations holds no
+        // texture and no item for a shadow or an outline that is off.
+        // The linter of Qt 6.4 takes the ids of the file, seen from inside a Component, for unqualified names.
+        // qmllint disable unqualified compiler
+        Loader {
+            id: shadowLoader
+            objectName: "shadowLoader"
             z: -2
-            x: root._shadowHeld ? root._heldShadowRect.x - root.x : 0
-            y: root._shadowHeld ? root._heldShadowRect.y - root.y : 0
-            width: root._shadowHeld ? root._heldShadowRect.width : root.width
-            height: root._shadowHeld ? root._heldShadowRect.height : root.height
-            live: !root.beingDrawn
-            source: rendererWrapperItem
-            rotationAngle: root.rotationAngle
-            visible: root.shadowActive
+            active: root.shadowActive
+
+            sourceComponent: ShadowEffect {
+                objectName: "shadowEffect"
+                x: root._shadowHeld ? root._heldShadowRect.x - root.x : 0
+                y: root._shadowHeld ? root._heldShadowRect.y - root.y : 0
+                width: root._shadowHeld ? root._heldShadowRect.width : root.width
+                height: root._shadowHeld ? root._heldShadowRect.height : root.height
+                live: !root.beingDrawn
+                source: rendererWrapperItem
+                rotationAngle: root.rotationAngle
+            }
         }
 
-        OutlineEffect {
-            id: textOutlineEffect
-            objectName: "textOutlineEffect"
+        Loader {
+            id: textOutlineLoader
+            objectName: "textOutlineLoader"
             z: -1
             anchors.fill: parent
-            source: contentSource
-            outlineColor: root.textOutlineColor
-            outlineWidth: root.textOutlineWidth
-            outlineOpacity: root.textOutlineOpacity
-            visible: root.textOutlineActive
+            active: root.textOutlineActive
+
+            sourceComponent: Item {
+                ShaderEffectSource {
+                    id: contentSource
+                    objectName: "textOutlineSource"
+                    anchors.fill: parent
+                    visible: false
+                    hideSource: false
+                    live: true
+                    smooth: true
+                    sourceItem: rendererWrapperItem
+                }
+
+                OutlineEffect {
+                    objectName: "textOutlineEffect"
+                    anchors.fill: parent
+                    source: contentSource
+                    outlineColor: root.textOutlineColor
+                    outlineWidth: root.textOutlineWidth
+                    outlineOpacity: root.textOutlineOpacity
+                }
+            }
         }
+
+        // qmllint enable unqualified compiler
 
         Item {
             id: rendererWrapperItem
@@ -155,16 +185,5 @@ Item {
             z: 0
             anchors.fill: parent
         }
-    }
-
-    // Holds a texture only while the outline is on: a disconnected source frees it.
-    ShaderEffectSource {
-        id: contentSource
-        anchors.fill: parent
-        visible: false
-        hideSource: false
-        live: true
-        smooth: true
-        sourceItem: root.textOutlineActive ? rendererWrapperItem : null
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import "BlurLevels.js" as BlurLevels
 
 // A soft, optionally tinted copy of another item (a sibling placed over the same rectangle): the item
 // is captured with a transparent margin, blurred through five progressively softer levels and blended
@@ -32,13 +33,8 @@ Item {
     readonly property int firstHeight: Math.max(8, Math.ceil(paddedHeight / 16) * 8)
     readonly property size reducedSize: Qt.size(Math.max(1, Math.ceil(textureSize.width / 2)),
                                                 Math.max(1, Math.ceil(textureSize.height / 2)))
-    // Six triangles of half-width 0.5 over the level, normalised: w0 weighs the capture, w1 to w5 the levels.
-    readonly property var weights: {
-        const level = Math.sqrt(Math.min(1, Math.max(0, blur)) * Math.max(0, blurMax) / 64) * 1.2 - 0.2
-        const raw = [0, 1, 2, 3, 4, 5].map(i => Math.max(0, 1 - 2 * Math.abs(level - (0.1 + 0.2 * i))))
-        const total = raw.reduce((sum, weight) => sum + weight, 0)
-        return raw.map(weight => total > 0 ? weight / total : 0)
-    }
+    // w0 weighs the capture, w1 to w5 the levels.
+    readonly property var weights: BlurLevels.weights(blur, blurMax)
 
     function refresh() {
         capture.scheduleUpdate()

@@ -3,12 +3,13 @@ import com.orvendale.components
 
 // The drop shadow of one annotation: its drawing blurred, tinted with the document's shadow colour and
 // moved by the document's offset, turned against the annotation's rotation so that the shadow always
-// falls the same way on the canvas. The caller gives it the source's geometry. With `live` off the shadow
-// keeps its picture until refresh().
+// falls the same way on the canvas. The caller gives it the source's geometry. One capture and one pass
+// make it, at no finer detail than its blur leaves. With `live` off the shadow keeps its picture until
+// refresh().
 Item {
     id: root
 
-    property var source: null
+    property Item source: null
     property real rotationAngle: 0
     property bool live: true
 
@@ -28,7 +29,7 @@ Item {
         blur.refresh()
     }
 
-    BoundedBlur {
+    MipmapBlur {
         id: blur
         objectName: "shadowBlur"
         x: root.adjustedOffsetX
