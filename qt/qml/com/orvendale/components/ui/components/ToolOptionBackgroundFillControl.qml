@@ -237,7 +237,7 @@ Item {
         property bool shown: false
         property Item content: null
 
-        height: root.height
+        height: parent ? parent.height : 0
         width: shown && content ? content.implicitWidth : 0
         opacity: shown ? 1 : 0
         clip: true
