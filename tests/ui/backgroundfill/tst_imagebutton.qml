@@ -6,7 +6,6 @@ import com.orvendale.components
 // The image button over a real document: its preview, its popover's tiles and badge under real clicks, and
 // imports of files the test wrote through the document's asset manager, accepted in the "Select Background
 // Image" dialog. The editor's own request handling and notifications run beside it, for undo and toasts.
-// Everything sits in the test's own window, which the pointer's hover reaches.
 Item {
     id: page
     width: 400
@@ -14,7 +13,6 @@ Item {
 
     Item {
         id: win
-        readonly property Item contentItem: win
         anchors.fill: parent
 
         ToolOptionImageButton {
@@ -30,7 +28,6 @@ Item {
         EditorRequestHandling {
             editor: stubEditor
         }
-
 
         EditorNotifications {
             editor: stubEditor
@@ -104,7 +101,7 @@ Item {
         function openPopover() {
             mouseClick(button)
             tryCompare(popover(), "opened", true)
-            waitForRendering(win.contentItem)
+            waitForRendering(win)
         }
 
         function accept(path: string) {
@@ -167,7 +164,7 @@ Item {
         function test_thePopoverClosesItself() {
             openPopover()
             verify(button.popoverOpen)
-            mouseClick(win.contentItem, 10, 10)
+            mouseClick(win, 10, 10)
             tryVerify(() => !popover().visible)
             compare(button.popoverOpen, false)
         }
@@ -295,7 +292,8 @@ Item {
             compare([badge.width, badge.height], [Theme.s(16), Theme.s(16)])
             compare(badge.x + badge.width, tile.width - Theme.spacing.xxs)
             compare(badge.y, Theme.spacing.xxs)
-            verify(badge.z >= findChild(tile, "imageTileArea").z && badge.parent === tile, "stacked above the tile's area")
+            const layers = Array.from(tile.children)
+            verify(layers.indexOf(badge) > layers.indexOf(findChild(tile, "imageTileArea")), "stacked above the tile's area")
             badge.clicked()
             compare(host.signals, [["removed"], ["mode", 0]])
         }
