@@ -2,6 +2,7 @@
 #include "captureimageprovider.h"
 #include "capturemodel.h"
 #include "documentshelltestsupport.h"
+#include "documenttestsupport.h"
 #include "fakecaptureengine.h"
 #include "settingsmanager.h"
 
@@ -89,12 +90,12 @@ private slots:
             fixture.shell.manager->confirmQuit(false);
             QWindow* dialog = quitDialog();
             dialogShown = dialog && dialog->isVisible();
-            if (QObject* text = itemOf(dialog, QStringLiteral("quitStatus")))
+            if (QObject* text = itemOf(dialog, QStringLiteral("confirmMessage")))
                 status = text->property("text").toString();
-            press(dialog, QStringLiteral("quitDiscard"));
+            press(dialog, QStringLiteral("confirmButton"));
         });
         QVERIFY(dialogShown);
-        QCOMPARE(status, QStringLiteral("1 capture(s) with unsaved changes."));
+        QCOMPARE(status, QStringLiteral("You have unsaved changes."));
         QCOMPARE(code, 0);
         QVERIFY(fixture.documents.documents().isEmpty());
     }
@@ -121,7 +122,8 @@ private slots:
             QCoreApplication::exit(3);
         });
         QCOMPARE(code, 3);
-        QVERIFY(quitDialog() && quitDialog()->isVisible());
+        // Nothing shows while the grace wait runs; the busy dialog opens after it.
+        QTRY_VERIFY(quitDialog() && quitDialog()->isVisible());
         QVERIFY(fixture.documents.documents().contains(capturing));
         capture->cancelCapture();
     }
@@ -169,14 +171,14 @@ private slots:
         QWindow* dialog = quitDialog();
         QVERIFY(dialog->isVisible());
         if (saving) {
-            QVERIFY(press(dialog, QStringLiteral("quitSave")));
+            QVERIFY(press(dialog, QStringLiteral("confirmSaveButton")));
             QVERIFY(dialog->property("waitingForSave").toBool());
         }
 
         QSignalSpy escapes(manager, &WindowManager::captureEscapePressed);
         pressEscapeOn(capture);
         QCOMPARE(escapes.count(), saving ? 0 : 1);
-        QCOMPARE(dialog->isVisible(), !saving);
+        QTRY_COMPARE(dialog->isVisible(), !saving);
         QVERIFY(!dialog->property("waitingForSave").toBool());
         if (saving) {
             QSignalSpy saved(dirty, &Document::documentSaveCompleted);
@@ -191,12 +193,65 @@ private slots:
         Document* second = fixture.dirtyDocument(QStringLiteral("second"));
         const int code = runLoop([&] {
             fixture.shell.manager->confirmQuit(false);
-            press(quitDialog(), QStringLiteral("quitSave"));
+            press(quitDialog(), QStringLiteral("confirmSaveButton"));
         });
         QCOMPARE(code, 0);
         QVERIFY(!first->isDirty());
         QVERIFY(!second->isDirty());
         QVERIFY(QFile::exists(first->filePath()));
+    }
+
+    // A save already running when the quit comes: a short one lets the quit through unseen, a long one
+    // opens the dialog busy once the 300 ms grace wait is over.
+    void aSaveInFlightAtTheQuit_data()
+    {
+        QTest::addColumn<int>("frames");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("finishes within 300 ms") << 1 << QSize(64, 48) << false;
+        QTest::newRow("outlasts 300 ms") << 10 << QSize(3000, 2500) << true;
+    }
+
+    void aSaveInFlightAtTheQuit()
+    {
+        QFETCH(int, frames);
+        QFETCH(QSize, size);
+        QFETCH(bool, asks);
+        DocumentShell fixture;
+        const QString path = fixture.folder.filePath(QStringLiteral("noise.kescapture"));
+        QVERIFY(DocumentTestSupport::writeSlowSavingDocument(path, frames, size));
+        Document* saving = fixture.documents.loadDocument(path);
+        QVERIFY(saving);
+        saving->addAnnotation(QStringLiteral("rectangle"), {});
+        QSignalSpy saved(saving, &Document::documentSaveCompleted);
+        bool everShown = false;
+        QString message;
+        bool confirmEnabled = true;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, [&] {
+            QWindow* dialog = quitDialog();
+            if (dialog == nullptr || !dialog->isVisible())
+                return;
+            everShown = true;
+            message = itemOf(dialog, QStringLiteral("confirmMessage"))->property("text").toString();
+            confirmEnabled = itemOf(dialog, QStringLiteral("confirmButton"))->property("enabled").toBool();
+            watch.stop();
+            QCoreApplication::exit(5);
+        });
+        const int code = runLoop([&] {
+            saving->saveAsync(path);
+            fixture.shell.manager->triggerEditorClose(true);
+            watch.start(10);
+        });
+        QCOMPARE(everShown, asks);
+        QCOMPARE(code, asks ? 5 : 0);
+        if (asks) {
+            QVERIFY(saved.isEmpty());
+            QCOMPARE(message, QStringLiteral("Saving your changes\u2026"));
+            QVERIFY(!confirmEnabled);
+            QVERIFY(saved.wait(60000));
+        }
+        QVERIFY(!saving->isDirty());
     }
 
     // The session ends: changed documents are saved unasked, an imported image under a free name of the
@@ -276,7 +331,7 @@ private slots:
         manager->restartApplication();
         QWindow* dialog = quitDialog();
         QVERIFY(dialog->isVisible());
-        QVERIFY(press(dialog, QStringLiteral("quitKeepWorking")));
+        QVERIFY(press(dialog, QStringLiteral("cancelButton")));
         QVERIFY(!dialog->isVisible());
 
         const int code = runLoop([manager] { manager->confirmQuit(true); });
