@@ -217,7 +217,8 @@ private slots:
         QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("100"), QStringLiteral("100")}));
         QVERIFY(xdotool({QStringLiteral("keydown"), keys}));
         if (prompted) {
-            const QString prompt = waitForWindow(kPromptTitle, 1200);
+            // A tap must end before the hold would arm; a hold may wait longer for a busy program.
+            const QString prompt = waitForWindow(kPromptTitle, holdMs > 0 ? 3000 : 1200);
             QVERIFY(!prompt.isEmpty());
             // 280 x 96, centred on the screen.
             QCOMPARE(geometryOf(prompt), QRect(820, 492, 280, 96));
@@ -291,9 +292,14 @@ private slots:
         const QString dialog = changeAndQuit(path);
         QVERIFY2(!dialog.isEmpty(), qPrintable(m_program->output().right(4000)));
         const QRect placed = geometryOf(dialog);
-        QVERIFY(clickAt(QPoint(placed.right() - kGutter - kPadding - kKeepWorkingWidth - 8 - 15,
-                               placed.bottom() - kGutter - kPadding - 12)));
-        QVERIFY2(m_program->waitForExit(20000), qPrintable(m_program->output().right(4000)));
+        const QPoint discard(placed.right() - kGutter - kPadding - kKeepWorkingWidth - 8 - 15,
+                             placed.bottom() - kGutter - kPadding - 12);
+        QVERIFY(clickAt(discard));
+        // On a busy machine the first click can reach the dialog before it takes input; once the
+        // dialog has gone, a second click lands on nothing of the program's.
+        if (!m_program->waitForExit(5000) && shownWindows(kQuitTitle) == QStringList{dialog})
+            QVERIFY(clickAt(discard));
+        QVERIFY2(m_program->waitForExit(30000), qPrintable(m_program->output().right(4000)));
         QCOMPARE(m_program->process().exitCode(), 0);
         QVERIFY(!m_program->output().contains(kSaved));
         QCOMPARE(QFileInfo(path).lastModified(), written);

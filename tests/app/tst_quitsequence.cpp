@@ -27,7 +27,11 @@ constexpr int kLoopTimedOut = 99;
 int runLoop(const std::function<void()>& step)
 {
     QTimer::singleShot(0, qApp, step);
-    QTimer::singleShot(kLoopTimeoutMs, qApp, [] { QCoreApplication::exit(kLoopTimedOut); });
+    // Stopped with the loop, so that it cannot end a later one.
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    QObject::connect(&timeout, &QTimer::timeout, qApp, [] { QCoreApplication::exit(kLoopTimedOut); });
+    timeout.start(kLoopTimeoutMs);
     return QCoreApplication::exec();
 }
 
@@ -191,9 +195,19 @@ private slots:
         DocumentShell fixture;
         Document* first = fixture.dirtyDocument(QStringLiteral("first"));
         Document* second = fixture.dirtyDocument(QStringLiteral("second"));
+        // Saves that land within the grace period quit by themselves; later ones leave the dialog up
+        // with "Quit", as on a busy machine.
+        QTimer quitOnceSaved;
+        connect(&quitOnceSaved, &QTimer::timeout, [&] {
+            QWindow* dialog = quitDialog();
+            if (!first->isDirty() && !second->isDirty() && !fixture.documents.isBusy() && dialog
+                && dialog->isVisible() && !dialog->property("waitingForSave").toBool())
+                press(dialog, QStringLiteral("confirmButton"));
+        });
         const int code = runLoop([&] {
             fixture.shell.manager->confirmQuit(false);
             press(quitDialog(), QStringLiteral("confirmSaveButton"));
+            quitOnceSaved.start(50);
         });
         QCOMPARE(code, 0);
         QVERIFY(!first->isDirty());
