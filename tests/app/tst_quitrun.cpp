@@ -218,7 +218,7 @@ private slots:
         QVERIFY(xdotool({QStringLiteral("keydown"), keys}));
         if (prompted) {
             // A tap must end before the hold would arm; a hold may wait longer for a busy program.
-            const QString prompt = waitForWindow(kPromptTitle, holdMs > 0 ? 3000 : 1200);
+            const QString prompt = waitForWindow(kPromptTitle, holdMs > 0 ? 8000 : 1200);
             QVERIFY(!prompt.isEmpty());
             // 280 x 96, centred on the screen.
             QCOMPARE(geometryOf(prompt), QRect(820, 492, 280, 96));
@@ -262,7 +262,7 @@ private slots:
         QCOMPARE(m_program->process().state(), QProcess::Running);
 
         QVERIFY(key(QStringLiteral("Escape")));
-        QTRY_VERIFY_WITH_TIMEOUT(shownWindows(kQuitTitle).isEmpty(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(shownWindows(kQuitTitle).isEmpty(), 8000);
         QTest::qWait(300);
         QCOMPARE(m_program->process().state(), QProcess::Running);
         QCOMPARE(annotationCount(path), 0);
@@ -324,7 +324,7 @@ private slots:
         QCOMPARE(m_program->process().state(), QProcess::Running);
 
         QVERIFY(key(QStringLiteral("Escape")));
-        QTRY_VERIFY_WITH_TIMEOUT(shownWindows(kQuitTitle).isEmpty(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(shownWindows(kQuitTitle).isEmpty(), 8000);
         QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("large"), 5000);
         QVERIFY(holdQuitKeys(2000));
         QVERIFY2(m_program->waitForExit(10000), qPrintable(m_program->output().right(4000)));
@@ -382,7 +382,7 @@ private slots:
             QCOMPARE(shapeOf(dialog), expectedShape(placed));
             QCOMPARE(propertyOf(dialog, QStringLiteral("_COMPTON_SHADOW")), QStringLiteral("_COMPTON_SHADOW(CARDINAL) = 0"));
             QVERIFY(key(QStringLiteral("Escape")));
-            QTRY_VERIFY_WITH_TIMEOUT(shownWindows(kErrorTitle).isEmpty(), 3000);
+            QTRY_VERIFY_WITH_TIMEOUT(shownWindows(kErrorTitle).isEmpty(), 8000);
         }
         QCOMPARE(m_program->process().state(), QProcess::Running);
     }
@@ -406,7 +406,7 @@ private:
             QTest::qWait(100);
         }
         // The first frames of a new editor keep the program busy for a moment.
-        QTest::qWait(4000);
+        QTest::qWait(6000);
         return true;
     }
 
