@@ -864,6 +864,11 @@ void CrossPlatformManager::installHoldToQuit()
     X11ApplicationHelpers::installHoldToQuit(this);
 }
 
+QString CrossPlatformManager::quitShortcutText() const
+{
+    return KeyConvention::commandShortcutText(QStringLiteral("Q"));
+}
+
 void CrossPlatformManager::installAppReopenHandler()
 {
     X11ApplicationHelpers::installAppReopenHandler(this);

@@ -45,6 +45,8 @@ class CrossPlatformManager : public QObject
     Q_PROPERTY(bool screenRecordingGranted READ hasScreenRecordingPermission NOTIFY permissionsChanged)
     Q_PROPERTY(bool accessibilityGranted READ hasAccessibilityPermission NOTIFY permissionsChanged)
     Q_PROPERTY(QString accessibilityPermissionName READ accessibilityPermissionName CONSTANT)
+    // The hold-to-quit keys as this desktop writes them ("Super+Q").
+    Q_PROPERTY(QString quitShortcutText READ quitShortcutText CONSTANT)
     Q_PROPERTY(int screenGeometryGeneration READ screenGeometryGeneration NOTIFY screenGeometryGenerationChanged)
     Q_PROPERTY(bool startupEnabled READ startupEnabled NOTIFY startupEnabledChanged)
     QML_NAMED_ELEMENT(CrossPlatformManager)
@@ -164,6 +166,7 @@ public:
     InputState currentInputState() const;
     Q_INVOKABLE QString describeWindowPlacement(QWindow* window) const;
     Q_INVOKABLE void installHoldToQuit();
+    QString quitShortcutText() const;
     Q_INVOKABLE void installAppReopenHandler();
     Q_INVOKABLE void setWindowAcceptsMouseMoved(QWindow* window, bool accepts);
     Q_INVOKABLE void setWindowIgnoresMouseEvents(QWindow* window, bool ignores);

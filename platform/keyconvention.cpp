@@ -16,4 +16,22 @@ Qt::KeyboardModifier controlModifier()
     return commandModifier() == Qt::ControlModifier ? Qt::MetaModifier : Qt::ControlModifier;
 }
 
+QString commandKeyName()
+{
+#ifdef Q_OS_MACOS
+    return QStringLiteral("⌘");
+#else
+    return QStringLiteral("Super");
+#endif
+}
+
+QString commandShortcutText(const QString& key)
+{
+#ifdef Q_OS_MACOS
+    return commandKeyName() + key;
+#else
+    return commandKeyName() + QLatin1Char('+') + key;
+#endif
+}
+
 }

@@ -14,4 +14,10 @@ Qt::KeyboardModifier commandModifier();
 // Qt's modifier for the key stored as "Ctrl".
 Qt::KeyboardModifier controlModifier();
 
+// The Command key as this desktop names it to the user: "Super" on Linux, "⌘" on macOS.
+QString commandKeyName();
+
+// A key pressed with the Command key, as the desktop writes it: "Super+Q", or "⌘Q" on macOS.
+QString commandShortcutText(const QString& key);
+
 }

@@ -78,9 +78,10 @@ public:
         return true;
     }
 
+    // True once the program has ended, also when it ended before the call (which waitForFinished denies).
     bool waitForExit(int timeoutMs = 15000)
     {
-        const bool finished = m_process.waitForFinished(timeoutMs);
+        const bool finished = m_process.state() == QProcess::NotRunning || m_process.waitForFinished(timeoutMs);
         output();
         return finished;
     }

@@ -2,6 +2,7 @@
 #include "captureimageprovider.h"
 #include "capturemodel.h"
 #include "documentshelltestsupport.h"
+#include "documenttestsupport.h"
 #include "fakecaptureengine.h"
 #include "settingsmanager.h"
 
@@ -26,7 +27,11 @@ constexpr int kLoopTimedOut = 99;
 int runLoop(const std::function<void()>& step)
 {
     QTimer::singleShot(0, qApp, step);
-    QTimer::singleShot(kLoopTimeoutMs, qApp, [] { QCoreApplication::exit(kLoopTimedOut); });
+    // Stopped with the loop, so that it cannot end a later one.
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    QObject::connect(&timeout, &QTimer::timeout, qApp, [] { QCoreApplication::exit(kLoopTimedOut); });
+    timeout.start(kLoopTimeoutMs);
     return QCoreApplication::exec();
 }
 
@@ -89,12 +94,12 @@ private slots:
             fixture.shell.manager->confirmQuit(false);
             QWindow* dialog = quitDialog();
             dialogShown = dialog && dialog->isVisible();
-            if (QObject* text = itemOf(dialog, QStringLiteral("quitStatus")))
+            if (QObject* text = itemOf(dialog, QStringLiteral("confirmMessage")))
                 status = text->property("text").toString();
-            press(dialog, QStringLiteral("quitDiscard"));
+            press(dialog, QStringLiteral("confirmButton"));
         });
         QVERIFY(dialogShown);
-        QCOMPARE(status, QStringLiteral("1 capture(s) with unsaved changes."));
+        QCOMPARE(status, QStringLiteral("You have unsaved changes."));
         QCOMPARE(code, 0);
         QVERIFY(fixture.documents.documents().isEmpty());
     }
@@ -121,7 +126,8 @@ private slots:
             QCoreApplication::exit(3);
         });
         QCOMPARE(code, 3);
-        QVERIFY(quitDialog() && quitDialog()->isVisible());
+        // Nothing shows while the grace wait runs; the busy dialog opens after it.
+        QTRY_VERIFY(quitDialog() && quitDialog()->isVisible());
         QVERIFY(fixture.documents.documents().contains(capturing));
         capture->cancelCapture();
     }
@@ -169,14 +175,14 @@ private slots:
         QWindow* dialog = quitDialog();
         QVERIFY(dialog->isVisible());
         if (saving) {
-            QVERIFY(press(dialog, QStringLiteral("quitSave")));
+            QVERIFY(press(dialog, QStringLiteral("confirmSaveButton")));
             QVERIFY(dialog->property("waitingForSave").toBool());
         }
 
         QSignalSpy escapes(manager, &WindowManager::captureEscapePressed);
         pressEscapeOn(capture);
         QCOMPARE(escapes.count(), saving ? 0 : 1);
-        QCOMPARE(dialog->isVisible(), !saving);
+        QTRY_COMPARE(dialog->isVisible(), !saving);
         QVERIFY(!dialog->property("waitingForSave").toBool());
         if (saving) {
             QSignalSpy saved(dirty, &Document::documentSaveCompleted);
@@ -189,14 +195,77 @@ private slots:
         DocumentShell fixture;
         Document* first = fixture.dirtyDocument(QStringLiteral("first"));
         Document* second = fixture.dirtyDocument(QStringLiteral("second"));
+        // Saves that land within the grace period quit by themselves; later ones leave the dialog up
+        // with "Quit", as on a busy machine.
+        QTimer quitOnceSaved;
+        connect(&quitOnceSaved, &QTimer::timeout, [&] {
+            QWindow* dialog = quitDialog();
+            if (!first->isDirty() && !second->isDirty() && !fixture.documents.isBusy() && dialog
+                && dialog->isVisible() && !dialog->property("waitingForSave").toBool())
+                press(dialog, QStringLiteral("confirmButton"));
+        });
         const int code = runLoop([&] {
             fixture.shell.manager->confirmQuit(false);
-            press(quitDialog(), QStringLiteral("quitSave"));
+            press(quitDialog(), QStringLiteral("confirmSaveButton"));
+            quitOnceSaved.start(50);
         });
         QCOMPARE(code, 0);
         QVERIFY(!first->isDirty());
         QVERIFY(!second->isDirty());
         QVERIFY(QFile::exists(first->filePath()));
+    }
+
+    // A save already running when the quit comes: a short one lets the quit through unseen, a long one
+    // opens the dialog busy once the 300 ms grace wait is over.
+    void aSaveInFlightAtTheQuit_data()
+    {
+        QTest::addColumn<int>("frames");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("finishes within 300 ms") << 1 << QSize(64, 48) << false;
+        QTest::newRow("outlasts 300 ms") << 10 << QSize(3000, 2500) << true;
+    }
+
+    void aSaveInFlightAtTheQuit()
+    {
+        QFETCH(int, frames);
+        QFETCH(QSize, size);
+        QFETCH(bool, asks);
+        DocumentShell fixture;
+        const QString path = fixture.folder.filePath(QStringLiteral("noise.kescapture"));
+        QVERIFY(DocumentTestSupport::writeSlowSavingDocument(path, frames, size));
+        Document* saving = fixture.documents.loadDocument(path);
+        QVERIFY(saving);
+        saving->addAnnotation(QStringLiteral("rectangle"), {});
+        QSignalSpy saved(saving, &Document::documentSaveCompleted);
+        bool everShown = false;
+        QString message;
+        bool confirmEnabled = true;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, [&] {
+            QWindow* dialog = quitDialog();
+            if (dialog == nullptr || !dialog->isVisible())
+                return;
+            everShown = true;
+            message = itemOf(dialog, QStringLiteral("confirmMessage"))->property("text").toString();
+            confirmEnabled = itemOf(dialog, QStringLiteral("confirmButton"))->property("enabled").toBool();
+            watch.stop();
+            QCoreApplication::exit(5);
+        });
+        const int code = runLoop([&] {
+            saving->saveAsync(path);
+            fixture.shell.manager->triggerEditorClose(true);
+            watch.start(10);
+        });
+        QCOMPARE(everShown, asks);
+        QCOMPARE(code, asks ? 5 : 0);
+        if (asks) {
+            QVERIFY(saved.isEmpty());
+            QCOMPARE(message, QStringLiteral("Saving your changes\u2026"));
+            QVERIFY(!confirmEnabled);
+            QVERIFY(saved.wait(60000));
+        }
+        QVERIFY(!saving->isDirty());
     }
 
     // The session ends: changed documents are saved unasked, an imported image under a free name of the
@@ -276,7 +345,7 @@ private slots:
         manager->restartApplication();
         QWindow* dialog = quitDialog();
         QVERIFY(dialog->isVisible());
-        QVERIFY(press(dialog, QStringLiteral("quitKeepWorking")));
+        QVERIFY(press(dialog, QStringLiteral("cancelButton")));
         QVERIFY(!dialog->isVisible());
 
         const int code = runLoop([manager] { manager->confirmQuit(true); });

@@ -47,8 +47,8 @@ private slots:
         QVERIFY(dialog && dialog->isVisible());
         QCOMPARE(dialog->property("message").toString(), QStringLiteral("Failed to open ZIP archive"));
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
-        QVERIFY(clickItem(dialog, QStringLiteral("errorOk")));
-        QVERIFY(!dialog->isVisible());
+        QVERIFY(clickItem(dialog, QStringLiteral("confirmButton")));
+        QTRY_VERIFY(!dialog->isVisible());
 
         fixture.shell.manager->showDocumentLoadError(QStringLiteral("The file is newer than this version"));
         QCOMPARE(ShellFixture::windowsTitled(kErrorTitle), 1);
@@ -238,10 +238,12 @@ private slots:
             QTRY_VERIFY(closePrompt->property("visible").toBool());
             waiting = editor->geometry();
         } else {
-            if (dialog == "quit")
+            if (dialog == "quit") {
+                fixture.dirtyDocument(QStringLiteral("dirty"));
                 manager->showQuitDialog();
-            else
+            } else {
                 manager->showDocumentLoadError(QStringLiteral("Failed to open ZIP archive"));
+            }
             QWindow* shown = DocumentShell::windowTitled(dialog == "quit" ? kQuitTitle : kErrorTitle);
             QVERIFY(shown && shown->isVisible());
             waiting = shown->geometry();

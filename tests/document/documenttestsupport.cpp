@@ -11,9 +11,11 @@
 #include <QCborValue>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QImage>
 #include <QPixmap>
+#include <QRandomGenerator>
 #include <QtEndian>
 
 #include <algorithm>
@@ -105,6 +107,27 @@ std::unique_ptr<Document> makeDocument()
 void flushDeletes()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool writeSlowSavingDocument(const QString& path, int frameCount, const QSize& frameSize)
+{
+    auto* capture = makeCapture(QList<QSize>(frameCount, frameSize), QRect(QPoint(0, 0), frameSize));
+    const QString frames = capture->ensureTempFramesDir();
+    QImage noise(frameSize, QImage::Format_RGB32);
+    QRandomGenerator random(frameCount);
+    for (int y = 0; y < frameSize.height(); ++y) {
+        auto* line = reinterpret_cast<quint32*>(noise.scanLine(y));
+        for (int x = 0; x < frameSize.width(); ++x)
+            line[x] = 0xff000000u | (random.generate() & 0xffffffu);
+    }
+    const QString first = frames + QStringLiteral("/0.png");
+    bool written = noise.save(first);
+    for (int index = 1; written && index < frameCount; ++index)
+        written = QFile::copy(first, frames + QStringLiteral("/%1.png").arg(index));
+    Document document(capture);
+    document.applyTitle(QFileInfo(path).completeBaseName());
+    DocumentSerializer serializer;
+    return written && serializer.saveDocument(serializer.createSaveSnapshot(&document, QImage()), path);
 }
 
 Entries savedEntries(const QString& folder)

@@ -26,6 +26,10 @@ std::unique_ptr<Document> makeDocument();
 // Runs the deletions that the model scheduled through the event loop.
 void flushDeletes();
 
+// Writes a document of that many frames of incompressible noise to the path: one encoded image whose
+// bytes stand in every frame file, so that writing it is quick and saving it again takes its time.
+bool writeSlowSavingDocument(const QString& path, int frameCount, const QSize& frameSize);
+
 // A document's archive as its entries, name and bytes, in the order they stand.
 using Entries = QList<QPair<QString, QByteArray>>;
 

@@ -184,6 +184,7 @@ private slots:
     {
         QCOMPARE(KeyConvention::commandModifier(), Qt::MetaModifier);
         QCOMPARE(KeyConvention::controlModifier(), Qt::ControlModifier);
+        QCOMPARE(KeyConvention::commandShortcutText(QStringLiteral("Q")), QStringLiteral("Super+Q"));
     }
 
     void displayShortcut_data()

@@ -1,48 +1,72 @@
 import QtQuick
+import com.orvendale.platform
 import com.orvendale.components
+import "utils/WindowShapes.js" as WindowShapes
 
-// Placeholder of the dialog that says why a capture could not be opened.
+// Says why a capture could not be opened, wherever the request came from: a one-button prompt in a
+// window of its own that needs no editor. The window manager sets the message, places the window and
+// calls showPrompt(); closing the prompt hides the window, which is kept for the next error.
 Window {
     id: dialog
 
+    // Untyped: the facade, or a stand-in that records what the dialog asks of it.
+    readonly property var platform: typeof platformManager !== "undefined" ? platformManager : null
     property string message
+    // The gutter in which the prompt draws its own shadow.
+    readonly property int shadowMargin: Theme.spacing.huge
+    // Without a compositing manager the gutter would show black: the window is cut to the prompt.
+    property bool _cutToPrompt: false
 
-    function showPrompt() {
+    function showPrompt(): void {
         show()
+        _afterShow()
         raise()
         requestActivate()
+        prompt.open()
+    }
+
+    // Once the native window exists: without a compositing manager the window is cut to the dialog, and
+    // the dialog draws the only shadow.
+    function _afterShow(): void {
+        _cutToPrompt = platform !== null && typeof platform.isCompositingActive === "function"
+            && !platform.isCompositingActive()
+        if (platform !== null && typeof platform.setWindowHasShadow === "function")
+            platform.setWindowHasShadow(dialog, false)
     }
 
     title: qsTr("Couldn't open capture")
     flags: Qt.Dialog | Qt.FramelessWindowHint
     modality: Qt.ApplicationModal
-    width: Theme.s(420)
-    height: Theme.s(150)
-    color: Theme.colors.surface
+    color: "transparent"
+    visible: false
+    width: Math.ceil(prompt.width) + 2 * shadowMargin
+    // The content's height, not the popup's: the popup clamps itself to the window.
+    height: Math.ceil(prompt.implicitHeight) + 2 * shadowMargin
 
-    Column {
-        anchors.centerIn: parent
-        spacing: Theme.spacing.md
+    // The window stays; closing the prompt hides it.
+    onClosing: event => {
+        event.accepted = false
+        prompt.close()
+    }
 
-        Text {
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: dialog.title
-            font: Theme.typography.labelMedium
-        }
-        Text {
-            objectName: "errorMessage"
-            anchors.horizontalCenter: parent.horizontalCenter
-            width: dialog.width - 2 * Theme.spacing.lg
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-            text: dialog.message
-            color: Theme.colors.foregroundSubtle
-        }
-        ThemedButton {
-            objectName: "errorOk"
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: qsTr("OK")
-            onClicked: dialog.hide()
-        }
+    WindowMask {
+        window: dialog
+        active: dialog._cutToPrompt
+        rects: WindowShapes.roundedRect(dialog.shadowMargin, dialog.shadowMargin, dialog.width - 2 * dialog.shadowMargin,
+                                        dialog.height - 2 * dialog.shadowMargin, Theme.radius.sm)
+    }
+
+    ConfirmDialog {
+        id: prompt
+        objectName: "documentErrorPrompt"
+        width: Theme.s(400)
+        title: dialog.title
+        message: dialog.message
+        confirmText: qsTr("OK")
+        cancelText: ""
+        destructive: false
+        dim: false
+
+        onClosed: dialog.hide()
     }
 }

@@ -1,110 +1,88 @@
 import QtQuick
+import com.orvendale.platform
 import com.orvendale.components
+import "utils/WindowShapes.js" as WindowShapes
 
-// Placeholder of the quit dialog: what still holds the quit (unsaved captures, running work, a failed
-// save) and the choice to save all, discard and quit, or keep working.
+// Asks at quit time what becomes of unsaved or still-saving captures, without needing an editor: the
+// shared save-before-close dialog in its quitting form, in a window of its own that is shown only while
+// the dialog is open. Its answers go to the window manager, which decides whether the program quits.
 Window {
-    id: dialog
+    id: host
 
-    readonly property bool waitingForSave: _waiting
+    // Untyped: the shell's objects, or stand-ins that record what the dialog asks of them.
+    readonly property var platform: typeof platformManager !== "undefined" ? platformManager : null
+    readonly property var manager: typeof windowManager !== "undefined" ? windowManager : null
+    // The gutter in which the dialog draws its own shadow.
+    readonly property int shadowMargin: Theme.spacing.huge
+    // True while a save may still land within the grace period; the window manager sends Escape here then.
+    readonly property bool waitingForSave: quitDialog.waitingForSave
+    // Without a compositing manager the gutter would show black: the window is cut to the dialog.
+    property bool _cutToDialog: false
 
-    property bool _waiting: false
-    property var _status: ({})
-
-    function showPrompt() {
-        _refresh()
-        show()
-        raise()
-        requestActivate()
+    function showPrompt(): void {
+        quitDialog.requestExit()
     }
 
-    function dismissPrompt() {
-        _waiting = false
-        hide()
+    function dismissPrompt(): void {
+        quitDialog.dismiss()
     }
 
-    function _refresh() {
-        _status = documentManager ? documentManager.closeStatus(null) : {}
-    }
-
-    // Once the saves have ended: quit when every one ended clean, else show what is left.
-    function _checkSaves() {
-        _refresh()
-        if (!_waiting || _status.busy)
-            return
-        _waiting = false
-        if (_status.dirtyCount === 0 && !_status.error)
-            windowManager.confirmQuit(false)
-    }
-
-    function _statusText() {
-        if (_status.busy)
-            return _status.busyReason
-        if (_status.error)
-            return _status.error
-        return qsTr("%n capture(s) with unsaved changes.", "", _status.dirtyCount || 0)
+    // Once the native window exists: without a compositing manager the window is cut to the dialog, and
+    // the dialog draws the only shadow.
+    function _afterShow(): void {
+        _cutToDialog = platform !== null && typeof platform.isCompositingActive === "function"
+            && !platform.isCompositingActive()
+        if (platform !== null && typeof platform.setWindowHasShadow === "function")
+            platform.setWindowHasShadow(host, false)
     }
 
     title: qsTr("Quit Kestrelio")
     flags: Qt.Dialog | Qt.FramelessWindowHint
     modality: Qt.ApplicationModal
-    width: Theme.s(460)
-    height: Theme.s(150)
-    color: Theme.colors.surface
+    color: "transparent"
+    visible: false
+    width: Math.ceil(quitDialog.width) + 2 * shadowMargin
+    // The content's height, not the popup's: the popup clamps itself to the window.
+    height: Math.ceil(quitDialog.implicitHeight) + 2 * shadowMargin
 
-    onClosing: windowManager.cancelQuit()
-
-    Connections {
-        target: documentManager
-        ignoreUnknownSignals: true
-
-        function onDocumentStateChanged() {
-            if (dialog._waiting)
-                dialog._checkSaves()
-            else if (dialog.visible)
-                dialog._refresh()
-        }
+    // The window stays; the question is withdrawn as by "Keep working", and its closing hides the window.
+    onClosing: event => {
+        event.accepted = false
+        quitDialog.dismiss()
     }
 
-    Column {
-        anchors.centerIn: parent
-        spacing: Theme.spacing.md
+    WindowMask {
+        window: host
+        active: host._cutToDialog
+        rects: WindowShapes.roundedRect(host.shadowMargin, host.shadowMargin, host.width - 2 * host.shadowMargin,
+                                        host.height - 2 * host.shadowMargin, Theme.radius.sm)
+    }
 
-        Text {
-            objectName: "quitStatus"
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: dialog._statusText()
+    SaveCloseDialog {
+        id: quitDialog
+        objectName: "quitSaveDialog"
+        documents: typeof documentManager !== "undefined" ? documentManager : null
+        quitting: true
+        dim: false
+
+        onAboutToShow: {
+            host.show()
+            host._afterShow()
+            host.raise()
+            host.requestActivate()
         }
-        Row {
-            anchors.horizontalCenter: parent.horizontalCenter
-            spacing: Theme.spacing.sm
-
-            ThemedButton {
-                objectName: "quitSave"
-                text: qsTr("Save")
-                variant: ThemedButton.Variant.Accent
-                enabled: !dialog._status.busy && !dialog._waiting
-                onClicked: {
-                    dialog._waiting = true
-                    windowManager.saveDocumentsForQuit()
-                    dialog._checkSaves()
-                }
-            }
-            ThemedButton {
-                objectName: "quitDiscard"
-                text: qsTr("Discard and quit")
-                variant: ThemedButton.Variant.Warning
-                enabled: !dialog._status.busy
-                onClicked: windowManager.confirmQuit(true)
-            }
-            ThemedButton {
-                objectName: "quitKeepWorking"
-                text: qsTr("Keep working")
-                onClicked: {
-                    windowManager.cancelQuit()
-                    dialog.dismissPrompt()
-                }
-            }
+        onSaveRequested: {
+            if (host.manager !== null)
+                host.manager.saveDocumentsForQuit()
+        }
+        onExitRequested: discard => {
+            if (host.manager !== null)
+                host.manager.confirmQuit(discard)
+        }
+        onCancelled: {
+            if (host.manager !== null)
+                host.manager.cancelQuit()
+            host.hide()
         }
     }
 }

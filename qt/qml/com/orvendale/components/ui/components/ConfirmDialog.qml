@@ -144,6 +144,7 @@ Popup {
             TextButton {
                 objectName: "confirmButton"
                 enabled: root.confirmEnabled
+                danger: root.destructive
                 text: root.confirmText
                 onClicked: {
                     root.confirmed()

@@ -16,7 +16,13 @@ ButtonBase {
     property int size: TextButton.Default
     property string iconSource: ""
     property real iconHeight: size === TextButton.Small ? Theme.s(12) : Theme.s(14)
-    readonly property color inkColor: isHovered || isPressed ? Theme.colors.foreground : Theme.colors.foregroundSubtle
+    // A button whose action destroys something: its label in the danger colour.
+    property bool danger: false
+    readonly property color inkColor: {
+        if (danger)
+            return Theme.colors.danger
+        return isHovered || isPressed ? Theme.colors.foreground : Theme.colors.foregroundSubtle
+    }
 
     showBackground: true
     implicitWidth: content.implicitWidth + 2 * padding
