@@ -123,6 +123,9 @@ Item {
         function test_opening(data) {
             open(data.stored, false)
             compare(toggles(), data.toggles)
+            for (const name of ["ctrlToggle", "metaToggle", "altToggle", "shiftToggle", "keyChoice"])
+                compare(Qt.size(part(name).contentItem.width, part(name).contentItem.height), Qt.size(36, 36), name)
+            compare(part("chooserContent").width, 212)
             compare(findChild(chooser.contentItem, "keyChoiceFace").label, data.face)
             compare(findChild(part("keyChoice"), "keyChoiceToolTip").text, data.tip)
             const save = part("saveAction")

@@ -119,6 +119,8 @@ ToolPopover {
         implicitWidth: Theme.s(36)
         implicitHeight: Theme.s(36)
         padding: 0
+        horizontalPadding: 0
+        verticalPadding: 0
         checkable: true
         background: null
         Accessible.name: keyTitle
