@@ -301,6 +301,16 @@ bool CrossPlatformManager::isKeyRecording() const
     return m_keyRecordingActive;
 }
 
+int CrossPlatformManager::commandModifier()
+{
+    return KeyConvention::commandModifier();
+}
+
+int CrossPlatformManager::controlModifier()
+{
+    return KeyConvention::controlModifier();
+}
+
 bool CrossPlatformManager::eventFilter(QObject* watched, QEvent* event)
 {
     if (!m_keyRecordingActive || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))

@@ -49,6 +49,9 @@ class CrossPlatformManager : public QObject
     Q_PROPERTY(QString quitShortcutText READ quitShortcutText CONSTANT)
     Q_PROPERTY(int screenGeometryGeneration READ screenGeometryGeneration NOTIFY screenGeometryGenerationChanged)
     Q_PROPERTY(bool startupEnabled READ startupEnabled NOTIFY startupEnabledChanged)
+    // The key events' modifier flags of the keys stored as "Meta" and as "Ctrl".
+    Q_PROPERTY(int commandModifier READ commandModifier CONSTANT)
+    Q_PROPERTY(int controlModifier READ controlModifier CONSTANT)
     QML_NAMED_ELEMENT(CrossPlatformManager)
     QML_UNCREATABLE("CrossPlatformManager is exposed to QML as `platformManager`")
 
@@ -199,6 +202,8 @@ public:
     Q_INVOKABLE void startKeyRecording();
     Q_INVOKABLE void stopKeyRecording();
     bool isKeyRecording() const;
+    static int commandModifier();
+    static int controlModifier();
 
     int screenGeometryGeneration() const;
 

@@ -104,6 +104,56 @@ Item {
             }
         }
 
+        // Without animation, or hidden, every change lands at once; the first-capture prompt's large keys
+        // are of the first kind.
+        function test_changesAtOnce_data() {
+            return [
+                { tag: "animation off", props: { animateStates: false }, faceHeight: 34 },
+                { tag: "hidden", props: { visible: false }, faceHeight: 34 },
+                { tag: "first-capture prompt", props: { animateStates: false, height: 64, width: 64,
+                  labelFont: Theme.typography.headlineMedium, iconHeight: 24, iconName: "windows_key" },
+                  faceHeight: 62, iconHeight: 24 }
+            ]
+        }
+
+        function test_changesAtOnce(data) {
+            const keycap = make(data.props)
+            const face = part(keycap, "keycapFace")
+            compare(face.height, data.faceHeight)
+            keycap.selected = true
+            compare(face.y, 1)
+            compare(face.color, Theme.colors.accent)
+            compare(part(keycap, "keycapPlate").color, Qt.darker(Theme.colors.accent, 1.2))
+            keycap.pressed = true
+            compare(face.y, 2)
+            compare(face.color, Theme.colors.accentActive)
+            keycap.pressed = false
+            keycap.selected = false
+            compare(face.y, 0)
+            compare(face.color, Theme.colors.surface)
+            if (data.iconHeight) {
+                const icon = part(keycap, "keycapIcon")
+                tryVerify(() => icon.item !== null)
+                compare(icon.height, data.iconHeight)
+                verify(!part(keycap, "keycapLabel").visible)
+            }
+        }
+
+        // Focus shows and hides at once while the colours are still moving.
+        function test_focusDuringAnimation() {
+            const keycap = make({})
+            const face = part(keycap, "keycapFace")
+            keycap.selected = true
+            verify(face.color !== Theme.colors.accent, "the colour animates")
+            keycap.focused = true
+            compare(face.border.width, 2)
+            compare(face.border.color, Theme.colors.borderFocus)
+            keycap.focused = false
+            compare(face.border.width, 1)
+            compare(face.border.color, Theme.colors.accentActive)
+            tryCompare(face, "color", Theme.colors.accent)
+        }
+
         // Down in 80 ms, back up in 150 ms from wherever the face is; nothing moves with animation off.
         function test_faceMotion() {
             const keycap = make({ selected: true })
