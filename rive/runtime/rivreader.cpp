@@ -15,6 +15,13 @@ namespace riv {
 
 namespace {
 
+// What the definitions read may take of the heap: a file of many tiny maps would otherwise cost many times its
+// size, as each map becomes a whole definition.
+constexpr qint64 HeapBudgetPerInputByte = 10;
+constexpr qint64 HeapBudgetBase = 4 * 1024 * 1024;
+// A list's element in its growing storage: the element, the slack of growth and the old storage while it moves.
+constexpr qint64 ListEntryCost = 3;
+
 bool isUtf8(const QByteArray &bytes)
 {
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
@@ -27,7 +34,10 @@ bool isUtf8(const QByteArray &bytes)
 class FieldReader
 {
 public:
-    explicit FieldReader(const QByteArray &bytes) : m_cbor(bytes), m_size(bytes.size()) { }
+    explicit FieldReader(const QByteArray &bytes)
+        : m_cbor(bytes), m_size(bytes.size()), m_heapBudget(HeapBudgetPerInputByte * bytes.size() + HeapBudgetBase)
+    {
+    }
 
     ImportResult readFile(Document &document)
     {
@@ -62,7 +72,7 @@ public:
         if (claim(key))
             readArray(objectsLeft(), [&] {
                 QByteArray value;
-                if (readString(value, format::MaxTextBytes, true))
+                if (charge(ListEntryCost * qint64(sizeof value)) && readString(value, format::MaxTextBytes, true))
                     values.append(value);
             });
     }
@@ -111,7 +121,7 @@ public:
         if (claim(key))
             readArray(objectsLeft(), [&] {
                 qint32 value = 0;
-                if (readInteger(value))
+                if (charge(ListEntryCost * qint64(sizeof value)) && readInteger(value))
                     values.append(value);
             });
     }
@@ -164,6 +174,15 @@ private:
     qsizetype remaining() const { return m_size - m_cbor.currentOffset(); }
     qsizetype objectsLeft() const { return format::MaxObjects - m_objects; }
 
+    // Takes bytes from the heap budget; past it the file is malformed.
+    bool charge(qint64 bytes)
+    {
+        m_heapBudget -= bytes;
+        if (m_heapBudget < 0)
+            fail();
+        return ok();
+    }
+
     bool claim(quint64 key)
     {
         if (m_failed || m_claimed || key != m_key)
@@ -215,6 +234,8 @@ private:
                 fail();
                 return false;
             }
+            if (!charge(chunk))
+                return false;
             const qsizetype size = read.size();
             read.resize(size + chunk);
             const auto result = m_cbor.readStringChunk(read.data() + size, chunk);
@@ -307,7 +328,7 @@ private:
     {
         readArray(limit, [&] {
             T value;
-            if (readObject(value) && !m_lastObjectOfUnknownKind)
+            if (charge(ListEntryCost * qint64(sizeof value)) && readObject(value) && !m_lastObjectOfUnknownKind)
                 values.append(std::move(value));
         });
     }
@@ -349,6 +370,7 @@ private:
 
     QCborStreamReader m_cbor;
     qsizetype m_size = 0;
+    qint64 m_heapBudget = 0;
     int m_depth = 0;
     qsizetype m_objects = 0;
     qsizetype m_keyframes = 0;

@@ -80,6 +80,29 @@ QByteArray container(const std::function<void(QCborStreamWriter &)> &documentMap
     return bytes;
 }
 
+// One artboard of 10 x 10 with that many nodes, each written by writeNode.
+QByteArray withNodes(int count, const std::function<void(QCborStreamWriter &)> &writeNode)
+{
+    return container([&](QCborStreamWriter &cbor) {
+        cbor.startMap();
+        cbor.append(quint64(4));
+        cbor.startArray(1);
+        cbor.startMap();
+        for (quint64 key : { 1, 2 }) {
+            cbor.append(key);
+            cbor.append(10.0f);
+        }
+        cbor.append(quint64(5));
+        cbor.startArray(quint64(count));
+        for (int i = 0; i < count; ++i)
+            writeNode(cbor);
+        cbor.endArray();
+        cbor.endMap();
+        cbor.endArray();
+        cbor.endMap();
+    });
+}
+
 QByteArray padded(QByteArray bytes, qsizetype size)
 {
     bytes.append(size - bytes.size(), '\0');
@@ -308,24 +331,15 @@ void TestRivReader::craftedBytesAreMalformed_data()
         cbor.append(qint64(-1));
         cbor.endMap();
     });
-    QTest::newRow("unknown node kind") << container([](QCborStreamWriter &cbor) {
-        cbor.startMap();
-        cbor.append(quint64(4));
-        cbor.startArray(1);
-        cbor.startMap();
-        for (quint64 key : { 1, 2 }) {
-            cbor.append(key);
-            cbor.append(10.0f);
-        }
-        cbor.append(quint64(5));
-        cbor.startArray(1);
-        cbor.startMap();
+    QTest::newRow("unknown node kind") << withNodes(1, [](QCborStreamWriter &cbor) {
+        cbor.startMap(1);
         cbor.append(quint64(2));
         cbor.append(quint64(99));
         cbor.endMap();
-        cbor.endArray();
-        cbor.endMap();
-        cbor.endArray();
+    });
+    // Each empty map would become a whole node definition, many times its one byte.
+    QTest::newRow("half a million empty nodes") << withNodes(500'000, [](QCborStreamWriter &cbor) {
+        cbor.startMap(0);
         cbor.endMap();
     });
     QTest::newRow("integer past 32 bits") << container([](QCborStreamWriter &cbor) {
