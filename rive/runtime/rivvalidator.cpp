@@ -1,7 +1,7 @@
 #include "rivvalidator.h"
 
 #include "rivformat.h"
-#include "rivpropertypath.h"
+#include "rivpropertyindex.h"
 
 namespace riv {
 
@@ -31,7 +31,7 @@ class DocumentValidator
 {
 public:
     explicit DocumentValidator(const Document &document)
-        : m_document(document), m_nestingDepths(document.artboards.size(), -2)
+        : m_document(document), m_properties(document), m_nestingDepths(document.artboards.size(), -2)
     {
     }
 
@@ -264,7 +264,7 @@ private:
     // Why an action does not fit the property its path names, or empty.
     QString checkAction(const Artboard &artboard, const Action &action) const
     {
-        const Property *property = PropertyPath::resolve(m_document, artboard.defaultViewModel, action.path);
+        const Property *property = m_properties.resolve(artboard.defaultViewModel, action.path);
         if (!property)
             return QStringLiteral("no property at that path");
         switch (action.kind) {
@@ -291,7 +291,7 @@ private:
 
     QString checkCondition(const Artboard &artboard, const Condition &condition) const
     {
-        const Property *property = PropertyPath::resolve(m_document, artboard.defaultViewModel, condition.path);
+        const Property *property = m_properties.resolve(artboard.defaultViewModel, condition.path);
         if (!property)
             return QStringLiteral("no property at that path");
         const Comparison c = condition.comparison;
@@ -356,7 +356,7 @@ private:
             if (!inRange(input.node, artboard.nodes.size()) || !artboard.nodes.at(input.node).focusable
                 || artboard.nodes.at(input.node).kind != NodeKind::Text)
                 return broken(inputWhere, QStringLiteral("a node that is not a focusable text node"));
-            const Property *property = PropertyPath::resolve(m_document, artboard.defaultViewModel, input.path);
+            const Property *property = m_properties.resolve(artboard.defaultViewModel, input.path);
             if (!property || property->kind != PropertyKind::String)
                 return broken(inputWhere, QStringLiteral("no string property at that path"));
         }
@@ -365,7 +365,7 @@ private:
 
     QString checkBinding(const Artboard &artboard, const Binding &binding) const
     {
-        const Property *property = PropertyPath::resolve(m_document, artboard.defaultViewModel, binding.path);
+        const Property *property = m_properties.resolve(artboard.defaultViewModel, binding.path);
         if (!property)
             return QStringLiteral("no property at that path");
         bool fits = false;
@@ -397,6 +397,7 @@ private:
     }
 
     const Document &m_document;
+    const PropertyIndex m_properties;
     QList<int> m_nestingDepths; // per artboard: -2 not yet known, -1 being walked
 };
 

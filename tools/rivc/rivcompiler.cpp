@@ -1,6 +1,6 @@
 #include "rivcompiler.h"
 
-#include "rivpropertypath.h"
+#include "rivpropertyindex.h"
 #include "rivvalidator.h"
 #include "svgpath.h"
 
@@ -9,6 +9,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <utility>
 
@@ -475,7 +477,10 @@ private:
 
     const Property &property(const Entry &path, const Artboard &artboard) const
     {
-        const Property *found = PropertyPath::resolve(m_document, artboard.defaultViewModel, path.name());
+        // The view models are complete before the first artboard, so the index is made once they are.
+        if (!m_properties)
+            m_properties.emplace(m_document);
+        const Property *found = m_properties->resolve(artboard.defaultViewModel, path.name());
         if (!found)
             path.fail(QStringLiteral("no property \"%1\" in the artboard's view model").arg(QString::fromUtf8(path.name())));
         return *found;
@@ -553,6 +558,7 @@ private:
 
     QDir m_folder;
     Document m_document;
+    mutable std::optional<PropertyIndex> m_properties;
     QList<Named> m_artboardNames;
 };
 
