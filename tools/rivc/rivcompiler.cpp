@@ -199,6 +199,7 @@ public:
     }
 
 private:
+    // An artboard by name before it is compiled: nodes and values may name a later one.
     struct Named
     {
         QByteArray name;
