@@ -2,12 +2,13 @@
 #
 # Fails when a source file includes a header of a higher layer. The layers, highest first, follow the
 # arrows UI module -> app (the shell) -> export -> services -> document -> capture -> platform -> analytics vocabulary ->
-# annotations -> logging. Outside platform/, and in
+# annotations -> logging -> the Rive UI module -> its animation runtime, which include none of the program's
+# libraries. Outside platform/, and in
 # platform's own public headers, no file includes a backend header (platform/x11, linux, null).
 cmake_minimum_required(VERSION 3.24)
 
 set(layers qt/qml/com/orvendale/components app export services core/document core/capture platform core/analytics
-    core/annotations core/logging)
+    core/annotations core/logging rive rive/runtime)
 set(backends x11 linux null)
 
 # Every header, by the name it is included with, mapped to the index of its layer.

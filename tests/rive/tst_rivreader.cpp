@@ -1,0 +1,425 @@
+#include "heapcounter.h"
+#include "rivcompiler.h"
+#include "rivreader.h"
+#include "rivwriter.h"
+
+#include <QCborArray>
+#include <QCborMap>
+#include <QCborStreamWriter>
+#include <QCborValue>
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <functional>
+#include <limits>
+
+using namespace riv;
+
+using Mutation = std::function<void(Document &)>;
+Q_DECLARE_METATYPE(Mutation)
+
+namespace {
+
+// A small file that holds every kind of reference the reader checks.
+const QByteArray FixtureDescription = R"({
+  "enums": [{"name": "Mood", "values": ["calm", "busy"]}],
+  "viewModels": [{"name": "Robot", "properties": [{"name": "level", "kind": "number"}, {"name": "mood", "kind": "enum", "enum": "Mood"},
+                  {"name": "poke", "kind": "trigger"}, {"name": "title", "kind": "string"}],
+                  "instances": [{"name": "Default", "values": {"level": 1, "mood": "busy", "title": "hi"}}]}],
+  "artboards": [
+    {"name": "Main", "width": 200, "height": 100, "defaultViewModel": "Robot", "defaultStateMachine": "ui",
+     "nodes": [{"name": "root"}, {"name": "lid", "parent": "root", "kind": "shape", "focusable": true,
+                "path": "M0 0 h10 v10 q-5 5 -10 0 z", "paints": [{"colour": "#336699"}]},
+               {"name": "label", "parent": "root", "kind": "text", "focusable": true, "runs": [{"name": "r", "text": "x"}]},
+               {"name": "badge", "kind": "nestedArtboard", "artboard": "Badge"}],
+     "animations": [{"name": "open", "fps": 30, "duration": 30, "loop": "loop", "keyed": [
+        {"node": "lid", "property": "rotation", "keyframes": [{"frame": 0, "value": 0}, {"frame": 30, "value": 1.5}]}]}],
+     "stateMachines": [{"name": "ui", "layers": [{"name": "l", "states": [{"kind": "entry"}, {"kind": "animation", "animation": "open"}],
+        "transitions": [{"from": 0, "to": 1, "conditions": [{"path": "level", "op": ">", "value": 0}]}]}],
+        "listeners": [{"target": "lid", "event": "down", "actions": [{"kind": "fire", "path": "poke"}]}],
+        "keyBindings": [{"node": "lid", "key": 32, "actions": [{"kind": "set", "path": "mood", "value": "calm"}]}],
+        "textInputs": [{"node": "label", "path": "title"}]}],
+     "bindings": [{"path": "level", "node": "lid", "target": "x"}]},
+    {"name": "Badge", "width": 10, "height": 10}]})";
+
+Document fixture()
+{
+    QString error;
+    const std::optional<Document> document = Compiler::compile(FixtureDescription, QDir(), &error);
+    if (!document)
+        qFatal("fixture: %s", qPrintable(error));
+    return *document;
+}
+
+// The heap a reading of these bytes may use at its peak.
+qint64 heapBound(const QByteArray &bytes)
+{
+    return 16 * qint64(bytes.size()) + 8 * 1024 * 1024;
+}
+
+ImportResult readCounted(const QByteArray &bytes, qint64 *peak)
+{
+    HeapCounter::resetPeak();
+    Document document;
+    const ImportResult result = Reader::read(bytes, &document);
+    *peak = HeapCounter::peakSinceReset();
+    return result;
+}
+
+// The container by hand, for the crafted rows the writer cannot produce.
+QByteArray container(const std::function<void(QCborStreamWriter &)> &documentMap)
+{
+    QByteArray bytes;
+    QCborStreamWriter cbor(&bytes);
+    cbor.startArray(4);
+    cbor.append(QLatin1StringView("KRIV"));
+    cbor.append(quint64(1));
+    cbor.append(quint64(0));
+    documentMap(cbor);
+    cbor.endArray();
+    return bytes;
+}
+
+// One artboard of 10 x 10 with that many nodes, each written by writeNode.
+QByteArray withNodes(int count, const std::function<void(QCborStreamWriter &)> &writeNode)
+{
+    return container([&](QCborStreamWriter &cbor) {
+        cbor.startMap();
+        cbor.append(quint64(4));
+        cbor.startArray(1);
+        cbor.startMap();
+        for (quint64 key : { 1, 2 }) {
+            cbor.append(key);
+            cbor.append(10.0f);
+        }
+        cbor.append(quint64(5));
+        cbor.startArray(quint64(count));
+        for (int i = 0; i < count; ++i)
+            writeNode(cbor);
+        cbor.endArray();
+        cbor.endMap();
+        cbor.endArray();
+        cbor.endMap();
+    });
+}
+
+QByteArray padded(QByteArray bytes, qsizetype size)
+{
+    bytes.append(size - bytes.size(), '\0');
+    return bytes;
+}
+
+// Appends artboards that nest each other in a chain of that depth.
+void chainArtboards(Document &document, int depth)
+{
+    const auto first = qint32(document.artboards.size());
+    for (int i = 0; i <= depth; ++i)
+        document.artboards.append(Artboard{ .name = "chain", .width = 1, .height = 1,
+                                            .nodes = { Node{ .kind = NodeKind::NestedArtboard, .artboard = first + i + 1 } } });
+    document.artboards.last().nodes.clear();
+}
+
+} // namespace
+
+class TestRivReader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void importResults_data();
+    void importResults();
+    void newerMinorVersionSkipsWhatItDoesNotKnow();
+    void brokenRulesAreMalformed_data();
+    void brokenRulesAreMalformed();
+    void nestedArtboardsReadEightDeep();
+    void craftedBytesAreMalformed_data();
+    void craftedBytesAreMalformed();
+    void everyPrefixIsMalformed();
+    void mutantsReturnWithinTheHeapBound();
+};
+
+void TestRivReader::importResults_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<ImportResult>("result");
+    QTest::addColumn<QString>("message");
+
+    const QString malformed = QStringLiteral("Malformed .riv file");
+    const Document document = fixture();
+    QTest::newRow("valid") << Writer::write(document) << ImportResult::Success << QString();
+    QTest::newRow("empty") << QByteArray() << ImportResult::Malformed << malformed;
+    QTest::newRow("major version 2") << Writer::write(document, 2, 0) << ImportResult::UnsupportedVersion
+                                     << QStringLiteral("Unsupported .riv version");
+    QTest::newRow("major version 0") << Writer::write(document, 0, 3) << ImportResult::UnsupportedVersion
+                                     << QStringLiteral("Unsupported .riv version");
+    QTest::newRow("a map, not an array") << QCborValue(QCborMap{ { 0, QStringLiteral("KRIV") } }).toCbor()
+                                         << ImportResult::Malformed << malformed;
+    QTest::newRow("another magic") << QCborValue(QCborArray{ QStringLiteral("KRIF"), 1, 0, QCborMap() }).toCbor()
+                                   << ImportResult::Malformed << malformed;
+    QTest::newRow("magic as bytes") << QCborValue(QCborArray{ QByteArray("KRIV"), 1, 0, QCborMap() }).toCbor()
+                                    << ImportResult::Malformed << malformed;
+    QTest::newRow("no document") << QCborValue(QCborArray{ QStringLiteral("KRIV"), 1, 0 }).toCbor()
+                                 << ImportResult::Malformed << malformed;
+    QTest::newRow("two arrays") << Writer::write(document) + Writer::write(document) << ImportResult::Malformed
+                                << malformed;
+    QTest::newRow("empty document") << QCborValue(QCborArray{ QStringLiteral("KRIV"), 1, 0, QCborMap() }).toCbor()
+                                    << ImportResult::Success << QString();
+}
+
+void TestRivReader::importResults()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(ImportResult, result);
+    QFETCH(QString, message);
+
+    Document read{ .defaultArtboard = 7 };
+    QCOMPARE(Reader::read(bytes, &read), result);
+    QCOMPARE(Reader::message(result), message);
+    if (result != ImportResult::Success)
+        QCOMPARE(read.defaultArtboard, 7);
+}
+
+void TestRivReader::newerMinorVersionSkipsWhatItDoesNotKnow()
+{
+    // A newer writer's file: a key the document does not know holding nested objects, a node key, a path kind
+    // and an action kind this reader has not met.
+    QCborMap node{ { 0, QStringLiteral("s") }, { 2, int(NodeKind::Shape) }, { 40, QCborArray{ 1, QCborMap{ { 0, 1 } } } },
+                   { 10, QCborArray{ QCborMap{ { 0, 9 }, { 1, 3.5 }, { 30, QStringLiteral("spline") } },
+                                     QCborMap{ { 0, int(PathKind::Ellipse) }, { 1, 4.0 }, { 2, 2.0 } } } } };
+    QCborMap listener{ { 0, 0 },
+                       { 3, QCborArray{ QCborMap{ { 0, 12 }, { 1, QStringLiteral("x") } },
+                                        QCborMap{ { 0, int(ActionKind::FireTrigger) }, { 1, QStringLiteral("poke") } } } } };
+    QCborMap machine{ { 0, QStringLiteral("sm") }, { 2, QCborArray{ listener } } };
+    QCborMap artboard{ { 0, QStringLiteral("A") }, { 1, 10.0 }, { 2, 10.0 }, { 4, 0 }, { 5, QCborArray{ node } },
+                       { 7, QCborArray{ machine } } };
+    QCborMap property{ { 0, QStringLiteral("poke") }, { 1, int(PropertyKind::Trigger) } };
+    QCborMap documentMap{ { 3, QCborArray{ QCborMap{ { 0, QStringLiteral("VM") }, { 1, QCborArray{ property } } } } },
+                          { 4, QCborArray{ artboard } },
+                          { 9, QCborArray{ QCborMap{ { 0, QStringLiteral("future") }, { 1, QCborArray{ 1, 2, 3 } } } } } };
+    const QByteArray bytes = QCborValue(QCborArray{ QStringLiteral("KRIV"), 1, 9, documentMap, QStringLiteral("more") }).toCbor();
+
+    Document read;
+    QCOMPARE(Reader::read(bytes, &read), ImportResult::Success);
+    const Node expectedNode{ .name = "s", .kind = NodeKind::Shape,
+                             .paths = { Path{ .kind = PathKind::Ellipse, .width = 4, .height = 2 } } };
+    const Listener expectedListener{ .target = 0, .actions = { Action{ .path = "poke" } } };
+    QCOMPARE(read.artboards.size(), 1);
+    QVERIFY(read.artboards.at(0).nodes == QList<Node>{ expectedNode });
+    QVERIFY(read.artboards.at(0).stateMachines.at(0).listeners == QList<Listener>{ expectedListener });
+}
+
+void TestRivReader::brokenRulesAreMalformed_data()
+{
+    QTest::addColumn<Mutation>("mutation");
+
+    const auto main = [](Document &d) -> Artboard & { return d.artboards[0]; };
+    QTest::newRow("the fixture itself is valid") << Mutation();
+    QTest::newRow("parent is itself") << Mutation([=](Document &d) { main(d).nodes[1].parent = 1; });
+    QTest::newRow("parent is a later node") << Mutation([=](Document &d) { main(d).nodes[1].parent = 2; });
+    QTest::newRow("parent out of range") << Mutation([=](Document &d) { main(d).nodes[1].parent = 99; });
+    QTest::newRow("keyframes do not rise")
+        << Mutation([=](Document &d) { main(d).animations[0].keyed[0].keyframes[1].frame = 0; });
+    QTest::newRow("transition past the layer's states")
+        << Mutation([=](Document &d) { main(d).stateMachines[0].layers[0].transitions[0].to = 2; });
+    QTest::newRow("listener target is a group")
+        << Mutation([=](Document &d) { main(d).stateMachines[0].listeners[0].target = 0; });
+    QTest::newRow("instance value of another kind")
+        << Mutation([](Document &d) { d.viewModels[0].instances[0].values[0].kind = PropertyKind::Boolean; });
+    QTest::newRow("enum index past its values")
+        << Mutation([](Document &d) { d.viewModels[0].instances[0].values[1].index = 2; });
+    QTest::newRow("set action of another kind")
+        << Mutation([=](Document &d) { main(d).stateMachines[0].keyBindings[0].actions[0].value.kind = PropertyKind::Number; });
+    QTest::newRow("nested artboards A -> B -> A") << Mutation([](Document &d) {
+        d.artboards[1].nodes = { Node{ .name = "back", .kind = NodeKind::NestedArtboard, .artboard = 0 } };
+    });
+    QTest::newRow("nested artboards 9 deep") << Mutation([](Document &d) { chainArtboards(d, 9); });
+    QTest::newRow("NaN coordinate") << Mutation([=](Document &d) { main(d).nodes[0].x = qQNaN(); });
+    QTest::newRow("infinite coordinate")
+        << Mutation([=](Document &d) { main(d).nodes[1].paths[0].vertices[0].outY = qInf(); });
+    QTest::newRow("fps 0") << Mutation([=](Document &d) { main(d).animations[0].fps = 0; });
+    QTest::newRow("artboard of 0 x 0") << Mutation([](Document &d) { d.artboards[1].width = d.artboards[1].height = 0; });
+    QTest::newRow("artboard 100000 px wide") << Mutation([](Document &d) { d.artboards[1].width = 100'000; });
+    QTest::newRow("name not UTF-8") << Mutation([=](Document &d) { main(d).nodes[2].name = "\xc3\x28"; });
+    QTest::newRow("text input on a group") << Mutation([=](Document &d) { main(d).stateMachines[0].textInputs[0].node = 0; });
+    QTest::newRow("binding to a missing property") << Mutation([=](Document &d) { main(d).bindings[0].path = "lvl"; });
+    QTest::newRow("hosted id of 15 bytes")
+        << Mutation([](Document &d) { d.assets.append(Asset{ .name = "a", .hostedId = QByteArray(15, 'x') }); });
+}
+
+void TestRivReader::brokenRulesAreMalformed()
+{
+    QFETCH(Mutation, mutation);
+
+    Document document = fixture();
+    if (mutation)
+        mutation(document);
+    const QByteArray bytes = Writer::write(document);
+    qint64 peak = 0;
+    QCOMPARE(readCounted(bytes, &peak), mutation ? ImportResult::Malformed : ImportResult::Success);
+    QCOMPARE_GT(peak, 0); // the counter sees the reader's allocations
+    QCOMPARE_LT(peak, heapBound(bytes));
+}
+
+void TestRivReader::nestedArtboardsReadEightDeep()
+{
+    Document document = fixture();
+    chainArtboards(document, 8);
+    Document read;
+    QCOMPARE(Reader::read(Writer::write(document), &read), ImportResult::Success);
+    QVERIFY(read == document);
+}
+
+void TestRivReader::craftedBytesAreMalformed_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+
+    constexpr quint64 Huge = std::numeric_limits<quint32>::max();
+    // The document map claims an asset list of 2^32 - 1 entries.
+    QByteArray claimedArray = container([](QCborStreamWriter &cbor) {
+        cbor.startMap();
+        cbor.append(quint64(1));
+        cbor.startArray(Huge);
+    });
+    QTest::newRow("array of 2^32-1 entries in 40 bytes") << padded(claimedArray, 40);
+    // An artboard's name claims 2^32 - 1 bytes: the head of a text string of that length, then little else.
+    QByteArray claimedText = container([](QCborStreamWriter &cbor) {
+        cbor.startMap();
+        cbor.append(quint64(4));
+        cbor.startArray(1);
+        cbor.startMap();
+        cbor.append(quint64(0));
+    });
+    claimedText.append("\x7a\xff\xff\xff\xff", 5);
+    QTest::newRow("text of 2^32-1 bytes in 40 bytes") << padded(claimedText, 40);
+    QByteArray claimedBytes = claimedText;
+    claimedBytes[claimedText.indexOf("\x7a\xff")] = '\x5a';
+    QTest::newRow("byte string of 2^32-1 bytes") << padded(claimedBytes, 40);
+
+    QTest::newRow("indefinite container never closes") << container([](QCborStreamWriter &cbor) {
+        cbor.startMap();
+        cbor.append(quint64(2));
+        cbor.startArray();
+        cbor.startMap();
+        cbor.append(quint64(0));
+        cbor.append(QLatin1StringView("Mood"));
+    });
+    const auto nested = [](int depth) {
+        return container([depth](QCborStreamWriter &cbor) {
+            cbor.startMap();
+            cbor.append(quint64(9));
+            for (int i = 0; i < depth; ++i)
+                cbor.startArray(1);
+            cbor.append(quint64(0));
+            for (int i = 0; i < depth; ++i)
+                cbor.endArray();
+            cbor.endMap();
+        });
+    };
+    QTest::newRow("nesting deeper than 64") << nested(70);
+    QTest::newRow("nesting of 100000") << nested(100'000);
+    QTest::newRow("key that is not an integer") << container([](QCborStreamWriter &cbor) {
+        cbor.startMap();
+        cbor.append(QLatin1StringView("artboards"));
+        cbor.startArray(0);
+        cbor.endMap();
+    });
+    QTest::newRow("a key twice") << container([](QCborStreamWriter &cbor) {
+        cbor.startMap();
+        cbor.append(quint64(0));
+        cbor.append(qint64(-1));
+        cbor.append(quint64(0));
+        cbor.append(qint64(-1));
+        cbor.endMap();
+    });
+    QTest::newRow("unknown node kind") << withNodes(1, [](QCborStreamWriter &cbor) {
+        cbor.startMap(1);
+        cbor.append(quint64(2));
+        cbor.append(quint64(99));
+        cbor.endMap();
+    });
+    // Each empty map would become a whole node definition, many times its one byte.
+    QTest::newRow("half a million empty nodes") << withNodes(500'000, [](QCborStreamWriter &cbor) {
+        cbor.startMap(0);
+        cbor.endMap();
+    });
+    QTest::newRow("integer past 32 bits") << container([](QCborStreamWriter &cbor) {
+        cbor.startMap();
+        cbor.append(quint64(0));
+        cbor.append(quint64(1) << 40);
+        cbor.endMap();
+    });
+    QTest::newRow("text over 64 KiB") << container([](QCborStreamWriter &cbor) {
+        cbor.startMap();
+        cbor.append(quint64(2));
+        cbor.startArray(1);
+        cbor.startMap();
+        cbor.append(quint64(0));
+        cbor.append(QString(64 * 1024 + 1, u'a'));
+        cbor.endMap();
+        cbor.endArray();
+        cbor.endMap();
+    });
+}
+
+void TestRivReader::craftedBytesAreMalformed()
+{
+    QFETCH(QByteArray, bytes);
+
+    qint64 peak = 0;
+    QCOMPARE(readCounted(bytes, &peak), ImportResult::Malformed);
+    QCOMPARE_LT(peak, heapBound(bytes));
+}
+
+void TestRivReader::everyPrefixIsMalformed()
+{
+    const QByteArray bytes = Writer::write(fixture());
+    for (qsizetype size = 0; size < bytes.size(); ++size) {
+        qint64 peak = 0;
+        const QByteArray prefix = bytes.first(size);
+        QVERIFY2(readCounted(prefix, &peak) == ImportResult::Malformed, qPrintable(QString::number(size)));
+        QVERIFY2(peak < heapBound(prefix), qPrintable(QString::number(size)));
+    }
+}
+
+void TestRivReader::mutantsReturnWithinTheHeapBound()
+{
+    const QList<QByteArray> fixtures = { Writer::write(fixture()),
+                                         Writer::write(Document{ .artboards = { Artboard{ .name = "A", .width = 1, .height = 1 } } }) };
+    QRandomGenerator random(20260112);
+    constexpr int Mutants = 20'000;
+    int read = 0;
+    for (int i = 0; i < Mutants; ++i) {
+        QByteArray bytes = fixtures.at(i % fixtures.size());
+        const int edits = 1 + int(random.bounded(4));
+        for (int e = 0; e < edits && !bytes.isEmpty(); ++e) {
+            const auto at = qsizetype(random.bounded(quint32(bytes.size())));
+            const auto length = std::min<qsizetype>(1 + random.bounded(16), bytes.size() - at);
+            switch (random.bounded(5)) {
+            case 0:
+                bytes[at] = char(bytes.at(at) ^ char(1 << random.bounded(8)));
+                break;
+            case 1:
+                bytes[at] = char(random.bounded(256));
+                break;
+            case 2:
+                bytes.remove(at, length);
+                break;
+            case 3:
+                bytes.insert(at, bytes.mid(at, length));
+                break;
+            case 4:
+                bytes.truncate(at);
+                break;
+            }
+        }
+        qint64 peak = 0;
+        if (readCounted(bytes, &peak) == ImportResult::Success)
+            ++read;
+        QVERIFY2(peak < heapBound(bytes), qPrintable(QStringLiteral("mutant %1: %2 bytes at the peak").arg(i).arg(peak)));
+    }
+    // Some mutants touch only values and still read; most break the file.
+    QCOMPARE_LT(read, Mutants);
+}
+
+QTEST_GUILESS_MAIN(TestRivReader)
+#include "tst_rivreader.moc"
