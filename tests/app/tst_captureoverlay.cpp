@@ -945,9 +945,9 @@ private slots:
     }
 
     // With the glass style a region drag frosts the desktop out to 200 px around the selection: over a
-    // checkerboard of single pixels, which any blur turns grey, the band differs from the desktop, while
-    // the selection and what lies beyond the band show it unchanged (through the compositing manager, or
-    // through the live backdrop without one).
+    // checkerboard of single pixels, which neither a blur nor the live frame's reduced size keeps, the band
+    // differs from the desktop, while the selection and what lies beyond the band show it unchanged (through
+    // the compositing manager, or through the live backdrop without one).
     void aGlassDragFrostsAroundTheSelection()
     {
         SettingsManager::instance()->setReticleStyle(SettingsManager::Glass);
@@ -971,14 +971,23 @@ private slots:
         QVERIFY(glass);
         QTRY_VERIFY(glass->property("visible").toBool());
         QTRY_COMPARE(glass->property("selectionBounds").toRectF(), QRectF(200, 200, 200, 100));
+        // The glass shows the live frame once it has loaded.
+        QObject* frame = selectionLayer(flow.captureRoot, "captureFrameSource");
+        QVERIFY(frame);
+        QTRY_COMPARE(frame->property("status").toInt(), 1);
         QVERIFY(waitForFrameOnScreen(flow.overlay()));
         const QImage screen = rootScreenshot();
         QVERIFY(!screen.isNull());
 
         const double ratio = qApp->devicePixelRatio();
+        // A black and a white pixel side by side, as the desktop has them.
         const auto shown = [&screen, ratio](QPoint logical) {
             const QPoint at(qRound(logical.x() * ratio), qRound(logical.y() * ratio));
-            return near(screen.pixel(at), checker(at.x(), at.y()), 8);
+            return near(screen.pixel(at), checker(at.x(), at.y()), 8)
+                && near(screen.pixel(at.x() + 1, at.y()), checker(at.x() + 1, at.y()), 8);
+        };
+        const auto seen = [&screen, ratio](QPoint logical) {
+            return QString::number(screen.pixel(qRound(logical.x() * ratio), qRound(logical.y() * ratio)), 16);
         };
         QStringList faults;
         // 10, 60 and 130 px out from each side.
@@ -992,7 +1001,7 @@ private slots:
         for (const QPoint clear : {QPoint(210, 210), QPoint(300, 250), QPoint(390, 290), QPoint(610, 250),
                                    QPoint(300, 510), QPoint(20, 20), QPoint(20, 520)}) {
             if (!shown(clear))
-                faults << QStringLiteral("not the desktop at %1,%2").arg(clear.x()).arg(clear.y());
+                faults << QStringLiteral("not the desktop at %1,%2: %3").arg(clear.x()).arg(clear.y()).arg(seen(clear));
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     }
