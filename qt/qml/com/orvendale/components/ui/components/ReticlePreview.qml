@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import com.orvendale.platform
 import com.orvendale.components
@@ -200,14 +201,12 @@ Item {
             width: visible ? Theme.s(14) : 0
             height: Theme.s(14)
 
-            Loader {
-                anchors.fill: parent
+            ThemedIconLoader {
+                objectName: "warningIcon"
+                anchors.centerIn: parent
+                iconHeight: Theme.s(14)
+                iconColor: Theme.colors.warning
                 source: "qrc:/qt/qml/com/orvendale/components/icons/warning.qml"
-                onLoaded: {
-                    item.width = Qt.binding(() => Theme.s(14))
-                    item.height = Qt.binding(() => Theme.s(14))
-                    item.color = Qt.binding(() => Theme.colors.warning)
-                }
             }
 
             HoverHandler {
