@@ -38,14 +38,27 @@ QRgb pattern(int x, int y)
     return qRgb(x & 0xff, y & 0xff, ((x >> 8) & 0x0f) | (((y >> 8) & 0x0f) << 4));
 }
 
-// The pattern, or a plain colour, as the desktop's wallpaper, set on a connection of its own as a
-// wallpaper program sets it.
+// Black and white pixels in turn, which any blur turns grey.
+QRgb checker(int x, int y)
+{
+    return (x + y) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
+}
+
+QRgb plainRed(int, int)
+{
+    return qRgb(250, 10, 10);
+}
+
+// The pattern, a plain colour or another picture as the desktop's wallpaper, set on a connection of its own
+// as a wallpaper program sets it.
 class PatternDesktop
 {
 public:
     PatternDesktop() { paint(false); }
 
-    void paint(bool plain)
+    void paint(bool plain) { paint(plain ? plainRed : pattern); }
+
+    void paint(QRgb (*desktop)(int x, int y))
     {
         xcb_connection_t* connection = m_connection.get();
         const xcb_screen_t* screen = m_connection.screen();
@@ -55,7 +68,7 @@ public:
         for (int y = 0; y < height; ++y) {
             auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
             for (int x = 0; x < width; ++x)
-                line[x] = plain ? qRgb(250, 10, 10) : pattern(x, y);
+                line[x] = desktop(x, y);
         }
         if (m_pixmap != XCB_NONE)
             xcb_free_pixmap(connection, m_pixmap);
@@ -929,6 +942,68 @@ private slots:
         QVERIFY(flow.overlay()->isVisible());
         QTRY_VERIFY(overlay->property("selectionArea").value<QObject*>()->property("enabled").toBool());
         flow.lifecycle.cancel();
+    }
+
+    // With the glass style a region drag frosts the desktop out to 200 px around the selection: over a
+    // checkerboard of single pixels, which neither a blur nor the live frame's reduced size keeps, the band
+    // differs from the desktop, while the selection and what lies beyond the band show it unchanged (through
+    // the compositing manager, or through the live backdrop without one).
+    void aGlassDragFrostsAroundTheSelection()
+    {
+        SettingsManager::instance()->setReticleStyle(SettingsManager::Glass);
+        m_desktop->paint(checker);
+        CaptureFlowFixture flow(PlatformFactory::createCaptureEngine().release());
+        wireDocumentsToTheOverlay(flow);
+        const auto restore = qScopeGuard([&flow] {
+            xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+            flow.lifecycle.cancel();
+            SettingsManager::instance()->setReticleStyle(SettingsManager::Intelligence);
+        });
+        flow.initializer.startCapture(0, QStringLiteral("hotkey"));
+        QVERIFY(flow.owner());
+        QTRY_VERIFY_WITH_TIMEOUT(flow.owner()->captureModel()->framesReady(), 10000);
+        QTRY_VERIFY(flow.overlay()->property("nativeCaptureInputActive").toBool());
+        QVERIFY(xdotool({QStringLiteral("mousemove"), native(200), native(200), QStringLiteral("mousedown"),
+                         QStringLiteral("1"), QStringLiteral("mousemove"), native(300), native(250),
+                         QStringLiteral("mousemove"), native(400), native(300)}));
+        QTRY_COMPARE(flow.lifecycle.phase(), CaptureLifecycle::Dragging);
+        QObject* glass = selectionLayer(flow.captureRoot, "glassReticle");
+        QVERIFY(glass);
+        QTRY_VERIFY(glass->property("visible").toBool());
+        QTRY_COMPARE(glass->property("selectionBounds").toRectF(), QRectF(200, 200, 200, 100));
+        // The glass shows the live frame once it has loaded.
+        QObject* frame = selectionLayer(flow.captureRoot, "captureFrameSource");
+        QVERIFY(frame);
+        QTRY_COMPARE(frame->property("status").toInt(), 1);
+        QVERIFY(waitForFrameOnScreen(flow.overlay()));
+        const QImage screen = rootScreenshot();
+        QVERIFY(!screen.isNull());
+
+        const double ratio = qApp->devicePixelRatio();
+        // A black and a white pixel side by side, as the desktop has them.
+        const auto shown = [&screen, ratio](QPoint logical) {
+            const QPoint at(qRound(logical.x() * ratio), qRound(logical.y() * ratio));
+            return near(screen.pixel(at), checker(at.x(), at.y()), 8)
+                && near(screen.pixel(at.x() + 1, at.y()), checker(at.x() + 1, at.y()), 8);
+        };
+        const auto seen = [&screen, ratio](QPoint logical) {
+            return QString::number(screen.pixel(qRound(logical.x() * ratio), qRound(logical.y() * ratio)), 16);
+        };
+        QStringList faults;
+        // 10, 60 and 130 px out from each side.
+        for (const QPoint band : {QPoint(190, 250), QPoint(140, 250), QPoint(70, 250), QPoint(410, 250),
+                                  QPoint(460, 250), QPoint(530, 250), QPoint(300, 190), QPoint(300, 140),
+                                  QPoint(300, 70), QPoint(300, 310), QPoint(300, 360), QPoint(300, 430)}) {
+            if (shown(band))
+                faults << QStringLiteral("no glass at %1,%2").arg(band.x()).arg(band.y());
+        }
+        // Inside, then beyond 200 px.
+        for (const QPoint clear : {QPoint(210, 210), QPoint(300, 250), QPoint(390, 290), QPoint(610, 250),
+                                   QPoint(300, 510), QPoint(20, 20), QPoint(20, 520)}) {
+            if (!shown(clear))
+                faults << QStringLiteral("not the desktop at %1,%2: %3").arg(clear.x()).arg(clear.y()).arg(seen(clear));
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     }
 
     // While dragging, a desktop switch cancels the capture and the overlay hides.
