@@ -58,7 +58,8 @@ Item {
         fillMode: Image.PreserveAspectFit
         asynchronous: true
         cache: false
-        sourceSize: Qt.size(Math.max(1, Math.round(width)), Math.max(1, Math.round(height)))
+        sourceSize.width: Math.max(1, Math.round(width))
+        sourceSize.height: Math.max(1, Math.round(height))
     }
 
     // Fixed black and white: it sits over any screen content, in either theme.
