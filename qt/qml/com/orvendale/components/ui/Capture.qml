@@ -53,7 +53,6 @@ Window {
 
     readonly property alias selectionArea: mouseAreaComponent
     readonly property alias keyHandler: freezeKeyHandler
-    readonly property alias focusRecovery: focusRecovery
     default property alias layers: layerHost.data
 
     // The shell's objects; absent when the window is loaded without the shell.
