@@ -406,6 +406,16 @@ QList<CaptureLifecycle::Phase>* recordPhases(CaptureLifecycle& lifecycle)
     return phases;
 }
 
+// The window that holds the X input focus, as `xdotool getwindowfocus` names it.
+QString focusedWindow()
+{
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
+    if (!process.waitForFinished(5000))
+        return {};
+    return QString::fromLatin1(process.readAllStandardOutput()).trimmed();
+}
+
 }
 
 class TestCaptureOverlay : public QObject
@@ -1004,6 +1014,41 @@ private slots:
                 faults << QStringLiteral("not the desktop at %1,%2: %3").arg(clear.x()).arg(clear.y()).arg(seen(clear));
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    }
+
+    // Arriving on another desktop, the window manager focuses that desktop's window after it has announced
+    // the switch; the overlay takes the keyboard back, so that the space bar still freezes the capture.
+    void theOverlayKeepsTheKeyboardAcrossADesktopSwitch()
+    {
+        QVERIFY(ManagedClientWindow::wmctrl({QStringLiteral("-n"), QStringLiteral("2")}));
+        const auto oneDesktop = qScopeGuard([] {
+            ManagedClientWindow::wmctrl({QStringLiteral("-s"), QStringLiteral("0")});
+            ManagedClientWindow::wmctrl({QStringLiteral("-n"), QStringLiteral("1")});
+        });
+        ManagedClientWindow other(nativeRect(QRect(200, 200, 400, 300)), qRgb(40, 120, 200),
+                                  QStringLiteral("Client on the second desktop"));
+        QVERIFY(ManagedClientWindow::wmctrl({QStringLiteral("-i"), QStringLiteral("-r"), other.hexId(),
+                                             QStringLiteral("-t"), QStringLiteral("1")}));
+        CaptureFlowFixture flow(PlatformFactory::createCaptureEngine().release());
+        QObject::connect(&flow.facade, &CrossPlatformManager::activeSpaceChanged, &flow.lifecycle,
+                         &CaptureLifecycle::activeSpaceChanged);
+        const auto cancel = qScopeGuard([&flow] { flow.lifecycle.cancel(); });
+        flow.initializer.startCapture(0, QStringLiteral("hotkey"));
+        Document* document = flow.owner();
+        QVERIFY(document);
+        QTRY_VERIFY(flow.overlay()->property("nativeCaptureInputActive").toBool());
+        QTRY_VERIFY(document->captureModel()->framesReady());
+        const qulonglong opened = flow.lifecycle.generation();
+
+        QVERIFY(ManagedClientWindow::wmctrl({QStringLiteral("-s"), QStringLiteral("1")}));
+        QTRY_VERIFY(flow.lifecycle.generation() > opened);
+        const QString overlay = QString::number(flow.overlay()->winId());
+        QTRY_COMPARE_WITH_TIMEOUT(focusedWindow(), overlay, 1000);
+
+        QTRY_VERIFY(document->captureModel()->framesReady());
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("space")}));
+        QTRY_VERIFY(document->captureModel()->frozen() || document->captureModel()->freezePending());
+        QCOMPARE(other.keys(), 0);
     }
 
     // While dragging, a desktop switch cancels the capture and the overlay hides.

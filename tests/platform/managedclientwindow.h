@@ -17,7 +17,7 @@
 #include <cstdlib>
 
 // A window of another X client that the window manager manages: made on a private connection, filled
-// with one colour by the X server itself, titled, counting the button presses it receives, and, as a
+// with one colour by the X server itself, titled, counting the button and key presses it receives, and, as a
 // dock, reserving a band at the bottom of the screen (_NET_WM_STRUT_PARTIAL) that the window manager
 // takes out of the work area; undecorated, without the window manager's frame (_MOTIF_WM_HINTS), so that
 // two of them can lie edge to edge.
@@ -30,7 +30,7 @@ public:
     {
         xcb_connection_t* connection = m_connection.get();
         m_window = xcb_generate_id(connection);
-        const uint32_t values[] = {colour & 0xffffff, XCB_EVENT_MASK_BUTTON_PRESS};
+        const uint32_t values[] = {colour & 0xffffff, XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_KEY_PRESS};
         xcb_create_window(connection, XCB_COPY_FROM_PARENT, m_window, m_connection.root(), int16_t(geometry.x()),
                           int16_t(geometry.y()), uint16_t(geometry.width()), uint16_t(geometry.height()), 0,
                           XCB_WINDOW_CLASS_INPUT_OUTPUT, m_connection.screen()->root_visual,
@@ -73,12 +73,15 @@ public:
     // All button presses received so far.
     int presses()
     {
-        sync();
-        while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection.get())) {
-            m_presses += (event->response_type & 0x7f) == XCB_BUTTON_PRESS ? 1 : 0;
-            std::free(event);
-        }
+        drainEvents();
         return m_presses;
+    }
+
+    // All key presses received so far.
+    int keys()
+    {
+        drainEvents();
+        return m_keys;
     }
 
     // The band at the bottom of the screen, as tall as the window, is reserved (or free again).
@@ -140,9 +143,21 @@ private:
             xcb_get_input_focus_reply(m_connection.get(), xcb_get_input_focus(m_connection.get()), nullptr));
     }
 
+    void drainEvents()
+    {
+        sync();
+        while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection.get())) {
+            const int type = event->response_type & 0x7f;
+            m_presses += type == XCB_BUTTON_PRESS ? 1 : 0;
+            m_keys += type == XCB_KEY_PRESS ? 1 : 0;
+            std::free(event);
+        }
+    }
+
     XcbConnection m_connection;
     xcb_window_t m_window = XCB_WINDOW_NONE;
     int m_presses = 0;
+    int m_keys = 0;
 };
 
 // The children of the root window from top to bottom, each standing for the window (or the window

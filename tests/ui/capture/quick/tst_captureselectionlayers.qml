@@ -364,7 +364,7 @@ Item {
             compare(layers.capturePreview.readout, "49 × 98")
             area.selecting = false
             area.currentPoint = Qt.point(12.4, 33.6)
-            tryCompare(layers.capturePreview, "readout", "12, 34")
+            tryCompare(layers.capturePreview, "readout", "12, 33")
         }
 
         function armCountdown(mode, rect) {

@@ -94,11 +94,15 @@ Window {
     }
 
     function updateWindowGeometry(stillTaken) {
+        _placeOnScreen(!!stillTaken)
+        const generation = sessionGeneration
+        Qt.callLater(restoreFocusAfterPlacement, generation)
+    }
+
+    function _placeOnScreen(stillTaken: bool): void {
         applyScreenGeometry()
         if (!stillTaken)
             _takeBackdropStill()
-        const generation = sessionGeneration
-        Qt.callLater(restoreFocusAfterPlacement, generation)
     }
 
     function restoreFocusAfterPlacement(generation) {
@@ -275,11 +279,13 @@ Window {
         sessionGeneration = generation
         mouseAreaComponent.cancelSelection()
         currentScreenIndex = captureModel.getScreenIndexAtCursor()
-        updateWindowGeometry()
+        _placeOnScreen(false)
         if (isRegionMode)
             captureModel.refreshForActiveSpace(SettingsManager.reticleStyle === SettingsManager.Glass,
                                                captureMode !== EditorTypes.CaptureMode.ScrollingRegion)
         _followPointer()
+        // The window manager may focus a window of the new desktop after announcing the switch.
+        focusRecovery.afterSpaceChange(generation)
     }
 
     onVisibleChanged: {
@@ -311,6 +317,16 @@ Window {
             CaptureUtility.restoreDefaultCursor()
         }
         updateCaptureStage()
+    }
+
+    CaptureKeyboardFocusRecovery {
+        id: focusRecovery
+        targetWindow: capture
+        focusItem: freezeKeyHandler
+        acceptsSession: (generation) => capture.acceptsSession(generation)
+        restoreNativeFocus: (window) => CaptureUtility.restoreKeyboardFocus(window)
+        onAttempted: (generation, restored) => Logger.debug("Capture", "Keyboard focus after Space change: " + restored
+                                                            + " generation: " + generation)
     }
 
     CaptureCompletion {

@@ -15,6 +15,7 @@ QtObject {
     readonly property FontLoader interFont: FontLoader { source: theme._assetsUrl + "Inter-Regular.otf" }
     readonly property FontLoader interItalicFont: FontLoader { source: theme._assetsUrl + "Inter-Italic.otf" }
     readonly property list<FontLoader> _archivoFaces: [
+        FontLoader { source: theme._assetsUrl + "Archivo-Medium.ttf" },
         FontLoader { source: theme._assetsUrl + "Archivo-SemiBold.ttf" },
         FontLoader { source: theme._assetsUrl + "Archivo-Bold.ttf" },
         FontLoader { source: theme._assetsUrl + "Archivo80-Regular.ttf" },
