@@ -45,6 +45,8 @@ class CrossPlatformManager : public QObject
     Q_PROPERTY(bool screenRecordingGranted READ hasScreenRecordingPermission NOTIFY permissionsChanged)
     Q_PROPERTY(bool accessibilityGranted READ hasAccessibilityPermission NOTIFY permissionsChanged)
     Q_PROPERTY(QString accessibilityPermissionName READ accessibilityPermissionName CONSTANT)
+    // What the user does to grant the permissions here, or why nothing can grant them.
+    Q_PROPERTY(QString permissionInstructions READ getPermissionInstructions CONSTANT)
     Q_PROPERTY(int screenGeometryGeneration READ screenGeometryGeneration NOTIFY screenGeometryGenerationChanged)
     Q_PROPERTY(bool startupEnabled READ startupEnabled NOTIFY startupEnabledChanged)
     QML_NAMED_ELEMENT(CrossPlatformManager)
@@ -80,7 +82,7 @@ public:
     PermissionStatus checkScreenRecording();
     PermissionStatus checkAccessibility();
     void requestPermissions();
-    QString getPermissionInstructions();
+    QString getPermissionInstructions() const;
     Q_INVOKABLE bool hasScreenRecordingPermission();
     Q_INVOKABLE bool hasAccessibilityPermission();
     Q_INVOKABLE void openSystemPreferences();
