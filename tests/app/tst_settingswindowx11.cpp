@@ -186,24 +186,52 @@ private slots:
         QTRY_VERIFY(fileDialog() == nullptr);
     }
 
-    // X11 asks for neither permission: with the real backends both rows read "Granted".
-    void theX11BackendsGrantBothPermissions()
+    // The facade's backends by session: X11 asks for neither permission; without X11 the null backends
+    // grant neither and give their reason where macOS shows the drawn path.
+    void thePermissionRowsFollowTheSession_data()
     {
+        QTest::addColumn<QByteArray>("sessionType");
+        QTest::addColumn<QByteArray>("platformOverride");
+        QTest::addColumn<QString>("screenRecording");
+        QTest::addColumn<QString>("accessibility");
+        QTest::addColumn<QString>("instructions");
+        QTest::newRow("X11") << QByteArray("x11") << QByteArray() << "Granted" << "Granted"
+                             << "kestrelio needs no screen recording or accessibility permission on X11.";
+        QTest::newRow("Wayland") << QByteArray("wayland") << QByteArray() << "Required" << "Optional"
+                                 << "Screen capture needs an X11 session; this is Wayland.";
+        QTest::newRow("null backends forced") << QByteArray("x11") << QByteArray("null") << "Required" << "Optional"
+                                              << "Screen capture needs an X11 session; KESTRELIO_PLATFORM=null chose the null backends.";
+    }
+
+    void thePermissionRowsFollowTheSession()
+    {
+        QFETCH(QByteArray, sessionType);
+        QFETCH(QByteArray, platformOverride);
+        QFETCH(QString, screenRecording);
+        QFETCH(QString, accessibility);
+        QFETCH(QString, instructions);
+        const QByteArray session = qgetenv("XDG_SESSION_TYPE");
+        const QByteArray override = qgetenv("KESTRELIO_PLATFORM");
+        qputenv("XDG_SESSION_TYPE", sessionType);
+        qputenv("KESTRELIO_PLATFORM", platformOverride);
         auto* platform = new CrossPlatformManager(m_shell->engine.get());
-        QVERIFY(!platform->needsPermissions());
+        qputenv("XDG_SESSION_TYPE", session);
+        qputenv("KESTRELIO_PLATFORM", override);
+        QCOMPARE(platform->needsPermissions(), screenRecording != QLatin1String("Granted"));
         m_shell->engine->rootContext()->setContextProperty(QStringLiteral("platformManager"), platform);
         showPage("permissions");
-        for (const char* row : {"screenRecordingRow", "accessibilityRow"}) {
+        const QList<std::pair<const char*, QString>> rows{{"screenRecordingRow", screenRecording},
+                                                          {"accessibilityRow", accessibility}};
+        for (const auto& [row, expected] : rows) {
             QQuickItem* found = nullptr;
             QTRY_VERIFY((found = findItem(m_settings->contentItem(), QLatin1String(row))));
             QQuickItem* pill = findItem(found, QStringLiteral("permissionPill"));
             QVERIFY(pill);
-            QCOMPARE(pill->property("label").toString(), QStringLiteral("Granted"));
+            QCOMPARE(pill->property("label").toString(), expected);
         }
         QQuickItem* text = findItem(m_settings->contentItem(), QStringLiteral("platformInstructions"));
         QVERIFY(text);
-        QCOMPARE(text->property("text").toString(),
-                 QStringLiteral("kestrelio needs no screen recording or accessibility permission on X11."));
+        QCOMPARE(text->property("text").toString(), instructions);
     }
 
 private:
