@@ -402,7 +402,7 @@ void CrossPlatformManager::requestPermissions()
     m_permissionManager->requestPermissions();
 }
 
-QString CrossPlatformManager::getPermissionInstructions()
+QString CrossPlatformManager::getPermissionInstructions() const
 {
     return m_permissionManager->getPermissionInstructions();
 }

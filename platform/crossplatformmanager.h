@@ -47,6 +47,8 @@ class CrossPlatformManager : public QObject
     Q_PROPERTY(QString accessibilityPermissionName READ accessibilityPermissionName CONSTANT)
     // The hold-to-quit keys as this desktop writes them ("Super+Q").
     Q_PROPERTY(QString quitShortcutText READ quitShortcutText CONSTANT)
+    // What the user does to grant the permissions here, or why nothing can grant them.
+    Q_PROPERTY(QString permissionInstructions READ getPermissionInstructions CONSTANT)
     Q_PROPERTY(int screenGeometryGeneration READ screenGeometryGeneration NOTIFY screenGeometryGenerationChanged)
     Q_PROPERTY(bool startupEnabled READ startupEnabled NOTIFY startupEnabledChanged)
     // The key events' modifier flags of the keys stored as "Meta" and as "Ctrl".
@@ -85,7 +87,7 @@ public:
     PermissionStatus checkScreenRecording();
     PermissionStatus checkAccessibility();
     void requestPermissions();
-    QString getPermissionInstructions();
+    QString getPermissionInstructions() const;
     Q_INVOKABLE bool hasScreenRecordingPermission();
     Q_INVOKABLE bool hasAccessibilityPermission();
     Q_INVOKABLE void openSystemPreferences();

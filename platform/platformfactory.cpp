@@ -68,6 +68,11 @@ QString screenCaptureReason(Choice choice)
     return reasonFor(QStringLiteral("Screen capture needs"), choice);
 }
 
+QString hotkeysReason(Choice choice)
+{
+    return reasonFor(QStringLiteral("Global hotkeys need"), choice);
+}
+
 }
 
 PlatformFactory::Backend PlatformFactory::backend()
@@ -86,7 +91,7 @@ std::unique_ptr<PlatformHotkeyManager> PlatformFactory::createHotkeyManager()
     const Choice choice = choose();
     if (choice != Choice::X11) {
         KLOG_INFO(kCategory, QStringLiteral("Creating null hotkey manager: %1").arg(why(choice)));
-        return std::make_unique<NullHotkeyManager>(reasonFor(QStringLiteral("Global hotkeys need"), choice));
+        return std::make_unique<NullHotkeyManager>(hotkeysReason(choice));
     }
     KLOG_DEBUG(kCategory, QStringLiteral("Creating X11 hotkey manager"));
     return std::make_unique<X11HotkeyManager>();
@@ -131,7 +136,8 @@ int PlatformFactory::checkPermissionInThisProcess(const char* name, QString* rea
     const Choice choice = choose();
     const int status = choice == Choice::X11 ? X11PermissionManager::checkInThisProcess(name)
                                              : NullPermissionManager::checkInThisProcess(name);
+    // Accessibility stands for the global hotkeys.
     if (status == 1 && reason != nullptr)
-        *reason = screenCaptureReason(choice);
+        *reason = qstrcmp(name, "accessibility") == 0 ? hotkeysReason(choice) : screenCaptureReason(choice);
     return status;
 }

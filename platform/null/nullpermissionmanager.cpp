@@ -22,9 +22,10 @@ PermissionStatus NullPermissionManager::checkScreenRecording()
     return m_screenRecordingRequested ? Denied : NotDetermined;
 }
 
+// Accessibility stands for the global hotkeys, and no hotkey can be grabbed in such a session.
 PermissionStatus NullPermissionManager::checkAccessibility()
 {
-    return Granted;
+    return Denied;
 }
 
 bool NullPermissionManager::preflightScreenRecording()
@@ -72,11 +73,9 @@ void NullPermissionManager::openKeyboardShortcutsSettings() {}
 
 int NullPermissionManager::checkInThisProcess(const char* name)
 {
-    enum { IsGranted = 0, IsNotGranted = 1, UnknownPermission = 2 };
+    enum { IsNotGranted = 1, UnknownPermission = 2 };
     const QLatin1String permission(name != nullptr ? name : "");
-    if (permission == QLatin1String("accessibility"))
-        return IsGranted;
-    if (permission == QLatin1String("screen-recording"))
+    if (permission == QLatin1String("accessibility") || permission == QLatin1String("screen-recording"))
         return IsNotGranted;
     return UnknownPermission;
 }

@@ -5,7 +5,8 @@
 #include <QString>
 
 // The permissions of a session the program cannot capture: screen recording is never held (NotDetermined
-// until asked for, then Denied) and the instructions give the reason; accessibility asks nothing.
+// until asked for, then Denied) and the instructions give the reason; accessibility, which stands for the
+// global hotkeys, is denied, as no hotkey can be grabbed.
 class NullPermissionManager : public PlatformPermissionManager
 {
     Q_OBJECT
@@ -28,7 +29,7 @@ public:
     void openExtensionsSettings() override;
     void openKeyboardShortcutsSettings() override;
 
-    // The check mode's answer: 1 for screen recording, 0 for accessibility, 2 for any other name.
+    // The check mode's answer: 1 for screen recording and accessibility, 2 for any other name.
     static int checkInThisProcess(const char* name);
 
 private:

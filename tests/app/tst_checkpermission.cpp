@@ -26,12 +26,12 @@ private slots:
         const QStringList accessibility{"--check-permission", "accessibility"};
         QTest::newRow("accessibility") << accessibility << onX11 << 0 << QString();
         QTest::newRow("screen recording on X11") << screenRecording << onX11 << 0 << QString();
-        QTest::newRow("screen recording on Wayland") << screenRecording << onWayland << 1 << "this is Wayland";
-        QTest::newRow("accessibility on Wayland") << accessibility << onWayland << 0 << QString();
-        QTest::newRow("WAYLAND_DISPLAY without DISPLAY") << screenRecording << waylandWithoutDisplay << 1 << "this is Wayland";
-        QTest::newRow("no display: screen recording") << screenRecording << noDisplay << 1 << "no X display is open";
-        QTest::newRow("no display: accessibility") << accessibility << noDisplay << 0 << QString();
-        QTest::newRow("null backends forced under X11") << screenRecording << forcedNull << 1 << "KESTRELIO_PLATFORM=null";
+        QTest::newRow("screen recording on Wayland") << screenRecording << onWayland << 1 << "Screen capture needs an X11 session; this is Wayland.";
+        QTest::newRow("accessibility on Wayland") << accessibility << onWayland << 1 << "Global hotkeys need an X11 session; this is Wayland.";
+        QTest::newRow("WAYLAND_DISPLAY without DISPLAY") << screenRecording << waylandWithoutDisplay << 1 << "Screen capture needs an X11 session; this is Wayland.";
+        QTest::newRow("no display: screen recording") << screenRecording << noDisplay << 1 << "Screen capture needs an X11 session; no X display is open.";
+        QTest::newRow("no display: accessibility") << accessibility << noDisplay << 1 << "Global hotkeys need an X11 session; no X display is open.";
+        QTest::newRow("null backends forced under X11") << screenRecording << forcedNull << 1 << "Screen capture needs an X11 session; KESTRELIO_PLATFORM=null chose the null backends.";
         QTest::newRow("names are case-sensitive") << QStringList{"--check-permission", "Accessibility"} << onX11 << 2 << QString();
         QTest::newRow("empty name") << QStringList{"--check-permission", ""} << onX11 << 2 << QString();
     }
@@ -60,7 +60,7 @@ private slots:
         if (reason.isEmpty()) {
             QVERIFY2(errors.isEmpty(), qPrintable(errors));
         } else {
-            QVERIFY2(errors.contains(QStringLiteral("not granted: Screen capture needs an X11 session")), qPrintable(errors));
+            QVERIFY2(errors.contains(QStringLiteral(" not granted: ")), qPrintable(errors));
             QVERIFY2(errors.contains(reason), qPrintable(errors));
         }
     }

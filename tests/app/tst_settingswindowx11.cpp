@@ -1,3 +1,4 @@
+#include "crossplatformmanager.h"
 #include "settingsmanager.h"
 #include "shelltestsupport.h"
 #include "x11queries.h"
@@ -6,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QQmlContext>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -40,7 +42,8 @@ QFileDialog* fileDialog()
 }
 
 // The settings window the shell loads, on a real X server under openbox, in the shell's QApplication: the
-// size hints that forbid a vertical resize, the theme variant it announces and its two file dialogs.
+// size hints that forbid a vertical resize, the theme variant it announces, its two file dialogs and the
+// permission rows on the X11 backends.
 class TestSettingsWindowX11 : public QObject
 {
     Q_OBJECT
@@ -133,14 +136,24 @@ private slots:
         QTRY_VERIFY(fileDialog() == nullptr);
     }
 
-    // The OCR service starts an executable or a desktop entry: the dialog offers desktop entries first.
-    void theTextEditorDialogOffersDesktopEntries()
+    void browseChoosesTheTextEditor_data()
     {
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("accepted") << true;
+        QTest::newRow("cancelled") << false;
+    }
+
+    // The OCR service starts an executable or a desktop entry: the dialog offers desktop entries first.
+    void browseChoosesTheTextEditor()
+    {
+        QFETCH(bool, accept);
         QTemporaryDir folder;
         const QString entry = folder.filePath(QStringLiteral("editor.desktop"));
         QFile file(entry);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
+        const QString previous = accept ? QString() : QStringLiteral("/usr/bin/true");
+        SettingsManager::instance()->setOcrTextEditorPath(previous);
         auto* opener = m_settings->property("ocrEditorDialog").value<QObject*>();
         QVERIFY(opener);
         QVERIFY(QMetaObject::invokeMethod(opener, "open"));
@@ -150,14 +163,80 @@ private slots:
         QCOMPARE(dialog->nameFilters(), QStringList({QStringLiteral("Applications (*.desktop)"), QStringLiteral("All files (*)")}));
         QCOMPARE(QDir(dialog->directory()).canonicalPath(), QStringLiteral("/usr/share/applications"));
 
-        dialog->setDirectory(folder.path());
-        dialog->selectFile(entry);
-        QMetaObject::invokeMethod(dialog, "accept");
-        QTRY_COMPARE(SettingsManager::instance()->ocrTextEditorPath(), entry);
+        if (accept) {
+            dialog->setDirectory(folder.path());
+            dialog->selectFile(entry);
+            QMetaObject::invokeMethod(dialog, "accept");
+        } else {
+            dialog->reject();
+        }
+        const QString expected = accept ? entry : previous;
+        QTRY_COMPARE(SettingsManager::instance()->ocrTextEditorPath(), expected);
         QTRY_VERIFY(fileDialog() == nullptr);
     }
 
+    // The OCR page's "Browse…" maps the window's text editor dialog.
+    void theOcrPageBrowsesForTheTextEditor()
+    {
+        showPage("ocr");
+        QTRY_VERIFY(clickItem(m_settings, QStringLiteral("browseOcrEditorButton")));
+        QTRY_VERIFY(fileDialog() != nullptr && fileDialog()->isVisible());
+        QTRY_VERIFY(X11TestSupport::windowTitles().contains(QStringLiteral("Choose Text Editor Application")));
+        fileDialog()->reject();
+        QTRY_VERIFY(fileDialog() == nullptr);
+    }
+
+    // The facade's backends by session: X11 asks for neither permission; without X11 the null backends
+    // grant neither and give their reason where macOS shows the drawn path.
+    void thePermissionRowsFollowTheSession_data()
+    {
+        QTest::addColumn<QByteArray>("sessionType");
+        QTest::addColumn<QByteArray>("platformOverride");
+        QTest::addColumn<QString>("screenRecording");
+        QTest::addColumn<QString>("accessibility");
+        QTest::addColumn<QString>("instructions");
+        QTest::newRow("X11") << QByteArray("x11") << QByteArray() << "Granted" << "Granted"
+                             << "kestrelio needs no screen recording or accessibility permission on X11.";
+        QTest::newRow("Wayland") << QByteArray("wayland") << QByteArray() << "Required" << "Optional"
+                                 << "Screen capture needs an X11 session; this is Wayland.";
+        QTest::newRow("null backends forced") << QByteArray("x11") << QByteArray("null") << "Required" << "Optional"
+                                              << "Screen capture needs an X11 session; KESTRELIO_PLATFORM=null chose the null backends.";
+    }
+
+    void thePermissionRowsFollowTheSession()
+    {
+        QFETCH(QByteArray, sessionType);
+        QFETCH(QByteArray, platformOverride);
+        QFETCH(QString, screenRecording);
+        QFETCH(QString, accessibility);
+        QFETCH(QString, instructions);
+        const QByteArray session = qgetenv("XDG_SESSION_TYPE");
+        const QByteArray override = qgetenv("KESTRELIO_PLATFORM");
+        qputenv("XDG_SESSION_TYPE", sessionType);
+        qputenv("KESTRELIO_PLATFORM", platformOverride);
+        auto* platform = new CrossPlatformManager(m_shell->engine.get());
+        qputenv("XDG_SESSION_TYPE", session);
+        qputenv("KESTRELIO_PLATFORM", override);
+        QCOMPARE(platform->needsPermissions(), screenRecording != QLatin1String("Granted"));
+        m_shell->engine->rootContext()->setContextProperty(QStringLiteral("platformManager"), platform);
+        showPage("permissions");
+        const QList<std::pair<const char*, QString>> rows{{"screenRecordingRow", screenRecording},
+                                                          {"accessibilityRow", accessibility}};
+        for (const auto& [row, expected] : rows) {
+            QQuickItem* found = nullptr;
+            QTRY_VERIFY((found = findItem(m_settings->contentItem(), QLatin1String(row))));
+            QQuickItem* pill = findItem(found, QStringLiteral("permissionPill"));
+            QVERIFY(pill);
+            QCOMPARE(pill->property("label").toString(), expected);
+        }
+        QQuickItem* text = findItem(m_settings->contentItem(), QStringLiteral("platformInstructions"));
+        QVERIFY(text);
+        QCOMPARE(text->property("text").toString(), instructions);
+    }
+
 private:
+    void showPage(const char* tabId) { m_settings->setProperty("currentTabId", QString::fromLatin1(tabId)); }
+
     QTemporaryDir m_config;
     std::unique_ptr<ShellFixture> m_shell;
     QQuickWindow* m_settings = nullptr;

@@ -3,9 +3,9 @@
 #include "logger.h"
 #include "platformcaptureengine.h"
 #include "platformhotkeymanager.h"
-#include "platformpermissionmanager.h"
 #include "platformtextdetector.h"
 #include "recordinganalytics.h"
+#include "scriptedpermissions.h"
 #include "settingsmanager.h"
 #include "startuppermissions.h"
 #include "windowmanager.h"
@@ -18,28 +18,6 @@
 using WindowType = WindowManager::WindowType;
 
 namespace {
-
-// Permissions as the test sets them; counts the requests to the system.
-class ScriptedPermissions : public PlatformPermissionManager
-{
-public:
-    PermissionStatus checkScreenRecording() override { return screenRecording; }
-    PermissionStatus checkAccessibility() override { return accessibility; }
-    bool preflightScreenRecording() override { return screenRecording == Granted; }
-    void requestPermissions() override { ++requests; }
-    QString getPermissionInstructions() override { return QStringLiteral("Open the privacy settings"); }
-    bool canCaptureWithoutPermission() override { return false; }
-    void openSystemPreferences() override {}
-    void requestScreenRecording() override {}
-    void requestAccessibility() override {}
-    void openAccessibilitySettings() override {}
-    void openExtensionsSettings() override {}
-    void openKeyboardShortcutsSettings() override {}
-
-    PermissionStatus screenRecording = Granted;
-    PermissionStatus accessibility = Granted;
-    int requests = 0;
-};
 
 // The start-up permission handling on a window manager with the module's windows, a platform that
 // needs permissions and a splash on screen, as the composition root wires it.

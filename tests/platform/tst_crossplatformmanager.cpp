@@ -218,9 +218,9 @@ private slots:
         QVERIFY(!facade.conflictsWithSystemShortcut(QStringLiteral("Meta+Q")));
         QCOMPARE(facade.normalizeCaptureModifier(Qt::Key_Control), int(Qt::Key_Control));
         QCOMPARE(facade.checkScreenRecording(), NotDetermined);
-        QCOMPARE(facade.checkAccessibility(), Granted);
+        QCOMPARE(facade.checkAccessibility(), Denied);
         QVERIFY(!facade.hasScreenRecordingPermission());
-        QVERIFY(facade.hasAccessibilityPermission());
+        QVERIFY(!facade.hasAccessibilityPermission());
         QCOMPARE(facade.getPermissionInstructions(), notProvided);
         QVERIFY(facade.needsPermissions());
         const QRegularExpression refused(QStringLiteral("Capture error: ") + QRegularExpression::escape(notProvided));
@@ -545,6 +545,7 @@ private slots:
         facade->openKeyboardShortcutsSettings();
         QCOMPARE(fixture.permissions->opened, 4);
         QCOMPARE(facade->getPermissionInstructions(), QStringLiteral("instructions"));
+        QCOMPARE(facade->property("permissionInstructions").toString(), QStringLiteral("instructions"));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Unknown permission: camera")));
         facade->openPermissionPane(QStringLiteral("camera"));
         facade->openPermissionPane(QStringLiteral("accessibility"), QRectF(1, 2, 30, 20));

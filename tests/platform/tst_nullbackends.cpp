@@ -62,7 +62,7 @@ private slots:
         manager.requestPermissions();
         manager.requestScreenRecording();
         QCOMPARE(manager.checkScreenRecording(), Denied);
-        QCOMPARE(manager.checkAccessibility(), Granted);
+        QCOMPARE(manager.checkAccessibility(), Denied);
         QCOMPARE(changed.count(), 1);
         QCOMPARE(changed.first().first().value<PermissionStatus>(), Denied);
         QCOMPARE(revoked.count(), 1);
@@ -75,7 +75,7 @@ private slots:
         QTest::addColumn<bool>("isNull");
         QTest::addColumn<int>("exitCode");
         QTest::newRow("screen recording") << QByteArray("screen-recording") << false << 1;
-        QTest::newRow("accessibility") << QByteArray("accessibility") << false << 0;
+        QTest::newRow("accessibility") << QByteArray("accessibility") << false << 1;
         QTest::newRow("capitalised") << QByteArray("Screen-recording") << false << 2;
         QTest::newRow("null") << QByteArray() << true << 2;
     }

@@ -116,11 +116,15 @@ private slots:
         QTest::addColumn<QByteArray>("override");
         QTest::addColumn<QByteArray>("name");
         QTest::addColumn<int>("status");
-        QTest::newRow("X11: screen recording") << QByteArray() << QByteArray("screen-recording") << 0;
-        QTest::newRow("X11: accessibility") << QByteArray() << QByteArray("accessibility") << 0;
-        QTest::newRow("null: screen recording") << QByteArray("null") << QByteArray("screen-recording") << 1;
-        QTest::newRow("null: accessibility") << QByteArray("null") << QByteArray("accessibility") << 0;
-        QTest::newRow("null: unknown name") << QByteArray("null") << QByteArray("camera") << 2;
+        QTest::addColumn<QString>("reason");
+        const QString forced = QStringLiteral("an X11 session; KESTRELIO_PLATFORM=null chose the null backends.");
+        QTest::newRow("X11: screen recording") << QByteArray() << QByteArray("screen-recording") << 0 << QString();
+        QTest::newRow("X11: accessibility") << QByteArray() << QByteArray("accessibility") << 0 << QString();
+        QTest::newRow("null: screen recording") << QByteArray("null") << QByteArray("screen-recording") << 1
+                                                << "Screen capture needs " + forced;
+        QTest::newRow("null: accessibility") << QByteArray("null") << QByteArray("accessibility") << 1
+                                             << "Global hotkeys need " + forced;
+        QTest::newRow("null: unknown name") << QByteArray("null") << QByteArray("camera") << 2 << QString();
     }
 
     void checkMode()
@@ -128,13 +132,12 @@ private slots:
         QFETCH(QByteArray, override);
         QFETCH(QByteArray, name);
         QFETCH(int, status);
+        QFETCH(QString, reason);
         if (!override.isEmpty())
             qputenv("KESTRELIO_PLATFORM", override);
-        QString reason;
-        QCOMPARE(PlatformFactory::checkPermissionInThisProcess(name.constData(), &reason), status);
-        QCOMPARE(reason.isEmpty(), status != 1);
-        if (status == 1)
-            QCOMPARE(reason, PlatformFactory::unavailableReason());
+        QString given;
+        QCOMPARE(PlatformFactory::checkPermissionInThisProcess(name.constData(), &given), status);
+        QCOMPARE(given, reason);
     }
 
 private:

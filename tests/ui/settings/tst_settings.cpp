@@ -1,14 +1,18 @@
 #include "crossplatformmanager.h"
+#include "fakecaptureengine.h"
 #include "platformcaptureengine.h"
 #include "platformhotkeymanager.h"
 #include "platformpermissionmanager.h"
 #include "platformtextdetector.h"
 #include "recordinganalytics.h"
+#include "scriptedpermissions.h"
 #include "settingsmanager.h"
 #include "uitestsupport.h"
 #include "windowmanager.h"
 
+#include <QColor>
 #include <QFile>
+#include <QImage>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QSettings>
@@ -26,7 +30,8 @@ public:
 };
 
 // The settings window's surroundings as the shell wires them: the real window manager and settings store on
-// a private configuration folder, a platform facade without backends, and the answers the test chooses.
+// a private configuration folder, a platform facade on scripted permissions and a scripted capture engine
+// (or one on the null backends), and the answers the test chooses.
 class SettingsFixture : public QObject
 {
     Q_OBJECT
@@ -35,7 +40,8 @@ public:
     explicit SettingsFixture(const QTemporaryDir& config, QObject* parent = nullptr)
         : QObject(parent)
         , m_config(config)
-        , m_platform(CrossPlatformManager::PlatformObjects{})
+        , m_platform(scriptedObjects())
+        , m_nullPlatform(CrossPlatformManager::PlatformObjects{})
     {
         m_manager.setPlatformManager(&m_platform);
         m_manager.setAnalyticsService(&m_analytics);
@@ -47,6 +53,7 @@ public:
         m_manager.setEngine(engine);
         // Handed to QML by platform(): without a parent, the engine would take it over.
         QQmlEngine::setObjectOwnership(&m_platform, QQmlEngine::CppOwnership);
+        QQmlEngine::setObjectOwnership(&m_nullPlatform, QQmlEngine::CppOwnership);
         QQmlContext* context = engine->rootContext();
         context->setContextProperty(QStringLiteral("fixture"), this);
         context->setContextProperty(QStringLiteral("analytics"), &m_analytics);
@@ -71,6 +78,28 @@ public:
     Q_INVOKABLE void showSettingsAtTab(const QString& tabId) { m_manager.showSettingsAtTab(tabId); }
 
     Q_INVOKABLE QObject* platform() { return &m_platform; }
+
+    // One pixel of a grabbed image.
+    Q_INVOKABLE QColor pixel(const QVariant& image, int x, int y) const { return image.value<QImage>().pixelColor(x, y); }
+
+    // For windows made from now on: the facade on the null backends, or back on the scripted one.
+    Q_INVOKABLE void useNullBackends(bool useNull)
+    {
+        m_engine->rootContext()->setContextProperty(QStringLiteral("platformManager"),
+                                                    useNull ? &m_nullPlatform : &m_platform);
+    }
+
+    // What the scripted permission manager answers from now on; nothing is announced.
+    Q_INVOKABLE void scriptPermissions(bool screenRecording, bool accessibility)
+    {
+        m_permissions->screenRecording = screenRecording ? Granted : Denied;
+        m_permissions->accessibility = accessibility ? Granted : Denied;
+    }
+    Q_INVOKABLE int settingsOpenings() const { return m_permissions->settingsOpenings; }
+
+    // The capture engine's own report of losing or regaining screen recording.
+    Q_INVOKABLE void reportScreenRecordingRevoked() { emit m_captureEngine->screenRecordingPermissionRevoked(); }
+    Q_INVOKABLE void reportScreenRecordingRestored() { emit m_captureEngine->screenRecordingPermissionRestored(); }
 
     // Empties the store, as on a first start.
     Q_INVOKABLE void clearStore()
@@ -110,9 +139,24 @@ public:
     }
 
 private:
+    CrossPlatformManager::PlatformObjects scriptedObjects()
+    {
+        CrossPlatformManager::PlatformObjects objects;
+        auto permissions = std::make_unique<ScriptedPermissions>();
+        m_permissions = permissions.get();
+        objects.permissionManager = std::move(permissions);
+        auto captureEngine = std::make_unique<FakeCaptureEngine>();
+        m_captureEngine = captureEngine.get();
+        objects.captureEngine = std::move(captureEngine);
+        return objects;
+    }
+
     const QTemporaryDir& m_config;
     QQmlEngine* m_engine = nullptr;
+    ScriptedPermissions* m_permissions = nullptr;
+    FakeCaptureEngine* m_captureEngine = nullptr;
     CrossPlatformManager m_platform;
+    CrossPlatformManager m_nullPlatform;
     RecordingAnalytics m_analytics;
     OcrServiceStandIn m_ocr;
     WindowManager m_manager;

@@ -40,7 +40,12 @@ UiTestCase {
         fixture.clearStore()
         fixture.setOcrAvailable(false)
         fixture.setDebugBuild(false)
+        fixture.useNullBackends(false)
+        fixture.scriptPermissions(true, true)
+        fixture.reportScreenRecordingRestored()
+        wait(0)
         Theme.uiScale = 1.0
+        PlatformStyle.os = "windows"
     }
 
     function cleanup() {
@@ -53,6 +58,7 @@ UiTestCase {
         fixture.registerSettings(null)
         analytics.clear()
         Theme.uiScale = 1.0
+        PlatformStyle.os = "windows"
     }
 
     function screenNamed(name) {

@@ -31,19 +31,6 @@ SettingsTab {
         Layout.fillWidth: true
     }
 
-    // A checkbox row's box, shown from and written to one boolean setting.
-    component SettingCheckbox: ThemedCheckbox {
-        id: settingBox
-
-        required property string settingName
-
-        onToggled: checked => SettingsManager[settingBox.settingName] = checked
-
-        Binding on checked {
-            value: SettingsManager[settingBox.settingName]
-        }
-    }
-
     FormRow {
         Layout.fillWidth: true
         label: qsTr("Autostart")
