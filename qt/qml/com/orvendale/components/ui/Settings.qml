@@ -238,7 +238,7 @@ ApplicationWindow {
             PageSlot { objectName: "debugPage"; slotIndex: 5; sourceComponent: EmptyPage {} }
             PageSlot { objectName: "capturesPage"; slotIndex: 6; sourceComponent: EmptyPage {} }
             PageSlot { objectName: "ocrPage"; slotIndex: 7; sourceComponent: EmptyPage {} }
-            PageSlot { objectName: "helpPage"; slotIndex: 8; sourceComponent: EmptyPage {} }
+            PageSlot { objectName: "helpPage"; slotIndex: 8; sourceComponent: HelpTab {} }
         }
     }
 
