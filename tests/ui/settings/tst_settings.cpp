@@ -1,4 +1,5 @@
 #include "crossplatformmanager.h"
+#include "diagnosticsservice.h"
 #include "fakecaptureengine.h"
 #include "platformcaptureengine.h"
 #include "platformhotkeymanager.h"
@@ -60,6 +61,7 @@ public:
         context->setContextProperty(QStringLiteral("windowManager"), &m_manager);
         context->setContextProperty(QStringLiteral("platformManager"), &m_platform);
         context->setContextProperty(QStringLiteral("ocrService"), &m_ocr);
+        context->setContextProperty(QStringLiteral("diagnosticsService"), &m_diagnostics);
         context->setContextProperty(QStringLiteral("isDebugBuild"), false);
     }
 
@@ -159,6 +161,7 @@ private:
     CrossPlatformManager m_nullPlatform;
     RecordingAnalytics m_analytics;
     OcrServiceStandIn m_ocr;
+    DiagnosticsService m_diagnostics{SettingsManager::instance(), &m_platform, QString()};
     WindowManager m_manager;
 };
 

@@ -4,7 +4,8 @@
 #include <QVariantList>
 #include <QVariantMap>
 
-// What the window manager was asked by the editor's menus and close flow, as {call, argument}.
+// What the window manager was asked by the editor's menus, its close flow and the settings pages, as
+// {call, argument}.
 class RecordingWindowManager : public QObject
 {
     Q_OBJECT
@@ -26,6 +27,7 @@ public:
     Q_INVOKABLE void dismissFirstCapturePrompt() {}
     Q_INVOKABLE void prepareEditorForHide() { record(QStringLiteral("prepareEditorForHide"), {}); }
     Q_INVOKABLE void destroyEditorWindow() { record(QStringLiteral("destroyEditorWindow"), {}); }
+    Q_INVOKABLE void restartApplication() { record(QStringLiteral("restartApplication"), {}); }
 
 signals:
     void callsChanged();

@@ -234,7 +234,7 @@ ApplicationWindow {
             PageSlot { objectName: "shortcutsPage"; slotIndex: 1; sourceComponent: EmptyPage {} }
             PageSlot { objectName: "appearancePage"; slotIndex: 2; sourceComponent: EmptyPage {} }
             PageSlot { objectName: "permissionsPage"; slotIndex: 3; sourceComponent: PermissionsTab {} }
-            PageSlot { objectName: "aboutPage"; slotIndex: 4; sourceComponent: EmptyPage {} }
+            PageSlot { objectName: "aboutPage"; slotIndex: 4; sourceComponent: AboutTab {} }
             PageSlot { objectName: "debugPage"; slotIndex: 5; sourceComponent: EmptyPage {} }
             PageSlot { objectName: "capturesPage"; slotIndex: 6; sourceComponent: EmptyPage {} }
             PageSlot {
@@ -244,7 +244,7 @@ ApplicationWindow {
                     onBrowseTextEditorRequested: settingsWindow.ocrEditorDialog.open()
                 }
             }
-            PageSlot { objectName: "helpPage"; slotIndex: 8; sourceComponent: EmptyPage {} }
+            PageSlot { objectName: "helpPage"; slotIndex: 8; sourceComponent: HelpTab {} }
         }
     }
 
