@@ -40,7 +40,16 @@ function(kestrelio_add_test name)
     endif()
 endfunction()
 
+# A test on its own X server counts as two processors (the server and the test, drawing through llvmpipe), and one
+# that runs a window manager beside them as three, so that a suite run at one test per core does not starve the
+# tests that wait on windows.
 function(kestrelio_register_test name command environment)
     add_test(NAME ${name} COMMAND ${command})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300)
+    set(processors 1)
+    if("--window-manager" IN_LIST command)
+        set(processors 3)
+    elseif("QT_QPA_PLATFORM=xcb" IN_LIST environment)
+        set(processors 2)
+    endif()
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300 PROCESSORS ${processors})
 endfunction()
