@@ -17,6 +17,9 @@
 // Runs on two offscreen screens: "built-in" at (0, 0) 1512x982 and "external" at (1512, 0) 1920x1080,
 // with the mouse on the external one.
 namespace {
+// Grabs, frame writes and finalization run on worker threads: a suite running one test per core can hold
+// them for seconds.
+constexpr int kWorkerWaitMs = 30000;
 
 enum class Road { EngineFrame, FastLane, Frozen };
 
@@ -106,11 +109,11 @@ private slots:
         CaptureModel& model = *session.model;
         FakeCaptureEngine& engine = *session.engine;
         QVERIFY(session.startAndWaitUntilReady());
-        QTRY_VERIFY(engine.frameGrabs() >= 4);
+        QTRY_VERIFY_WITH_TIMEOUT(engine.frameGrabs() >= 4, kWorkerWaitMs);
         if (road == Road::Frozen) {
             session.useScriptedAreaGrabs();
             model.freeze();
-            QTRY_VERIFY(model.frozen());
+            QTRY_VERIFY_WITH_TIMEOUT(model.frozen(), kWorkerWaitMs);
         } else {
             QVERIFY(holdThreadInsideGrab(engine));
             if (road == Road::FastLane) {
@@ -134,7 +137,7 @@ private slots:
             // The last frame is read once the thread's writes are done, which the held grab delays.
             QCOMPARE(editor.count(), 0);
             engine.allowGrabs();
-            QTRY_COMPARE(editor.count(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(editor.count(), 1, kWorkerWaitMs);
         } else {
             QCOMPARE(editor.count(), 1);
             engine.allowGrabs();
@@ -147,7 +150,7 @@ private slots:
                  confirmedSize);
 
         model.beginPostCaptureWork();
-        QTRY_COMPARE(finalized.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(finalized.count(), 1, kWorkerWaitMs);
         QVERIFY(CaptureModel::waitForBackgroundWork());
         QCOMPARE(engine.stopCount(), 1);
         QCOMPARE(stored.count(), 1);
@@ -166,7 +169,7 @@ private slots:
         CaptureModel& model = *session.model;
         FakeCaptureEngine& engine = *session.engine;
         QVERIFY(session.startAndWaitUntilReady());
-        QTRY_VERIFY(engine.frameGrabs() >= 3);
+        QTRY_VERIFY_WITH_TIMEOUT(engine.frameGrabs() >= 3, kWorkerWaitMs);
         StoragePoolBlocker blocker;
         const int grabsBeforeTheBlock = engine.frameGrabs();
         // Once as many writes wait as the store has workers, the thread grabs no more.
@@ -190,7 +193,7 @@ private slots:
 
         blocker.release();
         model.beginPostCaptureWork();
-        QTRY_COMPARE(finalized.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(finalized.count(), 1, kWorkerWaitMs);
         QVERIFY(CaptureModel::waitForBackgroundWork());
         QCOMPARE(model.frameCount(), 1);
         const FrameData kept = model.frames().first();
@@ -232,7 +235,7 @@ private slots:
         if (oneFrame)
             engine.setSucceedingGrabs(1);
         QVERIFY(session.startAndWaitUntilReady());
-        QTRY_VERIFY(engine.frameGrabs() >= (oneFrame ? 2 : 4));
+        QTRY_VERIFY_WITH_TIMEOUT(engine.frameGrabs() >= (oneFrame ? 2 : 4), kWorkerWaitMs);
 
         QSignalSpy editor(&model, &CaptureModel::showEditor);
         model.setSelection(1600, 100, 400, 300);
@@ -246,7 +249,7 @@ private slots:
                  confirmedSize);
 
         model.beginPostCaptureWork();
-        QTRY_VERIFY(!model.captureFinalizationPending());
+        QTRY_VERIFY_WITH_TIMEOUT(!model.captureFinalizationPending(), kWorkerWaitMs);
         QVERIFY(CaptureModel::waitForBackgroundWork());
         const QImage stored = model.loadFrameImage(model.frameCount() - 1);
         QVERIFY(!stored.isNull());
@@ -275,7 +278,7 @@ private slots:
         else
             engine.holdGrabs();
         model.startAsyncCapture(false, true);
-        QTRY_VERIFY(engine.frameGrabs() >= (grabsFail ? 3 : 1));
+        QTRY_VERIFY_WITH_TIMEOUT(engine.frameGrabs() >= (grabsFail ? 3 : 1), kWorkerWaitMs);
 
         QSignalSpy editor(&model, &CaptureModel::showEditor);
         QSignalSpy errors(&model, &CaptureModel::errorOccurred);
@@ -288,13 +291,13 @@ private slots:
         engine.allowGrabs();
 
         if (grabsFail) {
-            QTRY_COMPARE(errors.count(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, kWorkerWaitMs);
             QCOMPARE(errors.first().first().toString(),
                      QStringLiteral("No frames in buffer - pre-roll capture may have failed."));
             QVERIFY(!model.captureFinalizationPending());
             QCOMPARE(model.frameCount(), 0);
         } else {
-            QTRY_COMPARE(editor.count(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(editor.count(), 1, kWorkerWaitMs);
             QCOMPARE(errors.count(), 0);
             QCOMPARE(model.frameCount(), 1);
         }
@@ -333,7 +336,7 @@ private slots:
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Capture error: Could not decode the confirmed capture frame")));
         model.setSelection(1600, 100, 400, 300);
         session.engine->allowGrabs();
-        QTRY_COMPARE(errors.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, kWorkerWaitMs);
         QCOMPARE(errors.first().first().toString(), QStringLiteral("Could not decode the confirmed capture frame"));
         QCOMPARE(editor.count(), 0);
         QVERIFY(!model.captureFinalizationPending());
@@ -356,7 +359,7 @@ private slots:
         CaptureModel& model = *session.model;
         model.setOcrCapture(ocr);
         QVERIFY(session.startAndWaitUntilReady());
-        QTRY_VERIFY(session.engine->frameGrabs() >= 3);
+        QTRY_VERIFY_WITH_TIMEOUT(session.engine->frameGrabs() >= 3, kWorkerWaitMs);
         QSignalSpy pending(&model, &CaptureModel::captureFinalizationPendingChanged);
         QSignalSpy editor(&model, &CaptureModel::showEditor);
         model.setSelection(1600, 100, 400, 300);
@@ -379,7 +382,7 @@ private slots:
         model.beginPostCaptureWork();
         engine.allowGrabs();
 
-        QTRY_COMPARE(finalized.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(finalized.count(), 1, kWorkerWaitMs);
         QCOMPARE(editor.count(), 1);
         model.beginPostCaptureWork();
         QVERIFY(CaptureModel::waitForBackgroundWork());
@@ -393,7 +396,7 @@ private slots:
         LiveSession session;
         CaptureModel& model = *session.model;
         QVERIFY(session.startAndWaitUntilReady());
-        QTRY_VERIFY(session.engine->frameGrabs() >= 4);
+        QTRY_VERIFY_WITH_TIMEOUT(session.engine->frameGrabs() >= 4, kWorkerWaitMs);
         QVERIFY(holdThreadInsideGrab(*session.engine));
         model.setSelection(1600, 100, 400, 300);
         QVERIFY(model.captureFinalizationPending());
@@ -405,7 +408,7 @@ private slots:
         shot.fill(Qt::darkCyan);
         model.setCompletedCapture(shot, 0);
         model.beginPostCaptureWork();
-        QTRY_VERIFY(!model.captureFinalizationPending());
+        QTRY_VERIFY_WITH_TIMEOUT(!model.captureFinalizationPending(), kWorkerWaitMs);
         QCOMPARE(model.frameCount(), 1);
     }
 

@@ -4,13 +4,13 @@
 #include "documentserializer.h"
 #include "documenttestsupport.h"
 #include "logger.h"
+#include "processcputimer.h"
 #include "stickynoteannotation.h"
 #include "textannotation.h"
 
 #include <QCborArray>
 #include <QCborMap>
 #include <QCborValue>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -56,8 +56,8 @@ private slots:
             annotationBundle(1, QCborMap{{QStringLiteral("type"), type}, {QStringLiteral("text"), text}}));
         text.clear();
 
-        QElapsedTimer timer;
-        timer.start();
+        ProcessCpuTimer cpu;
+        cpu.start();
         Document document(new CaptureModel);
         DocumentSerializer serializer;
         QVERIFY(serializer.loadDocument(&document, path));
@@ -66,7 +66,7 @@ private slots:
         const Annotation* annotation = document.compositionModel()->getAnnotation(QStringLiteral("annotation-0"));
         QVERIFY(annotation);
         QCOMPARE(annotation->property("text").toString().size(), kept);
-        QVERIFY2(timer.elapsed() < 2000, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
+        QVERIFY2(cpu.elapsed() < 2000, qPrintable(QStringLiteral("%1 ms of CPU").arg(cpu.elapsed())));
     }
 
     // Past the limit the document is refused with a message that names it, before any annotation is made.

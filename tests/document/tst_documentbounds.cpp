@@ -5,6 +5,7 @@
 #include "documentserializer.h"
 #include "documenttestsupport.h"
 #include "logger.h"
+#include "processcputimer.h"
 #include "privateuserfolders.h"
 #include "ziparchive.h"
 
@@ -33,7 +34,9 @@ namespace {
 
 using Entries = QList<QPair<QString, QByteArray>>;
 
-constexpr qint64 kMaxMilliseconds = 2000;
+// Processor time for the work, and wall-clock time that catches a wait that never ends.
+constexpr qint64 kMaxCpuMilliseconds = 2000;
+constexpr qint64 kMaxWallMilliseconds = 30000;
 constexpr long kMaxResidentKb = 300 * 1024;
 
 QByteArray cbor(const QCborMap& map)
@@ -245,6 +248,8 @@ private slots:
         QVERIFY(makeFixture(fixture, path));
         const QStringList foldersBefore = frameFolders();
 
+        ProcessCpuTimer cpu;
+        cpu.start();
         QElapsedTimer timer;
         timer.start();
         {
@@ -280,7 +285,8 @@ private slots:
         }
         QThreadPool::globalInstance()->waitForDone();
         DocumentTestSupport::flushDeletes();
-        QVERIFY2(timer.elapsed() < kMaxMilliseconds, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
+        QVERIFY2(cpu.elapsed() < kMaxCpuMilliseconds, qPrintable(QStringLiteral("%1 ms of CPU").arg(cpu.elapsed())));
+        QVERIFY2(timer.elapsed() < kMaxWallMilliseconds, qPrintable(QStringLiteral("%1 ms").arg(timer.elapsed())));
         QVERIFY2(residentPeakKb() < kMaxResidentKb, qPrintable(QStringLiteral("%1 KiB").arg(residentPeakKb())));
         // The capture's folder goes with its model, removed by the capture teardown workers.
         QTRY_COMPARE_WITH_TIMEOUT(frameFolders(), foldersBefore, 2000);

@@ -99,6 +99,32 @@ QByteArray fileBytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The archive with the modification time and date of every local and central header zeroed. Both archives
+// compared go through it alike, so a signature that happens to stand inside entry data is zeroed in both.
+QByteArray withoutHeaderTimes(QByteArray archive)
+{
+    const struct {
+        QByteArray signature;
+        qsizetype timeOffset;
+    } headers[] = {{QByteArrayLiteral("PK\x03\x04"), 10}, {QByteArrayLiteral("PK\x01\x02"), 12}};
+    for (const auto& header : headers) {
+        for (qsizetype at = archive.indexOf(header.signature); at >= 0 && at + header.timeOffset + 4 <= archive.size();
+             at = archive.indexOf(header.signature, at + 4))
+            archive.replace(at + header.timeOffset, 4, QByteArray(4, '\0'));
+    }
+    return archive;
+}
+
+// The time and date of the archive's first local header as a moment.
+QDateTime firstEntryTime(const QByteArray& archive)
+{
+    const auto word = [&](qsizetype at) { return int(quint8(archive.at(at))) | int(quint8(archive.at(at + 1))) << 8; };
+    const int time = word(10);
+    const int date = word(12);
+    return QDateTime(QDate(1980 + (date >> 9), (date >> 5) & 15, date & 31),
+                     QTime(time >> 11, (time >> 5) & 63, (time & 31) * 2));
+}
+
 bool writeArchive(const QString& path, const QList<Entry>& entries)
 {
     ZipArchive archive;
@@ -317,24 +343,27 @@ private slots:
         QFETCH(QList<PreparedNamed>, entries);
         QFETCH(bool, sameAsMinizip);
         const QString reference = m_path + QStringLiteral(".minizip");
-        // Both dated within one second: a pair that straddles a second is written again.
-        for (int attempt = 0; attempt < 20; ++attempt) {
-            const QDateTime before = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch());
-            {
-                ZipArchive archive;
-                QVERIFY(archive.openForWriting(m_path));
-                for (const PreparedNamed& named : entries)
-                    QVERIFY(archive.addPreparedEntry(named.name, named.entry));
-                QVERIFY(archive.close());
-            }
-            QVERIFY(writeWithMinizip(reference, entries, before));
-            if (QDateTime::currentSecsSinceEpoch() == before.toSecsSinceEpoch())
-                break;
+        const QDateTime before = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch());
+        {
+            ZipArchive archive;
+            QVERIFY(archive.openForWriting(m_path));
+            for (const PreparedNamed& named : entries)
+                QVERIFY(archive.addPreparedEntry(named.name, named.entry));
+            QVERIFY(archive.close());
         }
-        const QByteArray written = fileBytes(m_path);
-        QVERIFY(!written.isEmpty());
-        const QByteArray minizips = fileBytes(reference);
-        // Apart from the zip64 end records, the bytes are minizip's.
+        const QDateTime after = QDateTime::currentDateTime();
+        QVERIFY(writeWithMinizip(reference, entries, before));
+        const QByteArray writtenWithTimes = fileBytes(m_path);
+        QVERIFY(!writtenWithTimes.isEmpty());
+        if (!entries.isEmpty()) {
+            // Dated when it was written, to the even second.
+            const QDateTime dated = firstEntryTime(writtenWithTimes);
+            QVERIFY2(dated >= before.addSecs(-1) && dated <= after, qPrintable(dated.toString(Qt::ISODate)));
+        }
+        // Written over more than a second, the entries' times differ from minizip's single one: apart from
+        // them, and from the zip64 end records, the bytes are minizip's.
+        const QByteArray written = withoutHeaderTimes(writtenWithTimes);
+        const QByteArray minizips = withoutHeaderTimes(fileBytes(reference));
         constexpr qsizetype kZip64EndRecords = 56 + 20;
         QVERIFY(sameAsMinizip ? written == minizips
                               : written.size() == minizips.size() + kZip64EndRecords
