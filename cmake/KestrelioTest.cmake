@@ -51,5 +51,8 @@ function(kestrelio_register_test name command environment)
     elseif("QT_QPA_PLATFORM=xcb" IN_LIST environment)
         set(processors 2)
     endif()
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300 PROCESSORS ${processors})
+    # Tesseract's OpenMP threads spin while they wait: beside a full suite they slow a one-second recognition to
+    # minutes.
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment};OMP_THREAD_LIMIT=1" TIMEOUT 300
+                         PROCESSORS ${processors})
 endfunction()
