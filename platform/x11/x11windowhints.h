@@ -40,8 +40,8 @@ quint32 windowDesktop(xcb_window_t window);
 bool isOnCurrentDesktop(xcb_window_t window);
 void setWindowDesktop(xcb_window_t window, quint32 desktop);
 
-// Restacks through the window manager: directly below `sibling`, or to the bottom of its layer
-// without one.
+// Restacks through the window manager: directly below `sibling`, leaving the order of the other
+// managed windows as it was, or to the bottom of its layer without one.
 void restackBelow(xcb_window_t window, xcb_window_t sibling);
 // Restacks a mapped window that the window manager does not manage directly below the top-level window
 // (the frame, for a managed one) that holds `sibling`: a window manager ignores a restack request for a

@@ -1,6 +1,7 @@
 #include "colourwindow.h"
 #include "programrun.h"
 #include "x11queries.h"
+#include "x11stacking.h"
 #include "xdotool.h"
 
 #include <QImage>
@@ -41,6 +42,26 @@ bool moveTo(const QPoint& point)
 QString activeWindowName()
 {
     return commandOutput(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")});
+}
+
+// The client window of that exact name.
+quint32 windowNamed(const QString& name)
+{
+    return commandOutput(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"),
+                                                     QStringLiteral("^%1$").arg(name)})
+        .section(QLatin1Char('\n'), 0, 0)
+        .toUInt();
+}
+
+// Where the window's frame (or the window, unmanaged) lies among the root's children, bottom first.
+qsizetype stackPlace(quint32 window)
+{
+    return rootChildrenBottomToTop().indexOf(X11WindowHints::topLevelOf(window));
+}
+
+int demotions(ProgramRun& program)
+{
+    return int(program.output().count(QStringLiteral("Folder demoted to normal level, ordered below editor")));
 }
 
 QRect activeWindowGeometry()
@@ -148,6 +169,9 @@ private slots:
         QImage image(400, 300, QImage::Format_RGB32);
         image.fill(QColor(40, 90, 160));
         QVERIFY(image.save(png));
+        // Another client's window, which the editor opens over, away from the folder and the points clicked.
+        QProcess under;
+        QVERIFY(startOtherClient(under, QStringLiteral("kestrelio-under"), QPoint(1500, 400)));
         ProgramRun second;
         second.environment() = m_program->environment();
         second.start({png});
@@ -161,6 +185,11 @@ private slots:
         QVERIFY(moveTo(QPoint(1500, 300)));
         toggleFolder(true);
         QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("shot"), 5000);
+        // Directly below the editor, over the window the editor opened over.
+        const quint32 folder = windowNamed(kPreviewFolder);
+        const quint32 editor = windowNamed(QStringLiteral("shot"));
+        QTRY_VERIFY_WITH_TIMEOUT(stackedDirectlyBelow(folder, editor), 10000);
+        QVERIFY(stackPlace(windowNamed(QStringLiteral("kestrelio-under"))) < stackPlace(folder));
 
         // Another client's small window, which covers neither the folder nor the window beneath, takes the
         // keyboard.
@@ -169,13 +198,25 @@ private slots:
         QVERIFY(xdotool({QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("kestrelio-other"),
                          QStringLiteral("windowactivate")}));
         QTRY_VERIFY_WITH_TIMEOUT(activeWindowName() != QStringLiteral("shot"), 5000);
+        // The cursor entering the folder's zone changes its flags, and the folder is demoted again: it stays
+        // directly below the editor, and the window now above both stays above it.
+        const quint32 above = windowNamed(QStringLiteral("kestrelio-other"));
+        QTRY_VERIFY_WITH_TIMEOUT(stackPlace(above) > stackPlace(editor), 10000);
+        const int before = demotions(*m_program);
+        QVERIFY(moveTo(kOnTheChrome));
+        QTRY_VERIFY_WITH_TIMEOUT(demotions(*m_program) > before, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(stackedDirectlyBelow(folder, editor), 10000);
+        QVERIFY(stackPlace(above) > stackPlace(folder));
+        QVERIFY(moveTo(QPoint(1500, 300)));
         QVERIFY(!clickReachesBeneath(kOnTheChrome));
         QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("shot"), 5000);
 
         QVERIFY(clickReachesBeneath(kOnTheChrome));
         QVERIFY(clickReachesBeneath(kScreenCentre));
-        other.kill();
-        other.waitForFinished();
+        for (QProcess* client : {&other, &under}) {
+            client->kill();
+            client->waitForFinished();
+        }
     }
 
     void cleanupTestCase() { m_program.reset(); }
