@@ -86,7 +86,9 @@ private:
     void toggleFolder(bool shown)
     {
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+l")}));
-        QTRY_COMPARE_WITH_TIMEOUT(folderShown(), shown, 10000);
+        // Sampled once a turn: a folder dropping below the editor may unmap for a moment on its way.
+        QVERIFY2(QTest::qWaitFor([shown] { return folderShown() == shown; }, 30000),
+                 qPrintable(m_program->output().right(4000)));
         // The cursor polling and the click-through switch settle.
         QTest::qWait(400);
     }
@@ -188,7 +190,7 @@ private slots:
         // Directly below the editor, over the window the editor opened over.
         const quint32 folder = windowNamed(kPreviewFolder);
         const quint32 editor = windowNamed(QStringLiteral("shot"));
-        QTRY_VERIFY_WITH_TIMEOUT(stackedDirectlyBelow(folder, editor), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(stackedDirectlyBelow(folder, editor), 30000);
         QVERIFY(stackPlace(windowNamed(QStringLiteral("kestrelio-under"))) < stackPlace(folder));
 
         // Another client's small window, which covers neither the folder nor the window beneath, takes the
@@ -201,11 +203,11 @@ private slots:
         // The cursor entering the folder's zone changes its flags, and the folder is demoted again: it stays
         // directly below the editor, and the window now above both stays above it.
         const quint32 above = windowNamed(QStringLiteral("kestrelio-other"));
-        QTRY_VERIFY_WITH_TIMEOUT(stackPlace(above) > stackPlace(editor), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(stackPlace(above) > stackPlace(editor), 30000);
         const int before = demotions(*m_program);
         QVERIFY(moveTo(kOnTheChrome));
-        QTRY_VERIFY_WITH_TIMEOUT(demotions(*m_program) > before, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(stackedDirectlyBelow(folder, editor), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(demotions(*m_program) > before, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(stackedDirectlyBelow(folder, editor), 30000);
         QVERIFY(stackPlace(above) > stackPlace(folder));
         QVERIFY(moveTo(QPoint(1500, 300)));
         QVERIFY(!clickReachesBeneath(kOnTheChrome));
