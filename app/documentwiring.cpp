@@ -42,6 +42,10 @@ void DocumentWiring::wireCreatedDocument(Document* document) const
     QObject::connect(
         document, &Document::documentSaved, document, [wiring = *this, document] { wiring.autoCloseSaved(document); },
         Qt::QueuedConnection);
+    // A frame encode that replaced nothing brings no save after it.
+    QObject::connect(
+        model, &CaptureModel::finalEncodeFinished, document,
+        [wiring = *this, document] { wiring.autoCloseSaved(document); }, Qt::QueuedConnection);
 
     QObject::disconnect(*m_showEditorConnection);
     *m_showEditorConnection = QObject::connect(

@@ -115,10 +115,15 @@ void PostCaptureStep::run(Document* document, const QRect& captureSource, const 
         copyToClipboard(selection, QStringLiteral("After-capture copy enabled but selection image was null"));
     if (!document->isSaved())
         saveWhenFramesFinal(document);
-    if (copyMode || editMode)
+    if (copyMode || editMode) {
         startPostCaptureWork(document);
-    else
+    } else {
+        // The document goes to disk at once on its quick frames; their final encode and the closing of
+        // displaced documents wait for the folder's reveal, which they would slow.
+        document->captureModel()->holdFinalEncodes(true);
+        document->captureModel()->beginPostCaptureWork();
         startAfterReveal(document);
+    }
     recordCompleted(document, mode, alsoCopy);
     m_services.initializer->clearCaptureInfo();
 }
@@ -136,6 +141,7 @@ void PostCaptureStep::runOcrRoad(Document* document) const
 void PostCaptureStep::startPostCaptureWork(Document* document) const
 {
     document->captureModel()->beginPostCaptureWork();
+    document->captureModel()->holdFinalEncodes(false);
     autoCloseDisplacedDocuments(document);
 }
 

@@ -3,7 +3,8 @@
 // settings. Keys are sent through the X test extension from the benchmark, so no process start is timed.
 // (1) Super+Shift+2 to the capture overlay's first frame on screen (the root's pixels change), then Escape
 //     until the screen is as it was, 30 times: median and p95.
-// (2) Super+Shift+1 to the .kescapture renamed into the save folder (seen through inotify), 10 times.
+// (2) Super+Shift+1 to the .kescapture renamed into the save folder (seen through inotify), and on to that
+//     file holding its frame as WebP (the first save holds a quick PNG), 10 times.
 // (3) a second kestrelio without arguments, spawn to exit, 20 times.
 // (4) RSS and PSS idle and after the ten captures of (2).
 // Floors and peers, in the same run: (1) bench_capturelatencyfloor --overlay, which holds the same passive
@@ -16,6 +17,7 @@
 #include "logger.h"
 #include "owndisplay.h"
 #include "storedframecapture.h"
+#include "ziparchive.h"
 #include "x11/xcbconnection.h"
 #include "x11/xcbscreengrabber.h"
 
@@ -35,6 +37,7 @@
 #include <xcb/xproto.h>
 #include <xcb/xtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -199,31 +202,59 @@ QSet<QString> documentsIn(const QString& folder)
     return QSet<QString>(names.cbegin(), names.cend());
 }
 
-// Super+Shift+1 to a new document in the save folder, `rounds` times.
-std::optional<std::vector<double>> measureCaptures(KeySender& keys, const QString& folder)
+// Whether the document holds its frame as WebP, as the settings ask, rather than as a quick PNG.
+bool holdsWebPFrame(const QString& path)
+{
+    ZipArchive archive;
+    if (!archive.openForReading(path))
+        return false;
+    const QStringList names = archive.entryNames();
+    return std::any_of(names.cbegin(), names.cend(), [](const QString& name) {
+        return name.startsWith(QLatin1String("frames/")) && name.endsWith(QLatin1String(".webp"));
+    });
+}
+
+struct CaptureTimes
+{
+    std::vector<double> saved;   // hotkey to a new document in the save folder
+    std::vector<double> settled; // hotkey to that document holding its frame as WebP
+};
+
+// Super+Shift+1 to a new document in the save folder, and on to its frame as the settings ask, `rounds` times.
+std::optional<CaptureTimes> measureCaptures(KeySender& keys, const QString& folder)
 {
     QDir().mkpath(folder);
     QFileSystemWatcher watcher({folder});
-    std::vector<double> times;
+    CaptureTimes times;
     for (int i = 0; i < kCaptureRounds; ++i) {
         const QSet<QString> before = documentsIn(folder);
+        QString added;
         QEventLoop loop;
+        QElapsedTimer clock;
         const auto check = [&] {
-            if (documentsIn(folder).size() > before.size())
+            if (added.isEmpty()) {
+                const QSet<QString> now = documentsIn(folder) - before;
+                if (now.isEmpty())
+                    return;
+                added = folder + QLatin1Char('/') + *now.cbegin();
+                times.saved.push_back(double(clock.nsecsElapsed()) / 1e6);
+            }
+            if (holdsWebPFrame(added)) {
+                times.settled.push_back(double(clock.nsecsElapsed()) / 1e6);
                 loop.quit();
+            }
         };
         const auto connection = QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, &loop, check);
         QTimer::singleShot(kTimeoutMs, &loop, &QEventLoop::quit);
-        QElapsedTimer clock;
         clock.start();
         keys.press({kSuperL, kShiftL, xcb_keysym_t('1')});
         loop.exec();
         QObject::disconnect(connection);
-        if (documentsIn(folder).size() <= before.size()) {
-            QTextStream(stderr) << "no document in " << folder << ", capture " << i + 1 << "\n";
+        if (added.isEmpty() || times.settled.size() != times.saved.size()) {
+            QTextStream(stderr) << (added.isEmpty() ? "no document in " : "no WebP frame in the document in ") << folder
+                                << ", capture " << i + 1 << "\n";
             return std::nullopt;
         }
-        times.push_back(double(clock.nsecsElapsed()) / 1e6);
         // The preview folder shows the capture and closes the saved document.
         pause(1500);
     }
@@ -394,7 +425,7 @@ int main(int argc, char* argv[])
     pause(2000);
     const auto idle = memoryOf(program.processId());
 
-    const std::optional<std::vector<double>> captures = measureCaptures(keys, saveFolder);
+    const std::optional<CaptureTimes> captures = measureCaptures(keys, saveFolder);
     if (!captures)
         return 1;
     QTemporaryDir floorFolder;
@@ -440,9 +471,11 @@ int main(int argc, char* argv[])
         QStringLiteral(", and under %1 ms%2").arg(kPeerOverlayMs).arg(overlayMedian < kPeerOverlayMs ? "" : ": MISSED"));
     out << qSetFieldWidth(48) << Qt::left << "region hotkey to overlay on screen, p95" << qSetFieldWidth(0)
         << percentile(*overlay, 0.95) << " ms   floor " << percentile(*overlayFloor, 0.95) << " ms\n";
-    const double saved = median(*captures);
+    const double saved = median(captures->saved);
     row("screen hotkey to saved document, median", saved, median(*losslessFloor), 2.0,
         QStringLiteral(", one grab and a PNG write"));
+    out << qSetFieldWidth(48) << Qt::left << "  then its frame as WebP in the file, median" << qSetFieldWidth(0)
+        << median(captures->settled) << " ms\n";
     out << qSetFieldWidth(48) << Qt::left << "  floor: grab and the document library's save" << qSetFieldWidth(0)
         << median(*documentFloor) << " ms\n";
     const auto fastest = std::min_element(peers.cbegin(), peers.cend(),

@@ -43,6 +43,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -494,7 +495,7 @@ QImage CaptureModel::loadSelectionImage() const
     return source;
 }
 
-void CaptureModel::queueDeferredFrameWrite(const QImage& image, int diskIndex)
+void CaptureModel::queueDeferredFrameWrite(const QImage& image, int diskIndex, bool quickFirst)
 {
     const QString folder = ensureTempFramesDir();
     QFuture<CaptureStorage::Result> write;
@@ -506,8 +507,10 @@ void CaptureModel::queueDeferredFrameWrite(const QImage& image, int diskIndex)
     } else {
         // Before any screen is known there is no logical size to scale to; an empty one would erase the frame.
         const QSize targetSize = m_captureScreenGeometry.isEmpty() ? QSize(-1, -1) : m_captureScreenGeometry.size();
+        CaptureStorage::Options options = m_storageOptions;
+        options.quickFirstWrite = quickFirst;
         write = CaptureStorage::writeFrame(image, folder + QLatin1Char('/') + QString::number(diskIndex), targetSize,
-                                           m_storageOptions, m_backgroundTail);
+                                           options, m_backgroundTail);
     }
     m_deferredWrites.insert(diskIndex, write);
     m_backgroundTail = write.then(QtFuture::Launch::Sync, [folderHandle = m_tempFramesDir](const CaptureStorage::Result&) {});
@@ -1343,7 +1346,7 @@ void CaptureModel::finishOneShotCapture(const QImage& image, const QString& noPa
 {
     if (!prepareOneShotFolder(noPathMessage))
         return;
-    queueDeferredFrameWrite(image, 0);
+    queueDeferredFrameWrite(image, 0, true);
     m_confirmImage = image;
     setMultiFrameCapture({oneShotFrame(image.size(), QCursor::pos())});
     KLOG_INFO(kCategory, completionLine);
@@ -1934,7 +1937,75 @@ void CaptureModel::onStoragePrepared(const StoredFrames& stored, quint64 generat
         ++m_imageVersion;
         emit imageProviderUrlChanged();
     }
+    encodeProvisionalFrames(stored.results);
     continueFinalization();
+}
+
+// The capture is finished with its quick PNGs; the encodes the settings ask for follow in the background.
+void CaptureModel::encodeProvisionalFrames(const QList<CaptureStorage::Result>& results)
+{
+    for (int i = 0; i < m_frames.size() && i < results.size(); ++i) {
+        const FrameData& frame = m_frames.at(i);
+        if (!results.at(i).provisional || frame.storageFileName.isEmpty())
+            continue;
+        const StoragePreparation::FrameJob job{frame, resolveFramePath(i), i == m_currentFrameIndex};
+        if (m_finalEncodesHeld)
+            m_heldEncodes.append(job);
+        else
+            startFinalEncode(job);
+    }
+}
+
+void CaptureModel::holdFinalEncodes(bool held)
+{
+    m_finalEncodesHeld = held;
+    if (held)
+        return;
+    for (const StoragePreparation::FrameJob& job : std::exchange(m_heldEncodes, {}))
+        startFinalEncode(job);
+}
+
+void CaptureModel::startFinalEncode(const StoragePreparation::FrameJob& job)
+{
+    auto* watcher = new QFutureWatcher<StoragePreparation::FrameResult>(this);
+    ++m_finalEncodes;
+    connect(watcher, &QFutureWatcherBase::finished, this,
+            [this, watcher, name = job.frame.storageFileName, generation = m_finishGeneration] {
+                watcher->deleteLater();
+                --m_finalEncodes;
+                adoptFinalEncode(watcher->result(), name, generation);
+            });
+    watcher->setFuture(StoragePreparation::encodeAsAsked(job, m_tempFramesDir, m_storageOptions));
+}
+
+void CaptureModel::adoptFinalEncode(const StoragePreparation::FrameResult& encoded, const QString& provisionalName,
+                                    quint64 generation)
+{
+    if (!encoded.note.isEmpty())
+        KLOG_WARN(kStorageCategory, encoded.note);
+    bool replaced = false;
+    const bool current = generation == m_finishGeneration && !m_cancelled && !encoded.result.path.isEmpty();
+    for (int i = 0; current && i < m_frames.size(); ++i) {
+        FrameData& frame = m_frames[i];
+        if (frame.diskIndex != encoded.frame.diskIndex || frame.storageFileName != provisionalName)
+            continue;
+        frame.storageFileName = encoded.frame.storageFileName;
+        frame.storedSize = encoded.frame.storedSize;
+        frame.storageFormat = encoded.frame.storageFormat;
+        frame.storageQuality = encoded.frame.storageQuality;
+        replaced = true;
+        if (i == m_currentFrameIndex && m_imageProvider && !encoded.image.isNull()) {
+            m_imageProvider->setScreenshot(encoded.image, m_imageProviderId);
+            ++m_imageVersion;
+            emit imageProviderUrlChanged();
+        }
+    }
+    if (replaced)
+        KLOG_INFO(kStorageCategory, QStringLiteral("Frame %1 encoded as asked: %2 (%3 ms)")
+                                        .arg(encoded.frame.diskIndex)
+                                        .arg(encoded.frame.storageFileName)
+                                        .arg(encoded.result.encodeMs));
+    emit finalEncodeFinished(replaced);
 }
 
 bool CaptureModel::importFrames(const QList<QByteArray>& frameData)

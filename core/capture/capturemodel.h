@@ -117,7 +117,9 @@ public:
     Q_INVOKABLE QSize frameCanvasSize(int index) const;
     // The pixel size of the frame's stored file, its canvas size when none is recorded.
     Q_INVOKABLE QSize frameStorageSize(int index) const;
-    void queueDeferredFrameWrite(const QImage& image, int diskIndex);
+    // With quickFirst, a lossy frame is written first as a quick PNG and encoded as asked once the capture
+    // is stored: for the one-shot captures a user waits on.
+    void queueDeferredFrameWrite(const QImage& image, int diskIndex, bool quickFirst = false);
 
     // The document that owns the capture (not owned here).
     void setDocument(QObject* document);
@@ -131,6 +133,10 @@ public:
     bool captureFinalizationPending() const;
     // A confirm is between stopping the capture and handing the frames to the editor.
     bool confirmFinalizePending() const { return m_finalization->confirming(); }
+    // Frames first stored as quick PNGs are to be encoded, or are being encoded, as the storage settings ask.
+    bool finalEncodePending() const { return m_finalEncodes > 0 || !m_heldEncodes.isEmpty(); }
+    // While held, those encodes wait (for work on screen they would slow); a release starts them.
+    void holdFinalEncodes(bool held);
     bool framesReady() const;
     bool spaceRefreshPending() const;
     int liveThumbnailVersion() const;
@@ -267,6 +273,8 @@ signals:
     void exportError(const QString& message);
     void captureStorageCompleted(const QVariantMap& properties);
     void captureFramesFinalized();
+    // One frame's final encode has ended; when replaced, the frame now names the file so encoded.
+    void finalEncodeFinished(bool replaced);
     void hasMouseDataChanged();
     void harmonizedPaletteChanged();
     void snapGuidesChanged();
@@ -300,6 +308,10 @@ private:
     void onStoragePrepared(const StoredFrames& stored, quint64 generation, qint64 elapsedMs,
                            const CaptureStorage::Options& options);
     void continueFinalization();
+    void encodeProvisionalFrames(const QList<CaptureStorage::Result>& results);
+    void startFinalEncode(const StoragePreparation::FrameJob& job);
+    void adoptFinalEncode(const StoragePreparation::FrameResult& encoded, const QString& provisionalName,
+                          quint64 generation);
     QString frameId(int index) const;
     void populateImageProvider();
     void publishWhenStored(const QFuture<CaptureStorage::Result>& write, const std::shared_ptr<QImage>& decoded);
@@ -350,6 +362,9 @@ private:
     QString m_imageProviderId;
     quint64 m_finishGeneration = 0;
     CaptureStorage::Options m_storageOptions;
+    int m_finalEncodes = 0;
+    bool m_finalEncodesHeld = false;
+    QList<StoragePreparation::FrameJob> m_heldEncodes;
     QHash<int, QFuture<CaptureStorage::Result>> m_deferredWrites;
     QImage m_confirmFrameCache;
     QImage m_confirmImage;

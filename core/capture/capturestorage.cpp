@@ -1,6 +1,7 @@
 #include "capturestorage.h"
 
 #include "framethumbnailcache.h"
+#include "pngwriter.h"
 
 #include <QColorSpace>
 #include <QCoreApplication>
@@ -172,9 +173,11 @@ CaptureStorage::Result CaptureStorage::storeFrame(const QImage& image, const QSt
     result.storedSize = stored.size();
 
     const bool webpRequested = options.format == QLatin1String("webp");
-    const bool useWebP = webpRequested && stored.width() < kWebPMaxDimension && stored.height() < kWebPMaxDimension;
+    const bool fitsWebP = stored.width() < kWebPMaxDimension && stored.height() < kWebPMaxDimension;
+    result.provisional = options.quickFirstWrite && webpRequested && fitsWebP && options.quality < 100;
+    const bool useWebP = webpRequested && fitsWebP && !result.provisional;
     result.format = useWebP ? QStringLiteral("webp") : QStringLiteral("png");
-    result.fellBackToPng = webpRequested && !useWebP;
+    result.fellBackToPng = webpRequested && !fitsWebP;
     result.mode = useWebP && options.quality < 100 ? QStringLiteral("lossy") : QStringLiteral("lossless");
     result.path = basePath + QLatin1Char('.') + result.format;
 
@@ -193,9 +196,14 @@ CaptureStorage::Result CaptureStorage::storeFrame(const QImage& image, const QSt
             }
             written = writeAll(file, bytes);
         } else {
-            // The default compression level: Qt maps quality 90 and 100 to no compression at all.
-            QImageWriter writer(&file, "PNG");
-            written = writer.write(stored);
+            if (result.provisional) {
+                const QByteArray png = PngWriter::encode(stored);
+                written = !png.isEmpty() && writeAll(file, png);
+            } else {
+                // The default compression level: Qt maps quality 90 and 100 to no compression at all.
+                QImageWriter writer(&file, "PNG");
+                written = writer.write(stored);
+            }
         }
         written = written && file.commit();
     }

@@ -18,6 +18,9 @@ public:
         QString format = QStringLiteral("webp"); // exactly "webp", anything else is PNG
         int quality = 85; // WebP: below 100 lossy at this quality, 100 or more lossless
         bool keepOriginalResolution = true;
+        // A lossy WebP frame is first written as a quick lossless PNG, to be encoded as asked afterwards:
+        // the encode takes several times as long as the PNG.
+        bool quickFirstWrite = false;
     };
 
     struct Result
@@ -31,6 +34,7 @@ public:
         qint64 queueMs = 0;
         qint64 fileBytes = 0;
         bool fellBackToPng = false;
+        bool provisional = false; // a quick PNG standing in for the lossy WebP the options ask for
     };
 
     // WebP cannot hold an image this many pixels or more on a side.

@@ -11,6 +11,7 @@
 namespace {
 
 const QString kKeepingOriginal = QStringLiteral("; keeping original PNG");
+const QString kKeepingQuick = QStringLiteral("; keeping the quick PNG");
 
 bool isPng(const CaptureStorage::Options& options)
 {
@@ -25,6 +26,15 @@ CaptureStorage::Result writeResult(const QFuture<CaptureStorage::Result>& write)
     CaptureStorage::Result failed;
     failed.error = QStringLiteral("Capture frame write ended without a result");
     return failed;
+}
+
+// The frame names the file just stored as its own.
+void takeStoredFile(StoragePreparation::FrameResult& out)
+{
+    out.frame.storageFileName = QFileInfo(out.result.path).fileName();
+    out.frame.storedSize = out.result.storedSize;
+    out.frame.storageFormat = out.result.format;
+    out.frame.storageQuality = out.result.mode;
 }
 
 }
@@ -64,16 +74,41 @@ StoragePreparation::FrameResult StoragePreparation::storeFrame(const FrameJob& j
     }
 
     out.frame.pendingWrite = QFuture<CaptureStorage::Result>();
-    if (!keepSource) {
-        out.frame.storageFileName = QFileInfo(out.result.path).fileName();
-        out.frame.storedSize = out.result.storedSize;
-        out.frame.storageFormat = out.result.format;
-        out.frame.storageQuality = out.result.mode;
-    }
+    if (!keepSource)
+        takeStoredFile(out);
     // A lossy or downscaled current frame is shown exactly as stored, at its captured size.
     if (job.isCurrent && (out.result.mode == QLatin1String("lossy") || !options.keepOriginalResolution))
         out.image = CaptureStorage::readFrame(out.result.path, job.frame.size);
     return out;
+}
+
+QFuture<StoragePreparation::FrameResult> StoragePreparation::encodeAsAsked(const FrameJob& job,
+                                                                            const std::shared_ptr<QTemporaryDir>& folder,
+                                                                            const CaptureStorage::Options& options)
+{
+    CaptureStorage::Options asked = options;
+    asked.quickFirstWrite = false;
+    return QtConcurrent::run(CaptureStorage::workerPool(), [job, folder, asked] {
+        FrameResult out;
+        out.frame = job.frame;
+        const QImage image = folder && folder->isValid() ? CaptureStorage::readFrame(job.sourcePath, job.frame.storedSize)
+                                                         : QImage();
+        if (image.isNull()) {
+            out.note = QStringLiteral("Cannot read the quickly written frame %1").arg(job.sourcePath) + kKeepingQuick;
+            return out;
+        }
+        // Already at its stored size.
+        out.result = CaptureStorage::storeFrame(image, folder->path() + QLatin1Char('/') + QString::number(job.frame.diskIndex),
+                                                QSize(-1, -1), asked);
+        if (out.result.path.isEmpty()) {
+            out.note = out.result.error + kKeepingQuick;
+            return out;
+        }
+        takeStoredFile(out);
+        if (job.isCurrent && out.result.mode == QLatin1String("lossy"))
+            out.image = CaptureStorage::readFrame(out.result.path, job.frame.size);
+        return out;
+    });
 }
 
 QFuture<StoragePreparation::StoredFrames> StoragePreparation::run(const QList<FrameJob>& jobs,

@@ -46,6 +46,11 @@ public:
                                      const QSize& targetSize, const CaptureStorage::Options& options);
     static FrameResult storeFrame(const FrameJob& job, const QString& folder, const QSize& targetSize,
                                   const CaptureStorage::Options& options);
+    // Encodes a frame stored as a quick PNG (the job's source) as the options ask, into a file of its own
+    // beside it ("<diskIndex>.webp"), on the frame store's pool. The PNG stays: a save may be reading it.
+    // Without a new file the result names none and carries a note.
+    static QFuture<FrameResult> encodeAsAsked(const FrameJob& job, const std::shared_ptr<QTemporaryDir>& folder,
+                                              const CaptureStorage::Options& options);
     // The properties of the "capture_storage_completed" event.
     static QVariantMap statistics(const StoredFrames& stored, const CaptureStorage::Options& options,
                                   qint64 finalizationMs);

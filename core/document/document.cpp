@@ -119,6 +119,7 @@ void Document::connectCaptureModel()
 {
     connect(m_captureModel, &CaptureModel::screenshotChanged, this, &Document::isDirtyChanged);
     connect(m_captureModel, &CaptureModel::captureFramesFinalized, this, &Document::onCaptureFramesFinalized);
+    connect(m_captureModel, &CaptureModel::finalEncodeFinished, this, &Document::onFinalEncodeFinished);
     connect(m_captureModel, &CaptureModel::captureFinalizationPendingChanged, this,
             &Document::onCaptureFinalizationPendingChanged);
     connect(m_captureModel, &CaptureModel::currentSelectionChanged, this, [this] {
@@ -589,8 +590,6 @@ void Document::finishWrite(const QString& failure, const QString& target, int sa
         KLOG_ERROR(kCategory, QStringLiteral("Failed to save document asynchronously: %1").arg(failure));
     }
     m_isWritingFile = false;
-    m_thumbnailImage = QImage();
-    m_thumbnailFromFrame = false;
     emit isWritingFileChanged();
     emit isSavingChanged();
     if (saved)
@@ -599,6 +598,42 @@ void Document::finishWrite(const QString& failure, const QString& target, int sa
         emit documentSaveError(QStringLiteral("%1: %2").arg(failure, QDir::toNativeSeparators(target)),
                                QStringLiteral("async save"));
     emit documentSaveCompleted(target);
+    // Decided after the signals, whose handlers may have moved or deleted the file.
+    if (std::exchange(m_framesReplacedWhileWriting, false) && saved && takesReplacedFrames())
+        saveAsync(QString());
+    else if (!awaitsFinalFrames())
+        releaseSavedThumbnail();
+}
+
+void Document::releaseSavedThumbnail()
+{
+    m_thumbnailImage = QImage();
+    m_thumbnailFromFrame = false;
+}
+
+// Saved, unchanged since, and still there: a file the user deleted meanwhile stays deleted.
+bool Document::takesReplacedFrames() const
+{
+    return m_isSaved && !isDirty() && !m_filePath.isEmpty() && QFileInfo::exists(m_filePath);
+}
+
+bool Document::awaitsFinalFrames() const
+{
+    return m_framesReplacedWhileWriting || (m_captureModel && m_captureModel->finalEncodePending());
+}
+
+// A saved document takes a frame as finally encoded at once, with the thumbnail of its last save; one
+// with unsaved changes takes it with its next save, and a deleted one never.
+void Document::onFinalEncodeFinished(bool replaced)
+{
+    if (m_isWritingFile) {
+        m_framesReplacedWhileWriting = m_framesReplacedWhileWriting || replaced;
+        return;
+    }
+    if (replaced && takesReplacedFrames())
+        saveAsync(QString());
+    else if (!awaitsFinalFrames())
+        releaseSavedThumbnail();
 }
 
 void Document::onCaptureFramesFinalized()

@@ -324,6 +324,9 @@ public:
     void shareSaveCache(const std::shared_ptr<DocumentSaveCache>& cache) { m_saveCache = cache; }
     Q_INVOKABLE bool hasThumbnail() const;
     bool canContinueInitialSaveInBackground() const;
+    // The capture still owes frames encoded as the settings ask, and a saved document takes them with a
+    // save of its own once they come.
+    bool awaitsFinalFrames() const;
     Q_INVOKABLE void saveWithThumbnailAsync(QQuickItem* item, const QString& path = QString());
     Q_INVOKABLE void saveWithThumbnailAsync(QQuickItem* item, const QUrl& url);
 
@@ -448,6 +451,9 @@ private:
     // A null failure is a save that succeeded.
     void finishWrite(const QString& failure, const QString& target, int savedContentVersion, int savedUndoIndex);
     void onCaptureFramesFinalized();
+    void onFinalEncodeFinished(bool replaced);
+    void releaseSavedThumbnail();
+    bool takesReplacedFrames() const;
     void onCaptureFinalizationPendingChanged();
     void takeCurrentFrameAsThumbnail();
 
@@ -487,6 +493,7 @@ private:
     QImage m_thumbnailImage;
     bool m_thumbnailFromFrame = false;
     bool m_hasPendingSave = false;
+    bool m_framesReplacedWhileWriting = false;
     QString m_pendingSavePath;
     int m_savedContentVersion = 0;
     int m_savedUndoIndex = 0;

@@ -225,7 +225,7 @@ bool DocumentManager::closeAllDocuments()
 bool DocumentManager::isEligibleForAutoClose(Document* document) const
 {
     return document && m_documents.contains(document) && document->isSaved() && !document->isDirty()
-           && !document->isSaving() && !document->isCapturingThumbnail();
+           && !document->isSaving() && !document->isCapturingThumbnail() && !document->awaitsFinalFrames();
 }
 
 void DocumentManager::detachEditorDocument(Document* document)

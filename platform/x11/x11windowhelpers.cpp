@@ -352,7 +352,7 @@ void X11WindowHelpers::demoteWindowBelow(QWindow* window, QWindow* reference)
         if (X11WindowHints::isMapped(native) && !X11WindowHints::isInFrame(native))
             X11WindowHints::stackUnmanagedBelow(native, below);
         else
-            X11WindowHints::restackBelow(native, below);
+            X11WindowHints::placeDirectlyBelow(native, below);
         KLOG_DEBUG(kCategory, QStringLiteral("Folder demoted to normal level, ordered below editor"));
     } else {
         KLOG_DEBUG(kCategory, QStringLiteral("Window demoted to normal level (no stackUnder reference)"));

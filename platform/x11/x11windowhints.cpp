@@ -18,6 +18,8 @@ constexpr quint32 kStateRemove = 0;
 constexpr quint32 kStateAdd = 1;
 // The source indication of a request from an ordinary application.
 constexpr quint32 kSourceApplication = 1;
+// Restack requests are a pager's: window managers ignore them from other sources.
+constexpr quint32 kSourcePager = 2;
 // _MOTIF_WM_HINTS: flags, functions, decorations, input mode, status.
 constexpr quint32 kMotifHintsFunctions = 1u << 0;
 constexpr quint32 kMotifFunctionAll = 1u << 0;
@@ -188,7 +190,36 @@ void restackBelow(xcb_window_t window, xcb_window_t sibling)
     XcbConnection* x11 = connection();
     if (x11 == nullptr || window == XCB_WINDOW_NONE)
         return;
-    sendToRoot(x11, window, "_NET_RESTACK_WINDOW", {2, sibling, XCB_STACK_MODE_BELOW, 0, 0});
+    sendToRoot(x11, window, "_NET_RESTACK_WINDOW", {kSourcePager, sibling, XCB_STACK_MODE_BELOW, 0, 0});
+    flush(x11);
+}
+
+void placeDirectlyBelow(xcb_window_t window, xcb_window_t sibling)
+{
+    XcbConnection* x11 = connection();
+    if (x11 == nullptr || window == XCB_WINDOW_NONE)
+        return;
+    // The window manager sees Qt's pending hints for the window (its layer) before the restack.
+    syncQtConnection();
+    const QList<xcb_window_t> frontToBack = clientsFrontToBack();
+    const qsizetype siblingAt = frontToBack.indexOf(sibling);
+    if (siblingAt < 0) {
+        restackBelow(window, sibling);
+        return;
+    }
+    // Some window managers (openbox) take Below with a sibling for a plain lower to the bottom. Raises
+    // to the top are understood by all: the window, the sibling, then whatever stood above the sibling,
+    // in its order, leave the window directly below the sibling and every other window where it was.
+    // Sent even when the list shows it there already: the list may not yet show a layer change of Qt's
+    // that the window manager handles first.
+    const auto raise = [x11](xcb_window_t raised) {
+        sendToRoot(x11, raised, "_NET_RESTACK_WINDOW", {kSourcePager, XCB_WINDOW_NONE, XCB_STACK_MODE_ABOVE, 0, 0});
+    };
+    raise(window);
+    for (qsizetype i = siblingAt; i >= 0; --i) {
+        if (frontToBack.at(i) != window)
+            raise(frontToBack.at(i));
+    }
     flush(x11);
 }
 

@@ -41,8 +41,11 @@ bool isOnCurrentDesktop(xcb_window_t window);
 void setWindowDesktop(xcb_window_t window, quint32 desktop);
 
 // Restacks through the window manager: directly below `sibling`, or to the bottom of its layer
-// without one.
+// without one (some window managers lower it to the bottom with one too).
 void restackBelow(xcb_window_t window, xcb_window_t sibling);
+// Puts a managed window directly below the managed `sibling` through the window manager, whichever way
+// it reads a restack below a sibling, and leaves the order of the other managed windows as it was.
+void placeDirectlyBelow(xcb_window_t window, xcb_window_t sibling);
 // Restacks a mapped window that the window manager does not manage directly below the top-level window
 // (the frame, for a managed one) that holds `sibling`: a window manager ignores a restack request for a
 // window it does not manage, and passes such a window's own configure request on as it is.

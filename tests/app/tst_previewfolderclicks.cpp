@@ -1,6 +1,7 @@
 #include "colourwindow.h"
 #include "programrun.h"
 #include "x11queries.h"
+#include "x11stacking.h"
 #include "xdotool.h"
 
 #include <QImage>
@@ -43,6 +44,26 @@ QString activeWindowName()
     return commandOutput(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")});
 }
 
+// The client window of that exact name.
+quint32 windowNamed(const QString& name)
+{
+    return commandOutput(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"),
+                                                     QStringLiteral("^%1$").arg(name)})
+        .section(QLatin1Char('\n'), 0, 0)
+        .toUInt();
+}
+
+// Where the window's frame (or the window, unmanaged) lies among the root's children, bottom first.
+qsizetype stackPlace(quint32 window)
+{
+    return rootChildrenBottomToTop().indexOf(X11WindowHints::topLevelOf(window));
+}
+
+int demotions(ProgramRun& program)
+{
+    return int(program.output().count(QStringLiteral("Folder demoted to normal level, ordered below editor")));
+}
+
 QRect activeWindowGeometry()
 {
     const QString text = commandOutput(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow"),
@@ -65,7 +86,9 @@ private:
     void toggleFolder(bool shown)
     {
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+l")}));
-        QTRY_COMPARE_WITH_TIMEOUT(folderShown(), shown, 10000);
+        // Sampled once a turn: a folder dropping below the editor may unmap for a moment on its way.
+        QVERIFY2(QTest::qWaitFor([shown] { return folderShown() == shown; }, 30000),
+                 qPrintable(m_program->output().right(4000)));
         // The cursor polling and the click-through switch settle.
         QTest::qWait(400);
     }
@@ -148,6 +171,9 @@ private slots:
         QImage image(400, 300, QImage::Format_RGB32);
         image.fill(QColor(40, 90, 160));
         QVERIFY(image.save(png));
+        // Another client's window, which the editor opens over, away from the folder and the points clicked.
+        QProcess under;
+        QVERIFY(startOtherClient(under, QStringLiteral("kestrelio-under"), QPoint(1500, 400)));
         ProgramRun second;
         second.environment() = m_program->environment();
         second.start({png});
@@ -161,6 +187,11 @@ private slots:
         QVERIFY(moveTo(QPoint(1500, 300)));
         toggleFolder(true);
         QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("shot"), 5000);
+        // Directly below the editor, over the window the editor opened over.
+        const quint32 folder = windowNamed(kPreviewFolder);
+        const quint32 editor = windowNamed(QStringLiteral("shot"));
+        QTRY_VERIFY_WITH_TIMEOUT(stackedDirectlyBelow(folder, editor), 30000);
+        QVERIFY(stackPlace(windowNamed(QStringLiteral("kestrelio-under"))) < stackPlace(folder));
 
         // Another client's small window, which covers neither the folder nor the window beneath, takes the
         // keyboard.
@@ -169,13 +200,25 @@ private slots:
         QVERIFY(xdotool({QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("kestrelio-other"),
                          QStringLiteral("windowactivate")}));
         QTRY_VERIFY_WITH_TIMEOUT(activeWindowName() != QStringLiteral("shot"), 5000);
+        // The cursor entering the folder's zone changes its flags, and the folder is demoted again: it stays
+        // directly below the editor, and the window now above both stays above it.
+        const quint32 above = windowNamed(QStringLiteral("kestrelio-other"));
+        QTRY_VERIFY_WITH_TIMEOUT(stackPlace(above) > stackPlace(editor), 30000);
+        const int before = demotions(*m_program);
+        QVERIFY(moveTo(kOnTheChrome));
+        QTRY_VERIFY_WITH_TIMEOUT(demotions(*m_program) > before, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(stackedDirectlyBelow(folder, editor), 30000);
+        QVERIFY(stackPlace(above) > stackPlace(folder));
+        QVERIFY(moveTo(QPoint(1500, 300)));
         QVERIFY(!clickReachesBeneath(kOnTheChrome));
         QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("shot"), 5000);
 
         QVERIFY(clickReachesBeneath(kOnTheChrome));
         QVERIFY(clickReachesBeneath(kScreenCentre));
-        other.kill();
-        other.waitForFinished();
+        for (QProcess* client : {&other, &under}) {
+            client->kill();
+            client->waitForFinished();
+        }
     }
 
     void cleanupTestCase() { m_program.reset(); }

@@ -161,18 +161,55 @@ private slots:
             QCOMPARE(isLosslessWebP(result.path), mode == QLatin1String("lossless"));
     }
 
+    // A quick first write stands in only for a lossy WebP frame that WebP can hold.
+    void quickFirstWrite_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<int>("quality");
+        QTest::addColumn<QSize>("imageSize");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<bool>("provisional");
+        QTest::addColumn<bool>("fellBack");
+        const QSize small(302, 196);
+        QTest::newRow("lossy webp") << "webp" << 85 << small << "png" << true << false;
+        QTest::newRow("lossless webp") << "webp" << 100 << small << "webp" << false << false;
+        QTest::newRow("png") << "png" << 85 << small << "png" << false << false;
+        QTest::newRow("too wide for webp") << "webp" << 85 << QSize(16384, 40) << "png" << false << true;
+    }
+
+    void quickFirstWrite()
+    {
+        QFETCH(QString, format);
+        QFETCH(int, quality);
+        QFETCH(QSize, imageSize);
+        QFETCH(QString, suffix);
+        QFETCH(bool, provisional);
+        QFETCH(bool, fellBack);
+        QTemporaryDir folder;
+        const CaptureStorage::Result result = writeAndWait(screenLikeImage(imageSize), folder.filePath(QStringLiteral("3")),
+                                                           QSize(-1, -1), {format, quality, true, true});
+        QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
+        QCOMPARE(QFileInfo(result.path).fileName(), QStringLiteral("3.") + suffix);
+        QCOMPARE(QString::fromLatin1(QImageReader(result.path).format()), suffix);
+        QCOMPARE(result.provisional, provisional);
+        QCOMPARE(result.fellBackToPng, fellBack);
+    }
+
     void losslessFramesKeepEveryPixel_data()
     {
         QTest::addColumn<QString>("format");
         QTest::addColumn<int>("quality");
-        QTest::newRow("webp lossless") << "webp" << 100;
-        QTest::newRow("png") << "png" << 85;
+        QTest::addColumn<bool>("quick");
+        QTest::newRow("webp lossless") << "webp" << 100 << false;
+        QTest::newRow("png") << "png" << 85 << false;
+        QTest::newRow("quick stand-in for lossy webp") << "webp" << 85 << true;
     }
 
     void losslessFramesKeepEveryPixel()
     {
         QFETCH(QString, format);
         QFETCH(int, quality);
+        QFETCH(bool, quick);
         QTemporaryDir folder;
         QImage image = screenLikeImage(QSize(320, 200));
         // A translucent corner: the colour under it must survive too.
@@ -180,8 +217,9 @@ private slots:
             for (int x = 0; x < 20; ++x)
                 image.setPixelColor(x, y, QColor(200, 100, 50, 128));
         const CaptureStorage::Result result = writeAndWait(image, folder.filePath(QStringLiteral("0")), QSize(-1, -1),
-                                                           {format, quality, true});
+                                                           {format, quality, true, quick});
         QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
+        QCOMPARE(result.mode, QStringLiteral("lossless"));
         const QImage stored = QImage(result.path).convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(stored, image.convertToFormat(QImage::Format_ARGB32));
     }

@@ -10,6 +10,7 @@
 #include "storagepreparation.h"
 
 #include <QFileInfo>
+#include <QImageReader>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -131,7 +132,7 @@ private slots:
         model.ensureTempFramesDir();
         QList<FrameData> frames;
         for (int diskIndex : {12, 13, 14}) {
-            model.queueDeferredFrameWrite(screenLikeImage(QSize(320, 200)), diskIndex);
+            model.queueDeferredFrameWrite(screenLikeImage(QSize(320, 200)), diskIndex, true);
             FrameData frame;
             frame.size = QSize(320, 200);
             frame.diskIndex = diskIndex;
@@ -139,20 +140,40 @@ private slots:
         }
         QSignalSpy stored(&model, &CaptureModel::captureStorageCompleted);
         QSignalSpy finalized(&model, &CaptureModel::captureFramesFinalized);
+        QSignalSpy encoded(&model, &CaptureModel::finalEncodeFinished);
+        // The capture finishes on quick lossless PNGs; the lossy encodes the settings ask for follow.
+        QStringList namesWhenFinalized;
+        QString qualityWhenFinalized;
+        bool encodingWhenFinalized = false;
+        connect(&model, &CaptureModel::captureFramesFinalized, this, [&] {
+            namesWhenFinalized = storedNames(model);
+            qualityWhenFinalized = model.frames().at(1).storageQuality;
+            encodingWhenFinalized = model.finalEncodePending();
+        });
         model.finalizeCaptureAndShowEditor(frames);
         model.beginPostCaptureWork();
 
         QTRY_COMPARE(finalized.count(), 1);
-        QCOMPARE(storedNames(model), (QStringList{"12.webp", "13.webp", "14.webp"}));
-        QCOMPARE(model.frames().at(1).storageFormat, QStringLiteral("webp"));
-        QCOMPARE(model.frames().at(1).storageQuality, QStringLiteral("lossy"));
-        QCOMPARE(numberedFrameFiles(model.ensureTempFramesDir()), (QList<int>{12, 13, 14}));
+        QCOMPARE(namesWhenFinalized, (QStringList{"12.png", "13.png", "14.png"}));
+        QCOMPARE(qualityWhenFinalized, QStringLiteral("lossless"));
+        QVERIFY(encodingWhenFinalized);
         QCOMPARE(stored.count(), 1);
         const QVariantMap map = stored.first().first().toMap();
         QCOMPARE(map.value(AnalyticsEvents::KeyFailureCount).toInt(), 0);
         QCOMPARE(map.value(AnalyticsEvents::KeyFrameCount).toLongLong(), 3);
         QVERIFY(map.value(AnalyticsEvents::KeyStorageBytes).toLongLong() > 0);
         QVERIFY(!model.captureFinalizationPending());
+
+        QTRY_COMPARE(encoded.count(), 3);
+        for (const QList<QVariant>& arguments : std::as_const(encoded))
+            QVERIFY(arguments.first().toBool());
+        QVERIFY(!model.finalEncodePending());
+        QCOMPARE(storedNames(model), (QStringList{"12.webp", "13.webp", "14.webp"}));
+        QCOMPARE(model.frames().at(1).storageFormat, QStringLiteral("webp"));
+        QCOMPARE(model.frames().at(1).storageQuality, QStringLiteral("lossy"));
+        QCOMPARE(QString::fromLatin1(QImageReader(model.resolveFramePath(1)).format()), QStringLiteral("webp"));
+        // The quick files stay beside their encodes until the folder goes: a save may be reading one.
+        QCOMPARE(numberedFrameFiles(model.ensureTempFramesDir()), (QList<int>{12, 12, 13, 13, 14, 14}));
         // The lossy current frame is shown as stored, under a new version of its URL.
         QVERIFY(model.imageProviderUrl().endsWith(QStringLiteral("_2?1")));
 

@@ -5,11 +5,13 @@
 #include "crossplatformmanager.h"
 #include "document.h"
 #include "documentcommandstack.h"
+#include "documentserializer.h"
 #include "documenttestsupport.h"
 #include "fakecaptureengine.h"
 #include "logger.h"
 #include "privateuserfolders.h"
 #include "screenlikeimage.h"
+#include "settingsmanager.h"
 #include "ziparchive.h"
 
 #include <QElapsedTimer>
@@ -646,7 +648,107 @@ private slots:
             QVERIFY(waitForCompletion(completed, before == QLatin1String("save") ? 2 : 1));
     }
 
+    void aQuickFrameIsSavedAgainOnceEncoded_data()
+    {
+        QTest::addColumn<int>("writeDelayMs");
+        QTest::addColumn<bool>("editedWhileWriting");
+        QTest::addColumn<bool>("deletedAfterSave");
+        QTest::newRow("encoded after the first save") << 0 << false << false;
+        QTest::newRow("encoded during the first save") << 1000 << false << false;
+        QTest::newRow("edited during the first save") << 1000 << true << false;
+        QTest::newRow("edited, encoded after the first save") << 0 << true << false;
+        QTest::newRow("deleted after the first save") << 0 << false << true;
+    }
+
+    // A capture is saved first on its quick lossless frame, then again with the frame encoded as the
+    // settings ask and the first save's thumbnail. A document with unsaved changes keeps the quick frame on
+    // disk until its next save, and a file the user deleted stays deleted. Every file written on the way
+    // opens.
+    void aQuickFrameIsSavedAgainOnceEncoded()
+    {
+        QFETCH(int, writeDelayMs);
+        QFETCH(bool, editedWhileWriting);
+        QFETCH(bool, deletedAfterSave);
+        SettingsManager::instance()->setCaptureStorageFormat(QStringLiteral("webp"));
+        SettingsManager::instance()->setCaptureStorageQuality(85);
+        if (writeDelayMs > 0)
+            qputenv(kDelayVariable, QByteArray::number(writeDelayMs));
+        const QString path = m_dir.filePath(QStringLiteral("quick.kescapture"));
+        const QString first = m_dir.filePath(QStringLiteral("quick-first.kescapture"));
+        QFile::remove(path);
+        QFile::remove(first);
+
+        Document document(new CaptureModel);
+        CaptureModel* capture = document.captureModel();
+        capture->ensureTempFramesDir();
+        capture->queueDeferredFrameWrite(screenLikeImage(QSize(320, 200)), 0, true);
+        FrameData frame;
+        frame.size = QSize(320, 200);
+        frame.diskIndex = 0;
+        capture->finalizeCaptureAndShowEditor({frame});
+        document.setThumbnailImage(screenLikeImage(QSize(160, 100)));
+        // An edit on the next turn, once the save has taken its snapshot.
+        connect(&document, &Document::documentSaveStarted, this, [&] {
+            if (editedWhileWriting && !QFile::exists(first))
+                QMetaObject::invokeMethod(
+                    &document, [&document] { document.setTitle(QStringLiteral("edited")); }, Qt::QueuedConnection);
+        });
+        connect(&document, &Document::documentSaved, this, [&] {
+            if (QFile::exists(first))
+                return;
+            QFile::copy(path, first);
+            if (deletedAfterSave)
+                QFile::remove(path);
+        });
+        QSignalSpy saved(&document, &Document::documentSaved);
+        QSignalSpy encoded(capture, &CaptureModel::finalEncodeFinished);
+        document.saveAsync(path);
+        QTRY_COMPARE_WITH_TIMEOUT(encoded.count(), 1, 10000);
+        QVERIFY(encoded.first().first().toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(!document.isSaving() && !document.awaitsFinalFrames(), 10000);
+
+        QCOMPARE(saved.count(), editedWhileWriting || deletedAfterSave ? 1 : 2);
+        QCOMPARE(frameEntries(first), QStringList{QStringLiteral("frames/0.png")});
+        if (deletedAfterSave) {
+            QVERIFY(!QFile::exists(path));
+            return;
+        }
+        QCOMPARE(frameEntries(path), QStringList{editedWhileWriting ? QStringLiteral("frames/0.png")
+                                                                    : QStringLiteral("frames/0.webp")});
+        QCOMPARE(entry(path, QStringLiteral("thumbnail.jpg")), entry(first, QStringLiteral("thumbnail.jpg")));
+        for (const QString& file : {first, path}) {
+            Document reopened(new CaptureModel);
+            QVERIFY(DocumentSerializer().loadDocument(&reopened, file));
+            QCOMPARE(reopened.captureModel()->loadFrameImage(0).size(), QSize(320, 200));
+        }
+        if (editedWhileWriting) {
+            document.saveAsync(path);
+            QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 2, 10000);
+            QCOMPARE(frameEntries(path), QStringList{QStringLiteral("frames/0.webp")});
+        }
+    }
+
 private:
+    static QByteArray entry(const QString& path, const QString& name)
+    {
+        ZipArchive archive;
+        return archive.openForReading(path) ? archive.readEntry(name) : QByteArray();
+    }
+
+    // The frame files a document holds, its frame records left out.
+    static QStringList frameEntries(const QString& path)
+    {
+        ZipArchive archive;
+        if (!archive.openForReading(path))
+            return {};
+        QStringList frames;
+        for (const QString& name : archive.entryNames()) {
+            if (name.startsWith(QLatin1String("frames/")) && !name.endsWith(QLatin1String(".cbor")))
+                frames.append(name);
+        }
+        return frames;
+    }
+
     QTemporaryDir m_dir;
     QTemporaryDir m_home;
 };

@@ -18,6 +18,8 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <map>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -312,16 +314,46 @@ private slots:
         QVERIFY(!xprop(&window, QStringLiteral("_NET_WM_STATE")).contains(QLatin1String("_NET_WM_STATE_ABOVE")));
     }
 
+    void demoteBelowAReference_data()
+    {
+        QTest::addColumn<QStringList>("shownInOrder");
+        QTest::addColumn<QStringList>("frontToBack");
+        const auto names = [](const char* text) { return QString::fromLatin1(text).split(QLatin1Char(' ')); };
+        QTest::newRow("alone with the reference") << names("editor folder") << names("editor folder");
+        QTest::newRow("a window under the reference") << names("other editor folder") << names("editor folder other");
+        QTest::newRow("a window over both") << names("editor folder other") << names("other editor folder");
+        QTest::newRow("windows over and under") << names("under editor folder over")
+                                                << names("over editor folder under");
+        QTest::newRow("already directly below") << names("folder editor other") << names("other editor folder");
+        QTest::newRow("far below") << names("folder under editor over") << names("over editor folder under");
+    }
+
+    // Directly below the reference, every other window keeps its place: a window manager that takes a
+    // restack below a sibling for a plain lower would put the folder under all of them.
     void demoteBelowAReference()
     {
-        ColourWindow editor(QRect(100, 100, 300, 200));
-        ColourWindow folder(QRect(150, 150, 300, 200));
-        QVERIFY(showAndWait(&editor));
-        QVERIFY(showAndWait(&folder));
-        QTRY_COMPARE(stackingFrontToBack().value(0), quint32(folder.winId()));
-        X11WindowHelpers::demoteWindowBelow(&folder, &editor);
-        QTRY_COMPARE(stackingFrontToBack().indexOf(quint32(folder.winId())),
-                     stackingFrontToBack().indexOf(quint32(editor.winId())) + 1);
+        QFETCH(QStringList, shownInOrder);
+        QFETCH(QStringList, frontToBack);
+        std::map<QString, std::unique_ptr<ColourWindow>> windows;
+        for (int i = 0; i < shownInOrder.size(); ++i) {
+            auto& window = windows[shownInOrder.at(i)];
+            window = std::make_unique<ColourWindow>(QRect(100 + 30 * i, 100 + 30 * i, 300, 200));
+            QVERIFY(showAndWait(window.get()));
+            QTRY_COMPARE(stackingFrontToBack().value(0), quint32(window->winId()));
+        }
+        const auto order = [&windows] {
+            QStringList names;
+            for (const quint32 id : stackingFrontToBack()) {
+                for (const auto& [name, window] : windows) {
+                    if (quint32(window->winId()) == id)
+                        names.append(name);
+                }
+            }
+            return names;
+        };
+        X11WindowHelpers::demoteWindowBelow(windows.at(QStringLiteral("folder")).get(),
+                                            windows.at(QStringLiteral("editor")).get());
+        QTRY_COMPARE(order(), frontToBack);
     }
 
     // A window shown above the window manager's windows stays out of its hands while mapped: it is put
