@@ -338,9 +338,8 @@ ApplicationWindow {
         }
         // A typed colour is a step of its own, as a slider drag of the popup is.
         onColorCommitted: {
-            const document = settingsWindow.currentDocument
-            if (document !== null && document.commandStack !== null)
-                document.commandStack.endDragSession()
+            if (settingsWindow.currentDocument !== null && settingsWindow.currentDocument.commandStack !== null)
+                settingsWindow.currentDocument.commandStack.endDragSession()
         }
     }
 

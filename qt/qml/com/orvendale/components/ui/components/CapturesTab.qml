@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -332,46 +333,48 @@ SettingsTab {
         label: qsTr("Annotation drop shadow")
     }
 
-    // Built only while a document is open, so that no slider outlives the document it was bound to.
-    Loader {
-        id: shadowRows
+    // Built for each document that opens, so that no slider outlives the document it was bound to.
+    Repeater {
         objectName: "documentShadowRows"
-        Layout.fillWidth: true
-        active: capturesTab.document !== null
-        visible: active
+        model: capturesTab.document ? [capturesTab.document] : []
 
-        sourceComponent: ColumnLayout {
+        ColumnLayout {
+            id: shadowRows
+
+            required property Document modelData
+
+            Layout.fillWidth: true
             spacing: capturesTab.spacing
 
             DocumentSliderRow {
                 label: qsTr("Annotation shadow blur")
-                document: capturesTab.document
+                document: shadowRows.modelData
                 propertyName: "shadowBlur"
-                documentValue: capturesTab.document ? capturesTab.document.shadowBlur : 0
+                documentValue: shadowRows.modelData.shadowBlur
                 from: 0
                 to: 50
             }
             DocumentSliderRow {
                 label: qsTr("Annotation shadow X offset")
-                document: capturesTab.document
+                document: shadowRows.modelData
                 propertyName: "shadowOffsetX"
-                documentValue: capturesTab.document ? capturesTab.document.shadowOffsetX : 0
+                documentValue: shadowRows.modelData.shadowOffsetX
                 from: -50
                 to: 50
             }
             DocumentSliderRow {
                 label: qsTr("Annotation shadow Y offset")
-                document: capturesTab.document
+                document: shadowRows.modelData
                 propertyName: "shadowOffsetY"
-                documentValue: capturesTab.document ? capturesTab.document.shadowOffsetY : 0
+                documentValue: shadowRows.modelData.shadowOffsetY
                 from: -50
                 to: 50
             }
             DocumentColorRow {
                 label: qsTr("Annotation shadow color")
                 propertyName: "shadowColor"
-                documentColor: capturesTab.document ? capturesTab.document.shadowColor : "transparent"
-                onEditRequested: chip => capturesTab.colorEditRequested(chip, propertyName, capturesTab.document.shadowColor)
+                documentColor: shadowRows.modelData.shadowColor
+                onEditRequested: chip => capturesTab.colorEditRequested(chip, propertyName, shadowRows.modelData.shadowColor)
             }
         }
     }
