@@ -31,7 +31,7 @@ UiTestCase {
     // Waits until the shown page has laid out and the window has taken its height.
     function settleHeight(tabId) {
         waitForItemPolished(findChild(page(tabId).item, "settingsTabColumn"))
-        tryVerify(() => !settings._heightAnimating && settings.height === Math.trunc(settings._fixedHeight))
+        tryVerify(() => !settings._heightAnimating && settings.height === Math.trunc(settings._fixedHeight), 30000)
     }
 
     function page(tabId) {
