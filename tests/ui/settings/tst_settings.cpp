@@ -1,3 +1,5 @@
+#include "animationclockcontrol.h"
+#include "codehistorymodel.h"
 #include "crossplatformmanager.h"
 #include "diagnosticsservice.h"
 #include "fakecaptureengine.h"
@@ -7,6 +9,7 @@
 #include "platformtextdetector.h"
 #include "recordinganalytics.h"
 #include "scriptedpermissions.h"
+#include "sessionfixture.h"
 #include "settingsmanager.h"
 #include "uitestsupport.h"
 #include "windowmanager.h"
@@ -14,9 +17,12 @@
 #include <QColor>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtQuickTest>
 
@@ -32,14 +38,15 @@ public:
 
 // The settings window's surroundings as the shell wires them: the real window manager and settings store on
 // a private configuration folder, a platform facade on scripted permissions and a scripted capture engine
-// (or one on the null backends), and the answers the test chooses.
-class SettingsFixture : public QObject
+// (or one on the null backends), the scanned-code history in a private data folder, real documents for the
+// editor session, the stepping animation clock, and the answers the test chooses.
+class SettingsFixture : public AnimationClockControl
 {
     Q_OBJECT
 
 public:
     explicit SettingsFixture(const QTemporaryDir& config, QObject* parent = nullptr)
-        : QObject(parent)
+        : AnimationClockControl(parent)
         , m_config(config)
         , m_platform(scriptedObjects())
         , m_nullPlatform(CrossPlatformManager::PlatformObjects{})
@@ -63,6 +70,18 @@ public:
         context->setContextProperty(QStringLiteral("ocrService"), &m_ocr);
         context->setContextProperty(QStringLiteral("diagnosticsService"), &m_diagnostics);
         context->setContextProperty(QStringLiteral("isDebugBuild"), false);
+        context->setContextProperty(QStringLiteral("session"), &m_session);
+        context->setContextProperty(QStringLiteral("codeHistoryModel"), &m_codeHistory);
+    }
+
+    // The number of codes the history file on disk holds; -1 when there is no readable file.
+    Q_INVOKABLE int storedCodeCount() const
+    {
+        QFile file(codeHistoryPath());
+        if (!file.open(QIODevice::ReadOnly))
+            return -1;
+        const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+        return document.isArray() ? int(document.array().size()) : -1;
     }
 
     // For windows made from now on.
@@ -141,6 +160,12 @@ public:
     }
 
 private:
+    static QString codeHistoryPath()
+    {
+        return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)
+            + QStringLiteral("/code_history.json");
+    }
+
     CrossPlatformManager::PlatformObjects scriptedObjects()
     {
         CrossPlatformManager::PlatformObjects objects;
@@ -163,6 +188,8 @@ private:
     OcrServiceStandIn m_ocr;
     DiagnosticsService m_diagnostics{SettingsManager::instance(), &m_platform, QString()};
     WindowManager m_manager;
+    SessionFixture m_session;
+    CodeHistoryModel m_codeHistory{codeHistoryPath()};
 };
 
 class Setup : public QObject
@@ -172,8 +199,9 @@ class Setup : public QObject
 public slots:
     void applicationAvailable()
     {
-        if (!UiTest::usePrivateConfig(m_config))
-            qFatal("Cannot prepare a temporary configuration folder");
+        if (!UiTest::usePrivateConfig(m_config) || !m_data.isValid())
+            qFatal("Cannot prepare temporary configuration and data folders");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_data.path()));
         m_fixture = std::make_unique<SettingsFixture>(m_config);
     }
 
@@ -187,6 +215,7 @@ public slots:
 
 private:
     QTemporaryDir m_config;
+    QTemporaryDir m_data;
     std::unique_ptr<SettingsFixture> m_fixture;
 };
 

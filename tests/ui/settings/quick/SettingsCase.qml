@@ -28,6 +28,12 @@ UiTestCase {
         return found
     }
 
+    // Waits until the shown page has laid out and the window has taken its height.
+    function settleHeight(tabId) {
+        waitForItemPolished(findChild(page(tabId).item, "settingsTabColumn"))
+        tryVerify(() => !settings._heightAnimating && settings.height === Math.trunc(settings._fixedHeight), 30000)
+    }
+
     function page(tabId) {
         return item(tabId + "Page")
     }
@@ -56,6 +62,9 @@ UiTestCase {
             wait(0)
         }
         fixture.registerSettings(null)
+        fixture.releaseAnimationClock()
+        EditorSession.currentDocument = null
+        session.release()
         analytics.clear()
         Theme.uiScale = 1.0
         PlatformStyle.os = "windows"

@@ -232,11 +232,20 @@ ApplicationWindow {
                 }
             }
             PageSlot { objectName: "shortcutsPage"; slotIndex: 1; sourceComponent: EmptyPage {} }
-            PageSlot { objectName: "appearancePage"; slotIndex: 2; sourceComponent: EmptyPage {} }
+            PageSlot { objectName: "appearancePage"; slotIndex: 2; sourceComponent: AppearanceTab {} }
             PageSlot { objectName: "permissionsPage"; slotIndex: 3; sourceComponent: PermissionsTab {} }
             PageSlot { objectName: "aboutPage"; slotIndex: 4; sourceComponent: AboutTab {} }
             PageSlot { objectName: "debugPage"; slotIndex: 5; sourceComponent: EmptyPage {} }
-            PageSlot { objectName: "capturesPage"; slotIndex: 6; sourceComponent: EmptyPage {} }
+            PageSlot {
+                objectName: "capturesPage"
+                slotIndex: 6
+                sourceComponent: CapturesTab {
+                    document: settingsWindow.currentDocument
+                    codeHistory: typeof codeHistoryModel !== "undefined" ? codeHistoryModel : null
+                    onColorEditRequested: (chip, propertyName, currentColor) =>
+                        customColorPopup.openFor(chip, propertyName, currentColor)
+                }
+            }
             PageSlot {
                 objectName: "ocrPage"
                 slotIndex: 7
@@ -297,4 +306,43 @@ ApplicationWindow {
     UndoRedoShortcuts {
         document: settingsWindow.currentDocument
     }
+
+    readonly property alias customColorPopup: customColorPopup
+
+    // Edits a colour of the open document: every colour the user makes is an undoable change of the
+    // property it was opened for, carried out by the editor. A colour that arrives while no document is
+    // open is dropped.
+    ToolColorSelectorPopup {
+        id: customColorPopup
+
+        property string targetProperty: ""
+        property color initialColor: "#000000"
+
+        // The colour shown follows initialColor while the popup is closed; once open it is the user's.
+        function openFor(chip: Item, propertyName: string, currentColor: color): void {
+            targetProperty = propertyName
+            initialColor = currentColor
+            selectedColor = currentColor
+            anchorItem = chip
+            open()
+        }
+
+        objectName: "customColorPopup"
+        showHslSliders: true
+        constrainToWindow: true
+        onColorChanged: newColor => {
+            if (!visible || settingsWindow.currentDocument === null)
+                return
+            selectedColor = newColor
+            EditorEvents.documentPropertyUpdateRequested(targetProperty, newColor)
+        }
+        // A typed colour is a step of its own, as a slider drag of the popup is.
+        onColorCommitted: {
+            if (settingsWindow.currentDocument !== null && settingsWindow.currentDocument.commandStack !== null)
+                settingsWindow.currentDocument.commandStack.endDragSession()
+        }
+    }
+
+    // The popup was opened for one document: the next colour must not land on another.
+    onCurrentDocumentChanged: customColorPopup.close()
 }

@@ -25,6 +25,19 @@ Slider {
     readonly property real _trackCenterY: (height - _notchSpace) / 2
     readonly property var _notchValues: _notchValuesOf(from, to, stepSize)
 
+    // The value the user settled on: when the handle is let go, and at once for a keyboard step, which
+    // has no release of the handle.
+    signal committed(real value)
+
+    onMoved: {
+        if (!pressed)
+            committed(value)
+    }
+    onPressedChanged: {
+        if (!pressed)
+            committed(value)
+    }
+
     leftPadding: _renderedHandleSize / 2
     rightPadding: _renderedHandleSize / 2
     bottomPadding: _notchSpace
