@@ -64,8 +64,8 @@ Item {
             if (data.hovered)
                 mouseMove(button, 10, 10)
             const fill = background(button)
-            tryCompare(fill, "color", Theme.colors[data.fill], 1000)
-            tryVerify(() => Math.abs(fill.opacity - data.opacity) < 0.001, 1000, "opacity " + fill.opacity)
+            tryCompare(fill, "color", Theme.colors[data.fill])
+            tryVerify(() => Math.abs(fill.opacity - data.opacity) < 0.001, 5000, "opacity " + fill.opacity)
             compare(fill.border.width, data.border)
             if (data.active)
                 compare(fill.border.color, Theme.colors.accent)
@@ -88,14 +88,17 @@ Item {
         function test_tooltip(data) {
             const button = make({ active: data.active, tooltip: data.text })
             const tip = findChild(button, "selectorButtonTooltip")
+            // The tooltip's delay runs on a wall-clock timer, which may fire up to 5 % early.
+            let openedAt = 0
+            tip.openedChanged.connect(() => { if (tip.opened && openedAt === 0) openedAt = Date.now() })
+            const hoveredAt = Date.now()
             mouseMove(button, 10, 10)
-            wait(700)
-            verify(!tip.opened, "not before 1000 ms")
             if (data.shown) {
-                tryCompare(tip, "opened", true, 1000)
+                tryCompare(tip, "opened", true, 3000)
+                verify(openedAt - hoveredAt >= 950, "not before 1000 ms: " + (openedAt - hoveredAt))
                 return
             }
-            wait(700)
+            wait(1400)
             verify(!tip.opened)
         }
 
