@@ -857,8 +857,12 @@ private slots:
         QWindow* folder = showFolder();
         QVERIFY(folder);
         eval(folder, setUp);
+        m_clock = std::make_unique<ManualAnimationClock>();
+        m_clock->installRunning();
         m_platform->moveCursor(QPointF(2000, 300));
-        QTest::qWait(150);
+        // Well past the 60 ms the cursor has to rest on the other screen.
+        m_clock->stepBy(150);
+        QCoreApplication::processEvents();
         QVERIFY(!eval(folder, "monitorFadeTransition.running").toBool());
         QCOMPARE(folder->geometry(), QRect(0, 0, 1440, 900));
     }
@@ -1000,6 +1004,7 @@ private slots:
             QCOMPARE(useSaveFolder(1).size(), 1);
             SettingsManager::instance()->setDeleteBehavior(SettingsManager::DeletePermanentlyWithoutAsking);
         }
+        QSignalSpy deleted(m_history.get(), &CaptureHistoryModel::deleteFinished);
         QWindow* folder = showFolder();
         QVERIFY(folder);
         transition(folder, state);
@@ -1012,6 +1017,12 @@ private slots:
         QTRY_VERIFY(eval(folder, "chrome.openFolderHovered || chrome.deleteAllHovered").toBool());
         QTest::mouseClick(folder, Qt::LeftButton, {}, centre);
         QCOMPARE(stageState(folder), state);
+        // The stage takes no input while the deletion runs.
+        if (button == QStringLiteral("deleteAllButton")) {
+            QTRY_COMPARE(deleted.count(), 1);
+            QVERIFY(!eval(folder, "_deleting").toBool());
+            QCOMPARE(stageState(folder), state);
+        }
         // The chrome's body still toggles the fan.
         QTest::mouseMove(folder, QPoint(60, 760));
         QTRY_VERIFY(!eval(folder, "chrome.openFolderHovered || chrome.deleteAllHovered").toBool());
