@@ -381,7 +381,10 @@ private slots:
         check(near("cardStack.itemAt(0).opacity", 0.75 * 60 / 90, 0.15));
         QCOMPARE(eval(folder, "warpLoader.item !== null").toBool(), true);
         QCOMPARE(stageState(folder), QStringLiteral("incoming"));
-        m_clock->stepBy(30);
+        // The warp may trail the clock by part of a frame: its end is found a millisecond at a time, and
+        // what follows counts from the landing.
+        for (int ms = 0; ms < 30 && eval(folder, "warpLoader.item !== null").toBool(); ++ms)
+            m_clock->stepBy(1);
         QCOMPARE(eval(folder, "warpLoader.item === null").toBool(), true);
         QCOMPARE(eval(folder, "_warpPlaying").toBool(), false);
         QCOMPARE(stageState(folder), QStringLiteral("condensed"));
@@ -390,7 +393,7 @@ private slots:
         QCOMPARE(stageState(folder), landing);
         QCOMPARE(eval(folder, "chrome.opacity").toReal(), 1.0);
         check(near("_chromeBumpX", 0, 0));
-        // The bump joins the clock a frame after the landing that starts it: each point allows one frame.
+        // The bump joins the clock on the turn after the landing that starts it.
         m_clock->stepBy(230);
         check(near("_chromeBumpX", 0, 0));
         m_clock->stepBy(50);
