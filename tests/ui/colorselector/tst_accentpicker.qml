@@ -113,15 +113,10 @@ Item {
             const teal = swatch(picker, "teal")
             const point = centreOf(teal)
             const tip = findChild(teal, "accentSwatchTooltip")
-            // The tooltip's delay runs on a wall-clock timer, which may fire up to 5 % early.
-            let openedAt = 0
-            tip.openedChanged.connect(() => { if (tip.opened && openedAt === 0) openedAt = Date.now() })
-            const hoveredAt = Date.now()
-            mouseMove(picker, point.x, point.y)
+            const delay = msUntilOpened(tip, () => mouseMove(picker, point.x, point.y), 3000)
+            verify(delay >= 950, "not before 1000 ms: " + delay)
             tryCompare(teal, "scale", 1.18)
             compare(swatch(picker, "cyan").scale, 1.18)
-            tryCompare(tip, "opened", true, 3000)
-            verify(openedAt - hoveredAt >= 950, "not before 1000 ms: " + (openedAt - hoveredAt))
             compare(tip.text, "teal")
         }
 

@@ -88,18 +88,11 @@ Item {
         function test_tooltip(data) {
             const button = make({ active: data.active, tooltip: data.text })
             const tip = findChild(button, "selectorButtonTooltip")
-            // The tooltip's delay runs on a wall-clock timer, which may fire up to 5 % early.
-            let openedAt = 0
-            tip.openedChanged.connect(() => { if (tip.opened && openedAt === 0) openedAt = Date.now() })
-            const hoveredAt = Date.now()
-            mouseMove(button, 10, 10)
-            if (data.shown) {
-                tryCompare(tip, "opened", true, 3000)
-                verify(openedAt - hoveredAt >= 950, "not before 1000 ms: " + (openedAt - hoveredAt))
-                return
-            }
-            wait(1400)
-            verify(!tip.opened)
+            const delay = msUntilOpened(tip, () => mouseMove(button, 10, 10), data.shown ? 3000 : 1400)
+            if (data.shown)
+                verify(delay >= 950, "not before 1000 ms: " + delay)
+            else
+                compare(delay, -1, "never")
         }
 
         function test_iconColourFollowsStateAndTheme() {

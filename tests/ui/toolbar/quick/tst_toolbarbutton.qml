@@ -239,10 +239,8 @@ Item {
 
         function test_tooltipWaitsASecondAndStaysHiddenWhileTheMenuIsOpen() {
             const tip = findChild(button, "toolBarButtonToolTip")
-            mouseMove(button, 8, button.height / 2)
-            wait(700)
-            compare(tip.opened, false, "not before its delay")
-            tryVerify(() => tip.opened, 2000)
+            const delay = msUntilOpened(tip, () => mouseMove(button, 8, button.height / 2), 3000)
+            verify(delay >= 950, "not before its delay: " + delay)
             button.popupModel = entries
             button.isSelected = true
             button.openPopup()
