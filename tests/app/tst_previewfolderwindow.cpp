@@ -381,7 +381,10 @@ private slots:
         check(near("cardStack.itemAt(0).opacity", 0.75 * 60 / 90, 0.15));
         QCOMPARE(eval(folder, "warpLoader.item !== null").toBool(), true);
         QCOMPARE(stageState(folder), QStringLiteral("incoming"));
-        m_clock->stepBy(30);
+        // The warp may trail the clock by part of a frame: its end is found a millisecond at a time, and
+        // what follows counts from the landing.
+        for (int ms = 0; ms < 30 && eval(folder, "warpLoader.item !== null").toBool(); ++ms)
+            m_clock->stepBy(1);
         QCOMPARE(eval(folder, "warpLoader.item === null").toBool(), true);
         QCOMPARE(eval(folder, "_warpPlaying").toBool(), false);
         QCOMPARE(stageState(folder), QStringLiteral("condensed"));
@@ -390,7 +393,7 @@ private slots:
         QCOMPARE(stageState(folder), landing);
         QCOMPARE(eval(folder, "chrome.opacity").toReal(), 1.0);
         check(near("_chromeBumpX", 0, 0));
-        // The bump joins the clock a frame after the landing that starts it: each point allows one frame.
+        // The bump joins the clock on the turn after the landing that starts it.
         m_clock->stepBy(230);
         check(near("_chromeBumpX", 0, 0));
         m_clock->stepBy(50);
@@ -857,8 +860,12 @@ private slots:
         QWindow* folder = showFolder();
         QVERIFY(folder);
         eval(folder, setUp);
+        m_clock = std::make_unique<ManualAnimationClock>();
+        m_clock->installRunning();
         m_platform->moveCursor(QPointF(2000, 300));
-        QTest::qWait(150);
+        // Well past the 60 ms the cursor has to rest on the other screen.
+        m_clock->stepBy(150);
+        QCoreApplication::processEvents();
         QVERIFY(!eval(folder, "monitorFadeTransition.running").toBool());
         QCOMPARE(folder->geometry(), QRect(0, 0, 1440, 900));
     }
@@ -1000,6 +1007,7 @@ private slots:
             QCOMPARE(useSaveFolder(1).size(), 1);
             SettingsManager::instance()->setDeleteBehavior(SettingsManager::DeletePermanentlyWithoutAsking);
         }
+        QSignalSpy deleted(m_history.get(), &CaptureHistoryModel::deleteFinished);
         QWindow* folder = showFolder();
         QVERIFY(folder);
         transition(folder, state);
@@ -1012,6 +1020,12 @@ private slots:
         QTRY_VERIFY(eval(folder, "chrome.openFolderHovered || chrome.deleteAllHovered").toBool());
         QTest::mouseClick(folder, Qt::LeftButton, {}, centre);
         QCOMPARE(stageState(folder), state);
+        // The stage takes no input while the deletion runs.
+        if (button == QStringLiteral("deleteAllButton")) {
+            QTRY_COMPARE(deleted.count(), 1);
+            QVERIFY(!eval(folder, "_deleting").toBool());
+            QCOMPARE(stageState(folder), state);
+        }
         // The chrome's body still toggles the fan.
         QTest::mouseMove(folder, QPoint(60, 760));
         QTRY_VERIFY(!eval(folder, "chrome.openFolderHovered || chrome.deleteAllHovered").toBool());

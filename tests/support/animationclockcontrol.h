@@ -18,7 +18,7 @@ public:
 
     Q_INVOKABLE void holdAnimationClock();
     Q_INVOKABLE void advanceAnimationClock(int milliseconds);
-    // Processes pending events first and moves in frames of 16 ms.
+    // Processes pending events first and moves in frames of 16 ms; 0 lets what was just started join.
     Q_INVOKABLE void stepAnimationClock(int milliseconds);
     Q_INVOKABLE void releaseAnimationClock();
 

@@ -21,14 +21,17 @@ public:
 
     // Moves in frames of 16 ms, the last one shorter, as a display would, and lets what was started
     // meanwhile join before each frame: Qt hands a started animation or a Qt Quick timer to the clock
-    // through up to three queued steps.
+    // through up to three queued steps. A step of 0 only lets them join, at the time they started.
     void stepBy(qint64 milliseconds)
     {
-        for (qint64 left = milliseconds; left > 0; left -= kFrameMs) {
+        qint64 left = milliseconds;
+        do {
             for (int pass = 0; pass < 3; ++pass)
                 QCoreApplication::processEvents();
-            advanceBy(qMin(left, kFrameMs));
-        }
+            const qint64 frame = qMin(left, kFrameMs);
+            advanceBy(frame);
+            left -= frame;
+        } while (left > 0);
     }
 
     // Installs the clock and keeps it running until it goes. With nothing left to animate Qt stops the

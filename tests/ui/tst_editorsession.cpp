@@ -1,3 +1,4 @@
+#include "animationclockcontrol.h"
 #include "annotationfactory.h"
 #include "logprobe.h"
 #include "recordinganalytics.h"
@@ -30,6 +31,7 @@ public slots:
         engine->rootContext()->setContextProperty(QStringLiteral("analytics"), &m_analytics);
         engine->rootContext()->setContextProperty(QStringLiteral("fixture"), &m_fixture);
         engine->rootContext()->setContextProperty(QStringLiteral("logProbe"), &m_logProbe);
+        engine->rootContext()->setContextProperty(QStringLiteral("clock"), &m_clock);
     }
 
     void cleanupTestCase() { m_fixture.release(); }
@@ -39,6 +41,7 @@ private:
     RecordingAnalytics m_analytics;
     SessionFixture m_fixture;
     LogProbe m_logProbe;
+    AnimationClockControl m_clock;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(editorsession, Setup)

@@ -1,3 +1,4 @@
+#include "animationclockcontrol.h"
 #include "annotationfactory.h"
 #include "canvasfixture.h"
 #include "canvasinput.h"
@@ -12,7 +13,7 @@
 #include <QtQuickTest>
 
 // The editor canvas on real documents and capture images, with a recording analytics service, wheel and
-// pinch input, a stand-in text line cache and a private settings folder.
+// pinch input, a stand-in text line cache, the stepping animation clock and a private settings folder.
 class Setup : public QObject
 {
     Q_OBJECT
@@ -34,6 +35,7 @@ public slots:
         engine->rootContext()->setContextProperty(QStringLiteral("analytics"), &m_analytics);
         engine->rootContext()->setContextProperty(QStringLiteral("fixture"), &m_fixture);
         engine->rootContext()->setContextProperty(QStringLiteral("input"), &m_input);
+        engine->rootContext()->setContextProperty(QStringLiteral("clock"), &m_clock);
         engine->rootContext()->setContextProperty(QStringLiteral("textDetectionCache"), &m_textLines);
     }
 
@@ -45,6 +47,7 @@ private:
     CanvasFixture m_fixture;
     CanvasInput m_input;
     TextLineStandIn m_textLines;
+    AnimationClockControl m_clock;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(canvas, Setup)

@@ -261,15 +261,11 @@ Item {
         function test_selectorTooltip(data) {
             const selector = make(selectorComponent, { tooltip: data.text })
             const tip = findChild(selector, "colorSelectorTooltip")
-            mouseMove(selector, 12, 12)
-            wait(700)
-            verify(!tip.opened, "not before 1000 ms")
+            const delay = msUntilOpened(tip, () => mouseMove(selector, 12, 12), data.shown ? 3000 : 1400)
             if (data.shown)
-                tryCompare(tip, "opened", true, 1000)
-            else {
-                wait(700)
-                verify(!tip.opened, "never for an empty text")
-            }
+                verify(delay >= 950, "not before 1000 ms: " + delay)
+            else
+                compare(delay, -1, "never for an empty text")
         }
 
         function test_toolOptionShowsTheRing() {

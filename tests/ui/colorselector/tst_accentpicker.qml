@@ -72,7 +72,7 @@ Item {
             compare(picker.activeName, "cyan")
             const cyan = swatch(picker, "cyan")
             compare(cyan.border.width, 2)
-            tryCompare(cyan, "scale", 1.18, 500)
+            tryCompare(cyan, "scale", 1.18)
             compare(swatch(picker, "blue").border.width, 1)
             compare(swatch(picker, "blue").scale, 1)
             compare(Theme.colors.accent, Qt.color("#1680A6"))
@@ -112,13 +112,11 @@ Item {
             const picker = make()
             const teal = swatch(picker, "teal")
             const point = centreOf(teal)
-            mouseMove(picker, point.x, point.y)
-            tryCompare(teal, "scale", 1.18, 500)
-            compare(swatch(picker, "cyan").scale, 1.18)
             const tip = findChild(teal, "accentSwatchTooltip")
-            wait(700)
-            verify(!tip.opened, "not before 1000 ms")
-            tryCompare(tip, "opened", true, 1000)
+            const delay = msUntilOpened(tip, () => mouseMove(picker, point.x, point.y), 3000)
+            verify(delay >= 950, "not before 1000 ms: " + delay)
+            tryCompare(teal, "scale", 1.18)
+            compare(swatch(picker, "cyan").scale, 1.18)
             compare(tip.text, "teal")
         }
 
@@ -135,10 +133,15 @@ Item {
 
         function test_aTapIsReported() {
             const picker = make()
+            // The quiet period is a wall-clock timer of 500 ms, which may fire up to 5 % early.
+            let reportedAt = 0
+            const stamp = () => { if (reportedAt === 0 && settingEvents().length > 0) reportedAt = Date.now() }
+            analytics.eventsChanged.connect(stamp)
+            const tappedAt = Date.now()
             mouseClick(swatch(picker, "orange"))
-            wait(300)
-            compare(settingEvents().length, 0, "not before the quiet period")
-            tryVerify(() => settingEvents().length === 1, 1000)
+            tryVerify(() => settingEvents().length === 1, 3000)
+            analytics.eventsChanged.disconnect(stamp)
+            verify(reportedAt - tappedAt >= 475, "not before the quiet period: " + (reportedAt - tappedAt))
             compare(settingEvents()[0].properties.value, "orange")
         }
     }

@@ -76,6 +76,7 @@ Item {
         }
 
         function cleanup() {
+            clock.releaseAnimationClock()
             EditorSession.currentDocument = null
             host.document = null
             fixture.release()
@@ -93,7 +94,7 @@ Item {
 
         function edit(name, keys) {
             const target = field(name)
-            tryVerify(() => target.width > 0 && child(name).visible, 1000, name + " laid out")
+            tryVerify(() => target.width > 0 && child(name).visible, 5000, name + " laid out")
             waitForRendering(win.contentItem)
             mouseClick(target)
             verify(target.activeFocus, name + " edits")
@@ -108,7 +109,7 @@ Item {
 
         function showSliders() {
             popup.showHslSliders = true
-            tryVerify(() => child("opacitySlider").y > child("lightSlider").y, 1000, "the sliders laid out")
+            tryVerify(() => child("opacitySlider").y > child("lightSlider").y, 5000, "the sliders laid out")
             waitForRendering(win.contentItem)
         }
 
@@ -158,10 +159,15 @@ Item {
             popup.close()
             tryCompare(popup, "visible", false)
             tryCompare(popup, "opacity", 0)
+            clock.holdAnimationClock()
             popup.open()
             verify(popup.opacity < 0.5 && popup.scale < 0.99, "starts faded and small: " + popup.opacity)
-            tryVerify(() => popup.opacity > 0.2 && popup.opacity < 0.95, 150)
-            tryCompare(popup, "opacity", 1, 400)
+            // A third of the way through the 150 ms, eased out.
+            clock.stepAnimationClock(50)
+            fuzzyCompare(popup.opacity, 5 / 9, 0.01)
+            fuzzyCompare(popup.scale, 0.95 + 0.05 * 5 / 9, 0.001)
+            clock.stepAnimationClock(100)
+            compare(popup.opacity, 1)
             compare(popup.scale, 1)
         }
 

@@ -1,3 +1,4 @@
+#include "animationclockcontrol.h"
 #include "annotationfactory.h"
 #include "recordinganalytics.h"
 #include "sessionfixture.h"
@@ -10,8 +11,8 @@
 #include <QtQuickTest>
 
 // A private settings folder whose changes are reported to a recording analytics service as the program
-// reports them, real documents with their command stacks and annotations, and the UI modules from the
-// resources.
+// reports them, real documents with their command stacks and annotations, the stepping animation clock
+// and the UI modules from the resources.
 class Setup : public QObject
 {
     Q_OBJECT
@@ -30,6 +31,7 @@ public slots:
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         engine->rootContext()->setContextProperty(QStringLiteral("analytics"), &m_analytics);
         engine->rootContext()->setContextProperty(QStringLiteral("fixture"), &m_fixture);
+        engine->rootContext()->setContextProperty(QStringLiteral("clock"), &m_clock);
     }
 
     void cleanupTestCase() { m_fixture.release(); }
@@ -38,6 +40,7 @@ private:
     QTemporaryDir m_config;
     RecordingAnalytics m_analytics;
     SessionFixture m_fixture;
+    AnimationClockControl m_clock;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(colorselector, Setup)

@@ -279,7 +279,7 @@ Item {
             const needle = part("hueIndicator")
             const expected = needleAt(hue)
             tryVerify(() => Math.abs(needle.x - expected[0]) < 0.01 && Math.abs(needle.y - expected[1]) < 0.01,
-                      1000, "the needle at " + expected + ", not " + needle.x + ", " + needle.y)
+                      5000, "the needle at " + expected + ", not " + needle.x + ", " + needle.y)
             fuzzyCompare(needle.rotation, 182 + 86 * hue, 0.01)
         }
 

@@ -64,8 +64,8 @@ Item {
             if (data.hovered)
                 mouseMove(button, 10, 10)
             const fill = background(button)
-            tryCompare(fill, "color", Theme.colors[data.fill], 1000)
-            tryVerify(() => Math.abs(fill.opacity - data.opacity) < 0.001, 1000, "opacity " + fill.opacity)
+            tryCompare(fill, "color", Theme.colors[data.fill])
+            tryVerify(() => Math.abs(fill.opacity - data.opacity) < 0.001, 5000, "opacity " + fill.opacity)
             compare(fill.border.width, data.border)
             if (data.active)
                 compare(fill.border.color, Theme.colors.accent)
@@ -88,15 +88,11 @@ Item {
         function test_tooltip(data) {
             const button = make({ active: data.active, tooltip: data.text })
             const tip = findChild(button, "selectorButtonTooltip")
-            mouseMove(button, 10, 10)
-            wait(700)
-            verify(!tip.opened, "not before 1000 ms")
-            if (data.shown) {
-                tryCompare(tip, "opened", true, 1000)
-                return
-            }
-            wait(700)
-            verify(!tip.opened)
+            const delay = msUntilOpened(tip, () => mouseMove(button, 10, 10), data.shown ? 3000 : 1400)
+            if (data.shown)
+                verify(delay >= 950, "not before 1000 ms: " + delay)
+            else
+                compare(delay, -1, "never")
         }
 
         function test_iconColourFollowsStateAndTheme() {

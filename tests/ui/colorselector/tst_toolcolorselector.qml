@@ -52,6 +52,7 @@ Item {
         property var wheel: null
         property var arcs: null
         property string rectangleId: ""
+        property bool clockHeld: false
 
         function initTestCase() {
             failOnWarning(/Binding loop|TypeError|ReferenceError|Unable to assign/)
@@ -84,6 +85,8 @@ Item {
         }
 
         function cleanup() {
+            clock.releaseAnimationClock()
+            clockHeld = false
             selector.popupOpen = false
             EditorSession.eyedropperActive = false
             EditorSession.tools.selectedToolType = EditorTypes.Select
@@ -98,8 +101,23 @@ Item {
             wait(0)
         }
 
+        // The selector slides in; the pointer's places need it at rest, on two looks 50 ms apart.
         function settle() {
-            wait(400)
+            let last = selector.mapToItem(page, 0, 0)
+            let still = 0
+            tryVerify(() => {
+                wait(50)
+                const at = selector.mapToItem(page, 0, 0)
+                still = at.x === last.x && at.y === last.y ? still + 1 : 0
+                last = at
+                return still >= 2
+            }, 5000, "the selector comes to rest")
+        }
+
+        // Animations and Qt Quick timers move only when the test steps the clock.
+        function holdClock() {
+            clock.holdAnimationClock()
+            clockHeld = true
         }
 
         function steps() {
@@ -133,17 +151,23 @@ Item {
             return Qt.point(90 + dx, 90 + dy)
         }
 
+        // The selector records a wheel press a turn after its release.
+        function releaseWheel(x, y) {
+            const recorded = sources().length
+            mouseRelease(wheel, x, y)
+            tryVerify(() => sources().length > recorded, 5000, "the wheel press is recorded")
+        }
+
         function dragWheel(from, to) {
             mousePress(wheel, from.x, from.y)
             mouseMove(wheel, (from.x + to.x) / 2, (from.y + to.y) / 2)
             mouseMove(wheel, to.x, to.y)
-            mouseRelease(wheel, to.x, to.y)
-            wait(20)
+            releaseWheel(to.x, to.y)
         }
 
         function clickWheel(at) {
-            mouseClick(wheel, at.x, at.y)
-            wait(20)
+            mousePress(wheel, at.x, at.y)
+            releaseWheel(at.x, at.y)
         }
 
         function slotOf(startAngle, index, count) {
@@ -168,17 +192,21 @@ Item {
                    what + ": (" + actual.x + ", " + actual.y + ") against (" + expected.x + ", " + expected.y + ")")
         }
 
-        // A move without a button is delivered as hover on a later turn.
+        // A move without a button is delivered as hover on a later turn; a held clock moves on by 20 ms too.
         function hoverAt(item, x, y) {
             mouseMove(item, x, y)
             wait(20)
+            if (clockHeld)
+                clock.stepAnimationClock(20)
         }
 
         function openPopup() {
             mouseClick(part(selector, "controlsButton"))
-            wait(200)
             verify(selector.popupOpen)
-            return part(selector, "colorPopup")
+            const popup = part(selector, "colorPopup")
+            tryCompare(popup, "opened", true)
+            tryCompare(popup, "opacity", 1)
+            return popup
         }
 
         function typeHex(popup, text) {
@@ -309,8 +337,7 @@ Item {
             hoverAt(wheel, at.x - 5, at.y)
             hoverAt(wheel, at.x, at.y)
             mousePress(wheel, at.x, at.y)
-            mouseRelease(wheel, at.x, at.y)
-            wait(20)
+            releaseWheel(at.x, at.y)
             verify(colourChanges.count > 0)
             compare(sources(), [AnalyticsEvents.valSourceWheel])
         }
@@ -357,9 +384,8 @@ Item {
         function test_storedPicks(data) {
             SettingsManager.favoriteColors = data.favorites
             SettingsManager.colorHistory = data.history
-            // Past the first swatch's pop-in.
-            wait(250)
             const list = data.start === 180 ? swatches("favoriteSwatch") : swatches("historySwatch")
+            tryVerify(() => list.every(item => item.scale === 1), 5000, "past the first swatch's pop-in")
             const index = data.index || 0
             const swatch = findChild(list[index], "swatch")
             compare(ColorUtil.toHex(swatch.color, true, true), data.colour)
@@ -402,8 +428,7 @@ Item {
             verify(reported.x >= 0)
             compare(selector.indicatorPosition, reported)
             compare(wheel.indicatorPosition, reported)
-            mouseRelease(wheel, 200, 5)
-            wait(20)
+            releaseWheel(200, 5)
             const computed = wheel.getPositionForColor(selector.selectedColor)
             near(selector.indicatorPosition, computed, "after the release")
             watch.destroy()
@@ -420,8 +445,7 @@ Item {
             mouseMove(wheel, 60, 20)
             verify(ColorUtil.getHsl(selector.selectedColor).h !== hueBefore)
             compare(selector.indicatorPosition, before)
-            mouseRelease(wheel, 60, 20)
-            wait(20)
+            releaseWheel(60, 20)
         }
 
         function test_controlsButtonTogglesThePopup() {
@@ -453,8 +477,7 @@ Item {
             verify(container.colorInputFocused)
             mousePress(wheel, 2, 2)
             verify(!container.colorInputFocused)
-            mouseRelease(wheel, 2, 2)
-            wait(20)
+            releaseWheel(2, 2)
             compare(field.text, "0000FF")
             compare(ColorUtil.toHex(selector.selectedColor, true, true), "#0000FF")
         }
@@ -581,6 +604,7 @@ Item {
             SettingsManager.favoriteColors = ["#FF0000", "#00FF00"]
             SettingsManager.colorHistory = ["#112233", "#445566"]
             wait(0)
+            holdClock()
             const slot = slotOf(data.start, 0, 2)
             hoverAt(arcs, 120, 5)
             hoverAt(arcs, slot.x, slot.y)
@@ -590,16 +614,16 @@ Item {
             const badge = centreOf(button)
             if (data.start === 180)
                 near(badge, Qt.point(10.21, 83.27), "badge of favourite 0")
-            // Out of the arc area for 150 ms on the way.
+            // Out of the arc area for 170 ms on the way, within the 200 ms of grace.
             hoverAt(arcs, badge.x + (data.start === 180 ? -15 : 15), badge.y)
-            wait(150)
+            clock.stepAnimationClock(150)
             hoverAt(arcs, badge.x, badge.y)
-            wait(250)
+            clock.stepAnimationClock(250)
             compare(arcs[data.index], 0)
             compare(button.visible, true)
             hoverAt(arcs, 120, 5)
             hoverAt(page, 5, 5)
-            wait(250)
+            clock.stepAnimationClock(250)
             compare(arcs[data.index], -1)
         }
 
@@ -661,6 +685,7 @@ Item {
         function test_removeShrinksThenRemoves(data) {
             SettingsManager.favoriteColors = ["#FF0000", "#00FF00", "#0000FF"]
             wait(0)
+            holdClock()
             const slot = slotOf(180, 1, 3)
             hoverAt(arcs, 120, 5)
             hoverAt(arcs, slot.x, slot.y)
@@ -674,12 +699,15 @@ Item {
             if (data.changeInBetween)
                 SettingsManager.favoriteColors = ["#FF0000", "#0000FF", "#FFFF00"]
             else {
-                // In back: it swells a little before it shrinks.
-                wait(110)
+                // In back: it swells a little before it shrinks, and stays listed until the shrink ends.
+                clock.stepAnimationClock(50)
+                verify(shrinking.scale > 1, shrinking.scale)
+                clock.stepAnimationClock(60)
                 verify(shrinking.scale < 1, shrinking.scale)
                 compare(favorites(), ["#FF0000", "#00FF00", "#0000FF"])
             }
-            tryCompare(arcs, "removingFavoriteIndex", -1, 1000)
+            clock.stepAnimationClock(data.changeInBetween ? 170 : 60)
+            compare(arcs.removingFavoriteIndex, -1)
             compare(favorites(), data.left)
             compare(sources(), [])
             compare(toasts.count, 0)
@@ -689,21 +717,21 @@ Item {
             SettingsManager.colorHistory = ["#112233", "#445566"]
             SettingsManager.favoriteColors = ["#0000FF"]
             build()
-            wait(50)
+            tryVerify(() => arcs.favoriteAnimationsReady && arcs.historyAnimationsReady)
             for (const swatch of swatches("historySwatch").concat(swatches("favoriteSwatch")))
                 compare(swatch.scale, 1)
             // A pop-in starts from nothing.
             SettingsManager.addToColorHistory("#445566")
             const popping = swatches("historySwatch")[0]
             verify(popping.scale < 0.5, "a moved colour pops in: " + popping.scale)
-            tryCompare(popping, "scale", 1, 1000)
+            tryCompare(popping, "scale", 1)
             SettingsManager.addToColorHistory("#445566")
             wait(50)
             for (const swatch of swatches("historySwatch"))
                 compare(swatch.scale, 1)
             SettingsManager.addFavoriteColor("#FF0000")
             verify(swatches("favoriteSwatch")[0].scale < 0.5, "a new favourite pops in")
-            wait(50)
+            tryCompare(arcs, "previousFavoriteCount", 2)
             SettingsManager.addFavoriteColor("#00FF00")
             const swatchesNow = swatches("favoriteSwatch")
             verify(swatchesNow[0].scale < 0.5)

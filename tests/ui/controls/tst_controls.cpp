@@ -1,5 +1,6 @@
-#include "uitestsupport.h"
+#include "animationclockcontrol.h"
 #include "clipboardprobe.h"
+#include "uitestsupport.h"
 #include "recordingwebsitelinks.h"
 
 #include <QColor>
@@ -50,6 +51,7 @@ public slots:
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         engine->rootContext()->setContextProperty(QStringLiteral("websiteLinks"), &m_websiteLinks);
         engine->rootContext()->setContextProperty(QStringLiteral("clipboard"), &m_clipboard);
+        engine->rootContext()->setContextProperty(QStringLiteral("clock"), &m_clock);
         engine->rootContext()->setContextProperty(QStringLiteral("pictures"),
                                                   QUrl::fromLocalFile(m_pictures.path() + QLatin1Char('/')).toString());
     }
@@ -59,6 +61,7 @@ private:
     QTemporaryDir m_pictures;
     RecordingWebsiteLinks m_websiteLinks;
     ClipboardProbe m_clipboard;
+    AnimationClockControl m_clock;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(controls, Setup)

@@ -1,3 +1,4 @@
+#include "animationclockcontrol.h"
 #include "uitestsupport.h"
 #include "../controls/clipboardprobe.h"
 #include "wheelsender.h"
@@ -8,7 +9,7 @@
 #include <QtQuickTest>
 
 // A private settings folder, the UI modules from the resources, a way to read the system clipboard and
-// wheel events from a mouse and from a touchpad.
+// wheel events from a mouse and from a touchpad, and the stepping animation clock.
 class Setup : public QObject
 {
     Q_OBJECT
@@ -27,12 +28,14 @@ public slots:
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         engine->rootContext()->setContextProperty(QStringLiteral("clipboard"), &m_clipboard);
         engine->rootContext()->setContextProperty(QStringLiteral("wheelSender"), &m_wheelSender);
+        engine->rootContext()->setContextProperty(QStringLiteral("clock"), &m_clock);
     }
 
 private:
     QTemporaryDir m_config;
     ClipboardProbe m_clipboard;
     WheelSender m_wheelSender;
+    AnimationClockControl m_clock;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(forms, Setup)

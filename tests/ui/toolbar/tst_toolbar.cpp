@@ -1,3 +1,4 @@
+#include "animationclockcontrol.h"
 #include "annotationfactory.h"
 #include "documenttestsupport.h"
 #include "recordinganalytics.h"
@@ -75,6 +76,7 @@ public slots:
         QQmlContext* context = engine->rootContext();
         context->setContextProperty(QStringLiteral("analytics"), &m_analytics);
         context->setContextProperty(QStringLiteral("fixture"), &m_fixture);
+        context->setContextProperty(QStringLiteral("clock"), &m_clock);
         const QString ocrCase = qEnvironmentVariable("KESTRELIO_TEST_OCR");
         context->setContextProperty(QStringLiteral("ocrCase"), ocrCase.isEmpty() ? QStringLiteral("absent") : ocrCase);
         if (ocrCase == QLatin1String("null")) {
@@ -92,6 +94,7 @@ private:
     RecordingAnalytics m_analytics;
     ToolBarFixture m_fixture;
     std::unique_ptr<RecordingOcrService> m_ocr;
+    AnimationClockControl m_clock;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(toolbar, Setup)

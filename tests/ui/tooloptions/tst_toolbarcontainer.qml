@@ -55,6 +55,7 @@ Item {
         }
 
         function cleanup() {
+            clock.releaseAnimationClock()
             EditorSession.tools.selectedToolType = EditorTypes.Select
             EditorSession.selection.clearDirectly()
             container = null
@@ -390,10 +391,11 @@ Item {
             const ids = data.types.map(type => addUnselected(type, { x: 10, y: 10, width: 60, height: 40 }))
             const indicator = part("selectionIndicator")
             compare(indicator.opacity, 0)
+            clock.holdAnimationClock()
             select(ids)
-            wait(50)
+            clock.stepAnimationClock(50)
             verify(indicator.opacity > 0 && indicator.opacity < 1, indicator.opacity)
-            settle()
+            clock.stepAnimationClock(400)
             compare(indicator.opacity, 1)
             compare(shiftOf(indicator), 0)
             const icon = findChild(indicator, "selectionTypeIcon")
@@ -404,9 +406,9 @@ Item {
             compare(findChild(indicator, "selectionCount").text, ids.length + " Selected")
             compare(indicator.mapToItem(container, 0, 0).y, part("panelClipContainer").y + part("panelClipContainer").height - 1)
             select([])
-            wait(50)
-            verify(indicator.opacity < 1)
-            settle()
+            clock.stepAnimationClock(50)
+            verify(indicator.opacity > 0 && indicator.opacity < 1, indicator.opacity)
+            clock.stepAnimationClock(400)
             compare(indicator.opacity, 0)
             compare(shiftOf(indicator), -indicator.height)
         }

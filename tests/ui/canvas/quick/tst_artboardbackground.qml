@@ -25,6 +25,7 @@ Item {
         readonly property var background: findChild(canvas, "artboardBackground")
 
         function cleanup() {
+            clock.releaseAnimationClock()
             SettingsManager.exportTransparent = true
             canvas.dimArtboardBackground = false
             stage.close()
@@ -327,14 +328,16 @@ Item {
             fuzzyCompare(item("shadowRect").opacity, 0.35, 1e-9)
 
             // Back from wherever it had got to.
+            clock.holdAnimationClock()
             canvas.dimArtboardBackground = false
-            wait(50)
+            clock.stepAnimationClock(50)
             const partway = fill.opacity
             verify(partway > 0.1 && partway < 1, `on its way back (${partway})`)
             canvas.dimArtboardBackground = true
             verify(Math.abs(fill.opacity - partway) < 0.1, "turns round without a jump")
             canvas.dimArtboardBackground = false
-            tryCompare(fill, "opacity", 1, 2000)
+            clock.stepAnimationClock(400)
+            compare(fill.opacity, 1)
             fuzzyCompare(item("shadowRect").opacity, 0.35, 1e-9)
         }
     }

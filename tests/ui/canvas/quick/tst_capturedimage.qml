@@ -34,6 +34,7 @@ Item {
         }
 
         function cleanup() {
+            clock.releaseAnimationClock()
             EditorSession.currentDocument = null
             EditorSession.viewport.devicePixelRatio = 1
             fixture.release()
@@ -170,25 +171,29 @@ Item {
 
         function test_holdThenFade(data) {
             const image = makeImage({ blurBackgroundActive: data.active })
+            clock.holdAnimationClock()
             EditorSession.currentDocument = fixture.newDocument(400, 300, 1)
             compare(image.blurOpacity, 1.0, "the new document is covered at once")
             const seen = watchOpacity(image)
-            wait(200)
+            clock.stepAnimationClock(200)
             compare(image.blurOpacity, 1.0, "held")
-            tryCompare(image, "blurOpacity", data.end, 3000)
+            clock.stepAnimationClock(3000)
+            compare(image.blurOpacity, data.end)
             verify(image.initialFadeComplete)
             verify(seen.some(value => value < 1 && value > data.end), "eased, not jumped")
         }
 
         function test_holdWaitsForVisibility() {
             const image = makeImage({ visible: false })
+            clock.holdAnimationClock()
             EditorSession.currentDocument = fixture.newDocument(400, 300, 1)
-            wait(600)
+            clock.stepAnimationClock(600)
             compare(image.blurOpacity, 1.0, "hidden: held")
             image.visible = true
-            wait(150)
+            clock.stepAnimationClock(150)
             compare(image.blurOpacity, 1.0, "300 ms from becoming visible")
-            tryCompare(image, "blurOpacity", 0, 3000)
+            clock.stepAnimationClock(3000)
+            compare(image.blurOpacity, 0)
         }
 
         function test_nextDocumentCoversAgainAtOnce() {
@@ -220,13 +225,17 @@ Item {
             const document = fixture.newDocument(400, 300, 1)
             EditorSession.currentDocument = document
             compare(image.flashOpacity, 0)
+            clock.holdAnimationClock()
             document.commandStack.flipFrame(true)
-            tryVerify(() => image.flashOpacity > 0.45, 500, "the flash starts at 0.5")
-            wait(250)
-            verify(image.flashOpacity < 0.5 && image.flashOpacity > 0, "fading")
+            clock.stepAnimationClock(0)
+            verify(image.flashOpacity > 0.45, "the flash starts at 0.5: " + image.flashOpacity)
+            clock.stepAnimationClock(250)
+            verify(image.flashOpacity < 0.5 && image.flashOpacity > 0, "fading: " + image.flashOpacity)
             document.commandStack.rotateFrame(true)
-            tryVerify(() => image.flashOpacity > 0.45, 500, "a second trigger starts over")
-            tryCompare(image, "flashOpacity", 0, 2000)
+            clock.stepAnimationClock(0)
+            verify(image.flashOpacity > 0.45, "a second trigger starts over: " + image.flashOpacity)
+            clock.stepAnimationClock(700)
+            compare(image.flashOpacity, 0)
         }
     }
 }

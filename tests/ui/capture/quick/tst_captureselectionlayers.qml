@@ -478,12 +478,20 @@ Item {
 
         function test_countdownEndsAfterTheDelay() {
             SettingsManager.captureDelaySeconds = 1
+            let hiddenAt = 0
+            const stamp = () => {
+                if (hiddenAt === 0)
+                    hiddenAt = Date.now()
+            }
+            stage.hidesChanged.connect(stamp)
+            const armedAt = Date.now()
             armCountdown(EditorTypes.CaptureMode.DelayedRegion, Qt.rect(100, 80, 200, 140))
             compare(layers.countdown.remaining, 1)
             verify(layers.countdown.running)
-            wait(600)
             compare(modelStub.calls, [])
-            tryCompare(stage, "hides", 1, 2000)
+            tryCompare(stage, "hides", 1, 3000)
+            stage.hidesChanged.disconnect(stamp)
+            verify(hiddenAt - armedAt >= 950, "not before the delay: " + (hiddenAt - armedAt))
             compare(modelStub.calls, [["setSelection", 100, 80, 200, 140]])
         }
 

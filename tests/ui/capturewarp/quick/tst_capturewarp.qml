@@ -61,14 +61,13 @@ Item {
             return probe.solidImage(root.imageColour, 64, 36)
         }
 
-        // Plays the overlay on the held clock and moves it to the given time after play(). On a busy machine
-        // the clock's first tick can step the new animation by the milliseconds its start took: the rest is
-        // counted from where the warp's OutCubic progress says it is.
+        // Plays the overlay on the held clock and moves it to the given time after play(), once its animation
+        // has joined the clock. On a busy machine the clock's first tick can step the new animation by the
+        // milliseconds its start took: the rest is counted from where the warp's OutCubic progress says it is.
         function playTo(overlay, ms) {
             probe.holdAnimationClock()
             overlay.play()
-            wait(0)
-            probe.advanceAnimationClock(0)
+            probe.stepAnimationClock(0)
             const started = Math.round(overlay.durationMs * (1 - Math.cbrt(1 - findChild(overlay, "warp").t)))
             verify(started <= ms, "the warp's start took " + started + " ms")
             probe.advanceAnimationClock(ms - started)
@@ -268,8 +267,7 @@ Item {
             const warp = findChild(overlay, "warp")
             playTo(overlay, 200)
             overlay.play()
-            wait(0)
-            probe.advanceAnimationClock(0)
+            probe.stepAnimationClock(0)
             verify(warp.t < 0.01, "t starts again: " + warp.t)
             probe.advanceAnimationClock(490)
             compare(finishedCount, 0)

@@ -20,6 +20,10 @@ Item {
         name: "ShortcutKeycap"
         when: windowShown
 
+        function cleanup() {
+            clock.releaseAnimationClock()
+        }
+
         function make(properties) {
             const keycap = createTemporaryObject(keycapComponent, page, properties || {})
             verify(keycap)
@@ -159,17 +163,21 @@ Item {
             const keycap = make({ selected: true })
             const face = part(keycap, "keycapFace")
             compare(face.y, 1)
+            clock.holdAnimationClock()
             keycap.pressed = true
             verify(face.y < 2)
-            tryCompare(face, "y", 2, 80 + 200)
+            clock.stepAnimationClock(80)
+            compare(face.y, 2)
             keycap.pressed = false
             keycap.selected = false
-            wait(40)
+            clock.stepAnimationClock(40)
             const midway = face.y
             verify(midway > 0 && midway < 2, "face at " + midway)
             keycap.pressed = true
             verify(Math.abs(face.y - midway) < 0.5, "the press starts from the face's place")
-            tryCompare(face, "y", 2, 80 + 200)
+            clock.stepAnimationClock(80)
+            compare(face.y, 2)
+            clock.releaseAnimationClock()
 
             keycap.animateStates = false
             keycap.pressed = false

@@ -258,13 +258,22 @@ Item {
 
         function test_aBurstOfBatchUpdatesRecordsOnceAfterItEnds() {
             const three = [rectangleAt(0, 0), rectangleAt(50, 0), rectangleAt(100, 0)]
+            let lastUpdateAt = 0
             for (let i = 0; i < 10; ++i) {
                 EditorEvents.annotationBatchUpdateRequested(three, { strokeWidth: i + 1 })
+                lastUpdateAt = Date.now()
                 wait(40)
             }
-            wait(300)
-            compare(eventsNamed(AnalyticsEvents.annotationPropertyChanged).length, 0, "still inside the quiet time")
+            // The quiet time of 500 ms runs on the animation clock, which moves in frames.
+            let recordedAt = 0
+            const stamp = () => {
+                if (recordedAt === 0 && eventsNamed(AnalyticsEvents.annotationPropertyChanged).length > 0)
+                    recordedAt = Date.now()
+            }
+            analytics.eventsChanged.connect(stamp)
             tryVerify(() => eventsNamed(AnalyticsEvents.annotationPropertyChanged).length > 0, 3000)
+            analytics.eventsChanged.disconnect(stamp)
+            verify(recordedAt - lastUpdateAt >= 475, "not inside the quiet time: " + (recordedAt - lastUpdateAt))
             wait(600)
             const recorded = eventsNamed(AnalyticsEvents.annotationPropertyChanged)
             compare(recorded.length, 1)

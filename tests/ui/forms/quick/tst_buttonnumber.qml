@@ -60,6 +60,10 @@ Item {
             elsewhere.forceActiveFocus()
         }
 
+        function cleanup() {
+            clock.releaseAnimationClock()
+        }
+
         function createButton(properties) {
             const button = createTemporaryObject(buttonComponent, page, properties)
             verify(button)
@@ -119,18 +123,21 @@ Item {
             const button = createButton({ variant: ThemedButton.Variant.Accent })
             const background = findChild(button, "buttonBackground")
             const label = findChild(button, "buttonLabel")
+            clock.holdAnimationClock()
             button.enabled = false
             same(label.color, Theme.colors.foregroundDisabled, "label at once")
-            wait(30)
+            clock.stepAnimationClock(30)
             verify(!Qt.colorEqual(background.color, Theme.controls.buttonBgPressed), "fill still on its way")
-            tryVerify(() => Qt.colorEqual(background.color, Theme.controls.buttonBgPressed), 400)
+            clock.stepAnimationClock(400)
+            verify(Qt.colorEqual(background.color, Theme.controls.buttonBgPressed), "fill " + background.color)
             button.enabled = true
             button.variant = ThemedButton.Variant.Primary
-            wait(200)
+            clock.stepAnimationClock(400)
             button.forceActiveFocus()
-            wait(30)
+            clock.stepAnimationClock(30)
             verify(!Qt.colorEqual(background.border.color, Theme.colors.borderFocus), "border still on its way")
-            tryVerify(() => Qt.colorEqual(background.border.color, Theme.colors.borderFocus), 400)
+            clock.stepAnimationClock(400)
+            verify(Qt.colorEqual(background.border.color, Theme.colors.borderFocus), "border " + background.border.color)
         }
 
         function test_tabReachesTheButtonAndSpaceClicks() {

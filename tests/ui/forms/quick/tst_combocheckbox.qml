@@ -51,6 +51,10 @@ Item {
             mouseMove(page, 590, 490)
         }
 
+        function cleanup() {
+            clock.releaseAnimationClock()
+        }
+
         function createCombo(properties) {
             const combo = createTemporaryObject(comboComponent, page, properties)
             verify(combo)
@@ -150,12 +154,15 @@ Item {
             const combo = createCombo({ model: ["A", "B"] })
             const caret = findChild(combo, "comboIndicator")
             compare(caret.rotation, 0)
+            clock.holdAnimationClock()
             mouseClick(combo)
-            wait(40)
-            verify(caret.rotation > 0 && caret.rotation < 180, "turning")
-            tryCompare(caret, "rotation", 180, 300)
+            clock.stepAnimationClock(40)
+            verify(caret.rotation > 0 && caret.rotation < 180, "turning: " + caret.rotation)
+            clock.stepAnimationClock(60)
+            compare(caret.rotation, 180)
             combo.popup.close()
-            tryCompare(caret, "rotation", 0, 300)
+            clock.stepAnimationClock(100)
+            compare(caret.rotation, 0)
         }
 
         function test_hoverColours() {

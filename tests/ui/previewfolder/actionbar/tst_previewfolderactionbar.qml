@@ -211,10 +211,8 @@ Item {
             const bar = makeBar({ captureError: "The file is damaged." })
             const info = button(bar, "info")
             const tip = toolTipOf(info)
-            pointAt(bar, info, 12, 12)
-            wait(400)
-            verify(!tip.opened, "not before 600 ms")
-            tryVerify(() => tip.opened, 1000)
+            const delay = msUntilOpened(tip, () => pointAt(bar, info, 12, 12), 3000)
+            verify(delay >= 570, "not before 600 ms: " + delay)
             // No timeout: still up after the others' five seconds.
             wait(5300)
             verify(tip.opened, "still shown")
@@ -235,9 +233,8 @@ Item {
             bar.globalCursor = Qt.point(0, 0)
             verify(!info.showReason)
             tryVerify(() => !tip.visible, 500)
-            pointAt(bar, info, 12, 12)
-            wait(300)
-            verify(!tip.opened, "back to the hover delay")
+            const delay = msUntilOpened(tip, () => pointAt(bar, info, 12, 12), 3000)
+            verify(delay >= 570, "back to the hover delay: " + delay)
         }
 
         function test_otherToolTipsTimeOut() {

@@ -206,17 +206,16 @@ Item {
             const button = part(chrome, data.button)
             const tip = part(chrome, data.tip)
             compare(tip.text, data.text)
-            mouseMove(button, button.width / 2, button.height / 2)
-            if (data.hidden)
-                chrome.visible = false
-            wait(400)
-            verify(!tip.opened, "not before 600 ms")
+            const delay = msUntilOpened(tip, () => {
+                mouseMove(button, button.width / 2, button.height / 2)
+                if (data.hidden)
+                    chrome.visible = false
+            }, data.hidden ? 1000 : 3000)
             if (data.hidden) {
-                wait(600)
-                verify(!tip.opened, "never while the chrome is hidden")
+                compare(delay, -1, "never while the chrome is hidden")
                 return
             }
-            tryVerify(() => tip.opened, 1000)
+            verify(delay >= 570, "not before 600 ms: " + delay)
             // Above its button and centred on it.
             const at = tip.parent.mapToItem(chrome, tip.x, tip.y)
             const buttonAt = button.mapToItem(chrome, 0, 0)

@@ -130,11 +130,21 @@ Item {
 
             wait(1000)
             fixture.clearClipboard()
+            let resetAt = 0
+            const stamp = () => {
+                if (resetAt === 0 && button.text === "Copy Diagnostics")
+                    resetAt = Date.now()
+            }
+            const secondClickAt = Date.now()
             activate("copyDiagnosticsButton")
             compare(fixture.clipboardText(), fixture.report(), "a second click copies again")
-            wait(1000)
-            compare(button.text, "Copied", "the second click starts the 1500 ms again")
-            tryCompare(button, "text", "Copy Diagnostics", 1500)
+            compare(button.text, "Copied")
+            button.textChanged.connect(stamp)
+            tryCompare(button, "text", "Copy Diagnostics", 3000)
+            button.textChanged.disconnect(stamp)
+            // Timed, as the 1500 ms run on a wall-clock timer.
+            verify(resetAt - secondClickAt >= 1425,
+                   "the second click starts the 1500 ms again: " + (resetAt - secondClickAt))
             verify(icon.source.endsWith("/copy.qml"))
         }
     }

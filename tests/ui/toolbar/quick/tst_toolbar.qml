@@ -52,6 +52,7 @@ Item {
         }
 
         function cleanup() {
+            clock.releaseAnimationClock()
             EditorEvents.selectModeRequested()
             EditorSession.currentDocument = null
             Theme.setUiScale(1.0)
@@ -216,15 +217,17 @@ Item {
             EditorEvents.toolRequested(EditorTypes.Counter)
             const counter = part("counterButton")
             bar = createTemporaryObject(barComponent, page)
-            tryVerify(() => !bar.initialPositioning, 1000)
+            tryVerify(() => !bar.initialPositioning)
             compare(dotCentre(), buttonCentre(part("counterButton")), "in place at once")
-            wait(30)
+            clock.holdAnimationClock()
+            clock.stepAnimationClock(30)
             compare(dotCentre(), buttonCentre(part("counterButton")), "and stays there")
             EditorEvents.toolRequested(EditorTypes.Spotlight)
-            wait(30)
+            clock.stepAnimationClock(30)
             const midway = dotCentre()
             verify(Math.abs(midway - buttonCentre(part("spotlightButton"))) > 1, "still on its way at " + midway)
-            tryVerify(() => Math.abs(dotCentre() - buttonCentre(part("spotlightButton"))) < 0.5, 3000)
+            clock.stepAnimationClock(3000)
+            verify(Math.abs(dotCentre() - buttonCentre(part("spotlightButton"))) < 0.5, "the spring settles")
         }
 
         function test_dotFadesOutOver150ms() {

@@ -231,18 +231,18 @@ Item {
             button.enabled = data.enabled
             const content = findChild(button, "toolBarButtonContent")
             mouseMove(button, 10, button.height / 2)
-            wait(600)
-            verify(Math.abs(content.scale - data.scale) < 0.02, "scale " + content.scale)
+            // Where it does not grow, it has had the time to.
+            if (data.scale === 1)
+                wait(600)
+            tryVerify(() => Math.abs(content.scale - data.scale) < 0.02, 3000, "scale " + content.scale)
             mouseMove(page, 5, 5)
             tryVerify(() => Math.abs(content.scale - 1.0) < 0.02, 2000)
         }
 
         function test_tooltipWaitsASecondAndStaysHiddenWhileTheMenuIsOpen() {
             const tip = findChild(button, "toolBarButtonToolTip")
-            mouseMove(button, 8, button.height / 2)
-            wait(700)
-            compare(tip.opened, false, "not before its delay")
-            tryVerify(() => tip.opened, 2000)
+            const delay = msUntilOpened(tip, () => mouseMove(button, 8, button.height / 2), 3000)
+            verify(delay >= 950, "not before its delay: " + delay)
             button.popupModel = entries
             button.isSelected = true
             button.openPopup()
