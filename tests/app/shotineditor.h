@@ -60,10 +60,11 @@ inline bool drag(QPoint from, QPoint to)
     return sent && xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
 }
 
-// A drag with a drawing tool in force; true once the program has made the annotation.
+// A drag with a drawing tool in force; true once the program has made the annotation, selected it and
+// closed its undo step.
 inline bool drawAnnotation(ProgramRun& program, QPoint from, QPoint to)
 {
-    const QString made = QStringLiteral("Ending annotation creation");
+    const QString made = QStringLiteral("Event: annotation_created");
     const int before = program.output().count(made);
     return drag(from, to)
         && QTest::qWaitFor([&] { return program.output().count(made) > before; }, ProgramRun::kWindowTimeoutMs);

@@ -37,36 +37,61 @@ bool isAccent(const QImage& shot, int x, int y)
     return shot.rect().contains(x, y) && near(shot.pixelColor(x, y), kAccent);
 }
 
-// The screen once the area shows no more change: the same in three grabs taken 200 ms apart, longer than
-// a stalled frame of a slide lasts on a busy machine. A null image if it never comes to rest.
-QImage settledScreen(const QRect& area)
-{
-    const QDeadlineTimer deadline(ProgramRun::kWindowTimeoutMs);
-    QImage previous;
-    int still = 0;
-    while (!deadline.hasExpired()) {
-        const QImage shot = screen();
-        still = !previous.isNull() && shot.copy(area) == previous.copy(area) ? still + 1 : 0;
-        if (still == 2)
-            return shot;
-        previous = shot;
-        QTest::qWait(200);
-    }
-    return {};
-}
-
-// The left edge of the first run of accent pixels as wide as a toggle along the row, left of the window's
-// centre: the selected fill-type toggle. The canvas's guides are 1 px lines, and the Snap box and the
-// sliders, also in the accent, sit further right. -1 if none.
-int selectedToggleLeft(const QImage& shot, const QRect& frame, int y)
+// The left edge of the first run of accent pixels as wide as a toggle along the row from x, or -1.
+int accentRunLeft(const QImage& shot, int from, int to, int y)
 {
     int run = 0;
-    for (int x = frame.left(); x < frame.center().x() + 20; ++x) {
+    for (int x = from; x < to; ++x) {
         run = isAccent(shot, x, y) ? run + 1 : 0;
         if (run == 12)
             return x - 11;
     }
     return -1;
+}
+
+// The Snap box, ticked and in the accent, at the right end of the Artboard tool's options row: the left
+// edge of the last run of accent pixels along a line through the box above its tick; -1 until the row is
+// in place.
+int snapBoxLeft(const QImage& shot, const QRect& frame, int y)
+{
+    int left = -1;
+    for (int x = frame.center().x(), found; x < frame.right(); x = found + 1) {
+        found = accentRunLeft(shot, x, frame.right(), y);
+        if (found < 0)
+            break;
+        left = found;
+        while (isAccent(shot, found + 1, y))
+            ++found;
+    }
+    return left;
+}
+
+// What a measure of the screen finds once it has found the same in three grabs taken 200 ms apart, which
+// a stalled frame of a slide on a busy machine lasts no longer than; -1 if it never comes to rest there.
+template<typename Measure>
+int settled(Measure measure, int wanted = -1)
+{
+    const QDeadlineTimer deadline(ProgramRun::kWindowTimeoutMs);
+    int previous = -1;
+    int still = 0;
+    while (!deadline.hasExpired()) {
+        const int found = measure(screen());
+        const bool fits = found >= 0 && (wanted < 0 || qAbs(found - wanted) <= 1);
+        still = fits && found == previous ? still + 1 : 0;
+        if (still == 2)
+            return found;
+        previous = found;
+        QTest::qWait(200);
+    }
+    return -1;
+}
+
+// The selected fill-type toggle, by the first run of accent pixels as wide as a toggle along the row left
+// of the window's centre. The canvas's guides are 1 px lines, and the Snap box and the sliders, also in the
+// accent, sit further right. -1 if none.
+int selectedToggleLeft(const QImage& shot, const QRect& frame, int y)
+{
+    return accentRunLeft(shot, frame.left(), frame.center().x() + 20, y);
 }
 
 // The preset swatch the gradient popover marks as the fill's own, by its 2 px accent ring: accent at the
@@ -129,21 +154,20 @@ private slots:
         // The tool bar and its options row at the window's bottom, and the popovers above them.
         const QRect toolArea(frame.left(), frame.bottom() - 300, frame.width(), 300);
 
-        // The options row sits 45 px above the window's bottom; the panel is centred, and with no
-        // background the Solid toggle is at its middle. The row slides in under the tool bar.
+        // The options row sits 45 px above the window's bottom, and slides in under the tool bar; the panel
+        // is centred, and with no background the Solid toggle is at its middle.
         QVERIFY(key(QStringLiteral("b")));
         QVERIFY2(program.waitForOutput(QStringLiteral("Event: tool_selected")), qPrintable(program.output().right(2000)));
         const int row = frame.bottom() - 44;
         const int toggleTop = row - 6;
-        QImage shot = settledScreen(toolArea);
-        QVERIFY(!shot.isNull());
-        QCOMPARE(selectedToggleLeft(shot, frame, toggleTop), -1);
+        const auto snapBox = [&frame, toggleTop](const QImage& shot) { return snapBoxLeft(shot, frame, toggleTop + 1); };
+        const int snapBefore = settled(snapBox);
+        QVERIFY(snapBefore > 0);
+        QCOMPARE(selectedToggleLeft(screen(), frame, toggleTop), -1);
         QVERIFY(click(QPoint(frame.center().x() - 1, row)));
-        QTRY_VERIFY_WITH_TIMEOUT(selectedToggleLeft(screen(), frame, toggleTop) > 0, ProgramRun::kWindowTimeoutMs);
-        // The panel widens around its centre as the colour chip and the shadow slide in.
-        shot = settledScreen(toolArea);
-        QVERIFY(!shot.isNull());
-        const int solid = selectedToggleLeft(shot, frame, toggleTop) + 7;
+        // The panel widens around its centre by the colour chip and the shadow, 280 px, as they slide in.
+        QVERIFY(settled(snapBox, snapBefore + 140) > 0);
+        const int solid = selectedToggleLeft(screen(), frame, toggleTop) + 7;
         QVERIFY2(solid > frame.left() && solid < frame.center().x() - 60, qPrintable(QString::number(solid)));
 
         // Gradient: its toggle is the next one, and its button takes the colour chip's place beside the
@@ -155,9 +179,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(selectedToggleLeft(screen(), frame, toggleTop) + 7 == gradientToggle,
                                  ProgramRun::kWindowTimeoutMs);
         QTRY_VERIFY_WITH_TIMEOUT(ringedSwatch(screen(), toolArea).isValid(), ProgramRun::kWindowTimeoutMs);
-        shot = settledScreen(toolArea);
-        QVERIFY(!shot.isNull());
-        const QRect dawn = ringedSwatch(shot, toolArea);
+        const QRect dawn = ringedSwatch(screen(), toolArea);
         QVERIFY(dawn.isValid());
         const QRect presets(dawn.topLeft(), QSize(4 * kSwatchPitch - 2, 3 * kSwatchPitch - 2));
         QVERIFY2(presets.bottom() < gradientButton.y() - 11 && presets.left() < gradientButton.x()

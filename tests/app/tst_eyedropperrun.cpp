@@ -105,10 +105,12 @@ private slots:
         // Deselected, so that the next pick sets the tool's colour and leaves this rectangle's alone.
         QVERIFY(key(QStringLiteral("Escape")));
 
-        // A click on the canvas picks the image's colour and draws nothing.
+        // A click on the canvas picks the image's colour and draws nothing. The point is left of the pointer
+        // and of the other rectangle: the panel trails the pointer at its lower right, so it never lay over
+        // the point, where a busy program would not yet have drawn the canvas again.
         QVERIFY(key(QStringLiteral("i")));
         QTRY_VERIFY_WITH_TIMEOUT(panelShowing(), kWait);
-        QVERIFY(click(centre + QPoint(60, 50)));
+        QVERIFY(click(centre + QPoint(-60, 50)));
         QTRY_VERIFY_WITH_TIMEOUT(!panelShowing(), kWait);
         QVERIFY(drawAnnotation(program, centre + QPoint(40, -80), centre + QPoint(120, -20)));
         QVERIFY(key(QStringLiteral("Escape")));

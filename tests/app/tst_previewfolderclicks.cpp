@@ -65,7 +65,7 @@ private:
     void toggleFolder(bool shown)
     {
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+l")}));
-        QTRY_COMPARE_WITH_TIMEOUT(folderShown(), shown, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(folderShown(), shown, ProgramRun::kWindowTimeoutMs);
         // The cursor polling and the click-through switch settle.
         QTest::qWait(400);
     }
@@ -98,7 +98,7 @@ private slots:
         m_program->start();
         QVERIFY2(m_program->waitForOutput(QStringLiteral("Hotkey [showHistory] registered: Meta+Shift+L")),
                  qPrintable(m_program->output()));
-        QVERIFY2(m_program->waitForOutput(QStringLiteral("Splash dismissed, flushing pending window actions"), 20000),
+        QVERIFY2(m_program->waitForOutput(QStringLiteral("Splash dismissed, flushing pending window actions")),
                  qPrintable(m_program->output()));
     }
 
@@ -151,16 +151,16 @@ private slots:
         ProgramRun second;
         second.environment() = m_program->environment();
         second.start({png});
-        QVERIFY2(second.waitForExit(10000), qPrintable(second.output()));
+        QVERIFY2(second.waitForExit(), qPrintable(second.output()));
         QVERIFY2(m_program->waitForOutput(QStringLiteral("Showing editor for document: shot")),
                  qPrintable(m_program->output()));
-        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("shot"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("shot"), ProgramRun::kWindowTimeoutMs);
         // The editor's presentation settles before the hotkey.
         QTest::qWait(1000);
         QVERIFY(!activeWindowGeometry().contains(kOnTheChrome));
         QVERIFY(moveTo(QPoint(1500, 300)));
         toggleFolder(true);
-        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("shot"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("shot"), ProgramRun::kWindowTimeoutMs);
 
         // Another client's small window, which covers neither the folder nor the window beneath, takes the
         // keyboard.
@@ -168,9 +168,9 @@ private slots:
         QVERIFY(startOtherClient(other, QStringLiteral("kestrelio-other"), QPoint(1500, 100)));
         QVERIFY(xdotool({QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("kestrelio-other"),
                          QStringLiteral("windowactivate")}));
-        QTRY_VERIFY_WITH_TIMEOUT(activeWindowName() != QStringLiteral("shot"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(activeWindowName() != QStringLiteral("shot"), ProgramRun::kWindowTimeoutMs);
         QVERIFY(!clickReachesBeneath(kOnTheChrome));
-        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("shot"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("shot"), ProgramRun::kWindowTimeoutMs);
 
         QVERIFY(clickReachesBeneath(kOnTheChrome));
         QVERIFY(clickReachesBeneath(kScreenCentre));
