@@ -103,9 +103,9 @@ QRect ringedSwatch(const QImage& shot, const QRect& area)
     for (int y = area.top(); y <= area.bottom() - far; ++y) {
         for (int x = area.left(); x <= area.right() - far; ++x) {
             const bool ring = isAccent(shot, x + mid, y) && isAccent(shot, x + mid, y + 1)
-                && isAccent(shot, x + mid, y + far) && isAccent(shot, x + mid, y + far - 1) && isAccent(shot, x, y + mid)
-                && isAccent(shot, x + 1, y + mid) && isAccent(shot, x + far, y + mid)
-                && isAccent(shot, x + far - 1, y + mid);
+                && isAccent(shot, x + mid, y + far) && isAccent(shot, x + mid, y + far - 1)
+                && isAccent(shot, x, y + mid) && isAccent(shot, x + 1, y + mid)
+                && isAccent(shot, x + far, y + mid) && isAccent(shot, x + far - 1, y + mid);
             if (ring && !isAccent(shot, x + mid, y + 3) && !isAccent(shot, x + 3, y + mid)
                 && !isAccent(shot, x + mid, y + mid))
                 return QRect(x, y, kSwatch, kSwatch);
@@ -160,7 +160,9 @@ private slots:
         QVERIFY2(program.waitForOutput(QStringLiteral("Event: tool_selected")), qPrintable(program.output().right(2000)));
         const int row = frame.bottom() - 44;
         const int toggleTop = row - 6;
-        const auto snapBox = [&frame, toggleTop](const QImage& shot) { return snapBoxLeft(shot, frame, toggleTop + 1); };
+        const auto snapBox = [&frame, toggleTop](const QImage& shot) {
+            return snapBoxLeft(shot, frame, toggleTop + 1);
+        };
         const int snapBefore = settled(snapBox);
         QVERIFY(snapBefore > 0);
         QCOMPARE(selectedToggleLeft(screen(), frame, toggleTop), -1);

@@ -7,6 +7,7 @@
 #include "privatesessionbus.h"
 #include "programrun.h"
 #include "shotineditor.h"
+#include "wheelonscreen.h"
 
 #include "x11/xcbconnection.h"
 
@@ -81,8 +82,10 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("shot"), kWait);
         const QPoint onOther = X11TestSupport::xwininfoGeometry(other.id()).center();
 
-        // The rectangle tool's pointer, before the eyedropper starts.
+        // The rectangle tool, whose colour selector "I" needs: it slides in once its wheel is drawn, which
+        // the first time waits for the wheel's shader. Its pointer, before the eyedropper starts.
         QVERIFY(key(QStringLiteral("r")));
+        QVERIFY2(WheelOnScreen::settledWheel(opened.frame), "the colour selector never came to rest on the screen");
         QVERIFY(moveTo(centre));
         const QPoint plainHotSpot = cursorHotSpot();
 

@@ -1,5 +1,6 @@
 #include "colourwindow.h"
 #include "programrun.h"
+#include "shotineditor.h"
 #include "x11queries.h"
 #include "xdotool.h"
 
@@ -156,7 +157,7 @@ private slots:
                  qPrintable(m_program->output()));
         QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("shot"), ProgramRun::kWindowTimeoutMs);
         // The editor's presentation settles before the hotkey.
-        QTest::qWait(1000);
+        QVERIFY(ShotInEditor::settledFrame(ShotInEditor::activeWindow()).isValid());
         QVERIFY(!activeWindowGeometry().contains(kOnTheChrome));
         QVERIFY(moveTo(QPoint(1500, 300)));
         toggleFolder(true);
