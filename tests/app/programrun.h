@@ -14,6 +14,10 @@
 class ProgramRun
 {
 public:
+    // How long to wait for the program's output and windows: a suite run at one test per core slows its
+    // start, its first windows and its first dialogs by many seconds.
+    static constexpr int kWindowTimeoutMs = 30000;
+
     ProgramRun()
     {
         for (const char* folder : {"home", "config", "data", "cache", "runtime"})
@@ -66,7 +70,7 @@ public:
         return m_output;
     }
 
-    bool waitForOutput(const QString& text, int timeoutMs = 15000)
+    bool waitForOutput(const QString& text, int timeoutMs = kWindowTimeoutMs)
     {
         QElapsedTimer timer;
         timer.start();
@@ -79,7 +83,7 @@ public:
     }
 
     // True once the program has ended, also when it ended before the call (which waitForFinished denies).
-    bool waitForExit(int timeoutMs = 15000)
+    bool waitForExit(int timeoutMs = kWindowTimeoutMs)
     {
         const bool finished = m_process.state() == QProcess::NotRunning || m_process.waitForFinished(timeoutMs);
         output();

@@ -95,7 +95,7 @@ private slots:
         program.start();
         QVERIFY2(program.waitForOutput(QStringLiteral("Hotkey [regionCapture] registered: Meta+Shift+2")),
                  qPrintable(program.output()));
-        QVERIFY2(program.waitForOutput(QStringLiteral("Splash dismissed, flushing pending window actions"), 20000),
+        QVERIFY2(program.waitForOutput(QStringLiteral("Splash dismissed, flushing pending window actions")),
                  qPrintable(program.output()));
         QVERIFY(!folderShown());
         QCOMPARE(redPixels(kFlightBand), 0);
@@ -106,7 +106,7 @@ private slots:
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+2")}));
         QVERIFY2(program.waitForOutput(QStringLiteral("Starting capture session with mode 0")),
                  qPrintable(program.output()));
-        QTRY_COMPARE_WITH_TIMEOUT(windowNameUnderPointer(), kOverlayTitle, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(windowNameUnderPointer(), kOverlayTitle, ProgramRun::kWindowTimeoutMs);
         QVERIFY2(program.waitForOutput(QStringLiteral("Frames ready for capture")), qPrintable(program.output()));
         QTest::qWait(300);
         QVERIFY(xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}));
@@ -135,12 +135,12 @@ private slots:
             QCOMPARE(flying, 0);
 
         // The top card shows the capture; the first save starts after the landing, not after the fallback.
-        QTRY_VERIFY_WITH_TIMEOUT(redPixels(kCardCorner) > 2000, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(redPixels(kCardCorner) > 2000, ProgramRun::kWindowTimeoutMs);
         const QRegularExpression created(QStringLiteral("Document path set at creation: (%1/[^\\n]+\\.kescapture)\\n")
                                              .arg(QRegularExpression::escape(folder)));
         const QString path = created.match(program.output()).captured(1);
         QVERIFY2(!path.isEmpty(), qPrintable(program.output().right(3000)));
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path), ProgramRun::kWindowTimeoutMs);
         const QString landedAtOnce = QStringLiteral("arrival lands without the warp: no compositing manager");
         if (!composited())
             QVERIFY2(program.waitForOutput(landedAtOnce), qPrintable(program.output().right(3000)));

@@ -97,7 +97,7 @@ void startCapturing(ProgramRun& program, const QString& folder, const QVariantMa
     program.start();
     QVERIFY2(program.waitForOutput(QStringLiteral("Hotkey [screenCapture] registered: Meta+Shift+1")),
              qPrintable(program.output()));
-    QVERIFY2(program.waitForOutput(QStringLiteral("Splash dismissed, flushing pending window actions"), 20000),
+    QVERIFY2(program.waitForOutput(QStringLiteral("Splash dismissed, flushing pending window actions")),
              qPrintable(program.output()));
 }
 
@@ -222,25 +222,25 @@ private slots:
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}));
 
         QVERIFY2(program.waitForOutput(kCreatedLine), qPrintable(program.output()));
-        QTRY_VERIFY_WITH_TIMEOUT(!createdPaths(program, folder).isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!createdPaths(program, folder).isEmpty(), ProgramRun::kWindowTimeoutMs);
         const QString path = createdPaths(program, folder).first();
         QVERIFY2(program.waitForOutput(QStringLiteral("performing initial save")), qPrintable(program.output()));
         QVERIFY(program.output().indexOf(QStringLiteral("performing initial save")) > program.output().indexOf(kCreatedLine));
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path), ProgramRun::kWindowTimeoutMs);
         const QImage frame = savedFrame(path);
         QVERIFY(!frame.isNull());
         QVERIFY2(isRed(frame.pixel(300, 250)), qPrintable(QColor(frame.pixel(300, 250)).name()));
 
         const QString title = QFileInfo(path).completeBaseName();
         if (mode == QLatin1String("preview")) {
-            QTRY_VERIFY_WITH_TIMEOUT(!shownWindowRects(kPreviewFolder).isEmpty(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(!shownWindowRects(kPreviewFolder).isEmpty(), ProgramRun::kWindowTimeoutMs);
             QVERIFY2(program.waitForOutput(QStringLiteral("Auto-closing saved document: %1").arg(title)),
                      qPrintable(program.output()));
         } else if (mode == QLatin1String("edit")) {
             QVERIFY2(program.waitForOutput(
                          QStringLiteral("Setting window size: 1728x972 (desired: 2496x1404, max: 1728x972)")),
                      qPrintable(program.output()));
-            QTRY_VERIFY_WITH_TIMEOUT(windowSizes(QString()).contains(QSize(1728, 972)), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(windowSizes(QString()).contains(QSize(1728, 972)), ProgramRun::kWindowTimeoutMs);
         } else {
             QImage served;
             QElapsedTimer timer;
@@ -262,25 +262,25 @@ private slots:
         ProgramRun second;
         second.environment() = program.environment();
         second.start({path});
-        QVERIFY2(second.waitForExit(10000), qPrintable(second.output()));
+        QVERIFY2(second.waitForExit(), qPrintable(second.output()));
         QCOMPARE(second.process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.process().exitCode(), 0);
         const auto loggedSince = [&](const QString& line) {
             return program.waitForOutput(line) && program.output().indexOf(line, before) >= 0;
         };
         QTRY_VERIFY2_WITH_TIMEOUT(loggedSince(QStringLiteral("Received file path via IPC: \"%1\"").arg(path)),
-                                  qPrintable(program.output().mid(before)), 10000);
+                                  qPrintable(program.output().mid(before)), ProgramRun::kWindowTimeoutMs);
         QTRY_VERIFY2_WITH_TIMEOUT(loggedSince(QStringLiteral("Showing editor for document: %1 (1920x1080)").arg(title)),
-                                  qPrintable(program.output().mid(before)), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(windowSizes(QString()).contains(QSize(1728, 972)), 10000);
+                                  qPrintable(program.output().mid(before)), ProgramRun::kWindowTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(windowSizes(QString()).contains(QSize(1728, 972)), ProgramRun::kWindowTimeoutMs);
 
         // Holding Super+Q for 2 s in that editor quits. Keys go to the active window: wait until it is the editor.
-        QTRY_COMPARE_WITH_TIMEOUT(activeWindowSize(), QSize(1728, 972), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowSize(), QSize(1728, 972), ProgramRun::kWindowTimeoutMs);
         QVERIFY(xdotool({QStringLiteral("keydown"), QStringLiteral("super+q")}));
         QTest::qWait(2000);
         QVERIFY(xdotool({QStringLiteral("keyup"), QStringLiteral("q")}));
         QVERIFY(xdotool({QStringLiteral("keyup"), QStringLiteral("super")}));
-        QVERIFY2(program.waitForExit(15000), qPrintable(program.output().mid(before)));
+        QVERIFY2(program.waitForExit(), qPrintable(program.output().mid(before)));
         QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.process().exitCode(), 0);
     }
@@ -297,14 +297,14 @@ private slots:
         program.start();
         QVERIFY2(program.waitForOutput(QStringLiteral("Hotkey [regionCapture] registered: Meta+Shift+PageDown")),
                  qPrintable(program.output()));
-        QVERIFY2(program.waitForOutput(QStringLiteral("Splash dismissed, flushing pending window actions"), 20000),
+        QVERIFY2(program.waitForOutput(QStringLiteral("Splash dismissed, flushing pending window actions")),
                  qPrintable(program.output()));
         // Until the overlay opens, a click over the red window reaches the red window.
         QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("250")}));
         QVERIFY(windowNameUnderPointer() != kOverlayTitle);
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+Next")}));
         QVERIFY2(program.waitForOutput(QStringLiteral("Starting capture session with mode 0")), qPrintable(program.output()));
-        QTRY_COMPARE_WITH_TIMEOUT(windowNameUnderPointer(), kOverlayTitle, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(windowNameUnderPointer(), kOverlayTitle, ProgramRun::kWindowTimeoutMs);
     }
 
     // Captures taken within one second each keep their own document: the later ones take the next free
@@ -336,7 +336,7 @@ private slots:
             for (int capture = 0; capture < count; ++capture) {
                 QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}));
                 ++taken;
-                QTRY_VERIFY2_WITH_TIMEOUT(program.output().count(completed) >= taken, qPrintable(program.output()), 10000);
+                QTRY_VERIFY2_WITH_TIMEOUT(program.output().count(completed) >= taken, qPrintable(program.output()), ProgramRun::kWindowTimeoutMs);
             }
         }
 
@@ -345,7 +345,7 @@ private slots:
         QVERIFY2(numbered(paths) > 0, qPrintable(paths.join(QLatin1Char('\n'))));
         QCOMPARE(QSet<QString>(paths.cbegin(), paths.cend()).size(), taken);
         for (const QString& path : paths) {
-            QTRY_VERIFY2_WITH_TIMEOUT(QFileInfo::exists(path), qPrintable(path), 15000);
+            QTRY_VERIFY2_WITH_TIMEOUT(QFileInfo::exists(path), qPrintable(path), ProgramRun::kWindowTimeoutMs);
             QVERIFY2(!savedFrame(path).isNull(), qPrintable(path));
             // Saved, the document closes under its own name.
             QVERIFY2(program.waitForOutput(
@@ -379,7 +379,7 @@ private slots:
         // Under the pointer the count stops and the card turns red; a click cancels.
         QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("600")}));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+8")}));
-        QTRY_VERIFY_WITH_TIMEOUT(pipShown(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(pipShown(), ProgramRun::kWindowTimeoutMs);
         QVERIFY(pipStandsAboveTheOverlay(pip));
         QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(pip.center().x()), QString::number(pip.center().y())}));
         QTRY_VERIFY_WITH_TIMEOUT(isDanger(screenPixel(cardFace)), 3000);
@@ -398,13 +398,13 @@ private slots:
         QElapsedTimer sinceHotkey;
         sinceHotkey.start();
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+8")}));
-        QTRY_VERIFY_WITH_TIMEOUT(pipShown(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(pipShown(), ProgramRun::kWindowTimeoutMs);
         QVERIFY(!isDanger(screenPixel(cardFace)));
-        QVERIFY2(program.waitForOutput(QStringLiteral("Showing editor for document"), 10000), qPrintable(program.output()));
+        QVERIFY2(program.waitForOutput(QStringLiteral("Showing editor for document")), qPrintable(program.output()));
         QVERIFY2(sinceHotkey.elapsed() >= 1800 && sinceHotkey.elapsed() < 4500, qPrintable(QString::number(sinceHotkey.elapsed())));
-        QTRY_VERIFY_WITH_TIMEOUT(createdPaths(program, folder).size() > before, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(createdPaths(program, folder).size() > before, ProgramRun::kWindowTimeoutMs);
         QImage frame;
-        QTRY_VERIFY_WITH_TIMEOUT(!(frame = savedFrame(createdPaths(program, folder).last())).isNull(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!(frame = savedFrame(createdPaths(program, folder).last())).isNull(), ProgramRun::kWindowTimeoutMs);
         for (int y = pip.top(); y <= pip.bottom(); y += 4) {
             for (int x = pip.left(); x <= pip.right(); x += 4)
                 QVERIFY2(isRed(frame.pixel(x, y)), qPrintable(QStringLiteral("%1 at %2,%3").arg(QColor(frame.pixel(x, y)).name()).arg(x).arg(y)));
@@ -428,14 +428,14 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         if (firstCapturePrompt) {
-            QTRY_VERIFY_WITH_TIMEOUT(!windowRects(QStringLiteral("Onboarding")).isEmpty(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(!windowRects(QStringLiteral("Onboarding")).isEmpty(), ProgramRun::kWindowTimeoutMs);
             QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+l")}));
-            QTRY_VERIFY_WITH_TIMEOUT(!shownWindowRects(kPreviewFolder).isEmpty(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(!shownWindowRects(kPreviewFolder).isEmpty(), ProgramRun::kWindowTimeoutMs);
             QCOMPARE(QProcess::execute(QStringLiteral("wmctrl"), {QStringLiteral("-c"), QStringLiteral("Onboarding")}), 0);
-            QTRY_VERIFY_WITH_TIMEOUT(!windowRects(kFirstCapturePrompt).isEmpty(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(!windowRects(kFirstCapturePrompt).isEmpty(), ProgramRun::kWindowTimeoutMs);
         } else {
             QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}));
-            QTRY_VERIFY_WITH_TIMEOUT(!shownWindowRects(kPreviewFolder).isEmpty(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(!shownWindowRects(kPreviewFolder).isEmpty(), ProgramRun::kWindowTimeoutMs);
         }
         QTest::qWait(300);
         const QList<QRect> ours = shownWindowRects(kPreviewFolder) + windowRects(kFirstCapturePrompt);
@@ -443,11 +443,11 @@ private slots:
 
         const qsizetype before = createdPaths(program, folder).size();
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}));
-        QTRY_VERIFY2_WITH_TIMEOUT(createdPaths(program, folder).size() > before, qPrintable(program.output()), 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(createdPaths(program, folder).size() > before, qPrintable(program.output()), ProgramRun::kWindowTimeoutMs);
         const QString path = createdPaths(program, folder).last();
         // Read until the saved document loads with its frame.
         QImage frame;
-        QTRY_VERIFY_WITH_TIMEOUT(!(frame = savedFrame(path)).isNull(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!(frame = savedFrame(path)).isNull(), ProgramRun::kWindowTimeoutMs);
         for (const QRect& rect : ours) {
             const QRect inner = rect.adjusted(2, 2, -2, -2);
             for (const QPoint& point : {inner.center(), inner.topLeft(), inner.topRight(), inner.bottomLeft(), inner.bottomRight()})
@@ -476,21 +476,21 @@ private slots:
         QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("300")}));
         for (const QString& close : {QStringLiteral("super+shift+p"), QStringLiteral("Escape")}) {
             QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+p")}));
-            QTRY_COMPARE_WITH_TIMEOUT(shownWindowRects(kQuickAccessPanel), QList<QRect>{placed}, 10000);
-            QTRY_COMPARE_WITH_TIMEOUT(activeName(), kQuickAccessPanel, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(shownWindowRects(kQuickAccessPanel), QList<QRect>{placed}, ProgramRun::kWindowTimeoutMs);
+            QTRY_COMPARE_WITH_TIMEOUT(activeName(), kQuickAccessPanel, ProgramRun::kWindowTimeoutMs);
             QVERIFY(xdotool({QStringLiteral("key"), close}));
-            QTRY_VERIFY2_WITH_TIMEOUT(shownWindowRects(kQuickAccessPanel).isEmpty(), qPrintable(close), 10000);
+            QTRY_VERIFY2_WITH_TIMEOUT(shownWindowRects(kQuickAccessPanel).isEmpty(), qPrintable(close), ProgramRun::kWindowTimeoutMs);
         }
 
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+p")}));
-        QTRY_COMPARE_WITH_TIMEOUT(activeName(), kQuickAccessPanel, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(activeName(), kQuickAccessPanel, ProgramRun::kWindowTimeoutMs);
         // The "Screen" tile: the third of the first row, right of the logo and the divider.
         const QPoint screenTile = placed.topLeft() + QPoint(88 + 2 * 80 + 38, 36 + 32);
         QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(screenTile.x()), QString::number(screenTile.y())}));
         QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
-        QTRY_VERIFY2_WITH_TIMEOUT(!createdPaths(program, folder).isEmpty(), qPrintable(program.output()), 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(!createdPaths(program, folder).isEmpty(), qPrintable(program.output()), ProgramRun::kWindowTimeoutMs);
         QImage frame;
-        QTRY_VERIFY_WITH_TIMEOUT(!(frame = savedFrame(createdPaths(program, folder).last())).isNull(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!(frame = savedFrame(createdPaths(program, folder).last())).isNull(), ProgramRun::kWindowTimeoutMs);
         const QRect card = placed.adjusted(26, 26, -26, -26);
         for (const QPoint& point : {card.center(), card.topLeft(), card.bottomRight(), screenTile})
             QVERIFY2(isRed(frame.pixel(point)), qPrintable(QColor(frame.pixel(point)).name()));

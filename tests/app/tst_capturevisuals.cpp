@@ -17,6 +17,9 @@
 
 namespace {
 
+// How long the overlay and the other clients' windows may take to show under a loaded window manager.
+constexpr int kWindowTimeoutMs = 30000;
+
 // The shortest a 2500 ms hint may show by the wall clock.
 constexpr qint64 kHintShownMinMs = 2350;
 
@@ -112,7 +115,7 @@ bool hover(QObject* overlay, QPoint point, qint64 windowId)
         moveTo(point + QPoint(nudge, 0));
         nudge = 1 - nudge;
         return false;
-    }, 5000);
+    }, kWindowTimeoutMs);
 }
 
 // Starts a capture in the mode and, once the overlay aims, hovers a point of the window until the overlay
@@ -122,7 +125,8 @@ QObject* startAndHover(CaptureFlowFixture& flow, int mode, QPoint point, qint64 
     flow.initializer.startCapture(mode, QStringLiteral("hotkey"));
     QObject* overlay = flow.captureRoot;
     const bool aiming = QTest::qWaitFor(
-        [overlay] { return overlay->property("selectionArea").value<QObject*>()->property("enabled").toBool(); });
+        [overlay] { return overlay->property("selectionArea").value<QObject*>()->property("enabled").toBool(); },
+        kWindowTimeoutMs);
     return aiming && hover(overlay, point, windowId) ? overlay : nullptr;
 }
 
@@ -165,7 +169,7 @@ private slots:
         CaptureFlowFixture flow(PlatformFactory::createCaptureEngine().release());
         const auto cancel = qScopeGuard([&flow] { flow.lifecycle.cancel(); });
         flow.initializer.startCapture(1, QStringLiteral("hotkey"));
-        QTRY_VERIFY(QTest::qWaitForWindowExposed(flow.overlay()));
+        QVERIFY(QTest::qWaitForWindowExposed(flow.overlay(), kWindowTimeoutMs));
         QCOMPARE(QQuickWindow::graphicsApi(), QSGRendererInterface::OpenGL);
         QObject* overlay = flow.captureRoot;
         QTRY_VERIFY(overlay->property("selectionArea").value<QObject*>()->property("enabled").toBool());
@@ -258,7 +262,7 @@ private slots:
         QVERIFY(overlay);
         QQuickItem* text = layer(overlay, "windowLabelText");
         QCOMPARE(text->property("text").toString(), QStringLiteral("Mapp — ") + title);
-        QVERIFY(QTest::qWaitForWindowExposed(flow.overlay()));
+        QVERIFY(QTest::qWaitForWindowExposed(flow.overlay(), kWindowTimeoutMs));
         QTest::qWait(800);
         QCOMPARE(connections, 0);
         // Laid out as characters: one line as wide as the whole string, the tags included.
@@ -274,7 +278,7 @@ private slots:
         const auto cancel = qScopeGuard([&flow] { flow.lifecycle.cancel(); });
         flow.initializer.startCapture(1, QStringLiteral("hotkey"));
         QObject* overlay = flow.captureRoot;
-        QTRY_VERIFY(QTest::qWaitForWindowExposed(flow.overlay()));
+        QVERIFY(QTest::qWaitForWindowExposed(flow.overlay(), kWindowTimeoutMs));
         QTRY_VERIFY(overlay->property("selectionArea").value<QObject*>()->property("enabled").toBool());
         const int bottom = flow.overlay()->height();
         const QRect bounds(200, bottom - 100, 300, 100);
@@ -460,7 +464,7 @@ private slots:
         QObject* overlay = flow.captureRoot;
         QQuickItem* backdrop = layer(overlay, "frozenBackdrop");
         QTRY_VERIFY(model->framesReady());
-        QTRY_VERIFY(QTest::qWaitForWindowExposed(flow.overlay()));
+        QVERIFY(QTest::qWaitForWindowExposed(flow.overlay(), kWindowTimeoutMs));
         QVERIFY(!backdrop->isVisible());
         QCOMPARE(backdrop->property("source").toUrl(), QUrl());
 

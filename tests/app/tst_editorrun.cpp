@@ -5,9 +5,8 @@
 #include "documentmanager.h"
 #include "privatesessionbus.h"
 #include "programrun.h"
+#include "shotineditor.h"
 #include "wheelonscreen.h"
-#include "x11queries.h"
-#include "xdotool.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -18,17 +17,9 @@
 
 namespace {
 
+using namespace ShotInEditor;
 using X11TestSupport::commandBytes;
 using X11TestSupport::commandOutput;
-
-// The first file dialog of a process takes many seconds to come up on a loaded machine.
-constexpr int kDialogTimeoutMs = 30000;
-
-QString activeWindowName()
-{
-    return commandOutput(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")})
-        .trimmed();
-}
 
 // The active window's frame in root pixels.
 QRect activeWindowGeometry()
@@ -46,33 +37,14 @@ QRect activeWindowGeometry()
                  values.value(QStringLiteral("WIDTH")), values.value(QStringLiteral("HEIGHT")));
 }
 
-bool key(const QString& keys)
+// A click with a text tool in force; true once the program has opened the annotation's creation step,
+// and the annotation takes what is typed.
+bool startWriting(ProgramRun& program, QPoint at)
 {
-    return xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60"), keys});
-}
-
-bool type(const QString& text)
-{
-    return xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
-}
-
-bool drag(const QPoint& from, const QPoint& to)
-{
-    const auto move = [](const QPoint& at) {
-        return xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
-    };
-    bool sent = move(from) && xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
-    for (int step = 1; step <= 8; ++step) {
-        QTest::qWait(20);
-        sent = sent && move(from + (to - from) * step / 8);
-    }
-    return sent && xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
-}
-
-bool click(const QPoint& at)
-{
-    return xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                    QStringLiteral("click"), QStringLiteral("1")});
+    const QString opened = QStringLiteral("Beginning macro: Create ");
+    const int before = program.output().count(opened);
+    return click(at)
+        && QTest::qWaitFor([&] { return program.output().count(opened) > before; }, ProgramRun::kWindowTimeoutMs);
 }
 
 // The colour of the one arrow of a saved document; invalid unless it holds exactly one annotation.
@@ -122,53 +94,52 @@ private slots:
         ProgramRun program;
         const QString home = program.path(QStringLiteral("home"));
         const QString saveFolder = home + QStringLiteral("/Pictures/kestrelio");
-        const QImage source = openedShot(program, QSize(400, 300));
-        QVERIFY(!QTest::currentTestFailed());
-        QTest::qWait(1000);
-        const QPoint centre = activeWindowGeometry().center();
+        QImage source(400, 300, QImage::Format_RGB32);
+        source.fill(QColor(40, 90, 160));
+        const OpenedEditor editor = openShot(program, source);
+        QVERIFY2(editor.failure.isEmpty(), qPrintable(editor.failure));
+        const QPoint centre = editor.frame.center();
 
         // An arrow, then a text ended by Return; the next key is the rectangle tool's, which then draws.
         QVERIFY(key(QStringLiteral("a")));
-        QVERIFY(drag(centre + QPoint(-120, -60), centre + QPoint(40, 10)));
+        QVERIFY(drawAnnotation(program, centre + QPoint(-120, -60), centre + QPoint(40, 10)));
         QVERIFY(key(QStringLiteral("t")));
-        QVERIFY(click(centre + QPoint(-100, 60)));
-        QTest::qWait(300);
+        QVERIFY2(startWriting(program, centre + QPoint(-100, 60)),
+                 qPrintable(program.output().right(3000)));
         QVERIFY(type(QStringLiteral("abc")));
         QVERIFY(key(QStringLiteral("Return")));
         QVERIFY(key(QStringLiteral("r")));
-        QVERIFY(drag(centre + QPoint(60, -80), centre + QPoint(140, -20)));
-        QTest::qWait(300);
+        QVERIFY(drawAnnotation(program, centre + QPoint(60, -80), centre + QPoint(140, -20)));
         // The same in a sticky note, followed by the ellipse tool.
         QVERIFY(key(QStringLiteral("n")));
-        QVERIFY(click(centre + QPoint(100, 60)));
-        QTest::qWait(300);
+        QVERIFY2(startWriting(program, centre + QPoint(100, 60)),
+                 qPrintable(program.output().right(3000)));
         QVERIFY(type(QStringLiteral("note")));
         QVERIFY(key(QStringLiteral("Return")));
         QVERIFY(key(QStringLiteral("o")));
-        QVERIFY(drag(centre + QPoint(-160, -120), centre + QPoint(-120, -90)));
-        QTest::qWait(300);
+        QVERIFY(drawAnnotation(program, centre + QPoint(-160, -120), centre + QPoint(-120, -90)));
 
         // Save As with a name typed without its extension.
         QVERIFY(key(QStringLiteral("ctrl+shift+s")));
-        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("Save Project As"), kDialogTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("Save Project As"), ProgramRun::kWindowTimeoutMs);
         QVERIFY(QFileInfo(saveFolder).isDir());
         QVERIFY(key(QStringLiteral("ctrl+a")));
         QVERIFY(type(home + QStringLiteral("/doc2")));
         QVERIFY(key(QStringLiteral("Return")));
         const QString saved = home + QStringLiteral("/doc2.kescapture");
         QTRY_VERIFY2_WITH_TIMEOUT(program.output().contains(QStringLiteral("Document saved successfully to: ") + saved),
-                                  qPrintable(program.output().right(3000)), 15000);
-        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("shot"), 10000);
+                                  qPrintable(program.output().right(3000)), ProgramRun::kWindowTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("shot"), ProgramRun::kWindowTimeoutMs);
 
         // Export into a folder that does not exist yet.
         QVERIFY(key(QStringLiteral("ctrl+e")));
-        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("Export Image"), kDialogTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("Export Image"), ProgramRun::kWindowTimeoutMs);
         QVERIFY(key(QStringLiteral("ctrl+a")));
         const QString exported = home + QStringLiteral("/Pictures/exports/export1.png");
         QVERIFY(type(home + QStringLiteral("/Pictures/exports/export1")));
         QVERIFY(key(QStringLiteral("Return")));
         QTRY_VERIFY2_WITH_TIMEOUT(program.output().contains(QStringLiteral("Image exported to ") + exported),
-                                  qPrintable(program.output().right(3000)), 15000);
+                                  qPrintable(program.output().right(3000)), ProgramRun::kWindowTimeoutMs);
         // At the default resolution, the screen's own: the image's pixels, on an ordinary and on a
         // high-density screen alike, neither doubled nor halved.
         const double ratio = qApp->primaryScreen()->devicePixelRatio();
@@ -176,13 +147,14 @@ private slots:
         QCOMPARE(QImage(exported).size(), expected);
 
         // Copy, from the utility bar's button.
-        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("shot"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("shot"), ProgramRun::kWindowTimeoutMs);
         // The bar sits at the window's left, centred below the 40 px title strip; Copy is its fifth row.
         const QRect frame = activeWindowGeometry();
         const int strip = qRound(40 * ratio);
         QVERIFY(click(QPoint(frame.left() + qRound(19 * ratio),
                              frame.top() + strip + (frame.height() - strip) / 2 - qRound(5 * ratio))));
-        QTRY_VERIFY_WITH_TIMEOUT(program.output().contains(QStringLiteral("Image copied to clipboard")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(program.output().contains(QStringLiteral("Image copied to clipboard")),
+                                 ProgramRun::kWindowTimeoutMs);
         QCOMPARE(clipboardImage().size(), expected);
 
         // What was drawn and typed is in the saved document.
@@ -211,11 +183,11 @@ private slots:
     {
         ProgramRun program;
         const QString home = program.path(QStringLiteral("home"));
-        openedShot(program, QSize(800, 500));
-        QVERIFY(!QTest::currentTestFailed());
-        // The window settles on its place and size a moment after it shows.
-        QTest::qWait(2000);
-        const QPoint centre = activeWindowGeometry().center();
+        QImage source(800, 500, QImage::Format_RGB32);
+        source.fill(QColor(40, 90, 160));
+        const OpenedEditor editor = openShot(program, source);
+        QVERIFY2(editor.failure.isEmpty(), qPrintable(editor.failure));
+        const QPoint centre = editor.frame.center();
 
         // An arrow, left selected: the colour selector slides in above the tool bar once its wheel is drawn,
         // which the first time waits for the wheel's shader.
@@ -226,15 +198,15 @@ private slots:
         const QString saved = home + QStringLiteral("/recoloured.kescapture");
         const QString savedLine = QStringLiteral("Document saved successfully to: ") + saved;
         QVERIFY(key(QStringLiteral("ctrl+shift+s")));
-        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("Save Project As"), kDialogTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("Save Project As"), ProgramRun::kWindowTimeoutMs);
         QVERIFY(key(QStringLiteral("ctrl+a")));
         QVERIFY(type(home + QStringLiteral("/recoloured")));
         QVERIFY(key(QStringLiteral("Return")));
         QTRY_VERIFY2_WITH_TIMEOUT(program.output().count(savedLine) == 1, qPrintable(program.output().right(3000)),
-                                  15000);
+                                  ProgramRun::kWindowTimeoutMs);
         const QColor drawn = savedArrowColour(saved);
         QVERIFY(drawn.isValid());
-        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("shot"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("shot"), ProgramRun::kWindowTimeoutMs);
 
         // Up and to the right of the centre: the tone quarter, away from its white and black ends.
         const auto onWheel = [&wheel](double right, double up) {
@@ -242,53 +214,26 @@ private slots:
         };
         QVERIFY(drag(onWheel(0.35, 0.35), onWheel(0.7, 0.55)));
         QTRY_VERIFY2_WITH_TIMEOUT(!program.setting(QStringLiteral("colors/history")).toStringList().isEmpty(),
-                                  qPrintable(program.output().right(3000)), 10000);
+                                  qPrintable(program.output().right(3000)), ProgramRun::kWindowTimeoutMs);
         const QString recorded = program.setting(QStringLiteral("colors/history")).toStringList().first();
         QVERIFY(key(QStringLiteral("ctrl+s")));
         QTRY_VERIFY2_WITH_TIMEOUT(program.output().count(savedLine) == 2, qPrintable(program.output().right(3000)),
-                                  15000);
+                                  ProgramRun::kWindowTimeoutMs);
         const QColor recoloured = savedArrowColour(saved);
         QCOMPARE(recoloured.name(QColor::HexRgb).toUpper(), recorded);
         QVERIFY2(recoloured != drawn, qPrintable(drawn.name()));
 
         // One undo step takes the whole drag back.
         QVERIFY(key(QStringLiteral("ctrl+z")));
-        QTest::qWait(300);
+        QTRY_VERIFY_WITH_TIMEOUT(program.output().contains(QStringLiteral("Undoing: ")), ProgramRun::kWindowTimeoutMs);
         QVERIFY(key(QStringLiteral("ctrl+s")));
         QTRY_VERIFY2_WITH_TIMEOUT(program.output().count(savedLine) == 3, qPrintable(program.output().right(3000)),
-                                  15000);
+                                  ProgramRun::kWindowTimeoutMs);
         QCOMPARE(savedArrowColour(saved), drawn);
         QCOMPARE(program.setting(QStringLiteral("colors/history")).toStringList().first(), recorded);
     }
 
 private:
-    // Starts the program on fresh folders and opens a PNG of one colour by a second launch, as "shot";
-    // returns the image.
-    QImage openedShot(ProgramRun& program, const QSize& size)
-    {
-        const QString home = program.path(QStringLiteral("home"));
-        program.seed({{QStringLiteral("legal/accepted"), true},
-                      {QStringLiteral("onboarding/dontShowAgain"), true},
-                      {QStringLiteral("changelog/lastSeenBuild"), QStringLiteral("1875")},
-                      {QStringLiteral("capture/saveDirectory"), home + QStringLiteral("/Pictures/kestrelio")}});
-        const QString png = home + QStringLiteral("/shot.png");
-        QImage source(size, QImage::Format_RGB32);
-        source.fill(QColor(40, 90, 160));
-        if (!source.save(png))
-            QTest::qFail("cannot write the image", __FILE__, __LINE__);
-        program.start();
-        if (!program.waitForOutput(QStringLiteral("Splash dismissed, flushing pending window actions"), 20000))
-            QTest::qFail(qPrintable(program.output()), __FILE__, __LINE__);
-        ProgramRun second;
-        second.environment() = program.environment();
-        second.start({png});
-        if (!second.waitForExit(10000) || !program.waitForOutput(QStringLiteral("Showing editor for document: shot")))
-            QTest::qFail(qPrintable(program.output()), __FILE__, __LINE__);
-        else if (!QTest::qWaitFor([] { return activeWindowName() == QLatin1String("shot"); }, 10000))
-            QTest::qFail("the editor did not become active", __FILE__, __LINE__);
-        return source;
-    }
-
     QProcess m_bus;
 };
 

@@ -6,8 +6,8 @@
 #include "managedclientwindow.h"
 #include "privatesessionbus.h"
 #include "programrun.h"
-#include "x11queries.h"
-#include "xdotool.h"
+#include "shotineditor.h"
+#include "wheelonscreen.h"
 
 #include "x11/xcbconnection.h"
 
@@ -17,51 +17,16 @@
 
 namespace {
 
+using namespace ShotInEditor;
 using X11TestSupport::commandOutput;
 
-QString activeWindowName()
-{
-    return commandOutput(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")});
-}
-
-quint32 activeWindow()
-{
-    return commandOutput(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")}).toUInt();
-}
+constexpr int kWait = ProgramRun::kWindowTimeoutMs;
 
 bool panelShowing()
 {
     return !commandOutput(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                                       QStringLiteral("--name"), QStringLiteral("^EyedropperOverlay$")})
                 .isEmpty();
-}
-
-bool key(const QString& keys)
-{
-    return xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60"), keys});
-}
-
-bool moveTo(QPoint at)
-{
-    return xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
-}
-
-// A click where the pointer has come to rest, as a user aims: the panel has moved away from the point.
-bool click(QPoint at)
-{
-    const bool moved = moveTo(at);
-    QTest::qWait(200);
-    return moved && xdotool({QStringLiteral("click"), QStringLiteral("1")});
-}
-
-bool drag(QPoint from, QPoint to)
-{
-    bool sent = moveTo(from) && xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
-    for (int step = 1; step <= 8; ++step) {
-        QTest::qWait(20);
-        sent = sent && moveTo(from + (to - from) * step / 8);
-    }
-    return sent && xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
 }
 
 // The hot spot of the cursor the X server shows now.
@@ -100,89 +65,78 @@ private slots:
     {
         ProgramRun program;
         const QString home = program.path(QStringLiteral("home"));
-        program.seed({{QStringLiteral("legal/accepted"), true},
-                      {QStringLiteral("onboarding/dontShowAgain"), true},
-                      {QStringLiteral("changelog/lastSeenBuild"), QStringLiteral("1875")},
-                      {QStringLiteral("capture/saveDirectory"), home + QStringLiteral("/Pictures/kestrelio")}});
-        const QString png = home + QStringLiteral("/shot.png");
         QImage source(400, 300, QImage::Format_RGB32);
         source.fill(QColor(0x285aa0));
-        QVERIFY(source.save(png));
-        program.start();
-        QVERIFY2(program.waitForOutput(QStringLiteral("Splash dismissed, flushing pending window actions"), 20000),
-                 qPrintable(program.output()));
-        ProgramRun second;
-        second.environment() = program.environment();
-        second.start({png});
-        QVERIFY2(second.waitForExit(10000), qPrintable(second.output()));
-        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("shot"), 10000);
-        const quint32 editor = activeWindow();
-        QTest::qWait(1000);
-        const QRect frame = X11TestSupport::xwininfoGeometry(editor);
-        const QPoint centre = frame.center();
+        const OpenedEditor opened = openShot(program, source);
+        QVERIFY2(opened.failure.isEmpty(), qPrintable(opened.failure));
+        const quint32 editor = opened.window;
+        const QPoint centre = opened.frame.center();
 
         // Another program's window, kept above the editor, which keeps the focus.
         ManagedClientWindow other(QRect(20, 20, 160, 120), 0x2a7fd0, QStringLiteral("Other"),
                                   ManagedClientWindow::Undecorated);
+        QTRY_VERIFY_WITH_TIMEOUT(X11TestSupport::windowTitles().contains(QStringLiteral("Other")), kWait);
         QVERIFY(ManagedClientWindow::wmctrl({QStringLiteral("-i"), QStringLiteral("-r"), other.hexId(),
                                              QStringLiteral("-b"), QStringLiteral("add,above")}));
         QVERIFY(xdotool({QStringLiteral("windowactivate"), QString::number(editor)}));
-        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("shot"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("shot"), kWait);
         const QPoint onOther = X11TestSupport::xwininfoGeometry(other.id()).center();
 
+        // The rectangle tool, whose colour selector "I" needs: it slides in once its wheel is drawn, which
+        // the first time waits for the wheel's shader. Its pointer, before the eyedropper starts.
         QVERIFY(key(QStringLiteral("r")));
-        QTest::qWait(300);
-        const QPoint plainHotSpot = (moveTo(centre), QTest::qWait(100), cursorHotSpot());
+        QVERIFY2(WheelOnScreen::settledWheel(opened.frame), "the colour selector never came to rest on the screen");
+        QVERIFY(moveTo(centre));
+        const QPoint plainHotSpot = cursorHotSpot();
 
         // "I" starts it: the panel shows and the pointer over the editor is the eyedropper.
         QVERIFY(key(QStringLiteral("i")));
-        QTRY_VERIFY(panelShowing());
+        QTRY_VERIFY_WITH_TIMEOUT(panelShowing(), kWait);
         QVERIFY(moveTo(centre + QPoint(5, 5)));
-        QTRY_COMPARE(cursorHotSpot(), QPoint(0, 15));
+        QTRY_COMPARE_WITH_TIMEOUT(cursorHotSpot(), QPoint(0, 15), kWait);
         QVERIFY(plainHotSpot != QPoint(0, 15));
 
         // A click on the other program's window picks its colour; it ends the eyedropper.
         const int pressesBefore = other.presses();
         QVERIFY(click(onOther));
-        QTRY_VERIFY(!panelShowing());
-        QTRY_COMPARE(other.presses(), pressesBefore + 1);
-        QTRY_VERIFY(cursorHotSpot() != QPoint(0, 15));
+        QTRY_VERIFY_WITH_TIMEOUT(!panelShowing(), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(other.presses(), pressesBefore + 1, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(cursorHotSpot() != QPoint(0, 15), kWait);
         QVERIFY(xdotool({QStringLiteral("windowactivate"), QString::number(editor)}));
-        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("shot"), 10000);
-        QVERIFY(drag(centre + QPoint(-120, -80), centre + QPoint(-40, -20)));
-        QTest::qWait(300);
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("shot"), kWait);
+        QVERIFY(drawAnnotation(program, centre + QPoint(-120, -80), centre + QPoint(-40, -20)));
         // Deselected, so that the next pick sets the tool's colour and leaves this rectangle's alone.
         QVERIFY(key(QStringLiteral("Escape")));
 
-        // A click on the canvas picks the image's colour and draws nothing.
+        // A click on the canvas picks the image's colour and draws nothing. The point is left of the pointer
+        // and of the other rectangle: the panel trails the pointer at its lower right, so it never lay over
+        // the point, where a busy program would not yet have drawn the canvas again.
         QVERIFY(key(QStringLiteral("i")));
-        QTRY_VERIFY(panelShowing());
-        QVERIFY(click(centre + QPoint(60, 50)));
-        QTRY_VERIFY(!panelShowing());
-        QVERIFY(drag(centre + QPoint(40, -80), centre + QPoint(120, -20)));
-        QTest::qWait(300);
+        QTRY_VERIFY_WITH_TIMEOUT(panelShowing(), kWait);
+        QVERIFY(click(centre + QPoint(-60, 50)));
+        QTRY_VERIFY_WITH_TIMEOUT(!panelShowing(), kWait);
+        QVERIFY(drawAnnotation(program, centre + QPoint(40, -80), centre + QPoint(120, -20)));
         QVERIFY(key(QStringLiteral("Escape")));
 
         // Escape and "I" again end it without a pick.
         QVERIFY(key(QStringLiteral("i")));
-        QTRY_VERIFY(panelShowing());
+        QTRY_VERIFY_WITH_TIMEOUT(panelShowing(), kWait);
         QVERIFY(key(QStringLiteral("Escape")));
-        QTRY_VERIFY(!panelShowing());
+        QTRY_VERIFY_WITH_TIMEOUT(!panelShowing(), kWait);
         QVERIFY(key(QStringLiteral("i")));
-        QTRY_VERIFY(panelShowing());
+        QTRY_VERIFY_WITH_TIMEOUT(panelShowing(), kWait);
         QVERIFY(key(QStringLiteral("i")));
-        QTRY_VERIFY(!panelShowing());
-        QVERIFY(drag(centre + QPoint(-120, 40), centre + QPoint(-40, 100)));
-        QTest::qWait(300);
+        QTRY_VERIFY_WITH_TIMEOUT(!panelShowing(), kWait);
+        QVERIFY(drawAnnotation(program, centre + QPoint(-120, 40), centre + QPoint(-40, 100)));
 
         QVERIFY(key(QStringLiteral("ctrl+shift+s")));
-        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("Save Project As"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("Save Project As"), kWait);
         QVERIFY(key(QStringLiteral("ctrl+a")));
-        QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), home + QStringLiteral("/picked")}));
+        QVERIFY(type(home + QStringLiteral("/picked")));
         QVERIFY(key(QStringLiteral("Return")));
         const QString saved = home + QStringLiteral("/picked.kescapture");
         QTRY_VERIFY2_WITH_TIMEOUT(program.output().contains(QStringLiteral("Document saved successfully to: ") + saved),
-                                  qPrintable(program.output().right(3000)), 15000);
+                                  qPrintable(program.output().right(3000)), kWait);
 
         DocumentManager reader(nullptr);
         Document* loaded = reader.loadDocument(saved);

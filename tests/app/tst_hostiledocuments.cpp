@@ -152,7 +152,7 @@ private slots:
             QVERIFY(shareStoredData(path, sharing, QStringLiteral("frames/0.png")));
         }
         seedAndStart(program, path);
-        QVERIFY2(program.waitForOutput(outcome, 20000), qPrintable(program.output()));
+        QVERIFY2(program.waitForOutput(outcome), qPrintable(program.output()));
         QTest::qWait(3000);
         QVERIFY2(program.process().state() == QProcess::Running, qPrintable(program.output()));
         const qint64 peak = program.peakResidentBytes();

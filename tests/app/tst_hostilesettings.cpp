@@ -111,7 +111,7 @@ private slots:
         const qint64 before = fileBytes(program.settingsFile()).size();
 
         program.start();
-        QVERIFY2(program.waitForOutput(QStringLiteral("Primary instance started"), 20000), qPrintable(program.output()));
+        QVERIFY2(program.waitForOutput(QStringLiteral("Primary instance started")), qPrintable(program.output()));
         // Start-up goes on from here on the GUI thread: the tray, the hotkeys, the first write-back.
         const QString socket = program.path(QStringLiteral("runtime/com.orvendale.kestrelio"));
         const QDeadlineTimer settled(8000);
@@ -126,7 +126,7 @@ private slots:
         QVERIFY2(peak > 0 && peak < (qint64(1) << 30), qPrintable(QString::number(peak)));
 
         program.process().terminate();
-        QVERIFY(program.waitForExit(10000));
+        QVERIFY(program.waitForExit());
         const QByteArray after = fileBytes(program.settingsFile());
         QVERIFY(after.contains(foreign.trimmed()));
         QVERIFY2(after.size() < before + 4096, qPrintable(QStringLiteral("%1 -> %2 bytes").arg(before).arg(after.size())));

@@ -60,7 +60,7 @@ private:
         if (visibleWindowNamed(kPreviewFolder) == 0) {
             QVERIFY(moveTo(QPoint(1500, 300)));
             QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+l")}));
-            QTRY_VERIFY_WITH_TIMEOUT(visibleWindowNamed(kPreviewFolder) != 0, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(visibleWindowNamed(kPreviewFolder) != 0, ProgramRun::kWindowTimeoutMs);
         }
         QVERIFY(moveTo(QPoint(200, 940)));
         QTest::qWait(300);
@@ -94,7 +94,7 @@ private slots:
         m_program->start();
         QVERIFY2(m_program->waitForOutput(QStringLiteral("Hotkey [showHistory] registered: Meta+Shift+L")),
                  qPrintable(m_program->output()));
-        QVERIFY2(m_program->waitForOutput(QStringLiteral("Splash dismissed, flushing pending window actions"), 20000),
+        QVERIFY2(m_program->waitForOutput(QStringLiteral("Splash dismissed, flushing pending window actions")),
                  qPrintable(m_program->output()));
     }
 
@@ -111,7 +111,7 @@ private slots:
                                                              "PNG"))
                                      .size()
                                      == QSize(320, 180),
-                                 5000);
+                                 ProgramRun::kWindowTimeoutMs);
     }
 
     // "Save Image As" is a window of its own that takes the keyboard; a name typed without a suffix gets
@@ -120,13 +120,13 @@ private slots:
     {
         pointAtTheTopCard();
         press(QStringLiteral("save"));
-        QTRY_VERIFY_WITH_TIMEOUT(visibleWindowNamed(kSaveDialog) != 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(visibleWindowNamed(kSaveDialog) != 0, ProgramRun::kWindowTimeoutMs);
         QTest::qWait(500);
         QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("shot")}));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
         const QString saved = QDir(m_saves).filePath(QStringLiteral("shot.jpg"));
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(saved), 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(visibleWindowNamed(kSaveDialog), 0u, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(saved), ProgramRun::kWindowTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(visibleWindowNamed(kSaveDialog), 0u, ProgramRun::kWindowTimeoutMs);
         QFile file(saved);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), HistoryTest::Document().thumbnail);
@@ -140,11 +140,11 @@ private slots:
         pointAtTheTopCard();
         press(QStringLiteral("trash"));
         quint32 confirm = 0;
-        QTRY_VERIFY_WITH_TIMEOUT((confirm = visibleWindowNamed(kDeleteConfirm)) != 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT((confirm = visibleWindowNamed(kDeleteConfirm)) != 0, ProgramRun::kWindowTimeoutMs);
         QCOMPARE(xwininfoGeometry(confirm), QRect(680, 380, 560, 320));
         QTest::qWait(300);
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
-        QTRY_COMPARE_WITH_TIMEOUT(visibleWindowNamed(kDeleteConfirm), 0u, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(visibleWindowNamed(kDeleteConfirm), 0u, ProgramRun::kWindowTimeoutMs);
         QTest::qWait(300);
         QVERIFY(QFile::exists(m_document));
     }

@@ -1,5 +1,6 @@
 #include "colourwindow.h"
 #include "programrun.h"
+#include "shotineditor.h"
 #include "x11queries.h"
 #include "x11stacking.h"
 #include "xdotool.h"
@@ -87,7 +88,7 @@ private:
     {
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+l")}));
         // Sampled once a turn: a folder dropping below the editor may unmap for a moment on its way.
-        QVERIFY2(QTest::qWaitFor([shown] { return folderShown() == shown; }, 30000),
+        QVERIFY2(QTest::qWaitFor([shown] { return folderShown() == shown; }, ProgramRun::kWindowTimeoutMs),
                  qPrintable(m_program->output().right(4000)));
         // The cursor polling and the click-through switch settle.
         QTest::qWait(400);
@@ -121,7 +122,7 @@ private slots:
         m_program->start();
         QVERIFY2(m_program->waitForOutput(QStringLiteral("Hotkey [showHistory] registered: Meta+Shift+L")),
                  qPrintable(m_program->output()));
-        QVERIFY2(m_program->waitForOutput(QStringLiteral("Splash dismissed, flushing pending window actions"), 20000),
+        QVERIFY2(m_program->waitForOutput(QStringLiteral("Splash dismissed, flushing pending window actions")),
                  qPrintable(m_program->output()));
     }
 
@@ -177,20 +178,20 @@ private slots:
         ProgramRun second;
         second.environment() = m_program->environment();
         second.start({png});
-        QVERIFY2(second.waitForExit(10000), qPrintable(second.output()));
+        QVERIFY2(second.waitForExit(), qPrintable(second.output()));
         QVERIFY2(m_program->waitForOutput(QStringLiteral("Showing editor for document: shot")),
                  qPrintable(m_program->output()));
-        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("shot"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("shot"), ProgramRun::kWindowTimeoutMs);
         // The editor's presentation settles before the hotkey.
-        QTest::qWait(1000);
+        QVERIFY(ShotInEditor::settledFrame(ShotInEditor::activeWindow()).isValid());
         QVERIFY(!activeWindowGeometry().contains(kOnTheChrome));
         QVERIFY(moveTo(QPoint(1500, 300)));
         toggleFolder(true);
-        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("shot"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("shot"), ProgramRun::kWindowTimeoutMs);
         // Directly below the editor, over the window the editor opened over.
         const quint32 folder = windowNamed(kPreviewFolder);
         const quint32 editor = windowNamed(QStringLiteral("shot"));
-        QTRY_VERIFY_WITH_TIMEOUT(stackedDirectlyBelow(folder, editor), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(stackedDirectlyBelow(folder, editor), ProgramRun::kWindowTimeoutMs);
         QVERIFY(stackPlace(windowNamed(QStringLiteral("kestrelio-under"))) < stackPlace(folder));
 
         // Another client's small window, which covers neither the folder nor the window beneath, takes the
@@ -199,19 +200,19 @@ private slots:
         QVERIFY(startOtherClient(other, QStringLiteral("kestrelio-other"), QPoint(1500, 100)));
         QVERIFY(xdotool({QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("kestrelio-other"),
                          QStringLiteral("windowactivate")}));
-        QTRY_VERIFY_WITH_TIMEOUT(activeWindowName() != QStringLiteral("shot"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(activeWindowName() != QStringLiteral("shot"), ProgramRun::kWindowTimeoutMs);
         // The cursor entering the folder's zone changes its flags, and the folder is demoted again: it stays
         // directly below the editor, and the window now above both stays above it.
         const quint32 above = windowNamed(QStringLiteral("kestrelio-other"));
-        QTRY_VERIFY_WITH_TIMEOUT(stackPlace(above) > stackPlace(editor), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(stackPlace(above) > stackPlace(editor), ProgramRun::kWindowTimeoutMs);
         const int before = demotions(*m_program);
         QVERIFY(moveTo(kOnTheChrome));
-        QTRY_VERIFY_WITH_TIMEOUT(demotions(*m_program) > before, 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(stackedDirectlyBelow(folder, editor), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(demotions(*m_program) > before, ProgramRun::kWindowTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(stackedDirectlyBelow(folder, editor), ProgramRun::kWindowTimeoutMs);
         QVERIFY(stackPlace(above) > stackPlace(folder));
         QVERIFY(moveTo(QPoint(1500, 300)));
         QVERIFY(!clickReachesBeneath(kOnTheChrome));
-        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("shot"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("shot"), ProgramRun::kWindowTimeoutMs);
 
         QVERIFY(clickReachesBeneath(kOnTheChrome));
         QVERIFY(clickReachesBeneath(kScreenCentre));

@@ -172,7 +172,7 @@ private slots:
                          {QStringLiteral("changelog/lastSeenBuild"), QStringLiteral("1875")},
                          {QStringLiteral("capture/saveDirectory"), m_folder}});
         m_program->start();
-        QVERIFY2(m_program->waitForOutput(QStringLiteral("Splash dismissed, flushing pending window actions"), 20000),
+        QVERIFY2(m_program->waitForOutput(QStringLiteral("Splash dismissed, flushing pending window actions")),
                  qPrintable(m_program->output().right(4000)));
     }
 
@@ -237,13 +237,13 @@ private slots:
                 QVERIFY(xdotool({QStringLiteral("keyup"), other}));
         }
         if (quits) {
-            QVERIFY2(m_program->waitForExit(10000), qPrintable(m_program->output().right(4000)));
+            QVERIFY2(m_program->waitForExit(), qPrintable(m_program->output().right(4000)));
             QCOMPARE(m_program->process().exitStatus(), QProcess::NormalExit);
             QCOMPARE(m_program->process().exitCode(), 0);
             QVERIFY(!m_program->output().contains(QStringLiteral("Created Quit window instance")));
             return;
         }
-        QTRY_VERIFY_WITH_TIMEOUT(shownWindows(kPromptTitle).isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(shownWindows(kPromptTitle).isEmpty(), ProgramRun::kWindowTimeoutMs);
         QTest::qWait(300);
         QCOMPARE(m_program->process().state(), QProcess::Running);
     }
@@ -262,12 +262,12 @@ private slots:
         QCOMPARE(m_program->process().state(), QProcess::Running);
 
         QVERIFY(key(QStringLiteral("Escape")));
-        QTRY_VERIFY_WITH_TIMEOUT(shownWindows(kQuitTitle).isEmpty(), 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(shownWindows(kQuitTitle).isEmpty(), ProgramRun::kWindowTimeoutMs);
         QTest::qWait(300);
         QCOMPARE(m_program->process().state(), QProcess::Running);
         QCOMPARE(annotationCount(path), 0);
 
-        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("work"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("work"), ProgramRun::kWindowTimeoutMs);
         QVERIFY(holdQuitKeys(2000));
         QCOMPARE(waitForDialog(kQuitTitle), dialog);
         QVERIFY(clickSave(dialog));
@@ -278,7 +278,7 @@ private slots:
             QCOMPARE(shownWindows(kQuitTitle), QStringList{dialog});
             QVERIFY(holdQuitKeys(2000));
         }
-        QVERIFY2(m_program->waitForExit(10000), qPrintable(m_program->output().right(4000)));
+        QVERIFY2(m_program->waitForExit(), qPrintable(m_program->output().right(4000)));
         QCOMPARE(m_program->process().exitCode(), 0);
         QCOMPARE(annotationCount(path), 1);
     }
@@ -324,10 +324,10 @@ private slots:
         QCOMPARE(m_program->process().state(), QProcess::Running);
 
         QVERIFY(key(QStringLiteral("Escape")));
-        QTRY_VERIFY_WITH_TIMEOUT(shownWindows(kQuitTitle).isEmpty(), 8000);
-        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("large"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(shownWindows(kQuitTitle).isEmpty(), ProgramRun::kWindowTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("large"), ProgramRun::kWindowTimeoutMs);
         QVERIFY(holdQuitKeys(2000));
-        QVERIFY2(m_program->waitForExit(10000), qPrintable(m_program->output().right(4000)));
+        QVERIFY2(m_program->waitForExit(), qPrintable(m_program->output().right(4000)));
         QCOMPARE(m_program->process().exitCode(), 0);
         QCOMPARE(annotationCount(path), 1);
     }
@@ -369,7 +369,7 @@ private slots:
             ProgramRun second;
             second.environment() = m_program->environment();
             second.start({bad});
-            QVERIFY2(second.waitForExit(10000), qPrintable(second.output()));
+            QVERIFY2(second.waitForExit(), qPrintable(second.output()));
             QCOMPARE(second.process().exitCode(), 0);
             const QString dialog = waitForDialog(kErrorTitle);
             QVERIFY2(!dialog.isEmpty(), qPrintable(m_program->output().right(4000)));
@@ -382,7 +382,7 @@ private slots:
             QCOMPARE(shapeOf(dialog), expectedShape(placed));
             QCOMPARE(propertyOf(dialog, QStringLiteral("_COMPTON_SHADOW")), QStringLiteral("_COMPTON_SHADOW(CARDINAL) = 0"));
             QVERIFY(key(QStringLiteral("Escape")));
-            QTRY_VERIFY_WITH_TIMEOUT(shownWindows(kErrorTitle).isEmpty(), 8000);
+            QTRY_VERIFY_WITH_TIMEOUT(shownWindows(kErrorTitle).isEmpty(), ProgramRun::kWindowTimeoutMs);
         }
         QCOMPARE(m_program->process().state(), QProcess::Running);
     }
@@ -395,13 +395,13 @@ private:
         ProgramRun second;
         second.environment() = m_program->environment();
         second.start({path});
-        if (!second.waitForExit(10000))
+        if (!second.waitForExit())
             return false;
         QElapsedTimer waited;
         waited.start();
         while (m_program->output().indexOf(QStringLiteral("Showing editor for document: "), before) < 0
                || activeWindowName() != QFileInfo(path).completeBaseName()) {
-            if (waited.elapsed() > 30000)
+            if (waited.elapsed() > ProgramRun::kWindowTimeoutMs)
                 return false;
             QTest::qWait(100);
         }
@@ -421,7 +421,7 @@ private:
     }
 
     // The one shown window of that name, once it is mapped; empty when none comes in time.
-    QString waitForWindow(const QString& title, int timeoutMs = 5000)
+    QString waitForWindow(const QString& title, int timeoutMs = ProgramRun::kWindowTimeoutMs)
     {
         QElapsedTimer waited;
         waited.start();
@@ -441,7 +441,7 @@ private:
         QElapsedTimer waited;
         waited.start();
         while (!dialog.isEmpty() && activeWindowName() != title) {
-            if (waited.elapsed() > 5000)
+            if (waited.elapsed() > ProgramRun::kWindowTimeoutMs)
                 return QString();
             QTest::qWait(50);
         }

@@ -38,13 +38,13 @@ QRect visibleWindowNamed(const QString& name)
     return QRect(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"));
 }
 
-// The geometry of that window once it has stood still for a moment, or an empty rectangle after 10 s.
+// The geometry of that window once it has stood still for a moment, or an empty rectangle after 30 s.
 QRect settledWindowNamed(const QString& name)
 {
     QElapsedTimer clock;
     clock.start();
     QRect last;
-    while (clock.elapsed() < 10000) {
+    while (clock.elapsed() < ProgramRun::kWindowTimeoutMs) {
         const QRect now = visibleWindowNamed(name);
         if (!now.isEmpty() && now == last)
             return now;
@@ -81,9 +81,9 @@ private slots:
         const QString autostart = program.path(QStringLiteral("config/autostart/kestrelio.desktop"));
         // On the first start, start at login is on and the shell writes the autostart entry.
         program.start();
-        QVERIFY2(program.waitForOutput(QStringLiteral("Splash dismissed, flushing pending window actions"), 20000),
+        QVERIFY2(program.waitForOutput(QStringLiteral("Splash dismissed, flushing pending window actions")),
                  qPrintable(program.output()));
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(autostart), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(autostart), ProgramRun::kWindowTimeoutMs);
 
         QRect settings;
         openSettings(program, settings);
@@ -95,25 +95,25 @@ private slots:
 
         QVERIFY(clickAt(settings.topLeft() + kExperimentalBox));
         QTRY_COMPARE_WITH_TIMEOUT(program.setting(QStringLiteral("features/experimentalFeatures")).toString(),
-                                  QStringLiteral("true"), 5000);
+                                  QStringLiteral("true"), ProgramRun::kWindowTimeoutMs);
 
         QVERIFY(clickAt(settings.topLeft() + kStartAtLoginBox));
-        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(autostart), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(autostart), ProgramRun::kWindowTimeoutMs);
         QTRY_COMPARE_WITH_TIMEOUT(program.setting(QStringLiteral("system/startWithSystem")).toString(),
-                                  QStringLiteral("false"), 5000);
+                                  QStringLiteral("false"), ProgramRun::kWindowTimeoutMs);
         QTest::qWait(500);
         QVERIFY(clickAt(settings.topLeft() + kStartAtLoginBox));
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(autostart), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(autostart), ProgramRun::kWindowTimeoutMs);
 
         // The About page is empty, so its window is lower than the General page's.
         QVERIFY(clickAt(settings.topLeft() + kAboutTab));
-        QTRY_VERIFY_WITH_TIMEOUT(visibleWindowNamed(QStringLiteral("Settings")).height() < settings.height(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(visibleWindowNamed(QStringLiteral("Settings")).height() < settings.height(), ProgramRun::kWindowTimeoutMs);
         // Past the height animation.
         QTest::qWait(500);
         const int aboutHeight = visibleWindowNamed(QStringLiteral("Settings")).height();
 
         QVERIFY(QProcess::execute(QStringLiteral("wmctrl"), {QStringLiteral("-c"), QStringLiteral("Settings")}) == 0);
-        QTRY_VERIFY_WITH_TIMEOUT(visibleWindowNamed(QStringLiteral("Settings")).isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(visibleWindowNamed(QStringLiteral("Settings")).isEmpty(), ProgramRun::kWindowTimeoutMs);
         QTest::qWait(300);
         QCOMPARE(program.process().state(), QProcess::Running);
 
@@ -123,11 +123,11 @@ private slots:
 
         // Quitting while the folder dialog is open ends the program cleanly.
         QVERIFY(clickAt(reopened.topLeft() + kGeneralTab));
-        QTRY_COMPARE_WITH_TIMEOUT(visibleWindowNamed(QStringLiteral("Settings")).height(), settings.height(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(visibleWindowNamed(QStringLiteral("Settings")).height(), settings.height(), ProgramRun::kWindowTimeoutMs);
         QVERIFY(clickAt(reopened.topLeft() + kBrowseButton));
-        QTRY_VERIFY_WITH_TIMEOUT(!visibleWindowNamed(QStringLiteral("Select Save Directory")).isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!visibleWindowNamed(QStringLiteral("Select Save Directory")).isEmpty(), ProgramRun::kWindowTimeoutMs);
         program.process().terminate();
-        QVERIFY2(program.waitForExit(15000), qPrintable(program.output()));
+        QVERIFY2(program.waitForExit(), qPrintable(program.output()));
         QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.process().exitCode(), 0);
     }
@@ -139,7 +139,7 @@ private:
         ProgramRun second;
         second.environment() = program.environment();
         second.start();
-        QVERIFY2(second.waitForExit(10000), qPrintable(second.output()));
+        QVERIFY2(second.waitForExit(), qPrintable(second.output()));
         const QRect panel = settledWindowNamed(QStringLiteral("__kestrelio_quick_access_panel__"));
         QVERIFY(!panel.isEmpty());
         // Past the panel's opening animation.
@@ -147,10 +147,9 @@ private:
         // The tiles stand 76 by 64 with 4 between them in a 3 by 3 grid round the panel's centre.
         QVERIFY(clickAt(panel.center() + QPoint(80, 68)));
         QTRY_VERIFY2_WITH_TIMEOUT(!visibleWindowNamed(QStringLiteral("Settings")).isEmpty(),
-                                  qPrintable(program.output().right(3000)), 15000);
+                                  qPrintable(program.output().right(3000)), ProgramRun::kWindowTimeoutMs);
         // The window manager places the window on the next turn of the program's event loop.
-        QTest::qWait(800);
-        settings = visibleWindowNamed(QStringLiteral("Settings"));
+        settings = settledWindowNamed(QStringLiteral("Settings"));
     }
 };
 

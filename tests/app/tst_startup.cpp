@@ -32,7 +32,7 @@ struct WindowWatch
     QHash<QString, qint64> goneAt;
 
     template<typename Condition>
-    bool until(ProgramRun& run, Condition condition, int timeoutMs = 20000)
+    bool until(ProgramRun& run, Condition condition, int timeoutMs = ProgramRun::kWindowTimeoutMs)
     {
         QElapsedTimer timer;
         timer.start();
@@ -75,7 +75,7 @@ void expectHandOver(ProgramRun& running, const QStringList& arguments)
     ProgramRun second;
     second.environment() = running.environment();
     second.start(arguments);
-    QVERIFY2(second.waitForExit(10000), qPrintable(second.output()));
+    QVERIFY2(second.waitForExit(), qPrintable(second.output()));
     QCOMPARE(second.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.process().exitCode(), 0);
     QVERIFY2(second.output().contains(kForwarded), qPrintable(second.output()));

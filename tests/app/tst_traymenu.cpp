@@ -37,7 +37,7 @@ private:
     // A program on the test's bus with everything already seen, so that nothing opens after the splash.
     void startProgram(ProgramRun& run, const QVariantMap& settings = {});
     DBusMenuNode menuOf(ProgramRun& run);
-    bool waitForWindow(const QString& title, int timeoutMs = 15000);
+    bool waitForWindow(const QString& title, int timeoutMs = ProgramRun::kWindowTimeoutMs);
 
     QProcess m_bus;
     QString m_address;
@@ -83,7 +83,7 @@ DBusMenuNode TrayMenuTest::menuOf(ProgramRun& run)
 {
     const int before = m_host.registrations();
     if (!QTest::qWaitFor([&] { return m_host.registrations() > before || run.process().state() == QProcess::NotRunning; },
-                         20000)
+                         ProgramRun::kWindowTimeoutMs)
         || run.process().state() == QProcess::NotRunning) {
         qWarning().noquote() << run.output();
         return {};
@@ -92,7 +92,7 @@ DBusMenuNode TrayMenuTest::menuOf(ProgramRun& run)
     const bool listed = QTest::qWaitFor([&] {
         menu = m_host.layout();
         return menu.find(kRegionLabel).id != 0;
-    }, 10000);
+    }, ProgramRun::kWindowTimeoutMs);
     if (!listed) {
         run.waitForExit(3000);
         qWarning().noquote() << run.output() << run.process().exitStatus() << run.process().exitCode();
@@ -203,7 +203,7 @@ void TrayMenuTest::seededSettingsShowInTheMenu()
     const bool settled = QTest::qWaitFor([&] {
         menu = m_host.layout();
         return menu.find(label).visible() == visible;
-    }, 5000);
+    }, ProgramRun::kWindowTimeoutMs);
     QVERIFY2(settled, qPrintable(menu.visibleLabels().join(QLatin1Char('|'))));
     const DBusMenuNode item = menu.find(label);
     QVERIFY2(item.id != 0, qPrintable(menu.visibleLabels().join(QLatin1Char('|'))));
@@ -227,7 +227,7 @@ void TrayMenuTest::itemsDoWhatTheySay()
     QVERIFY2(waitForWindow(QStringLiteral("Settings")), qPrintable(run.output()));
 
     QVERIFY(m_host.click(menu.find(QStringLiteral("Quit kestrelio")).id));
-    QVERIFY2(run.waitForExit(15000), qPrintable(run.output()));
+    QVERIFY2(run.waitForExit(), qPrintable(run.output()));
     QVERIFY2(run.process().exitStatus() == QProcess::NormalExit, qPrintable(run.output().right(3000)));
     QCOMPARE(run.process().exitCode(), 0);
 }
@@ -239,7 +239,7 @@ void TrayMenuTest::captureItemsStartACapture()
     const DBusMenuNode menu = menuOf(run);
     QVERIFY2(!menu.children.isEmpty(), qPrintable(run.output()));
     QVERIFY(m_host.click(menu.find(QStringLiteral("Capture Screen")).id));
-    QVERIFY2(run.waitForOutput(QStringLiteral("Starting capture session with mode 2"), 10000), qPrintable(run.output()));
+    QVERIFY2(run.waitForOutput(QStringLiteral("Starting capture session with mode 2")), qPrintable(run.output()));
 }
 
 void TrayMenuTest::openRecentShowsABrokenCapture()
@@ -259,7 +259,7 @@ void TrayMenuTest::openRecentShowsABrokenCapture()
         recent = m_host.openSubmenu(QStringLiteral("Open Recent"));
         return recent.enabled() && recent.visibleLabels().value(0) == QStringLiteral("shot — Unavailable")
             && !recent.children.value(0).iconData().isEmpty();
-    }, 10000), qPrintable(recent.visibleLabels().join(QLatin1Char('|'))));
+    }, ProgramRun::kWindowTimeoutMs), qPrintable(recent.visibleLabels().join(QLatin1Char('|'))));
     QImage icon;
     QVERIFY2(icon.loadFromData(recent.children.value(0).iconData(), "PNG"), "the broken-image icon reaches the host as PNG");
     QVERIFY(!icon.isNull());
@@ -275,7 +275,7 @@ void TrayMenuTest::iconFollowsTheColourScheme()
         // A point of the mark's outer ring, left of the centre.
         return icon.isNull() ? QColor() : QColor::fromRgba(icon.pixel(icon.width() / 10, icon.height() / 2));
     };
-    QVERIFY2(QTest::qWaitFor([&] { return markColour() == QColor(0x11, 0x11, 0x11); }, 5000),
+    QVERIFY2(QTest::qWaitFor([&] { return markColour() == QColor(0x11, 0x11, 0x11); }, ProgramRun::kWindowTimeoutMs),
              qPrintable(markColour().name(QColor::HexArgb)));
 
     const int before = m_host.newIconCount;
@@ -284,8 +284,8 @@ void TrayMenuTest::iconFollowsTheColourScheme()
     changed << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme")
             << QVariant::fromValue(QDBusVariant(uint(1)));
     QVERIFY(QDBusConnection::sessionBus().send(changed));
-    QVERIFY(QTest::qWaitFor([&] { return m_host.newIconCount > before; }, 5000));
-    QVERIFY2(QTest::qWaitFor([&] { return markColour() == QColor(0xf6, 0xf6, 0xf6); }, 5000),
+    QVERIFY(QTest::qWaitFor([&] { return m_host.newIconCount > before; }, ProgramRun::kWindowTimeoutMs));
+    QVERIFY2(QTest::qWaitFor([&] { return markColour() == QColor(0xf6, 0xf6, 0xf6); }, ProgramRun::kWindowTimeoutMs),
              qPrintable(markColour().name(QColor::HexArgb)));
 }
 
@@ -317,12 +317,12 @@ void TrayMenuTest::launchAtStartupFollowsTheAutostartFile()
     const bool wasOn = QFile::exists(autostart);
     QByteArray entry = entryText();
     QVERIFY(m_host.click(item));
-    QVERIFY(QTest::qWaitFor([&] { return QFile::exists(autostart) != wasOn; }, 5000));
+    QVERIFY(QTest::qWaitFor([&] { return QFile::exists(autostart) != wasOn; }, ProgramRun::kWindowTimeoutMs));
     QVERIFY(markFollowsFile());
     if (entry.isEmpty())
         entry = entryText();
     QVERIFY(m_host.click(item));
-    QVERIFY(QTest::qWaitFor([&] { return QFile::exists(autostart) == wasOn; }, 5000));
+    QVERIFY(QTest::qWaitFor([&] { return QFile::exists(autostart) == wasOn; }, ProgramRun::kWindowTimeoutMs));
     QVERIFY(markFollowsFile());
 
     // Changed behind the program's back: the next opening corrects the mark.
@@ -341,11 +341,12 @@ void TrayMenuTest::aWatcherStartedLaterGetsTheItem()
     m_host.stop();
     ProgramRun run;
     startProgram(run);
-    QVERIFY2(run.waitForOutput(QStringLiteral("Pre-warming"), 20000), qPrintable(run.output()));
+    QVERIFY2(run.waitForOutput(QStringLiteral("Pre-warming")), qPrintable(run.output()));
     QTest::qWait(5000);
     const int before = m_host.registrations();
     QVERIFY(m_host.start());
-    QVERIFY2(QTest::qWaitFor([&] { return m_host.registrations() > before; }, 10000), qPrintable(run.output()));
+    QVERIFY2(QTest::qWaitFor([&] { return m_host.registrations() > before; }, ProgramRun::kWindowTimeoutMs),
+             qPrintable(run.output()));
     QVERIFY(m_host.layout().find(kRegionLabel).id != 0);
 }
 
@@ -354,7 +355,7 @@ void TrayMenuTest::withoutAHostTheProgramRunsWithoutIcon()
     m_host.stop();
     ProgramRun run;
     startProgram(run);
-    QVERIFY2(run.waitForOutput(QStringLiteral("Pre-warming"), 20000), qPrintable(run.output()));
+    QVERIFY2(run.waitForOutput(QStringLiteral("Pre-warming")), qPrintable(run.output()));
     QTest::qWait(1000);
     QCOMPARE(run.process().state(), QProcess::Running);
     QCOMPARE(run.output().count(QStringLiteral("No tray host")), 1);

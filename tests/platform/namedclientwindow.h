@@ -64,7 +64,7 @@ public:
     // Waits until the window manager lists the window and it shows where it was asked to be.
     bool waitUntilManaged(const QRect& geometry)
     {
-        return QTest::qWaitFor([&] { return isListed() && rootGeometry() == geometry; }, 5000);
+        return QTest::qWaitFor([&] { return isListed() && rootGeometry() == geometry; }, 30000);
     }
 
     // The button presses received so far.

@@ -86,7 +86,7 @@ inline QRect xwininfoGeometry(const QWindow* window)
 }
 
 // A window of another client, an xmessage named `name` at 200 x 80 px at the point; true once the window
-// manager lists it. The caller ends the process.
+// manager lists it, within 30 s. The caller ends the process.
 inline bool startOtherClient(QProcess& other, const QString& name, const QPoint& at)
 {
     other.start(QStringLiteral("xmessage"), {QStringLiteral("-geometry"),
@@ -94,7 +94,7 @@ inline bool startOtherClient(QProcess& other, const QString& name, const QPoint&
                                              QStringLiteral("-name"), name, QStringLiteral("other")});
     if (!other.waitForStarted())
         return false;
-    for (int attempt = 0; attempt < 100; ++attempt) {
+    for (int attempt = 0; attempt < 600; ++attempt) {
         if (commandOutput(QStringLiteral("wmctrl"), {QStringLiteral("-l")}).contains(name))
             return true;
         QThread::msleep(50);
