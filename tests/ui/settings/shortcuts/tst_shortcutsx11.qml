@@ -49,6 +49,14 @@ UiTestCase {
     function chooserButton(id) { return part(id, "hotkeyChooserButton") }
     function chooser(id) { return part(id, "hotkeyChooser") }
 
+    // A click on the caret button, and the chooser it opens (made on its first opening).
+    function openChooser(id) {
+        mouseClick(chooserButton(id))
+        const popover = chooser(id)
+        tryVerify(() => popover.opened)
+        return popover
+    }
+
     function startRecording(id) {
         const field = recorder(id)
         mouseClick(field, 20, field.height / 2)
@@ -93,9 +101,7 @@ UiTestCase {
     }
 
     function test_chooserSaveStoresAndRegisters() {
-        mouseClick(chooserButton("regionCapture"))
-        const popover = chooser("regionCapture")
-        tryVerify(() => popover.opened)
+        const popover = openChooser("regionCapture")
         const content = popover.contentItem
         for (const name of ["ctrlToggle", "metaToggle", "altToggle", "shiftToggle"])
             findChild(content, name).checked = name === "metaToggle" || name === "altToggle"
@@ -197,12 +203,10 @@ UiTestCase {
 
     function test_chooserAndRecordingEndEachOther() {
         const stored = SettingsManager.hotkeys["regionCapture"]
-        const popover = chooser("regionCapture")
         startRecording("regionCapture")
-        mouseClick(chooserButton("regionCapture"))
+        const popover = openChooser("regionCapture")
         verify(!recorder("regionCapture").capturing)
         verify(!fixture.recording())
-        tryVerify(() => popover.opened)
         startRecording("regionCapture")
         tryVerify(() => !popover.visible)
         verify(fixture.send(["key", "Escape"]))
@@ -219,9 +223,7 @@ UiTestCase {
 
     function test_closingTheChooser(data) {
         const button = chooserButton("regionCapture")
-        const popover = chooser("regionCapture")
-        mouseClick(button)
-        tryVerify(() => popover.opened)
+        const popover = openChooser("regionCapture")
         if (data.escape)
             keyClick(Qt.Key_Escape)
         else
@@ -234,9 +236,7 @@ UiTestCase {
 
     function test_activatingAnotherWindowClosesTheChooser() {
         const stored = SettingsManager.hotkeys["regionCapture"]
-        const popover = chooser("regionCapture")
-        mouseClick(chooserButton("regionCapture"))
-        tryVerify(() => popover.opened)
+        const popover = openChooser("regionCapture")
         findChild(popover.contentItem, "ctrlToggle").checked = true
         verify(fixture.activateSecondWindow())
         tryVerify(() => !popover.visible)
@@ -250,8 +250,11 @@ UiTestCase {
         verify(!tip.visible)
         mouseMove(button, button.width / 2, button.height / 2)
         tryVerify(() => tip.visible)
-        mouseClick(button)
-        tryVerify(() => chooser("regionCapture").opened)
+        mouseMove(button, -30, button.height / 2)
+        tryVerify(() => !tip.visible)
+        mouseMove(button, button.width / 2, button.height / 2)
+        tryVerify(() => tip.visible)
+        openChooser("regionCapture")
         verify(!tip.visible)
         keyClick(Qt.Key_Escape)
         tryVerify(() => !chooser("regionCapture").visible)

@@ -4,7 +4,8 @@ import com.orvendale.platform
 import com.orvendale.components
 
 // The editor of one global hotkey: the recording field, a caret button that opens the key chooser, the
-// conflict badge, and the chooser itself. What is recorded or chosen is stored at once. Leaving the window,
+// conflict badge, and the chooser itself, made on its first opening (a page holds many rows, and few of
+// them are ever chosen from). What is recorded or chosen is stored at once. Leaving the window,
 // hiding the row, disabling it or destroying it ends a recording and closes the chooser, storing nothing.
 RowLayout {
     id: field
@@ -15,6 +16,8 @@ RowLayout {
     readonly property string currentHotkey: SettingsManager.hotkeys[shortcutId] ?? ""
     readonly property bool capturing: recorder.capturing
     readonly property bool hostWindowActive: Window.active
+    property HotkeyChooser _chooser: null
+    readonly property bool _choosing: _chooser !== null && _chooser.visible
 
     // Stores a recorded or chosen text; the empty text clears the hotkey, a text that is no key sequence
     // is dropped and the recorder shows the stored one again.
@@ -29,16 +32,24 @@ RowLayout {
 
     function dismissEditing(): void {
         recorder.cancelCapture()
-        chooser.dismiss(false)
+        _closeChooser()
+    }
+
+    function _closeChooser(): void {
+        if (_chooser)
+            _chooser.dismiss(false)
     }
 
     function _toggleChooser(): void {
         recorder.cancelCapture()
         const keyboard = chooserButton.visualFocus
-        if (chooser.visible)
-            chooser.dismiss(keyboard)
-        else
-            chooser.openForInput(keyboard)
+        if (_choosing) {
+            _chooser.dismiss(keyboard)
+            return
+        }
+        if (!_chooser)
+            _chooser = chooserComponent.createObject(field) as HotkeyChooser
+        _chooser.openForInput(keyboard)
     }
 
     // Only a keyboard close gives the button its focus ring back. The popup has already handed the focus
@@ -76,7 +87,7 @@ RowLayout {
         onHotkeyChanged: hotkey => field.applyHotkey(hotkey)
         onCapturingChanged: {
             if (capturing)
-                chooser.dismiss(false)
+                field._closeChooser()
         }
     }
 
@@ -102,7 +113,7 @@ RowLayout {
 
         ThemedToolTip {
             objectName: "hotkeyChooserToolTip"
-            visible: field.visible && field.hostWindowActive && chooserButton.hovered && !chooser.visible
+            visible: field.visible && field.hostWindowActive && chooserButton.hovered && !field._choosing
             text: qsTr("Choose keys without pressing the shortcut")
         }
     }
@@ -115,12 +126,15 @@ RowLayout {
         showWarning: !recorder.capturing
     }
 
-    HotkeyChooser {
-        id: chooser
-        objectName: "hotkeyChooser"
-        anchorItem: chooserButton
-        currentHotkey: field.currentHotkey
-        onShortcutChosen: hotkey => field.applyHotkey(hotkey)
-        onDismissed: keyboard => field._chooserClosed(keyboard)
+    Component {
+        id: chooserComponent
+
+        HotkeyChooser {
+            objectName: "hotkeyChooser"
+            anchorItem: chooserButton
+            currentHotkey: field.currentHotkey
+            onShortcutChosen: hotkey => field.applyHotkey(hotkey)
+            onDismissed: keyboard => field._chooserClosed(keyboard)
+        }
     }
 }
