@@ -134,10 +134,7 @@ public:
             m_second = std::make_unique<QRasterWindow>();
             m_second->setGeometry(900, 600, 120, 80);
         }
-        m_second->show();
-        return QTest::qWaitForWindowExposed(m_second.get(), 30000)
-            && xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(m_second->winId())})
-            && QTest::qWaitForWindowActive(m_second.get(), 30000);
+        return X11TestSupport::showAndActivate(m_second.get());
     }
 
     // The text kestrelio.conf holds, and what a store opened anew on it reads.
