@@ -5,6 +5,8 @@
 
 #include <QProcess>
 #include <QStringList>
+#include <QTest>
+#include <QWindow>
 
 #include <cstdlib>
 #include <memory>
@@ -12,6 +14,15 @@
 // What the X11 tests share: a second X client that holds a key grab, key presses through xdotool
 // and the server's modifier state.
 namespace X11TestSupport {
+
+// Shows the window and activates it through the window manager, as the user switching to it would.
+inline bool showAndActivate(QWindow* window)
+{
+    window->show();
+    return QTest::qWaitForWindowExposed(window, 30000)
+        && xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window->winId())})
+        && QTest::qWaitForWindowActive(window, 30000);
+}
 
 // Starts the grabbing client and waits until the server has accepted its grab; null when it was
 // refused. The client lets go when the process object is destroyed.

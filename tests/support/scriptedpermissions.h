@@ -16,7 +16,7 @@ public:
     bool canCaptureWithoutPermission() override { return false; }
     void openSystemPreferences() override { ++settingsOpenings; }
     void requestScreenRecording() override {}
-    void requestAccessibility() override {}
+    void requestAccessibility() override { ++accessibilityRequests; }
     void openAccessibilitySettings() override {}
     void openExtensionsSettings() override {}
     void openKeyboardShortcutsSettings() override {}
@@ -25,4 +25,5 @@ public:
     PermissionStatus accessibility = Granted;
     int requests = 0;
     int settingsOpenings = 0;
+    int accessibilityRequests = 0;
 };

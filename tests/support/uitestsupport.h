@@ -6,6 +6,7 @@
 #include <QList>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
@@ -25,6 +26,27 @@ inline bool usePrivateConfig(const QTemporaryDir& root)
     QCoreApplication::setOrganizationName(QStringLiteral("orvendale"));
     QCoreApplication::setApplicationName(QStringLiteral("kestrelio"));
     return true;
+}
+
+// A key's text as kestrelio.conf on disk holds it, past every cache of the store; empty when the file has
+// no such key.
+inline QString storedConfigText(const QTemporaryDir& root, const QString& key)
+{
+    QSettings().sync();
+    QFile file(root.filePath(QStringLiteral("orvendale/kestrelio.conf")));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    const QString group = key.section(QLatin1Char('/'), 0, 0);
+    const QString name = key.section(QLatin1Char('/'), 1);
+    QString currentGroup;
+    for (const QString& raw : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        const QString line = raw.trimmed();
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']')))
+            currentGroup = line.mid(1, line.size() - 2);
+        else if (currentGroup == group && line.section(QLatin1Char('='), 0, 0) == name)
+            return line.section(QLatin1Char('='), 1);
+    }
+    return {};
 }
 
 namespace Detail {

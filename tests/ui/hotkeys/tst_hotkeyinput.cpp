@@ -53,12 +53,7 @@ public:
             m_second = std::make_unique<QRasterWindow>();
             m_second->setGeometry(420, 300, 120, 80);
         }
-        m_second->show();
-        if (!QTest::qWaitForWindowExposed(m_second.get()))
-            return false;
-        return xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"),
-                        QString::number(m_second->winId())})
-            && QTest::qWaitForWindowActive(m_second.get());
+        return X11TestSupport::showAndActivate(m_second.get());
     }
 
     // Whether a client of its own that takes the focus receives a key press: it does not while the program

@@ -3,6 +3,8 @@
 #include "crossplatformmanager.h"
 #include "diagnosticsservice.h"
 #include "fakecaptureengine.h"
+#include "hotkeydef.h"
+#include "hotkeyregistrationstatus.h"
 #include "platformcaptureengine.h"
 #include "platformhotkeymanager.h"
 #include "platformpermissionmanager.h"
@@ -15,7 +17,6 @@
 #include "windowmanager.h"
 
 #include <QColor>
-#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -67,6 +68,7 @@ public:
         context->setContextProperty(QStringLiteral("analytics"), &m_analytics);
         context->setContextProperty(QStringLiteral("windowManager"), &m_manager);
         context->setContextProperty(QStringLiteral("platformManager"), &m_platform);
+        context->setContextProperty(QStringLiteral("hotkeyStatus"), &m_hotkeyStatus);
         context->setContextProperty(QStringLiteral("ocrService"), &m_ocr);
         context->setContextProperty(QStringLiteral("diagnosticsService"), &m_diagnostics);
         context->setContextProperty(QStringLiteral("isDebugBuild"), false);
@@ -95,6 +97,12 @@ public:
     {
         m_manager.setWindowRoot(WindowManager::WindowType::Settings, root);
     }
+    // A stand-in for the permissions window, which takes the step to focus.
+    Q_INVOKABLE void registerPermissions(QObject* root)
+    {
+        m_manager.setPermissionsWindowSupported(root != nullptr);
+        m_manager.setWindowRoot(WindowManager::WindowType::Permissions, root);
+    }
     Q_INVOKABLE void showSettings() { m_manager.showWindow(WindowManager::WindowType::Settings); }
     Q_INVOKABLE void showSettingsAtTab(const QString& tabId) { m_manager.showSettingsAtTab(tabId); }
 
@@ -117,6 +125,13 @@ public:
         m_permissions->accessibility = accessibility ? Granted : Denied;
     }
     Q_INVOKABLE int settingsOpenings() const { return m_permissions->settingsOpenings; }
+    Q_INVOKABLE int accessibilityRequests() const { return m_permissions->accessibilityRequests; }
+
+    // The outcome of a hotkey's last registration, as the shell would record it.
+    Q_INVOKABLE void scriptRegistration(const QString& id, bool registered)
+    {
+        m_hotkeyStatus.recordResult(id, true, registered);
+    }
 
     // The capture engine's own report of losing or regaining screen recording.
     Q_INVOKABLE void reportScreenRecordingRevoked() { emit m_captureEngine->screenRecordingPermissionRevoked(); }
@@ -129,6 +144,8 @@ public:
         settings.clear();
         settings.sync();
         SettingsManager::instance()->resetToDefaults();
+        for (const HotkeyDef& row : allHotkeys())
+            m_hotkeyStatus.recordResult(row.id, true, true);
     }
 
     // Writes a raw value past the store's setters.
@@ -140,24 +157,7 @@ public:
     }
 
     // A key's text as kestrelio.conf on disk holds it; empty when the file has no such key.
-    Q_INVOKABLE QString storedText(const QString& key) const
-    {
-        QSettings().sync();
-        QFile file(m_config.filePath(QStringLiteral("orvendale/kestrelio.conf")));
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-            return {};
-        const QString group = key.section(QLatin1Char('/'), 0, 0);
-        const QString name = key.section(QLatin1Char('/'), 1);
-        QString currentGroup;
-        for (const QString& raw : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
-            const QString line = raw.trimmed();
-            if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']')))
-                currentGroup = line.mid(1, line.size() - 2);
-            else if (currentGroup == group && line.section(QLatin1Char('='), 0, 0) == name)
-                return line.section(QLatin1Char('='), 1);
-        }
-        return {};
-    }
+    Q_INVOKABLE QString storedText(const QString& key) const { return UiTest::storedConfigText(m_config, key); }
 
 private:
     static QString codeHistoryPath()
@@ -186,6 +186,7 @@ private:
     CrossPlatformManager m_nullPlatform;
     RecordingAnalytics m_analytics;
     OcrServiceStandIn m_ocr;
+    HotkeyRegistrationStatus m_hotkeyStatus;
     DiagnosticsService m_diagnostics{SettingsManager::instance(), &m_platform, QString()};
     WindowManager m_manager;
     SessionFixture m_session;

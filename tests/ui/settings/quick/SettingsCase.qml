@@ -42,6 +42,10 @@ UiTestCase {
         return analytics.events.map(event => event.name)
     }
 
+    // What a case adds before and after each of its tests.
+    function setUp() {}
+    function tearDown() {}
+
     function init() {
         fixture.clearStore()
         fixture.setOcrAvailable(false)
@@ -52,9 +56,11 @@ UiTestCase {
         wait(0)
         Theme.uiScale = 1.0
         PlatformStyle.os = "windows"
+        setUp()
     }
 
     function cleanup() {
+        tearDown()
         if (settings) {
             settings.visible = false
             settings.destroy()

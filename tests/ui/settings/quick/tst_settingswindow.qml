@@ -234,7 +234,7 @@ SettingsCase {
     }
 
     function test_aTallerPageAnimatesTheHeight() {
-        createSettings({ currentTabId: "shortcuts" })
+        createSettings({ currentTabId: "help" })
         showOn("wide")
         const start = settings.height
         const samples = []
@@ -242,7 +242,7 @@ SettingsCase {
                                               max: settings.maximumHeight, animating: settings._heightAnimating })
         settings.heightChanged.connect(onHeight)
         const began = Date.now()
-        mouseClick(cell("general"))
+        mouseClick(cell("shortcuts"))
         tryVerify(() => !settings._heightAnimating, 2000)
         const elapsed = Date.now() - began
         settings.heightChanged.disconnect(onHeight)

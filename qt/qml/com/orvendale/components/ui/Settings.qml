@@ -231,7 +231,7 @@ ApplicationWindow {
                     onBrowseSaveDirectoryRequested: settingsWindow.folderDialog.open()
                 }
             }
-            PageSlot { objectName: "shortcutsPage"; slotIndex: 1; sourceComponent: EmptyPage {} }
+            PageSlot { objectName: "shortcutsPage"; slotIndex: 1; sourceComponent: ShortcutsTab {} }
             PageSlot { objectName: "appearancePage"; slotIndex: 2; sourceComponent: AppearanceTab {} }
             PageSlot { objectName: "permissionsPage"; slotIndex: 3; sourceComponent: PermissionsTab {} }
             PageSlot { objectName: "aboutPage"; slotIndex: 4; sourceComponent: AboutTab {} }
