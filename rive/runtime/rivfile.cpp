@@ -3,6 +3,8 @@
 #include "rivartboardinstance.h"
 #include "rivfactory.h"
 
+#include <QGuiApplication>
+
 namespace riv {
 
 std::shared_ptr<File> File::import(const QByteArray &bytes, Factory *factory, ImportResult *result)
@@ -22,13 +24,15 @@ File::File(Document document, Factory *factory)
 {
     m_images.resize(m_document.assets.size());
     m_fonts.resize(m_document.assets.size());
+    // Fonts load through the platform's font database, which only a GUI application has.
+    const bool fonts = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
     for (qsizetype i = 0; i < m_document.assets.size(); ++i) {
         const Asset &asset = m_document.assets.at(i);
         if (!asset.embedded)
             continue;
         if (asset.kind == AssetKind::Image)
             m_images[i] = m_factory->decodeImage(*asset.embedded);
-        else if (asset.kind == AssetKind::Font)
+        else if (asset.kind == AssetKind::Font && fonts)
             m_fonts[i] = QRawFont(*asset.embedded, 12);
     }
 }

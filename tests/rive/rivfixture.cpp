@@ -73,9 +73,14 @@ QByteArray png(const QImage &image)
     return bytes;
 }
 
+QString describe(const Rgba &rgba)
+{
+    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(rgba.r).arg(rgba.g).arg(rgba.b).arg(rgba.a);
+}
+
 char *toString(const Rgba &rgba)
 {
-    return QTest::toString(QStringLiteral("rgba(%1, %2, %3, %4)").arg(rgba.r).arg(rgba.g).arg(rgba.b).arg(rgba.a));
+    return QTest::toString(describe(rgba));
 }
 
 } // namespace rivfixture

@@ -24,6 +24,7 @@ struct Rgba
     bool operator==(const Rgba &) const = default;
 };
 
+QString describe(const Rgba &rgba);
 char *toString(const Rgba &rgba);
 
 riv::Document compile(const QByteArray &description, const QDir &folder = QDir());

@@ -150,7 +150,7 @@ void tst_RivDrawing::gradientStops()
         R"({"name": "box", "kind": "shape", "paths": [{"kind": "rectangle", "width": 100, "height": 100}],
             "paints": [{"gradient": )" + gradient + "}]}"));
     const Rgba actual = rivfixture::at(image, pixel.x(), pixel.y());
-    QVERIFY2(rivfixture::near(actual, colour, 7), rivfixture::toString(actual));
+    QVERIFY2(rivfixture::near(actual, colour, 7), qPrintable(rivfixture::describe(actual)));
 }
 
 void tst_RivDrawing::opacityAndTransforms_data()
@@ -187,7 +187,7 @@ void tst_RivDrawing::opacityAndTransforms()
     QFETCH(QPoint, uncovered);
     const QImage image = drawDescription(mainArtboard(nodes));
     const Rgba actual = rivfixture::at(image, covered.x(), covered.y());
-    QVERIFY2(rivfixture::near(actual, colour, 1), rivfixture::toString(actual));
+    QVERIFY2(rivfixture::near(actual, colour, 1), qPrintable(rivfixture::describe(actual)));
     QCOMPARE(rivfixture::at(image, uncovered.x(), uncovered.y()), Clear);
 }
 

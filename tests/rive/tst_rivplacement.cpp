@@ -157,7 +157,7 @@ void tst_RivPlacement::drawnPlacement()
         const Rgba actual = rivfixture::at(target, pixel.x(), pixel.y());
         if (rivfixture::near(actual, colour, 2))
             return true;
-        qWarning("at %d, %d: %s", pixel.x(), pixel.y(), rivfixture::toString(actual));
+        qWarning("at %d, %d: %s", pixel.x(), pixel.y(), qPrintable(rivfixture::describe(actual)));
         return false;
     };
     const ShapeBox shapes[] = { { QRectF(10, 10, 30, 20), Rgba{ 255, 0, 0, 255 } },
