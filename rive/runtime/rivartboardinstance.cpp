@@ -73,7 +73,7 @@ struct ArtboardInstance::PaintState
 struct ArtboardInstance::NodeState
 {
     float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, opacity = 1;
-    bool visible = true;
+    float visible = 1; // 1 or 0
     quint32 textColour = 0;
     QList<PaintState> paints;
     std::shared_ptr<RenderPath> text;
@@ -200,77 +200,52 @@ std::unique_ptr<LinearAnimationInstance> ArtboardInstance::animationNamed(QByteA
     return nullptr;
 }
 
-ArtboardInstance::PaintState *ArtboardInstance::paintAt(qint32 node, qint32 slot)
+template <typename State>
+auto ArtboardInstance::numberField(State &s, Target target, qint32 slot) -> decltype(&s.x)
 {
-    QList<PaintState> &paints = m_nodes[node].paints;
-    return slot >= 0 && slot < paints.size() ? &paints[slot] : nullptr;
+    switch (target) {
+    case Target::X:
+        return &s.x;
+    case Target::Y:
+        return &s.y;
+    case Target::Rotation:
+        return &s.rotation;
+    case Target::ScaleX:
+        return &s.scaleX;
+    case Target::ScaleY:
+        return &s.scaleY;
+    case Target::Opacity:
+        return &s.opacity;
+    case Target::Visibility:
+        return &s.visible;
+    case Target::PaintThickness:
+        return slot >= 0 && slot < s.paints.size() ? &s.paints[slot].thickness : nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+template <typename State>
+auto ArtboardInstance::colourField(State &s, Target target, qint32 slot) -> decltype(&s.textColour)
+{
+    if (target == Target::TextColour)
+        return &s.textColour;
+    if (target == Target::PaintColour && slot >= 0 && slot < s.paints.size())
+        return &s.paints[slot].colour;
+    return nullptr;
 }
 
 float ArtboardInstance::number(qint32 node, Target target, qint32 slot) const
 {
-    if (node < 0 || node >= qint32(m_nodes.size()))
-        return 0;
-    const NodeState &s = m_nodes[node];
-    switch (target) {
-    case Target::X:
-        return s.x;
-    case Target::Y:
-        return s.y;
-    case Target::Rotation:
-        return s.rotation;
-    case Target::ScaleX:
-        return s.scaleX;
-    case Target::ScaleY:
-        return s.scaleY;
-    case Target::Opacity:
-        return s.opacity;
-    case Target::Visibility:
-        return s.visible ? 1 : 0;
-    case Target::PaintThickness:
-        return slot >= 0 && slot < s.paints.size() ? s.paints.at(slot).thickness : 0;
-    default:
-        return 0;
-    }
+    const float *field = node >= 0 && node < qint32(m_nodes.size()) ? numberField(m_nodes[node], target, slot) : nullptr;
+    return field ? *field : 0;
 }
 
 void ArtboardInstance::setNumber(qint32 node, Target target, qint32 slot, float value)
 {
-    if (node < 0 || node >= qint32(m_nodes.size()))
-        return;
-    NodeState &s = m_nodes[node];
-    float *field = nullptr;
-    switch (target) {
-    case Target::X:
-        field = &s.x;
-        break;
-    case Target::Y:
-        field = &s.y;
-        break;
-    case Target::Rotation:
-        field = &s.rotation;
-        break;
-    case Target::ScaleX:
-        field = &s.scaleX;
-        break;
-    case Target::ScaleY:
-        field = &s.scaleY;
-        break;
-    case Target::Opacity:
-        field = &s.opacity;
-        break;
-    case Target::PaintThickness:
-        if (PaintState *paint = paintAt(node, slot))
-            field = &paint->thickness;
-        break;
-    case Target::Visibility:
-        if (s.visible != (value != 0)) {
-            s.visible = value != 0;
-            changed();
-        }
-        return;
-    default:
-        return;
-    }
+    float *field = node >= 0 && node < qint32(m_nodes.size()) ? numberField(m_nodes[node], target, slot) : nullptr;
+    if (target == Target::Visibility)
+        value = value != 0 ? 1 : 0;
     if (field && *field != value) {
         *field = value;
         changed();
@@ -279,25 +254,13 @@ void ArtboardInstance::setNumber(qint32 node, Target target, qint32 slot, float 
 
 quint32 ArtboardInstance::colour(qint32 node, Target target, qint32 slot) const
 {
-    if (node < 0 || node >= qint32(m_nodes.size()))
-        return 0;
-    const NodeState &s = m_nodes[node];
-    if (target == Target::TextColour)
-        return s.textColour;
-    if (target == Target::PaintColour && slot >= 0 && slot < s.paints.size())
-        return s.paints.at(slot).colour;
-    return 0;
+    const quint32 *field = node >= 0 && node < qint32(m_nodes.size()) ? colourField(m_nodes[node], target, slot) : nullptr;
+    return field ? *field : 0;
 }
 
 void ArtboardInstance::setColour(qint32 node, Target target, qint32 slot, quint32 argb)
 {
-    if (node < 0 || node >= qint32(m_nodes.size()))
-        return;
-    quint32 *field = nullptr;
-    if (target == Target::TextColour)
-        field = &m_nodes[node].textColour;
-    else if (PaintState *paint = target == Target::PaintColour ? paintAt(node, slot) : nullptr)
-        field = &paint->colour;
+    quint32 *field = node >= 0 && node < qint32(m_nodes.size()) ? colourField(m_nodes[node], target, slot) : nullptr;
     if (field && *field != argb) {
         *field = argb;
         changed();
@@ -342,11 +305,11 @@ void ArtboardInstance::update()
             const NodeState &p = m_nodes[parent];
             s.world = p.world * local;
             s.worldOpacity = p.worldOpacity * s.opacity;
-            s.worldVisible = p.worldVisible && s.visible;
+            s.worldVisible = p.worldVisible && s.visible != 0;
         } else {
             s.world = local;
             s.worldOpacity = m_inheritedOpacity * s.opacity;
-            s.worldVisible = s.visible;
+            s.worldVisible = s.visible != 0;
         }
         if (s.nested)
             s.nested->setInheritedOpacity(s.worldOpacity);

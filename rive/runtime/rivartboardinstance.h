@@ -60,7 +60,11 @@ private:
     void drawNode(Renderer *renderer, const Node &node, NodeState &state);
     void shade(PaintState *paint, const Paint &definition, float opacity);
     void setInheritedOpacity(float opacity);
-    PaintState *paintAt(qint32 node, qint32 slot);
+    // The field a numeric or colour target sets on a node, or null.
+    template <typename State>
+    static auto numberField(State &state, Target target, qint32 slot) -> decltype(&state.x);
+    template <typename State>
+    static auto colourField(State &state, Target target, qint32 slot) -> decltype(&state.textColour);
     void changed();
 
     std::shared_ptr<const File> m_file;

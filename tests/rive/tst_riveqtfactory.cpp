@@ -82,6 +82,8 @@ private slots:
     void rejectsWhatIsNoImage();
     void mipLevels_data();
     void mipLevels();
+    void drawsFromTheLevelNearestTheScale_data();
+    void drawsFromTheLevelNearestTheScale();
     void forwardsToTheInnerFactory_data();
     void forwardsToTheInnerFactory();
 };
@@ -151,6 +153,32 @@ void tst_RiveQtFactory::mipLevels()
     for (int i = 0; i < levels; ++i)
         QCOMPARE(raster->level(i).size(), QSize(std::max(1, size.width() >> i), std::max(1, size.height() >> i)));
     QCOMPARE(raster->level(levels - 1).size(), QSize(1, 1));
+}
+
+void tst_RiveQtFactory::drawsFromTheLevelNearestTheScale_data()
+{
+    QTest::addColumn<qreal>("scale");
+    QTest::addColumn<int>("level");
+    // A 64 × 64 image has seven levels, 64 down to 1.
+    QTest::newRow("enlarged") << 3.0 << 0;
+    QTest::newRow("one to one") << 1.0 << 0;
+    QTest::newRow("half") << 0.5 << 1;
+    QTest::newRow("nearer a quarter than a half") << 0.3 << 2;
+    QTest::newRow("an eighth") << 0.125 << 3;
+    QTest::newRow("past the smallest level") << 0.001 << 6;
+    QTest::newRow("flat") << 0.0 << 0;
+}
+
+void tst_RiveQtFactory::drawsFromTheLevelNearestTheScale()
+{
+    QFETCH(qreal, scale);
+    QFETCH(int, level);
+    riv::RasterRenderContext context;
+    RiveQtFactory factory(&context, nullptr);
+    const std::shared_ptr<riv::RenderImage> image = factory.decodeImage(pngOfSize(64, 64));
+    const auto *raster = dynamic_cast<const riv::RasterImage *>(image.get());
+    QVERIFY(raster);
+    QCOMPARE(raster->levelForScale(scale), level);
 }
 
 void tst_RiveQtFactory::forwardsToTheInnerFactory_data()
