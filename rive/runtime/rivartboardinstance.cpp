@@ -152,7 +152,7 @@ void ArtboardInstance::makeShape(const Node &node, NodeState *state)
 void ArtboardInstance::makeText(const Node &node, NodeState *state)
 {
     QRawFont font = m_file->font(node.asset);
-    if (!font.isValid())
+    if (!font.isValid() || !(node.textSize > 0))
         return;
     font.setPixelSize(node.textSize);
     QString text;

@@ -70,12 +70,6 @@ LinearAnimationInstance::LinearAnimationInstance(const LinearAnimation *animatio
 {
 }
 
-void LinearAnimationInstance::setTime(float seconds)
-{
-    m_time = std::clamp(seconds, 0.0f, durationSeconds());
-    m_backwards = false;
-}
-
 bool LinearAnimationInstance::advance(float seconds)
 {
     const float duration = durationSeconds();
@@ -107,7 +101,7 @@ bool LinearAnimationInstance::advance(float seconds)
     return true;
 }
 
-void LinearAnimationInstance::apply(float mix)
+void LinearAnimationInstance::apply()
 {
     const float frame = m_time * float(m_animation.fps);
     for (const KeyedProperty &keyed : m_animation.keyed) {
@@ -119,15 +113,10 @@ void LinearAnimationInstance::apply(float mix)
         const Keyframe &from = next == keys.cbegin() ? keys.first() : *(next - 1);
         const Keyframe &to = next == keys.cend() ? keys.last() : *next;
         const float t = &from == &to ? 0 : progress(from, to, frame);
-        if (isColour(keyed.target)) {
-            const quint32 value = mixColour(from.colour, to.colour, t);
-            const quint32 current = m_artboard->colour(keyed.node, keyed.target, keyed.slot);
-            m_artboard->setColour(keyed.node, keyed.target, keyed.slot, mix >= 1 ? value : mixColour(current, value, mix));
-        } else {
-            const float value = mixNumber(from.value, to.value, t);
-            const float current = m_artboard->number(keyed.node, keyed.target, keyed.slot);
-            m_artboard->setNumber(keyed.node, keyed.target, keyed.slot, mix >= 1 ? value : mixNumber(current, value, mix));
-        }
+        if (isColour(keyed.target))
+            m_artboard->setColour(keyed.node, keyed.target, keyed.slot, mixColour(from.colour, to.colour, t));
+        else
+            m_artboard->setNumber(keyed.node, keyed.target, keyed.slot, mixNumber(from.value, to.value, t));
     }
 }
 

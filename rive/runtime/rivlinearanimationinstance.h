@@ -20,13 +20,11 @@ public:
     LoopMode loop() const { return m_animation.loop; }
 
     float time() const { return m_time; }
-    // Seeks, clamped to the animation's length; a ping-pong plays forwards from there.
-    void setTime(float seconds);
     // Moves the time on; answers whether the animation has more to play (a one-shot stops at its end, holding the
     // last frame; loops never stop).
     bool advance(float seconds);
-    // Sets every keyed value at the current time, blended with the current values by mix (1 replaces them).
-    void apply(float mix = 1);
+    // Sets every keyed value at the current time.
+    void apply();
     bool advanceAndApply(float seconds);
 
 private:
