@@ -2,6 +2,7 @@
 #include "rivfile.h"
 #include "rivfixture.h"
 #include "rivrastercontext.h"
+#include "rivrenderer.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -57,6 +58,7 @@ private slots:
     void textNode_data();
     void textNode();
     void nestedArtboardDrawsUnderItsTransform();
+    void rendererClipsAndRewoundPathsDrawNothing();
 };
 
 void tst_RivDrawing::initTestCase()
@@ -261,6 +263,39 @@ void tst_RivDrawing::nestedArtboardDrawsUnderItsTransform()
     QCOMPARE(rivfixture::at(image, 89, 89), Red);
     QCOMPARE(rivfixture::at(image, 49, 49), Clear);
     QCOMPARE(rivfixture::at(image, 91, 91), Clear);
+}
+
+void tst_RivDrawing::rendererClipsAndRewoundPathsDrawNothing()
+{
+    RasterRenderContext context;
+    const auto box = [](qreal width, qreal height) {
+        RawPath raw;
+        raw.moveTo(QPointF(0, 0));
+        raw.lineTo(QPointF(width, 0));
+        raw.lineTo(QPointF(width, height));
+        raw.lineTo(QPointF(0, height));
+        raw.close();
+        return raw;
+    };
+    const std::shared_ptr<RenderPath> whole = context.makeEmptyRenderPath();
+    whole->addRawPath(box(100, 100));
+    const std::shared_ptr<RenderPath> left = context.makeRenderPath(box(50, 100), FillRule::NonZero);
+    const std::shared_ptr<RenderPaint> paint = context.makeRenderPaint();
+    paint->colour(0xFFFF0000);
+
+    QImage image = rivfixture::frame(Frame);
+    {
+        const std::unique_ptr<Renderer> renderer = context.beginFrame(&image);
+        renderer->save();
+        renderer->clipPath(left.get());
+        renderer->drawPath(whole.get(), paint.get());
+        renderer->restore();
+        whole->rewind();
+        renderer->transform(Mat2D::fromTranslate(50, 0));
+        renderer->drawPath(whole.get(), paint.get());
+    }
+    QCOMPARE(rivfixture::at(image, 49, 50), Red);
+    QCOMPARE(rivfixture::at(image, 50, 50), Clear);
 }
 
 QTEST_MAIN(tst_RivDrawing)
