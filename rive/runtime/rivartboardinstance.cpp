@@ -89,14 +89,10 @@ ArtboardInstance::ArtboardInstance(std::shared_ptr<const File> file, qsizetype a
     : m_file(std::move(file))
     , m_artboard(m_file->document().artboards.at(artboard))
 {
-    Factory *factory = m_file->factory();
-    RawPath clip;
-    clip.addPainterPath([this] {
-        QPainterPath box;
-        box.addRect(0, 0, m_artboard.width, m_artboard.height);
-        return box;
-    }());
-    m_clip = factory->makeRenderPath(clip, FillRule::NonZero);
+    Path bounds;
+    bounds.width = m_artboard.width;
+    bounds.height = m_artboard.height;
+    m_clip = m_file->factory()->makeRenderPath(rawPath(bounds), FillRule::NonZero);
     m_nodes.resize(m_artboard.nodes.size());
     for (qsizetype i = 0; i < m_artboard.nodes.size(); ++i) {
         const Node &node = m_artboard.nodes.at(i);
