@@ -1,0 +1,63 @@
+#include "rivedeferredrenderer.h"
+
+#include "rivartboardinstance.h"
+#include "rivlayout.h"
+#include "rivrastercontext.h"
+#include "rivrenderer.h"
+
+#include <QImage>
+
+namespace {
+
+riv::Fit runtimeFit(RiveRenderBackend::FitMode fit)
+{
+    return fit >= RiveRenderBackend::Fill && fit <= RiveRenderBackend::Layout ? riv::Fit(fit) : riv::Fit::Contain;
+}
+
+riv::Alignment runtimeAlignment(RiveRenderBackend::AlignmentMode alignment)
+{
+    if (alignment < RiveRenderBackend::TopLeft || alignment > RiveRenderBackend::BottomRight)
+        return riv::Alignment::center;
+    // Row by row from the top left: x and y each run -1, 0, 1.
+    return riv::Alignment{ float(alignment % 3 - 1), float(alignment / 3 - 1) };
+}
+
+} // namespace
+
+std::unique_ptr<RiveDeferredRenderer> RiveDeferredRenderer::create(riv::RasterRenderContext *renderContext,
+                                                                   QString *error)
+{
+    if (!renderContext) {
+        if (error)
+            *error = QStringLiteral("Rive GPU canvas context unavailable for this backend");
+        return nullptr;
+    }
+    return std::make_unique<RiveDeferredRenderer>(renderContext);
+}
+
+RiveDeferredRenderer::RiveDeferredRenderer(riv::RasterRenderContext *renderContext)
+    : m_renderContext(renderContext)
+    , m_recorder(renderContext)
+    , m_recordingFactory(renderContext, &m_recorder)
+{
+}
+
+void RiveDeferredRenderer::render(riv::ArtboardInstance *artboard, const QSize &size, RiveRenderBackend::FitMode fit,
+                                  RiveRenderBackend::AlignmentMode alignment, QImage *target,
+                                  const std::function<void()> &frameDone)
+{
+    m_recorder.beginRecording();
+    riv::Renderer *recording = m_recorder.recordingRenderer();
+    recording->save();
+    const riv::AABB frame{ 0, 0, float(size.width()), float(size.height()) };
+    recording->transform(riv::computeAlignment(runtimeFit(fit), runtimeAlignment(alignment), frame, artboard->bounds(), 1.0f));
+    artboard->draw(recording);
+    recording->restore();
+
+    target->fill(Qt::transparent);
+    {
+        const std::unique_ptr<riv::Renderer> renderer = m_renderContext->beginFrame(target);
+        m_recorder.replay(renderer.get());
+    }
+    frameDone();
+}

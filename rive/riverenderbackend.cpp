@@ -1,0 +1,8 @@
+#include "riverenderbackend.h"
+
+RiveRenderBackend::~RiveRenderBackend() = default;
+
+bool RiveRenderBackend::textureIsFlipped() const
+{
+    return false;
+}

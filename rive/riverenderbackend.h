@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+
+class QQuickWindow;
+class QSGTexture;
+
+namespace riv {
+class ArtboardInstance;
+class Factory;
+}
+
+// The per-window renderer behind a Rive view: it draws an artboard into a texture the scene graph shows, and
+// supplies the factory with which that view's files are imported.
+class RiveRenderBackend
+{
+public:
+    enum FitMode : int { Fill = 0, Contain = 1, Cover = 2, FitWidth = 3, FitHeight = 4, None = 5, ScaleDown = 6, Layout = 7 };
+    enum AlignmentMode : int {
+        TopLeft = 0,
+        TopCenter = 1,
+        TopRight = 2,
+        CenterLeft = 3,
+        Center = 4,
+        CenterRight = 5,
+        BottomLeft = 6,
+        BottomCenter = 7,
+        BottomRight = 8
+    };
+
+    virtual ~RiveRenderBackend();
+
+    // Called on the render thread with the item's window before anything else; on failure the reason goes to
+    // error (when given).
+    virtual bool initialize(QQuickWindow *window, QString *error) = 0;
+    virtual bool isInitialized() const = 0;
+    // Null before initialisation.
+    virtual riv::Factory *factory() const = 0;
+    // A texture of that pixel size, owned by the backend and valid until the next call with another size.
+    virtual QSGTexture *ensureTexture(const QSize &pixelSize) = 0;
+    virtual void renderFrame(riv::ArtboardInstance *artboard, FitMode fit, AlignmentMode alignment) = 0;
+    // Releases every graphics object; a later initialize starts from scratch.
+    virtual void abandonGraphicsResources() = 0;
+    // Whether the texture's rows are stored bottom-up, so the view mirrors it.
+    virtual bool textureIsFlipped() const;
+};

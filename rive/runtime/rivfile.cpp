@@ -1,0 +1,71 @@
+#include "rivfile.h"
+
+#include "rivartboardinstance.h"
+#include "rivfactory.h"
+
+#include <QGuiApplication>
+
+namespace riv {
+
+std::shared_ptr<File> File::import(const QByteArray &bytes, Factory *factory, ImportResult *result)
+{
+    Document document;
+    const ImportResult read = Reader::read(bytes, &document);
+    if (result)
+        *result = read;
+    if (read != ImportResult::Success)
+        return nullptr;
+    return std::shared_ptr<File>(new File(std::move(document), factory));
+}
+
+File::File(Document document, Factory *factory)
+    : m_document(std::move(document))
+    , m_factory(factory)
+{
+    m_images.resize(m_document.assets.size());
+    m_fonts.resize(m_document.assets.size());
+    // Fonts load through the platform's font database, which only a GUI application has.
+    const bool fonts = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    for (qsizetype i = 0; i < m_document.assets.size(); ++i) {
+        const Asset &asset = m_document.assets.at(i);
+        if (!asset.embedded)
+            continue;
+        if (asset.kind == AssetKind::Image)
+            m_images[i] = m_factory->decodeImage(*asset.embedded);
+        else if (asset.kind == AssetKind::Font && fonts)
+            m_fonts[i] = QRawFont(*asset.embedded, 12);
+    }
+}
+
+std::unique_ptr<ArtboardInstance> File::artboardAt(qsizetype index) const
+{
+    if (index < 0 || index >= artboardCount())
+        return nullptr;
+    return std::make_unique<ArtboardInstance>(shared_from_this(), index);
+}
+
+std::unique_ptr<ArtboardInstance> File::artboardNamed(QByteArrayView name) const
+{
+    for (qsizetype i = 0; i < artboardCount(); ++i) {
+        if (m_document.artboards.at(i).name == name)
+            return artboardAt(i);
+    }
+    return nullptr;
+}
+
+std::unique_ptr<ArtboardInstance> File::artboardDefault() const
+{
+    return artboardAt(m_document.defaultArtboard >= 0 ? m_document.defaultArtboard : 0);
+}
+
+std::shared_ptr<RenderImage> File::image(qint32 asset) const
+{
+    return asset >= 0 && asset < m_images.size() ? m_images.at(asset) : nullptr;
+}
+
+QRawFont File::font(qint32 asset) const
+{
+    return asset >= 0 && asset < m_fonts.size() ? m_fonts.at(asset) : QRawFont();
+}
+
+} // namespace riv
