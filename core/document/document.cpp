@@ -529,6 +529,7 @@ void Document::startWrite(const QString& requested)
     if (m_thumbnailFromFrame && m_captureModel) {
         const int frame = m_captureModel->currentFrameIndex();
         snapshot.thumbnailFramePath = m_captureModel->resolveFramePath(frame);
+        snapshot.thumbnailFrameWrite = m_captureModel->frames().value(frame).pendingWrite;
         snapshot.thumbnailFrameSize = m_captureModel->frameCanvasSize(frame);
     }
     if (!snapshot.isValid) {
@@ -669,6 +670,16 @@ void Document::saveWithThumbnailAsync(QQuickItem* item, const QString& path)
     }
     if (path.isEmpty() && m_filePath.isEmpty() && m_isImportedImage) {
         emit saveAsNeeded();
+        return;
+    }
+    // Until a frame's file is stored the editor shows no picture of it: the writer waits for the file
+    // and makes the thumbnail from it.
+    const bool frameBeingStored =
+        m_captureModel && !m_captureModel->frames().value(m_captureModel->currentFrameIndex()).pendingWrite.isFinished();
+    if (frameBeingStored) {
+        KLOG_INFO(kCategory, QStringLiteral("Frame still being stored, using raw frame for thumbnail"));
+        takeCurrentFrameAsThumbnail();
+        saveAsync(path);
         return;
     }
     if (!item || item->width() <= 0 || item->height() <= 0) {

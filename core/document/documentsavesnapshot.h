@@ -1,5 +1,6 @@
 #pragma once
 
+#include "capturestorage.h"
 #include "encodedbundleentry.h"
 #include "ziparchive.h"
 
@@ -21,10 +22,14 @@ class DocumentSaveCache;
 // are duplicated, and later edits of the document detach from it.
 struct DocumentSaveSnapshot
 {
+    // A frame whose file is still being written (an image opened as a document is stored by a worker)
+    // has no name or path yet: the writer waits for its write, off the document's thread, and takes the
+    // file it wrote.
     struct FrameFile
     {
         QString fileName;
         QString sourcePath;
+        QFuture<CaptureStorage::Result> pendingWrite;
     };
 
     QCborMap manifest;
@@ -46,6 +51,8 @@ struct DocumentSaveSnapshot
     QFuture<ZipArchive::PreparedEntry> thumbnailEntry;
     // Without a thumbnail image, the frame file the writer makes it from, off the document's thread.
     QString thumbnailFramePath;
+    // The write of that frame's file while it is under way; the path is then known once it ends.
+    QFuture<CaptureStorage::Result> thumbnailFrameWrite;
     QSize thumbnailFrameSize{-1, -1};
     // What the document's saves keep for the next one; without it, nothing is kept.
     std::shared_ptr<DocumentSaveCache> saveCache;

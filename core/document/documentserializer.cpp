@@ -667,6 +667,17 @@ ZipArchive::PreparedEntry prepareThumbnail(const QImage& image, const QString& f
     return entry;
 }
 
+// What a frame's write gave once it ended; a write that ended without a result failed.
+CaptureStorage::Result finishedWrite(QFuture<CaptureStorage::Result> write)
+{
+    write.waitForFinished();
+    if (write.resultCount() > 0)
+        return write.result();
+    CaptureStorage::Result failed;
+    failed.error = QStringLiteral("its write ended without a result");
+    return failed;
+}
+
 // Starts writing what the file holds so far to the disk, without waiting for it: the sync that ends the
 // save then finds most of it written. Only a head start; the sync alone makes the file durable.
 void startWriteback(QFileDevice& file)
@@ -842,13 +853,16 @@ DocumentSaveSnapshot DocumentSerializer::createSaveSnapshot(Document* document, 
         snapshot.captureData = capture->toCbor();
         snapshot.frameCount = capture->frameCount();
         snapshot.frameFiles.reserve(snapshot.frameCount);
+        const QList<FrameData> frames = capture->frames();
         for (int index = 0; index < snapshot.frameCount; ++index) {
             const QString path = capture->resolveFramePath(index);
-            if (path.isEmpty()) {
+            if (!path.isEmpty()) {
+                snapshot.frameFiles.append({QFileInfo(path).fileName(), path, {}});
+            } else if (!frames.at(index).pendingWrite.isCanceled()) {
+                snapshot.frameFiles.append({QString(), QString(), frames.at(index).pendingWrite});
+            } else {
                 KLOG_WARN(kCategory, QStringLiteral("Frame %1 not found, skipping").arg(index));
-                continue;
             }
-            snapshot.frameFiles.append({QFileInfo(path).fileName(), path});
         }
     }
     if (AssetManager* assets = document->assetManager()) {
@@ -876,10 +890,32 @@ QString DocumentSerializer::archivePath(const QString& filePath)
     return filePath.endsWith(KescaptureFormat::extension()) ? filePath : filePath + KescaptureFormat::extension();
 }
 
-bool DocumentSerializer::saveDocument(const DocumentSaveSnapshot& snapshot, const QString& filePath)
+// Waits for the frame writes that were under way when the snapshot was taken, and names the files they
+// wrote. A write that failed fails the save with its reason.
+bool DocumentSerializer::settleFrameWrites(DocumentSaveSnapshot& snapshot)
 {
-    if (!snapshot.isValid)
-        return fail(snapshot.errorMessage.isEmpty() ? QStringLiteral("Invalid save snapshot") : snapshot.errorMessage);
+    for (qsizetype index = 0; index < snapshot.frameFiles.size(); ++index) {
+        DocumentSaveSnapshot::FrameFile& frame = snapshot.frameFiles[index];
+        if (!frame.sourcePath.isEmpty())
+            continue;
+        const CaptureStorage::Result stored = finishedWrite(frame.pendingWrite);
+        if (stored.path.isEmpty())
+            return fail(QStringLiteral("Frame %1 could not be stored: %2").arg(index + 1).arg(stored.error));
+        frame.sourcePath = stored.path;
+        frame.fileName = QFileInfo(stored.path).fileName();
+    }
+    if (snapshot.thumbnailFramePath.isEmpty() && !snapshot.thumbnailFrameWrite.isCanceled())
+        snapshot.thumbnailFramePath = finishedWrite(snapshot.thumbnailFrameWrite).path;
+    return true;
+}
+
+bool DocumentSerializer::saveDocument(const DocumentSaveSnapshot& taken, const QString& filePath)
+{
+    if (!taken.isValid)
+        return fail(taken.errorMessage.isEmpty() ? QStringLiteral("Invalid save snapshot") : taken.errorMessage);
+    DocumentSaveSnapshot snapshot = taken;
+    if (!settleFrameWrites(snapshot))
+        return false;
     KLOG_INFO(kCategory, QStringLiteral("Saving document to: %1").arg(filePath));
 
     const QString targetPath = resolvedTarget(archivePath(filePath));

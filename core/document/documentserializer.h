@@ -62,6 +62,7 @@ private:
         ZipArchive::PreparedEntry record;
     };
     bool fail(const QString& message);
+    bool settleFrameWrites(DocumentSaveSnapshot& snapshot);
     bool writeEntries(ZipArchive& archive, QFileDevice& file, const DocumentSaveSnapshot& snapshot,
                       QList<WrittenEntry>& written);
     bool writeEntry(ZipArchive& archive, const QString& name, ZipArchive::PreparedEntry entry,

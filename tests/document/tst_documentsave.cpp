@@ -6,14 +6,17 @@
 #include "document.h"
 #include "documentcommandstack.h"
 #include "documentserializer.h"
+#include "documentmanager.h"
 #include "documenttestsupport.h"
 #include "fakecaptureengine.h"
 #include "logger.h"
 #include "privateuserfolders.h"
 #include "screenlikeimage.h"
 #include "settingsmanager.h"
+#include "storagepoolblocker.h"
 #include "ziparchive.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -25,12 +28,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QThreadPool>
 
 #include <memory>
 
 namespace {
 
 const char kDelayVariable[] = "KESTRELIO_DEBUG_POSTCAPTURE_DELAY_MS";
+// Past the size up to which an image opened as a document is decoded at once.
+const QSize kLargeImage(5000, 4000);
 
 // A document around one 64 x 48 frame whose file exists, all of it selected.
 std::unique_ptr<Document> documentWithFrameFile()
@@ -542,6 +548,82 @@ private slots:
             file.resize(file.pos());
         }
         QVERIFY(isColour(saveAndReadThumbnail(2), Qt::blue));
+    }
+
+    // A large image opened as a document is stored by a worker. A save started meanwhile, with or without
+    // the editor's picture, waits for that write off this thread and writes the image, its thumbnail made
+    // from the stored frame (the editor shows no picture yet); a write that fails fails the save, saying why.
+    void saveDuringTheImagesBackgroundWrite_data()
+    {
+        QTest::addColumn<bool>("fromEditor");
+        QTest::addColumn<bool>("truncated");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QSize>("thumbnailSize");
+        QTest::newRow("saved") << false << false << QString() << QSize(0, 0);
+        QTest::newRow("saved from the editor") << true << false << QString() << QSize(2048, 1638);
+        QTest::newRow("image cut short after its header")
+            << false << true << QStringLiteral("Frame 1 could not be stored: Failed to load image: IMAGE: TARGET")
+            << QSize();
+    }
+
+    void saveDuringTheImagesBackgroundWrite()
+    {
+        QFETCH(bool, fromEditor);
+        QFETCH(bool, truncated);
+        QFETCH(QString, error);
+        QFETCH(QSize, thumbnailSize);
+        QQuickWindow window;
+        QVERIFY(showOnScreenOfRatio(window, 1.0));
+        QQuickItem item(window.contentItem());
+        item.setFlag(QQuickItem::ItemHasContents);
+        item.setSize(QSizeF(800, 600));
+        QImage picture(kLargeImage, QImage::Format_RGB32);
+        picture.fill(Qt::magenta);
+        QByteArray png;
+        QBuffer buffer(&png);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG"));
+        const QString imagePath = m_dir.filePath(QStringLiteral("large-%1.png").arg(QTest::currentDataTag()));
+        QFile image(imagePath);
+        QVERIFY(image.open(QIODevice::WriteOnly) && image.write(truncated ? png.left(4096) : png) > 0);
+        image.close();
+        const QString target = m_dir.filePath(QStringLiteral("large-%1.kescapture").arg(QTest::currentDataTag()));
+
+        DocumentManager manager(nullptr);
+        StoragePoolBlocker blocker(QThreadPool::globalInstance());
+        Document* document = manager.createDocumentFromImage(imagePath);
+        QVERIFY(document);
+        QVERIFY(!document->captureModel()->frames().constFirst().pendingWrite.isFinished());
+        QSignalSpy failed(document, &Document::documentSaveError);
+        QSignalSpy completed(document, &Document::documentSaveCompleted);
+        if (truncated) {
+            expectLogLine(QtCriticalMsg, QStringLiteral("\\[CaptureModel\\] Failed to load image: .*large"));
+            expectLogLine(QtCriticalMsg, QStringLiteral("\\[DocumentSerializer\\] Frame 1 could not be stored"));
+            expectLogLine(QtCriticalMsg, QStringLiteral("\\[Document\\] Failed to save document asynchronously"));
+        }
+        if (fromEditor)
+            document->saveWithThumbnailAsync(&item, target);
+        else
+            document->saveAsync(target);
+        blocker.release();
+        QVERIFY(waitForCompletion(completed));
+
+        if (truncated) {
+            QCOMPARE(failed.count(), 1);
+            QCOMPARE(failed.first().first().toString(),
+                     error.replace(QStringLiteral("IMAGE"), imagePath).replace(QStringLiteral("TARGET"), target));
+            QVERIFY(!QFile::exists(target));
+            return;
+        }
+        QCOMPARE(failed.count(), 0);
+        Document* reopened = manager.loadDocument(target);
+        QVERIFY(reopened);
+        const QImage frame = reopened->captureModel()->loadFrameImage(0);
+        QCOMPARE(frame.size(), kLargeImage);
+        QCOMPARE(frame.pixel(kLargeImage.width() - 1, kLargeImage.height() - 1), QColor(Qt::magenta).rgb());
+        ZipArchive archive;
+        QVERIFY(archive.openForReading(target));
+        const QImage thumbnail = QImage::fromData(archive.readEntry(QStringLiteral("thumbnail.jpg")), "JPEG");
+        QCOMPARE(thumbnail.size(), thumbnailSize);
     }
 
     void hasThumbnailFollowsTheSavedFile_data()
