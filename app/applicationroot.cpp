@@ -5,6 +5,7 @@
 #include "annotationfactory.h"
 #include "appcastupdater.h"
 #include "barcodeservice.h"
+#include "buildconfig.h"
 #include "capturecancellation.h"
 #include "capturehistoryimageprovider.h"
 #include "capturehistorymodel.h"
@@ -210,7 +211,7 @@ void ApplicationRoot::bindEngine()
     context->setContextProperty(QStringLiteral("hotkeyStatus"), m_hotkeyStatus.get());
     m_websiteLinks = std::make_unique<WebsiteLinks>();
     context->setContextProperty(QStringLiteral("websiteLinks"), m_websiteLinks.get());
-    context->setContextProperty(QStringLiteral("isDebugBuild"), false);
+    context->setContextProperty(QStringLiteral("isDebugBuild"), BuildConfig::DebugBuild);
     context->setContextProperty(QStringLiteral("textDetectionCache"), m_textDetectionCache.get());
     context->setContextProperty(QStringLiteral("ocrService"), m_ocrService.get());
     context->setContextProperty(QStringLiteral("barcodeService"), m_barcodeService.get());

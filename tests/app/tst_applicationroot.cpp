@@ -164,7 +164,10 @@ private slots:
         QCOMPARE(context->contextProperty(QStringLiteral("documentManager")).value<QObject*>(),
                  m_root->documentManager());
         QCOMPARE(context->contextProperty(QStringLiteral("debug3DOverlay")), QVariant(true));
-        QCOMPARE(context->contextProperty(QStringLiteral("isDebugBuild")), QVariant(false));
+        // CMake's Debug build type, like a build of no type, compiles without NDEBUG; the others with it.
+        const QLatin1String buildType(KESTRELIO_TEST_BUILD_TYPE);
+        const bool debugBuild = buildType.isEmpty() || buildType == QLatin1String("Debug");
+        QCOMPARE(context->contextProperty(QStringLiteral("isDebugBuild")), QVariant(debugBuild));
         QVERIFY(context->contextProperty(QStringLiteral("onboardingBenchmark")).isValid());
         QCOMPARE(context->contextProperty(QStringLiteral("onboardingBenchmark")).value<QObject*>(), nullptr);
         QCOMPARE(context->contextProperty(QStringLiteral("onboardingBenchmarkOptions")).toMap(), QVariantMap());

@@ -1,3 +1,4 @@
+#include "animationclockcontrol.h"
 #include "diagnosticsservice.h"
 #include "recordinganalytics.h"
 #include "settingsmanager.h"
@@ -20,8 +21,8 @@
 // opener with its analytics, the real diagnostics on the settings store (no running channel, so the
 // summary follows the chosen one), and catchers for the web and mail addresses handed to the desktop.
 // KESTRELIO_TEST_UPDATER ("absent", "null") and KESTRELIO_TEST_RUNNING_CHANNEL ("absent") leave those
-// context objects out.
-class PageFixture : public QObject
+// context objects out. The stepping clock drives the pages' timers.
+class PageFixture : public AnimationClockControl
 {
     Q_OBJECT
     Q_PROPERTY(QObject* updater READ updater CONSTANT)

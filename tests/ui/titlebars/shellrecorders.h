@@ -28,6 +28,8 @@ public:
     Q_INVOKABLE void prepareEditorForHide() { record(QStringLiteral("prepareEditorForHide"), {}); }
     Q_INVOKABLE void destroyEditorWindow() { record(QStringLiteral("destroyEditorWindow"), {}); }
     Q_INVOKABLE void restartApplication() { record(QStringLiteral("restartApplication"), {}); }
+    Q_INVOKABLE void showPermissionsWindow() { record(QStringLiteral("showPermissionsWindow"), {}); }
+    Q_INVOKABLE void showSplashScreen() { record(QStringLiteral("showSplashScreen"), {}); }
 
 signals:
     void callsChanged();

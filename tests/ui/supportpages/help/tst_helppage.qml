@@ -54,6 +54,10 @@ Item {
             fixture.clearClipboard()
         }
 
+        function cleanup() {
+            fixture.releaseAnimationClock()
+        }
+
         // opens: the one address handed to the desktop, or none; prefix: when only its start is fixed.
         function test_eachActionOpensAndRecordsItsKind_data() {
             return [
@@ -121,6 +125,7 @@ Item {
         }
 
         function test_copiedLastsFromEachClick() {
+            fixture.holdAnimationClock()
             const button = control("copyDiagnosticsButton")
             const icon = findChild(button, "textButtonIcon")
             activate("copyDiagnosticsButton")
@@ -128,23 +133,14 @@ Item {
             verify(icon.source.endsWith("/check.qml"))
             compare(fixture.clipboardText(), fixture.report())
 
-            wait(1000)
+            fixture.stepAnimationClock(1000)
             fixture.clearClipboard()
-            let resetAt = 0
-            const stamp = () => {
-                if (resetAt === 0 && button.text === "Copy Diagnostics")
-                    resetAt = Date.now()
-            }
-            const secondClickAt = Date.now()
             activate("copyDiagnosticsButton")
             compare(fixture.clipboardText(), fixture.report(), "a second click copies again")
-            compare(button.text, "Copied")
-            button.textChanged.connect(stamp)
-            tryCompare(button, "text", "Copy Diagnostics", 3000)
-            button.textChanged.disconnect(stamp)
-            // Timed, as the 1500 ms run on a wall-clock timer.
-            verify(resetAt - secondClickAt >= 1425,
-                   "the second click starts the 1500 ms again: " + (resetAt - secondClickAt))
+            fixture.stepAnimationClock(1000)
+            compare(button.text, "Copied", "the second click starts the 1500 ms again")
+            fixture.stepAnimationClock(600)
+            compare(button.text, "Copy Diagnostics")
             verify(icon.source.endsWith("/copy.qml"))
         }
     }

@@ -235,7 +235,7 @@ ApplicationWindow {
             PageSlot { objectName: "appearancePage"; slotIndex: 2; sourceComponent: AppearanceTab {} }
             PageSlot { objectName: "permissionsPage"; slotIndex: 3; sourceComponent: PermissionsTab {} }
             PageSlot { objectName: "aboutPage"; slotIndex: 4; sourceComponent: AboutTab {} }
-            PageSlot { objectName: "debugPage"; slotIndex: 5; sourceComponent: EmptyPage {} }
+            PageSlot { objectName: "debugPage"; slotIndex: 5; sourceComponent: DebugTab {} }
             PageSlot {
                 objectName: "capturesPage"
                 slotIndex: 6
