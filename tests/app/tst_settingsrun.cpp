@@ -105,7 +105,7 @@ private slots:
         QVERIFY(clickAt(settings.topLeft() + kStartAtLoginBox));
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(autostart), ProgramRun::kWindowTimeoutMs);
 
-        // The About page is empty, so its window is lower than the General page's.
+        // The About page is shorter than the General page, so its window is lower.
         QVERIFY(clickAt(settings.topLeft() + kAboutTab));
         QTRY_VERIFY_WITH_TIMEOUT(visibleWindowNamed(QStringLiteral("Settings")).height() < settings.height(), ProgramRun::kWindowTimeoutMs);
         // Past the height animation.
