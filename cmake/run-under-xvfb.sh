@@ -50,7 +50,8 @@ if [ "$window_manager" -eq 1 ]; then
     openbox --sm-disable >"$work/openbox.log" 2>&1 &
     wm_pid=$!
     export KESTRELIO_TEST_WINDOW_MANAGER_PID="$wm_pid"
-    for _ in $(seq 1 50); do
+    # Up to 30 s: beside a full suite several servers and window managers start at once.
+    for _ in $(seq 1 300); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
         sleep 0.1
     done
