@@ -22,6 +22,31 @@ bool startsWith(const QStringList& lines, const QString& prefix)
     return std::any_of(lines.cbegin(), lines.cend(), [&](const QString& line) { return line.startsWith(prefix); });
 }
 
+// Where a window of the given title stood when it was shown: seen at its show event, so a window shown and
+// hidden again between two turns of a loaded event loop is not missed.
+class ShownWindowWatch : public QObject
+{
+public:
+    explicit ShownWindowWatch(const QString& title) : m_title(title) { qApp->installEventFilter(this); }
+
+    QRect shownAt() const { return m_shownAt; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            const QWindow* window = qobject_cast<QWindow*>(watched);
+            if (window && window->title() == m_title)
+                m_shownAt = window->geometry();
+        }
+        return false;
+    }
+
+private:
+    QString m_title;
+    QRect m_shownAt;
+};
+
 }
 
 // The capture-start decision on two offscreen screens with real documents: its guards in order, the
@@ -443,19 +468,14 @@ private slots:
         flow.captureEngine->setDesktopImage(screen);
         bool overlayShown = false;
         QObject::connect(flow.overlay(), &QWindow::visibleChanged, [&](bool visible) { overlayShown |= visible; });
-        QRect processingAt;
-        QTimer probe;
-        QObject::connect(&probe, &QTimer::timeout, [&] {
-            if (QWindow* overlay = DocumentShell::windowTitled(QStringLiteral("ProcessingOverlay")))
-                processingAt = overlay->isVisible() ? overlay->geometry() : processingAt;
-        });
-        probe.start(1);
+        const ShownWindowWatch processingOverlay(QStringLiteral("ProcessingOverlay"));
 
         flow.initializer.startCapture(mode, QStringLiteral("hotkey"));
 
         QCOMPARE(flow.facade.showCursor(), mode == int(Mode::Screen));
         QTRY_VERIFY(flow.captureEngine->screenGrabs() + flow.captureEngine->desktopGrabs()
                         + flow.captureEngine->frameGrabs() > 0);
+        const QRect processingAt = processingOverlay.shownAt();
         QCOMPARE(processingAt.isValid(), processing);
         if (processing)
             QVERIFY(ScreenUtils::screenAtCursor()->availableGeometry().contains(processingAt.center()));
