@@ -4,40 +4,37 @@
 #include "recordinganalytics.h"
 #include "sessionfixture.h"
 #include "uisurfaceformat.h"
-#include "uitestsupport.h"
+#include "quicktestsetup.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QtQuickTest>
 
-class Setup : public QObject
+class Setup : public QuickTestSetup
 {
     Q_OBJECT
 
 public slots:
-    void applicationAvailable()
+    void cleanupTestCase() { m_fixture.release(); }
+
+protected:
+    void prepare() override
     {
-        if (!UiTest::usePrivateConfig(m_config))
-            qFatal("Cannot prepare a temporary configuration folder");
         AnnotationFactory::initialize();
         // The program's multisampled surface, which the layers of the tool bar container take on.
         if (qEnvironmentVariableIsSet("KESTRELIO_TEST_UI_SURFACE"))
             applyUiSurfaceFormat();
     }
 
-    void qmlEngineAvailable(QQmlEngine* engine)
+    void expose(QQmlEngine* engine) override
     {
-        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         engine->rootContext()->setContextProperty(QStringLiteral("analytics"), &m_analytics);
         engine->rootContext()->setContextProperty(QStringLiteral("fixture"), &m_fixture);
         engine->rootContext()->setContextProperty(QStringLiteral("logProbe"), &m_logProbe);
         engine->rootContext()->setContextProperty(QStringLiteral("clock"), &m_clock);
     }
 
-    void cleanupTestCase() { m_fixture.release(); }
-
 private:
-    QTemporaryDir m_config;
     RecordingAnalytics m_analytics;
     SessionFixture m_fixture;
     LogProbe m_logProbe;

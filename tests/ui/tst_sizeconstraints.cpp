@@ -3,7 +3,7 @@
 #include "document.h"
 #include "documenttestsupport.h"
 #include "logprobe.h"
-#include "uitestsupport.h"
+#include "quicktestsetup.h"
 
 #include <QObject>
 #include <QQmlContext>
@@ -33,31 +33,28 @@ private:
 };
 
 // A private settings folder, debug lines on, the log probe and the document fixture.
-class Setup : public QObject
+class Setup : public QuickTestSetup
 {
     Q_OBJECT
 
 public slots:
-    void applicationAvailable()
+    void cleanupTestCase() { m_fixture.reset(); }
+
+protected:
+    void prepare() override
     {
-        if (!UiTest::usePrivateConfig(m_config))
-            qFatal("Cannot prepare a temporary configuration folder");
         qputenv("KESTRELIO_LOG_LEVEL", "debug");
         AnnotationFactory::initialize();
         m_fixture = std::make_unique<DocumentFixture>();
     }
 
-    void qmlEngineAvailable(QQmlEngine* engine)
+    void expose(QQmlEngine* engine) override
     {
-        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         engine->rootContext()->setContextProperty(QStringLiteral("logProbe"), &m_logProbe);
         engine->rootContext()->setContextProperty(QStringLiteral("fixture"), m_fixture.get());
     }
 
-    void cleanupTestCase() { m_fixture.reset(); }
-
 private:
-    QTemporaryDir m_config;
     LogProbe m_logProbe;
     std::unique_ptr<DocumentFixture> m_fixture;
 };

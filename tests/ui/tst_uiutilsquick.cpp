@@ -1,5 +1,5 @@
 #include "logprobe.h"
-#include "uitestsupport.h"
+#include "quicktestsetup.h"
 
 #include <QObject>
 #include <QQmlContext>
@@ -7,26 +7,22 @@
 #include <QtQuickTest>
 
 // The components' settings in a private folder, debug lines on, and a probe that reads them.
-class Setup : public QObject
+class Setup : public QuickTestSetup
 {
     Q_OBJECT
 
-public slots:
-    void applicationAvailable()
+protected:
+    void prepare() override
     {
-        if (!UiTest::usePrivateConfig(m_config))
-            qFatal("Cannot prepare a temporary configuration folder");
         qputenv("KESTRELIO_LOG_LEVEL", "debug");
     }
 
-    void qmlEngineAvailable(QQmlEngine* engine)
+    void expose(QQmlEngine* engine) override
     {
-        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         engine->rootContext()->setContextProperty(QStringLiteral("logProbe"), &m_logProbe);
     }
 
 private:
-    QTemporaryDir m_config;
     LogProbe m_logProbe;
 };
 

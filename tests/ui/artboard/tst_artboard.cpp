@@ -2,7 +2,7 @@
 #include "backgroundfill.h"
 #include "documenttestsupport.h"
 #include "exportactivity.h"
-#include "uitestsupport.h"
+#include "quicktestsetup.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -87,28 +87,25 @@ private:
     std::vector<std::unique_ptr<Document>> m_documents;
 };
 
-class Setup : public QObject
+class Setup : public QuickTestSetup
 {
     Q_OBJECT
 
 public slots:
-    void applicationAvailable()
+    void cleanupTestCase() { m_fixture.release(); }
+
+protected:
+    void prepare() override
     {
-        if (!UiTest::usePrivateConfig(m_config))
-            qFatal("Cannot prepare a temporary configuration folder");
         AnnotationFactory::initialize();
     }
 
-    void qmlEngineAvailable(QQmlEngine* engine)
+    void expose(QQmlEngine* engine) override
     {
-        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         engine->rootContext()->setContextProperty(QStringLiteral("fixture"), &m_fixture);
     }
 
-    void cleanupTestCase() { m_fixture.release(); }
-
 private:
-    QTemporaryDir m_config;
     ArtboardFixture m_fixture;
 };
 

@@ -5,7 +5,7 @@
 #include "mediaimageprovider.h"
 #include "recordinganalytics.h"
 #include "sessionfixture.h"
-#include "uitestsupport.h"
+#include "quicktestsetup.h"
 
 #include <QColor>
 #include <QFile>
@@ -61,21 +61,25 @@ private:
 
 // Real documents with their command stacks and asset managers, image files to import, and the "capture"
 // and "media" providers for the previews.
-class Setup : public QObject
+class Setup : public QuickTestSetup
 {
     Q_OBJECT
 
 public slots:
-    void applicationAvailable()
+    void cleanupTestCase()
     {
-        if (!UiTest::usePrivateConfig(m_config))
-            qFatal("Cannot prepare a temporary configuration folder");
+        m_images->serveAssetsOf(nullptr);
+        m_fixture.release();
+    }
+
+protected:
+    void prepare() override
+    {
         AnnotationFactory::initialize();
     }
 
-    void qmlEngineAvailable(QQmlEngine* engine)
+    void expose(QQmlEngine* engine) override
     {
-        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         engine->addImageProvider(QStringLiteral("capture"), new CaptureImageProvider);
         auto* media = new MediaImageProvider;
         engine->addImageProvider(QStringLiteral("media"), media);
@@ -86,14 +90,7 @@ public slots:
         context->setContextProperty(QStringLiteral("images"), m_images.get());
     }
 
-    void cleanupTestCase()
-    {
-        m_images->serveAssetsOf(nullptr);
-        m_fixture.release();
-    }
-
 private:
-    QTemporaryDir m_config;
     RecordingAnalytics m_analytics;
     SessionFixture m_fixture;
     std::unique_ptr<ImageFixture> m_images;

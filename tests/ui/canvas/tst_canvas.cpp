@@ -6,7 +6,7 @@
 #include "recordinganalytics.h"
 #include "textlinestandin.h"
 #include "uisurfaceformat.h"
-#include "uitestsupport.h"
+#include "quicktestsetup.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -14,23 +14,23 @@
 
 // The editor canvas on real documents and capture images, with a recording analytics service, wheel and
 // pinch input, a stand-in text line cache, the stepping animation clock and a private settings folder.
-class Setup : public QObject
+class Setup : public QuickTestSetup
 {
     Q_OBJECT
 
 public slots:
-    void applicationAvailable()
+    void cleanupTestCase() { m_fixture.release(); }
+
+protected:
+    void prepare() override
     {
-        if (!UiTest::usePrivateConfig(m_config))
-            qFatal("Cannot prepare a temporary configuration folder");
         CaptureStorage::applyImageAllocationLimit();
         applyUiSurfaceFormat();
         AnnotationFactory::initialize();
     }
 
-    void qmlEngineAvailable(QQmlEngine* engine)
+    void expose(QQmlEngine* engine) override
     {
-        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         m_fixture.registerImageProvider(engine);
         engine->rootContext()->setContextProperty(QStringLiteral("analytics"), &m_analytics);
         engine->rootContext()->setContextProperty(QStringLiteral("fixture"), &m_fixture);
@@ -39,10 +39,7 @@ public slots:
         engine->rootContext()->setContextProperty(QStringLiteral("textDetectionCache"), &m_textLines);
     }
 
-    void cleanupTestCase() { m_fixture.release(); }
-
 private:
-    QTemporaryDir m_config;
     RecordingAnalytics m_analytics;
     CanvasFixture m_fixture;
     CanvasInput m_input;

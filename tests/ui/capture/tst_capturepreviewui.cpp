@@ -1,5 +1,5 @@
 #include "gatedstillprovider.h"
-#include "uitestsupport.h"
+#include "quicktestsetup.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -9,26 +9,18 @@
 
 // A private settings folder, the UI modules from the resources and a "capture" image provider whose stills
 // the test holds back and releases through `stills`.
-class Setup : public QObject
+class Setup : public QuickTestSetup
 {
     Q_OBJECT
 
-public slots:
-    void applicationAvailable()
+protected:
+    void expose(QQmlEngine* engine) override
     {
-        if (!UiTest::usePrivateConfig(m_config))
-            qFatal("Cannot prepare a temporary configuration folder");
-    }
-
-    void qmlEngineAvailable(QQmlEngine* engine)
-    {
-        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         engine->addImageProvider(QStringLiteral("capture"), new GatedStillProvider(&m_gate));
         engine->rootContext()->setContextProperty(QStringLiteral("stills"), &m_gate);
     }
 
 private:
-    QTemporaryDir m_config;
     StillGate m_gate;
 };
 

@@ -1,5 +1,5 @@
 #include "animationclockcontrol.h"
-#include "uitestsupport.h"
+#include "quicktestsetup.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -9,26 +9,22 @@
 
 // A private settings folder, the UI modules from the resources and the stepping animation clock as `clock`,
 // held from the start: installed after the first window, it would find the scene graph's own driver in place.
-class Setup : public QObject
+class Setup : public QuickTestSetup
 {
     Q_OBJECT
 
-public slots:
-    void applicationAvailable()
+protected:
+    void prepare() override
     {
-        if (!UiTest::usePrivateConfig(m_config))
-            qFatal("Cannot prepare a temporary configuration folder");
         m_clock.holdAnimationClock();
     }
 
-    void qmlEngineAvailable(QQmlEngine* engine)
+    void expose(QQmlEngine* engine) override
     {
-        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         engine->rootContext()->setContextProperty(QStringLiteral("clock"), &m_clock);
     }
 
 private:
-    QTemporaryDir m_config;
     AnimationClockControl m_clock;
 };
 

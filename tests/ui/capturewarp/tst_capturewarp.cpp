@@ -1,5 +1,5 @@
 #include "animationclockcontrol.h"
-#include "uitestsupport.h"
+#include "quicktestsetup.h"
 
 #include <QColor>
 #include <QDir>
@@ -75,26 +75,24 @@ private:
     QString m_folder;
 };
 
-class Setup : public QObject
+class Setup : public QuickTestSetup
 {
     Q_OBJECT
 
-public slots:
-    void applicationAvailable()
+protected:
+    void prepare() override
     {
-        if (!UiTest::usePrivateConfig(m_config) || !m_images.isValid())
-            qFatal("Cannot prepare the temporary folders");
+        if (!m_images.isValid())
+            qFatal("Cannot prepare the temporary image folder");
         m_probe.setFolder(m_images.path());
     }
 
-    void qmlEngineAvailable(QQmlEngine* engine)
+    void expose(QQmlEngine* engine) override
     {
-        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         engine->rootContext()->setContextProperty(QStringLiteral("probe"), &m_probe);
     }
 
 private:
-    QTemporaryDir m_config;
     QTemporaryDir m_images;
     CaptureWarpProbe m_probe;
 };

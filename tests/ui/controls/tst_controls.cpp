@@ -1,6 +1,6 @@
 #include "animationclockcontrol.h"
 #include "clipboardprobe.h"
-#include "uitestsupport.h"
+#include "quicktestsetup.h"
 #include "recordingwebsitelinks.h"
 
 #include <QColor>
@@ -33,22 +33,21 @@ bool writePictures(const QTemporaryDir& folder)
 
 // A private settings folder, the UI modules from the resources, a recording websiteLinks, a way to read
 // the system clipboard and a folder of tab pictures.
-class Setup : public QObject
+class Setup : public QuickTestSetup
 {
     Q_OBJECT
 
-public slots:
-    void applicationAvailable()
+protected:
+    void prepare() override
     {
-        if (!UiTest::usePrivateConfig(m_config) || !m_pictures.isValid() || !writePictures(m_pictures))
-            qFatal("Cannot prepare the temporary configuration and picture folders");
+        if (!m_pictures.isValid() || !writePictures(m_pictures))
+            qFatal("Cannot prepare the temporary picture folder");
         // The offscreen platform reports no hover effects, which switches hover off in the controls; xcb has them.
         qputenv("QT_QUICK_CONTROLS_HOVER_ENABLED", "1");
     }
 
-    void qmlEngineAvailable(QQmlEngine* engine)
+    void expose(QQmlEngine* engine) override
     {
-        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         engine->rootContext()->setContextProperty(QStringLiteral("websiteLinks"), &m_websiteLinks);
         engine->rootContext()->setContextProperty(QStringLiteral("clipboard"), &m_clipboard);
         engine->rootContext()->setContextProperty(QStringLiteral("clock"), &m_clock);
@@ -57,7 +56,6 @@ public slots:
     }
 
 private:
-    QTemporaryDir m_config;
     QTemporaryDir m_pictures;
     RecordingWebsiteLinks m_websiteLinks;
     ClipboardProbe m_clipboard;

@@ -6,6 +6,7 @@
 #include "recordinganalytics.h"
 #include "settingsmanager.h"
 #include "titlebars/shellrecorders.h"
+#include "quicktestsetup.h"
 #include "uitestsupport.h"
 #include "x11testsupport.h"
 
@@ -80,32 +81,29 @@ private:
     std::unique_ptr<QProcess> m_holder;
 };
 
-class Setup : public QObject
+class Setup : public QuickTestSetup
 {
     Q_OBJECT
 
 public slots:
-    void applicationAvailable()
-    {
-        if (!UiTest::usePrivateConfig(m_config))
-            qFatal("Cannot prepare a temporary configuration folder");
-        m_fixture = std::make_unique<DebugPageFixture>();
-    }
-
-    void qmlEngineAvailable(QQmlEngine* engine)
-    {
-        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        m_fixture->expose(engine);
-    }
-
     void cleanupTestCase()
     {
         m_fixture->release();
         m_fixture.reset();
     }
 
+protected:
+    void prepare() override
+    {
+        m_fixture = std::make_unique<DebugPageFixture>();
+    }
+
+    void expose(QQmlEngine* engine) override
+    {
+        m_fixture->expose(engine);
+    }
+
 private:
-    QTemporaryDir m_config;
     std::unique_ptr<DebugPageFixture> m_fixture;
 };
 

@@ -3,6 +3,7 @@
 #include "logger.h"
 #include "recordinganalytics.h"
 #include "titlebars/shellrecorders.h"
+#include "quicktestsetup.h"
 #include "uitestsupport.h"
 
 #include <QQmlContext>
@@ -12,23 +13,23 @@
 
 // The editor window with the real window geometry service and document manager, recording window manager,
 // capture initializer and analytics, and a code scanner when the run asks for one.
-class Setup : public QObject
+class Setup : public QuickTestSetup
 {
     Q_OBJECT
 
 public slots:
-    void applicationAvailable()
+    void cleanupTestCase() { m_fixture.release(); }
+
+protected:
+    void prepare() override
     {
-        if (!UiTest::usePrivateConfig(m_config))
-            qFatal("Cannot prepare a temporary configuration folder");
         AnnotationFactory::initialize();
         // The export manager tells at debug level what it was asked to warm.
         Logger::s_logLevel = Logger::Debug;
     }
 
-    void qmlEngineAvailable(QQmlEngine* engine)
+    void expose(QQmlEngine* engine) override
     {
-        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         // Documents end their capture's work on the pool, which logs at debug level as the next row starts.
         QMetaObject::invokeMethod(qApp, &UiTest::logOtherThreadsOnTheGuiThread, Qt::QueuedConnection);
         QQmlContext* context = engine->rootContext();
@@ -41,10 +42,7 @@ public slots:
             context->setContextProperty(QStringLiteral("barcodeService"), &m_barcodeService);
     }
 
-    void cleanupTestCase() { m_fixture.release(); }
-
 private:
-    QTemporaryDir m_config;
     RecordingAnalytics m_analytics;
     RecordingWindowManager m_windowManager;
     RecordingCaptureInitializer m_captureInitializer;

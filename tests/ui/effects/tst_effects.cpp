@@ -1,6 +1,6 @@
 #include "annotationfactory.h"
 #include "documenttestsupport.h"
-#include "uitestsupport.h"
+#include "quicktestsetup.h"
 
 #include <QImage>
 #include <QQmlContext>
@@ -44,28 +44,25 @@ private:
     std::vector<std::unique_ptr<Document>> m_documents;
 };
 
-class Setup : public QObject
+class Setup : public QuickTestSetup
 {
     Q_OBJECT
 
 public slots:
-    void applicationAvailable()
+    void cleanupTestCase() { m_fixture.release(); }
+
+protected:
+    void prepare() override
     {
-        if (!UiTest::usePrivateConfig(m_config))
-            qFatal("Cannot prepare a temporary configuration folder");
         AnnotationFactory::initialize();
     }
 
-    void qmlEngineAvailable(QQmlEngine* engine)
+    void expose(QQmlEngine* engine) override
     {
-        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         engine->rootContext()->setContextProperty(QStringLiteral("fixture"), &m_fixture);
     }
 
-    void cleanupTestCase() { m_fixture.release(); }
-
 private:
-    QTemporaryDir m_config;
     EffectsFixture m_fixture;
 };
 

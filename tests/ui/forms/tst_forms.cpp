@@ -1,5 +1,5 @@
 #include "animationclockcontrol.h"
-#include "uitestsupport.h"
+#include "quicktestsetup.h"
 #include "../controls/clipboardprobe.h"
 #include "wheelsender.h"
 
@@ -10,29 +10,25 @@
 
 // A private settings folder, the UI modules from the resources, a way to read the system clipboard and
 // wheel events from a mouse and from a touchpad, and the stepping animation clock.
-class Setup : public QObject
+class Setup : public QuickTestSetup
 {
     Q_OBJECT
 
-public slots:
-    void applicationAvailable()
+protected:
+    void prepare() override
     {
-        if (!UiTest::usePrivateConfig(m_config))
-            qFatal("Cannot prepare the temporary configuration folder");
         // The offscreen platform reports no hover effects, which switches hover off in the controls; xcb has them.
         qputenv("QT_QUICK_CONTROLS_HOVER_ENABLED", "1");
     }
 
-    void qmlEngineAvailable(QQmlEngine* engine)
+    void expose(QQmlEngine* engine) override
     {
-        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         engine->rootContext()->setContextProperty(QStringLiteral("clipboard"), &m_clipboard);
         engine->rootContext()->setContextProperty(QStringLiteral("wheelSender"), &m_wheelSender);
         engine->rootContext()->setContextProperty(QStringLiteral("clock"), &m_clock);
     }
 
 private:
-    QTemporaryDir m_config;
     ClipboardProbe m_clipboard;
     WheelSender m_wheelSender;
     AnimationClockControl m_clock;

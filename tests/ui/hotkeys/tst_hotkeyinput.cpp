@@ -2,6 +2,7 @@
 #include "crossplatformmanager.h"
 #include "globalhotkey.h"
 #include "otherclientwindow.h"
+#include "quicktestsetup.h"
 #include "uitestsupport.h"
 #include "x11testsupport.h"
 
@@ -123,34 +124,31 @@ private:
 
 // A private settings folder, the UI modules from the resources, the real platform facade as
 // platformManager and the keyboard probe.
-class Setup : public QObject
+class Setup : public QuickTestSetup
 {
     Q_OBJECT
 
 public slots:
-    void applicationAvailable()
-    {
-        if (!UiTest::usePrivateConfig(m_config))
-            qFatal("Cannot prepare a temporary configuration folder");
-        m_platform = std::make_unique<CrossPlatformManager>();
-        m_probe.setPlatform(m_platform.get());
-    }
-
-    void qmlEngineAvailable(QQmlEngine* engine)
-    {
-        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        engine->rootContext()->setContextProperty(QStringLiteral("platformManager"), m_platform.get());
-        engine->rootContext()->setContextProperty(QStringLiteral("keyboard"), &m_probe);
-    }
-
     void cleanupTestCase()
     {
         m_probe.release();
         m_platform.reset();
     }
 
+protected:
+    void prepare() override
+    {
+        m_platform = std::make_unique<CrossPlatformManager>();
+        m_probe.setPlatform(m_platform.get());
+    }
+
+    void expose(QQmlEngine* engine) override
+    {
+        engine->rootContext()->setContextProperty(QStringLiteral("platformManager"), m_platform.get());
+        engine->rootContext()->setContextProperty(QStringLiteral("keyboard"), &m_probe);
+    }
+
 private:
-    QTemporaryDir m_config;
     std::unique_ptr<CrossPlatformManager> m_platform;
     KeyboardProbe m_probe;
 };

@@ -1,4 +1,4 @@
-#include "uitestsupport.h"
+#include "quicktestsetup.h"
 
 #include <QColor>
 #include <QFile>
@@ -76,20 +76,19 @@ private:
 };
 
 // Writes the fixtures, starts the late server and hands both folders to the tests.
-class Setup : public QObject
+class Setup : public QuickTestSetup
 {
     Q_OBJECT
 
-public slots:
-    void applicationAvailable()
+protected:
+    void prepare() override
     {
-        if (!UiTest::usePrivateConfig(m_config) || !writeFixtures() || !m_server.listen(QHostAddress::LocalHost))
+        if (!writeFixtures() || !m_server.listen(QHostAddress::LocalHost))
             qFatal("Cannot prepare the icon loader fixtures");
     }
 
-    void qmlEngineAvailable(QQmlEngine* engine)
+    void expose(QQmlEngine* engine) override
     {
-        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         engine->rootContext()->setContextProperty(QStringLiteral("fixtures"),
                                                   QUrl::fromLocalFile(m_fixtures.path() + QLatin1Char('/')).toString());
         engine->rootContext()->setContextProperty(
@@ -114,7 +113,6 @@ private:
             && writeFile(folder + "plain_icon.qml", kPlainIcon);
     }
 
-    QTemporaryDir m_config;
     QTemporaryDir m_fixtures;
     DelayedFileServer m_server{m_fixtures.path()};
 };

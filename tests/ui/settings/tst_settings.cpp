@@ -13,6 +13,7 @@
 #include "scriptedpermissions.h"
 #include "sessionfixture.h"
 #include "settingsmanager.h"
+#include "quicktestsetup.h"
 #include "uitestsupport.h"
 #include "windowmanager.h"
 
@@ -193,29 +194,28 @@ private:
     CodeHistoryModel m_codeHistory{codeHistoryPath()};
 };
 
-class Setup : public QObject
+class Setup : public QuickTestSetup
 {
     Q_OBJECT
 
 public slots:
-    void applicationAvailable()
+    void cleanupTestCase() { m_fixture.reset(); }
+
+protected:
+    void prepare() override
     {
-        if (!UiTest::usePrivateConfig(m_config) || !m_data.isValid())
-            qFatal("Cannot prepare temporary configuration and data folders");
+        if (!m_data.isValid())
+            qFatal("Cannot prepare a temporary data folder");
         qputenv("XDG_DATA_HOME", QFile::encodeName(m_data.path()));
-        m_fixture = std::make_unique<SettingsFixture>(m_config);
+        m_fixture = std::make_unique<SettingsFixture>(configFolder());
     }
 
-    void qmlEngineAvailable(QQmlEngine* engine)
+    void expose(QQmlEngine* engine) override
     {
-        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         m_fixture->expose(engine);
     }
 
-    void cleanupTestCase() { m_fixture.reset(); }
-
 private:
-    QTemporaryDir m_config;
     QTemporaryDir m_data;
     std::unique_ptr<SettingsFixture> m_fixture;
 };

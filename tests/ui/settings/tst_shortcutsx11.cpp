@@ -6,6 +6,7 @@
 #include "hotkeyregistrationstatus.h"
 #include "recordinganalytics.h"
 #include "settingsmanager.h"
+#include "quicktestsetup.h"
 #include "uitestsupport.h"
 #include "urlcatcher.h"
 #include "windowmanager.h"
@@ -170,28 +171,25 @@ private:
     UrlCatcher m_webLinks{QStringLiteral("https")};
 };
 
-class Setup : public QObject
+class Setup : public QuickTestSetup
 {
     Q_OBJECT
 
 public slots:
-    void applicationAvailable()
+    void cleanupTestCase() { m_fixture->release(); }
+
+protected:
+    void prepare() override
     {
-        if (!UiTest::usePrivateConfig(m_config))
-            qFatal("Cannot prepare a temporary configuration folder");
-        m_fixture = std::make_unique<ShortcutsFixture>(m_config);
+        m_fixture = std::make_unique<ShortcutsFixture>(configFolder());
     }
 
-    void qmlEngineAvailable(QQmlEngine* engine)
+    void expose(QQmlEngine* engine) override
     {
-        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         m_fixture->expose(engine);
     }
 
-    void cleanupTestCase() { m_fixture->release(); }
-
 private:
-    QTemporaryDir m_config;
     std::unique_ptr<ShortcutsFixture> m_fixture;
 };
 

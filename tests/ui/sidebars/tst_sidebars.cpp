@@ -1,6 +1,6 @@
 #include "animationclockcontrol.h"
 #include "recordinganalytics.h"
-#include "uitestsupport.h"
+#include "quicktestsetup.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -40,28 +40,24 @@ public:
 };
 
 // A private settings folder, hover on every platform, a recording analytics service and the probe.
-class Setup : public QObject
+class Setup : public QuickTestSetup
 {
     Q_OBJECT
 
-public slots:
-    void applicationAvailable()
+protected:
+    void prepare() override
     {
-        if (!UiTest::usePrivateConfig(m_config))
-            qFatal("Cannot prepare a temporary configuration folder");
         // The offscreen platform reports no hover effects, which switches hover off in the controls.
         qputenv("QT_QUICK_CONTROLS_HOVER_ENABLED", "1");
     }
 
-    void qmlEngineAvailable(QQmlEngine* engine)
+    void expose(QQmlEngine* engine) override
     {
-        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         engine->rootContext()->setContextProperty(QStringLiteral("analytics"), &m_analytics);
         engine->rootContext()->setContextProperty(QStringLiteral("probe"), &m_probe);
     }
 
 private:
-    QTemporaryDir m_config;
     RecordingAnalytics m_analytics;
     SideBarProbe m_probe;
 };

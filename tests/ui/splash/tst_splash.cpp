@@ -1,5 +1,5 @@
 #include "animationclockcontrol.h"
-#include "uitestsupport.h"
+#include "quicktestsetup.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -7,25 +7,17 @@
 
 // The splash window with a private settings folder and the stepping animation clock, which also drives
 // its minimum-time timer.
-class Setup : public QObject
+class Setup : public QuickTestSetup
 {
     Q_OBJECT
 
-public slots:
-    void applicationAvailable()
+protected:
+    void expose(QQmlEngine* engine) override
     {
-        if (!UiTest::usePrivateConfig(m_config))
-            qFatal("Cannot prepare a temporary configuration folder");
-    }
-
-    void qmlEngineAvailable(QQmlEngine* engine)
-    {
-        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         engine->rootContext()->setContextProperty(QStringLiteral("probe"), &m_probe);
     }
 
 private:
-    QTemporaryDir m_config;
     AnimationClockControl m_probe;
 };
 

@@ -3,7 +3,7 @@
 #include "recordinganalytics.h"
 #include "settingsmanager.h"
 #include "titlebars/shellrecorders.h"
-#include "uitestsupport.h"
+#include "quicktestsetup.h"
 #include "urlcatcher.h"
 #include "websitelinks.h"
 
@@ -79,28 +79,25 @@ private:
     UrlCatcher m_mailto{QStringLiteral("mailto")};
 };
 
-class Setup : public QObject
+class Setup : public QuickTestSetup
 {
     Q_OBJECT
 
 public slots:
-    void applicationAvailable()
+    void cleanupTestCase() { m_fixture.reset(); }
+
+protected:
+    void prepare() override
     {
-        if (!UiTest::usePrivateConfig(m_config))
-            qFatal("Cannot prepare a temporary configuration folder");
         m_fixture = std::make_unique<PageFixture>();
     }
 
-    void qmlEngineAvailable(QQmlEngine* engine)
+    void expose(QQmlEngine* engine) override
     {
-        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         m_fixture->expose(engine);
     }
 
-    void cleanupTestCase() { m_fixture.reset(); }
-
 private:
-    QTemporaryDir m_config;
     std::unique_ptr<PageFixture> m_fixture;
 };
 

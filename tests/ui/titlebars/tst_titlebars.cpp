@@ -3,6 +3,7 @@
 #include "documenttestsupport.h"
 #include "recordinganalytics.h"
 #include "shellrecorders.h"
+#include "quicktestsetup.h"
 #include "uitestsupport.h"
 
 #include <QImage>
@@ -88,21 +89,21 @@ private:
     std::vector<std::unique_ptr<Document>> m_documents;
 };
 
-class Setup : public QObject
+class Setup : public QuickTestSetup
 {
     Q_OBJECT
 
 public slots:
-    void applicationAvailable()
+    void cleanupTestCase() { m_fixture.release(); }
+
+protected:
+    void prepare() override
     {
-        if (!UiTest::usePrivateConfig(m_config))
-            qFatal("Cannot prepare a temporary configuration folder");
         AnnotationFactory::initialize();
     }
 
-    void qmlEngineAvailable(QQmlEngine* engine)
+    void expose(QQmlEngine* engine) override
     {
-        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlContext* context = engine->rootContext();
         context->setContextProperty(QStringLiteral("analytics"), &m_analytics);
         context->setContextProperty(QStringLiteral("windowManager"), &m_windowManager);
@@ -115,10 +116,7 @@ public slots:
             context->setContextProperty(QStringLiteral("appUpdater"), &m_updater);
     }
 
-    void cleanupTestCase() { m_fixture.release(); }
-
 private:
-    QTemporaryDir m_config;
     RecordingAnalytics m_analytics;
     RecordingWindowManager m_windowManager;
     RecordingUpdater m_updater;

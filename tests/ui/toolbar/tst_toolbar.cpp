@@ -2,7 +2,7 @@
 #include "annotationfactory.h"
 #include "documenttestsupport.h"
 #include "recordinganalytics.h"
-#include "uitestsupport.h"
+#include "quicktestsetup.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -56,23 +56,23 @@ private:
 
 // KESTRELIO_TEST_OCR picks the recognition service the engine sees: "available", "unavailable", "null",
 // or none at all when unset; the tests read the same word as ocrCase.
-class Setup : public QObject
+class Setup : public QuickTestSetup
 {
     Q_OBJECT
 
 public slots:
-    void applicationAvailable()
+    void cleanupTestCase() { m_fixture.release(); }
+
+protected:
+    void prepare() override
     {
-        if (!UiTest::usePrivateConfig(m_config))
-            qFatal("Cannot prepare a temporary configuration folder");
         AnnotationFactory::initialize();
         // Offscreen reports no mouse, so Qt Quick Controls would turn hover off.
         qputenv("QT_QUICK_CONTROLS_HOVER_ENABLED", "1");
     }
 
-    void qmlEngineAvailable(QQmlEngine* engine)
+    void expose(QQmlEngine* engine) override
     {
-        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlContext* context = engine->rootContext();
         context->setContextProperty(QStringLiteral("analytics"), &m_analytics);
         context->setContextProperty(QStringLiteral("fixture"), &m_fixture);
@@ -87,10 +87,7 @@ public slots:
         }
     }
 
-    void cleanupTestCase() { m_fixture.release(); }
-
 private:
-    QTemporaryDir m_config;
     RecordingAnalytics m_analytics;
     ToolBarFixture m_fixture;
     std::unique_ptr<RecordingOcrService> m_ocr;

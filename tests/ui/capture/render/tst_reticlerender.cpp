@@ -1,5 +1,5 @@
 #include "animationclockcontrol.h"
-#include "uitestsupport.h"
+#include "quicktestsetup.h"
 
 #include <QImage>
 #include <QObject>
@@ -31,25 +31,17 @@ public:
 };
 
 // A private settings folder, the UI modules from the resources and the probe.
-class Setup : public QObject
+class Setup : public QuickTestSetup
 {
     Q_OBJECT
 
-public slots:
-    void applicationAvailable()
+protected:
+    void expose(QQmlEngine* engine) override
     {
-        if (!UiTest::usePrivateConfig(m_config))
-            qFatal("Cannot prepare a temporary configuration folder");
-    }
-
-    void qmlEngineAvailable(QQmlEngine* engine)
-    {
-        engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         engine->rootContext()->setContextProperty(QStringLiteral("probe"), &m_probe);
     }
 
 private:
-    QTemporaryDir m_config;
     ReticleProbe m_probe;
 };
 

@@ -1,0 +1,23 @@
+#include "quicktestsetup.h"
+
+#include "uitestsupport.h"
+
+#include <QQmlEngine>
+
+void QuickTestSetup::applicationAvailable()
+{
+    if (!UiTest::usePrivateConfig(m_config))
+        qFatal("Cannot prepare a temporary configuration folder");
+    prepare();
+}
+
+void QuickTestSetup::qmlEngineAvailable(QQmlEngine* engine)
+{
+    engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    expose(engine);
+}
+
+void QuickTestSetup::expose(QQmlEngine* engine)
+{
+    Q_UNUSED(engine)
+}

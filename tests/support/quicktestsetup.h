@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QObject>
+#include <QTemporaryDir>
+
+class QQmlEngine;
+
+// What every Qt Quick test's setup does: a private settings folder before the first settings store exists,
+// and the program's UI modules from the resources. A test's setup derives from it, adds its own steps in
+// prepare() and hands its QML objects over in expose().
+class QuickTestSetup : public QObject
+{
+    Q_OBJECT
+
+public slots:
+    void applicationAvailable();
+    void qmlEngineAvailable(QQmlEngine* engine);
+
+protected:
+    virtual void prepare() {}
+    virtual void expose(QQmlEngine* engine);
+    const QTemporaryDir& configFolder() const { return m_config; }
+
+private:
+    QTemporaryDir m_config;
+};
