@@ -141,7 +141,7 @@ QImage X11CaptureEngine::grab(const QRect& nativeRect, bool includeCursor, bool 
         frames = stackedFrames(deadline);
         for (const XcbStackedFrame& frame : std::as_const(frames)) {
             if (frame.excludedFromCapture)
-                hidden += frame.bounds.intersected(nativeRect);
+                hidden += m_windowCapture->shownRegion(frame, deadline).intersected(nativeRect);
         }
         frames.removeIf([](const XcbStackedFrame& frame) { return frame.excludedFromCapture; });
     }

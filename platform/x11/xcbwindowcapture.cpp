@@ -159,6 +159,12 @@ void XcbWindowCapture::paintFrames(QImage* image, const QRect& rect, const QList
     }
 }
 
+QRegion XcbWindowCapture::shownRegion(const XcbStackedFrame& frame, QDeadlineTimer deadline)
+{
+    const std::optional<QRegion> shape = boundingShape(frame.frame, deadline);
+    return shape ? shape->translated(frame.bounds.topLeft()).intersected(frame.bounds) : QRegion(frame.bounds);
+}
+
 // The region a shaped window covers, in the pixels of its pixmap (border included); none for a window
 // without a bounding shape.
 std::optional<QRegion> XcbWindowCapture::boundingShape(xcb_window_t window, QDeadlineTimer deadline)

@@ -46,6 +46,8 @@ public:
     QImage compose(const QRect& rect, const QList<XcbStackedFrame>& frames,
                    QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
     bool hasBackground(QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
+    // The part of the root a frame hides: its bounds, or only its bounding shape when it is shaped.
+    QRegion shownRegion(const XcbStackedFrame& frame, QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
     // A grab of the root rectangle and the part of it where no window covered the desktop then: the
     // root's background there, as a root window painted with a colour alone shows it. A null image
     // forgets it.

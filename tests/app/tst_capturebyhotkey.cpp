@@ -360,12 +360,24 @@ private slots:
     // A delayed screen capture: the countdown at the top centre above the overlay, red and paused under the
     // pointer, cancelled by a click; left alone, the editor about two seconds after the hotkey, with a frame
     // that holds nothing of the countdown.
+    void delayedScreenCaptureCountsDownAtTheTop_data()
+    {
+        QTest::addColumn<bool>("windowBeneath");
+        QTest::newRow("a window of another client beneath") << true;
+        QTest::newRow("the desktop's own colour beneath") << false;
+    }
+
     void delayedScreenCaptureCountsDownAtTheTop()
     {
-        // A red window of another client beneath the countdown: the frame must show it where the pip was.
+        // Red beneath the countdown, a window or the root's colour: the frame must show it where the pip was.
+        QFETCH(bool, windowBeneath);
         ColourWindow beneath(QRect(700, 0, 520, 400), Qt::red, Qt::FramelessWindowHint);
-        beneath.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&beneath));
+        if (windowBeneath) {
+            beneath.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&beneath));
+        } else {
+            QCOMPARE(QProcess::execute(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), QStringLiteral("#ff0000")}), 0);
+        }
         ProgramRun program;
         const QString folder = program.path(QStringLiteral("captures"));
         startCapturing(program, folder, {{QStringLiteral("capture/delaySeconds"), 2},
@@ -407,6 +419,11 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!(frame = savedFrame(createdPaths(program, folder).last())).isNull(), ProgramRun::kWindowTimeoutMs);
         for (int y = pip.top(); y <= pip.bottom(); y += 4) {
             for (int x = pip.left(); x <= pip.right(); x += 4)
+                QVERIFY2(isRed(frame.pixel(x, y)), qPrintable(QStringLiteral("%1 at %2,%3").arg(QColor(frame.pixel(x, y)).name()).arg(x).arg(y)));
+        }
+        // Nothing but the desktop was up: all of the frame shows its colour.
+        for (int y = 0; !windowBeneath && y < frame.height(); y += 60) {
+            for (int x = 0; x < frame.width(); x += 60)
                 QVERIFY2(isRed(frame.pixel(x, y)), qPrintable(QStringLiteral("%1 at %2,%3").arg(QColor(frame.pixel(x, y)).name()).arg(x).arg(y)));
         }
     }

@@ -178,9 +178,10 @@ Window {
     }
 
     // A still of the screen the window now covers, for the backdrop until the capture's frames of it come.
+    // A full-screen countdown shows no backdrop, but its capture rebuilds the screen under the countdown
+    // from the windows and the desktop as this still shows it.
     function _takeBackdropStill() {
-        return !compositingActive && !clickThrough && captureMode !== EditorTypes.CaptureMode.DelayedScreen
-            && !!captureModel && currentScreenIndex >= 0
+        return !compositingActive && !clickThrough && !!captureModel && currentScreenIndex >= 0
             && captureModel.takeLiveFrameStill(currentScreenIndex)
     }
 
