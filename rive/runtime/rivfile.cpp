@@ -2,6 +2,7 @@
 
 #include "rivartboardinstance.h"
 #include "rivfactory.h"
+#include "rivviewmodelinstance.h"
 
 #include <QGuiApplication>
 
@@ -56,6 +57,47 @@ std::unique_ptr<ArtboardInstance> File::artboardNamed(QByteArrayView name) const
 std::unique_ptr<ArtboardInstance> File::artboardDefault() const
 {
     return artboardAt(m_document.defaultArtboard >= 0 ? m_document.defaultArtboard : 0);
+}
+
+std::shared_ptr<ViewModelInstance> File::createViewModelInstance(QByteArrayView viewModel, QByteArrayView instance) const
+{
+    for (qsizetype i = 0; i < m_document.viewModels.size(); ++i) {
+        if (m_document.viewModels.at(i).name == viewModel)
+            return createViewModelInstance(qint32(i), instance);
+    }
+    return nullptr;
+}
+
+std::shared_ptr<ViewModelInstance> File::createViewModelInstance(qint32 viewModel, QByteArrayView instance) const
+{
+    const ViewModel &definition = m_document.viewModels.at(viewModel);
+    qint32 chosen = -1;
+    if (instance.isEmpty()) {
+        chosen = definition.defaultInstance >= 0 ? definition.defaultInstance : definition.instances.isEmpty() ? -1 : 0;
+    } else {
+        for (qsizetype i = 0; i < definition.instances.size() && chosen < 0; ++i) {
+            if (definition.instances.at(i).name == instance)
+                chosen = qint32(i);
+        }
+        if (chosen < 0)
+            return nullptr;
+    }
+    return std::make_shared<ViewModelInstance>(shared_from_this(), viewModel, chosen);
+}
+
+std::shared_ptr<ViewModelInstance> File::createDefaultViewModelInstance(const ArtboardInstance &artboard) const
+{
+    const qint32 viewModel = artboard.definition().defaultViewModel;
+    return viewModel >= 0 ? createViewModelInstance(viewModel, {}) : nullptr;
+}
+
+BindableArtboard File::bindableArtboardNamed(QByteArrayView name) const
+{
+    for (qsizetype i = 0; i < artboardCount(); ++i) {
+        if (m_document.artboards.at(i).name == name)
+            return BindableArtboard{ shared_from_this(), qint32(i) };
+    }
+    return {};
 }
 
 std::shared_ptr<RenderImage> File::image(qint32 asset) const
