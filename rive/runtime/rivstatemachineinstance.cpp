@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace riv {
@@ -114,6 +115,9 @@ ViewModelInstance *StateMachineInstance::viewModelInstance() const
 
 bool StateMachineInstance::advanceAndApply(float seconds)
 {
+    // A time that is not finite would leave every playhead undefined from then on.
+    if (!std::isfinite(seconds))
+        seconds = 0;
     m_changes.clear();
     bool more = false;
     for (LayerState &layer : m_layers)
