@@ -16,8 +16,8 @@ using namespace riv;
 namespace {
 
 // View models "Item" (a number "size") and "Card" (number "x", colour "tint", boolean "shown", string "caption",
-// enum "mood", trigger "go", nested "child", list "items", artboard "inset"); the artboard "Main" binds them to a
-// box, a text run and a nested artboard node, and runs a machine of one looping state.
+// enum "mood", trigger "go", nested "child", list "items", artboard "inset", image "picture"); the artboard "Main"
+// binds them to a box, a text run, a nested artboard node and an image node, and runs a machine of one looping state.
 const QByteArray CardsFile = R"({"enums": [{"name": "Mood", "values": ["calm", "busy"]}],
   "viewModels": [
     {"name": "Item", "properties": [{"name": "size", "kind": "number"}],
@@ -27,7 +27,8 @@ const QByteArray CardsFile = R"({"enums": [{"name": "Mood", "values": ["calm", "
         {"name": "shown", "kind": "boolean"}, {"name": "caption", "kind": "string"},
         {"name": "mood", "kind": "enum", "enum": "Mood"}, {"name": "go", "kind": "trigger"},
         {"name": "child", "kind": "viewModel", "viewModel": "Item"},
-        {"name": "items", "kind": "list", "viewModel": "Item"}, {"name": "inset", "kind": "artboard"}],
+        {"name": "items", "kind": "list", "viewModel": "Item"}, {"name": "inset", "kind": "artboard"},
+        {"name": "picture", "kind": "image"}],
      "instances": [
         {"name": "Blue", "values": {"x": 5, "tint": "#0000FF", "shown": true, "caption": "hello", "mood": "busy",
                                     "child": "Large", "items": ["Small", "Large", "Small"]}},
@@ -38,7 +39,8 @@ const QByteArray CardsFile = R"({"enums": [{"name": "Mood", "values": ["calm", "
      "nodes": [{"name": "box", "kind": "shape", "paths": [{"kind": "rectangle", "width": 20, "height": 20}],
                 "paints": [{"colour": "#FF0000"}]},
                {"name": "label", "kind": "text", "runs": [{"name": "caption", "text": "authored"}]},
-               {"name": "slot", "kind": "nestedArtboard", "x": 60, "artboard": "Green"}],
+               {"name": "slot", "kind": "nestedArtboard", "x": 60, "artboard": "Green"},
+               {"name": "photo", "kind": "image", "x": 30, "y": 25}],
      "animations": [{"name": "Spin", "duration": 30, "loop": "loop"}],
      "stateMachines": [{"name": "Run", "layers": [{"states": [{"kind": "entry"}, {"kind": "animation", "animation": "Spin"}],
         "transitions": [{"from": 0, "to": 1}]}],
@@ -46,7 +48,8 @@ const QByteArray CardsFile = R"({"enums": [{"name": "Mood", "values": ["calm", "
      "bindings": [{"path": "x", "node": "box", "target": "x"}, {"path": "tint", "node": "box", "target": "paintColour", "slot": 0},
                   {"path": "shown", "node": "box", "target": "visible"},
                   {"path": "caption", "node": "label", "target": "textRun", "slot": 0},
-                  {"path": "inset", "node": "slot", "target": "artboard"}]},
+                  {"path": "inset", "node": "slot", "target": "artboard"},
+                  {"path": "picture", "node": "photo", "target": "image"}]},
     {"name": "Green", "width": 20, "height": 20, "nodes": [{"name": "fill", "kind": "shape",
         "paths": [{"kind": "rectangle", "width": 20, "height": 20}], "paints": [{"colour": "#00FF00"}]}]},
     {"name": "Yellow", "width": 20, "height": 20, "nodes": [{"name": "fill", "kind": "shape",
@@ -82,7 +85,7 @@ private slots:
     void scalarValues();
     void nestedAndListValues();
     void bindingsApplyOnBindingAndAtAdvance();
-    void anArtboardValueFillsTheNestedNode();
+    void artboardAndImageValuesFillTheirNodes();
     void instanceOutlivesTheArtboard();
     void listenerActionsReachTheValuesAtOnce();
     void oddAdvancesAndPointers();
@@ -192,7 +195,7 @@ void tst_RivViewModel::bindingsApplyOnBindingAndAtAdvance()
     QCOMPARE(cards.pixel(32, 2).a, 0);
 }
 
-void tst_RivViewModel::anArtboardValueFillsTheNestedNode()
+void tst_RivViewModel::artboardAndImageValuesFillTheirNodes()
 {
     Cards cards;
     const std::shared_ptr<ViewModelInstance> card = cards.file->createViewModelInstance("Card");
@@ -204,6 +207,14 @@ void tst_RivViewModel::anArtboardValueFillsTheNestedNode()
     QVERIFY(!cards.file->bindableArtboardNamed("yellow").file);
     QVERIFY(!card->setArtboard("inset", BindableArtboard{ cards.file, 99 }));
     QVERIFY(!card->setArtboard("x", cards.file->bindableArtboardNamed("Green")));
+
+    QCOMPARE(cards.pixel(32, 27).a, 0);
+    QImage blue(4, 4, QImage::Format_RGBA8888);
+    blue.fill(Qt::blue);
+    QVERIFY(card->setImage("picture", cards.context.decodeImage(rivfixture::png(blue))));
+    QVERIFY(!card->setImage("inset", nullptr));
+    cards.artboard->advance(0);
+    QCOMPARE(cards.pixel(32, 27), Blue);
 }
 
 void tst_RivViewModel::instanceOutlivesTheArtboard()
