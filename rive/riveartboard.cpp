@@ -15,15 +15,6 @@ QString stateLabel(const riv::Artboard &artboard, const riv::State &state)
     return animation ? QString::fromUtf8(animation->name) : QString();
 }
 
-qint32 firstStateOfKind(const riv::Layer &layer, riv::StateKind kind)
-{
-    for (qsizetype i = 0; i < layer.states.size(); ++i) {
-        if (layer.states.at(i).kind == kind)
-            return qint32(i);
-    }
-    return -1;
-}
-
 // Appends the enabled transitions leaving the state; those of an entry state also say where the entry leads.
 void appendStateTransitions(const riv::Artboard &artboard, const riv::Layer &layer, qint32 state,
                             QVariantList *transitions, QString *entry)
@@ -110,13 +101,7 @@ qsizetype RiveArtboard::animationIndex(const QString &name) const
 {
     if (!m_artboard || name.isEmpty())
         return -1;
-    const QByteArray wanted = name.toUtf8();
-    const QList<riv::LinearAnimation> &animations = m_artboard->definition().animations;
-    for (qsizetype i = 0; i < animations.size(); ++i) {
-        if (animations.at(i).name == wanted)
-            return i;
-    }
-    return -1;
+    return riv::indexNamed(m_artboard->definition().animations, name.toUtf8());
 }
 
 double RiveArtboard::animationDuration(const QString &name) const
@@ -154,8 +139,8 @@ QVariantMap RiveArtboard::stateMachineGraph(const QString &name) const
         states.append(stateLabel(artboard, state));
     QVariantList transitions;
     QString entry;
-    appendStateTransitions(artboard, layer, firstStateOfKind(layer, riv::StateKind::Entry), &transitions, &entry);
-    appendStateTransitions(artboard, layer, firstStateOfKind(layer, riv::StateKind::Any), &transitions, &entry);
+    appendStateTransitions(artboard, layer, riv::StateMachineInstance::firstStateOfKind(layer, riv::StateKind::Entry), &transitions, &entry);
+    appendStateTransitions(artboard, layer, riv::StateMachineInstance::firstStateOfKind(layer, riv::StateKind::Any), &transitions, &entry);
     for (qsizetype i = 0; i < layer.states.size(); ++i)
         appendStateTransitions(artboard, layer, qint32(i), &transitions, &entry);
     return QVariantMap{ { QStringLiteral("entry"), entry },

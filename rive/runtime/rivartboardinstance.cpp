@@ -66,25 +66,7 @@ QPainterPath painterPath(const RawPath &raw)
 {
     QPainterPath path;
     path.setFillRule(Qt::WindingFill);
-    const QList<QPointF> &points = raw.points();
-    qsizetype next = 0;
-    for (const RawPath::Verb verb : raw.verbs()) {
-        switch (verb) {
-        case RawPath::Verb::Move:
-            path.moveTo(points.at(next++));
-            break;
-        case RawPath::Verb::Line:
-            path.lineTo(points.at(next++));
-            break;
-        case RawPath::Verb::Cubic:
-            path.cubicTo(points.at(next), points.at(next + 1), points.at(next + 2));
-            next += 3;
-            break;
-        case RawPath::Verb::Close:
-            path.closeSubpath();
-            break;
-        }
-    }
+    raw.appendTo(&path);
     return path;
 }
 
@@ -246,11 +228,7 @@ void ArtboardInstance::makeText(const Node &node, NodeState *state)
 
 qint32 ArtboardInstance::nodeNamed(QByteArrayView name) const
 {
-    for (qsizetype i = 0; i < m_artboard.nodes.size(); ++i) {
-        if (m_artboard.nodes.at(i).name == name)
-            return qint32(i);
-    }
-    return -1;
+    return qint32(indexNamed(m_artboard.nodes, name));
 }
 
 std::optional<TextRunReference> ArtboardInstance::getTextRun(QByteArrayView name, QByteArrayView path)
@@ -375,11 +353,7 @@ std::unique_ptr<LinearAnimationInstance> ArtboardInstance::animationAt(qsizetype
 
 std::unique_ptr<LinearAnimationInstance> ArtboardInstance::animationNamed(QByteArrayView name)
 {
-    for (qsizetype i = 0; i < animationCount(); ++i) {
-        if (m_artboard.animations.at(i).name == name)
-            return animationAt(i);
-    }
-    return nullptr;
+    return animationAt(indexNamed(m_artboard.animations, name));
 }
 
 std::unique_ptr<StateMachineInstance> ArtboardInstance::stateMachineAt(qsizetype index)
@@ -391,11 +365,7 @@ std::unique_ptr<StateMachineInstance> ArtboardInstance::stateMachineAt(qsizetype
 
 std::unique_ptr<StateMachineInstance> ArtboardInstance::stateMachineNamed(QByteArrayView name)
 {
-    for (qsizetype i = 0; i < stateMachineCount(); ++i) {
-        if (m_artboard.stateMachines.at(i).name == name)
-            return stateMachineAt(i);
-    }
-    return nullptr;
+    return stateMachineAt(indexNamed(m_artboard.stateMachines, name));
 }
 
 std::unique_ptr<StateMachineInstance> ArtboardInstance::defaultStateMachine()

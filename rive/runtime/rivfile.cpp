@@ -47,11 +47,7 @@ std::unique_ptr<ArtboardInstance> File::artboardAt(qsizetype index) const
 
 std::unique_ptr<ArtboardInstance> File::artboardNamed(QByteArrayView name) const
 {
-    for (qsizetype i = 0; i < artboardCount(); ++i) {
-        if (m_document.artboards.at(i).name == name)
-            return artboardAt(i);
-    }
-    return nullptr;
+    return artboardAt(indexNamed(m_document.artboards, name));
 }
 
 std::unique_ptr<ArtboardInstance> File::artboardDefault() const
@@ -61,11 +57,8 @@ std::unique_ptr<ArtboardInstance> File::artboardDefault() const
 
 std::shared_ptr<ViewModelInstance> File::createViewModelInstance(QByteArrayView viewModel, QByteArrayView instance) const
 {
-    for (qsizetype i = 0; i < m_document.viewModels.size(); ++i) {
-        if (m_document.viewModels.at(i).name == viewModel)
-            return createViewModelInstance(qint32(i), instance);
-    }
-    return nullptr;
+    const qsizetype index = indexNamed(m_document.viewModels, viewModel);
+    return index < 0 ? nullptr : createViewModelInstance(qint32(index), instance);
 }
 
 std::shared_ptr<ViewModelInstance> File::createViewModelInstance(qint32 viewModel, QByteArrayView instance) const
@@ -75,10 +68,7 @@ std::shared_ptr<ViewModelInstance> File::createViewModelInstance(qint32 viewMode
     if (instance.isEmpty()) {
         chosen = definition.defaultInstance >= 0 ? definition.defaultInstance : definition.instances.isEmpty() ? -1 : 0;
     } else {
-        for (qsizetype i = 0; i < definition.instances.size() && chosen < 0; ++i) {
-            if (definition.instances.at(i).name == instance)
-                chosen = qint32(i);
-        }
+        chosen = qint32(indexNamed(definition.instances, instance));
         if (chosen < 0)
             return nullptr;
     }
@@ -93,11 +83,8 @@ std::shared_ptr<ViewModelInstance> File::createDefaultViewModelInstance(const Ar
 
 BindableArtboard File::bindableArtboardNamed(QByteArrayView name) const
 {
-    for (qsizetype i = 0; i < artboardCount(); ++i) {
-        if (m_document.artboards.at(i).name == name)
-            return BindableArtboard{ shared_from_this(), qint32(i) };
-    }
-    return {};
+    const qsizetype index = indexNamed(m_document.artboards, name);
+    return index < 0 ? BindableArtboard{} : BindableArtboard{ shared_from_this(), qint32(index) };
 }
 
 std::shared_ptr<RenderImage> File::image(qint32 asset) const

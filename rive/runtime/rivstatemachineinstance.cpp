@@ -39,15 +39,6 @@ bool compare(Comparison comparison, T value, T constant)
     return false;
 }
 
-qint32 firstState(const Layer &layer, StateKind kind)
-{
-    for (qsizetype i = 0; i < layer.states.size(); ++i) {
-        if (layer.states.at(i).kind == kind)
-            return qint32(i);
-    }
-    return -1;
-}
-
 } // namespace
 
 struct StateMachineInstance::LayerState
@@ -63,7 +54,7 @@ StateMachineInstance::StateMachineInstance(const StateMachine *machine, Artboard
     , m_artboard(artboard)
 {
     for (const Layer &layer : m_machine.layers)
-        m_layers.push_back(LayerState{ &layer, firstState(layer, StateKind::Entry), firstState(layer, StateKind::Any), nullptr });
+        m_layers.push_back(LayerState{ &layer, firstStateOfKind(layer, StateKind::Entry), firstStateOfKind(layer, StateKind::Any), nullptr });
     if (FocusManager *focus = m_artboard->focusManager())
         focus->addStateMachine(this);
 }
@@ -91,6 +82,15 @@ LinearAnimationInstance *StateMachineInstance::currentAnimationByIndex(qsizetype
             return layer.animation.get();
     }
     return nullptr;
+}
+
+qint32 StateMachineInstance::firstStateOfKind(const Layer &layer, StateKind kind)
+{
+    for (qsizetype i = 0; i < layer.states.size(); ++i) {
+        if (layer.states.at(i).kind == kind)
+            return qint32(i);
+    }
+    return -1;
 }
 
 const LinearAnimation *StateMachineInstance::animationOf(const Artboard &artboard, const State &state)

@@ -46,6 +46,8 @@ public:
     LinearAnimationInstance *currentAnimationByIndex(qsizetype index) const;
     // The timeline an animation state of the artboard plays, or null for any other state.
     static const LinearAnimation *animationOf(const Artboard &artboard, const State &state);
+    // The layer's first state of that kind (its entry or any-state), or -1.
+    static qint32 firstStateOfKind(const Layer &layer, StateKind kind);
 
     // Positions in artboard coordinates; the answer says whether a listener's shape lies under the point.
     HitResult pointerDown(QPointF position, int pointerId = 0);

@@ -8,15 +8,6 @@ namespace riv {
 
 namespace {
 
-qsizetype propertyNamed(const ViewModel &viewModel, QByteArrayView name)
-{
-    for (qsizetype i = 0; i < viewModel.properties.size(); ++i) {
-        if (viewModel.properties.at(i).name == name)
-            return i;
-    }
-    return -1;
-}
-
 bool isScalar(PropertyKind kind)
 {
     return kind <= PropertyKind::Enum;
@@ -63,7 +54,7 @@ const ViewModelInstance::Slot *ViewModelInstance::slot(QByteArrayView path, Prop
     const ViewModelInstance *instance = this;
     for (;;) {
         const qsizetype slash = path.indexOf('/');
-        const qsizetype index = propertyNamed(instance->viewModel(), slash < 0 ? path : path.first(slash));
+        const qsizetype index = indexNamed(instance->viewModel().properties, slash < 0 ? path : path.first(slash));
         if (index < 0)
             return nullptr;
         const Slot &found = instance->m_slots.at(index);
@@ -88,7 +79,7 @@ const Property *ViewModelInstance::property(QByteArrayView path) const
     const ViewModelInstance *owner = slash < 0 ? this : nested(path.first(slash)).get();
     if (!owner)
         return nullptr;
-    const qsizetype index = propertyNamed(owner->viewModel(), slash < 0 ? path : path.sliced(slash + 1));
+    const qsizetype index = indexNamed(owner->viewModel().properties, slash < 0 ? path : path.sliced(slash + 1));
     return index < 0 ? nullptr : &owner->viewModel().properties.at(index);
 }
 
