@@ -4,7 +4,6 @@
 #include "rivlayout.h"
 
 #include <QByteArrayView>
-#include <QPainterPath>
 #include <QPointF>
 
 #include <memory>
@@ -37,7 +36,8 @@ struct TextRunReference
 };
 
 // One live copy of an artboard: its nodes' current values and the render objects that draw them, made with the
-// file's factory. It keeps its file alive; the animation instances made from it must die before it.
+// file's factory. It keeps its file alive; the animation and state-machine instances made from it must die before
+// it. A bound view-model instance is shared, and outlives it as its other holders wish.
 class ArtboardInstance
 {
 public:
