@@ -97,24 +97,22 @@ QStringList RiveArtboard::animationNames() const
     return names;
 }
 
-qsizetype RiveArtboard::animationIndex(const QString &name) const
+std::unique_ptr<riv::LinearAnimationInstance> RiveArtboard::temporaryTimeline(const QString &name) const
 {
     if (!m_artboard || name.isEmpty())
-        return -1;
-    return riv::indexNamed(m_artboard->definition().animations, name.toUtf8());
+        return nullptr;
+    return m_artboard->animationAt(riv::indexNamed(m_artboard->definition().animations, name.toUtf8()));
 }
 
 double RiveArtboard::animationDuration(const QString &name) const
 {
-    const qsizetype index = animationIndex(name);
-    const std::unique_ptr<riv::LinearAnimationInstance> animation = index < 0 ? nullptr : m_artboard->animationAt(index);
+    const std::unique_ptr<riv::LinearAnimationInstance> animation = temporaryTimeline(name);
     return animation ? double(animation->durationSeconds()) : 0.0;
 }
 
 bool RiveArtboard::animationLoops(const QString &name) const
 {
-    const qsizetype index = animationIndex(name);
-    const std::unique_ptr<riv::LinearAnimationInstance> animation = index < 0 ? nullptr : m_artboard->animationAt(index);
+    const std::unique_ptr<riv::LinearAnimationInstance> animation = temporaryTimeline(name);
     return animation && (animation->loop() == riv::LoopMode::Loop || animation->loop() == riv::LoopMode::PingPong);
 }
 
@@ -139,8 +137,9 @@ QVariantMap RiveArtboard::stateMachineGraph(const QString &name) const
         states.append(stateLabel(artboard, state));
     QVariantList transitions;
     QString entry;
-    appendStateTransitions(artboard, layer, riv::StateMachineInstance::firstStateOfKind(layer, riv::StateKind::Entry), &transitions, &entry);
-    appendStateTransitions(artboard, layer, riv::StateMachineInstance::firstStateOfKind(layer, riv::StateKind::Any), &transitions, &entry);
+    for (const riv::StateKind kind : { riv::StateKind::Entry, riv::StateKind::Any })
+        appendStateTransitions(artboard, layer, riv::StateMachineInstance::firstStateOfKind(layer, kind), &transitions,
+                               &entry);
     for (qsizetype i = 0; i < layer.states.size(); ++i)
         appendStateTransitions(artboard, layer, qint32(i), &transitions, &entry);
     return QVariantMap{ { QStringLiteral("entry"), entry },

@@ -72,8 +72,8 @@ public:
     void bindViewModelInstance(std::shared_ptr<riv::ViewModelInstance> instance);
 
 private:
-    // The index of the timeline of that exact name, or -1.
-    qsizetype animationIndex(const QString &name) const;
+    // An instance of the timeline of that exact name, for reading its definition; null when there is none.
+    std::unique_ptr<riv::LinearAnimationInstance> temporaryTimeline(const QString &name) const;
     template <typename Move>
     bool moveFocus(Move move);
 

@@ -81,7 +81,9 @@ void RiveStateMachine::publishCurrentState()
     double time = 0;
     QString timeline;
     const qsizetype count = m_stateMachine->currentAnimationCount();
-    if (const riv::LinearAnimationInstance *animation = count > 0 ? m_stateMachine->currentAnimationByIndex(count - 1) : nullptr) {
+    const riv::LinearAnimationInstance *animation =
+        count > 0 ? m_stateMachine->currentAnimationByIndex(count - 1) : nullptr;
+    if (animation) {
         time = animation->time();
         timeline = QString::fromUtf8(animation->name());
     }

@@ -314,7 +314,8 @@ void ArtboardInstance::applyBindings()
 void ArtboardInstance::setNestedArtboard(qint32 node, const BindableArtboard &artboard)
 {
     NodeState &state = m_nodes.at(node);
-    if (!artboard.file || (artboard.file == state.boundArtboard.file && artboard.artboard == state.boundArtboard.artboard))
+    const BindableArtboard &bound = state.boundArtboard;
+    if (!artboard.file || (artboard.file == bound.file && artboard.artboard == bound.artboard))
         return;
     state.boundArtboard = artboard;
     state.nested = artboard.file->artboardAt(artboard.artboard);

@@ -55,7 +55,8 @@ std::unique_ptr<ArtboardInstance> File::artboardDefault() const
     return artboardAt(m_document.defaultArtboard >= 0 ? m_document.defaultArtboard : 0);
 }
 
-std::shared_ptr<ViewModelInstance> File::createViewModelInstance(QByteArrayView viewModel, QByteArrayView instance) const
+std::shared_ptr<ViewModelInstance> File::createViewModelInstance(QByteArrayView viewModel,
+                                                                 QByteArrayView instance) const
 {
     const qsizetype index = indexNamed(m_document.viewModels, viewModel);
     return index < 0 ? nullptr : createViewModelInstance(qint32(index), instance);

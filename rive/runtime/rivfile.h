@@ -37,7 +37,8 @@ public:
 
     // A fresh copy of the view model's instance of that name, or of its default (else first) instance when the
     // instance name is empty; null for a name nothing carries.
-    std::shared_ptr<ViewModelInstance> createViewModelInstance(QByteArrayView viewModel, QByteArrayView instance = {}) const;
+    std::shared_ptr<ViewModelInstance> createViewModelInstance(QByteArrayView viewModel,
+                                                               QByteArrayView instance = {}) const;
     // A fresh copy of the default instance of the artboard's view model, or null when it has none.
     std::shared_ptr<ViewModelInstance> createDefaultViewModelInstance(const ArtboardInstance &artboard) const;
     // The artboard of that name as a view model's artboard value, or one with no file.

@@ -54,7 +54,8 @@ StateMachineInstance::StateMachineInstance(const StateMachine *machine, Artboard
     , m_artboard(artboard)
 {
     for (const Layer &layer : m_machine.layers)
-        m_layers.push_back(LayerState{ &layer, firstStateOfKind(layer, StateKind::Entry), firstStateOfKind(layer, StateKind::Any), nullptr });
+        m_layers.push_back(LayerState{
+            &layer, firstStateOfKind(layer, StateKind::Entry), firstStateOfKind(layer, StateKind::Any), nullptr });
     if (FocusManager *focus = m_artboard->focusManager())
         focus->addStateMachine(this);
 }
@@ -72,7 +73,8 @@ const State *StateMachineInstance::stateChangedByIndex(qsizetype index) const
 
 qsizetype StateMachineInstance::currentAnimationCount() const
 {
-    return std::count_if(m_layers.begin(), m_layers.end(), [](const LayerState &layer) { return bool(layer.animation); });
+    return std::count_if(m_layers.begin(), m_layers.end(),
+                         [](const LayerState &layer) { return bool(layer.animation); });
 }
 
 LinearAnimationInstance *StateMachineInstance::currentAnimationByIndex(qsizetype index) const
@@ -153,7 +155,9 @@ const Transition *StateMachineInstance::findTransition(const LayerState &layer) 
             return &transition;
     }
     for (const Transition &transition : layer.layer->transitions) {
-        if (layer.any >= 0 && transition.from == layer.any && transition.to != layer.current && allowed(layer, transition))
+        // An any-state edge to the state already current is not taken again.
+        if (layer.any >= 0 && transition.from == layer.any && transition.to != layer.current
+            && allowed(layer, transition))
             return &transition;
     }
     return nullptr;
@@ -325,7 +329,8 @@ bool StateMachineInstance::keyInput(qint32 node, int key, int modifiers, bool pr
     const KeyPhase phase = pressed ? KeyPhase::Press : KeyPhase::Release;
     bool handled = false;
     for (const KeyBinding &binding : m_machine.keyBindings) {
-        if (binding.node == node && binding.key == key && binding.modifiers == quint32(modifiers) && binding.phase == phase) {
+        if (binding.node == node && binding.key == key && binding.modifiers == quint32(modifiers)
+            && binding.phase == phase) {
             run(binding.actions);
             m_eventPending = true;
             handled = true;
