@@ -11,8 +11,8 @@ python3 "$root/scripts/qmllint.py" --build "$build"
 cd "$build"
 ctest --output-on-failure --parallel "$(nproc)" "$@"
 
-# The .riv runtime's reader, drawing, timeline and view-model tests once more under the address and undefined-behaviour
-# sanitizers, in a build folder of its own with just the runtime and its tests.
+# The .riv runtime's reader, drawing, timeline and view-model tests once more under the address and
+# undefined-behaviour sanitizers, in a build folder of its own with just the runtime and its tests.
 sanitized="$build-rivsanitized"
 cmake -S "$root" -B "$sanitized" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRELIO_RIV_READER_ONLY=ON \
   -DKESTRELIO_WERROR="${KESTRELIO_WERROR:-OFF}" \
