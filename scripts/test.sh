@@ -11,12 +11,12 @@ python3 "$root/scripts/qmllint.py" --build "$build"
 cd "$build"
 ctest --output-on-failure --parallel "$(nproc)" "$@"
 
-# The .riv runtime's reader, drawing and timeline tests once more under the address and undefined-behaviour
-# sanitizers, in a build folder of its own with just the runtime and its tests.
+# The .riv runtime's reader, drawing, timeline and view-model tests once more under the address and
+# undefined-behaviour sanitizers, in a build folder of its own with just the runtime and its tests.
 sanitized="$build-rivsanitized"
 cmake -S "$root" -B "$sanitized" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRELIO_RIV_READER_ONLY=ON \
   -DKESTRELIO_WERROR="${KESTRELIO_WERROR:-OFF}" \
   -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
-cmake --build "$sanitized" --target tst_rivreader tst_rivdrawing tst_rivtimeline --parallel "$(nproc)"
-(cd "$sanitized" && ctest -R '^tst_riv(reader|drawing|timeline)$' --output-on-failure)
+cmake --build "$sanitized" --target tst_rivreader tst_rivdrawing tst_rivtimeline tst_rivviewmodel --parallel "$(nproc)"
+(cd "$sanitized" && ctest -R '^tst_riv(reader|drawing|timeline|viewmodel)$' --output-on-failure)

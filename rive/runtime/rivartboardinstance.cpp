@@ -2,8 +2,11 @@
 
 #include "rivfactory.h"
 #include "rivfile.h"
+#include "rivfocusmanager.h"
 #include "rivlinearanimationinstance.h"
 #include "rivrenderer.h"
+#include "rivstatemachineinstance.h"
+#include "rivviewmodelinstance.h"
 
 #include <QColor>
 #include <QPainterPath>
@@ -59,7 +62,25 @@ RawPath rawPath(const Path &path)
     return raw;
 }
 
+QPainterPath painterPath(const RawPath &raw)
+{
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    raw.appendTo(&path);
+    return path;
+}
+
 } // namespace
+
+QByteArray TextRunReference::text() const
+{
+    return artboard->runText(node, run);
+}
+
+void TextRunReference::setText(const QByteArray &text) const
+{
+    artboard->setRunText(node, run, text);
+}
 
 struct ArtboardInstance::PaintState
 {
@@ -80,6 +101,9 @@ struct ArtboardInstance::NodeState
     std::shared_ptr<RenderPaint> textPaint;
     std::shared_ptr<RenderImage> image;
     std::unique_ptr<ArtboardInstance> nested;
+    BindableArtboard boundArtboard; // the artboard a binding put in the nested node
+    QPainterPath outline; // a shape's, in its own coordinates
+    QList<QByteArray> runs; // a text node's current run texts
     Mat2D world;
     float worldOpacity = 1;
     bool worldVisible = true;
@@ -88,11 +112,10 @@ struct ArtboardInstance::NodeState
 ArtboardInstance::ArtboardInstance(std::shared_ptr<const File> file, qsizetype artboard)
     : m_file(std::move(file))
     , m_artboard(m_file->document().artboards.at(artboard))
+    , m_width(m_artboard.width)
+    , m_height(m_artboard.height)
 {
-    Path bounds;
-    bounds.width = m_artboard.width;
-    bounds.height = m_artboard.height;
-    m_clip = m_file->factory()->makeRenderPath(rawPath(bounds), FillRule::NonZero);
+    resizeClip();
     m_nodes.resize(m_artboard.nodes.size());
     for (qsizetype i = 0; i < m_artboard.nodes.size(); ++i) {
         const Node &node = m_artboard.nodes.at(i);
@@ -114,6 +137,8 @@ ArtboardInstance::ArtboardInstance(std::shared_ptr<const File> file, qsizetype a
             state.image = m_file->image(node.asset);
             break;
         case NodeKind::Text:
+            for (const TextRun &run : node.runs)
+                state.runs.append(run.text);
             makeText(node, &state);
             break;
         case NodeKind::NestedArtboard:
@@ -121,16 +146,45 @@ ArtboardInstance::ArtboardInstance(std::shared_ptr<const File> file, qsizetype a
             state.nested = m_file->artboardAt(node.artboard);
             break;
         }
+        if (node.focusable && !m_focus)
+            m_focus = std::make_unique<FocusManager>(this);
     }
 }
 
 ArtboardInstance::~ArtboardInstance() = default;
+
+void ArtboardInstance::resizeClip()
+{
+    Path bounds;
+    bounds.width = m_width;
+    bounds.height = m_height;
+    m_clip = m_file->factory()->makeRenderPath(rawPath(bounds), FillRule::NonZero);
+}
+
+void ArtboardInstance::setWidth(float width)
+{
+    if (m_width != width) {
+        m_width = width;
+        resizeClip();
+        changed();
+    }
+}
+
+void ArtboardInstance::setHeight(float height)
+{
+    if (m_height != height) {
+        m_height = height;
+        resizeClip();
+        changed();
+    }
+}
 
 void ArtboardInstance::makeShape(const Node &node, NodeState *state)
 {
     RawPath outline;
     for (const Path &path : node.paths)
         outline.append(rawPath(path));
+    state->outline = painterPath(outline);
     Factory *factory = m_file->factory();
     for (const Paint &paint : node.paints) {
         PaintState ps;
@@ -152,8 +206,8 @@ void ArtboardInstance::makeText(const Node &node, NodeState *state)
         return;
     font.setPixelSize(node.textSize);
     QString text;
-    for (const TextRun &run : node.runs)
-        text += QString::fromUtf8(run.text);
+    for (const QByteArray &run : state->runs)
+        text += QString::fromUtf8(run);
     const QList<quint32> glyphs = font.glyphIndexesForString(text);
     const QList<QPointF> advances = font.advancesForGlyphIndexes(glyphs);
     qreal width = 0;
@@ -165,6 +219,7 @@ void ArtboardInstance::makeText(const Node &node, NodeState *state)
         outline.addPath(font.pathForGlyph(glyphs.at(i)).translated(x, font.ascent()));
         x += advances.at(i).x();
     }
+    state->outline = outline;
     RawPath raw;
     raw.addPainterPath(outline);
     state->text = m_file->factory()->makeRenderPath(raw, FillRule::NonZero);
@@ -173,11 +228,121 @@ void ArtboardInstance::makeText(const Node &node, NodeState *state)
 
 qint32 ArtboardInstance::nodeNamed(QByteArrayView name) const
 {
-    for (qsizetype i = 0; i < m_artboard.nodes.size(); ++i) {
-        if (m_artboard.nodes.at(i).name == name)
-            return qint32(i);
+    return qint32(indexNamed(m_artboard.nodes, name));
+}
+
+std::optional<TextRunReference> ArtboardInstance::getTextRun(QByteArrayView name, QByteArrayView path)
+{
+    ArtboardInstance *owner = this;
+    const QList<QByteArray> steps = path.isEmpty() ? QList<QByteArray>() : path.toByteArray().split('/');
+    for (const QByteArray &step : steps) {
+        const qint32 node = owner->nodeNamed(step);
+        if (node < 0 || !owner->m_nodes[node].nested)
+            return std::nullopt;
+        owner = owner->m_nodes[node].nested.get();
     }
-    return -1;
+    for (qsizetype n = 0; n < owner->m_artboard.nodes.size(); ++n) {
+        const QList<TextRun> &runs = owner->m_artboard.nodes.at(n).runs;
+        for (qsizetype r = 0; r < runs.size(); ++r) {
+            if (runs.at(r).name == name)
+                return TextRunReference{ owner, qint32(n), qint32(r) };
+        }
+    }
+    return std::nullopt;
+}
+
+QByteArray ArtboardInstance::runText(qint32 node, qint32 run) const
+{
+    const QList<QByteArray> &runs = m_nodes.at(node).runs;
+    return run >= 0 && run < runs.size() ? runs.at(run) : QByteArray();
+}
+
+void ArtboardInstance::setRunText(qint32 node, qint32 run, const QByteArray &text)
+{
+    NodeState &state = m_nodes.at(node);
+    if (run < 0 || run >= state.runs.size() || state.runs.at(run) == text)
+        return;
+    state.runs[run] = text;
+    makeText(m_artboard.nodes.at(node), &state);
+    changed();
+}
+
+void ArtboardInstance::bindViewModelInstance(std::shared_ptr<ViewModelInstance> instance)
+{
+    m_viewModel = std::move(instance);
+    applyBindings();
+}
+
+void ArtboardInstance::applyBindings()
+{
+    if (!m_viewModel)
+        return;
+    for (const Binding &binding : m_artboard.bindings) {
+        const Property *property = m_viewModel->property(binding.path);
+        if (!property)
+            continue;
+        const Value *value = m_viewModel->value(binding.path);
+        switch (property->kind) {
+        case PropertyKind::Number:
+            setNumber(binding.node, binding.target, binding.slot, value->number);
+            break;
+        case PropertyKind::Boolean:
+            setNumber(binding.node, Target::Visibility, binding.slot, value->boolean ? 1 : 0);
+            break;
+        case PropertyKind::Colour:
+            setColour(binding.node, binding.target, binding.slot, value->colour);
+            break;
+        case PropertyKind::String:
+            setRunText(binding.node, binding.slot, value->text);
+            break;
+        case PropertyKind::Image:
+            if (std::shared_ptr<RenderImage> image = m_viewModel->image(binding.path);
+                image && image != m_nodes.at(binding.node).image) {
+                m_nodes.at(binding.node).image = std::move(image);
+                changed();
+            }
+            break;
+        case PropertyKind::Artboard:
+            setNestedArtboard(binding.node, m_viewModel->artboard(binding.path));
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void ArtboardInstance::setNestedArtboard(qint32 node, const BindableArtboard &artboard)
+{
+    NodeState &state = m_nodes.at(node);
+    const BindableArtboard &bound = state.boundArtboard;
+    if (!artboard.file || (artboard.file == bound.file && artboard.artboard == bound.artboard))
+        return;
+    state.boundArtboard = artboard;
+    state.nested = artboard.file->artboardAt(artboard.artboard);
+    changed();
+}
+
+void ArtboardInstance::updateIfStale()
+{
+    if (m_stale)
+        update();
+}
+
+bool ArtboardInstance::hitTest(qint32 node, QPointF point)
+{
+    if (node < 0 || node >= qint32(m_nodes.size()))
+        return false;
+    updateIfStale();
+    const NodeState &state = m_nodes.at(node);
+    Mat2D inverse;
+    return state.worldVisible && state.world.invert(&inverse) && state.outline.contains(inverse.map(point));
+}
+
+QPointF ArtboardInstance::worldCentre(qint32 node)
+{
+    updateIfStale();
+    const NodeState &state = m_nodes.at(node);
+    return state.world.map(state.outline.isEmpty() ? QPointF() : state.outline.boundingRect().center());
 }
 
 std::unique_ptr<LinearAnimationInstance> ArtboardInstance::animationAt(qsizetype index)
@@ -189,11 +354,24 @@ std::unique_ptr<LinearAnimationInstance> ArtboardInstance::animationAt(qsizetype
 
 std::unique_ptr<LinearAnimationInstance> ArtboardInstance::animationNamed(QByteArrayView name)
 {
-    for (qsizetype i = 0; i < animationCount(); ++i) {
-        if (m_artboard.animations.at(i).name == name)
-            return animationAt(i);
-    }
-    return nullptr;
+    return animationAt(indexNamed(m_artboard.animations, name));
+}
+
+std::unique_ptr<StateMachineInstance> ArtboardInstance::stateMachineAt(qsizetype index)
+{
+    if (index < 0 || index >= stateMachineCount())
+        return nullptr;
+    return std::make_unique<StateMachineInstance>(&m_artboard.stateMachines.at(index), this);
+}
+
+std::unique_ptr<StateMachineInstance> ArtboardInstance::stateMachineNamed(QByteArrayView name)
+{
+    return stateMachineAt(indexNamed(m_artboard.stateMachines, name));
+}
+
+std::unique_ptr<StateMachineInstance> ArtboardInstance::defaultStateMachine()
+{
+    return stateMachineAt(m_artboard.defaultStateMachine >= 0 ? m_artboard.defaultStateMachine : 0);
 }
 
 template <typename State>
@@ -279,8 +457,8 @@ void ArtboardInstance::setInheritedOpacity(float opacity)
 
 bool ArtboardInstance::advance(float seconds)
 {
-    if (m_stale)
-        update();
+    applyBindings();
+    updateIfStale();
     bool anything = m_changed;
     m_changed = false;
     for (NodeState &state : m_nodes) {
@@ -315,8 +493,7 @@ void ArtboardInstance::update()
 
 void ArtboardInstance::draw(Renderer *renderer)
 {
-    if (m_stale)
-        update();
+    updateIfStale();
     renderer->save();
     renderer->clipPath(m_clip.get());
     for (qsizetype i = 0; i < m_artboard.nodes.size(); ++i) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 
 #include <optional>
@@ -309,5 +310,16 @@ struct Document
     QList<Artboard> artboards{};
     bool operator==(const Document &) const = default;
 };
+
+// The index of the first entry of that exact name, or -1.
+template <typename Named>
+qsizetype indexNamed(const QList<Named> &list, QByteArrayView name)
+{
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (list.at(i).name == name)
+            return i;
+    }
+    return -1;
+}
 
 } // namespace riv

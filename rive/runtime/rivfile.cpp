@@ -2,6 +2,7 @@
 
 #include "rivartboardinstance.h"
 #include "rivfactory.h"
+#include "rivviewmodelinstance.h"
 
 #include <QGuiApplication>
 
@@ -46,16 +47,45 @@ std::unique_ptr<ArtboardInstance> File::artboardAt(qsizetype index) const
 
 std::unique_ptr<ArtboardInstance> File::artboardNamed(QByteArrayView name) const
 {
-    for (qsizetype i = 0; i < artboardCount(); ++i) {
-        if (m_document.artboards.at(i).name == name)
-            return artboardAt(i);
-    }
-    return nullptr;
+    return artboardAt(indexNamed(m_document.artboards, name));
 }
 
 std::unique_ptr<ArtboardInstance> File::artboardDefault() const
 {
     return artboardAt(m_document.defaultArtboard >= 0 ? m_document.defaultArtboard : 0);
+}
+
+std::shared_ptr<ViewModelInstance> File::createViewModelInstance(QByteArrayView viewModel,
+                                                                 QByteArrayView instance) const
+{
+    const qsizetype index = indexNamed(m_document.viewModels, viewModel);
+    return index < 0 ? nullptr : createViewModelInstance(qint32(index), instance);
+}
+
+std::shared_ptr<ViewModelInstance> File::createViewModelInstance(qint32 viewModel, QByteArrayView instance) const
+{
+    const ViewModel &definition = m_document.viewModels.at(viewModel);
+    qint32 chosen = -1;
+    if (instance.isEmpty()) {
+        chosen = definition.defaultInstance >= 0 ? definition.defaultInstance : definition.instances.isEmpty() ? -1 : 0;
+    } else {
+        chosen = qint32(indexNamed(definition.instances, instance));
+        if (chosen < 0)
+            return nullptr;
+    }
+    return std::make_shared<ViewModelInstance>(shared_from_this(), viewModel, chosen);
+}
+
+std::shared_ptr<ViewModelInstance> File::createDefaultViewModelInstance(const ArtboardInstance &artboard) const
+{
+    const qint32 viewModel = artboard.definition().defaultViewModel;
+    return viewModel >= 0 ? createViewModelInstance(viewModel, {}) : nullptr;
+}
+
+BindableArtboard File::bindableArtboardNamed(QByteArrayView name) const
+{
+    const qsizetype index = indexNamed(m_document.artboards, name);
+    return index < 0 ? BindableArtboard{} : BindableArtboard{ shared_from_this(), qint32(index) };
 }
 
 std::shared_ptr<RenderImage> File::image(qint32 asset) const

@@ -14,6 +14,8 @@ namespace riv {
 class ArtboardInstance;
 class Factory;
 class RenderImage;
+class ViewModelInstance;
+struct BindableArtboard;
 
 // An imported document with its embedded assets decoded through the factory given at import. The factory must
 // outlive the file and every instance made from it; each instance keeps the file alive.
@@ -33,12 +35,23 @@ public:
     // The document's default artboard, or its first.
     std::unique_ptr<ArtboardInstance> artboardDefault() const;
 
+    // A fresh copy of the view model's instance of that name, or of its default (else first) instance when the
+    // instance name is empty; null for a name nothing carries.
+    std::shared_ptr<ViewModelInstance> createViewModelInstance(QByteArrayView viewModel,
+                                                               QByteArrayView instance = {}) const;
+    // A fresh copy of the default instance of the artboard's view model, or null when it has none.
+    std::shared_ptr<ViewModelInstance> createDefaultViewModelInstance(const ArtboardInstance &artboard) const;
+    // The artboard of that name as a view model's artboard value, or one with no file.
+    BindableArtboard bindableArtboardNamed(QByteArrayView name) const;
+
     // The decoded image or font of an asset; null or an invalid font when the asset is no embedded one or its
     // bytes could not be decoded.
     std::shared_ptr<RenderImage> image(qint32 asset) const;
     QRawFont font(qint32 asset) const;
 
 private:
+    std::shared_ptr<ViewModelInstance> createViewModelInstance(qint32 viewModel, QByteArrayView instance) const;
+
     File(Document document, Factory *factory);
 
     Document m_document;

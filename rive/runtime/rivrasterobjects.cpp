@@ -20,25 +20,7 @@ void RasterPath::rewind()
 
 void RasterPath::addRawPath(const RawPath &path)
 {
-    const QList<QPointF> &points = path.points();
-    qsizetype p = 0;
-    for (const RawPath::Verb verb : path.verbs()) {
-        switch (verb) {
-        case RawPath::Verb::Move:
-            m_path.moveTo(points.at(p++));
-            break;
-        case RawPath::Verb::Line:
-            m_path.lineTo(points.at(p++));
-            break;
-        case RawPath::Verb::Cubic:
-            m_path.cubicTo(points.at(p), points.at(p + 1), points.at(p + 2));
-            p += 3;
-            break;
-        case RawPath::Verb::Close:
-            m_path.closeSubpath();
-            break;
-        }
-    }
+    path.appendTo(&m_path);
 }
 
 void RasterPath::fillRule(FillRule rule)

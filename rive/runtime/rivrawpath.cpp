@@ -56,4 +56,26 @@ void RawPath::addPainterPath(const QPainterPath &path)
     }
 }
 
+void RawPath::appendTo(QPainterPath *path) const
+{
+    qsizetype p = 0;
+    for (const Verb verb : m_verbs) {
+        switch (verb) {
+        case Verb::Move:
+            path->moveTo(m_points.at(p++));
+            break;
+        case Verb::Line:
+            path->lineTo(m_points.at(p++));
+            break;
+        case Verb::Cubic:
+            path->cubicTo(m_points.at(p), m_points.at(p + 1), m_points.at(p + 2));
+            p += 3;
+            break;
+        case Verb::Close:
+            path->closeSubpath();
+            break;
+        }
+    }
+}
+
 } // namespace riv

@@ -21,6 +21,8 @@ public:
     void append(const RawPath &other);
     // The outline of a painter path, its quadratic pieces already cubic as Qt gives them.
     void addPainterPath(const QPainterPath &path);
+    // Continues the painter path with these verbs.
+    void appendTo(QPainterPath *path) const;
 
     bool isEmpty() const { return m_verbs.isEmpty(); }
     const QList<Verb> &verbs() const { return m_verbs; }

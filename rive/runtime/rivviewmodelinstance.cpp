@@ -1,0 +1,205 @@
+#include "rivviewmodelinstance.h"
+
+#include "rivfile.h"
+
+#include <utility>
+
+namespace riv {
+
+namespace {
+
+bool isScalar(PropertyKind kind)
+{
+    return kind <= PropertyKind::Enum;
+}
+
+} // namespace
+
+ViewModelInstance::ViewModelInstance(std::shared_ptr<const File> file, qint32 viewModel, qint32 instance)
+    : m_file(std::move(file))
+    , m_viewModel(viewModel)
+{
+    const Document &document = m_file->document();
+    const ViewModel &definition = document.viewModels.at(viewModel);
+    const Instance *source = instance >= 0 ? &definition.instances.at(instance) : nullptr;
+    if (source)
+        m_name = source->name;
+    m_slots.reserve(definition.properties.size());
+    for (qsizetype p = 0; p < definition.properties.size(); ++p) {
+        const Property &property = definition.properties.at(p);
+        Slot slot;
+        slot.value = source ? source->values.at(p) : Value{ .kind = property.kind };
+        if (!source && property.kind == PropertyKind::Enum)
+            slot.value.index = 0;
+        // Nested instances and list items refer only to earlier view models, so the copying ends.
+        if (property.kind == PropertyKind::ViewModel)
+            slot.nested = std::make_shared<ViewModelInstance>(m_file, property.reference, slot.value.index);
+        for (qint32 item : slot.value.items)
+            slot.items.append(std::make_shared<ViewModelInstance>(m_file, property.reference, item));
+        if (property.kind == PropertyKind::Image)
+            slot.image = m_file->image(slot.value.index);
+        if (property.kind == PropertyKind::Artboard && slot.value.index >= 0)
+            slot.artboard = BindableArtboard{ m_file, slot.value.index };
+        m_slots.append(std::move(slot));
+    }
+}
+
+const ViewModel &ViewModelInstance::viewModel() const
+{
+    return m_file->document().viewModels.at(m_viewModel);
+}
+
+const ViewModelInstance::Slot *ViewModelInstance::slot(QByteArrayView path, PropertyKind kind) const
+{
+    const ViewModelInstance *instance = this;
+    for (;;) {
+        const qsizetype slash = path.indexOf('/');
+        const qsizetype index = indexNamed(instance->viewModel().properties, slash < 0 ? path : path.first(slash));
+        if (index < 0)
+            return nullptr;
+        const Slot &found = instance->m_slots.at(index);
+        const PropertyKind foundKind = instance->viewModel().properties.at(index).kind;
+        if (slash < 0)
+            return foundKind == kind ? &found : nullptr;
+        if (foundKind != PropertyKind::ViewModel || !found.nested)
+            return nullptr;
+        instance = found.nested.get();
+        path = path.sliced(slash + 1);
+    }
+}
+
+ViewModelInstance::Slot *ViewModelInstance::slot(QByteArrayView path, PropertyKind kind)
+{
+    return const_cast<Slot *>(std::as_const(*this).slot(path, kind));
+}
+
+const Property *ViewModelInstance::property(QByteArrayView path) const
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    const ViewModelInstance *owner = slash < 0 ? this : nested(path.first(slash)).get();
+    if (!owner)
+        return nullptr;
+    const qsizetype index = indexNamed(owner->viewModel().properties, slash < 0 ? path : path.sliced(slash + 1));
+    return index < 0 ? nullptr : &owner->viewModel().properties.at(index);
+}
+
+const Value *ViewModelInstance::value(QByteArrayView path) const
+{
+    const Property *found = property(path);
+    if (!found || !isScalar(found->kind))
+        return nullptr;
+    return &slot(path, found->kind)->value;
+}
+
+bool ViewModelInstance::set(QByteArrayView path, const Value &value)
+{
+    const Property *found = property(path);
+    if (!found || !isScalar(found->kind) || value.kind != found->kind)
+        return false;
+    if (found->kind == PropertyKind::Enum
+        && (value.index < 0 || value.index >= m_file->document().enums.at(found->reference).values.size()))
+        return false;
+    slot(path, found->kind)->value = value;
+    return true;
+}
+
+bool ViewModelInstance::setEnumValue(QByteArrayView path, QByteArrayView name)
+{
+    const Property *found = property(path);
+    if (!found || found->kind != PropertyKind::Enum)
+        return false;
+    const qsizetype index = m_file->document().enums.at(found->reference).values.indexOf(name);
+    return set(path, Value{ .kind = PropertyKind::Enum, .index = qint32(index) });
+}
+
+bool ViewModelInstance::fireTrigger(QByteArrayView path)
+{
+    Slot *trigger = slot(path, PropertyKind::Trigger);
+    if (trigger)
+        ++trigger->fired;
+    return trigger;
+}
+
+quint32 ViewModelInstance::triggerCount(QByteArrayView path) const
+{
+    const Slot *trigger = slot(path, PropertyKind::Trigger);
+    return trigger ? trigger->fired : 0;
+}
+
+std::shared_ptr<ViewModelInstance> ViewModelInstance::nested(QByteArrayView path) const
+{
+    const Slot *found = slot(path, PropertyKind::ViewModel);
+    return found ? found->nested : nullptr;
+}
+
+bool ViewModelInstance::setNested(QByteArrayView path, std::shared_ptr<ViewModelInstance> instance)
+{
+    const Property *found = property(path);
+    if (!found || found->kind != PropertyKind::ViewModel || !instance || instance->m_file != m_file
+        || instance->m_viewModel != found->reference)
+        return false;
+    slot(path, PropertyKind::ViewModel)->nested = std::move(instance);
+    return true;
+}
+
+qsizetype ViewModelInstance::listSize(QByteArrayView path) const
+{
+    const Slot *list = slot(path, PropertyKind::List);
+    return list ? list->items.size() : 0;
+}
+
+std::shared_ptr<ViewModelInstance> ViewModelInstance::listItem(QByteArrayView path, qsizetype index) const
+{
+    const Slot *list = slot(path, PropertyKind::List);
+    return list && index >= 0 && index < list->items.size() ? list->items.at(index) : nullptr;
+}
+
+bool ViewModelInstance::removeListItem(QByteArrayView path, qsizetype index)
+{
+    Slot *list = slot(path, PropertyKind::List);
+    if (!list || index < 0 || index >= list->items.size())
+        return false;
+    list->items.removeAt(index);
+    return true;
+}
+
+bool ViewModelInstance::swapListItems(QByteArrayView path, qsizetype first, qsizetype second)
+{
+    Slot *list = slot(path, PropertyKind::List);
+    const auto inList = [list](qsizetype index) { return index >= 0 && index < list->items.size(); };
+    if (!list || !inList(first) || !inList(second))
+        return false;
+    list->items.swapItemsAt(first, second);
+    return true;
+}
+
+std::shared_ptr<RenderImage> ViewModelInstance::image(QByteArrayView path) const
+{
+    const Slot *found = slot(path, PropertyKind::Image);
+    return found ? found->image : nullptr;
+}
+
+bool ViewModelInstance::setImage(QByteArrayView path, std::shared_ptr<RenderImage> image)
+{
+    Slot *found = slot(path, PropertyKind::Image);
+    if (found)
+        found->image = std::move(image);
+    return found;
+}
+
+BindableArtboard ViewModelInstance::artboard(QByteArrayView path) const
+{
+    const Slot *found = slot(path, PropertyKind::Artboard);
+    return found ? found->artboard : BindableArtboard{};
+}
+
+bool ViewModelInstance::setArtboard(QByteArrayView path, BindableArtboard artboard)
+{
+    Slot *found = slot(path, PropertyKind::Artboard);
+    if (!found || (artboard.file && (artboard.artboard < 0 || artboard.artboard >= artboard.file->artboardCount())))
+        return false;
+    found->artboard = std::move(artboard);
+    return true;
+}
+
+} // namespace riv

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "rivdocument.h"
+
+#include <QByteArrayView>
+#include <QList>
+
+#include <memory>
+
+namespace riv {
+
+class File;
+class RenderImage;
+
+// An artboard a view model can hand to a nested artboard node: one artboard of a file.
+struct BindableArtboard
+{
+    std::shared_ptr<const File> file;
+    qint32 artboard = -1;
+};
+
+// The live values of one view model: a copy of one of the file's instances, shared by whoever binds it. It holds
+// no pointer to the artboards or machines bound to it; they read it when they advance. Paths name a property, or
+// properties through nested view models joined by "/".
+class ViewModelInstance
+{
+public:
+    // A copy of that instance of the view model; -1 gives every property its kind's empty value.
+    ViewModelInstance(std::shared_ptr<const File> file, qint32 viewModel, qint32 instance);
+
+    const ViewModel &viewModel() const;
+    const QByteArray &name() const { return m_name; }
+
+    // The property the path names, or null.
+    const Property *property(QByteArrayView path) const;
+    // The value of a number, boolean, string, colour or enum property (the enum as its index), or null.
+    const Value *value(QByteArrayView path) const;
+    // Sets a number, boolean, string, colour or enum property to a value of its kind; refuses an enum index past
+    // the enum's values.
+    bool set(QByteArrayView path, const Value &value);
+    bool setEnumValue(QByteArrayView path, QByteArrayView name);
+
+    bool fireTrigger(QByteArrayView path);
+    // How often the trigger was fired; 0 for a path that names no trigger.
+    quint32 triggerCount(QByteArrayView path) const;
+
+    std::shared_ptr<ViewModelInstance> nested(QByteArrayView path) const;
+    // Points a nested view-model property at another instance of its view model.
+    bool setNested(QByteArrayView path, std::shared_ptr<ViewModelInstance> instance);
+
+    qsizetype listSize(QByteArrayView path) const;
+    std::shared_ptr<ViewModelInstance> listItem(QByteArrayView path, qsizetype index) const;
+    bool removeListItem(QByteArrayView path, qsizetype index);
+    bool swapListItems(QByteArrayView path, qsizetype first, qsizetype second);
+
+    std::shared_ptr<RenderImage> image(QByteArrayView path) const;
+    bool setImage(QByteArrayView path, std::shared_ptr<RenderImage> image);
+    // The artboard an artboard property holds, or one with no file.
+    BindableArtboard artboard(QByteArrayView path) const;
+    bool setArtboard(QByteArrayView path, BindableArtboard artboard);
+
+private:
+    struct Slot
+    {
+        Value value;
+        quint32 fired = 0;
+        std::shared_ptr<ViewModelInstance> nested;
+        QList<std::shared_ptr<ViewModelInstance>> items;
+        std::shared_ptr<RenderImage> image;
+        BindableArtboard artboard;
+    };
+
+    // The slot the path names when its property is of that kind, or null.
+    const Slot *slot(QByteArrayView path, PropertyKind kind) const;
+    Slot *slot(QByteArrayView path, PropertyKind kind);
+
+    std::shared_ptr<const File> m_file;
+    qint32 m_viewModel;
+    QByteArray m_name;
+    QList<Slot> m_slots; // one per property
+};
+
+} // namespace riv
