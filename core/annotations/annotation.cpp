@@ -132,8 +132,9 @@ void Annotation::connectAllPropertySignals()
     const QMetaMethod anyChanged = meta->method(signalIndex);
     for (int i = 0; i < meta->propertyCount(); ++i) {
         const QMetaProperty property = meta->property(i);
+        // Several properties may share one signal (the geometry's): it stands for one change.
         if (property.hasNotifySignal())
-            connect(this, property.notifySignal(), this, anyChanged);
+            connect(this, property.notifySignal(), this, anyChanged, Qt::UniqueConnection);
     }
 }
 

@@ -34,6 +34,7 @@ class Annotation : public QObject
     Q_PROPERTY(bool resizing READ resizing WRITE setResizing NOTIFY resizingChanged STORED false DESIGNABLE false)
     Q_PROPERTY(QList<ControlPoint> controlPoints READ getControlPoints NOTIFY geometryChanged STORED false
                    DESIGNABLE false)
+    Q_PROPERTY(QRectF localBounds READ localBoundingRect NOTIFY geometryChanged STORED false DESIGNABLE false FINAL)
 
 public:
     explicit Annotation(QObject* parent = nullptr);

@@ -28,6 +28,9 @@ Window {
     // The shell's objects; absent when the window is loaded without the shell.
     readonly property var session: typeof codeScanSession !== "undefined" ? codeScanSession : null
     readonly property var platform: typeof platformManager !== "undefined" ? platformManager : null
+    readonly property var manager: typeof windowManager !== "undefined" ? windowManager : null
+    readonly property var history: typeof codeHistoryModel !== "undefined" ? codeHistoryModel : null
+    readonly property var barcodes: typeof barcodeService !== "undefined" ? barcodeService : null
     readonly property alias keyHandler: keyHandler
 
     visible: false
@@ -38,8 +41,8 @@ Window {
     function dismiss() {
         if (!visible)
             return
-        if (typeof windowManager !== "undefined" && windowManager)
-            windowManager.requestCodeScanDismiss()
+        if (manager)
+            manager.requestCodeScanDismiss()
     }
 
     function updateWindowGeometry() {
@@ -121,22 +124,20 @@ Window {
     }
 
     function _recordUse(action) {
-        if (typeof analytics === "undefined" || !analytics)
-            return
         let properties = {}
         properties[AnalyticsEvents.keyAction] = action
         properties[AnalyticsEvents.keySource] = "scan_overlay"
-        analytics.recordEvent(AnalyticsEvents.barcodeScanUsed, properties)
+        EditorSession.recordEvent(AnalyticsEvents.barcodeScanUsed, properties)
     }
 
     function _recordInHistory(text, format) {
-        if (typeof codeHistoryModel !== "undefined" && codeHistoryModel)
-            codeHistoryModel.record(text, format)
+        if (history)
+            history.record(text, format)
     }
 
     function _copyCode(payload, format) {
-        if (typeof barcodeService !== "undefined" && barcodeService)
-            barcodeService.copyToClipboard(payload)
+        if (barcodes)
+            barcodes.copyToClipboard(payload)
         _recordInHistory(payload, format)
         _recordUse(AnalyticsEvents.valCopy)
     }

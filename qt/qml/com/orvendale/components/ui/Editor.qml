@@ -24,13 +24,18 @@ ApplicationWindow {
     property rect availableScreenGeometry: WindowGeometry.availableGeometry(editorWindow)
     readonly property bool canSave: !!document && document.isDirty && !document.isSaving
                                     && !document.isCapturingThumbnail
-    // Each increment computes the snap guides again.
+    // Counts the composition's changes (additions, removals, moves); the snap guides follow them on their own.
     property int annotationChangeTrigger: 0
-    readonly property var computedSnapGuides: _computeSnapGuides()
+    readonly property var computedSnapGuides: documentSnapGuides.guides
     property bool isArtboardResizing: false
     property var _pendingAnnotationProps: ({})
     property var _pendingDocumentProps: ({})
     property bool _viewportRequestPending: false
+    // The shell's context objects, null where a host has none.
+    readonly property var _windowManager: typeof windowManager !== "undefined" ? windowManager : null
+    readonly property var _documentManager: typeof documentManager !== "undefined" ? documentManager : null
+    readonly property var _barcodeService: typeof barcodeService !== "undefined" ? barcodeService : null
+    readonly property var _captureInitializer: typeof captureInitializer !== "undefined" ? captureInitializer : null
     // The content items the request handling, notifications and shortcuts reach through the window.
     readonly property alias zoomableCanvas: zoomableCanvas
     readonly property alias annotationCanvas: annotationCanvas
@@ -173,13 +178,12 @@ ApplicationWindow {
         createMediaAnnotation(assetId, document.assetManager.getAssetInfoMap(assetId))
     }
 
-    // The shell's context objects, null where a host has none.
     function _windows() {
-        return typeof windowManager !== "undefined" ? windowManager : null
+        return _windowManager
     }
 
     function _documents() {
-        return typeof documentManager !== "undefined" ? documentManager : null
+        return _documentManager
     }
 
     function _clearPendingOpen() {
@@ -230,57 +234,6 @@ ApplicationWindow {
         AnnotationToolManager.reset()
         if (document && document.isSaved && !document.hasThumbnail())
             thumbnailBackfillTimer.restart()
-    }
-
-    function _appendMissing(list, values) {
-        for (let i = 0; i < values.length; ++i) {
-            if (list.indexOf(values[i]) < 0)
-                list.push(values[i])
-        }
-    }
-
-    // Image edges and edge-detection guides turned as the canvas turns the frame (flip, then rotation),
-    // then the annotations' edges, already in canvas space.
-    function _computeSnapGuides() {
-        void annotationChangeTrigger
-        const model = captureModel
-        if (!model)
-            return { vertical: [], horizontal: [] }
-        const W = model.mediaWidth || 0
-        const H = model.mediaHeight || 0
-        let imgV = W > 0 ? [0, W] : []
-        let imgH = H > 0 ? [0, H] : []
-        _appendMissing(imgV, model.verticalSnapGuides || [])
-        _appendMissing(imgH, model.horizontalSnapGuides || [])
-        if (document && document.frameFlipX)
-            imgV = imgV.map(v => W - v)
-        if (document && document.frameFlipY)
-            imgH = imgH.map(h => H - h)
-        let vertical
-        let horizontal
-        switch (document ? (document.frameRotation || 0) : 0) {
-        case 90:
-            horizontal = imgV.map(v => (H - W) / 2 + v)
-            vertical = imgH.map(h => (W + H) / 2 - h)
-            break
-        case 180:
-            vertical = imgV.map(v => W - v)
-            horizontal = imgH.map(h => H - h)
-            break
-        case 270:
-            horizontal = imgV.map(v => (W + H) / 2 - v)
-            vertical = imgH.map(h => (W - H) / 2 + h)
-            break
-        default:
-            vertical = imgV
-            horizontal = imgH
-        }
-        if (document && document.compositionModel) {
-            const edges = document.compositionModel.getAnnotationEdges(document.currentFrame || 0)
-            _appendMissing(vertical, edges.vertical || [])
-            _appendMissing(horizontal, edges.horizontal || [])
-        }
-        return { vertical: vertical, horizontal: horizontal }
     }
 
     // Single-point tools create on a click; Select and multi-point tools need the drag.
@@ -412,6 +365,11 @@ ApplicationWindow {
         function onCurrentThemeChanged() {
             windowAgent.setWindowAttribute("dark-mode", Theme.currentTheme === "dark")
         }
+    }
+
+    DocumentSnapGuides {
+        id: documentSnapGuides
+        document: editorWindow.document
     }
 
     Connections {
@@ -665,10 +623,10 @@ ApplicationWindow {
             objectName: "captureBar"
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            showScanCodes: typeof barcodeService !== "undefined" && barcodeService !== null
+            showScanCodes: editorWindow._barcodeService !== null
             onCaptureRequested: (mode) => {
-                if (typeof captureInitializer !== "undefined" && captureInitializer)
-                    captureInitializer.startCapture(mode, AnalyticsEvents.valSourceEditor)
+                if (editorWindow._captureInitializer)
+                    editorWindow._captureInitializer.startCapture(mode, AnalyticsEvents.valSourceEditor)
             }
         }
     }

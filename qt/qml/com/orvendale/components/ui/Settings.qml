@@ -45,6 +45,10 @@ ApplicationWindow {
     readonly property bool _heightAnimating: heightAnimation.running
     property bool _heightAnimEnabled: false
     readonly property WindowManager _windowManager: windowManager
+    readonly property var _ocrService: typeof ocrService !== "undefined" ? ocrService : null
+    readonly property bool _isDebugBuild: typeof isDebugBuild !== "undefined" && isDebugBuild === true
+    readonly property var _platform: typeof platformManager !== "undefined" ? platformManager : null
+    readonly property var _codeHistory: typeof codeHistoryModel !== "undefined" ? codeHistoryModel : null
     // Slot of each page in the stack, by tab id; the slots below are in the same order.
     readonly property var _indexByTabId: ({
         [_windowManager.tabGeneral]: 0,
@@ -77,9 +81,9 @@ ApplicationWindow {
     // OCR's availability is a call, not a property: it is asked once, when the list is built.
     function _tabEntries(): var {
         const ocr = _tab(_windowManager.tabOcr, qsTr("OCR"), "ocr")
-        ocr.visible = typeof ocrService !== "undefined" && ocrService !== null && ocrService.isAvailable()
+        ocr.visible = !!_ocrService && _ocrService.isAvailable()
         const debug = _tab(_windowManager.tabDebug, qsTr("Debug"), "general")
-        debug.visible = typeof isDebugBuild !== "undefined" && isDebugBuild === true
+        debug.visible = _isDebugBuild
         return [
             _tab(_windowManager.tabGeneral, qsTr("General"), "general"),
             _tab(_windowManager.tabShortcuts, qsTr("Shortcuts"), "shortcuts"),
@@ -93,8 +97,8 @@ ApplicationWindow {
     }
 
     function _refreshPermissions(): void {
-        if (typeof platformManager !== "undefined" && platformManager !== null)
-            platformManager.refreshPermissions()
+        if (_platform)
+            _platform.refreshPermissions()
     }
 
     function _announceTheme(): void {
@@ -167,7 +171,7 @@ ApplicationWindow {
         id: heightAnimation
         target: settingsWindow
         property: "_shownHeight"
-        duration: 180
+        duration: Theme.animation.settle
         easing.type: Easing.OutCubic
     }
 
@@ -241,7 +245,7 @@ ApplicationWindow {
                 slotIndex: 6
                 sourceComponent: CapturesTab {
                     document: settingsWindow.currentDocument
-                    codeHistory: typeof codeHistoryModel !== "undefined" ? codeHistoryModel : null
+                    codeHistory: settingsWindow._codeHistory
                     onColorEditRequested: (chip, propertyName, currentColor) =>
                         customColorPopup.openFor(chip, propertyName, currentColor)
                 }

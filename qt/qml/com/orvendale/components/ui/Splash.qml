@@ -14,9 +14,9 @@ Window {
     readonly property int baseWidth: 1024
     readonly property int baseHeight: 680
     readonly property real maxScreenFraction: 0.45
-    readonly property color brandOrange: "#fd8f56"
-    readonly property color brandBlue: "#023c6e"
-    readonly property color markColor: "#FFFFFF"
+    readonly property color brandOrange: Theme.fixedColors.brandOrange
+    readonly property color brandBlue: Theme.fixedColors.brandBlue
+    readonly property color markColor: Theme.fixedColors.brandMark
     readonly property int borderWidth: 5
     readonly property int minimumDisplayMs: 4000
     readonly property int cornerRadius: 12
@@ -107,7 +107,7 @@ Window {
         property: "opacity"
         from: 1.0
         to: 0.0
-        duration: 200
+        duration: Theme.animation.quick
         easing.type: Easing.Linear
         // Only a fade that ran to its end; a stopped one hides nothing.
         onFinished: {
@@ -138,7 +138,7 @@ Window {
         anchors.fill: parent
         radius: splash.cornerRadius
         // Shows wherever the artwork has not loaded.
-        color: "#c8c3b8"
+        color: Theme.fixedColors.splashBackdrop
         layer.enabled: true
         layer.effect: MultiEffect {
             maskEnabled: true
@@ -180,7 +180,7 @@ Window {
 
                     width: Math.round(3 * (0.3 + widthShare * 0.7))
                     height: 8
-                    color: "#1a1a1a"
+                    color: Theme.fixedColors.splashLoadingBar
                     opacity: 0.3
 
                     SequentialAnimation {
@@ -188,8 +188,8 @@ Window {
                         loops: Animation.Infinite
 
                         PauseAnimation { duration: bar.index * 250 }
-                        NumberAnimation { target: bar; property: "opacity"; from: 0.3; to: 1.0; duration: 300 }
-                        NumberAnimation { target: bar; property: "opacity"; from: 1.0; to: 0.3; duration: 300 }
+                        NumberAnimation { target: bar; property: "opacity"; from: 0.3; to: 1.0; duration: Theme.animation.medium }
+                        NumberAnimation { target: bar; property: "opacity"; from: 1.0; to: 0.3; duration: Theme.animation.medium }
                         PauseAnimation { duration: (2 - bar.index) * 250 }
                     }
                 }

@@ -19,6 +19,7 @@ Item {
     readonly property bool _ocrAvailable: typeof ocrService !== "undefined" && ocrService !== null
                                           && ocrService.isAvailable()
     readonly property bool _historyAvailable: typeof captureHistoryModel !== "undefined" && captureHistoryModel !== null
+    readonly property var _platform: typeof platformManager !== "undefined" ? platformManager : null
     readonly property bool isMac: Qt.platform.os === "osx"
     readonly property bool isDark: SystemColorScheme.isDark
     readonly property bool hasUpdate: (_updaterAvailable && appUpdater.hasUpdateAvailable)
@@ -41,14 +42,15 @@ Item {
     }
 
     function _applyTemplateForCurrentIcon(): void {
-        if (tray.isMac && typeof platformManager !== "undefined" && platformManager.setTrayIconTemplate)
-            Qt.callLater(() => platformManager.setTrayIconTemplate(true))
+        if (tray.isMac && _platform && _platform.setTrayIconTemplate)
+            Qt.callLater(() => _platform.setTrayIconTemplate(true))
     }
 
     function _callPlatformLater(name: string, argument: var): void {
-        if (typeof platformManager === "undefined" || !platformManager || typeof platformManager[name] !== "function")
+        const platform = _platform
+        if (!platform || typeof platform[name] !== "function")
             return
-        Qt.callLater(() => argument === undefined ? platformManager[name]() : platformManager[name](argument))
+        Qt.callLater(() => argument === undefined ? platform[name]() : platform[name](argument))
     }
 
     property bool _shuttingDown: false
@@ -86,10 +88,11 @@ Item {
         required property RecentCapturesProxyModel recentModel
         required property url brokenIconSource
         required property ActionSpec openSaveDirSpec
+        readonly property bool historyAvailable: typeof captureHistoryModel !== "undefined"
+                                                 && captureHistoryModel !== null
 
         title: qsTr("Open Recent")
-        enabled: typeof captureHistoryModel !== "undefined" && captureHistoryModel !== null
-                 && captureHistoryModel.count > 0
+        enabled: historyAvailable && captureHistoryModel.count > 0
 
         Instantiator {
             id: recentInstantiator
@@ -283,8 +286,7 @@ Item {
             onTriggered: {
                 if (!tray._updaterAvailable)
                     return
-                if (typeof analytics !== "undefined" && analytics)
-                    analytics.recordEvent(AnalyticsEvents.updateCheckManual, {})
+                EditorSession.recordEvent(AnalyticsEvents.updateCheckManual, {})
                 appUpdater.checkForUpdates()
             }
         }

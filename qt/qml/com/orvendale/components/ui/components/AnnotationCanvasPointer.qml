@@ -10,6 +10,7 @@ QtObject {
 
     // The canvas, an AnnotationCanvas: a typed property would make the two files depend on each other.
     required property var canvas
+    readonly property var _textDetectionCache: typeof textDetectionCache !== "undefined" ? textDetectionCache : null
 
     function _wrapperOf(annotationId) {
         for (let i = 0; i < canvas.annotationRepeater.count; ++i) {
@@ -71,7 +72,7 @@ QtObject {
     // distance to its own height. Detection is asked for once per frame and serves later moves.
     function _updateTextLineSnap(canvasPoint) {
         const drawing = EditorSession.drawing
-        const cache = typeof textDetectionCache !== "undefined" ? textDetectionCache : null
+        const cache = _textDetectionCache
         if (EditorSession.tools.selectedToolType !== EditorTypes.Highlight || drawing.altHeld || drawing.shiftHeld
                 || !cache) {
             drawing.snapToLine = false

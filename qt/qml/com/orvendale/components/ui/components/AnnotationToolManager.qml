@@ -2,6 +2,7 @@ pragma Singleton
 import QtQml
 import QtQml.Models
 import com.orvendale.annotations
+import com.orvendale.document
 import com.orvendale.platform
 // By folder, not by module: importing its own module makes a singleton wait on every other one.
 import "../state"
@@ -28,18 +29,25 @@ QtObject {
     readonly property int cursor: selectedProperties && selectedProperties.cursor !== undefined
         ? selectedProperties.cursor : Qt.ArrowCursor
     property var factory: AnnotationFactory
-    // Undo can put a new object behind an unchanged id, so the lookup is redone on every membership change.
-    readonly property var primaryAnnotation: {
-        void _annotationMembershipRevision
-        const ids = currentSelection && currentSelection.selectedIds ? currentSelection.selectedIds : []
-        const model = currentDocument ? currentDocument.compositionModel : null
-        if (ids.length === 0 || !model)
-            return null
-        return model.getAnnotationObject(ids[0])
+    // Followed through undo, which can put a new object behind an unchanged id.
+    readonly property var primaryAnnotation: _primaryLookup.annotation
+    readonly property AnnotationLookup _primaryLookup: AnnotationLookup {
+        compositionModel: root.currentDocument ? root.currentDocument.compositionModel : null
+        annotationId: {
+            const ids = root.currentSelection && root.currentSelection.selectedIds ? root.currentSelection.selectedIds
+                                                                                   : []
+            return ids.length > 0 ? ids[0] : ""
+        }
     }
+    // Counts the composition's additions and removals.
     property int _annotationMembershipRevision: 0
-    property var _annotationNotifyConnections: []
-    property var _docNotifyConnections: []
+    // Live sync: the primary annotation's and the document's changes of the options in rows.
+    readonly property PropertyChangeRelay _annotationNotifyConnections: PropertyChangeRelay {
+        onPropertyChanged: root._queueAnnotationSync()
+    }
+    readonly property PropertyChangeRelay _docNotifyConnections: PropertyChangeRelay {
+        onPropertyChanged: (name) => root.updateModelProperty(name)
+    }
     // Its control reads the document itself and animates its parts; writing the row would disturb them.
     readonly property var _docNotifySkip: ({ "backgroundFill": true })
     property var hashCache: ({})
@@ -588,17 +596,9 @@ QtObject {
             propertiesModel.setProperty(position, fieldName, value)
     }
 
-    function _isAlive(object) {
-        try {
-            return _isSet(object) && object.objectName !== undefined
-        } catch (error) {
-            return false
-        }
-    }
-
     function syncAnnotationProperties() {
         const annotation = primaryAnnotation
-        if (!_isAlive(annotation))
+        if (!annotation)
             return
         for (let i = 0; i < propertiesModel.count; ++i) {
             const row = propertiesModel.get(i)
@@ -625,54 +625,26 @@ QtObject {
             _setFieldIfDifferent(position, converted.fieldName, converted.displayValue)
     }
 
+    // The names of the rows that pass the filter, in row order.
+    function _rowNames(accepted: var): list<string> {
+        const names = []
+        for (let i = 0; i < propertiesModel.count; ++i) {
+            const row = propertiesModel.get(i)
+            if (accepted(row))
+                names.push(row.name)
+        }
+        return names
+    }
+
     function _wireAnnotationNotifySync() {
-        for (const connection of _annotationNotifyConnections) {
-            if (_isAlive(connection.annotation))
-                connection.annotation[connection.signal].disconnect(connection.handler)
-        }
-        const connections = []
-        const annotation = primaryAnnotation
-        if (_isAlive(annotation)) {
-            const handler = () => root._queueAnnotationSync()
-            for (let i = 0; i < propertiesModel.count; ++i) {
-                const row = propertiesModel.get(i)
-                const signal = row.name + "Changed"
-                if (row.isDocumentProperty || row.isSettingsProperty || !annotation[signal]
-                        || typeof annotation[signal].connect !== "function")
-                    continue
-                annotation[signal].connect(handler)
-                connections.push({ annotation: annotation, signal: signal, handler: handler })
-            }
-        }
-        _annotationNotifyConnections = connections
+        _annotationNotifyConnections.target = primaryAnnotation
+        _annotationNotifyConnections.propertyNames = _rowNames(row => !row.isDocumentProperty
+                                                               && !row.isSettingsProperty)
     }
 
     function _wireDocumentNotifySync() {
-        for (const connection of _docNotifyConnections) {
-            if (!_isAlive(connection.doc))
-                continue
-            try {
-                connection.doc[connection.signal].disconnect(connection.handler)
-            } catch (error) {
-                // Already gone with its object.
-            }
-        }
-        const connections = []
-        const document = currentDocument
-        if (document) {
-            for (let i = 0; i < propertiesModel.count; ++i) {
-                const row = propertiesModel.get(i)
-                const name = row.name
-                const signal = name + "Changed"
-                if (!row.isDocumentProperty || _docNotifySkip[name] || !document[signal]
-                        || typeof document[signal].connect !== "function")
-                    continue
-                const handler = () => root.updateModelProperty(name)
-                document[signal].connect(handler)
-                connections.push({ doc: document, signal: signal, handler: handler })
-            }
-        }
-        _docNotifyConnections = connections
+        _docNotifyConnections.target = currentDocument
+        _docNotifyConnections.propertyNames = _rowNames(row => row.isDocumentProperty && !_docNotifySkip[row.name])
     }
 
     // Events that write last-used values

@@ -24,16 +24,8 @@ Item {
 
     readonly property real rotationAngle: annotationTransform
         ? Math.atan2(annotationTransform.m12, annotationTransform.m11) * 180 / Math.PI : 0
-    // Re-read on every geometry change of the annotation, which the model's bounds do not notify.
-    readonly property rect annotationBounds: {
-        if (!compositionModel || !annotation)
-            return Qt.rect(0, 0, 100, 100)
-        void _geometryRevision
-        return compositionModel.getLocalBounds(annotationId)
-    }
-    // Counts the annotation's geometry changes; cheaper to depend on than its control points, which a long
-    // stroke builds anew, one for each of its points, whenever they are read.
-    property int _geometryRevision: 0
+    readonly property rect annotationBounds: compositionModel && annotation ? annotation.localBounds
+                                                                            : Qt.rect(0, 0, 100, 100)
     readonly property var spec: annotation ? annotation.spec() : null
     readonly property bool hasBoundingBox: !!spec && spec.showBoundingBox
     readonly property bool showSelection: EditorSession.selection.isSelected(annotationId)
@@ -60,11 +52,5 @@ Item {
     Item {
         id: contentItem
         anchors.fill: parent
-
-        Connections {
-            target: root.annotation
-
-            function onGeometryChanged() { ++root._geometryRevision }
-        }
     }
 }

@@ -97,8 +97,7 @@ QtObject {
     }
 
     function _record(name, properties) {
-        if (typeof analytics !== "undefined" && analytics)
-            analytics.recordEvent(name, properties)
+        EditorSession.recordEvent(name, properties)
     }
 
     function openSettings() {

@@ -31,7 +31,7 @@ Item {
         target: root
         from: 0
         to: 1
-        duration: 300
+        duration: Theme.animation.medium
     }
 
     // Keys are left alone: only the pointer is blocked.

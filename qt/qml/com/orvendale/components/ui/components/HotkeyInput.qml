@@ -234,8 +234,8 @@ Item {
                         pressKeysPrompt.opacity = 1
                 }
 
-                NumberAnimation { from: 1; to: 0.3; duration: 500 }
-                NumberAnimation { from: 0.3; to: 1; duration: 500 }
+                NumberAnimation { from: 1; to: 0.3; duration: Theme.animation.blink }
+                NumberAnimation { from: 0.3; to: 1; duration: Theme.animation.blink }
             }
         }
     }

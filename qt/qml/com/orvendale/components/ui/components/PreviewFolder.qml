@@ -416,8 +416,7 @@ Window {
     }
 
     function _record(name: string, properties: var) {
-        if (typeof analytics !== "undefined" && analytics)
-            analytics.recordEvent(name, properties)
+        EditorSession.recordEvent(name, properties)
     }
 
     function _uiActionFromFolder(action: string) {
@@ -1074,7 +1073,7 @@ Window {
         ]
 
         Behavior on dimLevel {
-            NumberAnimation { duration: 180; easing.type: Easing.OutCubic }
+            NumberAnimation { duration: Theme.animation.settle; easing.type: Easing.OutCubic }
         }
 
         onStateChanged: {

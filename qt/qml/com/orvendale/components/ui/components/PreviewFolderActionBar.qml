@@ -59,8 +59,7 @@ Rectangle {
     }
 
     function _record(name: string, properties: var) {
-        if (typeof analytics !== "undefined" && analytics)
-            analytics.recordEvent(name, properties)
+        EditorSession.recordEvent(name, properties)
     }
 
     function _fromPreviewFolder(properties: var): var {

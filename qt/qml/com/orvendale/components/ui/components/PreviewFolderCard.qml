@@ -58,8 +58,7 @@ Item {
         const file = captureHistoryModel.extractThumbnailToTemp(captureIndex)
         if (file === "")
             return
-        if (typeof analytics !== "undefined" && analytics)
-            analytics.recordEvent(AnalyticsEvents.dragExported,
+        EditorSession.recordEvent(AnalyticsEvents.dragExported,
                                   { [AnalyticsEvents.keySource]: AnalyticsEvents.valSourcePreviewFolder })
         // The folder window never takes focus, so the drag names the window it starts from.
         ExportManager.dragImageFile(file, card.Window.window)

@@ -32,8 +32,7 @@ Window {
     }
 
     function _record(action: string): void {
-        if (typeof analytics !== "undefined" && analytics)
-            analytics.recordEvent(AnalyticsEvents.uiAction, { [AnalyticsEvents.keyAction]: action })
+        EditorSession.recordEvent(AnalyticsEvents.uiAction, { [AnalyticsEvents.keyAction]: action })
     }
 
     // Centred on the whole screen under the pointer at the press, not on the focused window's screen.

@@ -12,25 +12,8 @@ Item {
 
     readonly property bool hasActiveOutlines: outlineRows.anyVisible
     readonly property rect guideBounds: {
-        outlineRows.revision
-        let left = Infinity, top = Infinity, right = -Infinity, bottom = -Infinity
-        for (let i = 0; i < outlineModel.count; ++i) {
-            const row = outlineModel.get(i)
-            if (!row.outlineVisible)
-                continue
-            const theta = row.angle * Math.PI / 180
-            const c = Math.cos(theta)
-            const s = Math.sin(theta)
-            const wx = row.boundsWidth * c, wy = row.boundsWidth * s
-            const hx = -row.boundsHeight * s, hy = row.boundsHeight * c
-            left = Math.min(left, row.boundsX + Math.min(0, wx) + Math.min(0, hx))
-            right = Math.max(right, row.boundsX + Math.max(0, wx) + Math.max(0, hx))
-            top = Math.min(top, row.boundsY + Math.min(0, wy) + Math.min(0, hy))
-            bottom = Math.max(bottom, row.boundsY + Math.max(0, wy) + Math.max(0, hy))
-        }
-        if (left > right)
-            return Qt.rect(0, 0, 0, 0)
-        return Qt.rect(left - 2, top - 2, right - left + 4, bottom - top + 4)
+        const b = outlineRows.visibleBounds
+        return hasActiveOutlines ? Qt.rect(b.x - 2, b.y - 2, b.width + 4, b.height + 4) : Qt.rect(0, 0, 0, 0)
     }
     readonly property var outsideRegions: {
         const b = guideBounds

@@ -11,8 +11,9 @@ QtObject {
     required property string visibleRole
     // Whether a row is visible, as of the last change.
     property bool anyVisible: false
-    // Bumped on every change of the records: bindings over the rows see replaced rows too.
-    property int revision: 0
+    // The bounds of the visible rows' boxes, each turned by its angle about its corner; an empty rectangle
+    // without a visible row.
+    property rect visibleBounds: Qt.rect(0, 0, 0, 0)
 
     readonly property Connections _events: Connections {
         target: EditorEvents
@@ -46,10 +47,22 @@ QtObject {
     }
 
     function _changed() {
-        let shown = false
-        for (let i = 0; i < model.count && !shown; ++i)
-            shown = model.get(i)[visibleRole] === true
-        anyVisible = shown
-        ++revision
+        let left = Infinity, top = Infinity, right = -Infinity, bottom = -Infinity
+        for (let i = 0; i < model.count; ++i) {
+            const row = model.get(i)
+            if (row[visibleRole] !== true)
+                continue
+            const theta = row.angle * Math.PI / 180
+            const c = Math.cos(theta)
+            const s = Math.sin(theta)
+            const wx = row.boundsWidth * c, wy = row.boundsWidth * s
+            const hx = -row.boundsHeight * s, hy = row.boundsHeight * c
+            left = Math.min(left, row.boundsX + Math.min(0, wx) + Math.min(0, hx))
+            right = Math.max(right, row.boundsX + Math.max(0, wx) + Math.max(0, hx))
+            top = Math.min(top, row.boundsY + Math.min(0, wy) + Math.min(0, hy))
+            bottom = Math.max(bottom, row.boundsY + Math.max(0, wy) + Math.max(0, hy))
+        }
+        anyVisible = left <= right
+        visibleBounds = anyVisible ? Qt.rect(left, top, right - left, bottom - top) : Qt.rect(0, 0, 0, 0)
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import com.orvendale.components
 
 // The caret of an annotation's edit field: a bar sized by the font, blinking while it runs.
 Rectangle {
@@ -15,7 +16,7 @@ Rectangle {
     SequentialAnimation on opacity {
         running: caret.running
         loops: Animation.Infinite
-        NumberAnimation { to: 0; duration: 500; easing.type: Easing.Linear }
-        NumberAnimation { to: 1; duration: 500; easing.type: Easing.Linear }
+        NumberAnimation { to: 0; duration: Theme.animation.blink; easing.type: Easing.Linear }
+        NumberAnimation { to: 1; duration: Theme.animation.blink; easing.type: Easing.Linear }
     }
 }

@@ -16,7 +16,7 @@ MenuItem {
         color: control.hovered && control.enabled ? Theme.colors.accent : "transparent"
 
         Behavior on color {
-            ColorAnimation { duration: 50 }
+            ColorAnimation { duration: Theme.animation.menu }
         }
     }
 

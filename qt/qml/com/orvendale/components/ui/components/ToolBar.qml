@@ -30,6 +30,7 @@ Item {
     // The tool the buttons show as selected; set before the dot looks for its button.
     property int _selectedTool: EditorTypes.Select
     property bool _ocrAvailable: false
+    readonly property var _ocrService: typeof ocrService !== "undefined" ? ocrService : null
     property Item selectedButton: null
     property bool initialPositioning: true
     readonly property var _document: EditorSession.currentDocument
@@ -104,7 +105,7 @@ Item {
     implicitHeight: Theme.s(56)
 
     Component.onCompleted: {
-        _ocrAvailable = typeof ocrService !== "undefined" && ocrService !== null && ocrService.isAvailable()
+        _ocrAvailable = !!_ocrService && _ocrService.isAvailable()
         _selectedTool = EditorSession.tools.selectedToolType
         _followTool(pointerButton, pointerTools)
         _followTool(shapesButton, shapeTools)

@@ -65,11 +65,11 @@ ButtonBase {
 
                 Behavior on width {
                     enabled: !root.isSelected
-                    NumberAnimation { duration: 200; easing.type: Easing.OutCubic }
+                    NumberAnimation { duration: Theme.animation.quick; easing.type: Easing.OutCubic }
                 }
                 Behavior on height {
                     enabled: !root.isSelected
-                    NumberAnimation { duration: 200; easing.type: Easing.OutCubic }
+                    NumberAnimation { duration: Theme.animation.quick; easing.type: Easing.OutCubic }
                 }
             }
 
@@ -79,7 +79,7 @@ ButtonBase {
                 height: width
 
                 Behavior on width {
-                    NumberAnimation { duration: 200; easing.type: Easing.OutCubic }
+                    NumberAnimation { duration: Theme.animation.quick; easing.type: Easing.OutCubic }
                 }
 
                 Text {

@@ -26,7 +26,7 @@ Item {
     implicitHeight: Theme.s(500)
 
     Behavior on implicitHeight {
-        NumberAnimation { duration: 200; easing.type: Easing.OutCubic }
+        NumberAnimation { duration: Theme.animation.quick; easing.type: Easing.OutCubic }
     }
 
     // One combined shadow, and no texture while nothing is drawn.
@@ -151,7 +151,7 @@ Item {
 
                     Behavior on y {
                         NumberAnimation {
-                            duration: 200
+                            duration: Theme.animation.quick
                             easing.type: Easing.OutCubic
                             onRunningChanged: {
                                 if (!running && optionsPanel.shouldShow)
@@ -183,7 +183,7 @@ Item {
 
                     Behavior on y {
                         NumberAnimation {
-                            duration: 200
+                            duration: Theme.animation.quick
                             easing.type: Easing.OutCubic
                             onRunningChanged: {
                                 if (!running && frameTimeline.shouldShow)
@@ -295,7 +295,7 @@ Item {
                     y: root._toolbarOffset + (root.isColorSelectorVisible ? 0 : Theme.s(120))
 
                     Behavior on y {
-                        NumberAnimation { duration: 200; easing.type: Easing.OutCubic }
+                        NumberAnimation { duration: Theme.animation.quick; easing.type: Easing.OutCubic }
                     }
                 }
             }
@@ -314,7 +314,7 @@ Item {
                 y: root._toolbarOffset
 
                 Behavior on y {
-                    NumberAnimation { duration: 200; easing.type: Easing.OutCubic }
+                    NumberAnimation { duration: Theme.animation.quick; easing.type: Easing.OutCubic }
                 }
             }
         }

@@ -189,7 +189,7 @@ Item {
             property: "scale"
             from: 0
             to: 1
-            duration: 200
+            duration: Theme.animation.quick
             easing.type: Easing.OutBack
         }
 

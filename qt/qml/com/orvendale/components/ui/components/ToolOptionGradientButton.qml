@@ -247,7 +247,7 @@ Item {
                 height: root.currentTab === 0 ? _presetsHeight : _customHeight
 
                 Behavior on width {
-                    NumberAnimation { duration: 200; easing.type: Easing.OutCubic }
+                    NumberAnimation { duration: Theme.animation.quick; easing.type: Easing.OutCubic }
                 }
 
                 Grid {

@@ -50,8 +50,8 @@ Row {
         id: closeButton
         objectName: "closeButton"
         iconType: "close"
-        hoverColor: "#e81123"
-        pressedColor: "#f1707a"
+        hoverColor: Theme.fixedColors.windowsCloseHover
+        pressedColor: Theme.fixedColors.windowsClosePressed
         onClicked: row.targetWindow.close()
 
         contentItem: Item {

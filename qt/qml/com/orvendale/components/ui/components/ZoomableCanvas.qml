@@ -634,7 +634,7 @@ Item {
                 enabled: root.animatePan
                 NumberAnimation {
                     id: panXAnimation
-                    duration: 300
+                    duration: Theme.animation.medium
                     easing.type: Easing.OutCubic
                     onRunningChanged: root.finishPanAnimation()
                 }
@@ -643,7 +643,7 @@ Item {
                 enabled: root.animatePan
                 NumberAnimation {
                     id: panYAnimation
-                    duration: 300
+                    duration: Theme.animation.medium
                     easing.type: Easing.OutCubic
                     onRunningChanged: root.finishPanAnimation()
                 }

@@ -50,6 +50,7 @@ QtObject {
     }
     readonly property SizeTokens size: SizeTokens { uiScale: theme.uiScale }
     readonly property AnimationTokens animation: AnimationTokens {}
+    readonly property FixedColorTokens fixedColors: FixedColorTokens {}
     readonly property ElevationTokens elevation: ElevationTokens {
         uiScale: theme.uiScale
         isDark: theme.isDark

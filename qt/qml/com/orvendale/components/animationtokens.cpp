@@ -1,0 +1,6 @@
+#include "animationtokens.h"
+
+AnimationTokens::AnimationTokens(QObject* parent)
+    : QObject(parent)
+{
+}

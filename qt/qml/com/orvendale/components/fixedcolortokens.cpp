@@ -1,0 +1,6 @@
+#include "fixedcolortokens.h"
+
+FixedColorTokens::FixedColorTokens(QObject* parent)
+    : QObject(parent)
+{
+}
