@@ -1059,7 +1059,7 @@ Node {
                 Model {
                     id: heart
                     objectName: "Heart"
-                    position: Qt.vector3d(0.2, 0.25, 0.272)
+                    position: Qt.vector3d(0.2, 0.25, 0.297)
                     source: "meshes/cube_006_mesh.mesh"
                     materials: [gltf_Black_Absorb_material]
                     castsShadows: false
