@@ -26,18 +26,6 @@ std::array<double, 3> RigidTransform::map(const std::array<double, 3>& point) co
     return {r[0] + translation[0], r[1] + translation[1], r[2] + translation[2]};
 }
 
-QVector3D RigidTransform::map(const QVector3D& point) const
-{
-    const auto r = map(std::array<double, 3>{point.x(), point.y(), point.z()});
-    return QVector3D(float(r[0]), float(r[1]), float(r[2]));
-}
-
-QVector3D RigidTransform::rotate(const QVector3D& vector) const
-{
-    const auto r = rotate(std::array<double, 3>{vector.x(), vector.y(), vector.z()});
-    return QVector3D(float(r[0]), float(r[1]), float(r[2]));
-}
-
 RigidTransform RigidTransform::operator*(const RigidTransform& other) const
 {
     RigidTransform result;
@@ -69,9 +57,4 @@ std::array<double, 16> RigidTransform::matrix() const
         m[row * 4 + 3] = translation[row];
     m[15] = 1;
     return m;
-}
-
-bool RigidTransform::isIdentity() const
-{
-    return rotation == Quaternion{1, 0, 0, 0} && translation == std::array<double, 3>{0, 0, 0};
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QVector3D>
-
 #include <array>
 
 // A rotation (unit quaternion, scalar first) followed by a translation, in double precision.
@@ -15,9 +13,6 @@ struct RigidTransform
     RigidTransform inverted() const;
     std::array<double, 3> map(const std::array<double, 3>& point) const;
     std::array<double, 3> rotate(const std::array<double, 3>& vector) const;
-    QVector3D map(const QVector3D& point) const;
-    QVector3D rotate(const QVector3D& vector) const;
     // Row-major 4 x 4 matrix entries.
     std::array<double, 16> matrix() const;
-    bool isIdentity() const;
 };
