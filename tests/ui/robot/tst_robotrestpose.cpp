@@ -5,18 +5,42 @@
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQmlListReference>
 #include <QTest>
 
 #include <algorithm>
 #include <memory>
 
-// The robot standing in its rest pose, computed from the created scene's transforms and its mesh files.
+namespace {
+
+QList<QObject*> modelsOf(const QObject* robot)
+{
+    QList<QObject*> models;
+    for (QObject* object : robot->findChildren<QObject*>()) {
+        if (object->inherits("QQuick3DModel"))
+            models.append(object);
+    }
+    return models;
+}
+
+// Mesh URLs are relative to the scene file, as the scene's start-up resolves them.
+std::optional<RobotMeshFile> meshOf(QObject* model)
+{
+    const QUrl source = qmlContext(model)->resolvedUrl(model->property("source").toUrl());
+    return RobotMeshFile::read(QLatin1Char(':') + source.path());
+}
+
+} // namespace
+
+// The created scene together with its mesh files: every model's materials fill its mesh's submeshes, and the
+// robot stands in its rest pose as the scene's transforms place the meshes.
 class RobotRestPoseTest : public QObject
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
+    void eachModelFillsItsSubmeshesWithItsMaterials();
     void theSolesStandOnTheFloor();
     void anchorsStandWhereTheSpeechBubbleLooks_data();
     void anchorsStandWhereTheSpeechBubbleLooks();
@@ -34,25 +58,33 @@ void RobotRestPoseTest::initTestCase()
     QVERIFY2(m_robot, qPrintable(component.errorString()));
 }
 
+void RobotRestPoseTest::eachModelFillsItsSubmeshesWithItsMaterials()
+{
+    const QList<QObject*> models = modelsOf(m_robot.get());
+    QCOMPARE(models.size(), 36);
+    for (QObject* model : models) {
+        const auto mesh = meshOf(model);
+        QVERIFY(mesh);
+        QQmlListReference materials(model, "materials");
+        const auto subsets = mesh->mesh.subsets();
+        QCOMPARE(materials.count(), subsets.size());
+        for (qsizetype i = 0; i < subsets.size(); ++i)
+            QCOMPARE(materials.at(i)->objectName(), subsets[i].name);
+    }
+}
+
 void RobotRestPoseTest::theSolesStandOnTheFloor()
 {
     float lowest = INFINITY;
-    int models = 0;
-    for (QObject* model : m_robot->findChildren<QObject*>()) {
-        if (!model->inherits("QQuick3DModel"))
-            continue;
-        ++models;
-        // Mesh URLs are relative to the scene file, as the scene's start-up resolves them.
-        const QUrl source = qmlContext(model)->resolvedUrl(model->property("source").toUrl());
-        const auto mesh = RobotMeshFile::read(QLatin1Char(':') + source.path());
-        QVERIFY2(mesh, qPrintable(source.toString()));
+    for (QObject* model : modelsOf(m_robot.get())) {
+        const auto mesh = meshOf(model);
+        QVERIFY2(mesh, qPrintable(model->objectName()));
         // Skinned meshes are modelled in the component's space; the rest pose leaves them as they are.
         const bool skinned = model->property("skin").value<QObject*>() != nullptr;
         const QMatrix4x4 transform = skinned ? QMatrix4x4() : model->property("sceneTransform").value<QMatrix4x4>();
         for (const QVector3D& p : mesh->vectors3("attr_pos"))
             lowest = std::min(lowest, transform.map(p).y());
     }
-    QCOMPARE(models, 36);
     QVERIFY2(qAbs(lowest) <= 0.004f, qPrintable(QString::number(lowest)));
 }
 
