@@ -63,9 +63,9 @@ MeshGeometry RobotMeshBuilder::part(const ModelPart& part) const
     if (part.shape == u"hand")
         return hand(part);
     if (part.shape == u"visor") {
-        const QJsonArray v = o.value(u"v").toArray({0.5, 0.97});
+        const QJsonArray v = o.value(u"v").toArray();
         return Shapes::visor(part.min, part.max, float(o.value(u"thickness").toDouble()), o.value(u"columns").toInt(),
-                             o.value(u"rows").toInt(), float(o.value(u"faceAspect").toDouble(2.02)),
+                             o.value(u"rows").toInt(), float(o.value(u"faceAspect").toDouble()),
                              QVector2D(float(v.at(0).toDouble()), float(v.at(1).toDouble())));
     }
     MeshGeometry mesh;
