@@ -1,0 +1,31 @@
+#include "robotdescription.h"
+#include "robotgenerator.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <cstdio>
+
+// robotgen DESCRIPTION FOLDER: writes Robot.qml, meshes/ and maps/ of the onboarding robot into FOLDER.
+int main(int argc, char* argv[])
+{
+    // The maps are painted on images without text, which needs no window system.
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Generates the onboarding robot's scene, meshes and maps."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("description"), QStringLiteral("The robot.json to read."));
+    parser.addPositionalArgument(QStringLiteral("folder"), QStringLiteral("The folder to write into."));
+    parser.process(app);
+    const QStringList arguments = parser.positionalArguments();
+    if (arguments.size() != 2)
+        parser.showHelp(2);
+
+    QString error;
+    const auto description = RobotDescription::load(arguments.at(0), &error);
+    if (!description || !RobotGenerator(*description).generate(QDir(arguments.at(1)), &error)) {
+        std::fprintf(stderr, "robotgen: %s\n", qPrintable(error));
+        return 1;
+    }
+    return 0;
+}
