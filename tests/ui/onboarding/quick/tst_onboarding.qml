@@ -264,8 +264,8 @@ Item {
         function test_titleStripHoldsOnlyTheCloseButton(): void {
             const win = openWindow()
             compare(part(win, "titleStrip").height, 40)
-            const controls = part(win, "captionButtons").item
-            verify(controls !== null)
+            const controls = part(win, "captionButtons")
+            verify(controls.visible)
             for (const name of ["menuButton", "minimizeButton", "maximizeButton"])
                 verify(!named(controls, name).visible, name)
             verify(named(controls, "closeButton").visible)

@@ -130,32 +130,21 @@ ApplicationWindow {
     property string _lastMonitorMachine: ""
 
     function _closingLines(withOtherProducts: bool): var {
-        const lines = [{ face: "neutral happy",
-                         text: qsTr("Subscribe to our newsletter to get close to the action and hear about what we're building next. And follow us on your favorite social channel for the latest news and updates!") }]
-        if (withOtherProducts)
-            lines.push({ face: "star", text: qsTr("Be sure to check out some of our other products, too.") })
-        lines.push({ face: "delighted", clip: "Dancing",
-                     text: qsTr("Now you know the basics of kestrelio. Click Start Capturing to take your first screenshot, and have fun! If you'd like, head over to settings in the system tray to further customize kestrelio.") })
-        return lines
+        const newsletter = { face: "neutral happy",
+                             text: qsTr("Subscribe to our newsletter to get close to the action and hear about what we're building next. And follow us on your favorite social channel for the latest news and updates!") }
+        const otherProducts = { face: "star", text: qsTr("Be sure to check out some of our other products, too.") }
+        const basics = { face: "delighted", clip: "Dancing",
+                         text: qsTr("Now you know the basics of kestrelio. Click Start Capturing to take your first screenshot, and have fun! If you'd like, head over to settings in the system tray to further customize kestrelio.") }
+        return withOtherProducts ? [newsletter, otherProducts, basics] : [newsletter, basics]
     }
 
     function _lastMonitorStepOf(script: var): int {
-        let last = 0
-        for (let i = 0; i < script.length; ++i) {
-            if (script[i].monitor)
-                last = i + 1
-        }
-        return last
+        return script.reduce((last, section, index) => section.monitor ? index + 1 : last, 0)
     }
 
     // The machine step `step` shows going forward: the last one declared at or before it.
     function _monitorMachineForStep(step: int): string {
-        let name = ""
-        for (let s = 0; s < step && s < stepScript.length; ++s) {
-            if (stepScript[s].monitor)
-                name = stepScript[s].monitor
-        }
-        return name
+        return stepScript.slice(0, Math.max(0, step)).reduce((name, section) => section.monitor || name, "")
     }
 
     function _monitorMachineAt(step: int, line: int): string {
@@ -169,28 +158,17 @@ ApplicationWindow {
 
     // The view-model values declared by line `line` of step `step` and the lines before it.
     function _monitorVmForLine(step: int, line: int): var {
-        const out = {}
         const section = stepScript[step - 1]
-        if (!section || !section.lines)
-            return out
-        for (let i = 0; i <= line && i < section.lines.length; ++i) {
-            const vm = section.lines[i].vm
-            if (!vm)
-                continue
-            for (const key in vm)
-                out[key] = vm[key]
-        }
-        return out
+        if (!section || !section.lines || line < 0)
+            return {}
+        return section.lines.slice(0, line + 1).reduce((out, entry) => Object.assign(out, entry.vm || {}), {})
     }
 
     function _monitorVmAt(step: int, line: int, accent: color): var {
         const out = { accentColor: accent }
         if (step < 1 || line < 0)
             return out
-        const declared = _monitorVmForLine(step, line)
-        for (const key in declared)
-            out[key] = declared[key]
-        return out
+        return Object.assign(out, _monitorVmForLine(step, line))
     }
 
     // The single way to change the step.
@@ -202,36 +180,38 @@ ApplicationWindow {
         speech.hideNow()
         _finishArmed = false
         finishArmTimer.stop()
-        const crossing = (currentStep === 0) !== (target === 0)
-        if (crossing) {
-            transitionMs = 700
-            if (startup.ready && robotCtl.robotLoaded) {
-                const walk = robotCtl.totalWalkMs(walkCycles)
-                if (walk > 0) {
-                    transitionMs = walk
-                    robotCtl.startWalk(walkCycles)
-                }
-            }
-        }
+        if ((currentStep === 0) !== (target === 0))
+            _paceLegalCrossing()
         currentStep = target
         // Without a ready scene no line ever arrives, so the final section arms on arrival.
         if (!startup.ready && currentStep >= onboardingStepCount)
             finishArmTimer.restart()
     }
 
+    // A move into or out of the legal step lasts as long as the robot's walk, 700 ms when it does not walk.
+    function _paceLegalCrossing(): void {
+        transitionMs = 700
+        const walk = startup.ready && robotCtl.robotLoaded ? robotCtl.totalWalkMs(walkCycles) : 0
+        if (walk <= 0)
+            return
+        transitionMs = walk
+        robotCtl.startWalk(walkCycles)
+    }
+
     function advance(): void {
         if (framingTransition)
             return
-        if (currentStep === 0) {
-            const onlyLegal = legalOnly
-            acceptTerms()
-            if (onlyLegal)
-                close()
-            else
-                goToStep(1, true)
+        if (currentStep !== 0) {
+            robotCtl.advance()
             return
         }
-        robotCtl.advance()
+        // Accepting turns legalOnly false at once.
+        const onlyLegal = legalOnly
+        acceptTerms()
+        if (onlyLegal)
+            close()
+        else
+            goToStep(1, true)
     }
 
     function back(): void {
@@ -374,7 +354,17 @@ ApplicationWindow {
         }
         function startWalk(cycles: int): void {
         }
-        function advance(): void {
+        // A move into or out of the legal step lasts as long as the robot's walk, 700 ms when it does not walk.
+    function _paceLegalCrossing(): void {
+        transitionMs = 700
+        const walk = startup.ready && robotCtl.robotLoaded ? robotCtl.totalWalkMs(walkCycles) : 0
+        if (walk <= 0)
+            return
+        transitionMs = walk
+        robotCtl.startWalk(walkCycles)
+    }
+
+    function advance(): void {
             requestNextStep()
         }
         function retreat(): void {
@@ -698,19 +688,18 @@ ApplicationWindow {
             elide: Text.ElideRight
         }
 
-        Loader {
+        // A fixed-size window offers close only; on macOS the system draws the window buttons.
+        WindowsControls {
             objectName: "captionButtons"
             anchors.right: parent.right
             anchors.top: parent.top
             anchors.bottom: parent.bottom
-            active: !PlatformStyle.isMacOS
-            sourceComponent: WindowsControls {
-                windowAgent: titleStrip.agent
-                targetWindow: onboardingWindow
-                showMenuButton: false
-                showMinButton: false
-                showMaxButton: false
-            }
+            visible: !PlatformStyle.isMacOS
+            windowAgent: titleStrip.agent
+            targetWindow: onboardingWindow
+            showMenuButton: false
+            showMinButton: false
+            showMaxButton: false
         }
 
         Component.onCompleted: nextTurn.schedule(() => windowAgent.setTitleBar(titleStrip))
@@ -722,10 +711,12 @@ ApplicationWindow {
         anchors.fill: parent
         clip: true
 
-        // The 3D stage's place: the window colour until the scene exists.
-        Item {
+        // The 3D stage's place. The stage is dark in every theme, and the legal column's light texts rely
+        // on that, so it keeps the dark window colour until the scene exists.
+        Rectangle {
             id: stage
             objectName: "stage"
+            color: Theme.darkTheme.background
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.top: parent.top
@@ -975,14 +966,13 @@ ApplicationWindow {
                 anchors.rightMargin: Theme.s(12)
                 anchors.verticalCenter: parent.verticalCenter
                 height: advanceButton.height
-                width: backLabel.implicitWidth + Theme.s(24)
+                width: implicitContentWidth + Theme.s(24)
                 visible: onboardingWindow.currentStep > 0
                 enabled: visible && !onboardingWindow.framingTransition
                 opacity: enabled ? 1 : 0.5
                 focusPolicy: Qt.StrongFocus
                 padding: 0
                 contentItem: Text {
-                    id: backLabel
                     text: qsTr("Back")
                     font: Theme.typography.labelMedium
                     color: "#FFFFFF"

@@ -34,8 +34,9 @@ Item {
             cueAnimation.start()
     }
 
+    // Several requests in one pass of the event loop restart the cue once, at its end.
     function _requestRestart(): void {
-        Qt.callLater(root.restartCue)
+        restartRequest.restart()
     }
 
     onReadyChanged: _requestRestart()
@@ -57,6 +58,12 @@ Item {
         NumberAnimation {
             duration: 90
         }
+    }
+
+    Timer {
+        id: restartRequest
+        interval: 0
+        onTriggered: root.restartCue()
     }
 
     ShaderEffect {
