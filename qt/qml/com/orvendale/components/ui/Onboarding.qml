@@ -190,12 +190,13 @@ ApplicationWindow {
 
     // A move into or out of the legal step lasts as long as the robot's walk, 700 ms when it does not walk.
     function _paceLegalCrossing(): void {
-        transitionMs = 700
-        const walk = startup.ready && robotCtl.robotLoaded ? robotCtl.totalWalkMs(walkCycles) : 0
+        onboardingWindow.transitionMs = 700
+        const cycles = onboardingWindow.walkCycles
+        const walk = startup.ready && robotCtl.robotLoaded ? robotCtl.totalWalkMs(cycles) : 0
         if (walk <= 0)
             return
-        transitionMs = walk
-        robotCtl.startWalk(walkCycles)
+        onboardingWindow.transitionMs = walk
+        robotCtl.startWalk(cycles)
     }
 
     function advance(): void {
@@ -356,12 +357,13 @@ ApplicationWindow {
         }
         // A move into or out of the legal step lasts as long as the robot's walk, 700 ms when it does not walk.
     function _paceLegalCrossing(): void {
-        transitionMs = 700
-        const walk = startup.ready && robotCtl.robotLoaded ? robotCtl.totalWalkMs(walkCycles) : 0
+        onboardingWindow.transitionMs = 700
+        const cycles = onboardingWindow.walkCycles
+        const walk = startup.ready && robotCtl.robotLoaded ? robotCtl.totalWalkMs(cycles) : 0
         if (walk <= 0)
             return
-        transitionMs = walk
-        robotCtl.startWalk(walkCycles)
+        onboardingWindow.transitionMs = walk
+        robotCtl.startWalk(cycles)
     }
 
     function advance(): void {
