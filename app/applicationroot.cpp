@@ -278,15 +278,17 @@ void ApplicationRoot::startAnalytics()
     m_engine->rootContext()->setContextProperty(QStringLiteral("analytics"), m_analytics.get());
     m_windowManager->setAnalyticsService(m_analytics.get());
     m_websiteLinks->setAnalyticsService(m_analytics.get());
+    m_firstLaunchSettings = std::make_unique<QSettings>();
     LaunchAnalytics::start(m_analytics.get(), m_settings, m_ocrService.get(), m_barcodeService.get(),
-                           m_textDetectionCache.get());
+                           m_textDetectionCache.get(), [this] {
+                               LaunchAnalytics::recordFirstLaunch(*m_firstLaunchSettings, m_firstRun,
+                                                                  UpdateFeed::Platform, m_analytics.get());
+                               m_analytics->recordEvent(AnalyticsEvents::AppLaunched, {});
+                           });
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp,
                      [documentManager = m_documentManager.get()] {
                          QuitCleanup::closeDocumentsAndWait(documentManager);
                      }, Qt::DirectConnection);
-    m_firstLaunchSettings = std::make_unique<QSettings>();
-    LaunchAnalytics::recordFirstLaunch(*m_firstLaunchSettings, m_firstRun, UpdateFeed::Platform, m_analytics.get());
-    m_analytics->recordEvent(AnalyticsEvents::AppLaunched, {});
 }
 
 void ApplicationRoot::startUpdater()

@@ -15,6 +15,8 @@
 #include <QSettings>
 #include <QSysInfo>
 
+#include <memory>
+
 namespace {
 
 const QString kFirstLaunchObserved = QStringLiteral("analytics/firstLaunchObserved");
@@ -41,16 +43,32 @@ void beginSession(AnalyticsService* analytics, const SettingsManager* settings)
 }
 
 void LaunchAnalytics::start(AnalyticsService* analytics, SettingsManager* settings, OcrService* ocr,
-                            BarcodeService* barcodes, TextDetectionCache* textDetection)
+                            BarcodeService* barcodes, TextDetectionCache* textDetection,
+                            const std::function<void()>& recordLaunchEvents)
 {
-    if (analytics->isEnabled())
-        beginSession(analytics, settings);
-    // Every connection that reaches the service goes with it.
-    QObject::connect(settings, &SettingsManager::analyticsEnabledChanged, analytics, [analytics, settings] {
-        if (settings->analyticsEnabled())
+    // Cleared once the terms are accepted; a later reset of the acceptance does not stop the session.
+    auto held = std::make_shared<bool>(!settings->legalAccepted());
+    const auto launch = [analytics, settings, recordLaunchEvents](bool sharing) {
+        if (sharing)
             beginSession(analytics, settings);
-        else
+        if (recordLaunchEvents)
+            recordLaunchEvents();
+    };
+    if (!*held)
+        launch(analytics->isEnabled());
+    // Every connection that reaches the service goes with it. Direct, so that what the acceptance
+    // records next goes out in the session it starts.
+    QObject::connect(settings, &SettingsManager::legalAcceptedChanged, analytics, [settings, held, launch] {
+        if (!*held || !settings->legalAccepted())
+            return;
+        *held = false;
+        launch(settings->analyticsEnabled());
+    }, Qt::DirectConnection);
+    QObject::connect(settings, &SettingsManager::analyticsEnabledChanged, analytics, [analytics, settings, held] {
+        if (!settings->analyticsEnabled())
             analytics->disable();
+        else if (!*held)
+            beginSession(analytics, settings);
     }, Qt::DirectConnection);
     connectSettingsTracking(settings, analytics);
     QObject::connect(ocr, &OcrService::ocrAnalyticsEvent, analytics,

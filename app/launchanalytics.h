@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class AnalyticsService;
 class BarcodeService;
 class OcrService;
@@ -13,10 +15,11 @@ class TextDetectionCache;
 // events and the first-launch flag.
 namespace LaunchAnalytics {
 
-// Starts the session when analytics is on, follows the setting and passes the recognition services'
-// events on; the session ends when the application quits.
+// Starts the session when analytics is on, then runs recordLaunchEvents; follows the setting and passes
+// the recognition services' events on; the session ends when the application quits. While the legal
+// terms are pending nothing starts: the session and the launch events wait for their acceptance.
 void start(AnalyticsService* analytics, SettingsManager* settings, OcrService* ocr, BarcodeService* barcodes,
-           TextDetectionCache* textDetection);
+           TextDetectionCache* textDetection, const std::function<void()>& recordLaunchEvents = {});
 
 void setLaunchUserProperties(AnalyticsService* analytics, const SettingsManager* settings);
 

@@ -96,7 +96,9 @@ void CountlyAnalyticsService::recordEvent(const QString& name, const QVariantMap
         KLOG_DEBUG(kCategory, pairs.isEmpty() ? QStringLiteral("Event: %1").arg(name)
                                               : QStringLiteral("Event: %1 {%2}").arg(name, pairs.join(QStringLiteral(", "))));
     }
-    if (!m_enabled || !m_configured)
+    // The client queues what it gets before it starts and sends it later: nothing recorded before the
+    // session may leave.
+    if (!m_enabled || !m_clientStarted)
         return;
     if (texts.isEmpty())
         m_client.recordEvent(name, 1);
@@ -106,7 +108,7 @@ void CountlyAnalyticsService::recordEvent(const QString& name, const QVariantMap
 
 void CountlyAnalyticsService::setUserProperty(const QString& key, const QString& value)
 {
-    if (m_enabled && m_configured)
+    if (m_enabled && m_clientStarted)
         m_client.setCustomUserDetails({{key, value}});
 }
 

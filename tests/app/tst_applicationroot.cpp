@@ -175,9 +175,13 @@ private slots:
             QCOMPARE(context->contextProperty(QLatin1String(child)).value<QObject*>()->parent(), m_root->engine());
     }
 
-    // A first start in fresh folders: the first launch once, then the launch itself without properties.
+    // A first start in fresh folders records nothing while the terms are pending; their acceptance
+    // records the first launch once, then the launch itself without properties.
     void theLaunchIsRecorded()
     {
+        QCOMPARE(lineCount(QStringLiteral("[Analytics] Event: first_launch")), 0);
+        QCOMPARE(lineCount(QStringLiteral("[Analytics] Event: app_launched")), 0);
+        SettingsManager::instance()->acceptLegal();
         QCOMPARE(lineCount(QStringLiteral("[Analytics] Event: first_launch {platform=linux}")), 1);
         const int launched = lineIndex(QStringLiteral("[Analytics] Event: app_launched"));
         QVERIFY(launched > lineIndex(QStringLiteral("[Analytics] Event: first_launch")));

@@ -4,6 +4,7 @@
 #include "document.h"
 #include "documentmanager.h"
 #include "managedclientwindow.h"
+#include "onboardingwalk.h"
 #include "programrun.h"
 #include "x11queries.h"
 #include "xdotool.h"
@@ -445,10 +446,13 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         if (firstCapturePrompt) {
-            QTRY_VERIFY_WITH_TIMEOUT(!windowRects(QStringLiteral("Onboarding")).isEmpty(), ProgramRun::kWindowTimeoutMs);
+            QTRY_VERIFY_WITH_TIMEOUT(!windowRects(QStringLiteral("Before you begin")).isEmpty(), ProgramRun::kWindowTimeoutMs);
             QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+l")}));
             QTRY_VERIFY_WITH_TIMEOUT(!shownWindowRects(kPreviewFolder).isEmpty(), ProgramRun::kWindowTimeoutMs);
-            QCOMPARE(QProcess::execute(QStringLiteral("wmctrl"), {QStringLiteral("-c"), QStringLiteral("Onboarding")}), 0);
+            QTRY_VERIFY_WITH_TIMEOUT(OnboardingWalk::advanceButtonShown(), ProgramRun::kWindowTimeoutMs);
+            QVERIFY(OnboardingWalk::agree());
+            QTRY_VERIFY_WITH_TIMEOUT(!windowRects(QStringLiteral("Shortcuts")).isEmpty(), ProgramRun::kWindowTimeoutMs);
+            QVERIFY(OnboardingWalk::finishFromTheFirstSection());
             QTRY_VERIFY_WITH_TIMEOUT(!windowRects(kFirstCapturePrompt).isEmpty(), ProgramRun::kWindowTimeoutMs);
         } else {
             QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}));

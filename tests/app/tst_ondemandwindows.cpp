@@ -236,7 +236,7 @@ private slots:
         shell.manager->showWindow(WindowType::Onboarding);
         auto* onboarding = qobject_cast<QQuickWindow*>(shell.manager->ensureOnboardingWindow());
         QVERIFY(QTest::qWaitForWindowExposed(onboarding));
-        QVERIFY(clickItem(onboarding, QStringLiteral("agreeButton")));
+        QVERIFY(clickItem(onboarding, QStringLiteral("advanceButton")));
         QVERIFY(SettingsManager::instance()->legalAccepted());
         onboarding->close();
         QVERIFY(SettingsManager::instance()->onboardingDontShowAgain());

@@ -117,8 +117,11 @@ private slots:
             QWindow* window = asWindow(manager->ensureOnboardingWindow());
             QTRY_VERIFY(QRect(1920, 0, 1280, 1024).contains(window->geometry()));
             QCursor::setPos(QPoint(300, 300));
-            SettingsManager::instance()->acceptLegal();
-            window->close();
+            // "I agree", then the final section; the press after its 600 ms beat finishes.
+            QVERIFY(QMetaObject::invokeMethod(window, "advance"));
+            QVERIFY(QMetaObject::invokeMethod(window, "goToStep", Q_ARG(int, 5), Q_ARG(bool, false)));
+            QTest::qWait(700);
+            QVERIFY(QMetaObject::invokeMethod(window, "advance"));
         } else {
             QCursor::setPos(QPoint(300, 300));
             manager->showFirstCapturePrompt();

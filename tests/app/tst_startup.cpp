@@ -97,7 +97,7 @@ private slots:
         run.start();
         WindowWatch watch;
         QVERIFY2(watch.until(run, [](const QStringList& titles) {
-            return titles == QStringList{QStringLiteral("Onboarding")};
+            return titles == QStringList{QStringLiteral("Before you begin")};
         }), qPrintable(run.output()));
 
         // Only the single-instance decision, which comes before the log level is read, precedes the banner.
@@ -112,7 +112,7 @@ private slots:
         QCOMPARE(watch.order.value(0), QStringLiteral("Splash"));
         QVERIFY2(watch.goneAt.contains(QStringLiteral("Splash")), qPrintable(watch.order.join(", ")));
         QVERIFY(watch.goneAt.value(QStringLiteral("Splash")) - watch.shownAt.value(QStringLiteral("Splash")) >= 3900);
-        QVERIFY(watch.shownAt.value(QStringLiteral("Onboarding")) - watch.shownAt.value(QStringLiteral("Splash")) >= 3900);
+        QVERIFY(watch.shownAt.value(QStringLiteral("Before you begin")) - watch.shownAt.value(QStringLiteral("Splash")) >= 3900);
         QVERIFY(run.waitForOutput(QStringLiteral("Created new Onboarding window instance")));
         const QString output = run.output();
         QVERIFY(output.contains(QStringLiteral("[INFO ] [Main] Platform: Linux")));
@@ -122,7 +122,7 @@ private slots:
                  qPrintable(output));
 
         QCOMPARE(QProcess::execute(QStringLiteral("wmctrl"), {QStringLiteral("-F"), QStringLiteral("-a"),
-                                                              QStringLiteral("Onboarding")}), 0);
+                                                              QStringLiteral("Before you begin")}), 0);
         QTest::qWait(500);
         // Key repeat on, as users have it: the held Q arrives as release and press pairs.
         QCOMPARE(QProcess::execute(QStringLiteral("xset"), {QStringLiteral("r"), QStringLiteral("on")}), 0);

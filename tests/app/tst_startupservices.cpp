@@ -6,9 +6,11 @@
 #include "buildconfig.h"
 #include "barcodeservice.h"
 #include "capturehistoryimageprovider.h"
+#include "countlyanalyticsservice.h"
 #include "documentupkeep.h"
 #include "exportcache.h"
 #include "launchanalytics.h"
+#include "loopbackhttpserver.h"
 #include "ocrservice.h"
 #include "renderwindow.h"
 #include "settingsmanager.h"
@@ -401,11 +403,13 @@ private slots:
             QVERIFY(!document->exportCache()->hasValidImage(key));
     }
 
-    // Off at start-up: no session; switched on: enable, session, then the launch properties.
+    // Off at start-up with the terms accepted: no session; switched on: enable, session, then the launch
+    // properties.
     void analyticsSession()
     {
         SettingsManager store;
         SettingsManager* settings = &store;
+        settings->acceptLegal();
         settings->setAnalyticsEnabled(false);
         SessionAnalytics analytics;
         CrossPlatformManager platform{CrossPlatformManager::PlatformObjects{}};
@@ -451,6 +455,65 @@ private slots:
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         QCOMPARE(QCoreApplication::exec(), 0);
         QCOMPARE(analytics.calls, (QStringList{QStringLiteral("endSession"), QStringLiteral("documents closed")}));
+    }
+
+    void analyticsWaitForTheTerms_data()
+    {
+        QTest::addColumn<bool>("sharing");
+        QTest::newRow("sharing on") << true;
+        QTest::newRow("sharing switched off before accepting") << false;
+    }
+
+    // On a first run the real service, wired as the shell wires it, sends nothing before the terms are
+    // accepted; what was recorded before never leaves. The acceptance starts the session, and the survey
+    // recorded right after goes out in it. With sharing switched off first, nothing ever leaves.
+    void analyticsWaitForTheTerms()
+    {
+        QFETCH(bool, sharing);
+        LoopbackHttpServer server;
+        QVERIFY(server.listen());
+        SettingsManager settings;
+        QTemporaryDir folder;
+        QSettings firstLaunchStore(folder.filePath(QStringLiteral("first.conf")), QSettings::IniFormat);
+        CountlyAnalyticsService analytics(QStringLiteral("0123456789abcdef0123456789abcdef01234567"),
+                                          server.address(), QString(), QStringLiteral("machine-1"), nullptr,
+                                          std::chrono::milliseconds(100));
+        CrossPlatformManager platform{CrossPlatformManager::PlatformObjects{}};
+        OcrService ocr(&platform, &settings);
+        BarcodeService barcodes(BarcodeService::Decoder{});
+        TextDetectionCache textDetection(&platform);
+        LaunchAnalytics::start(&analytics, &settings, &ocr, &barcodes, &textDetection, [&] {
+            LaunchAnalytics::recordFirstLaunch(firstLaunchStore, true, QStringLiteral("linux"), &analytics);
+            analytics.recordEvent(AnalyticsEvents::AppLaunched);
+        });
+        analytics.recordEvent(AnalyticsEvents::PermissionsStatus, {{QStringLiteral("screen"), QStringLiteral("granted")}});
+        analytics.openView(QStringLiteral("Splash"));
+        QTest::qWait(400);
+        QCOMPARE(server.connectionCount(), 0);
+
+        if (!sharing)
+            settings.setAnalyticsEnabled(false);
+        settings.acceptLegal();
+        analytics.recordEvent(AnalyticsEvents::OnboardingSurvey, {{AnalyticsEvents::KeyValue, QStringLiteral("Reddit")}});
+        if (!sharing) {
+            QTest::qWait(400);
+            QCOMPARE(server.connectionCount(), 0);
+            return;
+        }
+        const auto sentText = [&server] {
+            QString sent;
+            for (const LoopbackHttpServer::Request& request : server.requests())
+                sent += request.form().toString(QUrl::FullyDecoded);
+            return sent;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(sentText().contains("onboarding_survey"), 30000);
+        QCOMPARE(server.requests().first().formValue(QStringLiteral("begin_session")), QStringLiteral("1"));
+        const QString sent = sentText();
+        QVERIFY(sent.indexOf("begin_session") < sent.indexOf("onboarding_survey"));
+        QVERIFY(sent.contains("first_launch"));
+        QVERIFY(sent.contains("app_launched"));
+        QVERIFY(!sent.contains("permissions_status"));
+        QVERIFY(!sent.contains("Splash"));
     }
 
     void firstLaunch_data()

@@ -158,7 +158,8 @@ private slots:
         QCOMPARE(withField(m_server.requests(), "begin_session").size(), 1);
     }
 
-    void beforeTheFirstStartOnlyEventsAndUserPropertiesQueue()
+    // Nothing recorded before the client starts is kept for later: the terms may still be pending then.
+    void beforeTheFirstStartNothingIsKept()
     {
         auto service = newService(150ms);
         service->openView(QStringLiteral("Settings"));
@@ -171,12 +172,16 @@ private slots:
         QCOMPARE(m_server.connectionCount(), 0);
 
         service->enable();
+        QTest::qWait(300);
+        QCOMPARE(m_server.connectionCount(), 0);
+
+        service->recordEvent(AnalyticsEvents::CaptureStarted);
+        service->setUserProperty(AnalyticsEvents::PropOs, QStringLiteral("debian"));
         QVERIFY(m_server.waitForRequests(2));
         QTest::qWait(300);
         const auto requests = m_server.requests();
-        QCOMPARE(requests.size(), 2);
         QCOMPARE(allEvents(requests).size(), 1);
-        QCOMPARE(allEvents(requests).at(0)["key"], "app_launched");
+        QCOMPARE(allEvents(requests).at(0)["key"], "capture_started");
         QCOMPARE(jsonField(withField(requests, "user_details").value(0), "user_details")["custom"]["os"], "debian");
     }
 

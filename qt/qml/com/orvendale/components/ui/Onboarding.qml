@@ -1,58 +1,1103 @@
 import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import QtQuick.Shapes
+import Qt.labs.platform as Platform
 import com.orvendale.platform
+import com.orvendale.analytics
+import com.orvendale.annotations
 import com.orvendale.components
 
-// First-run window: accepting the legal terms, and closing.
-Window {
-    id: onboarding
+// The first-run walkthrough: the legal step, then the narrated sections of the step script, with the
+// navigation footer along the bottom. Made afresh for every opening and destroyed when it closes; every
+// opening starts on the legal step.
+ApplicationWindow {
+    id: onboardingWindow
 
-    title: "Onboarding"
-    width: Theme.s(640)
-    height: Theme.s(420)
-    color: Theme.colors.background
+    // The shell's window manager, analytics service and link opener, or whatever stands in for them.
+    // qmllint disable unqualified
+    readonly property var manager: typeof windowManager !== "undefined" ? windowManager : null
+    readonly property var analyticsService: typeof analytics !== "undefined" ? analytics : null
+    readonly property var links: typeof websiteLinks !== "undefined" ? websiteLinks : null
+    readonly property var benchmarkOptions: typeof onboardingBenchmarkOptions !== "undefined"
+                                            && onboardingBenchmarkOptions ? onboardingBenchmarkOptions : ({})
+    // qmllint enable unqualified
 
-    onClosing: {
-        if (SettingsManager.legalAccepted) {
-            SettingsManager.onboardingDontShowAgain = true
-            windowManager.showFirstCapturePrompt()
+    readonly property int windowWidth: Theme.s(1024)
+    readonly property int windowHeight: Math.round(windowWidth * 0.66)
+
+    // 0 is the legal step, 1 to onboardingStepCount the sections of the step script.
+    property int currentStep: 0
+    readonly property int onboardingStepCount: stepScript.length
+    readonly property bool sceneDisplayed: currentStep <= onboardingStepCount
+    readonly property bool sceneActive: visible && visibility !== Window.Minimized && sceneDisplayed
+    property bool assetLoading: false
+    property int transitionMs: 700
+    property int walkCycles: 0
+    property bool _finishArmed: false
+    readonly property bool legalPending: !SettingsManager.legalAccepted
+    readonly property bool legalOnly: legalPending && SettingsManager.onboardingDontShowAgain
+    readonly property string referralUnanswered: "unanswered"
+    property bool _referralReported: false
+
+    // The framing drivers hold their targets until the stage moves the camera.
+    readonly property real stepProgress: currentStep > 0 ? 1 : 0
+    readonly property bool closeup: currentStep > lastMonitorStep
+    readonly property real closeupProgress: closeup ? 1 : 0
+    readonly property bool framingTransition: false
+    readonly property int lastMonitorStep: _lastMonitorStepOf(stepScript)
+
+    readonly property string faqUrl: AppUrls.faqUrl
+    readonly property string docsUrl: AppUrls.docsUrl
+    readonly property string newsletterSignupUrl: AppUrls.newsletterSignupUrl
+    readonly property string newsletterSource: "kestrelio_onboarding"
+    readonly property string storeApiUrl: AppUrls.storeApiUrl
+    readonly property var socialLinks: [
+        { name: "X", icon: "social_x", url: AppUrls.xUrl },
+        { name: "Instagram", icon: "social_instagram", url: AppUrls.instagramUrl },
+        { name: "Threads", icon: "social_threads", url: AppUrls.threadsUrl },
+        { name: "LinkedIn", icon: "social_linkedin", url: AppUrls.linkedInUrl },
+        { name: "Facebook", icon: "social_facebook", url: AppUrls.facebookUrl }
+    ]
+    readonly property var referralOptions: [
+        qsTr("Twitter / X"), qsTr("Reddit"), qsTr("TikTok"), qsTr("Instagram"), qsTr("YouTube"),
+        qsTr("Hacker News"), qsTr("Product Hunt"), qsTr("Blog / Article"), qsTr("Google Search"),
+        qsTr("AI Recommended"), qsTr("Friend / Colleague"), qsTr("Other")
+    ]
+
+    // The walkthrough: each section's title, the monitor's machine and the robot's lines.
+    readonly property var stepScript: [
+        {
+            title: qsTr("Shortcuts"),
+            monitor: "shortcuts",
+            lines: [
+                { face: "delighted", clip: "Dancing",
+                  text: qsTr("Thank you for using kestrelio! To use kestrelio, press the shortcut combo or select it from the system tray.") },
+                { face: "neutral happy", clip: "ThumbsUp",
+                  text: qsTr("Configure your capture shortcuts and we'll move to the next step.") }
+            ]
+        },
+        {
+            title: qsTr("Capture History"),
+            monitor: "capture_history",
+            lines: [
+                { face: "neutral happy", clip: "Explaining",
+                  text: qsTr("kestrelio gives you a folder of screenshot previews. We also render thumbnails in your file manager for easy management.") },
+                { face: "delighted", clip: "Pointing",
+                  text: qsTr("Drag and drop screenshots directly into your favorite apps, or copy, save, and native OS share as well!") },
+                { face: "neutral happy", clip: "ThumbsUp", text: qsTr("Configure your save directory now.") }
+            ]
+        },
+        {
+            title: qsTr("Screenshots"),
+            monitor: "screenshots",
+            lines: [
+                { face: "surprised", clip: "Pointing",
+                  text: qsTr("kestrelio saves a burst of frames during region capture. Watch the animation to see how it works. Learn more: <a href=\"%1\">FAQ</a>.").arg(faqUrl) },
+                { face: "happy", clip: "Explaining",
+                  text: qsTr("We also allow you to adjust the bounds of your capture area after you take it! No more retaking screenshots because you were off by a pixel or two.") },
+                { face: "neutral happy",
+                  text: qsTr("Configure what action to take after you take a screenshot, the length of time to capture stored frames per screenshot, and your reticle style as well!") }
+            ]
+        },
+        {
+            title: qsTr("The Editor"),
+            monitor: "editor",
+            lines: [
+                { face: "delighted", clip: "Explaining", vm: { editorStep: 0 },
+                  text: qsTr("kestrelio's editor has infinite canvas with pan, zoom, multi-select, multi-edit, rotate, scale, right-click context menus, undo/redo, layer ordering, and on-canvas controls!") },
+                { face: "happy", clip: "Pointing", vm: { editorStep: 1 },
+                  text: qsTr("Here's how you can change the bounds of your screenshot after you've taken it. You can also add beautiful backgrounds here, too!") },
+                { face: "star", clip: "Pointing", vm: { editorStep: 2 },
+                  text: qsTr("And here's the timeline where you can select the perfect moment from the frame burst kestrelio recorded during your region capture!") },
+                { face: "happy", clip: "Explaining", vm: { editorStep: 3 },
+                  text: qsTr("And of course you can add annotations such as arrows, boxes, counters, text, and more! You can highlight text and scribble with simulated pressure. You can redact parts of your screenshot. All editable after the fact (non-destructive).") },
+                { face: "neutral happy", vm: { editorStep: 4 },
+                  text: qsTr("Our export panel lets you save in several different image formats, pin a screenshot to your screen, drag and drop, and copy and paste to any app.") },
+                { face: "happy", clip: "ThumbsUp",
+                  text: qsTr("Make kestrelio feel more “you” by selecting an accent color, theme, and UI scale. Onwards to the next step!") }
+            ]
+        },
+        {
+            title: qsTr("Have fun!"),
+            lines: _closingLines(storeCatalog.otherProducts.length > 0)
         }
-        windowManager.destroyOnboardingWindow()
+    ]
+
+    readonly property url monitorRiveSource: "qrc:/qt/qml/com/orvendale/components/assets/monitor_texture.riv"
+    readonly property string monitorMachine: _monitorMachineAt(currentStep, robotCtl.currentLine)
+    readonly property var monitorVm: _monitorVmAt(currentStep, robotCtl.currentLine, Theme.colors.accent)
+    property string _lastMonitorMachine: ""
+
+    function _closingLines(withOtherProducts: bool): var {
+        const newsletter = { face: "neutral happy",
+                             text: qsTr("Subscribe to our newsletter to get close to the action and hear about what we're building next. And follow us on your favorite social channel for the latest news and updates!") }
+        const otherProducts = { face: "star", text: qsTr("Be sure to check out some of our other products, too.") }
+        const basics = { face: "delighted", clip: "Dancing",
+                         text: qsTr("Now you know the basics of kestrelio. Click Start Capturing to take your first screenshot, and have fun! If you'd like, head over to settings in the system tray to further customize kestrelio.") }
+        return withOtherProducts ? [newsletter, otherProducts, basics] : [newsletter, basics]
     }
 
-    Column {
-        anchors.centerIn: parent
-        spacing: Theme.s(12)
+    function _lastMonitorStepOf(script: var): int {
+        return script.reduce((last, section, index) => section.monitor ? index + 1 : last, 0)
+    }
+
+    // The machine step `step` shows going forward: the last one declared at or before it.
+    function _monitorMachineForStep(step: int): string {
+        return stepScript.slice(0, Math.max(0, step)).reduce((name, section) => section.monitor || name, "")
+    }
+
+    function _monitorMachineAt(step: int, line: int): string {
+        if (step < 1)
+            return ""
+        const target = _monitorMachineForStep(step)
+        if (line < 0 && target !== _monitorMachineForStep(step - 1))
+            return ""
+        return target
+    }
+
+    // The view-model values declared by line `line` of step `step` and the lines before it.
+    function _monitorVmForLine(step: int, line: int): var {
+        const section = stepScript[step - 1]
+        if (!section || !section.lines || line < 0)
+            return {}
+        return section.lines.slice(0, line + 1).reduce((out, entry) => Object.assign(out, entry.vm || {}), {})
+    }
+
+    function _monitorVmAt(step: int, line: int, accent: color): var {
+        const out = { accentColor: accent }
+        if (step < 1 || line < 0)
+            return out
+        return Object.assign(out, _monitorVmForLine(step, line))
+    }
+
+    // The single way to change the step.
+    function goToStep(target: int, agreed: bool): void {
+        if (target < 0 || target > onboardingStepCount || target === currentStep)
+            return
+        if (currentStep === 0 && agreed !== true)
+            return
+        speech.hideNow()
+        _finishArmed = false
+        finishArmTimer.stop()
+        if ((currentStep === 0) !== (target === 0))
+            _paceLegalCrossing()
+        currentStep = target
+        // Without a ready scene no line ever arrives, so the final section arms on arrival.
+        if (!startup.ready && currentStep >= onboardingStepCount)
+            finishArmTimer.restart()
+    }
+
+    // A move into or out of the legal step lasts as long as the robot's walk, 700 ms when it does not walk.
+    function _paceLegalCrossing(): void {
+        onboardingWindow.transitionMs = 700
+        const cycles = onboardingWindow.walkCycles
+        const walk = startup.ready && robotCtl.robotLoaded ? robotCtl.totalWalkMs(cycles) : 0
+        if (walk <= 0)
+            return
+        onboardingWindow.transitionMs = walk
+        robotCtl.startWalk(cycles)
+    }
+
+    function advance(): void {
+        if (framingTransition)
+            return
+        if (currentStep !== 0) {
+            robotCtl.advance()
+            return
+        }
+        // Accepting turns legalOnly false at once.
+        const onlyLegal = legalOnly
+        acceptTerms()
+        if (onlyLegal)
+            close()
+        else
+            goToStep(1, true)
+    }
+
+    function back(): void {
+        goToStep(Math.max(0, currentStep - 1), false)
+    }
+
+    function acceptTerms(): void {
+        const surveyShown = !legalOnly
+        SettingsManager.acceptLegal()
+        if (surveyShown)
+            reportReferralSource()
+    }
+
+    function skipOnboarding(): void {
+        acceptTerms()
+        close()
+    }
+
+    // Stored only: until the terms are accepted the user may still switch usage data off.
+    function recordReferralSource(source: string): void {
+        SettingsManager.onboardingReferralSource = source
+    }
+
+    function reportReferralSource(): void {
+        if (_referralReported)
+            return
+        _referralReported = true
+        if (!analyticsService)
+            return
+        const answer = SettingsManager.onboardingReferralSource !== "" ? SettingsManager.onboardingReferralSource
+                                                                        : referralUnanswered
+        const properties = {}
+        properties[AnalyticsEvents.keyValue] = answer
+        analyticsService.recordEvent(AnalyticsEvents.onboardingSurvey, properties)
+    }
+
+    function _nextStepRequested(): void {
+        if (currentStep < onboardingStepCount) {
+            goToStep(currentStep + 1, false)
+            return
+        }
+        if (!_finishArmed)
+            return
+        if (manager)
+            manager.showFirstCapturePrompt()
+        close()
+    }
+
+    function _applyDarkMode(): void {
+        windowAgent.setWindowAttribute("dark-mode", Theme.currentTheme === "dark")
+    }
+
+    title: currentStep === 0 ? qsTr("Before you begin")
+                             : (stepScript[currentStep - 1] ? stepScript[currentStep - 1].title : "Onboarding")
+    width: windowWidth
+    height: windowHeight
+    minimumWidth: windowWidth
+    maximumWidth: windowWidth
+    minimumHeight: windowHeight
+    maximumHeight: windowHeight
+    color: Theme.colors.background
+    font: Theme.defaultFont
+
+    Component.onCompleted: {
+        windowAgent.setup(onboardingWindow)
+        _applyDarkMode()
+        currentStep = 0
+    }
+
+    onVisibleChanged: {
+        if (visible)
+            currentStep = 0
+    }
+
+    onMonitorMachineChanged: {
+        if (_lastMonitorMachine !== "" && !monitorScreen.watched)
+            monitorScreen.burstStatic()
+        _lastMonitorMachine = monitorMachine
+    }
+
+    onClosing: {
+        if (!legalPending)
+            SettingsManager.onboardingDontShowAgain = true
+        startup.cancel()
+        if (manager)
+            manager.destroyOnboardingWindow()
+    }
+
+    Connections {
+        target: Theme
+
+        function onCurrentThemeChanged(): void {
+            onboardingWindow._applyDarkMode()
+        }
+    }
+
+    WindowAgent {
+        id: windowAgent
+    }
+
+    NextTurnCall {
+        id: nextTurn
+    }
+
+    PausableTimer {
+        id: finishArmTimer
+        objectName: "finishArmTimer"
+        interval: 600
+        paused: running && !onboardingWindow.sceneActive
+        onTriggered: onboardingWindow._finishArmed = true
+    }
+
+    // The scene start-up: never ready until the 3D stage exists.
+    QtObject {
+        id: startup
+        objectName: "onboardingStartup"
+
+        readonly property bool ready: false
+        readonly property string phase: "loading"
+
+        function cancel(): void {
+        }
+    }
+
+    // The robot controller while playback is not ready: every press asks for a step at once.
+    QtObject {
+        id: robotCtl
+        objectName: "robotController"
+
+        readonly property int currentLine: -1
+        readonly property int lineCount: 0
+        readonly property bool onLastLine: false
+        readonly property bool robotLoaded: false
+
+        signal requestNextStep()
+        signal requestPrevStep()
+
+        function totalWalkMs(cycles: int): int {
+            return 0
+        }
+        function startWalk(cycles: int): void {
+        }
+        // A move into or out of the legal step lasts as long as the robot's walk, 700 ms when it does not walk.
+    function _paceLegalCrossing(): void {
+        onboardingWindow.transitionMs = 700
+        const cycles = onboardingWindow.walkCycles
+        const walk = startup.ready && robotCtl.robotLoaded ? robotCtl.totalWalkMs(cycles) : 0
+        if (walk <= 0)
+            return
+        onboardingWindow.transitionMs = walk
+        robotCtl.startWalk(cycles)
+    }
+
+    function advance(): void {
+            requestNextStep()
+        }
+        function retreat(): void {
+            requestPrevStep()
+        }
+
+        onRequestNextStep: onboardingWindow._nextStepRequested()
+        onRequestPrevStep: onboardingWindow.back()
+    }
+
+    QtObject {
+        id: speech
+        objectName: "speech"
+
+        function hideNow(): void {
+        }
+    }
+
+    QtObject {
+        id: monitorScreen
+        objectName: "monitorScreen"
+
+        property bool watched: true
+
+        signal staticBurst()
+
+        function burstStatic(): void {
+            staticBurst()
+        }
+    }
+
+    QtObject {
+        id: storeCatalog
+        objectName: "storeCatalog"
+
+        property string status: "idle"
+        property var otherProducts: []
+    }
+
+    Platform.FolderDialog {
+        id: saveDirDialog
+        objectName: "saveDirDialog"
+        title: qsTr("Select Save Directory")
+        currentFolder: SettingsManager.saveDirectoryUrl
+        onAccepted: SettingsManager.setSaveDirectoryFromUrl(folder)
+    }
+
+    // A section label on a band that bleeds off the window's left edge; optionally one link or two.
+    component SectionBand: Item {
+        id: band
+
+        property string text: ""
+        property string url: ""
+        property string source: ""
+        property string text2: ""
+        property string url2: ""
+        property string source2: ""
+        property var links: null
+        readonly property bool twoLinks: text2 !== "" && url2 !== ""
+        readonly property bool _hovered: bandHover.hovered
+        readonly property bool overSecond: twoLinks && _hovered
+                                           && bandHover.point.position.x - Theme.s(56) >= divider.x
+
+        implicitWidth: labelRow.implicitWidth
+        implicitHeight: labelRow.implicitHeight + 2 * Theme.spacing.xs
 
         Rectangle {
-            objectName: "agreeButton"
-            width: Theme.s(160)
-            height: Theme.s(36)
-            radius: Theme.s(6)
+            objectName: "bandSurface"
+            x: -Theme.s(56)
+            width: Theme.s(56) + labelRow.implicitWidth + Theme.spacing.lg
+            height: band.height
+            radius: Theme.radius.xxs
+            color: band.url !== "" && band._hovered ? Theme.colors.surfaceHover : Theme.colors.surface
+
+            Behavior on color {
+                ColorAnimation {
+                    duration: Theme.animation.fast
+                }
+            }
+
+            // Square left corners: they lie on the window's edge.
+            Rectangle {
+                width: parent.radius
+                height: parent.height
+                color: parent.color
+            }
+
+            HoverHandler {
+                id: bandHover
+                enabled: band.url !== ""
+                cursorShape: Qt.PointingHandCursor
+            }
+            TapHandler {
+                enabled: band.url !== ""
+                onTapped: {
+                    if (!band.links)
+                        return
+                    if (band.overSecond)
+                        band.links.open(band.url2, band.source2)
+                    else
+                        band.links.open(band.url, band.source)
+                }
+            }
+        }
+
+        Row {
+            id: labelRow
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: Theme.s(4)
+
+            Text {
+                objectName: "bandLabel"
+                anchors.verticalCenter: parent.verticalCenter
+                text: band.text
+                font: Theme.typography.labelMedium
+                color: band.overSecond ? Theme.colors.foregroundMuted : Theme.colors.foreground
+            }
+            ThemedIconLoader {
+                objectName: "bandGlyph"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: band.url !== ""
+                width: Theme.s(11)
+                iconHeight: Theme.s(11)
+                source: "qrc:/qt/qml/com/orvendale/components/icons/external_link.qml"
+                iconColor: band.overSecond ? Theme.colors.foregroundMuted : Theme.colors.foreground
+            }
+            Text {
+                id: divider
+                objectName: "bandDivider"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: band.twoLinks
+                leftPadding: Theme.s(4)
+                rightPadding: Theme.s(4)
+                text: "|"
+                font: Theme.typography.labelMedium
+                color: Theme.colors.foregroundMuted
+            }
+            Text {
+                id: secondLabel
+                objectName: "bandLabel2"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: band.twoLinks
+                text: band.text2
+                font: Theme.typography.labelMedium
+                color: band.twoLinks && band._hovered && !band.overSecond ? Theme.colors.foregroundMuted
+                                                                          : Theme.colors.foreground
+            }
+            ThemedIconLoader {
+                objectName: "bandGlyph2"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: band.twoLinks
+                width: Theme.s(11)
+                iconHeight: Theme.s(11)
+                source: "qrc:/qt/qml/com/orvendale/components/icons/external_link.qml"
+                iconColor: secondLabel.color
+            }
+        }
+    }
+
+    // One step's page of the settings drawer's filmstrip.
+    component StepPanel: ColumnLayout {
+        id: panel
+
+        required property int step
+        required property int current
+        property real slide: Theme.s(60)
+
+        x: (step - Math.max(1, current)) * slide
+        width: parent ? parent.width : 0
+        height: parent ? parent.height : 0
+        opacity: step === current ? 1 : 0
+        visible: opacity > 0.01
+        enabled: visible
+
+        Behavior on x {
+            NumberAnimation {
+                duration: Theme.animation.normal
+                easing.type: Easing.OutCubic
+            }
+        }
+        Behavior on opacity {
+            NumberAnimation {
+                duration: Theme.animation.fast
+            }
+        }
+    }
+
+    // One labelled row of a settings page; the caller nests its controls after the label.
+    component OnboardingConfigRow: RowLayout {
+        id: configRow
+
+        property string label: ""
+        property real labelWidth: Theme.s(96)
+        property string infoTooltip: ""
+
+        Layout.fillWidth: true
+        spacing: Theme.spacing.md
+
+        Row {
+            Layout.preferredWidth: configRow.labelWidth
+            Layout.minimumWidth: configRow.labelWidth
+            Layout.alignment: Qt.AlignVCenter
+            spacing: Theme.spacing.sm
+
+            InfoButton {
+                anchors.verticalCenter: parent.verticalCenter
+                visible: configRow.infoTooltip !== ""
+                tooltipText: configRow.infoTooltip
+                ink: Qt.rgba(1, 1, 1, 0.8)
+                hoverFill: Qt.rgba(1, 1, 1, 0.12)
+            }
+            Text {
+                objectName: "rowLabel"
+                anchors.verticalCenter: parent.verticalCenter
+                text: configRow.label
+                font: Theme.typography.bodySmall
+                color: Qt.rgba(1, 1, 1, 0.8)
+                horizontalAlignment: Text.AlignLeft
+                wrapMode: Text.NoWrap
+            }
+        }
+    }
+
+    // A tiny fixed-yellow lightbulb with an exclamation mark, drawn on a 2.36 x 2.64 grid.
+    component OnboardingLightbulb: Item {
+        id: bulb
+
+        property real px: Theme.s(13)
+
+        implicitWidth: px * (2.36 / 2.64)
+        implicitHeight: px
+
+        Shape {
+            anchors.fill: parent
+
+            ShapePath {
+                strokeWidth: -1
+                strokeColor: "transparent"
+                fillColor: "#FFE600"
+                fillRule: ShapePath.WindingFill
+                scale: Qt.size(bulb.width / 2.36, bulb.height / 2.64)
+
+                // Bulb, clockwise; the exclamation mark cut out of it, anticlockwise.
+                PathSvg {
+                    path: "M 1.175 0.49 C 1.59 0.49 1.93 0.83 1.93 1.24 C 1.93 1.52 1.78 1.74 1.58 1.87 "
+                          + "L 1.58 1.99 L 0.76 1.99 L 0.76 1.87 C 0.57 1.74 0.42 1.52 0.42 1.24 "
+                          + "C 0.42 0.83 0.76 0.49 1.175 0.49 Z "
+                          + "M 1.09 0.93 L 1.09 1.5 L 1.29 1.5 L 1.29 0.93 Z "
+                          + "M 1.10 1.63 A 0.08 0.09 0 1 0 1.26 1.63 A 0.08 0.09 0 1 0 1.10 1.63 Z "
+                          + "M 0.76 2.12 L 1.58 2.12 L 1.58 2.44 C 1.58 2.56 1.38 2.64 1.17 2.64 "
+                          + "C 0.96 2.64 0.76 2.56 0.76 2.44 Z "
+                          + "M 1.12 0.06 A 0.06 0.06 0 0 1 1.24 0.06 L 1.24 0.27 A 0.06 0.06 0 0 1 1.12 0.27 Z "
+                          + "M 0.33 1.12 A 0.06 0.06 0 0 1 0.33 1.24 L 0.06 1.24 A 0.06 0.06 0 0 1 0.06 1.12 Z "
+                          + "M 2.30 1.24 A 0.06 0.06 0 0 1 2.30 1.12 L 2.03 1.12 L 2.03 1.24 Z "
+                          + "M 0.33 0.37 L 0.61 0.61 L 0.53 0.69 L 0.25 0.45 Z "
+                          + "M 2.03 0.37 L 2.11 0.45 L 1.83 0.69 L 1.75 0.61 Z "
+                          + "M 0.30 1.96 L 0.52 1.75 L 0.60 1.83 L 0.38 2.04 Z "
+                          + "M 2.06 1.96 L 1.98 2.04 L 1.76 1.83 L 1.84 1.75 Z"
+                }
+            }
+        }
+    }
+
+    // A chip of the referral survey: a pill, filled with the accent while it is the stored answer.
+    component SurveyChip: Rectangle {
+        id: chip
+
+        required property string modelData
+        readonly property bool selected: SettingsManager.onboardingReferralSource === modelData
+
+        signal picked(string label)
+
+        objectName: "chip_" + modelData
+        implicitHeight: Theme.s(24)
+        implicitWidth: chipLabel.implicitWidth + Theme.s(20)
+        radius: height / 2
+        color: selected ? Theme.colors.accent : Qt.rgba(1, 1, 1, chipHover.hovered ? 0.16 : 0.08)
+        border.width: selected ? 0 : 1
+        border.color: Qt.rgba(1, 1, 1, 0.2)
+
+        Behavior on color {
+            ColorAnimation {
+                duration: Theme.animation.fast
+            }
+        }
+
+        Text {
+            id: chipLabel
+            anchors.centerIn: parent
+            text: chip.modelData
+            font: Theme.typography.bodySmall
+            color: chip.selected ? Theme.colors.accentForeground : Qt.rgba(1, 1, 1, 0.85)
+        }
+        HoverHandler {
+            id: chipHover
+            cursorShape: Qt.PointingHandCursor
+        }
+        TapHandler {
+            onTapped: chip.picked(chip.modelData)
+        }
+    }
+
+    header: Item {
+        id: titleStrip
+        objectName: "titleStrip"
+
+        // Named apart from the controls' own windowAgent property, which a bare name inside them would be.
+        readonly property WindowAgent agent: windowAgent
+
+        height: PlatformStyle.isMacOS ? 30 : 40
+
+        Text {
+            id: titleLabel
+            objectName: "titleLabel"
+            anchors.centerIn: parent
+            width: titleStrip.width - Theme.s(192)
+            text: onboardingWindow.title
+            font: Theme.typography.labelMedium
+            color: Theme.colors.foregroundMuted
+            horizontalAlignment: Text.AlignHCenter
+            elide: Text.ElideRight
+        }
+
+        // A fixed-size window offers close only; on macOS the system draws the window buttons.
+        WindowsControls {
+            objectName: "captionButtons"
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            visible: !PlatformStyle.isMacOS
+            windowAgent: titleStrip.agent
+            targetWindow: onboardingWindow
+            showMenuButton: false
+            showMinButton: false
+            showMaxButton: false
+        }
+
+        Component.onCompleted: nextTurn.schedule(() => windowAgent.setTitleBar(titleStrip))
+    }
+
+    Item {
+        id: content
+        objectName: "onboardingContent"
+        anchors.fill: parent
+        clip: true
+
+        // The 3D stage's place. The stage is dark in every theme, and the legal column's light texts rely
+        // on that, so it keeps the dark window colour until the scene exists.
+        Rectangle {
+            id: stage
+            objectName: "stage"
+            color: Theme.darkTheme.background
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.bottom: navFooter.top
+        }
+
+        ColumnLayout {
+            id: legalColumn
+            objectName: "legalColumn"
+            anchors.top: parent.top
+            anchors.topMargin: Theme.spacing.xxxl
+            anchors.left: parent.left
+            anchors.leftMargin: Theme.s(56)
+            anchors.bottom: navFooter.top
+            anchors.bottomMargin: Theme.s(28)
+            spacing: Theme.spacing.sm
+            opacity: 1 - onboardingWindow.stepProgress
+            visible: opacity > 0
+            enabled: visible
+
+            SectionBand {
+                text: qsTr("Review")
+            }
+            Hyperlink {
+                id: eulaLink
+                objectName: "eulaLink"
+                prefix: qsTr("Our")
+                label: qsTr("End User License Agreement")
+                url: AppUrls.eulaUrl
+                source: "legal"
+                textColor: Qt.rgba(1, 1, 1, 0.75)
+            }
+            Hyperlink {
+                id: termsLink
+                objectName: "termsLink"
+                prefix: qsTr("Our")
+                label: qsTr("Terms of Service")
+                url: AppUrls.termsUrl
+                source: "legal"
+                textColor: Qt.rgba(1, 1, 1, 0.75)
+            }
+            Hyperlink {
+                objectName: "privacyLink"
+                prefix: qsTr("Our")
+                label: qsTr("Privacy Policy")
+                url: AppUrls.privacyUrl
+                source: "legal"
+                textColor: Qt.rgba(1, 1, 1, 0.75)
+            }
+            Item {
+                implicitHeight: Theme.spacing.xs
+            }
+            SectionBand {
+                text: qsTr("Optional")
+            }
+            Row {
+                spacing: Theme.spacing.xs
+
+                ThemedCheckbox {
+                    objectName: "shareUsageData"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: qsTr("Share usage data 🙏")
+                    textColor: Qt.rgba(1, 1, 1, 0.75)
+                    checked: SettingsManager.analyticsEnabled
+                    onToggled: checked => SettingsManager.analyticsEnabled = checked
+                }
+                InfoButton {
+                    anchors.verticalCenter: parent.verticalCenter
+                    ink: Qt.rgba(1, 1, 1, 0.75)
+                    hoverFill: Qt.rgba(1, 1, 1, 0.12)
+                    tooltipText: qsTr("Usage data tells us which features get used and where kestrelio crashes. It is tied to a random identifier of this computer, never to your name or account. No screenshots or image content is ever collected. Sharing is enabled by default; you can turn it off here or anytime in Settings. Thank you for helping us fix the right bugs and build what you actually need!")
+                }
+            }
+            ThemedCheckbox {
+                objectName: "startAtLogin"
+                text: qsTr("Start at login")
+                textColor: Qt.rgba(1, 1, 1, 0.75)
+                checked: SettingsManager.startWithSystem
+                onToggled: checked => SettingsManager.startWithSystem = checked
+            }
+            ColumnLayout {
+                objectName: "survey"
+                Layout.topMargin: Theme.spacing.md
+                visible: !onboardingWindow.legalOnly
+                spacing: Theme.spacing.sm
+
+                SectionBand {
+                    text: qsTr("Where did you hear about us?")
+                }
+                Flow {
+                    objectName: "chips"
+                    Layout.preferredWidth: Theme.s(340)
+                    spacing: Theme.s(6)
+
+                    Repeater {
+                        model: onboardingWindow.referralOptions
+
+                        SurveyChip {
+                            onPicked: label => onboardingWindow.recordReferralSource(label)
+                        }
+                    }
+                }
+            }
+            Text {
+                id: legalAcceptanceNotice
+                objectName: "legalAcceptanceNotice"
+                Layout.topMargin: Theme.spacing.xxl
+                Layout.preferredWidth: Theme.s(340)
+                wrapMode: Text.WordWrap
+                textFormat: Text.StyledText
+                font: Theme.typography.bodySmall
+                color: Qt.rgba(1, 1, 1, 0.85)
+                linkColor: Theme.colors.accent
+                text: qsTr("By continuing, you accept our <a href=\"%1\">EULA</a> and <a href=\"%2\">Terms of Service</a>.")
+                          .arg(eulaLink.url).arg(termsLink.url)
+                onLinkActivated: link => {
+                    if (onboardingWindow.links)
+                        onboardingWindow.links.open(link, "legal")
+                }
+
+                HoverHandler {
+                    cursorShape: legalAcceptanceNotice.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.ArrowCursor
+                }
+            }
+            RowLayout {
+                id: legalActions
+                objectName: "legalActions"
+                Layout.topMargin: Theme.spacing.sm
+                spacing: Theme.spacing.md
+
+                Item {
+                    id: agreeSlot
+                    objectName: "agreeSlot"
+                    Layout.preferredWidth: advanceButton.width
+                    Layout.preferredHeight: advanceButton.height
+                }
+                Button {
+                    id: returningButton
+                    objectName: "returningButton"
+                    visible: !onboardingWindow.legalOnly
+                    Layout.preferredHeight: advanceButton.height
+                    focusPolicy: Qt.StrongFocus
+                    leftPadding: Theme.s(16)
+                    rightPadding: Theme.s(16)
+                    topPadding: 0
+                    bottomPadding: 0
+                    contentItem: Text {
+                        text: qsTr("I'm a returning user")
+                        font: Theme.typography.labelMedium
+                        color: "#FFFFFF"
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                    }
+                    background: Rectangle {
+                        radius: advanceButton.radius
+                        color: returningButton.pressed ? Qt.rgba(1, 1, 1, 0.18)
+                             : returningButton.hovered ? Qt.rgba(1, 1, 1, 0.10) : "transparent"
+                        border.width: 1
+                        border.color: returningButton.visualFocus ? "#FFFFFF" : Qt.rgba(1, 1, 1, 0.35)
+                    }
+                    Keys.onPressed: event => {
+                        if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter)
+                            return
+                        event.accepted = true
+                        if (!event.isAutoRepeat)
+                            returningButton.clicked()
+                    }
+                    onClicked: onboardingWindow.skipOnboarding()
+
+                    HoverHandler {
+                        cursorShape: Qt.PointingHandCursor
+                    }
+                }
+            }
+            Item {
+                Layout.fillHeight: true
+            }
+        }
+
+        Rectangle {
+            id: navFooter
+            objectName: "navFooter"
+
+            readonly property color ink: ColorUtil.darken(Theme.colors.accent, 15)
+
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            height: Theme.s(48)
             color: Theme.colors.accent
 
-            Text {
-                anchors.centerIn: parent
-                text: qsTr("I agree")
-                color: Theme.colors.accentForeground
-            }
-            TapHandler {
-                onTapped: SettingsManager.acceptLegal()
-            }
-        }
-        Rectangle {
-            objectName: "closeButton"
-            width: Theme.s(160)
-            height: Theme.s(36)
-            radius: Theme.s(6)
-            color: Theme.colors.surface
+            Column {
+                objectName: "lockup"
+                anchors.left: parent.left
+                anchors.leftMargin: Theme.s(24)
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: Theme.s(1)
 
-            Text {
-                anchors.centerIn: parent
-                text: qsTr("Close")
+                Row {
+                    spacing: Theme.s(7)
+
+                    ThemedIconLoader {
+                        objectName: "footerLogo"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: Theme.s(19)
+                        iconHeight: Theme.s(19)
+                        source: "qrc:/qt/qml/com/orvendale/components/icons/keslogo.qml"
+                        iconColor: "#FFFFFF"
+                    }
+                    ThemedIconLoader {
+                        objectName: "footerWordmark"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: Theme.s(96)
+                        iconHeight: Theme.s(18)
+                        source: "qrc:/qt/qml/com/orvendale/components/icons/kestrelio_wordmark.qml"
+                        iconColor: "#FFFFFF"
+                    }
+                }
+                Text {
+                    objectName: "versionLine"
+                    leftPadding: Theme.s(26)
+                    text: qsTr("Version %1").arg(SettingsManager.displayVersion)
+                    font: Theme.typography.labelSmall
+                    color: Qt.rgba(1, 1, 1, 0.85)
+                }
             }
-            TapHandler {
-                onTapped: onboarding.close()
+
+            OnboardingProgressBar {
+                id: pagerRow
+                objectName: "pagerRow"
+                anchors.centerIn: parent
+                width: implicitWidth
+                height: implicitHeight
+                totalSteps: onboardingWindow.onboardingStepCount + 1
+                currentStep: onboardingWindow.currentStep + 1
+                enabled: onboardingWindow.currentStep > 0
+                dark: navFooter.ink
+                light: "#FFFFFF"
+                numberColor: navFooter.ink
+                onStepClicked: step => onboardingWindow.goToStep(step - 1, false)
+            }
+
+            Button {
+                id: backButton
+                objectName: "backButton"
+                anchors.right: advanceButton.left
+                anchors.rightMargin: Theme.s(12)
+                anchors.verticalCenter: parent.verticalCenter
+                height: advanceButton.height
+                width: implicitContentWidth + Theme.s(24)
+                visible: onboardingWindow.currentStep > 0
+                enabled: visible && !onboardingWindow.framingTransition
+                opacity: enabled ? 1 : 0.5
+                focusPolicy: Qt.StrongFocus
+                padding: 0
+                contentItem: Text {
+                    text: qsTr("Back")
+                    font: Theme.typography.labelMedium
+                    color: "#FFFFFF"
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
+                background: Rectangle {
+                    radius: Theme.s(6)
+                    color: backButton.pressed ? Qt.rgba(1, 1, 1, 0.18)
+                         : backButton.hovered ? Qt.rgba(1, 1, 1, 0.10) : "transparent"
+                    border.width: 1
+                    border.color: backButton.visualFocus ? "#FFFFFF" : "transparent"
+                }
+                Accessible.name: qsTr("Back")
+                Keys.onPressed: event => {
+                    if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter)
+                        return
+                    event.accepted = true
+                    if (!event.isAutoRepeat)
+                        backButton.clicked()
+                }
+                onClicked: robotCtl.retreat()
+
+                HoverHandler {
+                    cursorShape: Qt.PointingHandCursor
+                }
+            }
+
+            Item {
+                id: advanceButton
+                objectName: "advanceButton"
+
+                readonly property color restFill: ColorUtil.darken(Theme.colors.accent, 14)
+                readonly property real radius: Theme.s(9)
+                property real away: onboardingWindow.currentStep === 0 ? 1 : 0
+                readonly property string label: onboardingWindow._advanceLabel(onboardingWindow.currentStep,
+                                                                               robotCtl.onLastLine,
+                                                                               startup.ready)
+
+                anchors.right: parent.right
+                anchors.rightMargin: Theme.s(24)
+                anchors.verticalCenter: parent.verticalCenter
+                height: Theme.s(32)
+                width: advanceLabel.implicitWidth + Theme.s(32)
+                activeFocusOnTab: true
+
+                Behavior on away {
+                    enabled: onboardingWindow.visible
+
+                    NumberAnimation {
+                        duration: 450
+                        easing.type: Easing.InOutQuad
+                    }
+                }
+
+                transform: Translate {
+                    x: advanceButton.away * (legalColumn.x + legalActions.x + agreeSlot.x - navFooter.x - advanceButton.x)
+                    y: advanceButton.away * (legalColumn.y + legalActions.y + agreeSlot.y - navFooter.y - advanceButton.y)
+                }
+
+                Accessible.role: Accessible.Button
+                Accessible.name: label
+                Accessible.onPressAction: onboardingWindow.advance()
+
+                Keys.onPressed: event => {
+                    if (event.key !== Qt.Key_Space && event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter)
+                        return
+                    event.accepted = true
+                    if (!event.isAutoRepeat)
+                        onboardingWindow.advance()
+                }
+
+                OnboardingButtonMaterial {
+                    objectName: "advanceSurface"
+                    anchors.fill: parent
+                    cornerRadius: advanceButton.radius
+                    baseColor: advanceButton.restFill
+                    hovered: advanceHover.hovered
+                    pressed: advanceTap.pressed
+                    section: onboardingWindow.currentStep
+                    sceneActive: onboardingWindow.sceneActive
+                    ready: onboardingWindow.currentStep === 0 || (startup.ready && robotCtl.onLastLine)
+                }
+                Text {
+                    id: advanceLabel
+                    objectName: "advanceLabel"
+                    anchors.centerIn: parent
+                    text: advanceButton.label
+                    font: Theme.typography.labelMedium
+                    color: "#FFFFFF"
+                }
+                Rectangle {
+                    objectName: "advanceFocusRing"
+                    anchors.fill: parent
+                    anchors.margins: -Theme.s(3)
+                    radius: advanceButton.radius + Theme.s(3)
+                    color: "transparent"
+                    border.width: 1
+                    border.color: "#FFFFFF"
+                    visible: advanceButton.activeFocus
+                }
+                HoverHandler {
+                    id: advanceHover
+                    cursorShape: Qt.PointingHandCursor
+                }
+                TapHandler {
+                    id: advanceTap
+                    onTapped: onboardingWindow.advance()
+                }
             }
         }
+    }
+
+    function _advanceLabel(step: int, onLastLine: bool, sceneReady: bool): string {
+        if (step === 0)
+            return qsTr("I agree")
+        // Without a ready scene the final section is left from its first press after the beat.
+        const finalSection = step >= onboardingStepCount
+        if (!onLastLine && !(finalSection && !sceneReady))
+            return qsTr("Continue")
+        if (finalSection)
+            return qsTr("Start Capturing")
+        const next = stepScript[step]
+        return qsTr("Next: %1").arg(next ? next.title : "")
     }
 }

@@ -1,0 +1,150 @@
+#include "animationclockcontrol.h"
+#include "crossplatformmanager.h"
+#include "platformcaptureengine.h"
+#include "platformhotkeymanager.h"
+#include "platformpermissionmanager.h"
+#include "platformtextdetector.h"
+#include "recordinganalytics.h"
+#include "settingsmanager.h"
+#include "startatlogin.h"
+#include "quicktestsetup.h"
+#include "urlcatcher.h"
+#include "websitelinks.h"
+
+#include <QFile>
+#include <QKeyEvent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtQuickTest>
+
+#include <memory>
+
+// What the onboarding window asks of the window manager, in order.
+class OnboardingWindowManager : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QStringList calls READ calls NOTIFY callsChanged)
+
+public:
+    QStringList calls() const { return m_calls; }
+    Q_INVOKABLE void clear()
+    {
+        m_calls.clear();
+        emit callsChanged();
+    }
+    Q_INVOKABLE void showFirstCapturePrompt() { record(QStringLiteral("showFirstCapturePrompt")); }
+    Q_INVOKABLE void destroyOnboardingWindow() { record(QStringLiteral("destroyOnboardingWindow")); }
+
+signals:
+    void callsChanged();
+
+private:
+    void record(const QString& call)
+    {
+        m_calls.append(call);
+        emit callsChanged();
+    }
+
+    QStringList m_calls;
+};
+
+// The onboarding window's surroundings: the recording window manager and analytics, the real link
+// opener (its web addresses caught), the login item kept by the settings in a private configuration
+// folder, and the stepping animation clock.
+class OnboardingFixture : public AnimationClockControl
+{
+    Q_OBJECT
+
+public:
+    OnboardingFixture()
+        : m_platform(CrossPlatformManager::PlatformObjects{})
+    {
+        m_links.setAnalyticsService(&m_analytics);
+        StartAtLogin::synchronize(SettingsManager::instance(), &m_platform);
+    }
+
+    void expose(QQmlEngine* engine)
+    {
+        QQmlContext* context = engine->rootContext();
+        context->setContextProperty(QStringLiteral("fixture"), this);
+        context->setContextProperty(QStringLiteral("analytics"), &m_analytics);
+        context->setContextProperty(QStringLiteral("windowManager"), &m_windowManager);
+        context->setContextProperty(QStringLiteral("websiteLinks"), &m_links);
+    }
+
+    // A setting as its text in the store, empty when it is absent.
+    Q_INVOKABLE QString stored(const QString& key) const { return QSettings().value(key).toString(); }
+    Q_INVOKABLE void forget(const QString& key) const { QSettings().remove(key); }
+    // Back to a first run: nothing accepted, no answer, sharing and start at login on.
+    Q_INVOKABLE void resetSettings()
+    {
+        SettingsManager* settings = SettingsManager::instance();
+        settings->setLegalAccepted(false);
+        settings->setOnboardingDontShowAgain(false);
+        settings->setOnboardingReferralSource(QString());
+        settings->setAnalyticsEnabled(true);
+        settings->setStartWithSystem(true);
+        QSettings().remove(QStringLiteral("legal/acceptedDate"));
+        m_analytics.enable();
+        m_analytics.clear();
+        m_windowManager.clear();
+        m_https.opened.clear();
+    }
+    Q_INVOKABLE QVariantList events() const { return m_analytics.events(); }
+    Q_INVOKABLE QStringList managerCalls() const { return m_windowManager.calls(); }
+    Q_INVOKABLE QStringList takeOpened()
+    {
+        QStringList texts;
+        for (const QUrl& url : std::as_const(m_https.opened))
+            texts.append(url.toString());
+        m_https.opened.clear();
+        return texts;
+    }
+    Q_INVOKABLE bool autostartExists() const
+    {
+        return QFile::exists(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/autostart/kestrelio.desktop"));
+    }
+    // A key press the way a held key repeats it.
+    Q_INVOKABLE void pressKey(QQuickWindow* window, int key, bool autoRepeat) const
+    {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(), autoRepeat);
+        QCoreApplication::sendEvent(window, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(), autoRepeat);
+        QCoreApplication::sendEvent(window, &release);
+    }
+
+private:
+    RecordingAnalytics m_analytics;
+    OnboardingWindowManager m_windowManager;
+    WebsiteLinks m_links;
+    CrossPlatformManager m_platform;
+    UrlCatcher m_https{QStringLiteral("https")};
+};
+
+class Setup : public QuickTestSetup
+{
+    Q_OBJECT
+
+public slots:
+    void cleanupTestCase() { m_fixture.reset(); }
+
+protected:
+    void prepare() override
+    {
+        m_fixture = std::make_unique<OnboardingFixture>();
+    }
+
+    void expose(QQmlEngine* engine) override
+    {
+        m_fixture->expose(engine);
+    }
+
+private:
+    std::unique_ptr<OnboardingFixture> m_fixture;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(onboarding, Setup)
+#include "tst_onboarding.moc"
