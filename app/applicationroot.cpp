@@ -431,7 +431,5 @@ void ApplicationRoot::postFirstTurn()
             if (QObject* rehearsal = window->findChild<QObject*>(QStringLiteral("renderRehearsal")))
                 QMetaObject::invokeMethod(rehearsal, "rehearse");
         });
-        // After the overlay's, which a capture right after start-up waits for.
-        QTimer::singleShot(0, windowManager, &WindowManager::rehearseEditorRender);
     });
 }

@@ -59,7 +59,6 @@ inline const QString file = QStringLiteral("ui/Editor.qml");
 inline constexpr char document[] = "document";
 inline constexpr char dismissClosePrompt[] = "dismissClosePrompt";
 inline constexpr char saveForClose[] = "saveForClose";
-inline constexpr char renderRehearsal[] = "renderRehearsal";
 }
 
 // What every prompt of the shell has: the quit dialog, the document error and the first-capture prompt.

@@ -146,8 +146,7 @@ void WindowManager::setWindowRoot(WindowType type, QObject* root)
         connect(root, ShellQml::Splash::dismissed, this, SLOT(onSplashDismissed()), Qt::UniqueConnection);
 }
 
-QObject* WindowManager::createWindowFromQml(const QString& path, const QString& windowName,
-                                            const QVariantMap& initialProperties)
+QObject* WindowManager::createWindowFromQml(const QString& path, const QString& windowName)
 {
     if (m_engine == nullptr) {
         KLOG_WARN(kCategory, QStringLiteral("Cannot create %1 window: no engine set").arg(windowName));
@@ -158,7 +157,7 @@ QObject* WindowManager::createWindowFromQml(const QString& path, const QString& 
         KLOG_ERROR(kCategory, QStringLiteral("Failed to load %1: %2").arg(path, component.errorString()));
         return nullptr;
     }
-    QObject* object = component.createWithInitialProperties(initialProperties, m_engine->rootContext());
+    QObject* object = component.create(m_engine->rootContext());
     if (object == nullptr)
         KLOG_ERROR(kCategory, QStringLiteral("Failed to create %1 window instance").arg(windowName));
     return object;

@@ -9,7 +9,6 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
-#include <QVariantMap>
 #include <QVector>
 
 #include <functional>
@@ -82,8 +81,7 @@ public:
     void runAfterStartupSplash(Action action);
 
     // A new root from a UI file of the UI module ("ui/Splash.qml"), without a parent; null on failure.
-    QObject* createWindowFromQml(const QString& path, const QString& windowName,
-                                 const QVariantMap& initialProperties = {});
+    QObject* createWindowFromQml(const QString& path, const QString& windowName);
     // The registered root of the type, created from its UI file when there is none.
     QObject* ensureWindow(WindowType type, const QString& path, const QString& windowName,
                           const RootInitializer& init = {});
@@ -128,9 +126,6 @@ public:
     Q_INVOKABLE void setProcessingOverlayMessage(const QString& message);
     Q_INVOKABLE void hideProcessingOverlay();
     Q_INVOKABLE void prewarmEditorWindow();
-    // An editor of its own, never registered, draws one frame unseen, so that the first open finds the
-    // shader programs compiled.
-    void rehearseEditorRender();
     Q_INVOKABLE void prepareEditorForHide();
     Q_INVOKABLE void destroyEditorWindow();
     Q_INVOKABLE void destroyOnboardingWindow();

@@ -9,13 +9,11 @@
 #include "documentmanager.h"
 #include "documentserializer.h"
 #include "editorpresentation.h"
-#include "editorrenderrehearsal.h"
 #include "logger.h"
 #include "mediaimageprovider.h"
 #include "settingsmanager.h"
 #include "shellqmlnames.h"
 
-#include <QGuiApplication>
 #include <QQuickWindow>
 #include <QTimer>
 #include <QUuid>
@@ -72,21 +70,6 @@ void WindowManager::prewarmEditorWindow()
     }
     KLOG_DEBUG(kCategory, QStringLiteral("Prewarming editor window"));
     ensureEditorWindow();
-}
-
-void WindowManager::rehearseEditorRender()
-{
-    // Only X11 maps a window unseen.
-    if (m_platformManager == nullptr || QGuiApplication::platformName() != QLatin1String("xcb"))
-        return;
-    QObject* created = createWindowFromQml(ShellQml::Editor::file, QStringLiteral("Editor"),
-                                           {{QLatin1String(ShellQml::Editor::renderRehearsal), true}});
-    auto* rehearsed = qobject_cast<QQuickWindow*>(created);
-    if (rehearsed == nullptr) {
-        delete created;
-        return;
-    }
-    EditorRenderRehearsal::start(rehearsed, m_platformManager);
 }
 
 // The editor's resources stay as they are when it hides on this platform.

@@ -20,8 +20,6 @@ ApplicationWindow {
     property real optimalZoom: 1.0
     // The next close attempt discards unsaved changes; consumed by that attempt.
     property bool forceClose: false
-    // An editor made only to render once unseen at start-up leaves the editing session to the real one.
-    property bool renderRehearsal: false
     readonly property CaptureModel captureModel: document ? document.captureModel : null
     property rect availableScreenGeometry: WindowGeometry.availableGeometry(editorWindow)
     readonly property bool canSave: !!document && document.isDirty && !document.isSaving
@@ -335,16 +333,11 @@ ApplicationWindow {
         }
     }
     // Emitted on the render thread; QML runs the handler on the GUI thread.
-    onSceneGraphInitialized: {
-        if (!renderRehearsal)
-            GPUInfo.queryGPUCapabilities(editorWindow)
-    }
+    onSceneGraphInitialized: GPUInfo.queryGPUCapabilities(editorWindow)
 
     Component.onCompleted: {
-        if (!renderRehearsal) {
-            EditorSession.currentDocument = Qt.binding(() => editorWindow.document)
-            EditorMenuModel.document = Qt.binding(() => editorWindow.document)
-        }
+        EditorSession.currentDocument = Qt.binding(() => editorWindow.document)
+        EditorMenuModel.document = Qt.binding(() => editorWindow.document)
         windowAgent.setup(editorWindow)
         windowAgent.setWindowAttribute("dark-mode", Theme.currentTheme === "dark")
         prewarmTimer.start()
@@ -352,7 +345,7 @@ ApplicationWindow {
 
     // A late deletion must not wipe the session a newer editor window has bound to its own document.
     Component.onDestruction: {
-        if (!renderRehearsal && EditorSession.currentDocument === document) {
+        if (EditorSession.currentDocument === document) {
             EditorSession.currentDocument = null
             EditorSession.combinedImageItem = null
         }
