@@ -24,7 +24,6 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
-#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -98,10 +97,8 @@ void CaptureStartDecision::decide(int mode, const QString& source)
         return;
     }
     // Our own windows leave the screen before the first grab, and the screen repaints where they were.
-    if (const int settleMs = windows->hideWindowsForCapture(); settleMs > 0) {
-        KLOG_DEBUG(kCategory, QStringLiteral("Capture starts in %1 ms, once our windows have left the screen").arg(settleMs));
-        QTimer::singleShot(settleMs, Qt::PreciseTimer, windows,
-                           [decision = *this, mode, source] { decision.reissue(mode, source); });
+    if (windows->hideWindowsForCapture([decision = *this, mode, source] { decision.reissue(mode, source); })) {
+        KLOG_DEBUG(kCategory, QStringLiteral("Capture starts once our windows have left the screen"));
         return;
     }
     start(mode, overlayMode, source);

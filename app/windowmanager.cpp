@@ -39,8 +39,6 @@ constexpr unsigned kReplaceMask = 0x2A1;
 constexpr int kWindowTypeCount = 12;
 constexpr int kZOrderRestoreDelayMs = 200;
 constexpr int kFirstFrameTimeoutMs = 500;
-// Long enough for the X server to unmap a window and for the clients beneath to repaint.
-constexpr int kCaptureSettleMs = 150;
 
 const std::array<QString, kWindowTypeCount> kViewNames = {
     QStringLiteral("Settings"), QStringLiteral("Capture"), QStringLiteral("Editor"), QString(),
@@ -257,17 +255,27 @@ void WindowManager::showWindow(WindowType type)
     }
 }
 
-int WindowManager::hideWindowsForCapture()
+bool WindowManager::hideWindowsForCapture(const std::function<void()>& then)
 {
-    QList<QPointer<QWindow>> shown;
+    QList<QWindow*> shown;
     for (QWindow* window : QGuiApplication::topLevelWindows()) {
         if (window->isVisible())
             shown.append(window);
     }
+    WindowsLeavingScreen* leaving =
+        m_platformManager ? m_platformManager->watchWindowsLeavingScreen(shown, this) : nullptr;
     emit captureStarted();
-    const bool someLeft = std::any_of(shown.cbegin(), shown.cend(),
-                                      [](const QPointer<QWindow>& window) { return !window || !window->isVisible(); });
-    return someLeft ? kCaptureSettleMs : 0;
+    if (leaving == nullptr)
+        return false;
+    if (!leaving->await()) {
+        delete leaving;
+        return false;
+    }
+    connect(leaving, &WindowsLeavingScreen::left, this, [leaving, then] {
+        leaving->deleteLater();
+        then();
+    });
+    return true;
 }
 
 void WindowManager::replaceOnPointerScreen(QWindow* window, bool settings)

@@ -108,9 +108,9 @@ public:
 
     void showQuitDialog();
 
-    // Asks the windows that must not be in a capture to hide (captureStarted); returns how long, in ms, the
-    // screen needs to repaint where they stood, 0 when none of them was on screen.
-    int hideWindowsForCapture();
+    // Asks the windows that must not be in a capture to hide (captureStarted). False when none of them
+    // left the screen; otherwise `then` runs once they are off it, as the display server shows it.
+    bool hideWindowsForCapture(const std::function<void()>& then);
     void notifyCaptureCompleted(QObject* document, const QRect& captureScreenGeometry, const QRect& captureSource);
     // True when another window takes a quick access panel request instead of the panel.
     bool preemptQuickAccessPanel();

@@ -24,6 +24,7 @@
 #include "x11/x11mousemonitors.h"
 #include "x11/x11permissionmanager.h"
 #include "x11/x11screencolors.h"
+#include "x11/x11screenleave.h"
 #include "x11/x11windowhelpers.h"
 
 #include <QCursor>
@@ -719,6 +720,11 @@ void CrossPlatformManager::setWindowClickThrough(QWindow* window, bool passThrou
         return;
     }
     X11WindowHelpers::setWindowClickThrough(window, passThrough);
+}
+
+WindowsLeavingScreen* CrossPlatformManager::watchWindowsLeavingScreen(const QList<QWindow*>& shown, QObject* parent)
+{
+    return new X11ScreenLeave(shown, parent);
 }
 
 bool CrossPlatformManager::isCompositingActive() const

@@ -6,6 +6,7 @@
 #include "permissionstatus.h"
 #include "textlineregion.h"
 #include "windowinfo.h"
+#include "windowsleavingscreen.h"
 
 #include <QFuture>
 #include <QImage>
@@ -137,6 +138,8 @@ public:
 
     // Windows
     Q_INVOKABLE void excludeWindowFromCapture(QWindow* window);
+    // Watches the shown windows, before some of them hide, until those hidden have left the screen.
+    WindowsLeavingScreen* watchWindowsLeavingScreen(const QList<QWindow*>& shown, QObject* parent);
     Q_INVOKABLE void setWindowClickThrough(QWindow* window, bool passThrough);
     Q_INVOKABLE QRect screenAvailableGeometry(QWindow* window) const;
     // Whether a compositing manager draws the desktop, so that a transparent window shows what lies beneath.

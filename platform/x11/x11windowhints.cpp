@@ -94,6 +94,11 @@ void replaceCardinals(XcbConnection* x11, xcb_window_t window, xcb_atom_t proper
 
 namespace X11WindowHints {
 
+void syncWithQt()
+{
+    syncQtConnection();
+}
+
 XcbConnection* connection()
 {
     if (QtX11Connection::connection() == nullptr)

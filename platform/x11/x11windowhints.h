@@ -17,6 +17,8 @@ inline constexpr quint32 kAllDesktops = 0xFFFFFFFF;
 
 // The process's GUI-thread connection; null when the program does not run on X11.
 XcbConnection* connection();
+// Returns once the X server has handled every request Qt has sent so far.
+void syncWithQt();
 
 // The X window of a Qt window, created when needed; XCB_WINDOW_NONE without X11 or for a null window.
 xcb_window_t nativeWindow(QWindow* window);

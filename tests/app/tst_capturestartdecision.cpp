@@ -5,7 +5,6 @@
 #include "screenutils.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QScreen>
 #include <QTimer>
@@ -414,9 +413,9 @@ private slots:
         flow.lifecycle.cancel();
     }
 
-    // A window of ours that has just left the screen leaves its pixels until the clients beneath have
-    // repainted: the grab waits for that, and starts at once when nothing had to leave.
-    void theGrabWaitsUntilTheScreenHasRepaintedWhereOurWindowWas()
+    // The grab waits until a window of ours that was shown has left the screen, and starts at once when
+    // nothing had to leave.
+    void theGrabWaitsUntilOurWindowHasLeftTheScreen()
     {
         CaptureFlowFixture flow;
         QImage screen(320, 200, QImage::Format_RGB32);
@@ -428,15 +427,12 @@ private slots:
         ours.show();
         QVERIFY(QTest::qWaitForWindowExposed(&ours));
         QObject::connect(flow.manager(), &WindowManager::captureStarted, &ours, &QWindow::hide);
-        QElapsedTimer sinceStart;
-        sinceStart.start();
 
         flow.initializer.startCapture(int(Mode::Screen), QStringLiteral("hotkey"));
 
         QVERIFY(!ours.isVisible());
         QCOMPARE(flow.captureEngine->screenGrabs() + flow.captureEngine->areaGrabs(), 0);
         QTRY_VERIFY(flow.captureEngine->screenGrabs() + flow.captureEngine->areaGrabs() > 0);
-        QVERIFY2(sinceStart.elapsed() >= 140, qPrintable(QString::number(sinceStart.elapsed())));
         flow.lifecycle.cancel();
 
         const int grabs = flow.captureEngine->screenGrabs() + flow.captureEngine->areaGrabs();

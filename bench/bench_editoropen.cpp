@@ -1,0 +1,168 @@
+// The editor's first open in a fresh process beside later opens, as a user meets them, on an Xvfb server
+// of 1920x1080 with openbox that the benchmark starts itself, over a plain coloured desktop. The program
+// starts cold (fresh HOME and XDG folders, so Qt's and Mesa's shader caches are empty) and idles after its
+// splash and prewarms; then a second `kestrelio capture.kescapture` hands a saved one-frame document over, timed from its spawn to
+// the image's colour at the centre of the screen (the editor's canvas drawn), and the editor is closed
+// through the window manager until the desktop shows again. Each of --runs processes (3 unless told) opens
+// the document --opens times (6 unless told): the first open of each process beside the median of the later
+// ones; goal: the first within 1.5x.
+#include "annotationfactory.h"
+#include "document.h"
+#include "logger.h"
+#include "owndisplay.h"
+#include "screenwatch.h"
+#include "storedframecapture.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+namespace {
+
+const QString kProgram = QStringLiteral(KESTRELIO_EXECUTABLE);
+constexpr int kTimeoutMs = 30000;
+constexpr uint32_t kDesktop = 0x6080a0;
+const QColor kImageColour(0xe0, 0x70, 0x20);
+
+bool isImageColour(QRgb pixel)
+{
+    return std::abs(qRed(pixel) - kImageColour.red()) < 12 && std::abs(qGreen(pixel) - kImageColour.green()) < 12
+        && std::abs(qBlue(pixel) - kImageColour.blue()) < 12;
+}
+
+bool showsImage(const QImage& screen)
+{
+    return !screen.isNull() && isImageColour(screen.pixel(screen.width() / 2, screen.height() / 2));
+}
+
+// A saved document of one 1600x900 frame of one colour with a darker border, so the canvas is seen
+// wherever the editor fits it.
+QString writeDocument(const QString& folder)
+{
+    QImage image(1600, 900, QImage::Format_RGB32);
+    image.fill(kImageColour);
+    QPainter painter(&image);
+    painter.setPen(QPen(kImageColour.darker(160), 24));
+    painter.drawRect(image.rect().adjusted(12, 12, -12, -12));
+    painter.end();
+    const QString path = folder + QStringLiteral("/open-me.kescapture");
+    Document document(storedFrameCapture(image));
+    QEventLoop loop;
+    bool saved = false;
+    QObject::connect(&document, &Document::documentSaved, &loop, [&saved] { saved = true; });
+    QObject::connect(&document, &Document::documentSaveCompleted, &loop, &QEventLoop::quit);
+    document.saveWithThumbnailAsync(nullptr, path);
+    loop.exec();
+    return saved ? path : QString();
+}
+
+bool showsDesktop(const QImage& screen)
+{
+    return !screen.isNull() && (screen.pixel(screen.width() / 2, screen.height() / 2) & 0xffffff) == kDesktop;
+}
+
+// One process: its opens, spawn of the hand-over to the canvas on screen, in order.
+std::optional<std::vector<double>> measureProcess(ScreenWatch& screen, const QString& document, int opens)
+{
+    ProgramFolders folders;
+    folders.seed({{QStringLiteral("system/startWithSystem"), false}});
+    const QProcessEnvironment environment = folders.environment();
+    QProcess program;
+    if (!startAndWaitFor(program, kProgram, {}, environment,
+                         {QStringLiteral("Splash dismissed, flushing pending window actions"),
+                          QStringLiteral("Created PreviewFolder window instance")}))
+        return std::nullopt;
+    pause(3000);
+    std::vector<double> times;
+    for (int i = 0; i < opens; ++i) {
+        QProcess second;
+        second.setProcessEnvironment(environment);
+        QElapsedTimer clock;
+        clock.start();
+        second.start(kProgram, {document});
+        const bool shown = screen.waitUntil(showsImage, kTimeoutMs);
+        times.push_back(double(clock.nsecsElapsed()) / 1e6);
+        second.waitForFinished(kTimeoutMs);
+        if (!shown) {
+            QTextStream(stderr) << "the editor did not show the image, open " << i + 1 << ":\n"
+                                << program.readAll().right(4000) << "\n";
+            return std::nullopt;
+        }
+        pause(1000);
+        bool closed = false;
+        for (int attempt = 0; attempt < 5 && !closed; ++attempt) {
+            QProcess::execute(QStringLiteral("wmctrl"), {QStringLiteral("-c"), QStringLiteral(":ACTIVE:")});
+            closed = screen.waitUntil(showsDesktop, kTimeoutMs / 5);
+        }
+        if (!closed) {
+            QTextStream(stderr) << "the editor did not close, open " << i + 1 << ":\n" << program.readAll().right(4000) << "\n";
+            return std::nullopt;
+        }
+        pause(1500);
+    }
+    program.kill();
+    program.waitForFinished(5000);
+    return times;
+}
+
+int intOption(const QStringList& arguments, const QString& name, int fallback)
+{
+    const qsizetype at = arguments.indexOf(name);
+    return at >= 0 && at + 1 < arguments.size() ? std::max(2, arguments.at(at + 1).toInt()) : fallback;
+}
+
+}
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    AnnotationFactory::initialize();
+    Logger::s_logLevel = Logger::Error;
+    const int runs = intOption(application.arguments(), QStringLiteral("--runs"), 3);
+    const int opens = intOption(application.arguments(), QStringLiteral("--opens"), 6);
+    OwnDisplay display;
+    if (!display.start()) {
+        QTextStream(stderr) << "Xvfb or openbox did not start\n";
+        return 1;
+    }
+    MapWatch watch;
+    if (!watch.isValid() || !watch.waitForWindowManager()) {
+        QTextStream(stderr) << "no window manager on " << display.name() << "\n";
+        return 1;
+    }
+    ScreenWatch screen;
+    if (!screen.isValid())
+        return 1;
+    screen.paintDesktop(kDesktop);
+    QTemporaryDir folder;
+    const QString document = writeDocument(folder.path());
+    if (document.isEmpty())
+        return 1;
+
+    std::vector<double> firsts, laters;
+    for (int run = 0; run < runs; ++run) {
+        const std::optional<std::vector<double>> times = measureProcess(screen, document, opens);
+        if (!times)
+            return 1;
+        firsts.push_back(times->front());
+        laters.insert(laters.end(), times->begin() + 1, times->end());
+    }
+    QTextStream out(stdout);
+    out.setRealNumberNotation(QTextStream::FixedNotation);
+    out.setRealNumberPrecision(1);
+    out << "kestrelio editor open by a second start handing a saved document over, Xvfb 1920x1080 with openbox, cold caches\n";
+    const double first = median(firsts);
+    const double later = median(laters);
+    out << qSetFieldWidth(44) << Qt::left << "first open in a process, median" << qSetFieldWidth(0) << first << " ms   (";
+    for (const double ms : firsts)
+        out << ms << " ";
+    out << "ms)\n";
+    out << qSetFieldWidth(44) << Qt::left << "later opens, median" << qSetFieldWidth(0) << later << " ms   max "
+        << *std::max_element(laters.cbegin(), laters.cend()) << " ms\n";
+    out << qSetFieldWidth(44) << Qt::left << "first open / later opens" << qSetFieldWidth(0) << first / later
+        << "x (goal 1.5x)" << (first <= 1.5 * later ? "" : "  MISSED") << "\n";
+    return 0;
+}
