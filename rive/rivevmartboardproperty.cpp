@@ -46,7 +46,7 @@ void RiveVMArtboardProperty::setValue(const QString &name)
 void RiveVMArtboardProperty::poll()
 {
     const Identity now = shown();
-    if (!(now == m_seen)) {
+    if (now != m_seen) {
         m_seen = now;
         emit valueChanged();
     }

@@ -21,7 +21,5 @@ signals:
     void valueChanged();
 
 private:
-    bool runtimeValue() const;
-
     bool m_seen;
 };

@@ -1,7 +1,5 @@
 #include "rivevmcolorproperty.h"
 
-#include "rivdocument.h"
-
 namespace {
 
 // An invalid colour packs as opaque black.
@@ -22,43 +20,23 @@ QColor unpacked(quint32 word)
 
 RiveVMColorProperty::RiveVMColorProperty(const QString &name, riv::ViewModelInstance *runtime, QObject *parent)
     : RiveVMProperty(name, runtime, parent)
-    , m_seen(runtimeValue())
+    , m_seen(read(&riv::Value::colour))
 {
-}
-
-quint32 RiveVMColorProperty::runtimeValue() const
-{
-    const riv::Value *v = current();
-    return v ? v->colour : quint32();
 }
 
 QColor RiveVMColorProperty::value() const
 {
-    return unpacked(runtimeValue());
+    return unpacked(read(&riv::Value::colour));
 }
 
 void RiveVMColorProperty::setValue(const QColor &value)
 {
-    const riv::Value *v = current();
-    const quint32 converted = packed(value);
-    if (!v || v->colour == converted)
-        return;
-    riv::Value next = *v;
-    next.colour = converted;
-    if (!write(next))
-        return;
-    notifyMutated();
-    if (m_seen != converted) {
-        m_seen = converted;
+    if (store(&riv::Value::colour, packed(value), m_seen))
         emit valueChanged();
-    }
 }
 
 void RiveVMColorProperty::poll()
 {
-    const quint32 now = runtimeValue();
-    if (now != m_seen) {
-        m_seen = now;
+    if (refresh(&riv::Value::colour, m_seen))
         emit valueChanged();
-    }
 }

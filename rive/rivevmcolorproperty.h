@@ -22,7 +22,5 @@ signals:
     void valueChanged();
 
 private:
-    quint32 runtimeValue() const;
-
     quint32 m_seen;
 };

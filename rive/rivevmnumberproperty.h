@@ -21,7 +21,5 @@ signals:
     void valueChanged();
 
 private:
-    float runtimeValue() const;
-
     float m_seen;
 };

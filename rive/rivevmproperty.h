@@ -1,12 +1,13 @@
 #pragma once
 
+#include "rivdocument.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 
 namespace riv {
 class ViewModelInstance;
-struct Value;
 }
 
 // What the UI sees of one property of a view-model instance: a wrapper that reads and writes the runtime value by
@@ -39,7 +40,45 @@ protected:
     // Tells the parent instance that the UI changed the runtime.
     void notifyMutated();
 
+    // One field of a number, boolean, string or colour value; its empty value without one.
+    template <typename Field>
+    Field read(Field riv::Value::*field) const
+    {
+        const riv::Value *value = current();
+        return value ? value->*field : Field();
+    }
+    // Writes the field when the runtime holds another value, then tells the parent; true when that changed the
+    // last-seen value, which then follows.
+    template <typename Field>
+    bool store(Field riv::Value::*field, const Field &converted, Field &seen)
+    {
+        const riv::Value *value = current();
+        if (!value || value->*field == converted)
+            return false;
+        riv::Value next = *value;
+        next.*field = converted;
+        if (!write(next))
+            return false;
+        notifyMutated();
+        return follow(converted, seen);
+    }
+    // True when the runtime's field differs from the last-seen value, which then follows.
+    template <typename Field>
+    bool refresh(Field riv::Value::*field, Field &seen) const
+    {
+        return follow(read(field), seen);
+    }
+
 private:
+    template <typename Field>
+    static bool follow(const Field &now, Field &seen)
+    {
+        if (now == seen)
+            return false;
+        seen = now;
+        return true;
+    }
+
     const QString m_name;
     const QByteArray m_path;
     riv::ViewModelInstance *const m_runtime;

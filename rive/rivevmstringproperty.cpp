@@ -1,46 +1,24 @@
 #include "rivevmstringproperty.h"
 
-#include "rivdocument.h"
-
 RiveVMStringProperty::RiveVMStringProperty(const QString &name, riv::ViewModelInstance *runtime, QObject *parent)
     : RiveVMProperty(name, runtime, parent)
-    , m_seen(runtimeValue())
+    , m_seen(read(&riv::Value::text))
 {
-}
-
-QByteArray RiveVMStringProperty::runtimeValue() const
-{
-    const riv::Value *v = current();
-    return v ? v->text : QByteArray();
 }
 
 QString RiveVMStringProperty::value() const
 {
-    return QString::fromUtf8(runtimeValue());
+    return QString::fromUtf8(read(&riv::Value::text));
 }
 
 void RiveVMStringProperty::setValue(const QString &value)
 {
-    const riv::Value *v = current();
-    const QByteArray converted = value.toUtf8();
-    if (!v || v->text == converted)
-        return;
-    riv::Value next = *v;
-    next.text = converted;
-    if (!write(next))
-        return;
-    notifyMutated();
-    if (m_seen != converted) {
-        m_seen = converted;
+    if (store(&riv::Value::text, value.toUtf8(), m_seen))
         emit valueChanged();
-    }
 }
 
 void RiveVMStringProperty::poll()
 {
-    const QByteArray now = runtimeValue();
-    if (now != m_seen) {
-        m_seen = now;
+    if (refresh(&riv::Value::text, m_seen))
         emit valueChanged();
-    }
 }

@@ -22,7 +22,5 @@ signals:
     void valueChanged();
 
 private:
-    QByteArray runtimeValue() const;
-
     QByteArray m_seen;
 };

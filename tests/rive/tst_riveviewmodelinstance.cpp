@@ -40,7 +40,7 @@ const QByteArray Cards = R"({"enums": [{"name": "Mood", "values": ["calm", "busy
         {"name": "items", "kind": "list", "viewModel": "Item"}, {"name": "inset", "kind": "artboard"},
         {"name": "picture", "kind": "image"}],
      "instances": [{"name": "Blue", "values": {"x": 5, "tint": "#0000FF", "shown": true, "caption": "hello",
-                                                "mood": "busy", "child": "Large", "items": ["Small", "Large", "Small"]}}],
+        "mood": "busy", "child": "Large", "items": ["Small", "Large", "Small"]}}],
      "defaultInstance": "Blue"}],
   "artboards": [{"name": "Main", "width": 10, "height": 10, "defaultViewModel": "Card"},
                 {"name": "Green", "width": 20, "height": 20}]})";
