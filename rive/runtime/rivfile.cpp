@@ -2,13 +2,13 @@
 
 #include "rivartboardinstance.h"
 #include "rivfactory.h"
+#include "rivfileasset.h"
 #include "rivviewmodelinstance.h"
-
-#include <QGuiApplication>
 
 namespace riv {
 
-std::shared_ptr<File> File::import(const QByteArray &bytes, Factory *factory, ImportResult *result)
+std::shared_ptr<File> File::import(const QByteArray &bytes, Factory *factory, ImportResult *result,
+                                   FileAssetLoader *loader)
 {
     Document document;
     const ImportResult read = Reader::read(bytes, &document);
@@ -16,25 +16,23 @@ std::shared_ptr<File> File::import(const QByteArray &bytes, Factory *factory, Im
         *result = read;
     if (read != ImportResult::Success)
         return nullptr;
-    return std::shared_ptr<File>(new File(std::move(document), factory));
+    return std::shared_ptr<File>(new File(std::move(document), factory, loader));
 }
 
-File::File(Document document, Factory *factory)
+File::File(Document document, Factory *factory, FileAssetLoader *loader)
     : m_document(std::move(document))
     , m_factory(factory)
 {
     m_images.resize(m_document.assets.size());
     m_fonts.resize(m_document.assets.size());
-    // Fonts load through the platform's font database, which only a GUI application has.
-    const bool fonts = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
     for (qsizetype i = 0; i < m_document.assets.size(); ++i) {
-        const Asset &asset = m_document.assets.at(i);
-        if (!asset.embedded)
+        const Asset &definition = m_document.assets.at(i);
+        FileAsset asset(definition, &m_images[i], &m_fonts[i]);
+        const QByteArrayView embedded = definition.embedded ? QByteArrayView(*definition.embedded) : QByteArrayView();
+        if (loader && loader->loadContents(asset, embedded, m_factory))
             continue;
-        if (asset.kind == AssetKind::Image)
-            m_images[i] = m_factory->decodeImage(*asset.embedded);
-        else if (asset.kind == AssetKind::Font && fonts)
-            m_fonts[i] = QRawFont(*asset.embedded, 12);
+        if (definition.embedded)
+            asset.decode(embedded, m_factory);
     }
 }
 

@@ -13,6 +13,7 @@ namespace riv {
 
 class ArtboardInstance;
 class Factory;
+class FileAssetLoader;
 class RenderImage;
 class ViewModelInstance;
 struct BindableArtboard;
@@ -22,8 +23,10 @@ struct BindableArtboard;
 class File : public std::enable_shared_from_this<File>
 {
 public:
-    // The file, or null with the reason in result (when given).
-    static std::shared_ptr<File> import(const QByteArray &bytes, Factory *factory, ImportResult *result = nullptr);
+    // The file, or null with the reason in result (when given). The loader (when given) is asked for every asset
+    // first; embedded bytes it leaves are decoded here.
+    static std::shared_ptr<File> import(const QByteArray &bytes, Factory *factory, ImportResult *result = nullptr,
+                                        FileAssetLoader *loader = nullptr);
 
     const Document &document() const { return m_document; }
     Factory *factory() const { return m_factory; }
@@ -52,7 +55,7 @@ public:
 private:
     std::shared_ptr<ViewModelInstance> createViewModelInstance(qint32 viewModel, QByteArrayView instance) const;
 
-    File(Document document, Factory *factory);
+    File(Document document, Factory *factory, FileAssetLoader *loader);
 
     Document m_document;
     Factory *m_factory;

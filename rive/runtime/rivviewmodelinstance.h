@@ -29,6 +29,7 @@ public:
     ViewModelInstance(std::shared_ptr<const File> file, qint32 viewModel, qint32 instance);
 
     const ViewModel &viewModel() const;
+    const std::shared_ptr<const File> &file() const { return m_file; }
     const QByteArray &name() const { return m_name; }
 
     // The property the path names, or null.

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QQmlPropertyMap>
+#include <QStringList>
+
+#include <memory>
+
+namespace riv {
+class Factory;
+class File;
+class ViewModelInstance;
+}
+class RiveVMArtboardProperty;
+class RiveVMBooleanProperty;
+class RiveVMColorProperty;
+class RiveVMEnumProperty;
+class RiveVMImageProperty;
+class RiveVMListProperty;
+class RiveVMNestedProperty;
+class RiveVMNumberProperty;
+class RiveVMProperty;
+class RiveVMStringProperty;
+class RiveVMTriggerProperty;
+
+// The UI's side of one runtime view-model instance: one wrapper per property, made on request and kept while it
+// lives, and the map props of its numbers, booleans, strings, colours, enums and triggers. Writes to props reach
+// the runtime and stay in the map as written; what the runtime changes reaches the wrappers and the map at the
+// next advance(). Every write the UI makes anywhere below raises propertyMutated().
+class RiveViewModelInstance : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QStringList propertyNames READ propertyNames CONSTANT)
+    Q_PROPERTY(QQmlPropertyMap *props READ props CONSTANT)
+    Q_MOC_INCLUDE("rivevmartboardproperty.h")
+    Q_MOC_INCLUDE("rivevmbooleanproperty.h")
+    Q_MOC_INCLUDE("rivevmcolorproperty.h")
+    Q_MOC_INCLUDE("rivevmenumproperty.h")
+    Q_MOC_INCLUDE("rivevmimageproperty.h")
+    Q_MOC_INCLUDE("rivevmlistproperty.h")
+    Q_MOC_INCLUDE("rivevmnestedproperty.h")
+    Q_MOC_INCLUDE("rivevmnumberproperty.h")
+    Q_MOC_INCLUDE("rivevmstringproperty.h")
+    Q_MOC_INCLUDE("rivevmtriggerproperty.h")
+
+public:
+    // Without a factory and a file (nested and list instances) images and artboards refuse every write.
+    RiveViewModelInstance(std::shared_ptr<riv::ViewModelInstance> runtime, QObject *parent = nullptr);
+    RiveViewModelInstance(std::shared_ptr<riv::ViewModelInstance> runtime, riv::Factory *factory,
+                          const riv::File *file, QObject *parent = nullptr);
+
+    QStringList propertyNames() const;
+    QQmlPropertyMap *props() const { return m_props; }
+    riv::ViewModelInstance *raw() const { return m_runtime.get(); }
+
+    // The wrapper of that name and kind, the same object while it lives; null for an empty or unknown name or
+    // another kind.
+    Q_INVOKABLE RiveVMNumberProperty *number(const QString &name);
+    Q_INVOKABLE RiveVMBooleanProperty *boolean(const QString &name);
+    Q_INVOKABLE RiveVMStringProperty *string(const QString &name);
+    Q_INVOKABLE RiveVMColorProperty *color(const QString &name);
+    Q_INVOKABLE RiveVMEnumProperty *enumProperty(const QString &name);
+    Q_INVOKABLE RiveVMTriggerProperty *trigger(const QString &name);
+    Q_INVOKABLE RiveVMNestedProperty *viewModel(const QString &name);
+    Q_INVOKABLE RiveVMListProperty *list(const QString &name);
+    Q_INVOKABLE RiveVMImageProperty *image(const QString &name);
+    Q_INVOKABLE RiveVMArtboardProperty *artboard(const QString &name);
+    // The wrapper of whatever kind the name has.
+    Q_INVOKABLE RiveVMProperty *property(const QString &name);
+
+    // Polls every wrapper made so far; once a frame, from the thread that advances the runtime.
+    void advance();
+    void notifyMutated() { emit propertyMutated(); }
+
+signals:
+    void propertyMutated();
+
+private:
+    template <typename Wrapper, typename... Extra>
+    Wrapper *wrapper(const QString &name, int kind, Extra... extra);
+    template <typename Wrapper>
+    void mapValue(const QString &key, Wrapper *made);
+    void buildPropsMap();
+    void copyOut(const QString &key, RiveVMProperty *wrapper);
+    void writeBack(const QString &key, const QVariant &value);
+
+    bool m_copying = false;
+    const std::shared_ptr<riv::ViewModelInstance> m_runtime;
+    riv::Factory *const m_factory = nullptr;
+    const riv::File *const m_file = nullptr;
+    QHash<QString, QPointer<RiveVMProperty>> m_wrappers;
+    QQmlPropertyMap *const m_props;
+};

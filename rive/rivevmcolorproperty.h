@@ -1,0 +1,26 @@
+#pragma once
+
+#include "rivevmproperty.h"
+
+#include <QColor>
+// A colour, a 0xAARRGGBB word in the runtime.
+class RiveVMColorProperty : public RiveVMProperty
+{
+    Q_OBJECT
+    Q_PROPERTY(QColor value READ value WRITE setValue NOTIFY valueChanged)
+
+public:
+    RiveVMColorProperty(const QString &name, riv::ViewModelInstance *runtime, QObject *parent);
+
+    Type type() const override { return Type::Color; }
+    QColor value() const;
+    // Writes only what differs from the runtime's value, after conversion to its form.
+    void setValue(const QColor &value);
+    void poll() override;
+
+signals:
+    void valueChanged();
+
+private:
+    quint32 m_seen;
+};

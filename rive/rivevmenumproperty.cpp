@@ -1,0 +1,73 @@
+#include "rivevmenumproperty.h"
+
+#include "rivfile.h"
+#include "rivviewmodelinstance.h"
+
+namespace {
+
+QStringList enumValueNames(riv::ViewModelInstance *runtime, const QByteArray &path)
+{
+    const riv::Property *property = runtime ? runtime->property(path) : nullptr;
+    if (!property || property->kind != riv::PropertyKind::Enum || !runtime->file())
+        return {};
+    const QList<riv::Enum> &enums = runtime->file()->document().enums;
+    if (property->reference < 0 || property->reference >= enums.size())
+        return {};
+    QStringList names;
+    for (const QByteArray &value : enums.at(property->reference).values)
+        names.append(QString::fromUtf8(value));
+    return names;
+}
+
+} // namespace
+
+RiveVMEnumProperty::RiveVMEnumProperty(const QString &name, riv::ViewModelInstance *runtime, QObject *parent)
+    : RiveVMProperty(name, runtime, parent)
+    , m_values(enumValueNames(runtime, path()))
+    , m_seen(valueIndex())
+{
+}
+
+int RiveVMEnumProperty::valueIndex() const
+{
+    const riv::Value *v = current();
+    return v ? v->index : -1;
+}
+
+QString RiveVMEnumProperty::valueName() const
+{
+    const int index = valueIndex();
+    return index >= 0 && index < m_values.size() ? m_values.at(index) : QString();
+}
+
+void RiveVMEnumProperty::setValueIndex(int index)
+{
+    const riv::Value *v = current();
+    if (!v || index < 0 || index == v->index)
+        return;
+    riv::Value next = *v;
+    next.index = index;
+    if (write(next))
+        selected();
+}
+
+void RiveVMEnumProperty::setValueName(const QString &name)
+{
+    if (runtime() && runtime()->setEnumValue(path(), name.toUtf8()))
+        selected();
+}
+
+void RiveVMEnumProperty::selected()
+{
+    notifyMutated();
+    poll();
+}
+
+void RiveVMEnumProperty::poll()
+{
+    const qint32 now = valueIndex();
+    if (now != m_seen) {
+        m_seen = now;
+        emit valueChanged();
+    }
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "rivdocument.h"
+
+#include <QByteArrayView>
+#include <QRawFont>
+#include <QString>
+
+#include <memory>
+
+namespace riv {
+
+class Factory;
+class RenderImage;
+
+// One asset of a file being imported, as an asset loader sees it: its definition, and the decoder that turns the
+// bytes the loader found into the file's image or font for it.
+class FileAsset
+{
+public:
+    FileAsset(const Asset &definition, std::shared_ptr<RenderImage> *image, QRawFont *font);
+
+    const Asset &definition() const { return m_definition; }
+    QString name() const { return QString::fromUtf8(m_definition.name); }
+    QString extension() const { return QString::fromUtf8(m_definition.extension); }
+    // The hosted identifier as a lowercase UUID ("8-4-4-4-12" hexadecimal digits), or empty when not hosted.
+    QString hostedId() const;
+    QString hostedBaseUrl() const { return QString::fromUtf8(m_definition.hostedBaseUrl); }
+    bool isFont() const { return m_definition.kind == AssetKind::Font; }
+
+    // Whether the bytes decoded as the asset's kind; a script is carried, never decoded.
+    bool decode(QByteArrayView bytes, Factory *factory);
+
+private:
+    const Asset &m_definition;
+    std::shared_ptr<RenderImage> *m_image;
+    QRawFont *m_font;
+};
+
+// Finds the bytes of a file's assets during its import.
+class FileAssetLoader
+{
+public:
+    virtual ~FileAssetLoader();
+    // True when the loader supplied the asset's bytes and they decoded; false otherwise, which leaves embedded
+    // bytes to the runtime.
+    virtual bool loadContents(FileAsset &asset, QByteArrayView embedded, Factory *factory) = 0;
+};
+
+} // namespace riv
