@@ -307,16 +307,10 @@ int main(int argc, char* argv[])
     const QStringList arguments = application.arguments();
     if (const qsizetype at = arguments.indexOf(QStringLiteral("--screen")); at >= 0 && at + 1 < arguments.size())
         screenSize = arguments.at(at + 1);
-    OwnDisplay display;
-    if (!display.start(screenSize + QStringLiteral("x24"))) {
-        QTextStream(stderr) << "Xvfb or openbox did not start\n";
+    ManagedDisplay display;
+    if (!display.start(screenSize + QStringLiteral("x24")))
         return 1;
-    }
-    MapWatch watch;
-    if (!watch.isValid() || !watch.waitForWindowManager()) {
-        QTextStream(stderr) << "no window manager on " << display.name() << "\n";
-        return 1;
-    }
+    MapWatch& watch = display.watch();
     KeySender keys(watch.connection());
     ScreenWatch screen;
     if (!screen.isValid())

@@ -830,16 +830,10 @@ int runAll(const Cases& cases)
     Report report;
     report.out() << "kestrelio capture overlay show, Xvfb with openbox; load average at start " << loadAverage() << "\n";
     for (const QString& screen : cases.screens) {
-        OwnDisplay display;
-        if (!display.start(screen + QStringLiteral("x24"))) {
-            QTextStream(stderr) << "Xvfb or openbox did not start\n";
+        ManagedDisplay display;
+        if (!display.start(screen + QStringLiteral("x24")))
             return 1;
-        }
-        MapWatch watch;
-        if (!watch.isValid() || !watch.waitForWindowManager()) {
-            QTextStream(stderr) << "no window manager on " << display.name() << "\n";
-            return 1;
-        }
+        MapWatch& watch = display.watch();
         if (cases.composited.contains(false)) {
             ProgramFolders folders;
             QProcessEnvironment environment = folders.environment();

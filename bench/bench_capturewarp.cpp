@@ -331,16 +331,10 @@ int runAll(const QStringList& screens, int runs)
         << " processes a screen of " << kWarps << " warps each; load average at start " << ShellBench::loadAverage()
         << "\n";
     for (const QString& screen : screens) {
-        OwnDisplay display;
-        if (!display.start(screen + QStringLiteral("x24"))) {
-            QTextStream(stderr) << "Xvfb or openbox did not start\n";
+        ManagedDisplay display;
+        if (!display.start(screen + QStringLiteral("x24")))
             return 1;
-        }
-        MapWatch watch;
-        if (!watch.isValid() || !watch.waitForWindowManager()) {
-            QTextStream(stderr) << "no window manager on " << display.name() << "\n";
-            return 1;
-        }
+        MapWatch& watch = display.watch();
         QProcess compositor;
         compositor.start(QStringLiteral("xcompmgr"), {});
         if (!waitFor([&] { return ShellBench::ownsCompositingSelection(watch.connection()); }, 10000)) {

@@ -123,16 +123,9 @@ int main(int argc, char* argv[])
     Logger::s_logLevel = Logger::Error;
     const int runs = intOption(application.arguments(), QStringLiteral("--runs"), 3);
     const int opens = intOption(application.arguments(), QStringLiteral("--opens"), 6);
-    OwnDisplay display;
-    if (!display.start()) {
-        QTextStream(stderr) << "Xvfb or openbox did not start\n";
+    ManagedDisplay display;
+    if (!display.start())
         return 1;
-    }
-    MapWatch watch;
-    if (!watch.isValid() || !watch.waitForWindowManager()) {
-        QTextStream(stderr) << "no window manager on " << display.name() << "\n";
-        return 1;
-    }
     ScreenWatch screen;
     if (!screen.isValid())
         return 1;

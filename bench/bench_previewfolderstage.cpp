@@ -294,16 +294,10 @@ int runAll(const QStringList& screens, const QList<bool>& composited)
     out.setRealNumberPrecision(2);
     out << "kestrelio preview folder stage, Xvfb with openbox, frame intervals with vertical sync off\n";
     for (const QString& screen : screens) {
-        OwnDisplay display;
-        if (!display.start(screen + QStringLiteral("x24"))) {
-            QTextStream(stderr) << "Xvfb or openbox did not start\n";
+        ManagedDisplay display;
+        if (!display.start(screen + QStringLiteral("x24")))
             return 1;
-        }
-        MapWatch watch;
-        if (!watch.isValid() || !watch.waitForWindowManager()) {
-            QTextStream(stderr) << "no window manager on " << display.name() << "\n";
-            return 1;
-        }
+        MapWatch& watch = display.watch();
         const QStringList size = screen.split(QLatin1Char('x'));
         for (const bool withCompositor : composited) {
             QProcess compositor;

@@ -126,16 +126,9 @@ void report(QTextStream& out, const Switches& page, const Switches& floor)
 
 int main(int argc, char** argv)
 {
-    OwnDisplay display;
-    if (!display.start()) {
-        std::fprintf(stderr, "cannot start Xvfb and openbox\n");
+    ManagedDisplay display;
+    if (!display.start())
         return 1;
-    }
-    MapWatch watch;
-    if (!watch.isValid() || !watch.waitForWindowManager()) {
-        std::fprintf(stderr, "no window manager on %s\n", display.name().constData());
-        return 1;
-    }
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     qputenv("QT_QPA_PLATFORM", "xcb");

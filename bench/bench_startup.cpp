@@ -145,16 +145,10 @@ bool measureStarts(MapWatch& watch, std::vector<Subject*> subjects)
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    OwnDisplay display;
-    if (!display.start()) {
-        QTextStream(stderr) << "Xvfb or openbox did not start\n";
+    ManagedDisplay display;
+    if (!display.start())
         return 1;
-    }
-    MapWatch watch;
-    if (!watch.isValid() || !watch.waitForWindowManager()) {
-        QTextStream(stderr) << "no window manager on " << display.name() << "\n";
-        return 1;
-    }
+    MapWatch& watch = display.watch();
 
     Subject floorSubject{kFloor, QStringLiteral("StartupFloor"), QStringLiteral("Floor window hidden"), {}};
     Subject programSubject{kProgram, QStringLiteral("Splash"), QStringLiteral("Created PreviewFolder window instance"),

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTextStream>
 #include <QVariantMap>
 #include <QThread>
 
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -220,6 +222,35 @@ private:
 
     xcb_connection_t* m_connection;
     xcb_window_t m_root = XCB_WINDOW_NONE;
+};
+
+// A display of its own that openbox manages, with the benchmark's watch on it. start() says on standard
+// error what failed.
+class ManagedDisplay
+{
+public:
+    // `screen` is Xvfb's size and depth of screen 0.
+    bool start(const QString& screen = QStringLiteral("1920x1080x24"))
+    {
+        if (!m_display.start(screen)) {
+            QTextStream(stderr) << "Xvfb or openbox did not start\n";
+            return false;
+        }
+        m_watch = std::make_unique<MapWatch>();
+        if (!m_watch->isValid() || !m_watch->waitForWindowManager()) {
+            QTextStream(stderr) << "no window manager on " << m_display.name() << "\n";
+            return false;
+        }
+        return true;
+    }
+
+    MapWatch& watch() { return *m_watch; }
+    QByteArray name() const { return m_display.name(); }
+
+private:
+    // The watch lets go of the server before it stops.
+    OwnDisplay m_display;
+    std::unique_ptr<MapWatch> m_watch;
 };
 
 // Rss and Pss of a running process, in MiB.
