@@ -304,6 +304,32 @@ private slots:
         QVERIFY(!panel->isVisible());
     }
 
+    // The hotkey hides the active panel and shows it again before the window system has said that the
+    // panel lost the focus: that late word, arriving before the new showing is activated, belongs to the
+    // hidden showing and dismisses nothing. Once activated again, losing the focus dismisses the panel.
+    void aReopenedPanelOutlivesTheLastShowingsFocusLoss()
+    {
+        ShellFixture shell;
+        QWindow elsewhere;
+        elsewhere.resize(40, 40);
+        elsewhere.show();
+        shell.manager->toggleQuickAccessPanel();
+        QWindow* panel = findWindow(kPanelTitle);
+        QVERIFY(panel && panel->isVisible());
+        QTRY_VERIFY(panel->isActive());
+        shell.manager->toggleQuickAccessPanel();
+        shell.manager->toggleQuickAccessPanel();
+        QVERIFY(panel->isVisible());
+        elsewhere.requestActivate();
+        QTRY_VERIFY(elsewhere.isActive());
+        QVERIFY(panel->isVisible());
+
+        panel->requestActivate();
+        QTRY_VERIFY(panel->isActive());
+        elsewhere.requestActivate();
+        QTRY_VERIFY(!panel->isVisible());
+    }
+
     // Up when a capture starts elsewhere, the panel leaves the screen before the capture's first grab.
     void aCaptureHidesThePanel()
     {

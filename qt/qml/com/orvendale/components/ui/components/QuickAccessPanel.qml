@@ -64,7 +64,10 @@ Window {
         panel.visible = false
     }
 
+    // Each showing waits for an activation of its own: the focus loss of a showing the hotkey hid can
+    // be reported after the next one is up.
     function showAt(cursorPos: point): void {
+        _everActivated = false
         WindowGeometry.centerAt(panel, cursorPos)
         panel.visible = true
         panel.raise()
