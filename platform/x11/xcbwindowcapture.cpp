@@ -172,15 +172,18 @@ std::optional<QRegion> XcbWindowCapture::boundingShape(xcb_window_t window, QDea
     if (!m_shapeAvailable)
         return std::nullopt;
     xcb_connection_t* c = m_connection->get();
+    // All three go out at once: grabs ask this for each excluded window, stream frames included.
+    const xcb_shape_query_extents_cookie_t extentsCookie = xcb_shape_query_extents(c, window);
+    const xcb_get_geometry_cookie_t geometryCookie = xcb_get_geometry(c, window);
+    const xcb_shape_get_rectangles_cookie_t rectanglesCookie =
+        xcb_shape_get_rectangles(c, window, XCB_SHAPE_SK_BOUNDING);
     const XcbReply<xcb_shape_query_extents_reply_t> extents =
-        XcbWait::reply<xcb_shape_query_extents_reply_t>(c, xcb_shape_query_extents(c, window), deadline);
-    if (!extents || !extents->bounding_shaped)
-        return std::nullopt;
+        XcbWait::reply<xcb_shape_query_extents_reply_t>(c, extentsCookie, deadline);
     const XcbReply<xcb_get_geometry_reply_t> geometry =
-        XcbWait::reply<xcb_get_geometry_reply_t>(c, xcb_get_geometry(c, window), deadline);
-    const XcbReply<xcb_shape_get_rectangles_reply_t> rectangles = XcbWait::reply<xcb_shape_get_rectangles_reply_t>(
-        c, xcb_shape_get_rectangles(c, window, XCB_SHAPE_SK_BOUNDING), deadline);
-    if (!geometry || !rectangles)
+        XcbWait::reply<xcb_get_geometry_reply_t>(c, geometryCookie, deadline);
+    const XcbReply<xcb_shape_get_rectangles_reply_t> rectangles =
+        XcbWait::reply<xcb_shape_get_rectangles_reply_t>(c, rectanglesCookie, deadline);
+    if (!extents || !extents->bounding_shaped || !geometry || !rectangles)
         return std::nullopt;
     // Shapes are relative to the window's inside; its pixmap starts at the outer edge of the border.
     QRegion region;

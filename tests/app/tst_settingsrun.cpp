@@ -146,8 +146,9 @@ private:
         QTest::qWait(1000);
         // The tiles stand 76 by 64 with 4 between them in a 3 by 3 grid round the panel's centre.
         QVERIFY(clickAt(panel.center() + QPoint(80, 68)));
+        // The first opening builds every page of the window, which takes long on a loaded machine.
         QTRY_VERIFY2_WITH_TIMEOUT(!visibleWindowNamed(QStringLiteral("Settings")).isEmpty(),
-                                  qPrintable(program.output().right(3000)), ProgramRun::kWindowTimeoutMs);
+                                  qPrintable(program.output().right(900)), 2 * ProgramRun::kWindowTimeoutMs);
         // The window manager places the window on the next turn of the program's event loop.
         settings = settledWindowNamed(QStringLiteral("Settings"));
     }

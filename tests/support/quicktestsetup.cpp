@@ -17,6 +17,11 @@ void QuickTestSetup::qmlEngineAvailable(QQmlEngine* engine)
     expose(engine);
 }
 
+void QuickTestSetup::cleanupTestCase()
+{
+    finish();
+}
+
 void QuickTestSetup::expose(QQmlEngine* engine)
 {
     Q_UNUSED(engine)

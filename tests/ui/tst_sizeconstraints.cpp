@@ -37,10 +37,9 @@ class Setup : public QuickTestSetup
 {
     Q_OBJECT
 
-public slots:
-    void cleanupTestCase() { m_fixture.reset(); }
-
 protected:
+    void finish() override { m_fixture.reset(); }
+
     void prepare() override
     {
         qputenv("KESTRELIO_LOG_LEVEL", "debug");

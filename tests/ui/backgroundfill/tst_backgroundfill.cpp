@@ -65,14 +65,13 @@ class Setup : public QuickTestSetup
 {
     Q_OBJECT
 
-public slots:
-    void cleanupTestCase()
+protected:
+    void finish() override
     {
         m_images->serveAssetsOf(nullptr);
         m_fixture.release();
     }
 
-protected:
     void prepare() override
     {
         AnnotationFactory::initialize();

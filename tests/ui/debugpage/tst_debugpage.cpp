@@ -85,14 +85,13 @@ class Setup : public QuickTestSetup
 {
     Q_OBJECT
 
-public slots:
-    void cleanupTestCase()
+protected:
+    void finish() override
     {
         m_fixture->release();
         m_fixture.reset();
     }
 
-protected:
     void prepare() override
     {
         m_fixture = std::make_unique<DebugPageFixture>();

@@ -128,14 +128,13 @@ class Setup : public QuickTestSetup
 {
     Q_OBJECT
 
-public slots:
-    void cleanupTestCase()
+protected:
+    void finish() override
     {
         m_probe.release();
         m_platform.reset();
     }
 
-protected:
     void prepare() override
     {
         m_platform = std::make_unique<CrossPlatformManager>();

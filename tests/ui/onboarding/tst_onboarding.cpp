@@ -1,5 +1,6 @@
 #include "animationclockcontrol.h"
 #include "crossplatformmanager.h"
+#include "fixturesetup.h"
 #include "platformcaptureengine.h"
 #include "platformhotkeymanager.h"
 #include "platformpermissionmanager.h"
@@ -7,7 +8,6 @@
 #include "recordinganalytics.h"
 #include "settingsmanager.h"
 #include "startatlogin.h"
-#include "quicktestsetup.h"
 #include "urlcatcher.h"
 #include "websitelinks.h"
 
@@ -124,27 +124,7 @@ private:
     UrlCatcher m_https{QStringLiteral("https")};
 };
 
-class Setup : public QuickTestSetup
-{
-    Q_OBJECT
-
-public slots:
-    void cleanupTestCase() { m_fixture.reset(); }
-
-protected:
-    void prepare() override
-    {
-        m_fixture = std::make_unique<OnboardingFixture>();
-    }
-
-    void expose(QQmlEngine* engine) override
-    {
-        m_fixture->expose(engine);
-    }
-
-private:
-    std::unique_ptr<OnboardingFixture> m_fixture;
-};
+using Setup = FixtureSetup<OnboardingFixture>;
 
 QUICK_TEST_MAIN_WITH_SETUP(onboarding, Setup)
 #include "tst_onboarding.moc"

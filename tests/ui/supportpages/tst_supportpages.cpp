@@ -1,9 +1,9 @@
 #include "animationclockcontrol.h"
 #include "diagnosticsservice.h"
+#include "fixturesetup.h"
 #include "recordinganalytics.h"
 #include "settingsmanager.h"
 #include "titlebars/shellrecorders.h"
-#include "quicktestsetup.h"
 #include "urlcatcher.h"
 #include "websitelinks.h"
 
@@ -79,27 +79,7 @@ private:
     UrlCatcher m_mailto{QStringLiteral("mailto")};
 };
 
-class Setup : public QuickTestSetup
-{
-    Q_OBJECT
-
-public slots:
-    void cleanupTestCase() { m_fixture.reset(); }
-
-protected:
-    void prepare() override
-    {
-        m_fixture = std::make_unique<PageFixture>();
-    }
-
-    void expose(QQmlEngine* engine) override
-    {
-        m_fixture->expose(engine);
-    }
-
-private:
-    std::unique_ptr<PageFixture> m_fixture;
-};
+using Setup = FixtureSetup<PageFixture>;
 
 QUICK_TEST_MAIN_WITH_SETUP(supportpages, Setup)
 #include "tst_supportpages.moc"

@@ -60,10 +60,9 @@ class Setup : public QuickTestSetup
 {
     Q_OBJECT
 
-public slots:
-    void cleanupTestCase() { m_fixture.release(); }
-
 protected:
+    void finish() override { m_fixture.release(); }
+
     void prepare() override
     {
         AnnotationFactory::initialize();

@@ -24,8 +24,6 @@ ApplicationWindow {
     property rect availableScreenGeometry: WindowGeometry.availableGeometry(editorWindow)
     readonly property bool canSave: !!document && document.isDirty && !document.isSaving
                                     && !document.isCapturingThumbnail
-    // Counts the composition's changes (additions, removals, moves); the snap guides follow them on their own.
-    property int annotationChangeTrigger: 0
     readonly property var computedSnapGuides: documentSnapGuides.guides
     property bool isArtboardResizing: false
     property var _pendingAnnotationProps: ({})
@@ -370,14 +368,6 @@ ApplicationWindow {
     DocumentSnapGuides {
         id: documentSnapGuides
         document: editorWindow.document
-    }
-
-    Connections {
-        target: editorWindow.document ? editorWindow.document.compositionModel : null
-
-        function onAnnotationAdded() { ++editorWindow.annotationChangeTrigger }
-        function onAnnotationRemoved() { ++editorWindow.annotationChangeTrigger }
-        function onAnnotationCompositionChanged() { ++editorWindow.annotationChangeTrigger }
     }
 
     Connections {

@@ -39,8 +39,6 @@ QtObject {
             return ids.length > 0 ? ids[0] : ""
         }
     }
-    // Counts the composition's additions and removals.
-    property int _annotationMembershipRevision: 0
     // Live sync: the primary annotation's and the document's changes of the options in rows.
     readonly property PropertyChangeRelay _annotationNotifyConnections: PropertyChangeRelay {
         onPropertyChanged: root._queueAnnotationSync()
@@ -728,13 +726,6 @@ QtObject {
             root._onToolPropertyDefaultRequested(propertyName, value)
         }
         function onDragSessionEnded(dragMode, targetId) { root._onDragSessionEnded(dragMode, targetId) }
-    }
-
-    readonly property Connections compositionListener: Connections {
-        target: root.currentDocument ? root.currentDocument.compositionModel : null
-
-        function onAnnotationAdded() { ++root._annotationMembershipRevision }
-        function onAnnotationRemoved() { ++root._annotationMembershipRevision }
     }
 
     readonly property Connections modelListener: Connections {
