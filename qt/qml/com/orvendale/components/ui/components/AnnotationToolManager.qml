@@ -48,7 +48,6 @@ QtObject {
     }
     // Its control reads the document itself and animates its parts; writing the row would disturb them.
     readonly property var _docNotifySkip: ({ "backgroundFill": true })
-    property var hashCache: ({})
 
     signal globalLastUsedUpdateRequested(string propertyName, var value)
 
@@ -88,118 +87,6 @@ QtObject {
         return value !== undefined && value !== null
     }
 
-    function _colorText(value) {
-        return typeof value === "string" ? value : String(value)
-    }
-
-    function _parsesAsJson(text) {
-        try {
-            JSON.parse(text)
-            return true
-        } catch (error) {
-            return false
-        }
-    }
-
-    function _field(value, name, fallback) {
-        return _isSet(value) && typeof value === "object" && _isSet(value[name]) ? value[name] : fallback
-    }
-
-    function _toggleIndicesText(value) {
-        if (typeof value === "string") {
-            let parsed
-            try {
-                parsed = JSON.parse(value)
-            } catch (error) {
-                Logger.error(logCategory, "convertValueForUI toggleGroup: failed to parse JSON string: " + error.message)
-                return "[]"
-            }
-            return Array.isArray(parsed) ? value : "[]"
-        }
-        if (Array.isArray(value))
-            return JSON.stringify(value)
-        if (typeof value === "object") {
-            const indices = value.indices
-            if (_isSet(indices) && typeof indices.length === "number")
-                return JSON.stringify(Array.from(indices))
-            if (typeof value.length === "number")
-                return JSON.stringify(Array.from(value))
-        }
-        return "[]"
-    }
-
-    function _artboardRectText(value) {
-        return JSON.stringify({
-            x: _field(value, "x", 0),
-            y: _field(value, "y", 0),
-            width: _field(value, "width", 0),
-            height: _field(value, "height", 0),
-            locked: _field(value, "locked", false),
-            maxValue: _field(value, "maxValue", 8192)
-        })
-    }
-
-    function _shadowText(value) {
-        return JSON.stringify({
-            opacity: _field(value, "opacity", 20),
-            angle: _field(value, "angle", 90),
-            blur: _field(value, "blur", 20),
-            distance: _field(value, "distance", 4),
-            color: _colorText(_field(value, "color", "#000000"))
-        })
-    }
-
-    function _backgroundFillText(value) {
-        const fill = {
-            type: _field(value, "type", -1),
-            solidColor: _colorText(_field(value, "solidColor", "#ffffff"))
-        }
-        const gradient = _field(value, "gradientColors", undefined)
-        if (gradient !== undefined)
-            fill.gradientColors = Array.from(gradient).map(color => _colorText(color))
-        for (const name of ["noiseScale", "noiseIntensity", "presetIndex", "imageMode"]) {
-            const field = _field(value, name, undefined)
-            if (field !== undefined)
-                fill[name] = field
-        }
-        const assetId = _field(value, "imageAssetId", "")
-        if (assetId !== "")
-            fill.imageAssetId = assetId
-        return JSON.stringify(fill)
-    }
-
-    function _jsonOr(value, encode) {
-        return typeof value === "string" && _parsesAsJson(value) ? value : encode(value)
-    }
-
-    // The row field of an option's kind and the value to store there, or null when the kind has none.
-    function convertValueForUI(propType, value, propDef) {
-        switch (propType) {
-        case PropertyTypes.numberType:
-        case PropertyTypes.enumType:
-            return { fieldName: PropertyTypes.numberValue, displayValue: value }
-        case PropertyTypes.colorType:
-            return { fieldName: PropertyTypes.colorValue, displayValue: _isSet(value) ? _colorText(value) : "" }
-        case PropertyTypes.boolType:
-            return { fieldName: PropertyTypes.boolValue, displayValue: value }
-        case PropertyTypes.stringType:
-            return { fieldName: PropertyTypes.stringValue, displayValue: value }
-        case PropertyTypes.toggleGroupType:
-            // Never an empty list over a value that is only missing.
-            if (!_isSet(value))
-                return null
-            return { fieldName: PropertyTypes.stringValue, displayValue: _toggleIndicesText(value) }
-        case PropertyTypes.artboardRectType:
-            return { fieldName: PropertyTypes.stringValue, displayValue: _jsonOr(value, _artboardRectText) }
-        case PropertyTypes.shadowType:
-            return { fieldName: PropertyTypes.stringValue, displayValue: _jsonOr(value, _shadowText) }
-        case PropertyTypes.backgroundFillType:
-            return { fieldName: PropertyTypes.stringValue, displayValue: _jsonOr(value, _backgroundFillText) }
-        default:
-            return null
-        }
-    }
-
     // A row's value in the form the option has on an annotation.
     function convertValueFromUI(propType, item) {
         switch (propType) {
@@ -210,14 +97,7 @@ QtObject {
         case PropertyTypes.stringType:
             return item.stringValue
         case PropertyTypes.toggleGroupType: {
-            let indices = []
-            try {
-                const parsed = item.stringValue ? JSON.parse(item.stringValue) : []
-                if (Array.isArray(parsed))
-                    indices = parsed
-            } catch (error) {
-                indices = []
-            }
+            const indices = ToolOptionCodec.toggleIndices(item.stringValue || "")
             const options = item.def && item.def.options ? item.def.options : []
             return { indices: indices, options: options }
         }
@@ -228,48 +108,10 @@ QtObject {
 
     // Last-used keys
 
-    // djb2 over the UTF-16 code units, in base 36.
-    function simpleHash(str) {
-        let hash = 5381
-        for (let i = 0; i < str.length; ++i)
-            hash = (Math.imul(hash, 33) + str.charCodeAt(i)) | 0
-        return Math.abs(hash).toString(36)
-    }
-
-    function _optionsPart(propDef) {
-        const options = propDef.options && propDef.options.length > 0 ? Array.from(propDef.options) : []
-        switch (propDef.type) {
-        case PropertyTypes.enumType:
-            return options.length > 0 ? JSON.stringify(options.map(option => option.value).sort()) : ""
-        case PropertyTypes.toggleGroupType:
-            return options.length > 0
-                ? JSON.stringify(options.map(option => (option.label || "") + ":" + (option.group || "")).sort())
-                : ""
-        case PropertyTypes.numberType:
-            return JSON.stringify({ min: _isSet(propDef.min) ? propDef.min : "",
-                                    max: _isSet(propDef.max) ? propDef.max : "" })
-        default:
-            return ""
-        }
-    }
-
-    // Equal for two tools when the name, kind, options or range and defaults group are equal.
-    function getPropertyHash(propertyName, propDef, defaultsGroup) {
-        if (!propDef)
-            return propertyName
-        const input = propertyName + ":" + propDef.type + ":" + _optionsPart(propDef) + ":" + (defaultsGroup || "")
-        const known = hashCache[input]
-        if (known !== undefined)
-            return known
-        const hash = simpleHash(input)
-        hashCache[input] = hash
-        return hash
-    }
-
     function getGlobalLastUsedKey(propertyName, propDef, defaultsGroup) {
         if (!propDef)
             return propertyName
-        return propertyName + "#" + getPropertyHash(propertyName, propDef, defaultsGroup)
+        return propertyName + "#" + ToolOptionCodec.propertyHash(propertyName, propDef, defaultsGroup || "")
     }
 
     // A key counts when present, also with a null value; the bare name finds values stored without a definition.
@@ -308,7 +150,7 @@ QtObject {
     function _converted(type, value) {
         if (value === undefined)
             return value
-        const converted = convertValueForUI(type, value, undefined)
+        const converted = ToolOptionCodec.rowValue(type, value)
         return converted ? converted.displayValue : value
     }
 
@@ -348,7 +190,6 @@ QtObject {
     function reset() {
         selectedProperties = null
         _clearModel()
-        hashCache = {}
         currentSelection = null
         currentDocument = null
     }
@@ -415,7 +256,7 @@ QtObject {
             isDocumentProperty: entry.isDocumentProperty === true,
             isSettingsProperty: entry.isSettingsProperty === true
         }
-        const converted = _isSet(entry.value) ? convertValueForUI(type, entry.value, def) : null
+        const converted = _isSet(entry.value) ? ToolOptionCodec.rowValue(type, entry.value) : null
         if (converted) {
             row[converted.fieldName] = converted.displayValue
         } else if (_isSet(entry.value)) {
@@ -605,7 +446,7 @@ QtObject {
             const value = annotation[row.name]
             if (value === undefined)
                 continue
-            const converted = convertValueForUI(row.type, value, row.def)
+            const converted = ToolOptionCodec.rowValue(row.type, value)
             if (converted)
                 _setFieldIfDifferent(i, converted.fieldName, converted.displayValue)
         }
@@ -618,7 +459,7 @@ QtObject {
         const row = propertiesModel.get(position)
         if (!row.isDocumentProperty)
             return
-        const converted = convertValueForUI(row.type, currentDocument[propertyName], row.def)
+        const converted = ToolOptionCodec.rowValue(row.type, currentDocument[propertyName])
         if (converted)
             _setFieldIfDifferent(position, converted.fieldName, converted.displayValue)
     }
@@ -683,7 +524,7 @@ QtObject {
         if (position >= 0 && selectedProperties && selectedProperties.configurableProperties) {
             const row = propertiesModel.get(position)
             definition = row.def
-            const converted = convertValueForUI(row.type, value, definition)
+            const converted = ToolOptionCodec.rowValue(row.type, value)
             if (converted)
                 _setFieldIfDifferent(position, converted.fieldName, converted.displayValue)
         }
