@@ -17,7 +17,8 @@
 
 namespace {
 
-const QString kCategory = QStringLiteral("ToolOptionCodec");
+// The tool manager's, whose rows these are.
+const QString kCategory = QStringLiteral("AnnotationToolManager");
 
 bool isSet(const QVariant& value)
 {
@@ -118,7 +119,7 @@ QString toggleText(const QVariant& value)
         QString error;
         const std::optional<QJsonValue> parsed = parsedJson(value.toString(), &error);
         if (!parsed) {
-            KLOG_ERROR(kCategory, QStringLiteral("A toggle group's text is not JSON: %1").arg(error));
+            KLOG_ERROR(kCategory, QStringLiteral("convertValueForUI toggleGroup: failed to parse JSON string: %1").arg(error));
             return QStringLiteral("[]");
         }
         return parsed->isArray() ? value.toString() : QStringLiteral("[]");
@@ -258,17 +259,10 @@ QVariantList ToolOptionCodec::toggleIndices(const QString& text)
     return parsed && parsed->isArray() ? parsed->toArray().toVariantList() : QVariantList();
 }
 
-QString ToolOptionCodec::propertyHash(const QString& name, const QVariant& definition, const QString& defaultsGroup)
+QString ToolOptionCodec::hashInput(const QString& name, const QVariant& definition, const QString& defaultsGroup)
 {
-    if (!isSet(definition))
-        return name;
     const QVariantMap map = plain(definition).toMap();
-    const QString input = name + u':' + map.value(QStringLiteral("type")).toString() + u':' + optionsPart(map) + u':'
-        + defaultsGroup;
-    auto known = m_hashes.constFind(input);
-    if (known == m_hashes.cend())
-        known = m_hashes.insert(input, textHash(input));
-    return *known;
+    return name + u':' + map.value(QStringLiteral("type")).toString() + u':' + optionsPart(map) + u':' + defaultsGroup;
 }
 
 QString ToolOptionCodec::textHash(const QString& text)

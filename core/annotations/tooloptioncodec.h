@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -23,12 +22,9 @@ public:
     Q_INVOKABLE static QVariant rowValue(const QString& kind, const QVariant& value);
     // The indices a toggle group's row text holds; none when the text is empty or no list.
     Q_INVOKABLE static QVariantList toggleIndices(const QString& text);
-    // Equal for two tools when the name, kind, options or range and the defaults group are equal; the
-    // bare name without a definition.
-    Q_INVOKABLE QString propertyHash(const QString& name, const QVariant& definition, const QString& defaultsGroup);
-    // djb2 over the UTF-16 code units, in base 36: the hash of the stored last-used keys.
+    // The text whose hash keys an option's last-used value: equal for two tools when the name, kind,
+    // options or range and the defaults group are equal.
+    Q_INVOKABLE static QString hashInput(const QString& name, const QVariant& definition, const QString& defaultsGroup);
+    // djb2 over the UTF-16 code units, in base 36.
     Q_INVOKABLE static QString textHash(const QString& text);
-
-private:
-    QHash<QString, QString> m_hashes;
 };

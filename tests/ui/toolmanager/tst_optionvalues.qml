@@ -83,10 +83,10 @@ UiTestCase {
 
     // Each encoding accepts its own output again unchanged.
     function test_encodings(data) {
-        const first = ToolOptionCodec.rowValue(data.kind, data.value)
+        const first = manager.convertValueForUI(data.kind, data.value, {})
         compare(first.fieldName, data.field)
         compare(first.displayValue, data.expected)
-        const second = ToolOptionCodec.rowValue(data.kind, first.displayValue)
+        const second = manager.convertValueForUI(data.kind, first.displayValue, {})
         compare(second.fieldName, data.field)
         compare(second.displayValue, data.expected)
     }
@@ -102,42 +102,42 @@ UiTestCase {
     }
 
     function test_kindsWithoutAnEncoding(data) {
-        compare(ToolOptionCodec.rowValue(data.kind, data.value), null)
+        compare(manager.convertValueForUI(data.kind, data.value, {}), null)
     }
 
     function test_anUnparsableToggleTextIsLoggedAndEmpty() {
-        const result = ToolOptionCodec.rowValue("toggleGroup", "[1,")
+        const result = manager.convertValueForUI("toggleGroup", "[1,", {})
         compare(result.displayValue, "[]")
-        const lines = logProbe.linesOf("ToolOptionCodec")
-        const prefix = "[ERROR] [ToolOptionCodec] A toggle group's text is not JSON: "
+        const lines = logProbe.linesOf("AnnotationToolManager")
         compare(lines.length, 1)
-        verify(lines[0].startsWith(prefix), lines[0])
-        verify(lines[0].length > prefix.length)
+        verify(lines[0].startsWith("[ERROR] [AnnotationToolManager] "
+                                   + "convertValueForUI toggleGroup: failed to parse JSON string: "), lines[0])
+        verify(lines[0].length > "[ERROR] [AnnotationToolManager] convertValueForUI toggleGroup: failed to parse JSON string: ".length)
     }
 
     // The values a document and its annotations really hold: gadgets, colours, lists.
     function test_encodingsOfRealValues() {
         const document = editor.open()
-        const rect = JSON.parse(ToolOptionCodec.rowValue("artboardRect", document.artboardRect).displayValue)
+        const rect = JSON.parse(manager.convertValueForUI("artboardRect", document.artboardRect, {}).displayValue)
         compare(Object.keys(rect), ["x", "y", "width", "height", "locked", "maxValue"])
         compare(rect.width, document.artboardRect.width)
         compare(rect.maxValue, document.artboardRect.maxValue)
 
-        const shadow = JSON.parse(ToolOptionCodec.rowValue("shadow", document.artboardShadow).displayValue)
+        const shadow = JSON.parse(manager.convertValueForUI("shadow", document.artboardShadow, {}).displayValue)
         compare(shadow, { opacity: document.artboardShadow.opacity, angle: document.artboardShadow.angle,
                           blur: document.artboardShadow.blur, distance: document.artboardShadow.distance,
                           color: "#000000" })
 
-        const fill = JSON.parse(ToolOptionCodec.rowValue("backgroundFill", document.backgroundFill).displayValue)
+        const fill = JSON.parse(manager.convertValueForUI("backgroundFill", document.backgroundFill, {}).displayValue)
         compare(fill.type, -1)
         compare(fill.solidColor, String(document.backgroundFill.solidColor))
         verify(!("imageAssetId" in fill))
 
         fixture.setWindowChrome(document, [1])
-        compare(ToolOptionCodec.rowValue("toggleGroup", document.windowChrome).displayValue, "[1]")
+        compare(manager.convertValueForUI("toggleGroup", document.windowChrome, {}).displayValue, "[1]")
 
         const highlighter = definitionOf("highlight", "color")
-        compare(ToolOptionCodec.rowValue("color", highlighter["default"]).displayValue, "#66fff01f")
+        compare(manager.convertValueForUI("color", highlighter["default"], highlighter).displayValue, "#66fff01f")
     }
 
     function test_readingARowBack_data() {
@@ -160,7 +160,7 @@ UiTestCase {
 
     function test_readingARowBack(data) {
         compare(manager.convertValueFromUI(data.kind, data.row), data.expected)
-        compare(logProbe.linesOf("ToolOptionCodec"), [])
+        compare(logProbe.linesOf("AnnotationToolManager"), [])
     }
 
     function test_simpleHash_data() {
@@ -176,7 +176,7 @@ UiTestCase {
     }
 
     function test_simpleHash(data) {
-        const hash = ToolOptionCodec.textHash(data.text)
+        const hash = manager.simpleHash(data.text)
         compare(hash, data.expected)
         verify(/^[0-9a-z]+$/.test(hash))
     }
@@ -202,11 +202,13 @@ UiTestCase {
 
     function test_hashInputs(data) {
         const key = manager.getGlobalLastUsedKey(data.name, data.def, data.group)
-        compare(key, data.name + "#" + ToolOptionCodec.textHash(data.input))
+        compare(key, data.name + "#" + manager.simpleHash(data.input))
+        // Memoised under its input.
+        compare(manager.hashCache[data.input], manager.simpleHash(data.input))
     }
 
     function test_keyWithoutADefinitionIsTheBareName() {
-        compare(ToolOptionCodec.propertyHash("color", undefined, "shape"), "color")
+        compare(manager.getPropertyHash("color", undefined, "shape"), "color")
         compare(manager.getGlobalLastUsedKey("color", null, "shape"), "color")
     }
 

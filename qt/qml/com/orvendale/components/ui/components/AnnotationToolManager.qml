@@ -48,6 +48,7 @@ QtObject {
     }
     // Its control reads the document itself and animates its parts; writing the row would disturb them.
     readonly property var _docNotifySkip: ({ "backgroundFill": true })
+    property var hashCache: ({})
 
     signal globalLastUsedUpdateRequested(string propertyName, var value)
 
@@ -87,6 +88,11 @@ QtObject {
         return value !== undefined && value !== null
     }
 
+    // The row field of an option's kind and the value to store there, or null when the kind has none.
+    function convertValueForUI(propType: string, value: var, propDef: var): var {
+        return ToolOptionCodec.rowValue(propType, value)
+    }
+
     // A row's value in the form the option has on an annotation.
     function convertValueFromUI(propType, item) {
         switch (propType) {
@@ -108,10 +114,26 @@ QtObject {
 
     // Last-used keys
 
+    function simpleHash(str: string): string {
+        return ToolOptionCodec.textHash(str)
+    }
+
+    function getPropertyHash(propertyName: string, propDef: var, defaultsGroup: var): string {
+        if (!propDef)
+            return propertyName
+        const input = ToolOptionCodec.hashInput(propertyName, propDef, defaultsGroup || "")
+        const known = hashCache[input]
+        if (known !== undefined)
+            return known
+        const hash = simpleHash(input)
+        hashCache[input] = hash
+        return hash
+    }
+
     function getGlobalLastUsedKey(propertyName, propDef, defaultsGroup) {
         if (!propDef)
             return propertyName
-        return propertyName + "#" + ToolOptionCodec.propertyHash(propertyName, propDef, defaultsGroup || "")
+        return propertyName + "#" + getPropertyHash(propertyName, propDef, defaultsGroup)
     }
 
     // A key counts when present, also with a null value; the bare name finds values stored without a definition.
@@ -150,7 +172,7 @@ QtObject {
     function _converted(type, value) {
         if (value === undefined)
             return value
-        const converted = ToolOptionCodec.rowValue(type, value)
+        const converted = convertValueForUI(type, value, undefined)
         return converted ? converted.displayValue : value
     }
 
@@ -190,6 +212,7 @@ QtObject {
     function reset() {
         selectedProperties = null
         _clearModel()
+        hashCache = {}
         currentSelection = null
         currentDocument = null
     }
@@ -256,7 +279,7 @@ QtObject {
             isDocumentProperty: entry.isDocumentProperty === true,
             isSettingsProperty: entry.isSettingsProperty === true
         }
-        const converted = _isSet(entry.value) ? ToolOptionCodec.rowValue(type, entry.value) : null
+        const converted = _isSet(entry.value) ? convertValueForUI(type, entry.value, def) : null
         if (converted) {
             row[converted.fieldName] = converted.displayValue
         } else if (_isSet(entry.value)) {
@@ -446,7 +469,7 @@ QtObject {
             const value = annotation[row.name]
             if (value === undefined)
                 continue
-            const converted = ToolOptionCodec.rowValue(row.type, value)
+            const converted = convertValueForUI(row.type, value, row.def)
             if (converted)
                 _setFieldIfDifferent(i, converted.fieldName, converted.displayValue)
         }
@@ -459,7 +482,7 @@ QtObject {
         const row = propertiesModel.get(position)
         if (!row.isDocumentProperty)
             return
-        const converted = ToolOptionCodec.rowValue(row.type, currentDocument[propertyName])
+        const converted = convertValueForUI(row.type, currentDocument[propertyName], row.def)
         if (converted)
             _setFieldIfDifferent(position, converted.fieldName, converted.displayValue)
     }
@@ -524,7 +547,7 @@ QtObject {
         if (position >= 0 && selectedProperties && selectedProperties.configurableProperties) {
             const row = propertiesModel.get(position)
             definition = row.def
-            const converted = ToolOptionCodec.rowValue(row.type, value)
+            const converted = convertValueForUI(row.type, value, definition)
             if (converted)
                 _setFieldIfDifferent(position, converted.fieldName, converted.displayValue)
         }
