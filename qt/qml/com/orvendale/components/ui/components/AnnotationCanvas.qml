@@ -50,12 +50,10 @@ Item {
     // The outer, exported rectangle of the artboard, the chrome strip included, while the background is on.
     readonly property rect backgroundDimensions: {
         const current = EditorSession.currentDocument
-        if (!current || current.backgroundEnabled !== true)
-            return Qt.rect(0, 0, 0, 0)
-        const artboard = current.artboardRect
-        if (!artboard || !(artboard.width > 0))
-            return Qt.rect(0, 0, 0, 0)
-        return Qt.rect(artboard.x, artboard.y - _chromeH, artboard.width, artboard.height + _chromeH)
+        const artboard = current && current.backgroundEnabled === true ? current.artboardRect : null
+        return artboard && artboard.width > 0
+            ? ArtboardGeometry.toEffectiveRect(Qt.rect(artboard.x, artboard.y, artboard.width, artboard.height), _chromeH)
+            : Qt.rect(0, 0, 0, 0)
     }
     readonly property rect exportableDimensions: backgroundDimensions.width > 0 ? backgroundDimensions : dimensions
     readonly property alias annotationRepeater: annotationRepeater
@@ -169,11 +167,8 @@ Item {
         host.contentItem = renderer
     }
 
-    function _rowItems() {
-        const rows = []
-        for (let i = 0; i < annotationRepeater.count; ++i)
-            rows.push(annotationRepeater.itemAt(i))
-        return rows
+    function _rowItems(): var {
+        return Array.from({ length: annotationRepeater.count }, (_, i) => annotationRepeater.itemAt(i))
     }
 
     function _joinDragCache() {
