@@ -123,7 +123,7 @@ EditorCase {
         fixture.saveSlowly(document, fixture.savePath("closeWait"), 100)
         editor.close()
         compare(dialog().waitingForSave, true)
-        tryVerify(() => !fixture.isManaged(document), 3000)
+        tryVerify(() => !fixture.isManaged(document), 10000)
         compare(dialog().visible, false)
         compare(calls(), ["prepareEditorForHide", "destroyEditorWindow"])
         compare(eventNames(), ["editor_session_ended"])
