@@ -200,7 +200,7 @@ Window {
                 color: hud.statusColor(hud._hasSession, hud._hasSession ? hud.session.feedback : 0)
 
                 Behavior on color {
-                    ColorAnimation { duration: 180 }
+                    ColorAnimation { duration: Theme.animation.settle }
                 }
             }
 

@@ -104,7 +104,7 @@ Item {
         opacity: root.dimmed ? 0.1 : 1.0
 
         Behavior on opacity {
-            NumberAnimation { duration: 200; easing.type: Easing.OutCubic }
+            NumberAnimation { duration: Theme.animation.quick; easing.type: Easing.OutCubic }
         }
     }
 
@@ -124,7 +124,7 @@ Item {
         gradientRotation: root.fill ? root.fill.gradientRotation : 0.0
 
         Behavior on opacity {
-            NumberAnimation { duration: 200; easing.type: Easing.OutCubic }
+            NumberAnimation { duration: Theme.animation.quick; easing.type: Easing.OutCubic }
         }
     }
 
@@ -151,7 +151,7 @@ Item {
         }
 
         Behavior on opacity {
-            NumberAnimation { duration: 200; easing.type: Easing.OutCubic }
+            NumberAnimation { duration: Theme.animation.quick; easing.type: Easing.OutCubic }
         }
 
         Item {

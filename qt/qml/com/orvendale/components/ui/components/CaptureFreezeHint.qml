@@ -43,7 +43,7 @@ HintPill {
     visible: opacity > 0
 
     Behavior on opacity {
-        NumberAnimation { duration: 200; easing.type: Easing.Linear }
+        NumberAnimation { duration: Theme.animation.quick; easing.type: Easing.Linear }
     }
 
     Timer {

@@ -133,7 +133,7 @@ Window {
         property: "opacity"
         from: 1
         to: 0
-        duration: 200
+        duration: Theme.animation.quick
         easing.type: Easing.Linear
         onFinished: overlay.visible = false
     }

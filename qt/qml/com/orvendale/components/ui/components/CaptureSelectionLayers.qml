@@ -194,7 +194,7 @@ Item {
         x: _slot.x
         y: _shouldShow ? _slot.y : -Theme.s(96)
 
-        Behavior on opacity { NumberAnimation { duration: 180 } }
+        Behavior on opacity { NumberAnimation { duration: Theme.animation.settle } }
         Behavior on x {
             enabled: capturePreview._placed
             NumberAnimation { duration: 160; easing.type: Easing.OutCubic }

@@ -185,7 +185,7 @@ Item {
         }
 
         Behavior on color { ColorAnimation { duration: 140 } }
-        Behavior on opacity { NumberAnimation { duration: 180 } }
+        Behavior on opacity { NumberAnimation { duration: Theme.animation.settle } }
 
         Item {
             id: flipboard
@@ -361,7 +361,7 @@ Item {
                 property: "cardRot"
                 from: 8
                 to: 0
-                duration: 150
+                duration: Theme.animation.fast
                 easing.type: Easing.OutExpo
             }
         }
@@ -379,7 +379,7 @@ Item {
                 property: "stickRot"
                 from: -20
                 to: 0
-                duration: 150
+                duration: Theme.animation.fast
                 easing.type: Easing.OutExpo
             }
         }

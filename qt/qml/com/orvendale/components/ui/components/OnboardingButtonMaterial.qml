@@ -46,7 +46,7 @@ Item {
 
     Behavior on _glowOpacity {
         NumberAnimation {
-            duration: 150
+            duration: Theme.animation.fast
         }
     }
     Behavior on _hoverAmount {
@@ -96,7 +96,7 @@ Item {
             target: root
             property: "_sweepOpacity"
             to: 1
-            duration: 180
+            duration: Theme.animation.settle
         }
         NumberAnimation {
             target: root

@@ -1157,7 +1157,7 @@ Window {
                         NumberAnimation { duration: 240; easing.type: stage._fanEasing; easing.overshoot: 1.0 }
                     }
                     Behavior on opacity {
-                        NumberAnimation { duration: 180; easing.type: Easing.OutQuad }
+                        NumberAnimation { duration: Theme.animation.settle; easing.type: Easing.OutQuad }
                     }
 
                     onClicked: {
