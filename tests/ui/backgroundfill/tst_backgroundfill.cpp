@@ -66,9 +66,10 @@ class Setup : public QuickTestSetup
     Q_OBJECT
 
 protected:
+    // The media provider went with the last engine; only the fixture's own state is left to drop.
     void finish() override
     {
-        m_images->serveAssetsOf(nullptr);
+        m_images.reset();
         m_fixture.release();
     }
 
