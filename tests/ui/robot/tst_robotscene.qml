@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick3D
+import QtQuick.Timeline
 import QtTest
 import com.orvendale.testing
 
@@ -87,7 +88,7 @@ UiTestCase {
     function test_rootListsItsPartsInOrder(): void {
         const robot = createRobot({})
         const data = dataOf(robot)
-        compare(data.length, 14 + 9 + 2 + 8 + 1)
+        compare(data.length, 14 + 9 + 2 + 8 + 1 + 13)
         for (let i = 0; i < 14; ++i)
             verify(data[i] instanceof Texture, "entry " + i)
         compare(data.slice(14, 23).map(m => m.objectName), firstMaterials)
@@ -96,16 +97,18 @@ UiTestCase {
         verify(data.slice(14, 23).concat(data.slice(25, 33)).every(m => m instanceof PrincipledMaterial))
         compare(data[33].objectName, "Armature")
         verify(data[33] instanceof Node && !(data[33] instanceof Model))
+        verify(data.slice(34).every(c => c instanceof Timeline))
     }
 
     function test_objectNamesAreDistinct(): void {
         const robot = createRobot({})
         const named = everything(robot).filter(o => o.objectName !== "")
-        compare(named.length, 103)
-        compare(new Set(named.map(o => o.objectName)).size, 103)
+        compare(named.length, 116)
+        compare(new Set(named.map(o => o.objectName)).size, 116)
         compare(named.filter(o => o instanceof PrincipledMaterial).length, 17)
         compare(named.filter(o => o instanceof Model).length, 36)
         compare(named.filter(o => o instanceof Node && !(o instanceof Model)).length, 50)
+        compare(named.filter(o => o instanceof Timeline).length, 13)
         verify(everything(robot).filter(o => o instanceof Texture || o instanceof Skin).every(o => o.objectName === ""))
     }
 
