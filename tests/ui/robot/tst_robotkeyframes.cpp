@@ -45,6 +45,7 @@ private slots:
     void eachFileHoldsItsGroupsKeyframes_data();
     void eachFileHoldsItsGroupsKeyframes();
     void eachClipEndsOnItsLatestKey();
+    void clipIdsFollowTheirNames();
     void theFolderHoldsOnlyTheNamedFiles();
     void clipsMeetAtTheirSeams_data();
     void clipsMeetAtTheirSeams();
@@ -142,6 +143,19 @@ void RobotKeyframesTest::eachClipEndsOnItsLatestKey()
         }
         QCOMPARE(c.endFrame, std::ceil(double(latest)));
     }
+}
+
+void RobotKeyframesTest::clipIdsFollowTheirNames()
+{
+    QStringList ids;
+    for (const RobotClip& c : std::as_const(m_clips))
+        ids.append(qmlContext(m_robot.get())->nameForObject(c.timeline));
+    QCOMPARE(ids, QStringList({QStringLiteral("_Action_Stash__timeline"), QStringLiteral("_Action_Stash__001_timeline"),
+                               QStringLiteral("idle_timeline"), QStringLiteral("wave_timeline"), QStringLiteral("walkStart_timeline"),
+                               QStringLiteral("walkCycle_timeline"), QStringLiteral("walkEnd_timeline"),
+                               QStringLiteral("explaining_timeline"), QStringLiteral("giggling_timeline"),
+                               QStringLiteral("dancing_timeline"), QStringLiteral("pointing_timeline"),
+                               QStringLiteral("thumbsUp_timeline"), QStringLiteral("tummy_Idle_timeline")}));
 }
 
 void RobotKeyframesTest::theFolderHoldsOnlyTheNamedFiles()
