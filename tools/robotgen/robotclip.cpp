@@ -121,59 +121,76 @@ const ClipTrack* RobotClip::track(const QString& target, const QString& property
     return it == tracks.end() ? nullptr : &*it;
 }
 
+namespace {
+
+// One clip's table entry, groups and own tracks; `number` is its place among the clips.
+std::optional<RobotClip> readClip(const QJsonObject& o, qsizetype number, const QStringList& targetOrder, QString* error)
+{
+    RobotClip clip;
+    clip.name = o.value(u"name").toString();
+    clip.id = o.value(u"id").toString();
+    clip.number = o.value(u"number").toInt(-1);
+    clip.length = o.value(u"length").toInt();
+    if (clip.number != number) {
+        *error = QStringLiteral("clip %1 stands at %2, not at its number").arg(clip.name).arg(number);
+        return std::nullopt;
+    }
+    if (!appendGroups(o.value(u"fromFiles").toString(), true, &clip.groups, error)
+        || !appendGroups(o.value(u"inline").toString(), false, &clip.groups, error))
+        return std::nullopt;
+    for (qsizetype i = 0; i < clip.groups.size(); ++i) {
+        const ClipGroup& group = clip.groups[i];
+        if (!targetOrder.contains(group.target)) {
+            *error = QStringLiteral("%1: unknown target %2").arg(clip.name, group.target);
+            return std::nullopt;
+        }
+        for (qsizetype j = 0; j < i; ++j) {
+            if (clip.groups[j].target == group.target && clip.groups[j].property == group.property) {
+                *error = QStringLiteral("%1: %2 %3 listed twice").arg(clip.name, group.target, group.property);
+                return std::nullopt;
+            }
+        }
+    }
+    std::stable_sort(clip.groups.begin(), clip.groups.end(), [&](const ClipGroup& a, const ClipGroup& b) {
+        const auto rank = [&](const ClipGroup& g) {
+            return std::pair(targetOrder.indexOf(g.target), properties.indexOf(g.property));
+        };
+        return rank(a) < rank(b);
+    });
+    for (const QJsonValue& entry : o.value(u"motion").toArray()) {
+        const QJsonObject m = entry.toObject();
+        for (const QString& target : m.value(u"targets").toString().split(u' ', Qt::SkipEmptyParts)) {
+            for (const QString& property : properties) {
+                if (!m.contains(property))
+                    continue;
+                if (clip.track(target, property)) {
+                    *error = QStringLiteral("%1: %2 %3 moves twice").arg(clip.name, target, property);
+                    return std::nullopt;
+                }
+                const auto t = readTrack(target, property, m.value(property).toArray(), error);
+                if (!t)
+                    return std::nullopt;
+                clip.tracks.append(*t);
+            }
+        }
+    }
+    return clip;
+}
+
+} // namespace
+
 std::optional<QList<RobotClip>> RobotClip::load(const QJsonArray& clips, const QStringList& targetOrder, QString* error)
 {
     QList<RobotClip> result;
     QHash<QString, QString> motionFrom;
     for (const QJsonValue& value : clips) {
         const QJsonObject o = value.toObject();
-        RobotClip clip;
-        clip.name = o.value(u"name").toString();
-        clip.id = o.value(u"id").toString();
-        clip.number = o.value(u"number").toInt(-1);
-        clip.length = o.value(u"length").toInt();
-        if (clip.number != result.size()) {
-            *error = QStringLiteral("clip %1 stands at %2, not at its number").arg(clip.name).arg(result.size());
+        const auto clip = readClip(o, result.size(), targetOrder, error);
+        if (!clip)
             return std::nullopt;
-        }
-        if (!appendGroups(o.value(u"fromFiles").toString(), true, &clip.groups, error)
-            || !appendGroups(o.value(u"inline").toString(), false, &clip.groups, error))
-            return std::nullopt;
-        for (qsizetype i = 0; i < clip.groups.size(); ++i) {
-            const ClipGroup& group = clip.groups[i];
-            if (!targetOrder.contains(group.target)) {
-                *error = QStringLiteral("%1: unknown target %2").arg(clip.name, group.target);
-                return std::nullopt;
-            }
-            for (qsizetype j = 0; j < i; ++j) {
-                if (clip.groups[j].target == group.target && clip.groups[j].property == group.property) {
-                    *error = QStringLiteral("%1: %2 %3 listed twice").arg(clip.name, group.target, group.property);
-                    return std::nullopt;
-                }
-            }
-        }
-        std::stable_sort(clip.groups.begin(), clip.groups.end(), [&](const ClipGroup& a, const ClipGroup& b) {
-            const auto rank = [&](const ClipGroup& g) {
-                return std::pair(targetOrder.indexOf(g.target), properties.indexOf(g.property));
-            };
-            return rank(a) < rank(b);
-        });
-        for (const QJsonValue& entry : o.value(u"motion").toArray()) {
-            const QJsonObject m = entry.toObject();
-            for (const QString& target : m.value(u"targets").toString().split(u' ', Qt::SkipEmptyParts)) {
-                for (const QString& property : properties) {
-                    if (!m.contains(property))
-                        continue;
-                    const auto t = readTrack(target, property, m.value(property).toArray(), error);
-                    if (!t)
-                        return std::nullopt;
-                    clip.tracks.append(*t);
-                }
-            }
-        }
         if (o.contains(u"motionFrom"))
-            motionFrom.insert(clip.name, o.value(u"motionFrom").toString());
-        result.append(clip);
+            motionFrom.insert(clip->name, o.value(u"motionFrom").toString());
+        result.append(*clip);
     }
 
     // Clips with motion of their own first, so that a clip taking another's motion copies its finished tracks,

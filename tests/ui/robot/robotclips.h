@@ -4,6 +4,7 @@
 #include <QList>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQmlComponent>
 #include <QQmlListReference>
 #include <QQuaternion>
 #include <QString>
@@ -12,6 +13,7 @@
 #include <QtEndian>
 
 #include <cstring>
+#include <memory>
 #include <optional>
 
 // A keyframe file read back by its byte layout: the framing, the value type and each keyframe's frame, easing
@@ -122,6 +124,24 @@ inline QList<RobotClip> robotClips(QObject* robot)
     }
     return clips;
 }
+
+// The scene created from the module's resources, with its clips.
+struct RobotClipScene
+{
+    QQmlEngine engine;
+    std::unique_ptr<QObject> robot;
+    QList<RobotClip> clips;
+
+    bool create(QString* error)
+    {
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/com/orvendale/components/ui/robot/Robot.qml")));
+        robot.reset(component.create());
+        *error = component.errorString();
+        if (robot)
+            clips = robotClips(robot.get());
+        return robot != nullptr;
+    }
+};
 
 inline QVector4D valueOf(const QVariant& value)
 {

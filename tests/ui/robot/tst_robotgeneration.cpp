@@ -125,6 +125,9 @@ void RobotGenerationTest::aFaultyClipFailsWithAReason_data()
     QTest::newRow("key poses that go back")
         << 12 << QStringLiteral("motion") << QByteArray(R"([{"targets": "heart", "scale": [[0, 1, 1, 1], [128, 1, 1, 1], [64, 1, 1, 1]]}])")
         << QByteArray("heart scale: key poses start at step 0 and rise by whole steps");
+    QTest::newRow("a track moved twice")
+        << 12 << QStringLiteral("motion")
+        << QByteArray(R"([{"targets": "heart heart", "scale": [[0, 1, 1, 1], [128, 1, 1, 1]]}])") << QByteArray("heart scale moves twice");
     QTest::newRow("a single key pose") << 12 << QStringLiteral("motion") << QByteArray(R"([{"targets": "heart", "scale": [[0, 1, 1, 1]]}])")
                                        << QByteArray("heart scale: a track needs two key poses");
 }

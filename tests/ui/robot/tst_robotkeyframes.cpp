@@ -2,13 +2,10 @@
 #include "robotinventory.h"
 
 #include <QDir>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QSet>
 #include <QTest>
 
 #include <cmath>
-#include <memory>
 
 namespace {
 
@@ -59,17 +56,14 @@ private:
     const RobotClip& clip(const QString& name) const;
     RobotKeyframeFile file(const QString& clipName, const QString& target, const QString& property) const;
 
-    QQmlEngine m_engine;
-    std::unique_ptr<QObject> m_robot;
-    QList<RobotClip> m_clips;
+    RobotClipScene m_scene;
+    const QList<RobotClip>& m_clips = m_scene.clips;
 };
 
 void RobotKeyframesTest::initTestCase()
 {
-    QQmlComponent component(&m_engine, QUrl(QStringLiteral("qrc:/qt/qml/com/orvendale/components/ui/robot/Robot.qml")));
-    m_robot.reset(component.create());
-    QVERIFY2(m_robot, qPrintable(component.errorString()));
-    m_clips = robotClips(m_robot.get());
+    QString error;
+    QVERIFY2(m_scene.create(&error), qPrintable(error));
     QCOMPARE(m_clips.size(), 13);
 }
 
@@ -149,7 +143,7 @@ void RobotKeyframesTest::clipIdsFollowTheirNames()
 {
     QStringList ids;
     for (const RobotClip& c : std::as_const(m_clips))
-        ids.append(qmlContext(m_robot.get())->nameForObject(c.timeline));
+        ids.append(qmlContext(m_scene.robot.get())->nameForObject(c.timeline));
     QCOMPARE(ids, QStringList({QStringLiteral("_Action_Stash__timeline"), QStringLiteral("_Action_Stash__001_timeline"),
                                QStringLiteral("idle_timeline"), QStringLiteral("wave_timeline"), QStringLiteral("walkStart_timeline"),
                                QStringLiteral("walkCycle_timeline"), QStringLiteral("walkEnd_timeline"),

@@ -1,11 +1,8 @@
 #include "robotclips.h"
 
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QTest>
 
 #include <cmath>
-#include <memory>
 
 namespace {
 
@@ -55,17 +52,14 @@ private:
     void fileRows(const RowAdder& add);
     QVector4D keyValue(int clip, int group, int key) const;
 
-    QQmlEngine m_engine;
-    std::unique_ptr<QObject> m_robot;
-    QList<RobotClip> m_clips;
+    RobotClipScene m_scene;
+    const QList<RobotClip>& m_clips = m_scene.clips;
 };
 
 void RobotPlaybackTest::initTestCase()
 {
-    QQmlComponent component(&m_engine, QUrl(QStringLiteral("qrc:/qt/qml/com/orvendale/components/ui/robot/Robot.qml")));
-    m_robot.reset(component.create());
-    QVERIFY2(m_robot, qPrintable(component.errorString()));
-    m_clips = robotClips(m_robot.get());
+    QString error;
+    QVERIFY2(m_scene.create(&error), qPrintable(error));
     QCOMPARE(m_clips.size(), 13);
 }
 
