@@ -121,6 +121,11 @@ const ClipTrack* RobotClip::track(const QString& target, const QString& property
     return it == tracks.end() ? nullptr : &*it;
 }
 
+QString RobotClip::keyframeFile(const QString& target, const QString& property) const
+{
+    return QStringLiteral("animations/%1_%2_%3.qad").arg(target, property).arg(number);
+}
+
 namespace {
 
 // One clip's table entry, groups and own tracks; `number` is its place among the clips.

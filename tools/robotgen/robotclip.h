@@ -43,6 +43,8 @@ struct RobotClip
     // The clip's length as its data gives it: the latest last keyframe, rounded up to a millisecond.
     int endFrame() const;
     const ClipTrack* track(const QString& target, const QString& property) const;
+    // The keyframe file of one of its groups, relative to the scene.
+    QString keyframeFile(const QString& target, const QString& property) const;
 
     // Reads the "clips" list; targets are ordered by their place in targetOrder.
     static std::optional<QList<RobotClip>> load(const QJsonArray& clips, const QStringList& targetOrder, QString* error);

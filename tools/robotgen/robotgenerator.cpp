@@ -35,8 +35,8 @@ bool RobotGenerator::writeKeyframes(const QDir& folder, QString* error) const
     const ClipSampler sampler(m_description);
     for (const RobotClip& clip : m_description.clips) {
         for (const ClipTrack& track : clip.tracks) {
-            const QString name = QStringLiteral("animations/%1_%2_%3.qad").arg(track.target, track.property).arg(clip.number);
-            if (!KeyframeFileWriter::write(folder.filePath(name), track.property, sampler.keyframes(track), error))
+            const QString path = folder.filePath(clip.keyframeFile(track.target, track.property));
+            if (!KeyframeFileWriter::write(path, track.property, sampler.keyframes(track), error))
                 return false;
         }
     }

@@ -184,7 +184,7 @@ void SceneWriter::writeGroup(const RobotClip& clip, const ClipGroup& group, bool
     line(4, QStringLiteral("target: ") + group.target);
     line(4, QStringLiteral("property: ") + quoted(group.property));
     if (group.fromFile) {
-        line(4, QStringLiteral("keyframeSource: \"animations/%1_%2_%3.qad\"").arg(group.target, group.property).arg(clip.number));
+        line(4, QStringLiteral("keyframeSource: ") + quoted(clip.keyframeFile(group.target, group.property)));
     } else {
         const auto v = ClipSampler(m_description).restValue(group.target, group.property).value;
         line(4, QStringLiteral("Keyframe {"));
