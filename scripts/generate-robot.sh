@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Regenerates the onboarding robot (Robot.qml, meshes/ and maps/ under the UI module's ui/robot/) from
+# Regenerates the onboarding robot (Robot.qml, meshes/, maps/ and animations/ under the UI module's ui/robot/) from
 # tools/robotgen/robot.json with the robotgen host program, building it first. Commit the result.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -9,5 +9,5 @@ if [ ! -f "$build/build.ninja" ]; then
 fi
 cmake --build "$build" --target robotgen
 robot="$root/qt/qml/com/orvendale/components/ui/robot"
-rm -rf "$robot/meshes" "$robot/maps"
+rm -rf "$robot/meshes" "$robot/maps" "$robot/animations"
 "$build/tools/robotgen/robotgen" "$root/tools/robotgen/robot.json" "$robot"

@@ -6,13 +6,13 @@
 
 #include <cstdio>
 
-// robotgen DESCRIPTION FOLDER: writes Robot.qml, meshes/ and maps/ of the onboarding robot into FOLDER.
+// robotgen DESCRIPTION FOLDER: writes Robot.qml, meshes/, maps/ and animations/ of the onboarding robot into FOLDER.
 int main(int argc, char* argv[])
 {
     // The maps are painted on images without text, which needs no window system.
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Generates the onboarding robot's scene, meshes and maps."));
+    parser.setApplicationDescription(QStringLiteral("Generates the onboarding robot's scene, meshes, maps and keyframes."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("description"), QStringLiteral("The robot.json to read."));
     parser.addPositionalArgument(QStringLiteral("folder"), QStringLiteral("The folder to write into."));

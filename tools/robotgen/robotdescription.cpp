@@ -117,6 +117,10 @@ std::optional<RobotDescription> RobotDescription::load(const QString& path, QStr
             return std::nullopt;
         }
     }
+    auto clips = RobotClip::load(root.value(u"clips").toArray(), d.clipTargets(), error);
+    if (!clips)
+        return std::nullopt;
+    d.clips = *clips;
     return d;
 }
 
@@ -162,5 +166,17 @@ QList<const RigNode*> RobotDescription::joints() const
             result.append(&n);
     }
     std::sort(result.begin(), result.end(), [](const RigNode* a, const RigNode* b) { return a->joint < b->joint; });
+    return result;
+}
+
+QStringList RobotDescription::clipTargets() const
+{
+    QStringList result;
+    for (const RigNode& n : nodes)
+        result.append(n.id);
+    for (const RobotModel& m : models) {
+        if (m.transform == u"own")
+            result.append(m.id);
+    }
     return result;
 }

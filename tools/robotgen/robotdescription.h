@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rigidtransform.h"
+#include "robotclip.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -76,6 +77,7 @@ public:
     QList<RigNode> nodes;
     QList<RobotModel> models;
     QList<QJsonObject> atlas;
+    QList<RobotClip> clips;
 
     const RigNode* node(const QString& name) const;
     const RobotModel* model(const QString& name) const;
@@ -84,4 +86,6 @@ public:
     RigidTransform armatureSpace(const QString& nodeName) const;
     RigidTransform componentSpace(const QString& nodeName) const;
     QList<const RigNode*> joints() const;
+    // The ids clips may move: the rig's nodes, then the models placed by their own transform.
+    QStringList clipTargets() const;
 };

@@ -1,5 +1,6 @@
 #include "robotgenerator.h"
 
+#include "keyframefilewriter.h"
 #include "mappainter.h"
 #include "meshfilewriter.h"
 #include "robotmeshbuilder.h"
@@ -15,7 +16,8 @@ RobotGenerator::RobotGenerator(const RobotDescription& description)
 
 bool RobotGenerator::generate(const QDir& folder, QString* error) const
 {
-    if (!folder.mkpath(QStringLiteral("meshes")) || !folder.mkpath(QStringLiteral("maps"))) {
+    if (!folder.mkpath(QStringLiteral("meshes")) || !folder.mkpath(QStringLiteral("maps"))
+        || !folder.mkpath(QStringLiteral("animations"))) {
         *error = QStringLiteral("cannot make the folders under %1").arg(folder.path());
         return false;
     }
@@ -25,7 +27,20 @@ bool RobotGenerator::generate(const QDir& folder, QString* error) const
         *error = QStringLiteral("cannot write %1: %2").arg(scene.fileName(), scene.errorString());
         return false;
     }
-    return writeMeshes(folder, error) && writeMaps(folder, error);
+    return writeMeshes(folder, error) && writeMaps(folder, error) && writeKeyframes(folder, error);
+}
+
+bool RobotGenerator::writeKeyframes(const QDir& folder, QString* error) const
+{
+    const ClipSampler sampler(m_description);
+    for (const RobotClip& clip : m_description.clips) {
+        for (const ClipTrack& track : clip.tracks) {
+            const QString path = folder.filePath(clip.keyframeFile(track.target, track.property));
+            if (!KeyframeFileWriter::write(path, track.property, sampler.keyframes(track), error))
+                return false;
+        }
+    }
+    return true;
 }
 
 bool RobotGenerator::writeMeshes(const QDir& folder, QString* error) const

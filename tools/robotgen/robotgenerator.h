@@ -4,7 +4,7 @@
 
 #include <QDir>
 
-// Writes the robot's scene, its mesh files and its maps into a folder, from the description alone.
+// Writes the robot's scene, its mesh files, its maps and its keyframe files into a folder, from the description alone.
 class RobotGenerator
 {
 public:
@@ -15,6 +15,7 @@ public:
 private:
     bool writeMeshes(const QDir& folder, QString* error) const;
     bool writeMaps(const QDir& folder, QString* error) const;
+    bool writeKeyframes(const QDir& folder, QString* error) const;
 
     const RobotDescription& m_description;
 };

@@ -1,5 +1,7 @@
 #include "scenewriter.h"
 
+#include "clipsampler.h"
+
 #include <QJsonArray>
 #include <QLocale>
 
@@ -66,6 +68,7 @@ QString SceneWriter::scene()
     line(0, QStringLiteral("// scripts/generate-robot.sh instead of this one."));
     line(0, QStringLiteral("import QtQuick"));
     line(0, QStringLiteral("import QtQuick3D"));
+    line(0, QStringLiteral("import QtQuick.Timeline"));
     m_text += u'\n';
     line(0, QStringLiteral("Node {"));
     line(1, QStringLiteral("id: node"));
@@ -88,6 +91,8 @@ QString SceneWriter::scene()
         if (n.parent.isEmpty())
             writeNode(n, 1);
     }
+    for (const RobotClip& clip : m_description.clips)
+        writeClip(clip);
     line(0, QStringLiteral("}"));
     return m_text;
 }
@@ -143,6 +148,54 @@ void SceneWriter::writeSkin(const QString& id)
     }
     line(2, QStringLiteral("]"));
     line(1, QStringLiteral("}"));
+}
+
+void SceneWriter::writeClip(const RobotClip& clip)
+{
+    // Parked at load: the callers enable a clip, set its frame and run its animation. A frame is a millisecond.
+    m_text += u'\n';
+    line(1, QStringLiteral("Timeline {"));
+    line(2, QStringLiteral("id: ") + clip.id);
+    line(2, QStringLiteral("objectName: ") + quoted(clip.name));
+    line(2, QStringLiteral("property real framesPerSecond: 1000"));
+    line(2, QStringLiteral("startFrame: 0"));
+    line(2, QStringLiteral("endFrame: %1").arg(clip.length));
+    line(2, QStringLiteral("currentFrame: 0"));
+    line(2, QStringLiteral("enabled: false"));
+    line(2, QStringLiteral("animations: ["));
+    line(3, QStringLiteral("TimelineAnimation {"));
+    line(4, QStringLiteral("duration: %1").arg(clip.length));
+    line(4, QStringLiteral("from: 0"));
+    line(4, QStringLiteral("to: %1").arg(clip.length));
+    line(4, QStringLiteral("running: false"));
+    line(4, QStringLiteral("loops: Animation.Infinite"));
+    line(3, QStringLiteral("}"));
+    line(2, QStringLiteral("]"));
+    line(2, QStringLiteral("keyframeGroups: ["));
+    for (qsizetype i = 0; i < clip.groups.size(); ++i)
+        writeGroup(clip, clip.groups[i], i + 1 == clip.groups.size());
+    line(2, QStringLiteral("]"));
+    line(1, QStringLiteral("}"));
+}
+
+void SceneWriter::writeGroup(const RobotClip& clip, const ClipGroup& group, bool last)
+{
+    line(3, QStringLiteral("KeyframeGroup {"));
+    line(4, QStringLiteral("target: ") + group.target);
+    line(4, QStringLiteral("property: ") + quoted(group.property));
+    if (group.fromFile) {
+        line(4, QStringLiteral("keyframeSource: ") + quoted(clip.keyframeFile(group.target, group.property)));
+    } else {
+        const auto v = ClipSampler(m_description).restValue(group.target, group.property).value;
+        line(4, QStringLiteral("Keyframe {"));
+        line(5, QStringLiteral("frame: 0"));
+        if (group.property == u"rotation")
+            line(5, QStringLiteral("value: Qt.quaternion(%1, %2, %3, %4)").arg(derived(v[0]), derived(v[1]), derived(v[2]), derived(v[3])));
+        else
+            line(5, QStringLiteral("value: ") + vector3d(v[0], v[1], v[2], derived));
+        line(4, QStringLiteral("}"));
+    }
+    line(3, last ? QStringLiteral("}") : QStringLiteral("},"));
 }
 
 void SceneWriter::writeTransform(const RigidTransform& t, int depth)

@@ -5,7 +5,7 @@
 #include <QString>
 
 // Writes the robot's scene component: the root's tier flags and map URLs, the textures, the materials
-// with the skins among them, and the armature with its bones, anchors and models.
+// with the skins among them, the armature with its bones, anchors and models, and the animation clips.
 class SceneWriter
 {
 public:
@@ -19,6 +19,8 @@ private:
     void writeSkin(const QString& id);
     void writeNode(const RigNode& node, int depth);
     void writeModel(const RobotModel& model, int depth);
+    void writeClip(const RobotClip& clip);
+    void writeGroup(const RobotClip& clip, const ClipGroup& group, bool last);
     void writeTransform(const RigidTransform& transform, int depth);
     void line(int depth, const QString& text);
 

@@ -1,3 +1,4 @@
+#include "animationclockcontrol.h"
 #include "quicktestsetup.h"
 
 #include <QObject>
@@ -5,7 +6,8 @@
 #include <QQmlEngine>
 #include <QtQuickTest>
 
-// Finds the UI modules in the resources and tells the test where to write its frames for a person to see.
+// Finds the UI modules in the resources, tells the test where to write its frames for a person to see and hands
+// it the stepping animation clock.
 class Setup : public QuickTestSetup
 {
     Q_OBJECT
@@ -14,7 +16,11 @@ protected:
     void expose(QQmlEngine* engine) override
     {
         engine->rootContext()->setContextProperty(QStringLiteral("robotFrameFolder"), QStringLiteral(ROBOT_FRAME_FOLDER));
+        engine->rootContext()->setContextProperty(QStringLiteral("clock"), &m_clock);
     }
+
+private:
+    AnimationClockControl m_clock;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(robotrender, Setup)

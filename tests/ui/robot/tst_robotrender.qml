@@ -1,10 +1,11 @@
 import QtQuick
 import QtQuick3D
+import QtQuick.Timeline
 import QtTest
 import com.orvendale.testing
 
 // The robot drawn on the GPU as the onboarding window places it: scaled by 96 on its spin wrapper, with a
-// camera facing it and a directional light that casts shadows.
+// camera facing it and a directional light that casts shadows; its clips move it as they play.
 Item {
     id: stage
 
@@ -137,6 +138,109 @@ Item {
 
         function initTestCase(): void {
             compare(view.GraphicsInfo.api, GraphicsInfo.OpenGL)
+        }
+
+        function cleanup(): void {
+            clock.releaseAnimationClock()
+        }
+
+        function clip(robot: Node, name: string): Timeline {
+            for (let i = 0; i < robot.data.length; ++i) {
+                const entry = robot.data[i]
+                if (entry.animations !== undefined && entry.startFrame !== undefined && entry.objectName === name)
+                    return entry
+            }
+            return null
+        }
+
+        // The clip enabled alone at a frame, as the callers show it.
+        function frameOf(timeline: Timeline, at: real): var {
+            timeline.enabled = true
+            timeline.currentFrame = at
+            return frame()
+        }
+
+        // The screen rectangle around a box of the armature's space, a few pixels wider on each side.
+        function screenBox(armature: Node, low: vector3d, high: vector3d): rect {
+            let left = view.width, right = 0, top = view.height, bottom = 0
+            for (const x of [low.x, high.x]) {
+                for (const y of [low.y, high.y]) {
+                    for (const z of [low.z, high.z]) {
+                        const p = screenPoint(armature, Qt.vector3d(x, y, z))
+                        left = Math.min(left, p.x)
+                        right = Math.max(right, p.x)
+                        top = Math.min(top, p.y)
+                        bottom = Math.max(bottom, p.y)
+                    }
+                }
+            }
+            return Qt.rect(left - 3, top - 3, right - left + 6, bottom - top + 6)
+        }
+
+        function test_waveMovesTheRobot(): void {
+            const robot = createRobot()
+            const wave = clip(robot, "Wave")
+            clock.holdAnimationClock()
+            wave.enabled = true
+            wave.animations[0].running = true
+            clock.stepAnimationClock(0)
+            const start = frame()
+            clock.stepAnimationClock(1250)
+            verify(Math.abs(wave.currentFrame - 1250) < 20, wave.currentFrame)
+            const later = frame()
+            later.save(robotFrameFolder + "/robot-wave-1250.png")
+            verify(countDifferences(start, later, 0, view.height) > 500)
+        }
+
+        function test_idleMeetsItselfAtTheSeam(): void {
+            const robot = createRobot()
+            const idle = clip(robot, "Idle")
+            const first = frameOf(idle, 0)
+            const middle = frameOf(idle, idle.endFrame / 2)
+            const last = frameOf(idle, idle.endFrame)
+            // The clip moves, but its end shows its start.
+            verify(countDifferences(first, middle, 0, view.height) > 100)
+            verify(countDifferences(first, last, 0, view.height) <= 10, countDifferences(first, last, 0, view.height))
+        }
+
+        function test_tummyIdleChangesOnlyTheBelly(): void {
+            const robot = createRobot()
+            const tummy = clip(robot, "Tummy Idle")
+            const rest = frameOf(tummy, 0)
+            // The heart's first beat, with the gears part way round.
+            const beat = frameOf(tummy, 666.667)
+            const belly = screenBox(find(robot, "Armature"), Qt.vector3d(-0.26, 0.3, 0.1), Qt.vector3d(0.26, 0.8, 0.36))
+            let inside = 0, outside = 0
+            for (let y = 0; y < view.height; ++y) {
+                for (let x = 0; x < view.width; ++x) {
+                    if (!differs(rest, beat, x, y))
+                        continue
+                    if (x >= belly.x && x <= belly.x + belly.width && y >= belly.y && y <= belly.y + belly.height)
+                        ++inside
+                    else
+                        ++outside
+                }
+            }
+            verify(inside > 20, inside)
+            compare(outside, 0)
+        }
+
+        // A frame at the middle of every clip, for a person to look at.
+        function test_eachClipShowsItsMiddle(): void {
+            const robot = createRobot()
+            const rest = frame()
+            let moved = 0
+            for (let i = 0; i < robot.data.length; ++i) {
+                const timeline = robot.data[i]
+                if (timeline.animations === undefined || timeline.startFrame === undefined || timeline.enabled)
+                    continue
+                const image = frameOf(timeline, timeline.endFrame / 2)
+                image.save(robotFrameFolder + "/robot-clip-" + timeline.objectName.replace(/[^A-Za-z0-9]+/g, "-") + ".png")
+                if (countDifferences(rest, image, 0, view.height) > 100)
+                    ++moved
+                timeline.enabled = false
+            }
+            compare(moved, 13)
         }
 
         function test_robotFillsItsPartOfTheFrame(): void {

@@ -1,10 +1,11 @@
 import QtQuick
 import QtQuick3D
+import QtQuick.Timeline
 import QtTest
 import com.orvendale.testing
 
-// The robot's scene as its callers walk it: the root's lists, object names, the two reduced tiers, the maps
-// and the skins.
+// The robot's scene as its callers walk it: the root's lists, object names, the two reduced tiers, the maps,
+// the skins and the animation clips.
 UiTestCase {
     id: testCase
 
@@ -21,6 +22,24 @@ UiTestCase {
     readonly property var jointNames: ["Root", "Foot.L", "AnkleTarget.L", "Foot.R", "AnkleTarget.R", "Torso", "HeadTurn",
         "Head", "Leg.L", "Shin.L", "Ankle.L", "Leg.R", "Shin.R", "Ankle.R"].concat(arm("L"), arm("R"))
     readonly property var mapProperties: ["baseColorMap", "metalnessMap", "roughnessMap", "normalMap", "emissiveMap"]
+
+    // The clips in clip-number order: name, length, and the groups from files and inline, by target id with p, r, s
+    // for position, rotation, scale.
+    readonly property var clipTable: [
+        { name: "[Action Stash]", length: 1917, files: "torso p r, head r, upperArm_L r, forearm_L p r, hand_L r, thumb3_L r, upperArm_R r, forearm_R p r, hand_R r, leg_L p r, shin_L p r, ankle_L r, ankleTarget_L r, foot_L p, leg_R r, shin_R p r, ankle_R r", inline: "ankleTarget_R r, foot_R r" },
+        { name: "[Action Stash].001", length: 1084, files: "torso r, head r, upperArm_L r, upperArm_R r, leg_L r, shin_L r, ankle_L r, ankleTarget_L r, foot_L p, leg_R r, shin_R p r, ankle_R r, ankleTarget_R r, foot_R p", inline: "torso p, forearm_L p r, hand_L r, thumb3_L r, forearm_R p r, hand_R r, thumb3_R r, shin_L p, foot_R r" },
+        { name: "Idle", length: 1792, files: "torso p r, head r, upperArm_L r, upperArm_R r, leg_L r, shin_L r, ankle_L r, leg_R r, shin_R r, ankle_R r", inline: "forearm_L p r, hand_L r, forearm_R p r, hand_R r, shin_L p, ankleTarget_L r, shin_R p, ankleTarget_R r, foot_R r" },
+        { name: "Wave", length: 2500, files: "torso p r, head r, upperArm_L r, upperArm_R r, forearm_R p r, hand_R r, pointer2_R r, pinky2_R r, pinky3_R r, leg_L p r, shin_L p r, ankle_L r, leg_R r, shin_R p r, ankle_R r", inline: "forearm_L p r, hand_L r, thumb3_R r, ankleTarget_L r, ankleTarget_R r, foot_R r" },
+        { name: "WalkStart", length: 500, files: "torso p r, head r, upperArm_L r, forearm_L p r, hand_L r, thumb3_L r, upperArm_R r, forearm_R p r, hand_R r, leg_L p r, shin_L p r, ankle_L r, ankleTarget_L r, foot_L p, leg_R r, shin_R p r, ankle_R r", inline: "ankleTarget_R r, foot_R r" },
+        { name: "WalkCycle", length: 1084, files: "torso r, head r, upperArm_L r, upperArm_R r, leg_L r, shin_L r, ankle_L r, ankleTarget_L r, foot_L p, leg_R r, shin_R p r, ankle_R r, ankleTarget_R r, foot_R p", inline: "torso p, forearm_L p r, hand_L r, thumb3_L r, forearm_R p r, hand_R r, thumb3_R r, shin_L p, foot_R r" },
+        { name: "WalkEnd", length: 1084, files: "torso p r, head r, upperArm_L r, forearm_L p r, hand_L r, thumb3_L r, upperArm_R r, forearm_R p r, hand_R r, leg_L p r, shin_L p r, ankle_L r, ankleTarget_L r, foot_L p, leg_R r, shin_R p r, ankle_R r, ankleTarget_R r, foot_R p", inline: "thumb3_R r, foot_R r" },
+        { name: "Explaining", length: 1834, files: "torso p r, head r, upperArm_L r, forearm_L p, hand_L r, thumb2_L r, thumb3_L r, pointer2_L r, pointer3_L r, middle2_L r, middle3_L r, pinky2_L r, pinky3_L r, upperArm_R r, forearm_R p, hand_R r, thumb2_R r, thumb3_R r, pointer2_R r, pointer3_R r, middle2_R r, middle3_R r, pinky2_R r, pinky3_R r, leg_L r, shin_L r, ankle_L r, ankleTarget_L r, leg_R r, shin_R r, ankle_R r, ankleTarget_R r", inline: "forearm_R r, shin_L p, shin_R p, foot_R r" },
+        { name: "Giggling", length: 3334, files: "torso p r, head r, upperArm_L r, forearm_L p, hand_L r, upperArm_R r, forearm_R p, hand_R r, leg_L r, shin_L r, ankle_L r, leg_R r, shin_R r, ankle_R r", inline: "forearm_L r, forearm_R r, shin_L p, ankleTarget_L r, shin_R p, ankleTarget_R r, foot_R r" },
+        { name: "Dancing", length: 2250, files: "torso p r, head r, upperArm_L r, forearm_L p r, hand_L r, thumb2_L r, thumb3_L r, pointer2_L r, pointer3_L r, middle2_L r, middle3_L r, pinky2_L r, pinky3_L r, upperArm_R r, forearm_R p r, hand_R r, thumb2_R r, thumb3_R r, pointer2_R r, pointer3_R r, middle2_R r, middle3_R r, pinky2_R r, pinky3_R r, leg_L r, shin_L p r, ankle_L r, leg_R r, shin_R p r, ankle_R r", inline: "ankleTarget_L r, ankleTarget_R r, foot_R r" },
+        { name: "Pointing", length: 1917, files: "torso p r, head r, upperArm_L r, forearm_L p, hand_L r, pointer1_L r, pinky1_L r, upperArm_R r, forearm_R p, hand_R r, thumb1_R r, thumb2_R r, thumb3_R r, pointer2_R r, middle2_R r, middle3_R r, pinky1_R r, pinky2_R r, pinky3_R r, leg_L p r, shin_L r, ankle_L r, ankleTarget_L r, leg_R r, shin_R r, ankle_R r, ankleTarget_R r", inline: "forearm_L r, forearm_R r, shin_L p, shin_R p, foot_R r" },
+        { name: "ThumbsUp", length: 1792, files: "torso p, head r, upperArm_L r, forearm_L p r, hand_L r, thumb2_L r, thumb3_L r, pointer2_L r, pointer3_L r, middle2_L r, middle3_L r, pinky2_L r, pinky3_L r, upperArm_R r, forearm_R p r, hand_R r, wrist_R r, thumb2_R r, thumb3_R r, pointer2_R r, pointer3_R r, middle2_R r, middle3_R r, pinky2_R r, pinky3_R r, leg_L r, shin_L r, ankle_L r, leg_R r, shin_R r, ankle_R r", inline: "shin_L p, ankleTarget_L r, shin_R p, ankleTarget_R r, foot_R r" },
+        { name: "Tummy Idle", length: 5334, files: "heart s, belly_Gears r", inline: "" }
+    ]
 
     function arm(side: string): var {
         let names = ["UpperArm", "Forearm", "Wrist", "Hand"].map(n => n + "." + side)
@@ -45,6 +64,40 @@ UiTestCase {
                 result.push(entry)
         }
         return result
+    }
+
+    // The callers' search: entries of the root's data with both an animations and a startFrame.
+    function clipsOf(robot: Node): var {
+        return dataOf(robot).filter(o => o.animations !== undefined && o.startFrame !== undefined)
+    }
+
+    function clipLength(robot: Node, name: string): real {
+        const clip = clipsOf(robot).find(c => c.objectName === name)
+        return clip && clip.framesPerSecond ? 1000 * (clip.endFrame - clip.startFrame) / clip.framesPerSecond : 0
+    }
+
+    // A target's id as the scene file names it: its object name with dots and spaces made underscores, the first
+    // letter in lower case.
+    function idOf(target: QtObject): string {
+        const name = target.objectName.replace(/[. ]/g, "_")
+        return name.charAt(0).toLowerCase() + name.slice(1)
+    }
+
+    // "torso p r, head r" as pairs "torso position", "torso rotation", "head rotation".
+    function pairsOf(list: string): var {
+        const properties = { p: "position", r: "rotation", s: "scale" }
+        let pairs = []
+        for (const entry of list.split(", ").filter(e => e !== "")) {
+            const words = entry.split(" ")
+            for (const letter of words.slice(1))
+                pairs.push(words[0] + " " + properties[letter])
+        }
+        return pairs
+    }
+
+    function groupsOf(clip: Timeline): var {
+        return listOf(clip.keyframeGroups).map(g => ({ pair: idOf(g.target) + " " + g.property, target: g.target,
+                                                      property: g.property, fromFile: String(g.keyframeSource) !== "" }))
     }
 
     function createRobot(properties: var): Node {
@@ -87,7 +140,7 @@ UiTestCase {
     function test_rootListsItsPartsInOrder(): void {
         const robot = createRobot({})
         const data = dataOf(robot)
-        compare(data.length, 14 + 9 + 2 + 8 + 1)
+        compare(data.length, 14 + 9 + 2 + 8 + 1 + 13)
         for (let i = 0; i < 14; ++i)
             verify(data[i] instanceof Texture, "entry " + i)
         compare(data.slice(14, 23).map(m => m.objectName), firstMaterials)
@@ -96,16 +149,18 @@ UiTestCase {
         verify(data.slice(14, 23).concat(data.slice(25, 33)).every(m => m instanceof PrincipledMaterial))
         compare(data[33].objectName, "Armature")
         verify(data[33] instanceof Node && !(data[33] instanceof Model))
+        verify(data.slice(34).every(c => c instanceof Timeline))
     }
 
     function test_objectNamesAreDistinct(): void {
         const robot = createRobot({})
         const named = everything(robot).filter(o => o.objectName !== "")
-        compare(named.length, 103)
-        compare(new Set(named.map(o => o.objectName)).size, 103)
+        compare(named.length, 116)
+        compare(new Set(named.map(o => o.objectName)).size, 116)
         compare(named.filter(o => o instanceof PrincipledMaterial).length, 17)
         compare(named.filter(o => o instanceof Model).length, 36)
         compare(named.filter(o => o instanceof Node && !(o instanceof Model)).length, 50)
+        compare(named.filter(o => o instanceof Timeline).length, 13)
         verify(everything(robot).filter(o => o instanceof Texture || o instanceof Skin).every(o => o.objectName === ""))
     }
 
@@ -211,6 +266,98 @@ UiTestCase {
                 verify(product.fuzzyEquals(Qt.matrix4x4(), 1e-5), jointNames[i] + ": " + product)
             }
             verify(skin.inverseBindPoses[6].fuzzyEquals(skin.inverseBindPoses[7], 1e-6))
+        }
+    }
+
+    function test_clipsStandParkedInClipNumberOrder(): void {
+        const robot = createRobot({})
+        const clips = clipsOf(robot)
+        compare(clips.map(c => c.objectName), clipTable.map(c => c.name))
+        for (let i = 0; i < clips.length; ++i) {
+            const clip = clips[i]
+            verify(clip instanceof Timeline, clip.objectName)
+            compare(clip.framesPerSecond, 1000)
+            compare(clip.startFrame, 0)
+            compare(clip.endFrame, clipTable[i].length, clip.objectName)
+            compare(clip.currentFrame, 0)
+            verify(!clip.enabled)
+            compare(clip.animations.length, 1)
+            const animation = clip.animations[0]
+            verify(animation instanceof TimelineAnimation)
+            verify(!animation.running)
+            // The animation keeps Animation.Infinite as any negative count.
+            verify(animation.loops < 0, clip.objectName)
+            compare([animation.duration, animation.from, animation.to], [clip.endFrame, 0, clip.endFrame])
+        }
+    }
+
+    function test_clipsHoldTheirListedGroups(): void {
+        const robot = createRobot({})
+        const clips = clipsOf(robot)
+        let files = 0, inline = 0
+        for (let i = 0; i < clips.length; ++i) {
+            const groups = groupsOf(clips[i])
+            const name = clips[i].objectName
+            compare(groups.filter(g => g.fromFile).map(g => g.pair).sort(), pairsOf(clipTable[i].files).sort(), name)
+            compare(groups.filter(g => !g.fromFile).map(g => g.pair).sort(), pairsOf(clipTable[i].inline).sort(), name)
+            compare(new Set(groups.map(g => g.pair)).size, groups.length, name)
+            // The groups of one target stand together, position before rotation.
+            const order = ["position", "rotation", "scale"]
+            for (let k = 1; k < groups.length; ++k) {
+                const earlier = groups.slice(0, k - 1).some(g => g.target === groups[k].target)
+                verify(!earlier || groups[k - 1].target === groups[k].target, name + " " + groups[k].pair)
+                if (groups[k - 1].target === groups[k].target)
+                    verify(order.indexOf(groups[k - 1].property) < order.indexOf(groups[k].property), name + " " + groups[k].pair)
+            }
+            files += groups.filter(g => g.fromFile).length
+            inline += groups.filter(g => !g.fromFile).length
+        }
+        compare([files, inline], [279, 70])
+    }
+
+    function test_lengthsTimeTheWalk(): void {
+        const robot = createRobot({})
+        compare(clipLength(robot, "[Action Stash]"), 1917)
+        compare(clipLength(robot, "Pointing"), 1917)
+        const walk = cycles => clipLength(robot, "WalkStart") + cycles * clipLength(robot, "WalkCycle") + clipLength(robot, "WalkEnd")
+        compare(walk(0), 1584)
+        compare(walk(2), 3752)
+    }
+
+    function test_clipsAreFoundByTheirExactName_data(): var {
+        return [
+            { tag: "Idle", name: "Idle", count: 1 },
+            { tag: "idle in lower case", name: "idle", count: 0 },
+            { tag: "WalkStart with a space", name: "Walk Start", count: 0 },
+            { tag: "[Action Stash]", name: "[Action Stash]", count: 1 },
+            { tag: "Tummy Idle", name: "Tummy Idle", count: 1 }
+        ]
+    }
+
+    function test_clipsAreFoundByTheirExactName(data: var): void {
+        const robot = createRobot({})
+        compare(clipsOf(robot).filter(c => c.objectName === data.name).length, data.count)
+        compare(clipLength(robot, data.name) > 0, data.count > 0)
+    }
+
+    function test_accessoryAndBodyClipsMoveApart(): void {
+        const robot = createRobot({})
+        const clips = clipsOf(robot)
+        const accessory = groupsOf(clips.find(c => c.objectName === "Tummy Idle"))
+        compare(accessory.map(g => g.pair).sort(), ["belly_Gears rotation", "heart scale"])
+        let bodyPairs = new Set()
+        for (const clip of clips.filter(c => c.objectName !== "Tummy Idle")) {
+            for (const group of groupsOf(clip))
+                bodyPairs.add(group.pair)
+        }
+        verify(accessory.every(g => !bodyPairs.has(g.pair)))
+        // The head aim's wrapper, the anchors and the face stay the callers'; the head turns but never moves.
+        const untouched = ["HeadTurn", "BubbleAnchor", "EarAnchor.L", "EarAnchor.R", "Face"]
+        for (const clip of clips) {
+            for (const group of groupsOf(clip)) {
+                verify(untouched.indexOf(group.target.objectName) < 0, clip.objectName + " " + group.pair)
+                verify(group.pair !== "head position", clip.objectName)
+            }
         }
     }
 }

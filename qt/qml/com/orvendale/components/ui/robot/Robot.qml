@@ -2,6 +2,7 @@
 // scripts/generate-robot.sh instead of this one.
 import QtQuick
 import QtQuick3D
+import QtQuick.Timeline
 
 Node {
     id: node
@@ -1103,5 +1104,2233 @@ Node {
             castsShadows: true
             receivesShadows: !node.reducedShadows
         }
+    }
+
+    Timeline {
+        id: _Action_Stash__timeline
+        objectName: "[Action Stash]"
+        property real framesPerSecond: 1000
+        startFrame: 0
+        endFrame: 1917
+        currentFrame: 0
+        enabled: false
+        animations: [
+            TimelineAnimation {
+                duration: 1917
+                from: 0
+                to: 1917
+                running: false
+                loops: Animation.Infinite
+            }
+        ]
+        keyframeGroups: [
+            KeyframeGroup {
+                target: foot_L
+                property: "position"
+                keyframeSource: "animations/foot_L_position_0.qad"
+            },
+            KeyframeGroup {
+                target: ankleTarget_L
+                property: "rotation"
+                keyframeSource: "animations/ankleTarget_L_rotation_0.qad"
+            },
+            KeyframeGroup {
+                target: foot_R
+                property: "rotation"
+                Keyframe {
+                    frame: 0
+                    value: Qt.quaternion(0.5, 0.5, -0.5, -0.5)
+                }
+            },
+            KeyframeGroup {
+                target: ankleTarget_R
+                property: "rotation"
+                Keyframe {
+                    frame: 0
+                    value: Qt.quaternion(0.707106769, 0, 0, -0.707106769)
+                }
+            },
+            KeyframeGroup {
+                target: torso
+                property: "position"
+                keyframeSource: "animations/torso_position_0.qad"
+            },
+            KeyframeGroup {
+                target: torso
+                property: "rotation"
+                keyframeSource: "animations/torso_rotation_0.qad"
+            },
+            KeyframeGroup {
+                target: head
+                property: "rotation"
+                keyframeSource: "animations/head_rotation_0.qad"
+            },
+            KeyframeGroup {
+                target: leg_L
+                property: "position"
+                keyframeSource: "animations/leg_L_position_0.qad"
+            },
+            KeyframeGroup {
+                target: leg_L
+                property: "rotation"
+                keyframeSource: "animations/leg_L_rotation_0.qad"
+            },
+            KeyframeGroup {
+                target: shin_L
+                property: "position"
+                keyframeSource: "animations/shin_L_position_0.qad"
+            },
+            KeyframeGroup {
+                target: shin_L
+                property: "rotation"
+                keyframeSource: "animations/shin_L_rotation_0.qad"
+            },
+            KeyframeGroup {
+                target: ankle_L
+                property: "rotation"
+                keyframeSource: "animations/ankle_L_rotation_0.qad"
+            },
+            KeyframeGroup {
+                target: leg_R
+                property: "rotation"
+                keyframeSource: "animations/leg_R_rotation_0.qad"
+            },
+            KeyframeGroup {
+                target: shin_R
+                property: "position"
+                keyframeSource: "animations/shin_R_position_0.qad"
+            },
+            KeyframeGroup {
+                target: shin_R
+                property: "rotation"
+                keyframeSource: "animations/shin_R_rotation_0.qad"
+            },
+            KeyframeGroup {
+                target: ankle_R
+                property: "rotation"
+                keyframeSource: "animations/ankle_R_rotation_0.qad"
+            },
+            KeyframeGroup {
+                target: upperArm_L
+                property: "rotation"
+                keyframeSource: "animations/upperArm_L_rotation_0.qad"
+            },
+            KeyframeGroup {
+                target: forearm_L
+                property: "position"
+                keyframeSource: "animations/forearm_L_position_0.qad"
+            },
+            KeyframeGroup {
+                target: forearm_L
+                property: "rotation"
+                keyframeSource: "animations/forearm_L_rotation_0.qad"
+            },
+            KeyframeGroup {
+                target: hand_L
+                property: "rotation"
+                keyframeSource: "animations/hand_L_rotation_0.qad"
+            },
+            KeyframeGroup {
+                target: thumb3_L
+                property: "rotation"
+                keyframeSource: "animations/thumb3_L_rotation_0.qad"
+            },
+            KeyframeGroup {
+                target: upperArm_R
+                property: "rotation"
+                keyframeSource: "animations/upperArm_R_rotation_0.qad"
+            },
+            KeyframeGroup {
+                target: forearm_R
+                property: "position"
+                keyframeSource: "animations/forearm_R_position_0.qad"
+            },
+            KeyframeGroup {
+                target: forearm_R
+                property: "rotation"
+                keyframeSource: "animations/forearm_R_rotation_0.qad"
+            },
+            KeyframeGroup {
+                target: hand_R
+                property: "rotation"
+                keyframeSource: "animations/hand_R_rotation_0.qad"
+            }
+        ]
+    }
+
+    Timeline {
+        id: _Action_Stash__001_timeline
+        objectName: "[Action Stash].001"
+        property real framesPerSecond: 1000
+        startFrame: 0
+        endFrame: 1084
+        currentFrame: 0
+        enabled: false
+        animations: [
+            TimelineAnimation {
+                duration: 1084
+                from: 0
+                to: 1084
+                running: false
+                loops: Animation.Infinite
+            }
+        ]
+        keyframeGroups: [
+            KeyframeGroup {
+                target: foot_L
+                property: "position"
+                keyframeSource: "animations/foot_L_position_1.qad"
+            },
+            KeyframeGroup {
+                target: ankleTarget_L
+                property: "rotation"
+                keyframeSource: "animations/ankleTarget_L_rotation_1.qad"
+            },
+            KeyframeGroup {
+                target: foot_R
+                property: "position"
+                keyframeSource: "animations/foot_R_position_1.qad"
+            },
+            KeyframeGroup {
+                target: foot_R
+                property: "rotation"
+                Keyframe {
+                    frame: 0
+                    value: Qt.quaternion(0.5, 0.5, -0.5, -0.5)
+                }
+            },
+            KeyframeGroup {
+                target: ankleTarget_R
+                property: "rotation"
+                keyframeSource: "animations/ankleTarget_R_rotation_1.qad"
+            },
+            KeyframeGroup {
+                target: torso
+                property: "position"
+                Keyframe {
+                    frame: 0
+                    value: Qt.vector3d(0, 0.450260013, 0)
+                }
+            },
+            KeyframeGroup {
+                target: torso
+                property: "rotation"
+                keyframeSource: "animations/torso_rotation_1.qad"
+            },
+            KeyframeGroup {
+                target: head
+                property: "rotation"
+                keyframeSource: "animations/head_rotation_1.qad"
+            },
+            KeyframeGroup {
+                target: leg_L
+                property: "rotation"
+                keyframeSource: "animations/leg_L_rotation_1.qad"
+            },
+            KeyframeGroup {
+                target: shin_L
+                property: "position"
+                Keyframe {
+                    frame: 0
+                    value: Qt.vector3d(-0.00905000046, 0.193788007, -0.000515999971)
+                }
+            },
+            KeyframeGroup {
+                target: shin_L
+                property: "rotation"
+                keyframeSource: "animations/shin_L_rotation_1.qad"
+            },
+            KeyframeGroup {
+                target: ankle_L
+                property: "rotation"
+                keyframeSource: "animations/ankle_L_rotation_1.qad"
+            },
+            KeyframeGroup {
+                target: leg_R
+                property: "rotation"
+                keyframeSource: "animations/leg_R_rotation_1.qad"
+            },
+            KeyframeGroup {
+                target: shin_R
+                property: "position"
+                keyframeSource: "animations/shin_R_position_1.qad"
+            },
+            KeyframeGroup {
+                target: shin_R
+                property: "rotation"
+                keyframeSource: "animations/shin_R_rotation_1.qad"
+            },
+            KeyframeGroup {
+                target: ankle_R
+                property: "rotation"
+                keyframeSource: "animations/ankle_R_rotation_1.qad"
+            },
+            KeyframeGroup {
+                target: upperArm_L
+                property: "rotation"
+                keyframeSource: "animations/upperArm_L_rotation_1.qad"
+            },
+            KeyframeGroup {
+                target: forearm_L
+                property: "position"
+                Keyframe {
+                    frame: 0
+                    value: Qt.vector3d(0, 0.140000001, 0)
+                }
+            },
+            KeyframeGroup {
+                target: forearm_L
+                property: "rotation"
+                Keyframe {
+                    frame: 0
+                    value: Qt.quaternion(0.99604243, -0.00654700259, -0.00035600015, -0.0886370391)
+                }
+            },
+            KeyframeGroup {
+                target: hand_L
+                property: "rotation"
+                Keyframe {
+                    frame: 0
+                    value: Qt.quaternion(1, 0, 0, 0)
+                }
+            },
+            KeyframeGroup {
+                target: thumb3_L
+                property: "rotation"
+                Keyframe {
+                    frame: 0
+                    value: Qt.quaternion(1, 0, 0, 0)
+                }
+            },
+            KeyframeGroup {
+                target: upperArm_R
+                property: "rotation"
+                keyframeSource: "animations/upperArm_R_rotation_1.qad"
+            },
+            KeyframeGroup {
+                target: forearm_R
+                property: "position"
+                Keyframe {
+                    frame: 0
+                    value: Qt.vector3d(0, 0.140000001, 0)
+                }
+            },
+            KeyframeGroup {
+                target: forearm_R
+                property: "rotation"
+                Keyframe {
+                    frame: 0
+                    value: Qt.quaternion(0.99604243, -0.00654700259, 0.00035600015, 0.0886370391)
+                }
+            },
+            KeyframeGroup {
+                target: hand_R
+                property: "rotation"
+                Keyframe {
+                    frame: 0
+                    value: Qt.quaternion(1, 0, 0, 0)
+                }
+            },
+            KeyframeGroup {
+                target: thumb3_R
+                property: "rotation"
+                Keyframe {
+                    frame: 0
+                    value: Qt.quaternion(1, 0, 0, 0)
+                }
+            }
+        ]
+    }
+
+    Timeline {
+        id: idle_timeline
+        objectName: "Idle"
+        property real framesPerSecond: 1000
+        startFrame: 0
+        endFrame: 1792
+        currentFrame: 0
+        enabled: false
+        animations: [
+            TimelineAnimation {
+                duration: 1792
+                from: 0
+                to: 1792
+                running: false
+                loops: Animation.Infinite
+            }
+        ]
+        keyframeGroups: [
+            KeyframeGroup {
+                target: ankleTarget_L
+                property: "rotation"
+                Keyframe {
+                    frame: 0
+                    value: Qt.quaternion(0.707106769, 0, 0, 0.707106769)
+                }
+            },
+            KeyframeGroup {
+                target: foot_R
+                property: "rotation"
+                Keyframe {
+                    frame: 0
+                    value: Qt.quaternion(0.5, 0.5, -0.5, -0.5)
+                }
+            },
+            KeyframeGroup {
+                target: ankleTarget_R
+                property: "rotation"
+                Keyframe {
+                    frame: 0
+                    value: Qt.quaternion(0.707106769, 0, 0, -0.707106769)
+                }
+            },
+            KeyframeGroup {
+                target: torso
+                property: "position"
+                keyframeSource: "animations/torso_position_2.qad"
+            },
+            KeyframeGroup {
+                target: torso
+                property: "rotation"
+                keyframeSource: "animations/torso_rotation_2.qad"
+            },
+            KeyframeGroup {
+                target: head
+                property: "rotation"
+                keyframeSource: "animations/head_rotation_2.qad"
+            },
+            KeyframeGroup {
+                target: leg_L
+                property: "rotation"
+                keyframeSource: "animations/leg_L_rotation_2.qad"
+            },
+            KeyframeGroup {
+                target: shin_L
+                property: "position"
+                Keyframe {
+                    frame: 0
+                    value: Qt.vector3d(-0.00905000046, 0.193788007, -0.000515999971)
+                }
+            },
+            KeyframeGroup {
+                target: shin_L
+                property: "rotation"
+                keyframeSource: "animations/shin_L_rotation_2.qad"
+            },
+            KeyframeGroup {
+                target: ankle_L
+                property: "rotation"
+                keyframeSource: "animations/ankle_L_rotation_2.qad"
+            },
+            KeyframeGroup {
+                target: leg_R
+                property: "rotation"
+                keyframeSource: "animations/leg_R_rotation_2.qad"
+            },
+            KeyframeGroup {
+                target: shin_R
+                property: "position"
+                Keyframe {
+                    frame: 0
+                    value: Qt.vector3d(0.00905000046, 0.193788007, -0.000515999971)
+                }
+            },
+            KeyframeGroup {
+                target: shin_R
+                property: "rotation"
+                keyframeSource: "animations/shin_R_rotation_2.qad"
+            },
+            KeyframeGroup {
+                target: ankle_R
+                property: "rotation"
+                keyframeSource: "animations/ankle_R_rotation_2.qad"
+            },
+            KeyframeGroup {
+                target: upperArm_L
+                property: "rotation"
+                keyframeSource: "animations/upperArm_L_rotation_2.qad"
+            },
+            KeyframeGroup {
+                target: forearm_L
+                property: "position"
+                Keyframe {
+                    frame: 0
+                    value: Qt.vector3d(0, 0.140000001, 0)
+                }
+            },
+            KeyframeGroup {
+                target: forearm_L
+                property: "rotation"
+                Keyframe {
+                    frame: 0
+                    value: Qt.quaternion(0.99604243, -0.00654700259, -0.00035600015, -0.0886370391)
+                }
+            },
+            KeyframeGroup {
+                target: hand_L
+                property: "rotation"
+                Keyframe {
+                    frame: 0
+                    value: Qt.quaternion(1, 0, 0, 0)
+                }
+            },
+            KeyframeGroup {
+                target: upperArm_R
+                property: "rotation"
+                keyframeSource: "animations/upperArm_R_rotation_2.qad"
+            },
+            KeyframeGroup {
+                target: forearm_R
+                property: "position"
+                Keyframe {
+                    frame: 0
+                    value: Qt.vector3d(0, 0.140000001, 0)
+                }
+            },
+            KeyframeGroup {
+                target: forearm_R
+                property: "rotation"
+                Keyframe {
+                    frame: 0
+                    value: Qt.quaternion(0.99604243, -0.00654700259, 0.00035600015, 0.0886370391)
+                }
+            },
+            KeyframeGroup {
+                target: hand_R
+                property: "rotation"
+                Keyframe {
+                    frame: 0
+                    value: Qt.quaternion(1, 0, 0, 0)
+                }
+            }
+        ]
+    }
+
+    Timeline {
+        id: wave_timeline
+        objectName: "Wave"
+        property real framesPerSecond: 1000
+        startFrame: 0
+        endFrame: 2500
+        currentFrame: 0
+        enabled: false
+        animations: [
+            TimelineAnimation {
+                duration: 2500
+                from: 0
+                to: 2500
+                running: false
+                loops: Animation.Infinite
+            }
+        ]
+        keyframeGroups: [
+            KeyframeGroup {
+                target: ankleTarget_L
+                property: "rotation"
+                Keyframe {
+                    frame: 0
+                    value: Qt.quaternion(0.707106769, 0, 0, 0.707106769)
+                }
+            },
+            KeyframeGroup {
+                target: foot_R
+                property: "rotation"
+                Keyframe {
+                    frame: 0
+                    value: Qt.quaternion(0.5, 0.5, -0.5, -0.5)
+                }
+            },
+            KeyframeGroup {
+                target: ankleTarget_R
+                property: "rotation"
+                Keyframe {
+                    frame: 0
+                    value: Qt.quaternion(0.707106769, 0, 0, -0.707106769)
+                }
+            },
+            KeyframeGroup {
+                target: torso
+                property: "position"
+                keyframeSource: "animations/torso_position_3.qad"
+            },
+            KeyframeGroup {
+                target: torso
+                property: "rotation"
+                keyframeSource: "animations/torso_rotation_3.qad"
+            },
+            KeyframeGroup {
+                target: head
+                property: "rotation"
+                keyframeSource: "animations/head_rotation_3.qad"
+            },
+            KeyframeGroup {
+                target: leg_L
+                property: "position"
+                keyframeSource: "animations/leg_L_position_3.qad"
+            },
+            KeyframeGroup {
+                target: leg_L
+                property: "rotation"
+                keyframeSource: "animations/leg_L_rotation_3.qad"
+            },
+            KeyframeGroup {
+                target: shin_L
+                property: "position"
+                keyframeSource: "animations/shin_L_position_3.qad"
+            },
+            KeyframeGroup {
+                target: shin_L
+                property: "rotation"
+                keyframeSource: "animations/shin_L_rotation_3.qad"
+            },
+            KeyframeGroup {
+                target: ankle_L
+                property: "rotation"
+                keyframeSource: "animations/ankle_L_rotation_3.qad"
+            },
+            KeyframeGroup {
+                target: leg_R
+                property: "rotation"
+                keyframeSource: "animations/leg_R_rotation_3.qad"
+            },
+            KeyframeGroup {
+                target: shin_R
+                property: "position"
+                keyframeSource: "animations/shin_R_position_3.qad"
+            },
+            KeyframeGroup {
+                target: shin_R
+                property: "rotation"
+                keyframeSource: "animations/shin_R_rotation_3.qad"
+            },
+            KeyframeGroup {
+                target: ankle_R
+                property: "rotation"
+                keyframeSource: "animations/ankle_R_rotation_3.qad"
+            },
+            KeyframeGroup {
+                target: upperArm_L
+                property: "rotation"
+                keyframeSource: "animations/upperArm_L_rotation_3.qad"
+            },
+            KeyframeGroup {
+                target: forearm_L
+                property: "position"
+                Keyframe {
+                    frame: 0
+                    value: Qt.vector3d(0, 0.140000001, 0)
+                }
+            },
+            KeyframeGroup {
+                target: forearm_L
+                property: "rotation"
+                Keyframe {
+                    frame: 0
+                    value: Qt.quaternion(0.99604243, -0.00654700259, -0.00035600015, -0.0886370391)
+                }
+            },
+            KeyframeGroup {
+                target: hand_L
+                property: "rotation"
+                Keyframe {
+                    frame: 0
+                    value: Qt.quaternion(1, 0, 0, 0)
+                }
+            },
+            KeyframeGroup {
+                target: upperArm_R
+                property: "rotation"
+                keyframeSource: "animations/upperArm_R_rotation_3.qad"
+            },
+            KeyframeGroup {
+                target: forearm_R
+                property: "position"
+                keyframeSource: "animations/forearm_R_position_3.qad"
+            },
+            KeyframeGroup {
+                target: forearm_R
+                property: "rotation"
+                keyframeSource: "animations/forearm_R_rotation_3.qad"
+            },
+            KeyframeGroup {
+                target: hand_R
+                property: "rotation"
+                keyframeSource: "animations/hand_R_rotation_3.qad"
+            },
+            KeyframeGroup {
+                target: pinky2_R
+                property: "rotation"
+                keyframeSource: "animations/pinky2_R_rotation_3.qad"
+            },
+            KeyframeGroup {
+                target: pinky3_R
+                property: "rotation"
+                keyframeSource: "animations/pinky3_R_rotation_3.qad"
+            },
+            KeyframeGroup {
+                target: pointer2_R
+                property: "rotation"
+                keyframeSource: "animations/pointer2_R_rotation_3.qad"
+            },
+            KeyframeGroup {
+                target: thumb3_R
+                property: "rotation"
+                Keyframe {
+                    frame: 0
+                    value: Qt.quaternion(1, 0, 0, 0)
+                }
+            }
+        ]
+    }
+
+    Timeline {
+        id: walkStart_timeline
+        objectName: "WalkStart"
+        property real framesPerSecond: 1000
+        startFrame: 0
+        endFrame: 500
+        currentFrame: 0
+        enabled: false
+        animations: [
+            TimelineAnimation {
+                duration: 500
+                from: 0
+                to: 500
+                running: false
+                loops: Animation.Infinite
+            }
+        ]
+        keyframeGroups: [
+            KeyframeGroup {
+                target: foot_L
+                property: "position"
+                keyframeSource: "animations/foot_L_position_4.qad"
+            },
+            KeyframeGroup {
+                target: ankleTarget_L
+                property: "rotation"
+                keyframeSource: "animations/ankleTarget_L_rotation_4.qad"
+            },
+            KeyframeGroup {
+                target: foot_R
+                property: "rotation"
+                Keyframe {
+                    frame: 0
+                    value: Qt.quaternion(0.5, 0.5, -0.5, -0.5)
+                }
+            },
+            KeyframeGroup {
+                target: ankleTarget_R
+                property: "rotation"
+                Keyframe {
+                    frame: 0
+                    value: Qt.quaternion(0.707106769, 0, 0, -0.707106769)
+                }
+            },
+            KeyframeGroup {
+                target: torso
+                property: "position"
+                keyframeSource: "animations/torso_position_4.qad"
+            },
+            KeyframeGroup {
+                target: torso
+                property: "rotation"
+                keyframeSource: "animations/torso_rotation_4.qad"
+            },
+            KeyframeGroup {
+                target: head
+                property: "rotation"
+                keyframeSource: "animations/head_rotation_4.qad"
+            },
+            KeyframeGroup {
+                target: leg_L
+                property: "position"
+                keyframeSource: "animations/leg_L_position_4.qad"
+            },
+            KeyframeGroup {
+                target: leg_L
+                property: "rotation"
+                keyframeSource: "animations/leg_L_rotation_4.qad"
+            },
+            KeyframeGroup {
+                target: shin_L
+                property: "position"
+                keyframeSource: "animations/shin_L_position_4.qad"
+            },
+            KeyframeGroup {
+                target: shin_L
+                property: "rotation"
+                keyframeSource: "animations/shin_L_rotation_4.qad"
+            },
+            KeyframeGroup {
+                target: ankle_L
+                property: "rotation"
+                keyframeSource: "animations/ankle_L_rotation_4.qad"
+            },
+            KeyframeGroup {
+                target: leg_R
+                property: "rotation"
+                keyframeSource: "animations/leg_R_rotation_4.qad"
+            },
+            KeyframeGroup {
+                target: shin_R
+                property: "position"
+                keyframeSource: "animations/shin_R_position_4.qad"
+            },
+            KeyframeGroup {
+                target: shin_R
+                property: "rotation"
+                keyframeSource: "animations/shin_R_rotation_4.qad"
+            },
+            KeyframeGroup {
+                target: ankle_R
+                property: "rotation"
+                keyframeSource: "animations/ankle_R_rotation_4.qad"
+            },
+            KeyframeGroup {
+                target: upperArm_L
+                property: "rotation"
+                keyframeSource: "animations/upperArm_L_rotation_4.qad"
+            },
+            KeyframeGroup {
+                target: forearm_L
+                property: "position"
+                keyframeSource: "animations/forearm_L_position_4.qad"
+            },
+            KeyframeGroup {
+                target: forearm_L
+                property: "rotation"
+                keyframeSource: "animations/forearm_L_rotation_4.qad"
+            },
+            KeyframeGroup {
+                target: hand_L
+                property: "rotation"
+                keyframeSource: "animations/hand_L_rotation_4.qad"
+            },
+            KeyframeGroup {
+                target: thumb3_L
+                property: "rotation"
+                keyframeSource: "animations/thumb3_L_rotation_4.qad"
+            },
+            KeyframeGroup {
+                target: upperArm_R
+                property: "rotation"
+                keyframeSource: "animations/upperArm_R_rotation_4.qad"
+            },
+            KeyframeGroup {
+                target: forearm_R
+                property: "position"
+                keyframeSource: "animations/forearm_R_position_4.qad"
+            },
+            KeyframeGroup {
+                target: forearm_R
+                property: "rotation"
+                keyframeSource: "animations/forearm_R_rotation_4.qad"
+            },
+            KeyframeGroup {
+                target: hand_R
+                property: "rotation"
+                keyframeSource: "animations/hand_R_rotation_4.qad"
+            }
+        ]
+    }
+
+    Timeline {
+        id: walkCycle_timeline
+        objectName: "WalkCycle"
+        property real framesPerSecond: 1000
+        startFrame: 0
+        endFrame: 1084
+        currentFrame: 0
+        enabled: false
+        animations: [
+            TimelineAnimation {
+                duration: 1084
+                from: 0
+                to: 1084
+                running: false
+                loops: Animation.Infinite
+            }
+        ]
+        keyframeGroups: [
+            KeyframeGroup {
+                target: foot_L
+                property: "position"
+                keyframeSource: "animations/foot_L_position_5.qad"
+            },
+            KeyframeGroup {
+                target: ankleTarget_L
+                property: "rotation"
+                keyframeSource: "animations/ankleTarget_L_rotation_5.qad"
+            },
+            KeyframeGroup {
+                target: foot_R
+                property: "position"
+                keyframeSource: "animations/foot_R_position_5.qad"
+            },
+            KeyframeGroup {
+                target: foot_R
+                property: "rotation"
+                Keyframe {
+                    frame: 0
+                    value: Qt.quaternion(0.5, 0.5, -0.5, -0.5)
+                }
+            },
+            KeyframeGroup {
+                target: ankleTarget_R
+                property: "rotation"
+                keyframeSource: "animations/ankleTarget_R_rotation_5.qad"
+            },
+            KeyframeGroup {
+                target: torso
+                property: "position"
+                Keyframe {
+                    frame: 0
+                    value: Qt.vector3d(0, 0.450260013, 0)
+                }
+            },
+            KeyframeGroup {
+                target: torso
+                property: "rotation"
+                keyframeSource: "animations/torso_rotation_5.qad"
+            },
+            KeyframeGroup {
+                target: head
+                property: "rotation"
+                keyframeSource: "animations/head_rotation_5.qad"
+            },
+            KeyframeGroup {
+                target: leg_L
+                property: "rotation"
+                keyframeSource: "animations/leg_L_rotation_5.qad"
+            },
+            KeyframeGroup {
+                target: shin_L
+                property: "position"
+                Keyframe {
+                    frame: 0
+                    value: Qt.vector3d(-0.00905000046, 0.193788007, -0.000515999971)
+                }
+            },
+            KeyframeGroup {
+                target: shin_L
+                property: "rotation"
+                keyframeSource: "animations/shin_L_rotation_5.qad"
+            },
+            KeyframeGroup {
+                target: ankle_L
+                property: "rotation"
+                keyframeSource: "animations/ankle_L_rotation_5.qad"
+            },
+            KeyframeGroup {
+                target: leg_R
+                property: "rotation"
+                keyframeSource: "animations/leg_R_rotation_5.qad"
+            },
+            KeyframeGroup {
+                target: shin_R
+                property: "position"
+                keyframeSource: "animations/shin_R_position_5.qad"
+            },
+            KeyframeGroup {
+                target: shin_R
+                property: "rotation"
+                keyframeSource: "animations/shin_R_rotation_5.qad"
+            },
+            KeyframeGroup {
+                target: ankle_R
+                property: "rotation"
+                keyframeSource: "animations/ankle_R_rotation_5.qad"
+            },
+            KeyframeGroup {
+                target: upperArm_L
+                property: "rotation"
+                keyframeSource: "animations/upperArm_L_rotation_5.qad"
+            },
+            KeyframeGroup {
+                target: forearm_L
+                property: "position"
+                Keyframe {
+                    frame: 0
+                    value: Qt.vector3d(0, 0.140000001, 0)
+                }
+            },
+            KeyframeGroup {
+                target: forearm_L
+                property: "rotation"
+                Keyframe {
+                    frame: 0
+                    value: Qt.quaternion(0.99604243, -0.00654700259, -0.00035600015, -0.0886370391)
+                }
+            },
+            KeyframeGroup {
+                target: hand_L
+                property: "rotation"
+                Keyframe {
+                    frame: 0
+                    value: Qt.quaternion(1, 0, 0, 0)
+                }
+            },
+            KeyframeGroup {
+                target: thumb3_L
+                property: "rotation"
+                Keyframe {
+                    frame: 0
+                    value: Qt.quaternion(1, 0, 0, 0)
+                }
+            },
+            KeyframeGroup {
+                target: upperArm_R
+                property: "rotation"
+                keyframeSource: "animations/upperArm_R_rotation_5.qad"
+            },
+            KeyframeGroup {
+                target: forearm_R
+                property: "position"
+                Keyframe {
+                    frame: 0
+                    value: Qt.vector3d(0, 0.140000001, 0)
+                }
+            },
+            KeyframeGroup {
+                target: forearm_R
+                property: "rotation"
+                Keyframe {
+                    frame: 0
+                    value: Qt.quaternion(0.99604243, -0.00654700259, 0.00035600015, 0.0886370391)
+                }
+            },
+            KeyframeGroup {
+                target: hand_R
+                property: "rotation"
+                Keyframe {
+                    frame: 0
+                    value: Qt.quaternion(1, 0, 0, 0)
+                }
+            },
+            KeyframeGroup {
+                target: thumb3_R
+                property: "rotation"
+                Keyframe {
+                    frame: 0
+                    value: Qt.quaternion(1, 0, 0, 0)
+                }
+            }
+        ]
+    }
+
+    Timeline {
+        id: walkEnd_timeline
+        objectName: "WalkEnd"
+        property real framesPerSecond: 1000
+        startFrame: 0
+        endFrame: 1084
+        currentFrame: 0
+        enabled: false
+        animations: [
+            TimelineAnimation {
+                duration: 1084
+                from: 0
+                to: 1084
+                running: false
+                loops: Animation.Infinite
+            }
+        ]
+        keyframeGroups: [
+            KeyframeGroup {
+                target: foot_L
+                property: "position"
+                keyframeSource: "animations/foot_L_position_6.qad"
+            },
+            KeyframeGroup {
+                target: ankleTarget_L
+                property: "rotation"
+                keyframeSource: "animations/ankleTarget_L_rotation_6.qad"
+            },
+            KeyframeGroup {
+                target: foot_R
+                property: "position"
+                keyframeSource: "animations/foot_R_position_6.qad"
+            },
+            KeyframeGroup {
+                target: foot_R
+                property: "rotation"
+                Keyframe {
+                    frame: 0
+                    value: Qt.quaternion(0.5, 0.5, -0.5, -0.5)
+                }
+            },
+            KeyframeGroup {
+                target: ankleTarget_R
+                property: "rotation"
+                keyframeSource: "animations/ankleTarget_R_rotation_6.qad"
+            },
+            KeyframeGroup {
+                target: torso
+                property: "position"
+                keyframeSource: "animations/torso_position_6.qad"
+            },
+            KeyframeGroup {
+                target: torso
+                property: "rotation"
+                keyframeSource: "animations/torso_rotation_6.qad"
+            },
+            KeyframeGroup {
+                target: head
+                property: "rotation"
+                keyframeSource: "animations/head_rotation_6.qad"
+            },
+            KeyframeGroup {
+                target: leg_L
+                property: "position"
+                keyframeSource: "animations/leg_L_position_6.qad"
+            },
+            KeyframeGroup {
+                target: leg_L
+                property: "rotation"
+                keyframeSource: "animations/leg_L_rotation_6.qad"
+            },
+            KeyframeGroup {
+                target: shin_L
+                property: "position"
+                keyframeSource: "animations/shin_L_position_6.qad"
+            },
+            KeyframeGroup {
+                target: shin_L
+                property: "rotation"
+                keyframeSource: "animations/shin_L_rotation_6.qad"
+            },
+            KeyframeGroup {
+                target: ankle_L
+                property: "rotation"
+                keyframeSource: "animations/ankle_L_rotation_6.qad"
+            },
+            KeyframeGroup {
+                target: leg_R
+                property: "rotation"
+                keyframeSource: "animations/leg_R_rotation_6.qad"
+            },
+            KeyframeGroup {
+                target: shin_R
+                property: "position"
+                keyframeSource: "animations/shin_R_position_6.qad"
+            },
+            KeyframeGroup {
+                target: shin_R
+                property: "rotation"
+                keyframeSource: "animations/shin_R_rotation_6.qad"
+            },
+            KeyframeGroup {
+                target: ankle_R
+                property: "rotation"
+                keyframeSource: "animations/ankle_R_rotation_6.qad"
+            },
+            KeyframeGroup {
+                target: upperArm_L
+                property: "rotation"
+                keyframeSource: "animations/upperArm_L_rotation_6.qad"
+            },
+            KeyframeGroup {
+                target: forearm_L
+                property: "position"
+                keyframeSource: "animations/forearm_L_position_6.qad"
+            },
+            KeyframeGroup {
+                target: forearm_L
+                property: "rotation"
+                keyframeSource: "animations/forearm_L_rotation_6.qad"
+            },
+            KeyframeGroup {
+                target: hand_L
+                property: "rotation"
+                keyframeSource: "animations/hand_L_rotation_6.qad"
+            },
+            KeyframeGroup {
+                target: thumb3_L
+                property: "rotation"
+                keyframeSource: "animations/thumb3_L_rotation_6.qad"
+            },
+            KeyframeGroup {
+                target: upperArm_R
+                property: "rotation"
+                keyframeSource: "animations/upperArm_R_rotation_6.qad"
+            },
+            KeyframeGroup {
+                target: forearm_R
+                property: "position"
+                keyframeSource: "animations/forearm_R_position_6.qad"
+            },
+            KeyframeGroup {
+                target: forearm_R
+                property: "rotation"
+                keyframeSource: "animations/forearm_R_rotation_6.qad"
+            },
+            KeyframeGroup {
+                target: hand_R
+                property: "rotation"
+                keyframeSource: "animations/hand_R_rotation_6.qad"
+            },
+            KeyframeGroup {
+                target: thumb3_R
+                property: "rotation"
+                Keyframe {
+                    frame: 0
+                    value: Qt.quaternion(1, 0, 0, 0)
+                }
+            }
+        ]
+    }
+
+    Timeline {
+        id: explaining_timeline
+        objectName: "Explaining"
+        property real framesPerSecond: 1000
+        startFrame: 0
+        endFrame: 1834
+        currentFrame: 0
+        enabled: false
+        animations: [
+            TimelineAnimation {
+                duration: 1834
+                from: 0
+                to: 1834
+                running: false
+                loops: Animation.Infinite
+            }
+        ]
+        keyframeGroups: [
+            KeyframeGroup {
+                target: ankleTarget_L
+                property: "rotation"
+                keyframeSource: "animations/ankleTarget_L_rotation_7.qad"
+            },
+            KeyframeGroup {
+                target: foot_R
+                property: "rotation"
+                Keyframe {
+                    frame: 0
+                    value: Qt.quaternion(0.5, 0.5, -0.5, -0.5)
+                }
+            },
+            KeyframeGroup {
+                target: ankleTarget_R
+                property: "rotation"
+                keyframeSource: "animations/ankleTarget_R_rotation_7.qad"
+            },
+            KeyframeGroup {
+                target: torso
+                property: "position"
+                keyframeSource: "animations/torso_position_7.qad"
+            },
+            KeyframeGroup {
+                target: torso
+                property: "rotation"
+                keyframeSource: "animations/torso_rotation_7.qad"
+            },
+            KeyframeGroup {
+                target: head
+                property: "rotation"
+                keyframeSource: "animations/head_rotation_7.qad"
+            },
+            KeyframeGroup {
+                target: leg_L
+                property: "rotation"
+                keyframeSource: "animations/leg_L_rotation_7.qad"
+            },
+            KeyframeGroup {
+                target: shin_L
+                property: "position"
+                Keyframe {
+                    frame: 0
+                    value: Qt.vector3d(-0.00905000046, 0.193788007, -0.000515999971)
+                }
+            },
+            KeyframeGroup {
+                target: shin_L
+                property: "rotation"
+                keyframeSource: "animations/shin_L_rotation_7.qad"
+            },
+            KeyframeGroup {
+                target: ankle_L
+                property: "rotation"
+                keyframeSource: "animations/ankle_L_rotation_7.qad"
+            },
+            KeyframeGroup {
+                target: leg_R
+                property: "rotation"
+                keyframeSource: "animations/leg_R_rotation_7.qad"
+            },
+            KeyframeGroup {
+                target: shin_R
+                property: "position"
+                Keyframe {
+                    frame: 0
+                    value: Qt.vector3d(0.00905000046, 0.193788007, -0.000515999971)
+                }
+            },
+            KeyframeGroup {
+                target: shin_R
+                property: "rotation"
+                keyframeSource: "animations/shin_R_rotation_7.qad"
+            },
+            KeyframeGroup {
+                target: ankle_R
+                property: "rotation"
+                keyframeSource: "animations/ankle_R_rotation_7.qad"
+            },
+            KeyframeGroup {
+                target: upperArm_L
+                property: "rotation"
+                keyframeSource: "animations/upperArm_L_rotation_7.qad"
+            },
+            KeyframeGroup {
+                target: forearm_L
+                property: "position"
+                keyframeSource: "animations/forearm_L_position_7.qad"
+            },
+            KeyframeGroup {
+                target: hand_L
+                property: "rotation"
+                keyframeSource: "animations/hand_L_rotation_7.qad"
+            },
+            KeyframeGroup {
+                target: middle2_L
+                property: "rotation"
+                keyframeSource: "animations/middle2_L_rotation_7.qad"
+            },
+            KeyframeGroup {
+                target: middle3_L
+                property: "rotation"
+                keyframeSource: "animations/middle3_L_rotation_7.qad"
+            },
+            KeyframeGroup {
+                target: pinky2_L
+                property: "rotation"
+                keyframeSource: "animations/pinky2_L_rotation_7.qad"
+            },
+            KeyframeGroup {
+                target: pinky3_L
+                property: "rotation"
+                keyframeSource: "animations/pinky3_L_rotation_7.qad"
+            },
+            KeyframeGroup {
+                target: pointer2_L
+                property: "rotation"
+                keyframeSource: "animations/pointer2_L_rotation_7.qad"
+            },
+            KeyframeGroup {
+                target: pointer3_L
+                property: "rotation"
+                keyframeSource: "animations/pointer3_L_rotation_7.qad"
+            },
+            KeyframeGroup {
+                target: thumb2_L
+                property: "rotation"
+                keyframeSource: "animations/thumb2_L_rotation_7.qad"
+            },
+            KeyframeGroup {
+                target: thumb3_L
+                property: "rotation"
+                keyframeSource: "animations/thumb3_L_rotation_7.qad"
+            },
+            KeyframeGroup {
+                target: upperArm_R
+                property: "rotation"
+                keyframeSource: "animations/upperArm_R_rotation_7.qad"
+            },
+            KeyframeGroup {
+                target: forearm_R
+                property: "position"
+                keyframeSource: "animations/forearm_R_position_7.qad"
+            },
+            KeyframeGroup {
+                target: forearm_R
+                property: "rotation"
+                Keyframe {
+                    frame: 0
+                    value: Qt.quaternion(0.99604243, -0.00654700259, 0.00035600015, 0.0886370391)
+                }
+            },
+            KeyframeGroup {
+                target: hand_R
+                property: "rotation"
+                keyframeSource: "animations/hand_R_rotation_7.qad"
+            },
+            KeyframeGroup {
+                target: middle2_R
+                property: "rotation"
+                keyframeSource: "animations/middle2_R_rotation_7.qad"
+            },
+            KeyframeGroup {
+                target: middle3_R
+                property: "rotation"
+                keyframeSource: "animations/middle3_R_rotation_7.qad"
+            },
+            KeyframeGroup {
+                target: pinky2_R
+                property: "rotation"
+                keyframeSource: "animations/pinky2_R_rotation_7.qad"
+            },
+            KeyframeGroup {
+                target: pinky3_R
+                property: "rotation"
+                keyframeSource: "animations/pinky3_R_rotation_7.qad"
+            },
+            KeyframeGroup {
+                target: pointer2_R
+                property: "rotation"
+                keyframeSource: "animations/pointer2_R_rotation_7.qad"
+            },
+            KeyframeGroup {
+                target: pointer3_R
+                property: "rotation"
+                keyframeSource: "animations/pointer3_R_rotation_7.qad"
+            },
+            KeyframeGroup {
+                target: thumb2_R
+                property: "rotation"
+                keyframeSource: "animations/thumb2_R_rotation_7.qad"
+            },
+            KeyframeGroup {
+                target: thumb3_R
+                property: "rotation"
+                keyframeSource: "animations/thumb3_R_rotation_7.qad"
+            }
+        ]
+    }
+
+    Timeline {
+        id: giggling_timeline
+        objectName: "Giggling"
+        property real framesPerSecond: 1000
+        startFrame: 0
+        endFrame: 3334
+        currentFrame: 0
+        enabled: false
+        animations: [
+            TimelineAnimation {
+                duration: 3334
+                from: 0
+                to: 3334
+                running: false
+                loops: Animation.Infinite
+            }
+        ]
+        keyframeGroups: [
+            KeyframeGroup {
+                target: ankleTarget_L
+                property: "rotation"
+                Keyframe {
+                    frame: 0
+                    value: Qt.quaternion(0.707106769, 0, 0, 0.707106769)
+                }
+            },
+            KeyframeGroup {
+                target: foot_R
+                property: "rotation"
+                Keyframe {
+                    frame: 0
+                    value: Qt.quaternion(0.5, 0.5, -0.5, -0.5)
+                }
+            },
+            KeyframeGroup {
+                target: ankleTarget_R
+                property: "rotation"
+                Keyframe {
+                    frame: 0
+                    value: Qt.quaternion(0.707106769, 0, 0, -0.707106769)
+                }
+            },
+            KeyframeGroup {
+                target: torso
+                property: "position"
+                keyframeSource: "animations/torso_position_8.qad"
+            },
+            KeyframeGroup {
+                target: torso
+                property: "rotation"
+                keyframeSource: "animations/torso_rotation_8.qad"
+            },
+            KeyframeGroup {
+                target: head
+                property: "rotation"
+                keyframeSource: "animations/head_rotation_8.qad"
+            },
+            KeyframeGroup {
+                target: leg_L
+                property: "rotation"
+                keyframeSource: "animations/leg_L_rotation_8.qad"
+            },
+            KeyframeGroup {
+                target: shin_L
+                property: "position"
+                Keyframe {
+                    frame: 0
+                    value: Qt.vector3d(-0.00905000046, 0.193788007, -0.000515999971)
+                }
+            },
+            KeyframeGroup {
+                target: shin_L
+                property: "rotation"
+                keyframeSource: "animations/shin_L_rotation_8.qad"
+            },
+            KeyframeGroup {
+                target: ankle_L
+                property: "rotation"
+                keyframeSource: "animations/ankle_L_rotation_8.qad"
+            },
+            KeyframeGroup {
+                target: leg_R
+                property: "rotation"
+                keyframeSource: "animations/leg_R_rotation_8.qad"
+            },
+            KeyframeGroup {
+                target: shin_R
+                property: "position"
+                Keyframe {
+                    frame: 0
+                    value: Qt.vector3d(0.00905000046, 0.193788007, -0.000515999971)
+                }
+            },
+            KeyframeGroup {
+                target: shin_R
+                property: "rotation"
+                keyframeSource: "animations/shin_R_rotation_8.qad"
+            },
+            KeyframeGroup {
+                target: ankle_R
+                property: "rotation"
+                keyframeSource: "animations/ankle_R_rotation_8.qad"
+            },
+            KeyframeGroup {
+                target: upperArm_L
+                property: "rotation"
+                keyframeSource: "animations/upperArm_L_rotation_8.qad"
+            },
+            KeyframeGroup {
+                target: forearm_L
+                property: "position"
+                keyframeSource: "animations/forearm_L_position_8.qad"
+            },
+            KeyframeGroup {
+                target: forearm_L
+                property: "rotation"
+                Keyframe {
+                    frame: 0
+                    value: Qt.quaternion(0.99604243, -0.00654700259, -0.00035600015, -0.0886370391)
+                }
+            },
+            KeyframeGroup {
+                target: hand_L
+                property: "rotation"
+                keyframeSource: "animations/hand_L_rotation_8.qad"
+            },
+            KeyframeGroup {
+                target: upperArm_R
+                property: "rotation"
+                keyframeSource: "animations/upperArm_R_rotation_8.qad"
+            },
+            KeyframeGroup {
+                target: forearm_R
+                property: "position"
+                keyframeSource: "animations/forearm_R_position_8.qad"
+            },
+            KeyframeGroup {
+                target: forearm_R
+                property: "rotation"
+                Keyframe {
+                    frame: 0
+                    value: Qt.quaternion(0.99604243, -0.00654700259, 0.00035600015, 0.0886370391)
+                }
+            },
+            KeyframeGroup {
+                target: hand_R
+                property: "rotation"
+                keyframeSource: "animations/hand_R_rotation_8.qad"
+            }
+        ]
+    }
+
+    Timeline {
+        id: dancing_timeline
+        objectName: "Dancing"
+        property real framesPerSecond: 1000
+        startFrame: 0
+        endFrame: 2250
+        currentFrame: 0
+        enabled: false
+        animations: [
+            TimelineAnimation {
+                duration: 2250
+                from: 0
+                to: 2250
+                running: false
+                loops: Animation.Infinite
+            }
+        ]
+        keyframeGroups: [
+            KeyframeGroup {
+                target: ankleTarget_L
+                property: "rotation"
+                Keyframe {
+                    frame: 0
+                    value: Qt.quaternion(0.707106769, 0, 0, 0.707106769)
+                }
+            },
+            KeyframeGroup {
+                target: foot_R
+                property: "rotation"
+                Keyframe {
+                    frame: 0
+                    value: Qt.quaternion(0.5, 0.5, -0.5, -0.5)
+                }
+            },
+            KeyframeGroup {
+                target: ankleTarget_R
+                property: "rotation"
+                Keyframe {
+                    frame: 0
+                    value: Qt.quaternion(0.707106769, 0, 0, -0.707106769)
+                }
+            },
+            KeyframeGroup {
+                target: torso
+                property: "position"
+                keyframeSource: "animations/torso_position_9.qad"
+            },
+            KeyframeGroup {
+                target: torso
+                property: "rotation"
+                keyframeSource: "animations/torso_rotation_9.qad"
+            },
+            KeyframeGroup {
+                target: head
+                property: "rotation"
+                keyframeSource: "animations/head_rotation_9.qad"
+            },
+            KeyframeGroup {
+                target: leg_L
+                property: "rotation"
+                keyframeSource: "animations/leg_L_rotation_9.qad"
+            },
+            KeyframeGroup {
+                target: shin_L
+                property: "position"
+                keyframeSource: "animations/shin_L_position_9.qad"
+            },
+            KeyframeGroup {
+                target: shin_L
+                property: "rotation"
+                keyframeSource: "animations/shin_L_rotation_9.qad"
+            },
+            KeyframeGroup {
+                target: ankle_L
+                property: "rotation"
+                keyframeSource: "animations/ankle_L_rotation_9.qad"
+            },
+            KeyframeGroup {
+                target: leg_R
+                property: "rotation"
+                keyframeSource: "animations/leg_R_rotation_9.qad"
+            },
+            KeyframeGroup {
+                target: shin_R
+                property: "position"
+                keyframeSource: "animations/shin_R_position_9.qad"
+            },
+            KeyframeGroup {
+                target: shin_R
+                property: "rotation"
+                keyframeSource: "animations/shin_R_rotation_9.qad"
+            },
+            KeyframeGroup {
+                target: ankle_R
+                property: "rotation"
+                keyframeSource: "animations/ankle_R_rotation_9.qad"
+            },
+            KeyframeGroup {
+                target: upperArm_L
+                property: "rotation"
+                keyframeSource: "animations/upperArm_L_rotation_9.qad"
+            },
+            KeyframeGroup {
+                target: forearm_L
+                property: "position"
+                keyframeSource: "animations/forearm_L_position_9.qad"
+            },
+            KeyframeGroup {
+                target: forearm_L
+                property: "rotation"
+                keyframeSource: "animations/forearm_L_rotation_9.qad"
+            },
+            KeyframeGroup {
+                target: hand_L
+                property: "rotation"
+                keyframeSource: "animations/hand_L_rotation_9.qad"
+            },
+            KeyframeGroup {
+                target: middle2_L
+                property: "rotation"
+                keyframeSource: "animations/middle2_L_rotation_9.qad"
+            },
+            KeyframeGroup {
+                target: middle3_L
+                property: "rotation"
+                keyframeSource: "animations/middle3_L_rotation_9.qad"
+            },
+            KeyframeGroup {
+                target: pinky2_L
+                property: "rotation"
+                keyframeSource: "animations/pinky2_L_rotation_9.qad"
+            },
+            KeyframeGroup {
+                target: pinky3_L
+                property: "rotation"
+                keyframeSource: "animations/pinky3_L_rotation_9.qad"
+            },
+            KeyframeGroup {
+                target: pointer2_L
+                property: "rotation"
+                keyframeSource: "animations/pointer2_L_rotation_9.qad"
+            },
+            KeyframeGroup {
+                target: pointer3_L
+                property: "rotation"
+                keyframeSource: "animations/pointer3_L_rotation_9.qad"
+            },
+            KeyframeGroup {
+                target: thumb2_L
+                property: "rotation"
+                keyframeSource: "animations/thumb2_L_rotation_9.qad"
+            },
+            KeyframeGroup {
+                target: thumb3_L
+                property: "rotation"
+                keyframeSource: "animations/thumb3_L_rotation_9.qad"
+            },
+            KeyframeGroup {
+                target: upperArm_R
+                property: "rotation"
+                keyframeSource: "animations/upperArm_R_rotation_9.qad"
+            },
+            KeyframeGroup {
+                target: forearm_R
+                property: "position"
+                keyframeSource: "animations/forearm_R_position_9.qad"
+            },
+            KeyframeGroup {
+                target: forearm_R
+                property: "rotation"
+                keyframeSource: "animations/forearm_R_rotation_9.qad"
+            },
+            KeyframeGroup {
+                target: hand_R
+                property: "rotation"
+                keyframeSource: "animations/hand_R_rotation_9.qad"
+            },
+            KeyframeGroup {
+                target: middle2_R
+                property: "rotation"
+                keyframeSource: "animations/middle2_R_rotation_9.qad"
+            },
+            KeyframeGroup {
+                target: middle3_R
+                property: "rotation"
+                keyframeSource: "animations/middle3_R_rotation_9.qad"
+            },
+            KeyframeGroup {
+                target: pinky2_R
+                property: "rotation"
+                keyframeSource: "animations/pinky2_R_rotation_9.qad"
+            },
+            KeyframeGroup {
+                target: pinky3_R
+                property: "rotation"
+                keyframeSource: "animations/pinky3_R_rotation_9.qad"
+            },
+            KeyframeGroup {
+                target: pointer2_R
+                property: "rotation"
+                keyframeSource: "animations/pointer2_R_rotation_9.qad"
+            },
+            KeyframeGroup {
+                target: pointer3_R
+                property: "rotation"
+                keyframeSource: "animations/pointer3_R_rotation_9.qad"
+            },
+            KeyframeGroup {
+                target: thumb2_R
+                property: "rotation"
+                keyframeSource: "animations/thumb2_R_rotation_9.qad"
+            },
+            KeyframeGroup {
+                target: thumb3_R
+                property: "rotation"
+                keyframeSource: "animations/thumb3_R_rotation_9.qad"
+            }
+        ]
+    }
+
+    Timeline {
+        id: pointing_timeline
+        objectName: "Pointing"
+        property real framesPerSecond: 1000
+        startFrame: 0
+        endFrame: 1917
+        currentFrame: 0
+        enabled: false
+        animations: [
+            TimelineAnimation {
+                duration: 1917
+                from: 0
+                to: 1917
+                running: false
+                loops: Animation.Infinite
+            }
+        ]
+        keyframeGroups: [
+            KeyframeGroup {
+                target: ankleTarget_L
+                property: "rotation"
+                keyframeSource: "animations/ankleTarget_L_rotation_10.qad"
+            },
+            KeyframeGroup {
+                target: foot_R
+                property: "rotation"
+                Keyframe {
+                    frame: 0
+                    value: Qt.quaternion(0.5, 0.5, -0.5, -0.5)
+                }
+            },
+            KeyframeGroup {
+                target: ankleTarget_R
+                property: "rotation"
+                keyframeSource: "animations/ankleTarget_R_rotation_10.qad"
+            },
+            KeyframeGroup {
+                target: torso
+                property: "position"
+                keyframeSource: "animations/torso_position_10.qad"
+            },
+            KeyframeGroup {
+                target: torso
+                property: "rotation"
+                keyframeSource: "animations/torso_rotation_10.qad"
+            },
+            KeyframeGroup {
+                target: head
+                property: "rotation"
+                keyframeSource: "animations/head_rotation_10.qad"
+            },
+            KeyframeGroup {
+                target: leg_L
+                property: "position"
+                keyframeSource: "animations/leg_L_position_10.qad"
+            },
+            KeyframeGroup {
+                target: leg_L
+                property: "rotation"
+                keyframeSource: "animations/leg_L_rotation_10.qad"
+            },
+            KeyframeGroup {
+                target: shin_L
+                property: "position"
+                Keyframe {
+                    frame: 0
+                    value: Qt.vector3d(-0.00905000046, 0.193788007, -0.000515999971)
+                }
+            },
+            KeyframeGroup {
+                target: shin_L
+                property: "rotation"
+                keyframeSource: "animations/shin_L_rotation_10.qad"
+            },
+            KeyframeGroup {
+                target: ankle_L
+                property: "rotation"
+                keyframeSource: "animations/ankle_L_rotation_10.qad"
+            },
+            KeyframeGroup {
+                target: leg_R
+                property: "rotation"
+                keyframeSource: "animations/leg_R_rotation_10.qad"
+            },
+            KeyframeGroup {
+                target: shin_R
+                property: "position"
+                Keyframe {
+                    frame: 0
+                    value: Qt.vector3d(0.00905000046, 0.193788007, -0.000515999971)
+                }
+            },
+            KeyframeGroup {
+                target: shin_R
+                property: "rotation"
+                keyframeSource: "animations/shin_R_rotation_10.qad"
+            },
+            KeyframeGroup {
+                target: ankle_R
+                property: "rotation"
+                keyframeSource: "animations/ankle_R_rotation_10.qad"
+            },
+            KeyframeGroup {
+                target: upperArm_L
+                property: "rotation"
+                keyframeSource: "animations/upperArm_L_rotation_10.qad"
+            },
+            KeyframeGroup {
+                target: forearm_L
+                property: "position"
+                keyframeSource: "animations/forearm_L_position_10.qad"
+            },
+            KeyframeGroup {
+                target: forearm_L
+                property: "rotation"
+                Keyframe {
+                    frame: 0
+                    value: Qt.quaternion(0.99604243, -0.00654700259, -0.00035600015, -0.0886370391)
+                }
+            },
+            KeyframeGroup {
+                target: hand_L
+                property: "rotation"
+                keyframeSource: "animations/hand_L_rotation_10.qad"
+            },
+            KeyframeGroup {
+                target: pinky1_L
+                property: "rotation"
+                keyframeSource: "animations/pinky1_L_rotation_10.qad"
+            },
+            KeyframeGroup {
+                target: pointer1_L
+                property: "rotation"
+                keyframeSource: "animations/pointer1_L_rotation_10.qad"
+            },
+            KeyframeGroup {
+                target: upperArm_R
+                property: "rotation"
+                keyframeSource: "animations/upperArm_R_rotation_10.qad"
+            },
+            KeyframeGroup {
+                target: forearm_R
+                property: "position"
+                keyframeSource: "animations/forearm_R_position_10.qad"
+            },
+            KeyframeGroup {
+                target: forearm_R
+                property: "rotation"
+                Keyframe {
+                    frame: 0
+                    value: Qt.quaternion(0.99604243, -0.00654700259, 0.00035600015, 0.0886370391)
+                }
+            },
+            KeyframeGroup {
+                target: hand_R
+                property: "rotation"
+                keyframeSource: "animations/hand_R_rotation_10.qad"
+            },
+            KeyframeGroup {
+                target: middle2_R
+                property: "rotation"
+                keyframeSource: "animations/middle2_R_rotation_10.qad"
+            },
+            KeyframeGroup {
+                target: middle3_R
+                property: "rotation"
+                keyframeSource: "animations/middle3_R_rotation_10.qad"
+            },
+            KeyframeGroup {
+                target: pinky1_R
+                property: "rotation"
+                keyframeSource: "animations/pinky1_R_rotation_10.qad"
+            },
+            KeyframeGroup {
+                target: pinky2_R
+                property: "rotation"
+                keyframeSource: "animations/pinky2_R_rotation_10.qad"
+            },
+            KeyframeGroup {
+                target: pinky3_R
+                property: "rotation"
+                keyframeSource: "animations/pinky3_R_rotation_10.qad"
+            },
+            KeyframeGroup {
+                target: pointer2_R
+                property: "rotation"
+                keyframeSource: "animations/pointer2_R_rotation_10.qad"
+            },
+            KeyframeGroup {
+                target: thumb1_R
+                property: "rotation"
+                keyframeSource: "animations/thumb1_R_rotation_10.qad"
+            },
+            KeyframeGroup {
+                target: thumb2_R
+                property: "rotation"
+                keyframeSource: "animations/thumb2_R_rotation_10.qad"
+            },
+            KeyframeGroup {
+                target: thumb3_R
+                property: "rotation"
+                keyframeSource: "animations/thumb3_R_rotation_10.qad"
+            }
+        ]
+    }
+
+    Timeline {
+        id: thumbsUp_timeline
+        objectName: "ThumbsUp"
+        property real framesPerSecond: 1000
+        startFrame: 0
+        endFrame: 1792
+        currentFrame: 0
+        enabled: false
+        animations: [
+            TimelineAnimation {
+                duration: 1792
+                from: 0
+                to: 1792
+                running: false
+                loops: Animation.Infinite
+            }
+        ]
+        keyframeGroups: [
+            KeyframeGroup {
+                target: ankleTarget_L
+                property: "rotation"
+                Keyframe {
+                    frame: 0
+                    value: Qt.quaternion(0.707106769, 0, 0, 0.707106769)
+                }
+            },
+            KeyframeGroup {
+                target: foot_R
+                property: "rotation"
+                Keyframe {
+                    frame: 0
+                    value: Qt.quaternion(0.5, 0.5, -0.5, -0.5)
+                }
+            },
+            KeyframeGroup {
+                target: ankleTarget_R
+                property: "rotation"
+                Keyframe {
+                    frame: 0
+                    value: Qt.quaternion(0.707106769, 0, 0, -0.707106769)
+                }
+            },
+            KeyframeGroup {
+                target: torso
+                property: "position"
+                keyframeSource: "animations/torso_position_11.qad"
+            },
+            KeyframeGroup {
+                target: head
+                property: "rotation"
+                keyframeSource: "animations/head_rotation_11.qad"
+            },
+            KeyframeGroup {
+                target: leg_L
+                property: "rotation"
+                keyframeSource: "animations/leg_L_rotation_11.qad"
+            },
+            KeyframeGroup {
+                target: shin_L
+                property: "position"
+                Keyframe {
+                    frame: 0
+                    value: Qt.vector3d(-0.00905000046, 0.193788007, -0.000515999971)
+                }
+            },
+            KeyframeGroup {
+                target: shin_L
+                property: "rotation"
+                keyframeSource: "animations/shin_L_rotation_11.qad"
+            },
+            KeyframeGroup {
+                target: ankle_L
+                property: "rotation"
+                keyframeSource: "animations/ankle_L_rotation_11.qad"
+            },
+            KeyframeGroup {
+                target: leg_R
+                property: "rotation"
+                keyframeSource: "animations/leg_R_rotation_11.qad"
+            },
+            KeyframeGroup {
+                target: shin_R
+                property: "position"
+                Keyframe {
+                    frame: 0
+                    value: Qt.vector3d(0.00905000046, 0.193788007, -0.000515999971)
+                }
+            },
+            KeyframeGroup {
+                target: shin_R
+                property: "rotation"
+                keyframeSource: "animations/shin_R_rotation_11.qad"
+            },
+            KeyframeGroup {
+                target: ankle_R
+                property: "rotation"
+                keyframeSource: "animations/ankle_R_rotation_11.qad"
+            },
+            KeyframeGroup {
+                target: upperArm_L
+                property: "rotation"
+                keyframeSource: "animations/upperArm_L_rotation_11.qad"
+            },
+            KeyframeGroup {
+                target: forearm_L
+                property: "position"
+                keyframeSource: "animations/forearm_L_position_11.qad"
+            },
+            KeyframeGroup {
+                target: forearm_L
+                property: "rotation"
+                keyframeSource: "animations/forearm_L_rotation_11.qad"
+            },
+            KeyframeGroup {
+                target: hand_L
+                property: "rotation"
+                keyframeSource: "animations/hand_L_rotation_11.qad"
+            },
+            KeyframeGroup {
+                target: middle2_L
+                property: "rotation"
+                keyframeSource: "animations/middle2_L_rotation_11.qad"
+            },
+            KeyframeGroup {
+                target: middle3_L
+                property: "rotation"
+                keyframeSource: "animations/middle3_L_rotation_11.qad"
+            },
+            KeyframeGroup {
+                target: pinky2_L
+                property: "rotation"
+                keyframeSource: "animations/pinky2_L_rotation_11.qad"
+            },
+            KeyframeGroup {
+                target: pinky3_L
+                property: "rotation"
+                keyframeSource: "animations/pinky3_L_rotation_11.qad"
+            },
+            KeyframeGroup {
+                target: pointer2_L
+                property: "rotation"
+                keyframeSource: "animations/pointer2_L_rotation_11.qad"
+            },
+            KeyframeGroup {
+                target: pointer3_L
+                property: "rotation"
+                keyframeSource: "animations/pointer3_L_rotation_11.qad"
+            },
+            KeyframeGroup {
+                target: thumb2_L
+                property: "rotation"
+                keyframeSource: "animations/thumb2_L_rotation_11.qad"
+            },
+            KeyframeGroup {
+                target: thumb3_L
+                property: "rotation"
+                keyframeSource: "animations/thumb3_L_rotation_11.qad"
+            },
+            KeyframeGroup {
+                target: upperArm_R
+                property: "rotation"
+                keyframeSource: "animations/upperArm_R_rotation_11.qad"
+            },
+            KeyframeGroup {
+                target: forearm_R
+                property: "position"
+                keyframeSource: "animations/forearm_R_position_11.qad"
+            },
+            KeyframeGroup {
+                target: forearm_R
+                property: "rotation"
+                keyframeSource: "animations/forearm_R_rotation_11.qad"
+            },
+            KeyframeGroup {
+                target: wrist_R
+                property: "rotation"
+                keyframeSource: "animations/wrist_R_rotation_11.qad"
+            },
+            KeyframeGroup {
+                target: hand_R
+                property: "rotation"
+                keyframeSource: "animations/hand_R_rotation_11.qad"
+            },
+            KeyframeGroup {
+                target: middle2_R
+                property: "rotation"
+                keyframeSource: "animations/middle2_R_rotation_11.qad"
+            },
+            KeyframeGroup {
+                target: middle3_R
+                property: "rotation"
+                keyframeSource: "animations/middle3_R_rotation_11.qad"
+            },
+            KeyframeGroup {
+                target: pinky2_R
+                property: "rotation"
+                keyframeSource: "animations/pinky2_R_rotation_11.qad"
+            },
+            KeyframeGroup {
+                target: pinky3_R
+                property: "rotation"
+                keyframeSource: "animations/pinky3_R_rotation_11.qad"
+            },
+            KeyframeGroup {
+                target: pointer2_R
+                property: "rotation"
+                keyframeSource: "animations/pointer2_R_rotation_11.qad"
+            },
+            KeyframeGroup {
+                target: pointer3_R
+                property: "rotation"
+                keyframeSource: "animations/pointer3_R_rotation_11.qad"
+            },
+            KeyframeGroup {
+                target: thumb2_R
+                property: "rotation"
+                keyframeSource: "animations/thumb2_R_rotation_11.qad"
+            },
+            KeyframeGroup {
+                target: thumb3_R
+                property: "rotation"
+                keyframeSource: "animations/thumb3_R_rotation_11.qad"
+            }
+        ]
+    }
+
+    Timeline {
+        id: tummy_Idle_timeline
+        objectName: "Tummy Idle"
+        property real framesPerSecond: 1000
+        startFrame: 0
+        endFrame: 5334
+        currentFrame: 0
+        enabled: false
+        animations: [
+            TimelineAnimation {
+                duration: 5334
+                from: 0
+                to: 5334
+                running: false
+                loops: Animation.Infinite
+            }
+        ]
+        keyframeGroups: [
+            KeyframeGroup {
+                target: belly_Gears
+                property: "rotation"
+                keyframeSource: "animations/belly_Gears_rotation_12.qad"
+            },
+            KeyframeGroup {
+                target: heart
+                property: "scale"
+                keyframeSource: "animations/heart_scale_12.qad"
+            }
+        ]
     }
 }
