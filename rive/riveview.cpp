@@ -1,9 +1,9 @@
 #include "riveview.h"
 
+#include "rivartboardinstance.h"
+#include "rivefile.h"
 #include "riveqtassetloader.h"
 #include "riverenderbackend.h"
-#include "rivefile.h"
-#include "rivartboardinstance.h"
 #include "rivfile.h"
 #include "rivlayout.h"
 #include "rivlinearanimationinstance.h"
@@ -309,6 +309,8 @@ void RiveView::restartClock()
 {
     m_frameTimer.restart();
     m_lastAdvanceNs = 0;
+    // Readings before the restart are of another clock; the pacing statistics start again.
+    m_prevFrameNs = 0;
 }
 
 void RiveView::beginSourceFetch()
