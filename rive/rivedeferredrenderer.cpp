@@ -7,23 +7,6 @@
 
 #include <QImage>
 
-namespace {
-
-riv::Fit runtimeFit(RiveRenderBackend::FitMode fit)
-{
-    return fit >= RiveRenderBackend::Fill && fit <= RiveRenderBackend::Layout ? riv::Fit(fit) : riv::Fit::Contain;
-}
-
-riv::Alignment runtimeAlignment(RiveRenderBackend::AlignmentMode alignment)
-{
-    if (alignment < RiveRenderBackend::TopLeft || alignment > RiveRenderBackend::BottomRight)
-        return riv::Alignment::center;
-    // Row by row from the top left: x and y each run -1, 0, 1.
-    return riv::Alignment{ float(alignment % 3 - 1), float(alignment / 3 - 1) };
-}
-
-} // namespace
-
 std::unique_ptr<RiveDeferredRenderer> RiveDeferredRenderer::create(riv::RasterRenderContext *renderContext,
                                                                    QString *error)
 {
@@ -50,7 +33,8 @@ void RiveDeferredRenderer::render(riv::ArtboardInstance *artboard, const QSize &
     riv::Renderer *recording = m_recorder.recordingRenderer();
     recording->save();
     const riv::AABB frame{ 0, 0, float(size.width()), float(size.height()) };
-    recording->transform(riv::computeAlignment(runtimeFit(fit), runtimeAlignment(alignment), frame, artboard->bounds(), 1.0f));
+    recording->transform(riv::computeAlignment(RiveRenderBackend::runtimeFit(fit),
+                                               RiveRenderBackend::runtimeAlignment(alignment), frame, artboard->bounds(), 1.0f));
     artboard->draw(recording);
     recording->restore();
 

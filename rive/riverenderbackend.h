@@ -1,7 +1,11 @@
 #pragma once
 
+#include "rivlayout.h"
+
 #include <QSize>
 #include <QString>
+
+#include <memory>
 
 class QQuickWindow;
 class QSGTexture;
@@ -30,6 +34,13 @@ public:
     };
 
     virtual ~RiveRenderBackend();
+
+    // The backend for the window's scene graph (one drawing into a texture for every QRhi backend), or null with
+    // the reason in error (when given).
+    static std::unique_ptr<RiveRenderBackend> create(QQuickWindow *window, QString *error = nullptr);
+    // The runtime's placement for a fit and an alignment; values out of range place as Contain and Center.
+    static riv::Fit runtimeFit(FitMode fit);
+    static riv::Alignment runtimeAlignment(AlignmentMode alignment);
 
     // Called on the render thread with the item's window before anything else; on failure the reason goes to
     // error (when given).

@@ -28,6 +28,11 @@ RiveStateMachine::HitResult RiveStateMachine::hitResultFrom(int runtimeResult)
     }
 }
 
+void RiveStateMachine::releaseRuntime()
+{
+    m_stateMachine.reset();
+}
+
 QString RiveStateMachine::name() const
 {
     return m_stateMachine ? QString::fromUtf8(m_stateMachine->name()) : QString();

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointF>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 
@@ -16,6 +17,7 @@ class ViewModelInstance;
 class RiveStateMachine : public QObject
 {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(QString name READ name CONSTANT)
     Q_PROPERTY(double currentStateTime READ currentStateTime NOTIFY currentStateTimeChanged)
     Q_PROPERTY(QString currentStateTimeline READ currentStateTimeline NOTIFY currentStateTimelineChanged)
@@ -44,6 +46,8 @@ public:
     // Advances and applies the machine; false once it has settled.
     bool advance(float seconds);
     void bindViewModelInstance(std::shared_ptr<riv::ViewModelInstance> instance);
+    // Drops the running machine at once (it must go before its artboard); the object then does nothing.
+    void releaseRuntime();
 
 signals:
     // The layer is the change's place in the step ("0" for its first); an entry, any or exit state has no name.

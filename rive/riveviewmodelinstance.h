@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QQmlPropertyMap>
+#include <QtQml/qqmlregistration.h>
 #include <QStringList>
 
 #include <memory>
@@ -32,6 +33,8 @@ class RiveVMTriggerProperty;
 class RiveViewModelInstance : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Created via RiveView")
     Q_PROPERTY(QStringList propertyNames READ propertyNames CONSTANT)
     Q_PROPERTY(QQmlPropertyMap *props READ props CONSTANT)
     Q_MOC_INCLUDE("rivevmartboardproperty.h")
@@ -54,6 +57,7 @@ public:
     QStringList propertyNames() const;
     QQmlPropertyMap *props() const { return m_props; }
     riv::ViewModelInstance *raw() const { return m_runtime.get(); }
+    const std::shared_ptr<riv::ViewModelInstance> &runtime() const { return m_runtime; }
 
     // The wrapper of that name and kind, the same object while it lives; null for an empty or unknown name or
     // another kind.

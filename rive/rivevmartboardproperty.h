@@ -2,6 +2,8 @@
 
 #include "rivevmproperty.h"
 
+#include <QtQml/qqmlregistration.h>
+
 namespace riv {
 class File;
 }
@@ -10,6 +12,8 @@ class File;
 class RiveVMArtboardProperty : public RiveVMProperty
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Acquired via RiveViewModelInstance")
     Q_PROPERTY(QString value READ value WRITE setValue NOTIFY valueChanged)
 
 public:

@@ -2,10 +2,14 @@
 
 #include "rivevmproperty.h"
 
+#include <QtQml/qqmlregistration.h>
+
 // A boolean.
 class RiveVMBooleanProperty : public RiveVMProperty
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Acquired via RiveViewModelInstance")
     Q_PROPERTY(bool value READ value WRITE setValue NOTIFY valueChanged)
 
 public:

@@ -3,10 +3,13 @@
 #include "rivevmproperty.h"
 
 #include <QColor>
+#include <QtQml/qqmlregistration.h>
 // A colour, a 0xAARRGGBB word in the runtime.
 class RiveVMColorProperty : public RiveVMProperty
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Acquired via RiveViewModelInstance")
     Q_PROPERTY(QColor value READ value WRITE setValue NOTIFY valueChanged)
 
 public:

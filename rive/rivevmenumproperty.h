@@ -3,11 +3,14 @@
 #include "rivevmproperty.h"
 
 #include <QStringList>
+#include <QtQml/qqmlregistration.h>
 
 // An enum: the index of the selected value, and its name among the enum's value names.
 class RiveVMEnumProperty : public RiveVMProperty
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Acquired via RiveViewModelInstance")
     Q_PROPERTY(int valueIndex READ valueIndex WRITE setValueIndex NOTIFY valueChanged)
     Q_PROPERTY(QString valueName READ valueName WRITE setValueName NOTIFY valueChanged)
     Q_PROPERTY(QStringList values READ values CONSTANT)

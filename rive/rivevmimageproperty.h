@@ -2,6 +2,7 @@
 
 #include "rivevmproperty.h"
 
+#include <QtQml/qqmlregistration.h>
 #include <QUrl>
 
 namespace riv {
@@ -12,6 +13,8 @@ class Factory;
 class RiveVMImageProperty : public RiveVMProperty
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Acquired via RiveViewModelInstance")
 
 public:
     RiveVMImageProperty(const QString &name, riv::ViewModelInstance *runtime, riv::Factory *factory, QObject *parent);

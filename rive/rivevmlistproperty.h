@@ -3,6 +3,7 @@
 #include "rivevmproperty.h"
 
 #include <QHash>
+#include <QtQml/qqmlregistration.h>
 
 class RiveViewModelInstance;
 
@@ -11,6 +12,8 @@ class RiveViewModelInstance;
 class RiveVMListProperty : public RiveVMProperty
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Acquired via RiveViewModelInstance")
     Q_PROPERTY(int count READ count NOTIFY countChanged)
     Q_MOC_INCLUDE("riveviewmodelinstance.h")
 

@@ -2,6 +2,8 @@
 
 #include "rivevmproperty.h"
 
+#include <QtQml/qqmlregistration.h>
+
 #include <memory>
 
 class RiveViewModelInstance;
@@ -12,6 +14,8 @@ class RiveViewModelInstance;
 class RiveVMNestedProperty : public RiveVMProperty
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Acquired via RiveViewModelInstance")
     Q_PROPERTY(RiveViewModelInstance *value READ value NOTIFY valueChanged)
     Q_MOC_INCLUDE("riveviewmodelinstance.h")
 

@@ -2,10 +2,14 @@
 
 #include "rivevmproperty.h"
 
+#include <QtQml/qqmlregistration.h>
+
 // A number, single precision in the runtime.
 class RiveVMNumberProperty : public RiveVMProperty
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Acquired via RiveViewModelInstance")
     Q_PROPERTY(double value READ value WRITE setValue NOTIFY valueChanged)
 
 public:

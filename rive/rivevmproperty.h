@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 namespace riv {
 class ViewModelInstance;
@@ -16,6 +17,8 @@ class ViewModelInstance;
 class RiveVMProperty : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Acquired via RiveViewModelInstance")
     Q_PROPERTY(QString name READ name CONSTANT)
     Q_PROPERTY(Type type READ type CONSTANT)
 

@@ -3,10 +3,13 @@
 #include "rivevmproperty.h"
 
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 // A string, UTF-8 in the runtime.
 class RiveVMStringProperty : public RiveVMProperty
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Acquired via RiveViewModelInstance")
     Q_PROPERTY(QString value READ value WRITE setValue NOTIFY valueChanged)
 
 public:

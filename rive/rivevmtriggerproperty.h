@@ -2,11 +2,15 @@
 
 #include "rivevmproperty.h"
 
+#include <QtQml/qqmlregistration.h>
+
 // A trigger. Every fire, from the UI or by the runtime, is reported as triggered() at the next poll; fires
 // between two polls give one signal.
 class RiveVMTriggerProperty : public RiveVMProperty
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Acquired via RiveViewModelInstance")
 
 public:
     RiveVMTriggerProperty(const QString &name, riv::ViewModelInstance *runtime, QObject *parent);

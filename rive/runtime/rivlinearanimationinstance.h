@@ -20,6 +20,8 @@ public:
     LoopMode loop() const { return m_animation.loop; }
 
     float time() const { return m_time; }
+    // A seek: the next apply poses the artboard at that time.
+    void setTime(float seconds) { m_time = seconds; }
     // Moves the time on; answers whether the animation has more to play (a one-shot stops at its end, holding the
     // last frame; loops never stop).
     bool advance(float seconds);

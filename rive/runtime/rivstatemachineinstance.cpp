@@ -244,6 +244,16 @@ HitResult StateMachineInstance::pointerExit(QPointF position, int pointerId)
     return pointer(PointerEvent::Exit, position, pointerId);
 }
 
+HitResult StateMachineInstance::dragStart(QPointF position, int pointerId)
+{
+    return pointer(PointerEvent::DragStart, position, pointerId);
+}
+
+HitResult StateMachineInstance::dragEnd(QPointF position, int pointerId)
+{
+    return pointer(PointerEvent::DragEnd, position, pointerId);
+}
+
 HitResult StateMachineInstance::pointer(PointerEvent event, QPointF position, int pointerId)
 {
     QSet<qint32> inside;
@@ -258,19 +268,21 @@ HitResult StateMachineInstance::pointer(PointerEvent event, QPointF position, in
                 result = std::max(result, listener.opaque ? HitResult::HitOpaque : HitResult::Hit);
         }
     }
-    const QSet<qint32> hovered = m_hovered.take(pointerId);
-    if (!inside.isEmpty())
+    // A drag's start and end leave the pointer where it is: no enter or exit.
+    const bool drag = event == PointerEvent::DragStart || event == PointerEvent::DragEnd;
+    const QSet<qint32> hovered = drag ? m_hovered.value(pointerId) : m_hovered.take(pointerId);
+    if (!drag && !inside.isEmpty())
         m_hovered.insert(pointerId, inside);
-    const QSet<qint32> dragged = event == PointerEvent::Up ? m_dragged.take(pointerId) : QSet<qint32>();
+    const QSet<qint32> dragged = event == PointerEvent::DragEnd ? m_dragged.take(pointerId) : QSet<qint32>();
     for (const Listener &listener : m_machine.listeners) {
         const bool in = inside.contains(listener.target), was = hovered.contains(listener.target);
         switch (listener.event) {
         case PointerEvent::Enter:
-            if (in && !was)
+            if (!drag && in && !was)
                 fire(listener);
             break;
         case PointerEvent::Exit:
-            if (was && !in)
+            if (!drag && was && !in)
                 fire(listener);
             break;
         case PointerEvent::Down:
@@ -280,7 +292,7 @@ HitResult StateMachineInstance::pointer(PointerEvent event, QPointF position, in
                 fire(listener);
             break;
         case PointerEvent::DragStart:
-            if (in && event == PointerEvent::Down) {
+            if (in && event == PointerEvent::DragStart) {
                 m_dragged[pointerId].insert(listener.target);
                 fire(listener);
             }

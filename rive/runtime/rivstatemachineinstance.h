@@ -54,6 +54,10 @@ public:
     HitResult pointerMove(QPointF position, int pointerId = 0);
     HitResult pointerUp(QPointF position, int pointerId = 0);
     HitResult pointerExit(QPointF position, int pointerId = 0);
+    // A drag that began at the position (the press point) and its end; the end reaches the listeners the start
+    // reached, wherever the pointer is.
+    HitResult dragStart(QPointF position, int pointerId = 0);
+    HitResult dragEnd(QPointF position, int pointerId = 0);
 
     void bindViewModelInstance(std::shared_ptr<ViewModelInstance> instance);
     ViewModelInstance *viewModelInstance() const;

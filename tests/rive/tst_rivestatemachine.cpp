@@ -332,13 +332,17 @@ void tst_RiveStateMachine::dragEndReachesTheDragStartListener()
         m.machine->advance(0.1f);
     QVERIFY(!m.machine->advance(0.1f));
 
+    // A press alone starts no drag.
     m.machine->pointerDown(QPointF(12, 12));
+    QCOMPARE(m.viewModel->value("hits")->number, 0.0f);
+    m.machine->raw()->dragStart(QPointF(12, 12));
     QCOMPARE(m.viewModel->value("hits")->number, 1.0f);
     QCOMPARE(m.viewModel->value("step")->number, -1.0f);
-    // The release far outside the box still ends the drag that began on it.
+    // The end far outside the box still ends the drag that began on it.
     m.machine->pointerMove(QPointF(90, 90));
-    m.machine->pointerUp(QPointF(90, 90));
+    m.machine->raw()->dragEnd(QPointF(90, 90));
     QCOMPARE(m.viewModel->value("step")->number, 7.0f);
+    m.machine->pointerUp(QPointF(90, 90));
     // The listener events keep the next advance from settling.
     QVERIFY(m.machine->advance(0.1f));
     QVERIFY(!m.machine->advance(0.1f));

@@ -1,0 +1,143 @@
+#include "riverasterbackend.h"
+
+#include "rivedeferredrenderer.h"
+#include "riveframetexture.h"
+#include "rivrastercontext.h"
+
+#include <QLoggingCategory>
+#include <QRunnable>
+#include <QSGRendererInterface>
+#include <QtGui/private/qrhi_p.h>
+
+Q_LOGGING_CATEGORY(lcRiveRasterBackend, "rive.raster.backend")
+
+namespace {
+
+bool fail(QString *error, const QString &message)
+{
+    if (error)
+        *error = message;
+    qCWarning(lcRiveRasterBackend).noquote() << message;
+    return false;
+}
+
+// Deletes a texture that the frame being presented may still show.
+class TextureRelease final : public QRunnable
+{
+public:
+    explicit TextureRelease(std::unique_ptr<RiveFrameTexture> texture)
+        : m_texture(std::move(texture))
+    {
+    }
+    void run() override { m_texture.reset(); }
+
+private:
+    std::unique_ptr<RiveFrameTexture> m_texture;
+};
+
+} // namespace
+
+std::unique_ptr<RiveRenderBackend> RiveRenderBackend::create(QQuickWindow *window, QString *error)
+{
+    const auto refuse = [error](const char *message) {
+        if (error)
+            *error = QString::fromLatin1(message);
+        return nullptr;
+    };
+    if (!window)
+        return refuse("RiveRenderBackend::create: null window");
+    const QSGRendererInterface *renderer = window->rendererInterface();
+    if (!renderer)
+        return refuse("RiveRenderBackend::create: window has no renderer interface");
+    if (!QSGRendererInterface::isApiRhiBased(renderer->graphicsApi()))
+        return refuse("RiveRenderBackend::create: no backend for this RHI graphics API");
+    return std::make_unique<RiveRasterBackend>();
+}
+
+RiveRasterBackend::RiveRasterBackend() = default;
+
+RiveRasterBackend::~RiveRasterBackend()
+{
+    releaseRenderResources();
+}
+
+bool RiveRasterBackend::initialize(QQuickWindow *window, QString *error)
+{
+    if (m_renderContext && window == m_window)
+        return true;
+    if (!window)
+        return fail(error, QStringLiteral("RiveRasterBackend: null window"));
+    QSGRendererInterface *renderer = window->rendererInterface();
+    QRhi *rhi = renderer ? static_cast<QRhi *>(renderer->getResource(window, QSGRendererInterface::RhiResource)) : nullptr;
+    if (!rhi)
+        return fail(error, QStringLiteral("RiveRasterBackend: QRhi resource unavailable"));
+    m_window = window;
+    m_rhi = rhi;
+    m_renderContext = std::make_unique<riv::RasterRenderContext>();
+    m_deferredRenderer = RiveDeferredRenderer::create(m_renderContext.get(), error);
+    if (!m_deferredRenderer) {
+        releaseRenderResources();
+        return false;
+    }
+    qCInfo(lcRiveRasterBackend) << "Initialized on" << rhi->backendName() << rhi->driverInfo().deviceName;
+    return true;
+}
+
+bool RiveRasterBackend::isInitialized() const
+{
+    return m_deferredRenderer != nullptr;
+}
+
+riv::Factory *RiveRasterBackend::factory() const
+{
+    return m_deferredRenderer ? m_deferredRenderer->recordingFactory() : nullptr;
+}
+
+QSGTexture *RiveRasterBackend::ensureTexture(const QSize &pixelSize)
+{
+    if (!m_renderContext || !m_window || !m_rhi || pixelSize.width() < 1 || pixelSize.height() < 1)
+        return nullptr;
+    if (m_texture && pixelSize == m_textureSize)
+        return m_texture.get();
+    if (m_texture)
+        m_window->scheduleRenderJob(new TextureRelease(std::move(m_texture)), QQuickWindow::AfterSwapStage);
+    m_textureSize = QSize(-1, -1);
+    m_texture.reset(RiveFrameTexture::create(m_rhi, pixelSize));
+    if (!m_texture) {
+        qCWarning(lcRiveRasterBackend) << "Failed to allocate frame texture at" << pixelSize;
+        return nullptr;
+    }
+    m_textureSize = pixelSize;
+    return m_texture.get();
+}
+
+void RiveRasterBackend::renderFrame(riv::ArtboardInstance *artboard, FitMode fit, AlignmentMode alignment)
+{
+    if (!artboard || !m_deferredRenderer || !m_texture)
+        return;
+    RiveFrameTexture *texture = m_texture.get();
+    m_deferredRenderer->render(artboard, m_textureSize, fit, alignment, texture->frame(), [this, texture] {
+        ++m_drawnFrames;
+        texture->markDrawn();
+    });
+}
+
+void RiveRasterBackend::abandonGraphicsResources()
+{
+    releaseRenderResources();
+    m_rhi = nullptr;
+    m_window = nullptr;
+}
+
+int RiveRasterBackend::uploadedFrames() const
+{
+    return m_texture ? m_texture->uploadCount() : 0;
+}
+
+void RiveRasterBackend::releaseRenderResources()
+{
+    m_texture.reset();
+    m_textureSize = QSize(-1, -1);
+    m_deferredRenderer.reset();
+    m_renderContext.reset();
+}

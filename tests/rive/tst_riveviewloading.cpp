@@ -1,0 +1,233 @@
+#include "loopbackhttpserver.h"
+#include "riveview.h"
+#include "riveviewfixture.h"
+
+#include <QFile>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace riveviewfixture;
+
+// How the view turns its source and names into content, and what it rebuilds when they change.
+class tst_RiveViewLoading : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void sourceChanges_data();
+    void sourceChanges();
+    void failuresAreReportedOnce_data();
+    void failuresAreReportedOnce();
+    void httpSourceLoads();
+    void stateMachineNameRebuildsOnlyTheMachine();
+    void instanceNameReplacesViewModelAndMachine();
+    void animationModeRecordsTheMachineName();
+    void fileWithoutViewModels();
+    void bindingBeforeTheImport();
+
+private:
+    // A shown window with one playing view of the file.
+    struct Scene
+    {
+        std::unique_ptr<QQuickWindow> window = showWindow(QSize(100, 100));
+        RiveView *view;
+        explicit Scene(const QUrl &source)
+            : view(addView(window.get(), source, QSizeF(100, 100)))
+        {
+        }
+    };
+
+    QTemporaryDir m_folder;
+    LoopbackHttpServer m_server;
+    QUrl m_square;
+    QUrl m_listeners;
+};
+
+void tst_RiveViewLoading::initTestCase()
+{
+    QVERIFY(m_folder.isValid());
+    m_square = write(m_folder, QStringLiteral("square.riv"), RedSquare);
+    m_listeners = write(m_folder, QStringLiteral("listeners.riv"), Listeners);
+    write(m_folder, QStringLiteral("bare.riv"), R"({"artboards": []})");
+    QFile empty(m_folder.filePath(QStringLiteral("empty.riv")));
+    QVERIFY(empty.open(QIODevice::WriteOnly));
+    QFile junk(m_folder.filePath(QStringLiteral("junk.riv")));
+    QVERIFY(junk.open(QIODevice::WriteOnly) && junk.write("not a riv file") > 0);
+
+    QFile square(m_square.toLocalFile());
+    QVERIFY(square.open(QIODevice::ReadOnly));
+    const QByteArray bytes = square.readAll();
+    QVERIFY(m_server.listen());
+    m_server.setHandler([bytes](const LoopbackHttpServer::Request &request) {
+        LoopbackHttpServer::Reply reply;
+        if (request.path() == QLatin1String("/square.riv"))
+            reply.body = bytes;
+        return reply;
+    });
+}
+
+void tst_RiveViewLoading::sourceChanges_data()
+{
+    QTest::addColumn<bool>("clearFirst");
+    QTest::addColumn<bool>("frameBetween");
+    QTest::addColumn<bool>("rebuilt");
+
+    QTest::newRow("the same source") << false << false << false;
+    QTest::newRow("empty, then back in a later frame") << true << true << true;
+    QTest::newRow("empty and back in one frame") << true << false << false;
+}
+
+void tst_RiveViewLoading::sourceChanges()
+{
+    QFETCH(bool, clearFirst);
+    QFETCH(bool, frameBetween);
+    QFETCH(bool, rebuilt);
+    Scene scene(m_listeners);
+    QTRY_VERIFY_WITH_TIMEOUT(scene.view->stateMachine() && scene.view->viewModel(), 30000);
+    const QPointer<RiveStateMachine> machine = scene.view->stateMachine();
+    const QPointer<RiveViewModelInstance> viewModel = scene.view->viewModel();
+    QSignalSpy loaded(scene.view, &RiveView::artboardNamesChanged);
+
+    if (clearFirst) {
+        scene.view->setSource(QUrl());
+        if (frameBetween)
+            QTRY_VERIFY_WITH_TIMEOUT(!scene.view->stateMachine(), 30000);
+    }
+    scene.view->setSource(m_listeners);
+    waitFrames(scene.window.get(), 3);
+    QTRY_VERIFY_WITH_TIMEOUT(scene.view->stateMachine(), 30000);
+    QCOMPARE(scene.view->stateMachine() != machine, rebuilt);
+    QCOMPARE(scene.view->viewModel() != viewModel, rebuilt);
+    QCOMPARE(loaded.isEmpty(), !rebuilt);
+}
+
+void tst_RiveViewLoading::failuresAreReportedOnce_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("artboard");
+    // The reason, or its start when it ends in ": ".
+    QTest::addColumn<QString>("reason");
+
+    const QString emptyUrl = QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("empty.riv"))).toString();
+    QTest::newRow("missing file") << "missing.riv" << "" << "";
+    QTest::newRow("empty file") << "empty.riv" << "" << QStringLiteral("Empty .riv: %1").arg(emptyUrl);
+    QTest::newRow("not a .riv file") << "junk.riv" << "" << "";
+    QTest::newRow("no such artboard") << "square.riv" << "Nope" << "Artboard not found: Nope";
+    QTest::newRow("no artboard at all") << "bare.riv" << "" << "No default artboard in .riv file";
+}
+
+void tst_RiveViewLoading::failuresAreReportedOnce()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, artboard);
+    QFETCH(QString, reason);
+    Scene scene{ QUrl() };
+    QSignalSpy failed(scene.view, &RiveView::loadFailed);
+    scene.view->setArtboard(artboard);
+    scene.view->setSource(QUrl::fromLocalFile(m_folder.filePath(file)));
+
+    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 30000);
+    if (!reason.isEmpty())
+        QCOMPARE(failed.first().first().toString(), reason);
+    QVERIFY(!failed.first().first().toString().isEmpty());
+    // Later paints repeat nothing.
+    for (RiveView::Fit fit : { RiveView::Fit::Fill, RiveView::Fit::Cover, RiveView::Fit::Contain }) {
+        scene.view->setFit(fit);
+        waitFrames(scene.window.get(), 2);
+    }
+    QCOMPARE(failed.size(), 1);
+    QCOMPARE(scene.view->frameCount(), 0);
+    QCOMPARE(scene.view->stateMachine(), nullptr);
+}
+
+void tst_RiveViewLoading::httpSourceLoads()
+{
+    Scene scene{ QUrl() };
+    QSignalSpy failed(scene.view, &RiveView::loadFailed);
+    scene.view->setSource(QUrl(m_server.address() + QStringLiteral("/square.riv")));
+    QTRY_COMPARE_WITH_TIMEOUT(scene.view->frameCount(), 60, 30000);
+    QCOMPARE(scene.view->animationNames(), QStringList({ "slide", "spin", "blink" }));
+
+    // A reply without a body is a failure of its own.
+    scene.view->setSource(QUrl(m_server.address() + QStringLiteral("/nothing.riv")));
+    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 30000);
+    QCOMPARE(failed.first().first().toString(),
+             QStringLiteral("Network fetch %1/nothing.riv returned no data").arg(m_server.address()));
+    QCOMPARE(scene.view->frameCount(), 0);
+}
+
+void tst_RiveViewLoading::stateMachineNameRebuildsOnlyTheMachine()
+{
+    Scene scene(m_listeners);
+    QTRY_VERIFY_WITH_TIMEOUT(scene.view->stateMachine() && scene.view->viewModel(), 30000);
+    const QPointer<RiveStateMachine> machine = scene.view->stateMachine();
+    RiveViewModelInstance *viewModel = scene.view->viewModel();
+    QSignalSpy artboardBuilt(scene.view, &RiveView::stateMachineNamesChanged);
+    QSignalSpy viewModelChanged(scene.view, &RiveView::viewModelChanged);
+
+    scene.view->setStateMachineName(QStringLiteral("Other"));
+    QTRY_VERIFY_WITH_TIMEOUT(scene.view->stateMachine() && scene.view->stateMachine()->name() == "Other", 30000);
+    QVERIFY(scene.view->stateMachine() != machine);
+    QCOMPARE(scene.view->viewModel(), viewModel);
+    QVERIFY(viewModelChanged.isEmpty());
+    QVERIFY(artboardBuilt.isEmpty());
+}
+
+void tst_RiveViewLoading::instanceNameReplacesViewModelAndMachine()
+{
+    Scene scene(m_listeners);
+    scene.view->setViewModelName(QStringLiteral("Input"));
+    QTRY_VERIFY_WITH_TIMEOUT(scene.view->stateMachine() && scene.view->viewModel(), 30000);
+    waitFrames(scene.window.get(), 2);
+    const QPointer<RiveStateMachine> machine = scene.view->stateMachine();
+    const QPointer<RiveViewModelInstance> viewModel = scene.view->viewModel();
+    QSignalSpy viewModelChanged(scene.view, &RiveView::viewModelChanged);
+
+    scene.view->setViewModelInstanceName(QStringLiteral("Second"));
+    QTRY_COMPARE_WITH_TIMEOUT(viewModelChanged.size(), 2, 30000);
+    QVERIFY(scene.view->viewModel() && scene.view->viewModel() != viewModel);
+    QVERIFY(scene.view->stateMachine() && scene.view->stateMachine() != machine);
+}
+
+void tst_RiveViewLoading::animationModeRecordsTheMachineName()
+{
+    Scene scene(m_listeners);
+    scene.view->setPlaybackMode(RiveView::PlaybackMode::Animation);
+    QTRY_COMPARE_WITH_TIMEOUT(scene.view->frameCount(), 60, 30000);
+    QCOMPARE(scene.view->stateMachine(), nullptr);
+
+    scene.view->setStateMachineName(QStringLiteral("Other"));
+    waitFrames(scene.window.get(), 3);
+    QCOMPARE(scene.view->stateMachine(), nullptr);
+    QCOMPARE(scene.view->frameCount(), 60);
+
+    scene.view->setPlaybackMode(RiveView::PlaybackMode::StateMachine);
+    QTRY_VERIFY_WITH_TIMEOUT(scene.view->stateMachine(), 30000);
+    QCOMPARE(scene.view->stateMachine()->name(), QStringLiteral("Other"));
+    QCOMPARE(scene.view->frameCount(), 0);
+}
+
+void tst_RiveViewLoading::fileWithoutViewModels()
+{
+    Scene scene(m_square);
+    QTRY_COMPARE_WITH_TIMEOUT(scene.view->frameCount(), 60, 30000);
+    QCOMPARE(scene.view->viewModel(), nullptr);
+    QCOMPARE(scene.view->viewModelNames(), QStringList());
+    QCOMPARE(scene.view->artboardNames(), QStringList({ "Main" }));
+}
+
+void tst_RiveViewLoading::bindingBeforeTheImport()
+{
+    RiveView view;
+    view.setSource(m_listeners);
+    QSignalSpy named(&view, &RiveView::viewModelInstanceNameChanged);
+    QVERIFY(!view.bindViewModelInstance(QStringLiteral("Second")));
+    QCOMPARE(view.viewModelInstanceName(), QStringLiteral("Second"));
+    QCOMPARE(named.size(), 1);
+    QVERIFY(view.autoBindViewModel());
+}
+
+QTEST_MAIN(tst_RiveViewLoading)
+#include "tst_riveviewloading.moc"
