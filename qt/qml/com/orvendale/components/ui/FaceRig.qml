@@ -28,11 +28,15 @@ Item {
     property real _gazeX: 0
     property real _gazeY: 0
     property int _dartsLeft: 0
-    // The idle timers start once their first intervals are drawn.
-    property bool _lifeDrawn: false
+    // Set once the first face is shown and the idle timers' first intervals are drawn.
+    property bool _started: false
+
+    function _uniform(): real {
+        return rig.random.call(rig)
+    }
 
     function _draw(base: int, spread: int): int {
-        return Math.floor(base + random() * spread)
+        return Math.floor(base + _uniform() * spread)
     }
 
     function _clamp(value: real, low: real, high: real): real {
@@ -48,7 +52,7 @@ Item {
     }
 
     function _expressionChanged(): void {
-        if (expression === _shown && _pending === "")
+        if (!_started || (expression === _shown && _pending === ""))
             return
         if (expressionNames.indexOf(expression) < 0) {
             Logger.warn("FaceRig", "unknown expression: " + expression)
@@ -62,13 +66,13 @@ Item {
         idleBlinkTimer.interval = _draw(3200, 3600)
         if (blinkSwap.running)
             return
-        _doubleBlinkPending = random() < 0.28
+        _doubleBlinkPending = _uniform() < 0.28
         idleBlinkAnim.restart()
     }
 
     function _burst(): void {
         fixationTimer.interval = _draw(700, 1400)
-        _dartsLeft = 1 + Math.floor(random() * 3)
+        _dartsLeft = 1 + Math.floor(_uniform() * 3)
         _dart()
     }
 
@@ -78,13 +82,11 @@ Item {
             return
         }
         --_dartsLeft
-        let targetX = lookX, targetY = lookY
-        if (random() >= 0.3) {
-            targetX = _gazeX + (2 * random() - 1) * gazeAmplitudeX * 0.9
-            targetY = _gazeY + (2 * random() - 1) * gazeAmplitudeY * 0.9
-            targetX = _clamp(targetX, lookX - gazeAmplitudeX, lookX + gazeAmplitudeX)
-            targetY = _clamp(targetY, lookY - gazeAmplitudeY, lookY + gazeAmplitudeY)
-        }
+        const home = _uniform() < 0.3
+        const targetX = home ? lookX : _clamp(_gazeX + (2 * _uniform() - 1) * gazeAmplitudeX * 0.9,
+                                              lookX - gazeAmplitudeX, lookX + gazeAmplitudeX)
+        const targetY = home ? lookY : _clamp(_gazeY + (2 * _uniform() - 1) * gazeAmplitudeY * 0.9,
+                                              lookY - gazeAmplitudeY, lookY + gazeAmplitudeY)
         _gazeX = _clamp(targetX, -gazeRangeX, gazeRangeX)
         _gazeY = _clamp(targetY, -gazeRangeY, gazeRangeY)
         if (_dartsLeft > 0) {
@@ -110,7 +112,7 @@ Item {
         art.face = expression
         idleBlinkTimer.interval = _draw(3200, 3600)
         fixationTimer.interval = _draw(700, 1400)
-        _lifeDrawn = true
+        _started = true
     }
 
     Behavior on _gazeX {
@@ -133,7 +135,7 @@ Item {
     SequentialAnimation {
         id: blinkSwap
 
-        paused: running && !rig.sceneActive
+        paused: blinkSwap.running && !rig.sceneActive
 
         NumberAnimation {
             target: rig
@@ -157,7 +159,7 @@ Item {
     SequentialAnimation {
         id: idleBlinkAnim
 
-        paused: running && !rig.sceneActive
+        paused: idleBlinkAnim.running && !rig.sceneActive
         onFinished: {
             if (rig._doubleBlinkPending) {
                 rig._doubleBlinkPending = false
@@ -185,7 +187,7 @@ Item {
         id: doubleBlinkPause
 
         interval: 140
-        paused: running && !rig.sceneActive
+        paused: doubleBlinkPause.running && !rig.sceneActive
         onTriggered: {
             if (!blinkSwap.running)
                 idleBlinkAnim.restart()
@@ -196,8 +198,8 @@ Item {
         id: idleBlinkTimer
 
         repeat: true
-        running: rig.idleBlinks && rig._lifeDrawn
-        paused: running && !rig.sceneActive
+        running: rig.idleBlinks && rig._started
+        paused: idleBlinkTimer.running && !rig.sceneActive
         onTriggered: rig._idleBlink()
     }
 
@@ -205,15 +207,15 @@ Item {
         id: fixationTimer
 
         repeat: true
-        running: rig.idleBlinks && rig._lifeDrawn
-        paused: running && !rig.sceneActive
+        running: rig.idleBlinks && rig._started
+        paused: fixationTimer.running && !rig.sceneActive
         onTriggered: rig._burst()
     }
 
     PausableTimer {
         id: dartPause
 
-        paused: running && !rig.sceneActive
+        paused: dartPause.running && !rig.sceneActive
         onTriggered: rig._dart()
     }
 
