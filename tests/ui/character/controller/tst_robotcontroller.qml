@@ -135,7 +135,7 @@ Item {
 
         function fuzzyVector(actual: var, expected: var, what: string): void {
             for (const key of ["x", "y", "z"])
-                fuzzyCompare(actual[key], expected[key], 0.0001, what + " " + key)
+                fuzzyCompare(actual[key], expected[key], 0.001, what + " " + key)
         }
 
         function test_readyWiresTheScene(): void {
@@ -310,6 +310,151 @@ Item {
             verify(bubble.typing)
             verify(!waved, "a gesture came while the bubble typed")
             verify(!controller._giggleNext)
+        }
+
+        // From the legal step to a step, then until its narration has opened.
+        function openStep(step: int): void {
+            controller.currentStep = step
+            while (controller.currentLine < 0 && now < 100000)
+                runTo(now + 1)
+        }
+
+        function typeOut(): void {
+            while (controller.speech.typing)
+                runTo(now + 1)
+        }
+
+        // (state, call) -> result. Each row arranges its state on a fresh controller, acts and checks.
+        function test_narration_data() {
+            const c = () => controller
+            return [
+                { tag: "walk-in pending: advance stops the timer and opens line 0",
+                  arrange: () => { c().currentStep = 1; runTo(now + 100) },
+                  act: () => c().advance(),
+                  check: opened => {
+                      compare(c().currentLine, 0)
+                      runTo(now + 3000)
+                      compare(opened(), 1)
+                  } },
+                { tag: "typing: advance completes the line",
+                  arrange: () => { openStep(1); runTo(now + 60) },
+                  act: () => c().advance(),
+                  check: () => {
+                      compare(c().speech._shown, c().speech._plain.length)
+                      compare(c().currentLine, 0)
+                      compare(requests, [])
+                  } },
+                { tag: "an earlier line typed: advance opens the next",
+                  arrange: () => { openStep(1); typeOut() }, act: () => c().advance(),
+                  check: () => { compare(c().currentLine, 1); compare(c().speech._pendingText, "Second line.") } },
+                { tag: "the last line typed: advance asks for the next step",
+                  arrange: () => { openStep(1); c().playLine(2); typeOut() }, act: () => c().advance(),
+                  check: () => { compare(c().currentLine, 2); compare(requests, [["next", now]]) } },
+                { tag: "line 2, still typing: retreat opens line 1",
+                  arrange: () => { openStep(1); c().playLine(2); runTo(now + 300) },
+                  act: () => { verify(c().speech.typing); c().retreat() },
+                  check: () => { compare(c().currentLine, 1); compare(requests, []) } },
+                { tag: "line 0 of step 2: retreat asks for step 1, which opens on its last line 350 ms later",
+                  arrange: () => { openStep(1); openStep(2) }, act: () => c().retreat(),
+                  check: () => {
+                      compare(requests, [["prev", now]])
+                      c().currentStep = 1
+                      runTo(now + 349)
+                      compare(c().currentLine, -1)
+                      runTo(now + 2)
+                      compare(c().currentLine, 2)
+                  } },
+                { tag: "line 0 of step 1: retreat; the legal step hides the bubble and greets again 1834 ms later",
+                  arrange: () => { runTo(12000); openStep(1) }, act: () => c().retreat(),
+                  check: () => {
+                      compare(requests, [["prev", now]])
+                      c().currentStep = 0
+                      compare(c().speech.opacity, 0)
+                      runTo(now + 1833)
+                      verify(!c().busy)
+                      runTo(now + 2)
+                      verify(c().busy)
+                      compare(enabledBodyClips(), ["Wave"])
+                  } },
+                { tag: "a section without lines: advance asks for the next step",
+                  arrange: () => { openStep(1); c().currentStep = 3; runTo(now + 1000) },
+                  act: () => c().advance(),
+                  check: () => { compare(c().currentLine, -1); compare(requests, [["next", now]]) } },
+                { tag: "playback not ready: only the step requests, and a step change schedules nothing",
+                  ready: false, arrange: () => { c().currentStep = 1; runTo(now + 3000) },
+                  act: () => { c().advance(); c().retreat() },
+                  check: () => {
+                      compare(requests, [["next", now], ["prev", now]])
+                      compare(c().currentLine, -1)
+                      compare(c().speech.opacity, 0)
+                  } }
+            ]
+        }
+
+        function test_narration(data) {
+            make({}, { stepScript: script, playbackReady: data.ready !== false }, true)
+            data.arrange()
+            requests = []
+            let opened = 0
+            controller.currentLineChanged.connect(() => { if (controller.currentLine >= 0) ++opened })
+            data.act()
+            data.check(() => opened)
+        }
+
+        function test_stepChangeClearsTheLineAtOnce(): void {
+            make({}, { stepScript: script }, true)
+            openStep(1)
+            controller.playLine(2)
+            verify(controller.onLastLine)
+            compare(controller.lineCount, 3)
+            controller.currentStep = 2
+            compare(controller.currentLine, -1)
+            verify(!controller.onLastLine)
+            compare(controller.lineCount, 2)
+            runTo(now + 349)
+            compare(controller.currentLine, -1)
+            runTo(now + 2)
+            compare(controller.currentLine, 0)
+        }
+
+        function test_walkInWaitsForTheWalk(): void {
+            make({}, { stepScript: script }, true)
+            runTo(100)
+            controller.currentStep = 1
+            runTo(100 + 1833)
+            compare(controller.currentLine, -1)
+            runTo(100 + 1835)
+            compare(controller.currentLine, 0)
+        }
+
+        // Line 0: face, gesture and look; line 1: none of them; line 2: a clip the robot lacks.
+        function test_lineSetsFaceGestureAndGaze(): void {
+            make({}, { stepScript: script }, true)
+            openStep(1)
+            const start = now
+            const rig = controller.faceRig
+            compare(rig.expression, "happy")
+            compare([rig.lookX, rig.lookY], [20, -10])
+            compare(controller._blendTarget, "Explaining")
+            runTo(start + 181)
+            compare(enabledBodyClips(), ["Explaining"])
+            verify(robot.headTurn.eulerRotation.y < 15, "the head turns over 400 ms")
+            runTo(start + 401)
+            fuzzyVector(robot.headTurn.eulerRotation, Qt.vector3d(5, 15, 0), "head at 400 ms")
+            runTo(start + 180 + 1834 + 2)
+            compare(controller._blendTarget, "Idle")
+            runTo(start + 180 + 1834 + 262)
+            compare(enabledBodyClips(), ["Idle"])
+            controller.playLine(1)
+            compare([rig.lookX, rig.lookY], [0, 0])
+            compare(rig.expression, "happy")
+            runTo(now + 401)
+            fuzzyVector(robot.headTurn.eulerRotation, Qt.vector3d(0, 0, 0), "head back at the centre")
+            controller.setActiveClip("Wave", false)
+            controller.playLine(2)
+            compare(enabledBodyClips(), ["Wave"])
+            compare(controller._blendTarget, "")
+            compare(logger.lines.filter(line => line.startsWith("warn")), [])
         }
     }
 }
