@@ -208,6 +208,32 @@ Item {
             fuzzyVector(robot.arm.position, robot.armRest, "arm once parked")
         }
 
+        function test_inactiveScenePausesClipsAndBlend(): void {
+            make({}, { playbackReady: false }, true)
+            controller.crossfadeToClip("Wave", 200, true)
+            runTo(100)
+            controller.sceneActive = false
+            const blendAt = controller._blendT, bellyAt = clip("Tummy Idle").currentFrame
+            runTo(2000)
+            compare(controller._blendT, blendAt)
+            compare(clip("Tummy Idle").currentFrame, bellyAt)
+            controller.sceneActive = true
+            runTo(2099)
+            compare(controller._blendTarget, "Wave")
+            runTo(2101)
+            compare(enabledBodyClips(), ["Wave"])
+            const wave = clip("Wave")
+            runTo(3000)
+            controller.sceneActive = false
+            const frame = wave.currentFrame
+            runTo(5000)
+            compare(wave.currentFrame, frame)
+            compare(enabledBodyClips(), ["Wave"], "a paused once clip keeps its hand-off")
+            controller.sceneActive = true
+            runTo(5000 + 2500 - (frame - 0) + 300)
+            compare(enabledBodyClips(), ["Idle"])
+        }
+
         function test_identicalPosesDisableTheBlend(): void {
             make({ samePose: true }, { playbackReady: false }, true)
             compare(logger.lines, ["warn Robot: start-pose capture produced identical poses for every clip"
