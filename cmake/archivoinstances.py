@@ -21,7 +21,7 @@ SUBSETS = ("latin", "latin-ext", "vietnamese")
 WEIGHT_NAMES = {100: "Thin", 200: "ExtraLight", 300: "Light", 400: "Regular", 500: "Medium",
                 600: "SemiBold", 700: "Bold", 800: "ExtraBold", 900: "Black"}
 # (width, weight) pairs of the type styles.
-INSTANCES = ((100, 400), (100, 500), (100, 600), (100, 700), (80, 400), (87, 400), (75, 700), (75, 900), (62, 500))
+INSTANCES = ((100, 400), (100, 500), (100, 600), (100, 700), (100, 800), (80, 400), (87, 400), (75, 700), (75, 900), (62, 500))
 # OS/2 width classes: 62.5 % is 2, 75 % is 3, 87.5 % is 4, 100 % is 5.
 WIDTH_CLASSES = ((62, 2), (75, 3), (80, 3), (87, 4), (100, 5))
 
@@ -30,7 +30,13 @@ def family_name(width):
     return "Archivo" if width == 100 else "Archivo %d" % width
 
 
+# Faces whose file keeps the name the user interface loads it by.
+FILE_NAMES = {(100, 800): "Archivo-Heavy.ttf"}
+
+
 def file_name(width, weight):
+    if (width, weight) in FILE_NAMES:
+        return FILE_NAMES[(width, weight)]
     stem = "Archivo" if width == 100 else "Archivo%d" % width
     return "%s-%s.ttf" % (stem, WEIGHT_NAMES[weight])
 

@@ -22,7 +22,7 @@ if(NOT font_python_result EQUAL 0)
 endif()
 
 set(archivo_dir "${CMAKE_CURRENT_BINARY_DIR}/fonts/assets")
-set(archivo_faces Archivo-VF Archivo-Regular Archivo-Medium Archivo-SemiBold Archivo-Bold Archivo80-Regular Archivo87-Regular
+set(archivo_faces Archivo-VF Archivo-Regular Archivo-Medium Archivo-SemiBold Archivo-Bold Archivo-Heavy Archivo80-Regular Archivo87-Regular
     Archivo75-Bold Archivo75-Black Archivo62-Medium)
 set(archivo_files)
 foreach(face IN LISTS archivo_faces)
