@@ -59,6 +59,10 @@ Item {
         id: liveFace
     }
 
+    Node {
+        id: sceneRoot
+    }
+
     UiTestCase {
         name: "RobotController"
 
@@ -150,6 +154,30 @@ Item {
             compare(controller.speech._earR.objectName, "EarAnchor.R")
             compare(controller._headTurn, robot.headTurn)
             compare(logger.lines, ["debug Robot: clip crossfade ready: 8 clip poses across 2 nodes"])
+        }
+
+        // The generated scene: every body clip's first pose, the live face, the bubble's anchors and the head's turn.
+        function test_readyWiresTheRealRobot(): void {
+            probe.holdAnimationClock()
+            logger = createTemporaryObject(loggerComponent, page)
+            const scene = Qt.createComponent("qrc:/qt/qml/com/orvendale/components/ui/robot/Robot.qml")
+            compare(scene.status, Component.Ready, scene.errorString())
+            robot = createTemporaryObject(scene, sceneRoot)
+            controller = createTemporaryObject(controllerComponent, page, {
+                robot: robot, faceRig: createTemporaryObject(rigComponent, page),
+                speech: createTemporaryObject(bubbleComponent, page), faceMaterial: liveFace, logger: logger,
+                playbackReady: false, random: () => 0
+            })
+            controller.ready()
+            compare(logger.lines, ["debug Robot: clip crossfade ready: 12 clip poses across 39 nodes"])
+            compare(enabledBodyClips(), ["Idle"])
+            const face = controller.findByObjectName(robot, "Face")
+            compare(face.materials.length, 1)
+            compare(face.materials[0], liveFace)
+            compare(controller.speech._head.objectName, "BubbleAnchor")
+            compare(controller.speech._earL.objectName, "EarAnchor.L")
+            compare(controller.speech._earR.objectName, "EarAnchor.R")
+            compare(controller._headTurn.objectName, "HeadTurn")
         }
 
         function test_missingClipStopsTheBodyOnly(): void {
