@@ -103,8 +103,9 @@ inline bool finishFromTheFirstSection()
             return false;
         QTest::qWait(50);
     }
-    // The final section takes the press only after its 600 ms beat.
-    QTest::qWait(700);
+    // The final section takes the press only after its 600 ms beat, and once the scene is ready, only
+    // after the 700 ms move into the closeup.
+    QTest::qWait(1500);
     return xdotool({QStringLiteral("key"), QStringLiteral("Return")});
 }
 
