@@ -38,10 +38,10 @@ void tst_DeskGeneration::regeneratesTheCommittedSet()
         if (file.endsWith(u".qml") || file.endsWith(u".mesh")) {
             QFile a(committed.filePath(file)), b(it.filePath());
             QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
-            QVERIFY2(a.readAll() == b.readAll(), qPrintable(file + QStringLiteral(" differs; run scripts/generate-desk.sh")));
+            QVERIFY2(a.readAll() == b.readAll(), qPrintable(file + QStringLiteral(" differs; run scripts/generate-robot.sh")));
         } else {
             const QImage a(committed.filePath(file)), b(it.filePath());
-            QVERIFY2(!a.isNull() && a == b, qPrintable(file + QStringLiteral(" differs; run scripts/generate-desk.sh")));
+            QVERIFY2(!a.isNull() && a == b, qPrintable(file + QStringLiteral(" differs; run scripts/generate-robot.sh")));
         }
     }
     QCOMPARE(files, 1 + 15 + 16);
