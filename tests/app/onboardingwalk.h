@@ -103,9 +103,17 @@ inline bool finishFromTheFirstSection()
             return false;
         QTest::qWait(50);
     }
-    // The final section takes the press only after its 600 ms beat.
-    QTest::qWait(700);
-    return xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    // The final section takes the press only after its 600 ms beat, and once the scene is ready, not
+    // during the 700 ms move into the closeup: a press that came too early is made again, as a user would.
+    waiting.restart();
+    while (!windowId(QStringLiteral("Have fun!")).isEmpty()) {
+        if (waiting.elapsed() > 30000)
+            return false;
+        QTest::qWait(1500);
+        if (!windowId(QStringLiteral("Have fun!")).isEmpty() && !xdotool({QStringLiteral("key"), QStringLiteral("Return")}))
+            return false;
+    }
+    return true;
 }
 
 }

@@ -77,8 +77,10 @@ private slots:
         QVERIFY(OnboardingWalk::agree());
         QVERIFY2(!waitForWindow(QStringLiteral("Shortcuts")).isEmpty(), qPrintable(run.output()));
         QTRY_VERIFY_WITH_TIMEOUT(legalColumnIsBlank(OnboardingWalk::grab(id)), ProgramRun::kWindowTimeoutMs);
+        // The button has left the legal column's slot; right of the column the stage's blues may show.
         const QImage firstSection = OnboardingWalk::grab(id);
-        QVERIFY(OnboardingWalk::advanceButtonCentre(firstSection, firstSection.height() - 48).isNull());
+        const QImage legalColumn = firstSection.copy(0, 0, 420, firstSection.height());
+        QVERIFY(OnboardingWalk::advanceButtonCentre(legalColumn, legalColumn.height() - 48).isNull());
 
         QVERIFY(OnboardingWalk::finishFromTheFirstSection());
         QVERIFY2(!waitForWindow(QStringLiteral("Take your first screenshot")).isEmpty(), qPrintable(run.output()));

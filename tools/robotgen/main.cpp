@@ -1,3 +1,4 @@
+#include "deskscene.h"
 #include "robotdescription.h"
 #include "robotgenerator.h"
 
@@ -16,12 +17,20 @@ int main(int argc, char* argv[])
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("description"), QStringLiteral("The robot.json to read."));
     parser.addPositionalArgument(QStringLiteral("folder"), QStringLiteral("The folder to write into."));
+    const QCommandLineOption desk(QStringLiteral("desk"), QStringLiteral("The description is the desk set's."));
+    parser.addOption(desk);
     parser.process(app);
     const QStringList arguments = parser.positionalArguments();
     if (arguments.size() != 2)
         parser.showHelp(2);
 
     QString error;
+    if (parser.isSet(desk)) {
+        if (DeskScene::generate(arguments.at(0), QDir(arguments.at(1)), &error))
+            return 0;
+        std::fprintf(stderr, "robotgen: %s\n", qPrintable(error));
+        return 1;
+    }
     const auto description = RobotDescription::load(arguments.at(0), &error);
     if (!description || !RobotGenerator(*description).generate(QDir(arguments.at(1)), &error)) {
         std::fprintf(stderr, "robotgen: %s\n", qPrintable(error));

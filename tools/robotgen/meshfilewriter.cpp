@@ -37,7 +37,7 @@ bool write(const QString& path, const QString& layout, const QList<MeshGeometry>
     }
     QList<QSSGMesh::AssetVertexEntry> entries{entry("attr_pos", bytesOf(all.positions), Type::Float32, 3),
                                               entry("attr_norm", bytesOf(all.normals), Type::Float32, 3)};
-    if (layout != u"colouredNoUv")
+    if (layout != u"colouredNoUv" && layout != u"plain")
         entries.append(entry("attr_uv0", bytesOf(all.uv0), Type::Float32, 2));
     if (layout == u"decal")
         entries.append(entry("attr_uv1", bytesOf(all.uv1), Type::Float32, 2));

@@ -10,7 +10,7 @@
 namespace MeshFileWriter {
 
 // Layouts: "basic" (position, normal, uv0), "decal" (basic and uv1), "coloured" (basic and colour),
-// "colouredNoUv" (position, normal, colour) and "skinned" (basic, joints and weights).
+// "colouredNoUv" (position, normal, colour), "plain" (position, normal) and "skinned" (basic, joints and weights).
 bool write(const QString& path, const QString& layout, const QList<MeshGeometry>& pieces, const QStringList& names,
            QString* error);
 

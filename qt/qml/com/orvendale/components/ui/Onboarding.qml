@@ -2,6 +2,9 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import QtQuick.Shapes
+import QtQuick.Window
+import QtQuick3D
+import QtQuick3D.Helpers
 import Qt.labs.platform as Platform
 import com.orvendale.platform
 import com.orvendale.analytics
@@ -19,6 +22,9 @@ ApplicationWindow {
     readonly property var manager: typeof windowManager !== "undefined" ? windowManager : null
     readonly property var analyticsService: typeof analytics !== "undefined" ? analytics : null
     readonly property var links: typeof websiteLinks !== "undefined" ? websiteLinks : null
+    readonly property var platform: typeof platformManager !== "undefined" ? platformManager : null
+    readonly property var benchmark: typeof onboardingBenchmark !== "undefined" ? onboardingBenchmark : null
+    readonly property bool debugOverlay: typeof debug3DOverlay !== "undefined" && debug3DOverlay === true
     readonly property var benchmarkOptions: typeof onboardingBenchmarkOptions !== "undefined"
                                             && onboardingBenchmarkOptions ? onboardingBenchmarkOptions : ({})
     // qmllint enable unqualified
@@ -35,17 +41,113 @@ ApplicationWindow {
     property int transitionMs: 700
     property int walkCycles: 0
     property bool _finishArmed: false
+    // The robot narrates the sections: the scene is ready and the controller has lines to play.
+    readonly property bool _narrated: startup.ready && robotCtl.lineCount > 0
     readonly property bool legalPending: !SettingsManager.legalAccepted
     readonly property bool legalOnly: legalPending && SettingsManager.onboardingDontShowAgain
     readonly property string referralUnanswered: "unanswered"
     property bool _referralReported: false
 
-    // The framing drivers hold their targets until the stage moves the camera.
-    readonly property real stepProgress: currentStep > 0 ? 1 : 0
+    // The framing drivers: legal to monitor framing, and monitor framing to closeup, each eased from 0 to 1
+    // once the scene is ready and jumping before that.
+    property real stepProgress: currentStep > 0 ? 1 : 0
+    property real closeupProgress: closeup ? 1 : 0
     readonly property bool closeup: currentStep > lastMonitorStep
-    readonly property real closeupProgress: closeup ? 1 : 0
-    readonly property bool framingTransition: false
+    readonly property bool framingTransition: stepTransition.running || closeupTransition.running
     readonly property int lastMonitorStep: _lastMonitorStepOf(stepScript)
+
+    Behavior on stepProgress {
+        enabled: startup.ready
+
+        NumberAnimation {
+            id: stepTransition
+            duration: onboardingWindow.transitionMs
+            easing.type: Easing.InOutCubic
+            paused: running && !onboardingWindow.sceneActive
+        }
+    }
+    Behavior on closeupProgress {
+        enabled: startup.ready
+
+        NumberAnimation {
+            id: closeupTransition
+            duration: 700
+            easing.type: Easing.InOutCubic
+            paused: running && !onboardingWindow.sceneActive
+        }
+    }
+
+    // The stage: one fixed quality level, and the robot's spin axis at the centre of its feet.
+    readonly property bool reducedQuality3D: true
+    readonly property vector3d robotPivot: Qt.vector3d(-8.792, 0.0, 6.205)
+    readonly property vector3d robotSpinCenter: Qt.vector3d(96 * robotPivot.x, 96 * robotPivot.y - 212, 96 * robotPivot.z)
+    readonly property vector3d robotChildOffset: Qt.vector3d(-96 * robotPivot.x, -96 * robotPivot.y, -96 * robotPivot.z)
+    property Model _screenModel: null
+    property Material _bakedScreenMaterial: null
+
+    // Framing constants: the legal framing, the monitor framing taken from the desk set's camera, and the
+    // closeup orbited in on the robot.
+    readonly property vector3d camPos1: Qt.vector3d(-17.57, 33.0, 1389.5)
+    readonly property quaternion camQuat1: Qt.quaternion(0.875441, -0.043328, 0.480791, 0.023796)
+    readonly property vector3d _camPos2Base: Qt.vector3d(720, 47.7, 1020.2)
+    readonly property vector3d _camFwd2: Qt.vector3d(-0.9997, -0.0247, 0.0022)
+    readonly property real camBack2: -370
+    readonly property real camUp2: 35
+    readonly property real camSide2: -230
+    readonly property vector3d camPos2: Qt.vector3d(_camPos2Base.x - _camFwd2.x * camBack2,
+                                                    _camPos2Base.y - _camFwd2.y * camBack2 + camUp2,
+                                                    _camPos2Base.z - _camFwd2.z * camBack2 + camSide2)
+    readonly property quaternion camQuat2: Qt.quaternion(0.706262, -0.008738, 0.707843, 0.008757)
+    readonly property real camFov1: 39.6
+    readonly property real camFov2: 39.6
+    readonly property real camOrbit3: 45
+    readonly property real camDist3: 683
+    readonly property real camHeight3: -97
+    readonly property real camAimY3: -131
+    readonly property real camAimYaw3: 8
+    readonly property real keyPitch3: -48
+    readonly property real keyYaw3: 90 + camOrbit3 - 65
+    readonly property real probeExposure2: 0.20
+    readonly property real keyBrightness2: 1.25
+    readonly property real probeExposure3: 0.15
+    readonly property real keyBrightness3: 1.5
+    readonly property real bakedExposure3: 0.9
+    readonly property real robotShiftRight3: 24
+    readonly property real _closeupAimRad: (camOrbit3 + camAimYaw3) * Math.PI / 180
+    readonly property vector3d robotCloseupShift: Qt.vector3d(-Math.sin(_closeupAimRad) * robotShiftRight3, 0,
+                                                              -Math.cos(_closeupAimRad) * robotShiftRight3)
+    readonly property vector3d robotStepShift: Qt.vector3d(237, 0, 80)
+    readonly property vector3d robotMonitorShift: Qt.vector3d(-300, 0, -230)
+    readonly property vector3d _robotCenter3: robotSpinCenter.plus(robotStepShift)
+    readonly property vector3d camPos3: Qt.vector3d(_robotCenter3.x + camDist3 * Math.cos(camOrbit3 * Math.PI / 180),
+                                                    camHeight3,
+                                                    _robotCenter3.z - camDist3 * Math.sin(camOrbit3 * Math.PI / 180))
+    readonly property quaternion camQuat3: _quatYawPitch(90 + camOrbit3 + camAimYaw3,
+                                                         Math.atan2(camAimY3 - camHeight3, camDist3) * 180 / Math.PI)
+    property real robotYaw2: 30
+    readonly property real robotRestYaw: 48.28
+    readonly property vector3d _robotToCamera3: camPos3.minus(_robotCenter3.plus(robotCloseupShift))
+    readonly property real robotYaw3: Math.atan2(_robotToCamera3.x, _robotToCamera3.z) * 180 / Math.PI - robotRestYaw
+
+    // The framed values: functions of the two drivers alone.
+    readonly property vector3d framedCameraPosition: _lerp3(_lerp3(camPos1, camPos2, stepProgress), camPos3, closeupProgress)
+    readonly property quaternion framedCameraRotation: _nlerpQ(_nlerpQ(camQuat1, camQuat2, stepProgress), camQuat3,
+                                                               closeupProgress)
+    readonly property real framedFieldOfView: camFov1 + (camFov2 - camFov1) * stepProgress
+    readonly property vector3d framedRobotPosition: robotSpinCenter.plus(robotStepShift.times(stepProgress))
+        .plus(robotCloseupShift.times(closeupProgress))
+        .plus(robotMonitorShift.times(stepProgress * (1 - closeupProgress)))
+    readonly property real framedRobotYaw: robotYaw2 * stepProgress + (robotYaw3 - robotYaw2) * closeupProgress
+    readonly property vector3d framedKeyRotation: Qt.vector3d(-36 + (keyPitch3 + 36) * closeupProgress,
+                                                              -8 + (keyYaw3 + 8) * closeupProgress, 0)
+    readonly property real framedKeyBrightness: 1.5 + (keyBrightness2 - 1.5) * stepProgress
+                                                + (keyBrightness3 - keyBrightness2) * closeupProgress
+    readonly property real framedRimBrightness: 0.4 * stepProgress
+    readonly property real framedProbeExposure: 0.24 + (probeExposure2 - 0.24) * stepProgress
+                                                + (probeExposure3 - probeExposure2) * closeupProgress
+    readonly property real framedBakedExposure: 1 - (1 - bakedExposure3) * closeupProgress
+    readonly property real framedGradientWidth: Theme.s(520) + Theme.s(100) * closeupProgress
+    readonly property real framedGradientOpacity: Math.max(1 - stepProgress, 0.95 * closeupProgress)
 
     readonly property string faqUrl: AppUrls.faqUrl
     readonly property string docsUrl: AppUrls.docsUrl
@@ -138,6 +240,31 @@ ApplicationWindow {
         return withOtherProducts ? [newsletter, otherProducts, basics] : [newsletter, basics]
     }
 
+    function _lerp3(a: vector3d, b: vector3d, t: real): vector3d {
+        return a.plus(b.minus(a).times(t))
+    }
+
+    // The normalised blend along the shorter arc.
+    function _nlerpQ(a: quaternion, b: quaternion, t: real): quaternion {
+        const d = a.scalar * b.scalar + a.x * b.x + a.y * b.y + a.z * b.z
+        const sign = d < 0 ? -1 : 1
+        const w = a.scalar * (1 - t) + sign * b.scalar * t
+        const x = a.x * (1 - t) + sign * b.x * t
+        const y = a.y * (1 - t) + sign * b.y * t
+        const z = a.z * (1 - t) + sign * b.z * t
+        const length = Math.sqrt(w * w + x * x + y * y + z * z)
+        const n = length === 0 ? 1 : length
+        return Qt.quaternion(w / n, x / n, y / n, z / n)
+    }
+
+    // A yaw about the world's y axis, then a pitch about the turned x axis, without roll.
+    function _quatYawPitch(yawDeg: real, pitchDeg: real): quaternion {
+        const hy = yawDeg * Math.PI / 360
+        const hp = pitchDeg * Math.PI / 360
+        return Qt.quaternion(Math.cos(hy) * Math.cos(hp), Math.cos(hy) * Math.sin(hp), Math.sin(hy) * Math.cos(hp),
+                             -Math.sin(hy) * Math.sin(hp))
+    }
+
     function _lastMonitorStepOf(script: var): int {
         return script.reduce((last, section, index) => section.monitor ? index + 1 : last, 0)
     }
@@ -183,8 +310,8 @@ ApplicationWindow {
         if ((currentStep === 0) !== (target === 0))
             _paceLegalCrossing()
         currentStep = target
-        // Without a ready scene no line ever arrives, so the final section arms on arrival.
-        if (!startup.ready && currentStep >= onboardingStepCount)
+        // Without narration no line ever arrives, so the final section arms on arrival.
+        if (!_narrated && currentStep >= onboardingStepCount)
             finishArmTimer.restart()
     }
 
@@ -192,7 +319,7 @@ ApplicationWindow {
     function _paceLegalCrossing(): void {
         onboardingWindow.transitionMs = 700
         const cycles = onboardingWindow.walkCycles
-        const walk = startup.ready && robotCtl.robotLoaded ? robotCtl.totalWalkMs(cycles) : 0
+        const walk = startup.ready && robotLoader.item ? robotCtl.totalWalkMs(cycles) : 0
         if (walk <= 0)
             return
         onboardingWindow.transitionMs = walk
@@ -261,6 +388,68 @@ ApplicationWindow {
         close()
     }
 
+    // Both scenes are built afresh: the loaders drop what they hold, then load with their initial values.
+    function _requestLoad(): void {
+        assetLoading = false
+        deskLoader.setSource(Qt.resolvedUrl("set/Desk_set.qml"), {
+            scale: Qt.vector3d(96, 96, 96), position: Qt.vector3d(0, -212, 0), reducedShadows: reducedQuality3D,
+            reducedTranslucency: reducedQuality3D, bakedExposure: framedBakedExposure })
+        robotLoader.setSource(Qt.resolvedUrl("robot/Robot.qml"), {
+            scale: Qt.vector3d(96, 96, 96), position: robotChildOffset, reducedShadows: reducedQuality3D,
+            reducedTranslucency: reducedQuality3D })
+        assetLoading = true
+    }
+
+    // The baked exposure follows the framing through its Binding from here on.
+    function _deskLoaded(): void {
+        _screenModel = null
+        _bakedScreenMaterial = null
+        _applyMonitorScreen()
+    }
+
+    // The first node, depth first, that carries a material of that name.
+    function _findModelByMaterial(node: Object3D, matName: string): Model {
+        const model = node instanceof Model ? node : null
+        if (model) {
+            for (let i = 0; i < model.materials.length; ++i) {
+                const material = model.materials[i]
+                if (material && material.objectName === matName)
+                    return model
+            }
+        }
+        for (let i = 0; i < node.children.length; ++i) {
+            const found = _findModelByMaterial(node.children[i], matName)
+            if (found)
+                return found
+        }
+        return null
+    }
+
+    // The live screen on the desk monitor, its baked wallpaper in the closeup. Only while the monitor has
+    // content to show: without it the wallpaper stays.
+    function _applyMonitorScreen(): void {
+        if (String(monitorRiveSource) === "" || !deskLoader.item || !monitorTexture.sourceItem)
+            return
+        if (!_screenModel) {
+            _screenModel = _findModelByMaterial(deskLoader.item, "screen")
+            if (!_screenModel) {
+                Logger.warn("Onboarding", "no model found with the 'screen' material")
+                return
+            }
+            _bakedScreenMaterial = _screenModel.materials[0]
+        }
+        _screenModel.materials = [closeup ? _bakedScreenMaterial : liveScreenMaterial]
+    }
+
+    function _assetsReadyChanged(): void {
+        if (!robotStage.assetsReady)
+            return
+        nextTurn.schedule(() => {
+            if (robotStage.assetsReady)
+                startup.prepare([deskLoader.item, robotLoader.item], model => startupFrames.meshSource(model))
+        })
+    }
+
     function _applyDarkMode(): void {
         windowAgent.setWindowAttribute("dark-mode", Theme.currentTheme === "dark")
     }
@@ -286,6 +475,9 @@ ApplicationWindow {
         if (visible)
             currentStep = 0
     }
+
+    onCloseupChanged: _applyMonitorScreen()
+    onMonitorRiveSourceChanged: _applyMonitorScreen()
 
     onMonitorMachineChanged: {
         if (_lastMonitorMachine !== "" && !monitorScreen.watched)
@@ -325,15 +517,143 @@ ApplicationWindow {
         onTriggered: onboardingWindow._finishArmed = true
     }
 
-    // The scene start-up: never ready until the 3D stage exists.
-    QtObject {
+    // Times the window's frames for the start-up and keeps the loading indicator over the stage.
+    OnboardingFrames {
+        id: startupFrames
+        window: onboardingWindow
+        indicator: loadingWindow
+        anchor: loadingAnchor
+        onShellPresented: startup.shellPresented = true
+        onIndicatorPresented: startup.indicatorPresented = true
+        onFrameCompleted: (ticket, workMs) => startup.completeFrame(ticket, workMs)
+    }
+
+    OnboardingSceneStartup {
         id: startup
         objectName: "onboardingStartup"
+        active: onboardingWindow.sceneActive
+        onFrameRequested: ticket => startupFrames.requestFrame(ticket)
+        onMilestone: name => {
+            if (onboardingWindow.benchmark)
+                onboardingWindow.benchmark.milestone(name)
+        }
+        onLoadRequested: onboardingWindow._requestLoad()
+        onPlaybackRequested: robotCtl.beginPlayback()
+    }
 
-        readonly property bool ready: false
-        readonly property string phase: "loading"
+    // The loading indicator: a window of its own over the stage, drawn by its own renderer, all of its
+    // motion render-thread animators, so it keeps moving while this window builds the scene.
+    Window {
+        id: loadingWindow
+        objectName: "onboardingLoadingIndicator"
 
-        function cancel(): void {
+        readonly property int percent: Math.floor(startup.progress * 100)
+        // Without a compositing manager the empty pixels would show black: the cover's colour blends in.
+        property bool compositing: true
+
+        transientParent: onboardingWindow
+        flags: Qt.FramelessWindowHint | Qt.Tool | Qt.WindowDoesNotAcceptFocus
+        color: compositing ? "transparent" : "#1c1c1b"
+        width: Math.max(1, Math.min(Theme.s(320), loadingAnchor.width))
+        height: Math.max(1, loadingContent.implicitHeight)
+        visible: onboardingWindow.sceneActive && (startup.phase === "loading" || startup.phase === "preparing"
+                                                  || startup.phase === "complete")
+        onVisibleChanged: {
+            if (visible)
+                compositing = !onboardingWindow.platform || onboardingWindow.platform.isCompositingActive() === true
+        }
+
+        Column {
+            id: loadingContent
+            width: loadingWindow.width
+            spacing: Theme.spacing.md
+
+            Text {
+                id: loadingSparkle
+                objectName: "loadingSparkle"
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "\u2726"
+                color: Theme.colors.accent
+                font.pixelSize: Theme.s(32)
+
+                RotationAnimator on rotation {
+                    from: 0
+                    to: 360
+                    duration: 6000
+                    loops: Animation.Infinite
+                    running: loadingWindow.visible
+                }
+            }
+            Item {
+                objectName: "quipStrip"
+                width: parent.width
+                height: Theme.s(24)
+
+                LoadingQuip {
+                    slot: 0
+                    text: qsTr("Bibbity Boppiting...")
+                    cycling: loadingWindow.visible
+                }
+                LoadingQuip {
+                    slot: 1
+                    text: qsTr("Casting Magic Missile...")
+                    cycling: loadingWindow.visible
+                }
+                LoadingQuip {
+                    slot: 2
+                    text: qsTr("Rolling for Initiative...")
+                    cycling: loadingWindow.visible
+                }
+                LoadingQuip {
+                    slot: 3
+                    text: qsTr("Chomping Bytes...")
+                    cycling: loadingWindow.visible
+                }
+                LoadingQuip {
+                    slot: 4
+                    text: qsTr("Polishing Pixels...")
+                    cycling: loadingWindow.visible
+                }
+                LoadingQuip {
+                    slot: 5
+                    text: qsTr("Teaching Robots to Wave...")
+                    cycling: loadingWindow.visible
+                }
+            }
+            Rectangle {
+                id: loadingTrack
+                objectName: "loadingTrack"
+                width: parent.width
+                height: Theme.s(8)
+                radius: height / 2
+                color: "#393938"
+                Accessible.role: Accessible.ProgressBar
+                Accessible.name: qsTr("Preparing scene")
+                Accessible.description: qsTr("%1 percent complete").arg(loadingWindow.percent)
+
+                Rectangle {
+                    width: loadingTrack.width * startup.progress
+                    height: parent.height
+                    radius: height / 2
+                    color: Theme.colors.accent
+                }
+            }
+            Text {
+                objectName: "loadingPercent"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: qsTr("Preparing scene \u00b7 %1%").arg(loadingWindow.percent)
+                font: Theme.typography.labelMedium
+                color: "#c5c5c4"
+            }
+            Text {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                text: qsTr("Compiling Shaders. This might take some time on older machines.")
+                font: Theme.typography.bodySmall
+                color: "#c5c5c4"
+            }
         }
     }
 
@@ -345,7 +665,6 @@ ApplicationWindow {
         readonly property int currentLine: -1
         readonly property int lineCount: 0
         readonly property bool onLastLine: false
-        readonly property bool robotLoaded: false
 
         signal requestNextStep()
         signal requestPrevStep()
@@ -355,18 +674,11 @@ ApplicationWindow {
         }
         function startWalk(cycles: int): void {
         }
-        // A move into or out of the legal step lasts as long as the robot's walk, 700 ms when it does not walk.
-    function _paceLegalCrossing(): void {
-        onboardingWindow.transitionMs = 700
-        const cycles = onboardingWindow.walkCycles
-        const walk = startup.ready && robotCtl.robotLoaded ? robotCtl.totalWalkMs(cycles) : 0
-        if (walk <= 0)
-            return
-        onboardingWindow.transitionMs = walk
-        robotCtl.startWalk(cycles)
-    }
-
-    function advance(): void {
+        function ready(): void {
+        }
+        function beginPlayback(): void {
+        }
+        function advance(): void {
             requestNextStep()
         }
         function retreat(): void {
@@ -630,6 +942,57 @@ ApplicationWindow {
         }
     }
 
+    // One quip of the loading indicator: it owns slot `slot` of six 2000 ms slots in a 12 s cycle (180 ms in,
+    // 1640 ms shown, 180 ms out). The holds are animators too, so the cycle runs on the render thread.
+    component LoadingQuip: Text {
+        id: loadingQuip
+
+        property int slot: 0
+        property bool cycling: false
+
+        objectName: "quip" + slot
+        anchors.centerIn: parent
+        font: Theme.typography.bodyMediumBold
+        color: "white"
+        opacity: 0
+
+        SequentialAnimation {
+            running: loadingQuip.cycling
+            loops: Animation.Infinite
+
+            OpacityAnimator {
+                target: loadingQuip
+                from: 0
+                to: 0
+                duration: loadingQuip.slot * 2000
+            }
+            OpacityAnimator {
+                target: loadingQuip
+                from: 0
+                to: 1
+                duration: 180
+            }
+            OpacityAnimator {
+                target: loadingQuip
+                from: 1
+                to: 1
+                duration: 1640
+            }
+            OpacityAnimator {
+                target: loadingQuip
+                from: 1
+                to: 0
+                duration: 180
+            }
+            OpacityAnimator {
+                target: loadingQuip
+                from: 0
+                to: 0
+                duration: (5 - loadingQuip.slot) * 2000
+            }
+        }
+    }
+
     // A chip of the referral survey: a pill, filled with the accent while it is the stored answer.
     component SurveyChip: Rectangle {
         id: chip
@@ -713,16 +1076,273 @@ ApplicationWindow {
         anchors.fill: parent
         clip: true
 
-        // The 3D stage's place. The stage is dark in every theme, and the legal column's light texts rely
-        // on that, so it keeps the dark window colour until the scene exists.
-        Rectangle {
-            id: stage
-            objectName: "stage"
-            color: Theme.darkTheme.background
+        // The 3D stage: the desk set and the robot rendered offscreen behind everything, under an opaque
+        // cover while the start-up prepares them.
+        Item {
+            id: sceneSurface
+            objectName: "sceneSurface"
+            anchors.fill: parent
+
+            Item {
+                id: sceneRoot
+                objectName: "sceneRoot"
+                width: sceneSurface.width
+                height: sceneSurface.height
+
+                Item {
+                    id: renderedStage
+                    objectName: "renderedStage"
+                    x: stageFrame.x
+                    y: stageFrame.y
+                    width: stageFrame.width
+                    height: stageFrame.height
+                    clip: true
+                }
+            }
+        }
+
+        Item {
+            id: stageFrame
+            objectName: "stageFrame"
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.top: parent.top
-            anchors.bottom: navFooter.top
+            height: navFooter.y
+            clip: true
+
+            View3D {
+                id: robotStage
+                objectName: "robotStage"
+
+                readonly property real renderPixelRatio: Screen.devicePixelRatio
+                readonly property bool assetsReady: deskLoader.status === Loader3D.Ready
+                                                    && robotLoader.status === Loader3D.Ready
+                readonly property bool assetsFailed: deskLoader.status === Loader3D.Error
+                                                     || robotLoader.status === Loader3D.Error
+
+                parent: renderedStage
+                width: stageFrame.width
+                height: stageFrame.height
+                renderMode: View3D.Offscreen
+                camera: stageCam
+                visible: onboardingWindow.sceneActive && assetsReady && startup.phase !== "loading"
+                         && startup.phase !== "error" && startup.phase !== "cancelled"
+                onAssetsReadyChanged: onboardingWindow._assetsReadyChanged()
+                onAssetsFailedChanged: {
+                    if (assetsFailed && startup._started)
+                        startup.fail(qsTr("The scene could not load."))
+                }
+
+                environment: SceneEnvironment {
+                    backgroundMode: SceneEnvironment.Color
+                    clearColor: "#1c1c1b"
+                    antialiasingMode: SceneEnvironment.NoAA
+                    aoStrength: 0
+                    specularAAEnabled: false
+                    lightProbe: Texture {
+                        source: "qrc:/ibl/studio_kontrast_04_1k.ktx"
+                    }
+                    probeExposure: onboardingWindow.framedProbeExposure
+                    probeOrientation: Qt.vector3d(0, 21.6, 0)
+                }
+
+                // The resources the start-up hands over, uploaded by this view's own renderer.
+                ResourceLoader {
+                    textures: Array.from(startup.textures)
+                    meshSources: startup.meshes
+                }
+
+                PerspectiveCamera {
+                    id: stageCam
+                    objectName: "stageCam"
+                    position: onboardingWindow.framedCameraPosition
+                    rotation: onboardingWindow.framedCameraRotation
+                    fieldOfView: onboardingWindow.framedFieldOfView
+                    fieldOfViewOrientation: PerspectiveCamera.Horizontal
+                    clipNear: 200
+                    clipFar: 4500
+                }
+
+                Node {
+                    id: robotRoot
+
+                    Loader3D {
+                        id: deskLoader
+                        objectName: "deskLoader"
+                        asynchronous: true
+                        active: onboardingWindow.assetLoading && startup._started && onboardingWindow.visible
+                                && onboardingWindow.sceneDisplayed
+                        onLoaded: onboardingWindow._deskLoaded()
+                    }
+                    Binding {
+                        target: deskLoader.item
+                        property: "bakedExposure"
+                        value: onboardingWindow.framedBakedExposure
+                        when: deskLoader.status === Loader3D.Ready
+                    }
+                    DirectionalLight {
+                        id: keyLight
+                        objectName: "keyLight"
+                        eulerRotation: onboardingWindow.framedKeyRotation
+                        color: "#fcfff4"
+                        brightness: onboardingWindow.framedKeyBrightness
+                        castsShadow: true
+                        shadowFactor: 100
+                        shadowMapQuality: Light.ShadowMapQualityMedium
+                        shadowMapFar: 2000
+                        shadowFilter: 8
+                        shadowBias: 20
+                    }
+                    DirectionalLight {
+                        id: rimLight
+                        objectName: "rimLight"
+                        eulerRotation: Qt.vector3d(-5, 140, 0)
+                        color: "#1d01ff"
+                        brightness: onboardingWindow.framedRimBrightness
+                        castsShadow: false
+                    }
+                    // Also the robot's wrapper, which turns it about its feet.
+                    Loader3D {
+                        id: robotLoader
+                        objectName: "robotLoader"
+                        asynchronous: true
+                        active: deskLoader.active
+                        position: onboardingWindow.framedRobotPosition
+                        eulerRotation: Qt.vector3d(0, onboardingWindow.framedRobotYaw, 0)
+                        onLoaded: robotCtl.ready()
+                    }
+                    Binding {
+                        target: robotLoader.item
+                        property: "position"
+                        value: onboardingWindow.robotChildOffset
+                        when: robotLoader.status === Loader3D.Ready
+                    }
+                    PrincipledMaterial {
+                        id: liveFaceMaterial
+                        objectName: "liveFaceMaterial"
+
+                        readonly property color faceColor: "#96e82b"
+                        readonly property real faceBoost: 2.8
+
+                        baseColor: "#171717"
+                        roughness: 0.25
+                        cullMode: Material.NoCulling
+                        emissiveFactor: Qt.vector3d(Math.pow(faceColor.r, 2.2) * faceBoost,
+                                                    Math.pow(faceColor.g, 2.2) * faceBoost,
+                                                    Math.pow(faceColor.b, 2.2) * faceBoost)
+                        emissiveMap: Texture {
+                            flipV: false
+                            generateMipmaps: true
+                            mipFilter: Texture.Linear
+                        }
+                    }
+                    CustomMaterial {
+                        id: liveScreenMaterial
+                        objectName: "liveScreenMaterial"
+
+                        property real sharpness: 0.45
+                        property TextureInput screenMap: TextureInput {
+                            texture: monitorTexture
+                        }
+
+                        shadingMode: CustomMaterial.Unshaded
+                        cullMode: Material.NoCulling
+                        vertexShader: "shaders/monitorsharpen.vert"
+                        fragmentShader: "shaders/monitorsharpen.frag"
+                    }
+                    Texture {
+                        id: monitorTexture
+                        objectName: "monitorTexture"
+                        flipV: false
+                        generateMipmaps: true
+                        mipFilter: Texture.Linear
+                    }
+                }
+            }
+
+            Rectangle {
+                id: cover
+                objectName: "stageCover"
+                anchors.fill: parent
+                color: "#1c1c1b"
+                visible: startup.covered
+            }
+
+            Loader {
+                id: statisticsOverlay
+                objectName: "statisticsOverlay"
+                anchors.top: parent.top
+                anchors.right: parent.right
+                anchors.margins: Theme.spacing.md
+                z: 100
+                active: onboardingWindow.debugOverlay
+                sourceComponent: DebugView {}
+            }
+            Binding {
+                target: statisticsOverlay.item
+                property: "source"
+                value: robotStage
+                when: statisticsOverlay.status === Loader.Ready
+            }
+        }
+
+        // Darkens the stage under the step's text column.
+        Rectangle {
+            objectName: "definitionGradient"
+            anchors.left: stageFrame.left
+            anchors.top: stageFrame.top
+            anchors.bottom: stageFrame.bottom
+            width: onboardingWindow.framedGradientWidth
+            opacity: onboardingWindow.framedGradientOpacity
+            visible: robotStage.visible
+            gradient: Gradient {
+                orientation: Gradient.Horizontal
+
+                GradientStop {
+                    position: 0.0
+                    color: "#D9000000"
+                }
+                GradientStop {
+                    position: 0.55
+                    color: "#73000000"
+                }
+                GradientStop {
+                    position: 1.0
+                    color: "#00000000"
+                }
+            }
+        }
+
+        // Where the loading indicator floats: the stage right of the legal column.
+        Item {
+            id: loadingAnchor
+            objectName: "onboardingLoadingAnchor"
+            x: legalColumn.x + legalColumn.width + Theme.spacing.xl
+            y: stageFrame.y
+            width: Math.max(0, stageFrame.x + stageFrame.width - Theme.s(56) - x)
+            height: stageFrame.height
+        }
+
+        Column {
+            objectName: "loadingError"
+            anchors.centerIn: loadingAnchor
+            width: Math.min(loadingAnchor.width, Theme.s(260))
+            spacing: Theme.spacing.md
+            visible: startup.phase === "error"
+
+            Text {
+                width: parent.width
+                text: startup.errorMessage
+                color: "white"
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+            }
+            ThemedButton {
+                objectName: "retryButton"
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: qsTr("Retry")
+                onClicked: startup.retry()
+            }
         }
 
         ColumnLayout {
@@ -1012,7 +1632,7 @@ ApplicationWindow {
                 property real away: onboardingWindow.currentStep === 0 ? 1 : 0
                 readonly property string label: onboardingWindow._advanceLabel(onboardingWindow.currentStep,
                                                                                robotCtl.onLastLine,
-                                                                               startup.ready)
+                                                                               onboardingWindow._narrated)
 
                 anchors.right: parent.right
                 anchors.rightMargin: Theme.s(24)

@@ -1,0 +1,203 @@
+#include "onboardingframes.h"
+
+#include <QEvent>
+#include <QQmlContext>
+#include <QScreen>
+#include <QTimer>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+qint64 steadyNowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Connects `signal` of `sender` to `handler`, run on `context`'s thread the first time only. Emissions on
+// the render thread may queue several calls before the first one runs: the later ones do nothing.
+template <typename Signal, typename Handler>
+void connectFirstTime(QQuickWindow* sender, Signal signal, QObject* context, Handler handler)
+{
+    struct Once
+    {
+        QMetaObject::Connection connection;
+        bool done = false;
+    };
+    auto once = std::make_shared<Once>();
+    once->connection = QObject::connect(sender, signal, context, [once, handler] {
+        if (once->done)
+            return;
+        once->done = true;
+        QObject::disconnect(once->connection);
+        handler();
+    });
+}
+
+} // namespace
+
+OnboardingFrames::OnboardingFrames(QObject* parent)
+    : QObject(parent)
+{
+}
+
+QQuickWindow* OnboardingFrames::window() const
+{
+    return m_window;
+}
+
+void OnboardingFrames::setWindow(QQuickWindow* window)
+{
+    if (m_window == window)
+        return;
+    if (m_window) {
+        m_window->removeEventFilter(this);
+        disconnect(m_window, nullptr, this, nullptr);
+    }
+    m_window = window;
+    m_pendingTicket.exchange(0);
+    if (window) {
+        window->installEventFilter(this);
+        connect(window, &QQuickWindow::beforeSynchronizing, this, &OnboardingFrames::synchronizationStarted,
+                Qt::DirectConnection);
+        connect(window, &QQuickWindow::afterRendering, this, &OnboardingFrames::renderingEnded,
+                Qt::DirectConnection);
+        connect(window, &QQuickWindow::afterFrameEnd, this, &OnboardingFrames::frameEnded, Qt::DirectConnection);
+        connectFirstTime(window, &QQuickWindow::frameSwapped, this, [this] {
+            reposition();
+            emit shellPresented();
+        });
+        connect(window, &QWindow::screenChanged, this, &OnboardingFrames::followScreen);
+        connect(window, &QWindow::activeChanged, this, &OnboardingFrames::reposition);
+    }
+    followScreen(window ? window->screen() : nullptr);
+    emit windowChanged();
+}
+
+QQuickWindow* OnboardingFrames::indicator() const
+{
+    return m_indicator;
+}
+
+void OnboardingFrames::setIndicator(QQuickWindow* indicator)
+{
+    if (m_indicator == indicator)
+        return;
+    if (m_indicator)
+        disconnect(m_indicator, nullptr, this, nullptr);
+    m_indicator = indicator;
+    if (indicator) {
+        connectFirstTime(indicator, &QQuickWindow::frameSwapped, this, [this] { emit indicatorPresented(); });
+        connect(indicator, &QWindow::widthChanged, this, &OnboardingFrames::reposition);
+        connect(indicator, &QWindow::heightChanged, this, &OnboardingFrames::reposition);
+        connect(indicator, &QWindow::visibleChanged, this, &OnboardingFrames::reposition);
+    }
+    reposition();
+    emit indicatorChanged();
+}
+
+QQuickItem* OnboardingFrames::anchor() const
+{
+    return m_anchor;
+}
+
+void OnboardingFrames::setAnchor(QQuickItem* anchor)
+{
+    for (const QMetaObject::Connection& connection : std::as_const(m_anchorConnections))
+        disconnect(connection);
+    m_anchorConnections.clear();
+    m_anchor = anchor;
+    // A move anywhere up the chain moves the anchor on screen.
+    for (QQuickItem* item = anchor; item; item = item->parentItem()) {
+        m_anchorConnections << connect(item, &QQuickItem::xChanged, this, &OnboardingFrames::reposition)
+                            << connect(item, &QQuickItem::yChanged, this, &OnboardingFrames::reposition)
+                            << connect(item, &QQuickItem::widthChanged, this, &OnboardingFrames::reposition)
+                            << connect(item, &QQuickItem::heightChanged, this, &OnboardingFrames::reposition);
+    }
+    reposition();
+    emit anchorChanged();
+}
+
+void OnboardingFrames::requestFrame(int ticket)
+{
+    m_pendingTicket.exchange(ticket);
+    if (m_window)
+        m_window->update();
+}
+
+void OnboardingFrames::reposition()
+{
+    if (!m_window || !m_indicator || !m_anchor)
+        return;
+    const QPointF centre = m_anchor->mapToGlobal(QPointF(m_anchor->width() * 0.5, m_anchor->height() * 0.5));
+    const QRect geometry = m_indicator->geometry();
+    // std::lround takes halves away from zero.
+    m_indicator->setPosition(int(std::lround(centre.x() - geometry.width() * 0.5)),
+                             int(std::lround(centre.y() - geometry.height() * 0.5)));
+    if (m_window->isActive() && m_indicator->isVisible())
+        m_indicator->raise();
+}
+
+QUrl OnboardingFrames::meshSource(QObject* model) const
+{
+    if (!model)
+        return {};
+    const QUrl source = model->property("source").toUrl();
+    if (source.toString().startsWith(QLatin1Char('#')))
+        return source;
+    if (const QQmlContext* context = qmlContext(model))
+        return context->resolvedUrl(source);
+    return source;
+}
+
+bool OnboardingFrames::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Expose:
+    case QEvent::ScreenChangeInternal:
+        // Once now and once more when the window's geometry has settled.
+        reposition();
+        QTimer::singleShot(0, this, &OnboardingFrames::reposition);
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+// A change of the screen's scale moves the anchor on screen as a change of screen does.
+void OnboardingFrames::followScreen(QScreen* screen)
+{
+    disconnect(m_screenConnection);
+    if (screen)
+        m_screenConnection = connect(screen, &QScreen::logicalDotsPerInchChanged, this,
+                                     &OnboardingFrames::reposition);
+    reposition();
+}
+
+void OnboardingFrames::synchronizationStarted()
+{
+    m_frameTicket = m_pendingTicket.exchange(0);
+    m_syncStartNs = steadyNowNs();
+}
+
+void OnboardingFrames::renderingEnded()
+{
+    m_frameWorkMs = double(steadyNowNs() - m_syncStartNs) / 1e6;
+}
+
+void OnboardingFrames::frameEnded()
+{
+    if (m_frameTicket == 0)
+        return;
+    QMetaObject::invokeMethod(
+        this, [this, ticket = m_frameTicket, workMs = m_frameWorkMs] { emit frameCompleted(ticket, workMs); },
+        Qt::QueuedConnection);
+}

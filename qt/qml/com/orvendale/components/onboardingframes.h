@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+#include <atomic>
+
+// The onboarding window's frame bridge. It tags the next frame of the window with a caller's ticket,
+// measures that frame's synchronisation and rendering on the render thread and reports the ticket with
+// the time once the frame has ended; it announces the first presented frame of the window and of the
+// loading indicator; and it keeps the indicator centred over an anchor item, raised above the window
+// while that window is active.
+class OnboardingFrames : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QQuickWindow* window READ window WRITE setWindow NOTIFY windowChanged)
+    Q_PROPERTY(QQuickWindow* indicator READ indicator WRITE setIndicator NOTIFY indicatorChanged)
+    Q_PROPERTY(QQuickItem* anchor READ anchor WRITE setAnchor NOTIFY anchorChanged)
+
+public:
+    explicit OnboardingFrames(QObject* parent = nullptr);
+
+    QQuickWindow* window() const;
+    void setWindow(QQuickWindow* window);
+    QQuickWindow* indicator() const;
+    void setIndicator(QQuickWindow* indicator);
+    QQuickItem* anchor() const;
+    void setAnchor(QQuickItem* anchor);
+
+    // Tags the next frame of the window with `ticket` (0 tags none); a later request before that frame
+    // begins replaces it.
+    Q_INVOKABLE void requestFrame(int ticket);
+    // Centres the indicator on the anchor in screen coordinates; raises it while the window is active.
+    Q_INVOKABLE void reposition();
+    // The mesh source of a 3D model as the resource loader needs it: built-in primitives ("#Cube") as they
+    // are, a relative path resolved against the file that declared the model.
+    Q_INVOKABLE QUrl meshSource(QObject* model) const;
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+signals:
+    void windowChanged();
+    void indicatorChanged();
+    void anchorChanged();
+    void shellPresented();
+    void indicatorPresented();
+    void frameCompleted(int ticket, double workMs);
+
+private:
+    void followScreen(QScreen* screen);
+    // Render thread.
+    void synchronizationStarted();
+    void renderingEnded();
+    void frameEnded();
+
+    QPointer<QQuickWindow> m_window;
+    QPointer<QQuickWindow> m_indicator;
+    QPointer<QQuickItem> m_anchor;
+    std::atomic<int> m_pendingTicket = 0;
+    int m_frameTicket = 0;
+    qint64 m_syncStartNs = 0;
+    double m_frameWorkMs = 0;
+    QList<QMetaObject::Connection> m_anchorConnections;
+    QMetaObject::Connection m_screenConnection;
+};
