@@ -58,22 +58,38 @@ def qmllint_program():
     sys.exit("qmllint: no qmllint found (qt6-declarative-dev)")
 
 
+# qmllint 6.4 crashes now and then on these (a segmentation fault, no report): each is linted on its own, and run
+# again when it crashed.
+CRASHING_FILES = ["ui/Onboarding.qml"]
+CRASH_RETRIES = 12
+
+
+def lint_files(imports, sources, names):
+    with tempfile.NamedTemporaryFile(suffix=".json") as report:
+        for _ in range(CRASH_RETRIES):
+            # qmllint answers non-zero whenever it warns; the report says what.
+            run = subprocess.run([qmllint_program(), "--compiler", "warning", "-I", imports, "--json", report.name]
+                                 + [os.path.join(sources, name) for name in names],
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+            if run.returncode >= 0:
+                break
+        try:
+            return json.load(open(report.name, encoding="utf-8")).get("files", [])
+        except json.JSONDecodeError:
+            sys.exit("qmllint: qmllint wrote no report")
+
+
 def lint(build, sources):
     imports = os.path.join(build, "qml")
     if not os.path.isfile(os.path.join(imports, "com", "orvendale", "components", "qmldir")):
         sys.exit(f"qmllint: {imports} holds no built UI module; build first")
     files = module_files(sources)
-    with tempfile.NamedTemporaryFile(suffix=".json") as report:
-        # qmllint answers non-zero whenever it warns; the report says what.
-        subprocess.run([qmllint_program(), "--compiler", "warning", "-I", imports, "--json", report.name]
-                       + [os.path.join(sources, name) for name in files],
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
-        try:
-            results = json.load(open(report.name, encoding="utf-8"))
-        except json.JSONDecodeError:
-            sys.exit("qmllint: qmllint wrote no report")
+    alone = [name for name in files if name in CRASHING_FILES]
+    results = lint_files(imports, sources, [name for name in files if name not in alone])
+    for name in alone:
+        results += lint_files(imports, sources, [name])
     counts = collections.Counter()
-    for result in results.get("files", []):
+    for result in results:
         name = os.path.relpath(result["filename"], sources)
         for warning in result.get("warnings", []):
             if warning.get("type") in ("warning", "critical"):
