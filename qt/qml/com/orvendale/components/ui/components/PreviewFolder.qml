@@ -1063,7 +1063,8 @@ Window {
 
         anchors.fill: parent
         enabled: !folder._disabled && !folder._deleting
-        opacity: dimLevel * fadeLevel
+        // Under the scrim of a display without alpha the dimming is the scrim's alone.
+        opacity: dimmedStage.scrimmed ? 1 : dimLevel * fadeLevel
         state: "condensed"
         states: [
             State { name: "incoming" },
@@ -1422,15 +1423,16 @@ Window {
         }
     }
 
-    // The dimmed folder as one flattened picture, so that overlapping chrome and cards dim as one.
-    BoundedLayer {
+    // The dimmed folder as one picture, so that overlapping chrome and cards dim as one.
+    BoundedDimming {
         id: dimmedStage
 
         readonly property real _fanMargin: Theme.s(48) + Math.max(folder.expandedMaxXOffset, folder.fanLift) * 0.125
 
         item: stage
         active: folder._disabled
-        opacity: stage.opacity
+        level: stage.dimLevel * stage.fadeLevel
+        opaqueDisplay: folder._cutToShape
         bounds: folder._warpPlaying ? Qt.rect(0, 0, folder.width, folder.height) : _reachableBounds()
 
         function _reachableBounds(): rect {
