@@ -141,6 +141,30 @@ Item {
             expectColour(image, 1038, 202, root.imageColour, "inside the top-right corner")
         }
 
+        // A ramp whose grey is its column (256 wide), the whole image or only the part in nativeSourceRect
+        // stretched over the selection. Read at 30 ms near the top edge, which has not moved yet, in green,
+        // which the colour split leaves in place.
+        function test_showsThePartAsked_data() {
+            return [
+                { tag: "whole image", crop: Qt.rect(0, 0, 0, 0), from: 0, columns: 256 },
+                { tag: "right half", crop: Qt.rect(128, 0, 128, 16), from: 128, columns: 128 }
+            ]
+        }
+
+        function test_showsThePartAsked(data) {
+            const overlay = create({ sourceImagePath: probe.rampImage(256, 16), nativeSourceRect: data.crop })
+            playTo(overlay, 30)
+            const image = grab()
+            const y = root.selection.y + 0.05 * root.selection.height
+            for (const u of [0.3, 0.6, 0.95]) {
+                const x = Math.floor(root.selection.x + u * root.selection.width)
+                const at = (x + 0.5 - root.selection.x) / root.selection.width
+                const grey = (data.from + Math.max(0, Math.min(data.columns - 1, at * data.columns - 0.5))) / 255
+                const green = image.pixel(x, y).g
+                verify(Math.abs(green - grey) <= 3 / 255, "green " + green + " at " + x + ", expected " + grey)
+            }
+        }
+
         // The corner at the anchor leaves first: at 50 ms the far corner has not moved, the near one has.
         function test_stretchPhase() {
             const overlay = create({ sourceImagePath: solid() })

@@ -5,7 +5,9 @@ import com.orvendale.testing
 import com.orvendale.components
 
 // The flattening layer beside a stage that fills the window: the same pixels at the same place and
-// density as the stage drawn normally, input still reaching the stage, nothing drawn while inactive.
+// density as the stage drawn normally, input still reaching the stage, nothing drawn while inactive. The
+// dimming over the same stage: on a display that shows the window's colour over black, its scrim gives the
+// colours of the dimmed layer.
 // The window grab shows no multisampling, so the stage holds no slanted edges whose smoothing would differ.
 Item {
     id: page
@@ -13,6 +15,7 @@ Item {
     height: 300
 
     Rectangle {
+        id: backdrop
         anchors.fill: parent
         color: "#ff00ff"
     }
@@ -46,6 +49,15 @@ Item {
             }
         }
 
+        // Translucent over the gradient: dimmed one by one, the gradient would show through it more.
+        Rectangle {
+            x: 150
+            y: 100
+            width: 120
+            height: 90
+            color: "#a0e03050"
+        }
+
         MouseArea {
             id: clickTarget
             x: 250
@@ -67,6 +79,13 @@ Item {
         active: false
     }
 
+    BoundedDimming {
+        id: dimming
+        item: stage
+        bounds: layer.bounds
+        active: false
+    }
+
     SignalSpy {
         id: clickSpy
         target: clickTarget
@@ -79,6 +98,8 @@ Item {
 
         function init() {
             layer.active = false
+            dimming.active = false
+            backdrop.color = "#ff00ff"
             stage.opacity = 1
             clickSpy.clear()
         }
@@ -108,6 +129,39 @@ Item {
             const flattened = grabImage(page)
             const difference = largestDifference(normal, flattened)
             verify(difference <= 2, "largest difference " + difference + " at device pixel ratio " + Screen.devicePixelRatio)
+        }
+
+        // Over black, as X11 without a compositing manager shows a window, the scrim over the stage drawn as
+        // it stands has the colours of the stage flattened at the same level; both dim it.
+        function test_scrimMatchesTheDimmedLayer_data() {
+            return [
+                { tag: "0.4", level: 0.4 },
+                { tag: "0.75", level: 0.75 }
+            ]
+        }
+
+        function test_scrimMatchesTheDimmedLayer(data) {
+            verify(GraphicsInfo.api === GraphicsInfo.OpenGL, "drawn with OpenGL")
+            backdrop.color = "black"
+            waitForRendering(page)
+            const undimmed = grabImage(page)
+            dimming.level = data.level
+            dimming.active = true
+            verify(!dimming.scrimmed)
+            waitForRendering(page)
+            const flattened = grabImage(page)
+            dimming.opaqueDisplay = true
+            verify(dimming.scrimmed)
+            waitForRendering(page)
+            const scrimmed = grabImage(page)
+            dimming.opaqueDisplay = false
+            const difference = largestDifference(flattened, scrimmed)
+            verify(difference <= 2, "largest difference " + difference)
+            const ratio = Screen.devicePixelRatio
+            const dimmed = flattened.pixel(200 * ratio, 140 * ratio)
+            const full = undimmed.pixel(200 * ratio, 140 * ratio)
+            fuzzyCompare(dimmed.r, full.r * data.level, 2 / 255)
+            fuzzyCompare(dimmed.b, full.b * data.level, 2 / 255)
         }
 
         function test_geometry() {

@@ -24,6 +24,8 @@ Item {
     readonly property real _bounceScale: _clampedT < _stretchEnd ? 1
         : 1 + _bouncePeakAmplitude * Math.sin(Math.PI * (_clampedT - _stretchEnd) / (1 - _stretchEnd))
 
+    readonly property bool _crops: nativeSourceRect.width > 0 && nativeSourceRect.height > 0
+
     signal finished()
 
     function play() {
@@ -48,12 +50,14 @@ Item {
         }
     }
 
+    // Only for a part of the image: the whole image is its own texture, and a copy of it would be drawn
+    // offscreen in the first frame, on top of the upload.
     ShaderEffectSource {
         id: croppedSrc
         visible: false
         live: false
         hideSource: true
-        sourceItem: srcImage
+        sourceItem: overlay._crops ? srcImage : null
         sourceRect: overlay.nativeSourceRect
     }
 
@@ -77,7 +81,7 @@ Item {
         id: warp
         objectName: "warp"
 
-        readonly property ShaderEffectSource source: croppedSrc
+        readonly property Item source: overlay._crops ? croppedSrc : srcImage
         property real t: 0
         readonly property real staggerScale: 0.4
         readonly property point anchorUV: overlay.anchorCorner === 1 ? Qt.point(1, 1) : Qt.point(0, 1)

@@ -680,7 +680,11 @@ Window {
         // Not yet realised, the window cannot be lifted above the overlay level, which bypasses the window
         // manager: it is asked to bypass it directly, or the window manager would place it on a screen.
         flags = flags | Qt.BypassWindowManagerHint
-        WindowGeometry.place(folder, Qt.rect(-10000, -10000, 4, 4))
+        // At the size of its screen, so that the buffers a capture's first frame draws into are made here,
+        // with its far corner 10000 px before every screen.
+        const prewarmSize = Qt.size(Math.max(4, Screen.width), Math.max(4, Screen.height))
+        WindowGeometry.place(folder, Qt.rect(-10000 - prewarmSize.width, -10000 - prewarmSize.height,
+                                              prewarmSize.width, prewarmSize.height))
         visible = true
         warpLoader.setSource(Qt.resolvedUrl("CaptureWarpOverlay.qml"), {
             sourceImagePath: "",
@@ -1063,7 +1067,8 @@ Window {
 
         anchors.fill: parent
         enabled: !folder._disabled && !folder._deleting
-        opacity: dimLevel * fadeLevel
+        // Under the scrim of a display without alpha the dimming is the scrim's alone.
+        opacity: dimmedStage.scrimmed ? 1 : dimLevel * fadeLevel
         state: "condensed"
         states: [
             State { name: "incoming" },
@@ -1422,15 +1427,16 @@ Window {
         }
     }
 
-    // The dimmed folder as one flattened picture, so that overlapping chrome and cards dim as one.
-    BoundedLayer {
+    // The dimmed folder as one picture, so that overlapping chrome and cards dim as one.
+    BoundedDimming {
         id: dimmedStage
 
         readonly property real _fanMargin: Theme.s(48) + Math.max(folder.expandedMaxXOffset, folder.fanLift) * 0.125
 
         item: stage
         active: folder._disabled
-        opacity: stage.opacity
+        level: stage.dimLevel * stage.fadeLevel
+        opaqueDisplay: folder._cutToShape
         bounds: folder._warpPlaying ? Qt.rect(0, 0, folder.width, folder.height) : _reachableBounds()
 
         function _reachableBounds(): rect {
