@@ -410,9 +410,8 @@ private slots:
         QCOMPARE(settled.count(), 1);
     }
 
-    // One turn after its creation an unshown window plays the empty warp at the size of its screen, 10000 px
-    // before every screen, then hides and goes back where it was; a show request that came first keeps it
-    // from starting.
+    // One turn after its creation an unshown window plays the empty warp 10000 px off every screen at 4 x 4,
+    // then hides and goes back where it was; a show request that came first keeps it from starting.
     void shaderPrewarm_data()
     {
         QTest::addColumn<bool>("shownFirst");
@@ -440,7 +439,7 @@ private slots:
             return;
         }
         QVERIFY(folder->isVisible());
-        QCOMPARE(folder->geometry(), QRect(-11440, -10900, 1440, 900));
+        QCOMPARE(folder->geometry(), QRect(-10000, -10000, 4, 4));
         QCOMPARE(eval(folder, "warpLoader.item.sourceImagePath").toString(), QString());
         // Hide requests and the screen-change settle wait while it runs.
         m_shell->manager->togglePreviewFolder();

@@ -680,11 +680,7 @@ Window {
         // Not yet realised, the window cannot be lifted above the overlay level, which bypasses the window
         // manager: it is asked to bypass it directly, or the window manager would place it on a screen.
         flags = flags | Qt.BypassWindowManagerHint
-        // At the size of its screen, so that the buffers a capture's first frame draws into are made here,
-        // with its far corner 10000 px before every screen.
-        const prewarmSize = Qt.size(Math.max(4, Screen.width), Math.max(4, Screen.height))
-        WindowGeometry.place(folder, Qt.rect(-10000 - prewarmSize.width, -10000 - prewarmSize.height,
-                                              prewarmSize.width, prewarmSize.height))
+        WindowGeometry.place(folder, Qt.rect(-10000, -10000, 4, 4))
         visible = true
         warpLoader.setSource(Qt.resolvedUrl("CaptureWarpOverlay.qml"), {
             sourceImagePath: "",
