@@ -459,8 +459,11 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(!shownWindowRects(kPreviewFolder).isEmpty(), ProgramRun::kWindowTimeoutMs);
         }
         QTest::qWait(300);
-        const QList<QRect> ours = shownWindowRects(kPreviewFolder) + windowRects(kFirstCapturePrompt);
-        QCOMPARE(ours.size(), firstCapturePrompt ? 2 : 1);
+        // A search that meets a window being destroyed (the onboarding window's, as it closes) comes back empty,
+        // so the list is read until it is whole.
+        QList<QRect> ours;
+        QTRY_COMPARE_WITH_TIMEOUT((ours = shownWindowRects(kPreviewFolder) + windowRects(kFirstCapturePrompt)).size(),
+                                  firstCapturePrompt ? 2 : 1, ProgramRun::kWindowTimeoutMs);
 
         const qsizetype before = createdPaths(program, folder).size();
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}));
