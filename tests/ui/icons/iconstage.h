@@ -1,5 +1,8 @@
 #pragma once
 
+#include "uisurfaceformat.h"
+#include "uitestsupport.h"
+
 #include <QColor>
 #include <QDebug>
 #include <QImage>
@@ -8,10 +11,13 @@
 #include <QQuickItem>
 #include <QQuickItemGrabResult>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QSignalSpy>
 #include <QString>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 // A white stage to draw icons on, and the icon and its pixels as the GPU draws them.
@@ -50,6 +56,30 @@ inline std::unique_ptr<QQuickWindow> makeWindow(QSize size)
         return {};
     return window;
 }
+
+// What an icon render test draws with: a private configuration, an engine, and a shown white window drawing
+// with OpenGL on the program's 4-sample surface.
+struct RenderSetup
+{
+    QTemporaryDir config;
+    std::unique_ptr<QQmlEngine> engine;
+    std::unique_ptr<QQuickWindow> window;
+
+    // From initTestCase; `configure` changes settings before the engine reads them.
+    void start(QSize windowSize, const std::function<void()>& configure = {})
+    {
+        QVERIFY(UiTest::usePrivateConfig(config));
+        if (configure)
+            configure();
+        // Before the window exists, as at the program's start-up.
+        applyUiSurfaceFormat();
+        engine = UiTest::makeEngine();
+        window = makeWindow(windowSize);
+        QVERIFY(window);
+        QCOMPARE(window->rendererInterface()->graphicsApi(), QSGRendererInterface::OpenGL);
+        QCOMPARE(window->format().samples(), 4);
+    }
+};
 
 // A white rectangle of the given size on the page; deleting it deletes what is loaded onto it.
 inline QQuickItem* make(QQmlEngine& engine, QQuickItem* page, QSize size)

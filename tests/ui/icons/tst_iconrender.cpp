@@ -1,7 +1,5 @@
 #include "iconstage.h"
 #include "icontable.h"
-#include "uisurfaceformat.h"
-#include "uitestsupport.h"
 
 #include <QImage>
 #include <QMarginsF>
@@ -9,7 +7,6 @@
 #include <QQuickItem>
 #include <QQuickItemGrabResult>
 #include <QQuickWindow>
-#include <QSGRendererInterface>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -40,16 +37,10 @@ class IconRenderTest : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(UiTest::usePrivateConfig(m_config));
-        // Before the window exists, as at the program's start-up.
-        applyUiSurfaceFormat();
-        m_engine = UiTest::makeEngine();
-        m_window = IconStage::makeWindow(QSize(400, 400));
-        QVERIFY(m_window);
-        QCOMPARE(m_window->rendererInterface()->graphicsApi(), QSGRendererInterface::OpenGL);
-        QCOMPARE(m_window->format().samples(), 4);
-
-        m_page = m_window->contentItem();
+        m_setup.start(QSize(400, 400));
+        if (QTest::currentTestFailed())
+            return;
+        m_page = m_setup.window->contentItem();
     }
 
     void inksOnlyItsItemInItsColour_data()
@@ -160,7 +151,7 @@ private slots:
 
         const QSize size(256, 128);
         QQuickItem* stage = makeStage(size);
-        QQmlComponent component(m_engine.get());
+        QQmlComponent component(m_setup.engine.get());
         component.setData("import com.orvendale.components\nThemedIconLoader { width: 256; height: 128 }\n",
                           QUrl(QStringLiteral("qrc:/uitest/Loader.qml")));
         auto* loader = qobject_cast<QQuickItem*>(component.create());
@@ -185,7 +176,7 @@ private slots:
 private:
     QQuickItem* makeStage(QSize size)
     {
-        QQmlComponent component(m_engine.get());
+        QQmlComponent component(m_setup.engine.get());
         component.setData("import QtQuick\nRectangle { color: \"white\" }\n", QUrl(QStringLiteral("qrc:/uitest/Stage.qml")));
         auto* stage = qobject_cast<QQuickItem*>(component.create());
         stage->setParentItem(m_page);
@@ -195,7 +186,7 @@ private:
 
     QQuickItem* loadIcon(const QString& url, QQuickItem* parent)
     {
-        QQmlComponent component(m_engine.get(), QUrl(url));
+        QQmlComponent component(m_setup.engine.get(), QUrl(url));
         auto* icon = qobject_cast<QQuickItem*>(component.create());
         if (!icon) {
             qWarning().noquote() << component.errorString();
@@ -217,9 +208,7 @@ private:
         return result->image().convertToFormat(QImage::Format_RGB32);
     }
 
-    QTemporaryDir m_config;
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QQuickWindow> m_window;
+    IconStage::RenderSetup m_setup;
     QQuickItem* m_page = nullptr;
 };
 

@@ -1,14 +1,11 @@
 #include "iconstage.h"
 #include "icontable.h"
-#include "uisurfaceformat.h"
-#include "uitestsupport.h"
 
 #include <QColor>
 #include <QImage>
 #include <QImageReader>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QSGRendererInterface>
 #include <QTest>
 #include <QtMath>
 
@@ -81,13 +78,7 @@ class PanelIconRenderTest : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(UiTest::usePrivateConfig(m_config));
-        applyUiSurfaceFormat();
-        m_engine = UiTest::makeEngine();
-        m_window = IconStage::makeWindow(QSize(400, 400));
-        QVERIFY(m_window);
-        QCOMPARE(m_window->rendererInterface()->graphicsApi(), QSGRendererInterface::OpenGL);
-        QCOMPARE(m_window->format().samples(), 4);
+        m_setup.start(QSize(400, 400));
     }
 
     void cleanup()
@@ -480,13 +471,13 @@ private slots:
     {
         QFETCH(QColor, colour);
         QVERIFY(QImageReader::supportedImageFormats().contains("svg"));
-        m_stage = IconStage::make(*m_engine, m_window->contentItem(), QSize(64 + 2 * kMargin, 2 * 64 + 3 * kMargin));
-        QQuickItem* icon = IconStage::load(*m_engine, QUrl(iconUrl("image_broken")), m_stage);
+        m_stage = IconStage::make(*m_setup.engine, m_setup.window->contentItem(), QSize(64 + 2 * kMargin, 2 * 64 + 3 * kMargin));
+        QQuickItem* icon = IconStage::load(*m_setup.engine, QUrl(iconUrl("image_broken")), m_stage);
         QVERIFY(icon);
         icon->setPosition(QPointF(kMargin, kMargin));
         icon->setSize(QSizeF(64, 64));
         icon->setProperty("color", colour);
-        QQuickItem* image = IconStage::load(*m_engine, QUrl(QStringLiteral("qrc:/uitest/Image.qml")), m_stage,
+        QQuickItem* image = IconStage::load(*m_setup.engine, QUrl(QStringLiteral("qrc:/uitest/Image.qml")), m_stage,
                                             "import QtQuick\nImage { cache: false }\n");
         QVERIFY(image);
         image->setPosition(QPointF(kMargin, 64 + 2 * kMargin));
@@ -531,9 +522,9 @@ private:
     // The icon in `colour` on a white stage, at the stage's margin.
     QQuickItem* show(const QString& name, QSizeF size, const QColor& colour)
     {
-        m_stage = IconStage::make(*m_engine, m_window->contentItem(),
+        m_stage = IconStage::make(*m_setup.engine, m_setup.window->contentItem(),
                                   QSize(qCeil(size.width()) + 2 * kMargin, qCeil(size.height()) + 2 * kMargin));
-        QQuickItem* icon = IconStage::load(*m_engine, QUrl(iconUrl(name.toLatin1().constData())), m_stage);
+        QQuickItem* icon = IconStage::load(*m_setup.engine, QUrl(iconUrl(name.toLatin1().constData())), m_stage);
         if (!icon)
             return nullptr;
         icon->setPosition(QPointF(kMargin, kMargin));
@@ -542,9 +533,7 @@ private:
         return icon;
     }
 
-    QTemporaryDir m_config;
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QQuickWindow> m_window;
+    IconStage::RenderSetup m_setup;
     QQuickItem* m_stage = nullptr;
 };
 

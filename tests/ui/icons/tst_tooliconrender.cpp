@@ -1,14 +1,11 @@
 #include "iconstage.h"
 #include "icontable.h"
 #include "settingsmanager.h"
-#include "uisurfaceformat.h"
-#include "uitestsupport.h"
 
 #include <QColor>
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QSGRendererInterface>
 #include <QTest>
 #include <QtMath>
 
@@ -68,15 +65,10 @@ class ToolIconRenderTest : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(UiTest::usePrivateConfig(m_config));
-        SettingsManager::instance()->setThemeMode(QStringLiteral("dark"));
-        SettingsManager::instance()->setAccentColor(QString());
-        applyUiSurfaceFormat();
-        m_engine = UiTest::makeEngine();
-        m_window = IconStage::makeWindow(QSize(400, 400));
-        QVERIFY(m_window);
-        QCOMPARE(m_window->rendererInterface()->graphicsApi(), QSGRendererInterface::OpenGL);
-        QCOMPARE(m_window->format().samples(), 4);
+        m_setup.start(QSize(400, 400), [] {
+            SettingsManager::instance()->setThemeMode(QStringLiteral("dark"));
+            SettingsManager::instance()->setAccentColor(QString());
+        });
     }
 
     void cleanup()
@@ -439,7 +431,7 @@ private slots:
         const QByteArray qml = "import com.orvendale.components\nThemedIconLoader { iconColor: \"#00ff00\"; x: "
                                + QByteArray::number(kMargin) + "; y: " + QByteArray::number(kMargin)
                                + "; width: 90; height: 63 }\n";
-        QQuickItem* loader = IconStage::load(*m_engine, QUrl(QStringLiteral("qrc:/uitest/Loader.qml")), m_stage, qml);
+        QQuickItem* loader = IconStage::load(*m_setup.engine, QUrl(QStringLiteral("qrc:/uitest/Loader.qml")), m_stage, qml);
         QVERIFY(loader);
         loader->setProperty("source", iconUrl(icon.toLatin1().constData()));
         QTRY_VERIFY(loader->property("item").value<QQuickItem*>());
@@ -518,9 +510,9 @@ private:
     // The icon in `colour` (none: its own default) on a white stage, at the stage's margin.
     QQuickItem* show(const QString& name, QSizeF size, const QColor& colour)
     {
-        m_stage = IconStage::make(*m_engine, m_window->contentItem(),
+        m_stage = IconStage::make(*m_setup.engine, m_setup.window->contentItem(),
                                   QSize(qCeil(size.width()) + 2 * kMargin, qCeil(size.height()) + 2 * kMargin));
-        QQuickItem* icon = IconStage::load(*m_engine, QUrl(iconUrl(name.toLatin1().constData())), m_stage);
+        QQuickItem* icon = IconStage::load(*m_setup.engine, QUrl(iconUrl(name.toLatin1().constData())), m_stage);
         if (!icon)
             return nullptr;
         icon->setPosition(QPointF(kMargin, kMargin));
@@ -530,9 +522,7 @@ private:
         return icon;
     }
 
-    QTemporaryDir m_config;
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QQuickWindow> m_window;
+    IconStage::RenderSetup m_setup;
     QQuickItem* m_stage = nullptr;
 };
 
