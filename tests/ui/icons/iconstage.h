@@ -16,6 +16,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtMath>
 
 #include <functional>
 #include <memory>
@@ -64,6 +65,7 @@ struct RenderSetup
     QTemporaryDir config;
     std::unique_ptr<QQmlEngine> engine;
     std::unique_ptr<QQuickWindow> window;
+    QQuickItem* stage = nullptr;
 
     // From initTestCase; `configure` changes settings before the engine reads them.
     void start(QSize windowSize, const std::function<void()>& configure = {})
@@ -78,6 +80,17 @@ struct RenderSetup
         QVERIFY(window);
         QCOMPARE(window->rendererInterface()->graphicsApi(), QSGRendererInterface::OpenGL);
         QCOMPARE(window->format().samples(), 4);
+    }
+
+    // The icon at `url` drawn at `size` in `colour` (its own when invalid), `margin` inside a new white stage
+    // that replaces the last one; null when it does not load.
+    QQuickItem* showIcon(const QUrl& url, QSizeF size, const QColor& colour, int margin);
+
+    // Deletes the stage and what is on it.
+    void dropStage()
+    {
+        delete stage;
+        stage = nullptr;
     }
 };
 
@@ -120,6 +133,20 @@ inline QImage grab(QQuickItem* item)
     if (!ready.wait(10000))
         return {};
     return result->image().convertToFormat(QImage::Format_RGB32);
+}
+
+inline QQuickItem* RenderSetup::showIcon(const QUrl& url, QSizeF size, const QColor& colour, int margin)
+{
+    dropStage();
+    stage = make(*engine, window->contentItem(), QSize(qCeil(size.width()) + 2 * margin, qCeil(size.height()) + 2 * margin));
+    QQuickItem* icon = load(*engine, url, stage);
+    if (!icon)
+        return nullptr;
+    icon->setPosition(QPointF(margin, margin));
+    icon->setSize(size);
+    if (colour.isValid())
+        icon->setProperty("color", colour);
+    return icon;
 }
 
 }
