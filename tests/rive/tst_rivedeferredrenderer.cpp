@@ -88,14 +88,14 @@ void tst_RiveDeferredRenderer::rendersAsDrawingStraightIntoTheImage()
 
     QImage deferred(size, QImage::Format_RGBA8888_Premultiplied);
     deferred.fill(Qt::white); // cleared before the frame
-    renderer->render(artboard.get(), size, RiveRenderBackend::FitMode(fit), RiveRenderBackend::AlignmentMode(alignment),
+    renderer->render(artboard.get(), size, fitFromIndex(fit), alignmentFromIndex(alignment),
                      &deferred, [] {});
 
     QImage direct = rivfixture::frame(size);
     {
         const std::unique_ptr<Renderer> straight = context.beginFrame(&direct);
-        const Alignment runtimeAlignment{ float(alignment % 3 - 1), float(alignment / 3 - 1) };
-        straight->transform(riv::computeAlignment(Fit(fit), runtimeAlignment, AABB{ 0, 0, 150, 110 }, artboard->bounds(), 1));
+        straight->transform(riv::computeAlignment(fitFromIndex(fit), alignmentFromIndex(alignment), AABB{ 0, 0, 150, 110 },
+                                                  artboard->bounds(), 1));
         artboard->draw(straight.get());
     }
     QCOMPARE(deferred, direct);
@@ -152,7 +152,7 @@ void tst_RiveDeferredRenderer::outOfRangeModesDrawAsContainAndCentre()
     const std::unique_ptr<ArtboardInstance> artboard = file->artboardDefault();
     const auto rendered = [&](int f, int a) {
         QImage target = rivfixture::frame(QSize(200, 60));
-        renderer->render(artboard.get(), target.size(), RiveRenderBackend::FitMode(f), RiveRenderBackend::AlignmentMode(a),
+        renderer->render(artboard.get(), target.size(), fitFromIndex(f), alignmentFromIndex(a),
                          &target, [] {});
         return target;
     };

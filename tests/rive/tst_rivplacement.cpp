@@ -98,8 +98,7 @@ void tst_RivPlacement::computeAlignment()
 {
     QFETCH(int, fit);
     QFETCH(int, alignment);
-    const Alignment runtimeAlignment{ float(alignment % 3 - 1), float(alignment / 3 - 1) };
-    QCOMPARE(riv::computeAlignment(Fit(fit), runtimeAlignment, AABB{ 0, 0, 200, 100 }, AABB{ 0, 0, 100, 100 }, 1.0f),
+    QCOMPARE(riv::computeAlignment(Fit(fit), alignmentFromIndex(alignment), AABB{ 0, 0, 200, 100 }, AABB{ 0, 0, 100, 100 }, 1.0f),
              expectedMatrix(fit, alignment));
 }
 
@@ -145,8 +144,7 @@ void tst_RivPlacement::drawnPlacement()
     const std::shared_ptr<File> file = rivfixture::import(Shapes, renderer->recordingFactory());
     const std::unique_ptr<ArtboardInstance> artboard = file->artboardDefault();
     QImage target = rivfixture::frame(QSize(200, 100));
-    renderer->render(artboard.get(), target.size(), RiveRenderBackend::FitMode(fit),
-                     RiveRenderBackend::AlignmentMode(alignment), &target, [] {});
+    renderer->render(artboard.get(), target.size(), fitFromIndex(fit), alignmentFromIndex(alignment), &target, [] {});
 
     const Mat2D m = expectedMatrix(fit, alignment);
     const QRect frame(0, 0, 200, 100);
