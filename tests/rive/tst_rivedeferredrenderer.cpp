@@ -1,5 +1,6 @@
 #include "rivartboardinstance.h"
 #include "rivedeferredrenderer.h"
+#include "riveview.h"
 #include "rivfile.h"
 #include "rivfixture.h"
 #include "rivlayout.h"
@@ -71,9 +72,9 @@ void tst_RiveDeferredRenderer::rendersAsDrawingStraightIntoTheImage_data()
 {
     QTest::addColumn<int>("fit");
     QTest::addColumn<int>("alignment");
-    QTest::newRow("Contain, centre") << int(RiveRenderBackend::Contain) << int(RiveRenderBackend::Center);
-    QTest::newRow("Cover, bottom right") << int(RiveRenderBackend::Cover) << int(RiveRenderBackend::BottomRight);
-    QTest::newRow("Fill, top left") << int(RiveRenderBackend::Fill) << int(RiveRenderBackend::TopLeft);
+    QTest::newRow("Contain, centre") << int(RiveView::Fit::Contain) << int(RiveView::Alignment::Center);
+    QTest::newRow("Cover, bottom right") << int(RiveView::Fit::Cover) << int(RiveView::Alignment::BottomRight);
+    QTest::newRow("Fill, top left") << int(RiveView::Fit::Fill) << int(RiveView::Alignment::TopLeft);
 }
 
 void tst_RiveDeferredRenderer::rendersAsDrawingStraightIntoTheImage()
@@ -118,10 +119,10 @@ void tst_RiveDeferredRenderer::frameDoneRunsOnceAfterTheReplay()
         }
         paintedAtDone.append(painted);
     };
-    renderer->render(artboard.get(), target.size(), RiveRenderBackend::None, RiveRenderBackend::Center, &target, frameDone);
+    renderer->render(artboard.get(), target.size(), Fit::None, Alignment::center, &target, frameDone);
     QCOMPARE(paintedAtDone.size(), 1);
     QVERIFY2(paintedAtDone.first() > 1000, "the frame is drawn when frameDone runs");
-    renderer->render(artboard.get(), target.size(), RiveRenderBackend::None, RiveRenderBackend::Center, &target, frameDone);
+    renderer->render(artboard.get(), target.size(), Fit::None, Alignment::center, &target, frameDone);
     QCOMPARE(paintedAtDone.size(), 2);
     QCOMPARE(paintedAtDone.at(1), paintedAtDone.at(0));
 }
@@ -132,12 +133,12 @@ void tst_RiveDeferredRenderer::outOfRangeModesDrawAsContainAndCentre_data()
     QTest::addColumn<int>("alignment");
     QTest::addColumn<int>("sameFit");
     QTest::addColumn<int>("sameAlignment");
-    QTest::newRow("fit 8") << 8 << int(RiveRenderBackend::TopLeft) << int(RiveRenderBackend::Contain)
-                           << int(RiveRenderBackend::TopLeft);
-    QTest::newRow("fit -1") << -1 << int(RiveRenderBackend::BottomRight) << int(RiveRenderBackend::Contain)
-                            << int(RiveRenderBackend::BottomRight);
-    QTest::newRow("alignment 9") << int(RiveRenderBackend::None) << 9 << int(RiveRenderBackend::None)
-                                 << int(RiveRenderBackend::Center);
+    QTest::newRow("fit 8") << 8 << int(RiveView::Alignment::TopLeft) << int(RiveView::Fit::Contain)
+                           << int(RiveView::Alignment::TopLeft);
+    QTest::newRow("fit -1") << -1 << int(RiveView::Alignment::BottomRight) << int(RiveView::Fit::Contain)
+                            << int(RiveView::Alignment::BottomRight);
+    QTest::newRow("alignment 9") << int(RiveView::Fit::None) << 9 << int(RiveView::Fit::None)
+                                 << int(RiveView::Alignment::Center);
 }
 
 void tst_RiveDeferredRenderer::outOfRangeModesDrawAsContainAndCentre()

@@ -1,5 +1,6 @@
 #include "rivartboardinstance.h"
 #include "rivedeferredrenderer.h"
+#include "riveview.h"
 #include "rivfile.h"
 #include "rivfixture.h"
 #include "rivlayout.h"
@@ -23,12 +24,12 @@ struct Placement
 Placement placementInWideFrame(int fit)
 {
     switch (fit) {
-    case RiveRenderBackend::Fill:
+    case int(RiveView::Fit::Fill):
         return { 2, 1, { 0, 0, 0 }, { 0, 0, 0 } };
-    case RiveRenderBackend::Cover:
-    case RiveRenderBackend::FitWidth:
+    case int(RiveView::Fit::Cover):
+    case int(RiveView::Fit::FitWidth):
         return { 2, 2, { 0, 0, 0 }, { 0, -50, -100 } };
-    case RiveRenderBackend::Layout: // at the top left whatever the alignment, with the scale factor 1
+    case int(RiveView::Fit::Layout): // at the top left whatever the alignment, with the scale factor 1
         return { 1, 1, { 0, 0, 0 }, { 0, 0, 0 } };
     default: // Contain, FitHeight, None, ScaleDown and out-of-range fits
         return { 1, 1, { 0, 50, 100 }, { 0, 0, 0 } };
@@ -175,8 +176,8 @@ void tst_RivPlacement::invertMapsBack_data()
 {
     QTest::addColumn<Mat2D>("matrix");
     QTest::newRow("identity") << Mat2D();
-    QTest::newRow("Cover, bottom") << expectedMatrix(RiveRenderBackend::Cover, RiveRenderBackend::BottomCenter);
-    QTest::newRow("Fill") << expectedMatrix(RiveRenderBackend::Fill, RiveRenderBackend::Center);
+    QTest::newRow("Cover, bottom") << expectedMatrix(int(RiveView::Fit::Cover), int(RiveView::Alignment::BottomCenter));
+    QTest::newRow("Fill") << expectedMatrix(int(RiveView::Fit::Fill), int(RiveView::Alignment::Center));
     QTest::newRow("turned, scaled and moved")
         << Mat2D::fromTranslate(30, -12) * Mat2D::fromRotation(0.7f) * Mat2D::fromScale(3, 0.25f);
 }
