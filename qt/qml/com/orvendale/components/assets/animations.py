@@ -275,12 +275,12 @@ def recording_clip():
 
 def accessibility_clip():
     t, key = onboarding_clip("Accessibility", 14, 1, "accessibility")
-    chords = [240, 500]
+    chords = [240, 480]
     for i, node in enumerate(CHORD):
         rest_y = 110 if node == "kb_key" else 140
         colours, ys = [], []
         for start in chords:
-            down, up = start + i * 30, start + 150
+            down, up = start + i * 30, start + 200
             colours += [(down, SURFACE_HOVER, "hold"), (down + 6, ACCENT), (up, ACCENT, "hold"), (up + 14, SURFACE_HOVER)]
             ys += [(down, rest_y, "hold"), (down + 6, rest_y + 3), (up, rest_y + 3, "hold"), (up + 14, rest_y)]
         key(node, "paintColour", SURFACE_HOVER, *colours, slot=0)
