@@ -34,6 +34,7 @@ struct ShellFixture
         manager->setEngine(engine.get());
         manager->setAnalyticsService(&analytics);
         engine->rootContext()->setContextProperty(QStringLiteral("windowManager"), manager.get());
+        engine->rootContext()->setContextProperty(QStringLiteral("platformManager"), &platform);
         qApp->installEventFilter(manager.get());
     }
 
