@@ -3,7 +3,8 @@ import QtTest
 import com.orvendale.testing
 import com.orvendale.components
 
-// The permissions window's player drawn through OpenGL: its rounded corners.
+// The permissions window's player drawn through OpenGL: the shipped clips in their bar, playback across a
+// change of row, and the rounded corners.
 UiTestCase {
     id: testCase
     name: "PermissionsPlayer"
@@ -17,7 +18,8 @@ UiTestCase {
         permissionsWindow = component.createObject(null)
         verify(permissionsWindow !== null)
         fixture.showPermissions(permissionsWindow, "")
-        verify(waitForRendering(permissionsWindow.contentItem))
+        // The window's show step asks for screen recording, which nothing grants.
+        tryVerify(() => fixture.screenRecordingRequests() === 1)
         return permissionsWindow
     }
 
@@ -57,6 +59,57 @@ UiTestCase {
 
     function test_drawsThroughOpenGL() {
         compare(GraphicsInfo.api, GraphicsInfo.OpenGL)
+    }
+
+    function test_clips_data() {
+        return [
+            { tag: "Recording", index: 0, frames: 1140, remaining: "-00:19" },
+            { tag: "Accessibility", index: 1, frames: 840, remaining: "-00:14" },
+            { tag: "Extension", index: 2, frames: 1020, remaining: "-00:17" }
+        ]
+    }
+
+    // Each row's clip of the shipped file, paused at its start with the bar showing its length; nothing
+    // granted selects the first at the first show.
+    function test_clips(data) {
+        createWindow()
+        compare(permissionsWindow.selectedIndex, 0)
+        if (data.index !== 0)
+            mouseClick(findChild(item("stepRow_" + ["screen-recording", "accessibility", "extension"][data.index]), "card"))
+        const view = item("clipView")
+        compare(view.animationName, data.tag)
+        tryVerify(() => view.frameCount === data.frames, 30000, "frames " + view.frameCount)
+        compare(view.fps, 60)
+        compare(view.playing, false)
+        compare(view.currentFrame, 0)
+        verify(view.animationLoops(data.tag))
+        compare(item("elapsedLabel").text, "00:00")
+        compare(item("remainingLabel").text, data.remaining)
+    }
+
+    // A clip that plays stops when another row is chosen, which shows from its first frame with the bar
+    // up; the clip draws in the player's middle, and its corners stay masked.
+    function test_anotherRowWhilePlaying() {
+        createWindow()
+        const view = item("clipView")
+        tryVerify(() => view.frameCount === 1140, 30000)
+        mouseClick(item("playerClickArea"), 240, 100)
+        compare(view.playing, true)
+        tryVerify(() => view.currentFrame > 30, 30000, "frame " + view.currentFrame)
+        const image = grab(item("player"))
+        const background = Theme.colors.background
+        verify(!near(fixture.pixel(image, 240, 240), background), "no clip in the middle")
+        for (const [x, y] of [[1, 1], [478, 1], [478, 478], [1, 478]])
+            verify(near(fixture.pixel(image, x, y), background), "corner " + x + "," + y)
+
+        mouseClick(findChild(item("stepRow_accessibility"), "card"))
+        compare(view.playing, false)
+        tryVerify(() => view.frameCount === 840, 30000)
+        compare(view.currentFrame, 0)
+        compare(item("elapsedLabel").text, "00:00")
+        compare(item("remainingLabel").text, "-00:14")
+        compare(permissionsWindow._controlsShown, true)
+        compare(item("timelineBar").opacity, 1)
     }
 
     // Over a solid fill in the clip's place, each corner shows the window's background outside a quarter
