@@ -6,7 +6,6 @@
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -14,17 +13,8 @@ using WindowType = WindowManager::WindowType;
 
 namespace {
 
-QSize normalHintsSize(const QString& hints, const QString& which)
-{
-    const QRegularExpression pattern(QStringLiteral("program specified %1 size: (\\d+) by (\\d+)").arg(which));
-    const QRegularExpressionMatch match = pattern.match(hints);
-    return match.hasMatch() ? QSize(match.captured(1).toInt(), match.captured(2).toInt()) : QSize();
-}
-
-QString themeVariant(const QWindow* window)
-{
-    return X11TestSupport::xprop(window, QStringLiteral("_GTK_THEME_VARIANT")).section(QLatin1Char('"'), 1, 1);
-}
+using X11TestSupport::normalHintsSize;
+using X11TestSupport::themeVariant;
 
 // Moves the pointer and gives the window a moment to see it arrive.
 void pointerTo(QPoint at)
