@@ -34,7 +34,6 @@ struct ShellFixture
         manager->setEngine(engine.get());
         manager->setAnalyticsService(&analytics);
         engine->rootContext()->setContextProperty(QStringLiteral("windowManager"), manager.get());
-        engine->rootContext()->setContextProperty(QStringLiteral("platformManager"), &platform);
         qApp->installEventFilter(manager.get());
     }
 
@@ -52,6 +51,10 @@ struct ShellFixture
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+
+    // The facade as the UI's platformManager, as the composition root hands it over; without it the windows
+    // that read the platform take their fallbacks.
+    void exposePlatform() { engine->rootContext()->setContextProperty(QStringLiteral("platformManager"), &platform); }
 
     // A root made from a UI file of the module, owned by the engine, as the composition root loads it.
     QObject* load(const QString& path)

@@ -14,6 +14,7 @@ private slots:
     void requestsWaitForTheSplashAndRunInOrder()
     {
         ShellFixture shell;
+        shell.exposePlatform();
         shell.manager->setPermissionsWindowSupported(true);
         QStringList opened;
         const std::pair<WindowType, QString> types[] = {{WindowType::Settings, "ui/Settings.qml"},
@@ -119,6 +120,7 @@ private slots:
     void unsupportedPermissionsWindowIsNeverQueued()
     {
         ShellFixture shell;
+        shell.exposePlatform();
         QWindow* permissions = asWindow(shell.registerRoot(WindowType::Permissions, "ui/PermissionsWindow.qml"));
         QObject* splash = startSplash(shell);
         shell.manager->showPermissionsWindow(QStringLiteral("accessibility"));
@@ -143,6 +145,7 @@ private slots:
         QFETCH(QString, focusKey);
         QFETCH(int, selected);
         ShellFixture shell;
+        shell.exposePlatform();
         shell.manager->setPermissionsWindowSupported(true);
         QWindow* permissions = asWindow(shell.registerRoot(WindowType::Permissions, "ui/PermissionsWindow.qml"));
         // A stale key from an earlier request never carries over.

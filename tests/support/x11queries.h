@@ -3,8 +3,8 @@
 #include <QByteArray>
 #include <QProcess>
 #include <QRect>
-#include <QSize>
 #include <QRegularExpression>
+#include <QSize>
 #include <QStringList>
 #include <QThread>
 #include <QWindow>
