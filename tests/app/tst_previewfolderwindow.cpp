@@ -896,10 +896,12 @@ private slots:
         QCOMPARE(m_platform->zOrders.last(), std::make_pair(int(CrossPlatformManager::Normal), editor));
         QVERIFY(eval(folder, "dimmedStage.active").toBool());
         QCOMPARE(rectOf(folder, "dimmedStage.bounds"), QRectF(0, 0, 520, 900));
+        // The stage is drawn as it stands and the dimming takes it down as one picture.
         m_clock->stepBy(90);
-        QVERIFY(qAbs(eval(folder, "stage.opacity").toReal() - 0.475) < 0.001);
+        QVERIFY(qAbs(eval(folder, "dimmedStage.level").toReal() - 0.475) < 0.001);
         m_clock->stepBy(100);
-        QCOMPARE(eval(folder, "stage.opacity").toReal(), 0.4);
+        QCOMPARE(eval(folder, "dimmedStage.level").toReal(), 0.4);
+        QCOMPARE(eval(folder, "stage.opacity").toReal(), 1.0);
         // No hover and no roll-out over the dimmed folder.
         m_platform->moveCursor(QPointF(60, 750));
         QCoreApplication::processEvents();

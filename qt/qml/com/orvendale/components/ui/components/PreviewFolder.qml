@@ -1063,8 +1063,8 @@ Window {
 
         anchors.fill: parent
         enabled: !folder._disabled && !folder._deleting
-        // Under the scrim of a display without alpha the dimming is the scrim's alone.
-        opacity: dimmedStage.scrimmed ? 1 : dimLevel * fadeLevel
+        // While dimmed as one picture the dimming is that picture's alone.
+        opacity: dimmedStage.active ? 1 : dimLevel * fadeLevel
         state: "condensed"
         states: [
             State { name: "incoming" },
@@ -1429,10 +1429,8 @@ Window {
 
         readonly property real _fanMargin: Theme.s(48) + Math.max(folder.expandedMaxXOffset, folder.fanLift) * 0.125
 
-        item: stage
         active: folder._disabled
         level: stage.dimLevel * stage.fadeLevel
-        opaqueDisplay: folder._cutToShape
         bounds: folder._warpPlaying ? Qt.rect(0, 0, folder.width, folder.height) : _reachableBounds()
 
         function _reachableBounds(): rect {
