@@ -1,0 +1,179 @@
+#include "animationclockcontrol.h"
+#include "fixturesetup.h"
+#include "x11queries.h"
+#include "xdotool.h"
+
+#include <QColor>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QSet>
+#include <QThread>
+#include <QtQuickTest>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+using namespace X11TestSupport;
+
+namespace {
+
+// The window's pixels in the rectangle, read by a connection of its own: usable while the GUI thread is
+// busy. Null when the server gives none.
+QImage serverPixels(quint32 window, const QRect& rect)
+{
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    QImage image;
+    if (xcb_connection_has_error(connection) == 0) {
+        xcb_get_image_reply_t* reply = xcb_get_image_reply(
+            connection,
+            xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, int16_t(rect.x()), int16_t(rect.y()),
+                          uint16_t(rect.width()), uint16_t(rect.height()), ~0u),
+            nullptr);
+        if (reply != nullptr && xcb_get_image_data_length(reply) >= rect.width() * rect.height() * 4) {
+            image = QImage(xcb_get_image_data(reply), rect.width(), rect.height(), QImage::Format_RGB32).copy();
+        }
+        std::free(reply);
+    }
+    xcb_disconnect(connection);
+    return image;
+}
+
+}
+
+// The onboarding window on a real X server: its pixels grabbed, its windows read back through the server's
+// tools, minimised and activated through the window manager, on the stepping clock where a test holds it.
+class OnboardingStageFixture : public AnimationClockControl
+{
+    Q_OBJECT
+
+public:
+    void expose(QQmlEngine* engine)
+    {
+        m_context = engine->rootContext();
+        m_context->setContextProperty(QStringLiteral("fixture"), this);
+    }
+
+    // A context property as the shell would publish it.
+    Q_INVOKABLE void publish(const QString& name, const QVariant& value) { m_context->setContextProperty(name, value); }
+
+    Q_INVOKABLE bool xdotool(const QStringList& arguments) const { return ::xdotool(arguments); }
+    Q_INVOKABLE QString windowId(QWindow* window) const { return windowIdArgument(window); }
+    Q_INVOKABLE QString property(QWindow* window, const QString& name) const { return xprop(window, name); }
+    // The window the window manager names active, as a decimal id; empty when it names none.
+    Q_INVOKABLE QString activeWindow() const
+    {
+        const QString text
+            = commandOutput(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")});
+        bool ok = false;
+        const uint id = text.section(QLatin1Char('#'), 1).trimmed().section(QLatin1Char(','), 0, 0).toUInt(&ok, 16);
+        return ok ? QString::number(id) : QString();
+    }
+    // Whether the server shows the window now.
+    Q_INVOKABLE bool mapped(QWindow* window) const
+    {
+        return commandOutput(QStringLiteral("xwininfo"), {QStringLiteral("-id"), windowIdArgument(window)})
+            .contains(QStringLiteral("IsViewable"));
+    }
+
+    // How a rectangle of the window's latest frame reads: the number of distinct colours and the largest
+    // channel difference from `reference`.
+    Q_INVOKABLE QVariantMap colours(QQuickWindow* window, const QRect& rect, const QColor& reference) const
+    {
+        const QImage frame = window->grabWindow().convertToFormat(QImage::Format_RGB32);
+        const QRect area = rect.intersected(frame.rect());
+        QSet<QRgb> distinct;
+        int deviation = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(frame.constScanLine(y));
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QRgb pixel = line[x];
+                distinct.insert(pixel);
+                deviation = std::max({deviation, qAbs(qRed(pixel) - reference.red()),
+                                  qAbs(qGreen(pixel) - reference.green()), qAbs(qBlue(pixel) - reference.blue())});
+            }
+        }
+        return {{QStringLiteral("distinct"), distinct.size()}, {QStringLiteral("deviation"), deviation},
+                {QStringLiteral("pixels"), area.width() * area.height()}};
+    }
+
+    // The rectangle of the window as the server holds it, read every `everyMs` for `forMs`: for each read the
+    // time since the first, and the first and last columns of bright pixels (each channel over half) with
+    // their count; -1 and 0 when there are none.
+    Q_INVOKABLE QVariantList brightSpans(QWindow* window, const QRect& rect, int everyMs, int forMs) const
+    {
+        QVariantList reads;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() <= forMs) {
+            const qint64 at = clock.elapsed();
+            const QImage image = serverPixels(quint32(window->winId()), rect);
+            int first = -1, last = -1, count = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QRgb pixel = image.pixel(x, y);
+                    if (std::min({qRed(pixel), qGreen(pixel), qBlue(pixel)}) <= 128)
+                        continue;
+                    first = first < 0 ? x : std::min(first, x);
+                    last = std::max(last, x);
+                    ++count;
+                }
+            }
+            reads.append(QVariantMap{{QStringLiteral("at"), at}, {QStringLiteral("first"), first},
+                                     {QStringLiteral("last"), last}, {QStringLiteral("count"), count}});
+            QTest::qWait(int(qMax<qint64>(1, at + everyMs - clock.elapsed())));
+        }
+        return reads;
+    }
+
+    // The mean colour of a small square of the window's latest frame around the point.
+    Q_INVOKABLE QColor meanAround(QQuickWindow* window, const QPointF& point, int radius) const
+    {
+        const QImage frame = window->grabWindow().convertToFormat(QImage::Format_RGB32);
+        const QRect area = QRect(point.toPoint() - QPoint(radius, radius), QSize(2 * radius + 1, 2 * radius + 1))
+                               .intersected(frame.rect());
+        double red = 0, green = 0, blue = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QRgb pixel = frame.pixel(x, y);
+                red += qRed(pixel);
+                green += qGreen(pixel);
+                blue += qBlue(pixel);
+            }
+        }
+        const double count = qMax(1, area.width() * area.height());
+        return QColor(int(red / count), int(green / count), int(blue / count));
+    }
+
+    // Blocks the GUI thread for `blockMs` while another thread reads the window's rectangle from the server
+    // twice, early and late in the block; whether both reads came and differ.
+    Q_INVOKABLE QVariantMap pixelsWhileBlocked(QWindow* window, const QRect& rect, int blockMs) const
+    {
+        const quint32 id = quint32(window->winId());
+        QImage early, late;
+        std::thread reader([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(blockMs / 5));
+            early = serverPixels(id, rect);
+            std::this_thread::sleep_for(std::chrono::milliseconds(blockMs * 3 / 5));
+            late = serverPixels(id, rect);
+        });
+        QThread::msleep(ulong(blockMs));
+        reader.join();
+        return {{QStringLiteral("read"), !early.isNull() && !late.isNull()},
+                {QStringLiteral("differ"), early != late}};
+    }
+
+private:
+    QQmlContext* m_context = nullptr;
+};
+
+using Setup = FixtureSetup<OnboardingStageFixture>;
+
+QUICK_TEST_MAIN_WITH_SETUP(onboardingstage, Setup)
+#include "tst_onboardingstage.moc"
