@@ -45,6 +45,35 @@ QImage serverPixels(quint32 window, const QRect& rect)
     return image;
 }
 
+// The distinct colours in a rectangle of the image, outside `skipped`, and the largest channel difference from
+// `reference`, with where it lies.
+QVariantMap colourSpread(const QImage& image, const QRect& rect, const QColor& reference, const QRect& skipped)
+{
+    const QRect area = rect.intersected(image.rect());
+    QSet<QRgb> distinct;
+    int deviation = 0;
+    int pixels = 0;
+    QPoint worst;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (skipped.contains(x, y))
+                continue;
+            const QRgb pixel = line[x];
+            distinct.insert(pixel);
+            ++pixels;
+            const int off = std::max({qAbs(qRed(pixel) - reference.red()), qAbs(qGreen(pixel) - reference.green()),
+                                      qAbs(qBlue(pixel) - reference.blue())});
+            if (off > deviation) {
+                deviation = off;
+                worst = QPoint(x, y);
+            }
+        }
+    }
+    return {{QStringLiteral("distinct"), distinct.size()}, {QStringLiteral("deviation"), deviation},
+            {QStringLiteral("worst"), worst}, {QStringLiteral("pixels"), pixels}};
+}
+
 }
 
 // The onboarding window on a real X server: its pixels grabbed, its windows read back through the server's
@@ -86,21 +115,15 @@ public:
     // channel difference from `reference`.
     Q_INVOKABLE QVariantMap colours(QQuickWindow* window, const QRect& rect, const QColor& reference) const
     {
-        const QImage frame = window->grabWindow().convertToFormat(QImage::Format_RGB32);
-        const QRect area = rect.intersected(frame.rect());
-        QSet<QRgb> distinct;
-        int deviation = 0;
-        for (int y = area.top(); y <= area.bottom(); ++y) {
-            const auto* line = reinterpret_cast<const QRgb*>(frame.constScanLine(y));
-            for (int x = area.left(); x <= area.right(); ++x) {
-                const QRgb pixel = line[x];
-                distinct.insert(pixel);
-                deviation = std::max({deviation, qAbs(qRed(pixel) - reference.red()),
-                                  qAbs(qGreen(pixel) - reference.green()), qAbs(qBlue(pixel) - reference.blue())});
-            }
-        }
-        return {{QStringLiteral("distinct"), distinct.size()}, {QStringLiteral("deviation"), deviation},
-                {QStringLiteral("pixels"), area.width() * area.height()}};
+        return colourSpread(window->grabWindow().convertToFormat(QImage::Format_RGB32), rect, reference, QRect());
+    }
+
+    // The same of the window as the server shows it, leaving out where `over` covers it: read without a
+    // frame of the window's own, which would take the ticket of a frame the start-up waits for.
+    Q_INVOKABLE QVariantMap shownColours(QWindow* window, const QRect& rect, const QColor& reference, QWindow* over) const
+    {
+        const QImage shown = serverPixels(quint32(window->winId()), QRect(QPoint(), window->size()));
+        return colourSpread(shown, rect, reference, over->geometry().translated(-window->mapToGlobal(QPoint())));
     }
 
     // The rectangle of the window as the server holds it, read every `everyMs` for `forMs`: for each read the

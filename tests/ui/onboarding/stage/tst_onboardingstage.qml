@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick3D
+import QtQuick3D.Helpers
 import QtTest
 import com.orvendale.testing
 import com.orvendale.components
@@ -70,6 +71,7 @@ Item {
 
         function cleanup(): void {
             fixture.releaseAnimationClock()
+            fixture.publish("debug3DOverlay", undefined)
         }
 
         function openWindow(): var {
@@ -123,14 +125,14 @@ Item {
             return found
         }
 
-        // The stage right of the legal column, below the title strip, in window pixels.
+        // The stage right of the legal column, clear of the title strip's edge, in window pixels.
         function stageBeside(win: var): rect {
             const legal = named(win.contentItem, "legalColumn")
             const frame = named(win.contentItem, "stageFrame")
             const left = legal.mapToItem(null, legal.width, 0).x + Theme.s(8)
-            const top = frame.mapToItem(null, 0, 0).y
+            const top = frame.mapToItem(null, 0, 0).y + Theme.s(4)
             const right = frame.mapToItem(null, frame.width, 0).x
-            return Qt.rect(left, top, right - left, frame.height)
+            return Qt.rect(left, top, right - left, frame.height - Theme.s(4))
         }
 
         // Where the four corners of a model's bounds land in the window, ordered as the camera sees them:
@@ -186,15 +188,20 @@ Item {
             return colour.r > 0.6 && colour.g < 0.3 && colour.b < 0.3
         }
 
-        // Covered, the stage is the cover's colour alone, the indicator being a window of its own; ready, the
-        // desk set and the robot fill it.
+        // Covered, the stage is the cover's colour alone, the indicator being a window of its own, also while
+        // the view renders the scene beneath it; ready, the desk set and the robot fill it.
         function test_coverThenScene(): void {
             const win = openWindow()
             const startup = own(win, "onboardingStartup")
-            verify(startup.covered)
-            const covered = fixture.colours(win, stageBeside(win), root.coverColour)
-            verify(covered.pixels > 100000, covered.pixels)
-            verify(covered.deviation <= 2, "off the cover by " + covered.deviation)
+            const indicator = own(win, "onboardingLoadingIndicator")
+            for (const beneath of [false, true]) {
+                if (beneath)
+                    tryVerify(() => stage(win).visible, root.sceneWait, "the view stayed hidden in " + startup.phase)
+                verify(startup.covered, startup.phase)
+                const covered = fixture.shownColours(win, stageBeside(win), root.coverColour, indicator)
+                verify(covered.pixels > 100000, covered.pixels)
+                verify(covered.deviation <= 2, "off the cover by " + covered.deviation + " at " + covered.worst)
+            }
             tryVerify(() => startup.ready, root.sceneWait, "the scene reached " + startup.phase)
             render(win)
             const shown = fixture.colours(win, stageBeside(win), root.coverColour)
@@ -286,6 +293,66 @@ Item {
             verify(!win.framingTransition)
             verify(back.enabled)
             compare(back.opacity, 1)
+        }
+
+        // A minimise keeps both scenes and a hide releases them; a loader's error after the start is the
+        // start-up's error, whose Retry brings the indicator back at 0 % and builds the scenes afresh, the
+        // rebuilt desk set with a fresh search for its display.
+        function test_loaderRules(): void {
+            const win = openReadyWindow()
+            tryVerify(() => win.active, root.windowWait)
+            const startup = own(win, "onboardingStartup")
+            const indicator = own(win, "onboardingLoadingIndicator")
+            const deskLoader = sceneObject(win, "deskLoader")
+            const robotLoader = sceneObject(win, "robotLoader")
+            sceneObject(win, "monitorTexture").sourceItem = parkedSource(win, quadrantSource)
+            win._applyMonitorScreen()
+            const firstScreen = win._screenModel
+            verify(firstScreen !== null)
+            const desk = deskLoader.item
+            const robot = robotLoader.item
+
+            verify(fixture.xdotool(["windowminimize", fixture.windowId(win)]))
+            tryVerify(() => !win.sceneActive, root.windowWait)
+            verify(!stage(win).visible)
+            verify(deskLoader.item === desk && robotLoader.item === robot)
+            verify(fixture.xdotool(["windowactivate", fixture.windowId(win)]))
+            tryVerify(() => win.sceneActive, root.windowWait)
+            verify(stage(win).visible)
+            verify(deskLoader.item === desk && robotLoader.item === robot)
+
+            win.hide()
+            tryVerify(() => deskLoader.item === null && robotLoader.item === null, root.windowWait)
+            win.show()
+            tryVerify(() => deskLoader.item !== null && robotLoader.item !== null, root.sceneWait)
+
+            ignoreWarning(/Missing\.qml/)
+            deskLoader.setSource("qrc:/qt/qml/com/orvendale/components/ui/set/Missing.qml", {})
+            tryVerify(() => startup.phase === "error", root.sceneWait)
+            compare(startup.errorMessage, "The scene could not load.")
+            const error = named(win.contentItem, "loadingError")
+            verify(error.visible)
+            verify(!indicator.visible)
+
+            mouseClick(named(error, "retryButton"))
+            compare(startup.phase, "loading")
+            compare(startup.progress, 0)
+            tryVerify(() => fixture.mapped(indicator), root.windowWait)
+            tryVerify(() => startup.ready, root.sceneWait, "the scene reached " + startup.phase)
+            verify(win._screenModel !== null && win._screenModel !== firstScreen)
+            compare(win._screenModel.materials[0], sceneObject(win, "liveScreenMaterial"))
+        }
+
+        // The render statistics exist only while the shell asks for them.
+        function test_statisticsOnDemand(): void {
+            fixture.publish("debug3DOverlay", true)
+            const win = openWindow()
+            const overlay = named(win.contentItem, "statisticsOverlay")
+            tryVerify(() => overlay.status === Loader.Ready)
+            verify(overlay.item instanceof DebugView)
+            compare(overlay.item.source, stage(win))
+            fixture.publish("debug3DOverlay", false)
+            verify(!overlay.active)
         }
 
         // The monitor framing sets the display square on and whole in the middle of the stage; the legal

@@ -1143,9 +1143,15 @@ ApplicationWindow {
                 visible: onboardingWindow.sceneActive && assetsReady && startup.phase !== "loading"
                          && startup.phase !== "error" && startup.phase !== "cancelled"
                 onAssetsReadyChanged: onboardingWindow._assetsReadyChanged()
+                // A step later, not inside this change, since failing empties the loaders; and only if the
+                // error outlived the step: a retry's start meets the failed source before it sets new ones.
                 onAssetsFailedChanged: {
-                    if (assetsFailed && startup._started)
-                        startup.fail(qsTr("The scene could not load."))
+                    if (!assetsFailed || !startup._started)
+                        return
+                    nextTurn.schedule(() => {
+                        if (robotStage.assetsFailed && startup._started)
+                            startup.fail(qsTr("The scene could not load."))
+                    })
                 }
 
                 environment: SceneEnvironment {
@@ -1309,7 +1315,8 @@ ApplicationWindow {
             anchors.bottom: stageFrame.bottom
             width: onboardingWindow.framedGradientWidth
             opacity: onboardingWindow.framedGradientOpacity
-            visible: robotStage.visible
+            // Not over the cover while the view renders beneath it.
+            visible: robotStage.visible && !startup.covered
             gradient: Gradient {
                 orientation: Gradient.Horizontal
 
