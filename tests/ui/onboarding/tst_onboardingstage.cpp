@@ -1,31 +1,29 @@
 #include "animationclockcontrol.h"
 #include "fixturesetup.h"
+#include "uisurfaceformat.h"
 #include "x11queries.h"
 #include "xdotool.h"
 
 #include <QColor>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QSet>
-#include <QThread>
+#include <QSurfaceFormat>
 #include <QtQuickTest>
 
 #include <xcb/xcb.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 using namespace X11TestSupport;
 
 namespace {
 
-// The window's pixels in the rectangle, read by a connection of its own: usable while the GUI thread is
-// busy. Null when the server gives none.
+// The window's pixels in the rectangle as the server shows them, read by a connection of its own; null when
+// the server gives none.
 QImage serverPixels(quint32 window, const QRect& rect)
 {
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
@@ -76,13 +74,22 @@ QVariantMap colourSpread(const QImage& image, const QRect& rect, const QColor& r
 
 }
 
-// The onboarding window on a real X server: its pixels grabbed, its windows read back through the server's
+// The onboarding window on a real X server with the program's surface: its pixels grabbed, its windows read back through the server's
 // tools, minimised and activated through the window manager, on the stepping clock where a test holds it.
 class OnboardingStageFixture : public AnimationClockControl
 {
     Q_OBJECT
 
 public:
+    // The program's surface, without vertical sync, before the first window.
+    OnboardingStageFixture()
+    {
+        applyUiSurfaceFormat();
+        QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+        format.setSwapInterval(0);
+        QSurfaceFormat::setDefaultFormat(format);
+    }
+
     void expose(QQmlEngine* engine)
     {
         m_context = engine->rootContext();
@@ -126,35 +133,6 @@ public:
         return colourSpread(shown, rect, reference, over->geometry().translated(-window->mapToGlobal(QPoint())));
     }
 
-    // The rectangle of the window as the server holds it, read every `everyMs` for `forMs`: for each read the
-    // time since the first, and the first and last columns of bright pixels (each channel over half) with
-    // their count; -1 and 0 when there are none.
-    Q_INVOKABLE QVariantList brightSpans(QWindow* window, const QRect& rect, int everyMs, int forMs) const
-    {
-        QVariantList reads;
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() <= forMs) {
-            const qint64 at = clock.elapsed();
-            const QImage image = serverPixels(quint32(window->winId()), rect);
-            int first = -1, last = -1, count = 0;
-            for (int y = 0; y < image.height(); ++y) {
-                for (int x = 0; x < image.width(); ++x) {
-                    const QRgb pixel = image.pixel(x, y);
-                    if (std::min({qRed(pixel), qGreen(pixel), qBlue(pixel)}) <= 128)
-                        continue;
-                    first = first < 0 ? x : std::min(first, x);
-                    last = std::max(last, x);
-                    ++count;
-                }
-            }
-            reads.append(QVariantMap{{QStringLiteral("at"), at}, {QStringLiteral("first"), first},
-                                     {QStringLiteral("last"), last}, {QStringLiteral("count"), count}});
-            QTest::qWait(int(qMax<qint64>(1, at + everyMs - clock.elapsed())));
-        }
-        return reads;
-    }
-
     // The mean colour of a small square of the window's latest frame around the point.
     Q_INVOKABLE QColor meanAround(QQuickWindow* window, const QPointF& point, int radius) const
     {
@@ -172,24 +150,6 @@ public:
         }
         const double count = qMax(1, area.width() * area.height());
         return QColor(int(red / count), int(green / count), int(blue / count));
-    }
-
-    // Blocks the GUI thread for `blockMs` while another thread reads the window's rectangle from the server
-    // twice, early and late in the block; whether both reads came and differ.
-    Q_INVOKABLE QVariantMap pixelsWhileBlocked(QWindow* window, const QRect& rect, int blockMs) const
-    {
-        const quint32 id = quint32(window->winId());
-        QImage early, late;
-        std::thread reader([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(blockMs / 5));
-            early = serverPixels(id, rect);
-            std::this_thread::sleep_for(std::chrono::milliseconds(blockMs * 3 / 5));
-            late = serverPixels(id, rect);
-        });
-        QThread::msleep(ulong(blockMs));
-        reader.join();
-        return {{QStringLiteral("read"), !early.isNull() && !late.isNull()},
-                {QStringLiteral("differ"), early != late}};
     }
 
 private:
