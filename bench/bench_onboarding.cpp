@@ -344,9 +344,21 @@ QQuickWindow* onboardingWindow()
     return nullptr;
 }
 
+// The item of that object name in the window's item tree, or null.
+QQuickItem* namedItem(QQuickItem* item, const char* name)
+{
+    if (item->objectName() == QLatin1String(name))
+        return item;
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = namedItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
 QQuickItem* namedItem(QQuickWindow* window, const char* name)
 {
-    return window->contentItem()->findChild<QQuickItem*>(QLatin1String(name));
+    return namedItem(window->contentItem(), name);
 }
 
 // The number of distinct colours in the stage right of the legal column.
