@@ -49,32 +49,35 @@ ApplicationWindow {
     property bool _referralReported: false
 
     // The framing drivers: legal to monitor framing, and monitor framing to closeup, each eased from 0 to 1
-    // once the scene is ready and jumping before that.
-    property real stepProgress: currentStep > 0 ? 1 : 0
-    property real closeupProgress: closeup ? 1 : 0
+    // once the scene is ready and jumping before that. Root animations, since an animation of a Behavior
+    // cannot be paused.
+    property real stepProgress: 0
+    property real closeupProgress: 0
     readonly property bool closeup: currentStep > lastMonitorStep
     readonly property bool framingTransition: stepTransition.running || closeupTransition.running
     readonly property int lastMonitorStep: _lastMonitorStepOf(stepScript)
 
-    Behavior on stepProgress {
-        enabled: startup.ready
+    readonly property real _stepTarget: currentStep > 0 ? 1 : 0
+    readonly property real _closeupTarget: closeup ? 1 : 0
 
-        NumberAnimation {
-            id: stepTransition
-            duration: onboardingWindow.transitionMs
-            easing.type: Easing.InOutCubic
-            paused: running && !onboardingWindow.sceneActive
-        }
+    on_StepTargetChanged: _moveDriver(stepTransition, _stepTarget)
+    on_CloseupTargetChanged: _moveDriver(closeupTransition, _closeupTarget)
+
+    NumberAnimation {
+        id: stepTransition
+        target: onboardingWindow
+        property: "stepProgress"
+        duration: onboardingWindow.transitionMs
+        easing.type: Easing.InOutCubic
+        paused: running && !onboardingWindow.sceneActive
     }
-    Behavior on closeupProgress {
-        enabled: startup.ready
-
-        NumberAnimation {
-            id: closeupTransition
-            duration: 700
-            easing.type: Easing.InOutCubic
-            paused: running && !onboardingWindow.sceneActive
-        }
+    NumberAnimation {
+        id: closeupTransition
+        target: onboardingWindow
+        property: "closeupProgress"
+        duration: 700
+        easing.type: Easing.InOutCubic
+        paused: running && !onboardingWindow.sceneActive
     }
 
     // The stage: one fixed quality level, and the robot's spin axis at the centre of its feet.
@@ -238,6 +241,18 @@ ApplicationWindow {
         const basics = { face: "delighted", clip: "Dancing",
                          text: qsTr("Now you know the basics of kestrelio. Click Start Capturing to take your first screenshot, and have fun! If you'd like, head over to settings in the system tray to further customize kestrelio.") }
         return withOtherProducts ? [newsletter, otherProducts, basics] : [newsletter, basics]
+    }
+
+    // Eases a framing driver from where it stands to its target, or sets it there before the scene is ready.
+    function _moveDriver(move: NumberAnimation, target: real): void {
+        move.stop()
+        if (!startup.ready) {
+            onboardingWindow[move.property] = target
+            return
+        }
+        move.from = onboardingWindow[move.property]
+        move.to = target
+        move.start()
     }
 
     function _lerp3(a: vector3d, b: vector3d, t: real): vector3d {
@@ -1128,9 +1143,15 @@ ApplicationWindow {
                 visible: onboardingWindow.sceneActive && assetsReady && startup.phase !== "loading"
                          && startup.phase !== "error" && startup.phase !== "cancelled"
                 onAssetsReadyChanged: onboardingWindow._assetsReadyChanged()
+                // A step later, not inside this change, since failing empties the loaders; and only if the
+                // error outlived the step: a retry's start meets the failed source before it sets new ones.
                 onAssetsFailedChanged: {
-                    if (assetsFailed && startup._started)
-                        startup.fail(qsTr("The scene could not load."))
+                    if (!assetsFailed || !startup._started)
+                        return
+                    nextTurn.schedule(() => {
+                        if (robotStage.assetsFailed && startup._started)
+                            startup.fail(qsTr("The scene could not load."))
+                    })
                 }
 
                 environment: SceneEnvironment {
@@ -1294,7 +1315,8 @@ ApplicationWindow {
             anchors.bottom: stageFrame.bottom
             width: onboardingWindow.framedGradientWidth
             opacity: onboardingWindow.framedGradientOpacity
-            visible: robotStage.visible
+            // Not over the cover while the view renders beneath it.
+            visible: robotStage.visible && !startup.covered
             gradient: Gradient {
                 orientation: Gradient.Horizontal
 
