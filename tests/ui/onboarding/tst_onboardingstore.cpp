@@ -1,0 +1,130 @@
+#include "animationclockcontrol.h"
+#include "logprobe.h"
+#include "loopbackhttpserver.h"
+#include "quicktestsetup.h"
+#include "selfsignedtlsserver.h"
+
+#include <QNetworkAccessManager>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlNetworkAccessManagerFactory>
+#include <QTcpServer>
+#include <QVariantMap>
+#include <QtQuickTest>
+
+#include <atomic>
+
+// Counts every request that the engine's network access managers create.
+class CountingNetworkAccessFactory : public QQmlNetworkAccessManagerFactory
+{
+public:
+    std::atomic<int> requests{0};
+
+    QNetworkAccessManager* create(QObject* parent) override { return new CountingManager(this, parent); }
+
+private:
+    class CountingManager : public QNetworkAccessManager
+    {
+    public:
+        CountingManager(CountingNetworkAccessFactory* factory, QObject* parent)
+            : QNetworkAccessManager(parent)
+            , m_factory(factory)
+        {
+        }
+
+    protected:
+        QNetworkReply* createRequest(Operation operation, const QNetworkRequest& request,
+                                     QIODevice* data) override
+        {
+            ++m_factory->requests;
+            return QNetworkAccessManager::createRequest(operation, request, data);
+        }
+
+    private:
+        CountingNetworkAccessFactory* m_factory;
+    };
+};
+
+// The store's and the sign-up endpoint's stand-ins: a scripted loopback server, a closed port and a
+// self-signed TLS server, with the requests the engine made and the UI logger's lines.
+class StoreProbe : public AnimationClockControl
+{
+    Q_OBJECT
+
+public:
+    explicit StoreProbe(CountingNetworkAccessFactory* factory)
+        : m_factory(factory)
+    {
+        if (!m_server.listen() || !m_tls.listen())
+            qFatal("Cannot start the loopback servers: %s", qPrintable(m_tls.errorString()));
+        QTcpServer closed;
+        if (!closed.listen(QHostAddress::LocalHost))
+            qFatal("Cannot reserve a loopback port");
+        m_closedAddress = QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort());
+    }
+
+    Q_INVOKABLE QString address() const { return m_server.address(); }
+    Q_INVOKABLE QString closedAddress() const { return m_closedAddress; }
+    Q_INVOKABLE QString tlsAddress() const { return m_tls.address(); }
+    Q_INVOKABLE int tlsReceivedBytes() const { return int(m_tls.receivedData().size()); }
+    Q_INVOKABLE int engineRequests() const { return m_factory->requests.load(); }
+
+    // Every request gets this answer; a content length above the body's keeps the answer unfinished.
+    Q_INVOKABLE void reply(int status, const QString& body, int delayMs = 0, int contentLength = -1)
+    {
+        LoopbackHttpServer::Reply reply;
+        reply.status = status;
+        reply.body = body.toUtf8();
+        reply.delayMs = delayMs;
+        reply.contentLength = contentLength;
+        reply.headers.append(std::pair<QByteArray, QByteArray>("Content-Type", "application/json"));
+        m_server.setReply(reply);
+        m_server.clearRequests();
+    }
+
+    // {method, target, accept, contentType, body} of each request the server received.
+    Q_INVOKABLE QVariantList requests() const
+    {
+        QVariantList list;
+        for (const LoopbackHttpServer::Request& request : m_server.requests()) {
+            list.append(QVariantMap{{QStringLiteral("method"), QString::fromLatin1(request.method)},
+                                    {QStringLiteral("target"), QString::fromLatin1(request.target)},
+                                    {QStringLiteral("accept"), QString::fromLatin1(request.header("Accept"))},
+                                    {QStringLiteral("contentType"), QString::fromLatin1(request.header("Content-Type"))},
+                                    {QStringLiteral("body"), QString::fromUtf8(request.body)}});
+        }
+        return list;
+    }
+
+    Q_INVOKABLE void startLog() { m_log.start(); }
+    Q_INVOKABLE QStringList logLines(const QString& category) const { return m_log.linesOf(category); }
+    Q_INVOKABLE void clearLog() { m_log.clear(); }
+
+private:
+    CountingNetworkAccessFactory* m_factory;
+    LoopbackHttpServer m_server;
+    SelfSignedTlsServer m_tls;
+    QString m_closedAddress;
+    LogProbe m_log;
+};
+
+class Setup : public QuickTestSetup
+{
+    Q_OBJECT
+
+protected:
+    void prepare() override { m_probe = std::make_unique<StoreProbe>(&m_factory); }
+    void expose(QQmlEngine* engine) override
+    {
+        engine->setNetworkAccessManagerFactory(&m_factory);
+        engine->rootContext()->setContextProperty(QStringLiteral("probe"), m_probe.get());
+    }
+    void finish() override { m_probe.reset(); }
+
+private:
+    CountingNetworkAccessFactory m_factory;
+    std::unique_ptr<StoreProbe> m_probe;
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(onboardingstore, Setup)
+#include "tst_onboardingstore.moc"
