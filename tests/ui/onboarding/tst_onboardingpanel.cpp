@@ -6,6 +6,7 @@
 
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QSettings>
 #include <QtQuickTest>
 
 // What the settings pages ask of the window manager, in order.
@@ -43,6 +44,8 @@ public:
     }
 
     QObject* windowManager() { return &m_windowManager; }
+    // Writes past the settings object, as an older or a damaged file would hold it.
+    Q_INVOKABLE void storeSetting(const QString& key, const QVariant& value) { QSettings().setValue(key, value); }
     Q_INVOKABLE QStringList takeManagerCalls() { return std::exchange(m_windowManager.calls, {}); }
     Q_INVOKABLE QVariantList takeEvents()
     {
