@@ -2,13 +2,17 @@
 #include "logprobe.h"
 #include "loopbackhttpserver.h"
 #include "quicktestsetup.h"
+#include "remotefilecache.h"
 #include "selfsignedtlsserver.h"
 
 #include <QNetworkAccessManager>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlNetworkAccessManagerFactory>
+#include <QFile>
+#include <QMutexLocker>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QVariantMap>
 #include <QtQuickTest>
 
@@ -60,6 +64,11 @@ public:
         QTcpServer closed;
         if (!closed.listen(QHostAddress::LocalHost))
             qFatal("Cannot reserve a loopback port");
+        // Fixture files at their paths; every other request gets the scripted answer.
+        m_server.setHandler([this](const LoopbackHttpServer::Request& request) {
+            QMutexLocker lock(&m_mutex);
+            return m_files.value(request.path(), m_reply);
+        });
         m_closedAddress = QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort());
     }
 
@@ -78,8 +87,22 @@ public:
         reply.delayMs = delayMs;
         reply.contentLength = contentLength;
         reply.headers.append(std::pair<QByteArray, QByteArray>("Content-Type", "application/json"));
-        m_server.setReply(reply);
+        QMutexLocker lock(&m_mutex);
+        m_reply = reply;
         m_server.clearRequests();
+    }
+
+    // Serves a file of the test's folder at a path of the server; its address.
+    Q_INVOKABLE QString serve(const QString& path, const QString& fixture)
+    {
+        QFile file(QStringLiteral(QUICK_TEST_SOURCE_DIR "/") + fixture);
+        if (!file.open(QIODevice::ReadOnly))
+            qFatal("Cannot read the fixture %s", qPrintable(fixture));
+        LoopbackHttpServer::Reply reply;
+        reply.body = file.readAll();
+        QMutexLocker lock(&m_mutex);
+        m_files.insert(path, reply);
+        return m_server.address() + path;
     }
 
     // {method, target, accept, contentType, body} of each request the server received.
@@ -102,6 +125,9 @@ public:
 
 private:
     CountingNetworkAccessFactory* m_factory;
+    QMutex m_mutex;
+    LoopbackHttpServer::Reply m_reply;
+    QHash<QString, LoopbackHttpServer::Reply> m_files;
     LoopbackHttpServer m_server;
     SelfSignedTlsServer m_tls;
     QString m_closedAddress;
@@ -113,17 +139,29 @@ class Setup : public QuickTestSetup
     Q_OBJECT
 
 protected:
-    void prepare() override { m_probe = std::make_unique<StoreProbe>(&m_factory); }
+    void prepare() override
+    {
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(m_cache.path()));
+        m_probe = std::make_unique<StoreProbe>(&m_factory);
+        m_fileCache = std::make_unique<RemoteFileCache>();
+    }
     void expose(QQmlEngine* engine) override
     {
         engine->setNetworkAccessManagerFactory(&m_factory);
         engine->rootContext()->setContextProperty(QStringLiteral("probe"), m_probe.get());
+        engine->rootContext()->setContextProperty(QStringLiteral("remoteFileCache"), m_fileCache.get());
     }
-    void finish() override { m_probe.reset(); }
+    void finish() override
+    {
+        m_fileCache.reset();
+        m_probe.reset();
+    }
 
 private:
+    QTemporaryDir m_cache;
     CountingNetworkAccessFactory m_factory;
     std::unique_ptr<StoreProbe> m_probe;
+    std::unique_ptr<RemoteFileCache> m_fileCache;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(onboardingstore, Setup)

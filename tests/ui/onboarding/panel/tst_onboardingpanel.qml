@@ -37,7 +37,7 @@ Item {
             x: Theme.s(28)
             y: Theme.s(24)
             height: 560
-            onLastLine: robot.onLastLine
+            narratingLastLine: robot.onLastLine
             closeup: currentStep > lastMonitorStep
             lastMonitorStep: 4
             stepCount: 5

@@ -4,7 +4,7 @@ import com.orvendale.platform
 import com.orvendale.components
 
 // The settings page of the editor step: the accent colour, the UI scale and the theme.
-Onboarding.StepPanel {
+StepPanel {
     id: page
 
     readonly property var themeModes: ["auto", "light", "dark"]
@@ -30,7 +30,7 @@ Onboarding.StepPanel {
         font: Theme.typography.bodyLarge
         color: "#FFFFFF"
     }
-    Onboarding.OnboardingConfigRow {
+    OnboardingConfigRow {
         label: qsTr("Accent")
 
         AccentColorPicker {
@@ -41,7 +41,7 @@ Onboarding.StepPanel {
             Layout.fillWidth: true
         }
     }
-    Onboarding.OnboardingConfigRow {
+    OnboardingConfigRow {
         label: qsTr("UI scale")
 
         ThemedSlider {
@@ -68,7 +68,7 @@ Onboarding.StepPanel {
             color: Qt.rgba(1, 1, 1, 0.8)
         }
     }
-    Onboarding.OnboardingConfigRow {
+    OnboardingConfigRow {
         label: qsTr("Theme")
 
         ThemedSegmentedControl {

@@ -5,7 +5,7 @@ import com.orvendale.components
 
 // The settings page of the capture history step: the save folder, chosen through the window's folder
 // dialog. Thumbnails in the file manager need no permission here, so the previews section stays hidden.
-Onboarding.StepPanel {
+StepPanel {
     id: page
 
     // The window's folder dialog and window manager.

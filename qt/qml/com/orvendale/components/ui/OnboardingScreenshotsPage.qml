@@ -6,7 +6,7 @@ import com.orvendale.components
 
 // The settings page of the screenshots step: the capture window, the after-capture action and the
 // reticle style.
-Onboarding.StepPanel {
+StepPanel {
     id: page
 
     spacing: Theme.spacing.lg
@@ -16,7 +16,7 @@ Onboarding.StepPanel {
         font: Theme.typography.bodyLarge
         color: "#FFFFFF"
     }
-    Onboarding.OnboardingConfigRow {
+    OnboardingConfigRow {
         label: qsTr("Capture window")
         labelWidth: Theme.s(112)
         infoTooltip: qsTr("kestrelio will store a burst of images for as long as the capture window's length when you hold down the mouse while taking a region capture. Longer windows use more disk space. Set to 0 to capture a single frame.")

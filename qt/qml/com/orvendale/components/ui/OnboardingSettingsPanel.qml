@@ -15,7 +15,7 @@ OnboardingConfigPanel {
     property real closeupProgress: 0
     property int lastMonitorStep: 0
     property int stepCount: 0
-    property bool onLastLine: false
+    property bool narratingLastLine: false
     // The window's folder dialog, window manager and link opener, handed on to the pages.
     property var folderDialog: null
     property var manager: null
@@ -23,7 +23,7 @@ OnboardingConfigPanel {
     property string faqUrl: ""
     property string docsUrl: ""
 
-    readonly property bool due: currentStep > 0 && (closeup || onLastLine)
+    readonly property bool due: currentStep > 0 && (closeup || narratingLastLine)
     property int dismissedStep: -1
     readonly property alias contentBuilt: contentLoader.built
     readonly property alias pageArea: contentLoader.item
@@ -138,7 +138,7 @@ OnboardingConfigPanel {
                     }
                 }
             }
-            Onboarding.SectionBand {
+            SectionBand {
                 objectName: "faqBand"
                 Layout.bottomMargin: Theme.spacing.xs
                 visible: panel.displayedStep > panel.lastMonitorStep

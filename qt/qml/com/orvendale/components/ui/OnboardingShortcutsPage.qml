@@ -4,7 +4,7 @@ import com.orvendale.platform
 import com.orvendale.components
 
 // The settings page of the shortcuts step: the four most-used capture shortcuts, and a link to the rest.
-Onboarding.StepPanel {
+StepPanel {
     id: page
 
     // The window manager, which opens the settings window.
@@ -26,7 +26,7 @@ Onboarding.StepPanel {
     Repeater {
         model: page.rows
 
-        Onboarding.OnboardingConfigRow {
+        OnboardingConfigRow {
             id: hkRow
 
             required property var modelData
@@ -50,7 +50,7 @@ Onboarding.StepPanel {
         Layout.topMargin: Theme.spacing.sm
         spacing: Theme.spacing.xs
 
-        Onboarding.OnboardingLightbulb {
+        OnboardingLightbulb {
             anchors.verticalCenter: parent.verticalCenter
             px: Theme.s(13)
         }

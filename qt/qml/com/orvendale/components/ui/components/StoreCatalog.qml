@@ -37,7 +37,9 @@ QtObject {
             return
         }
         _status = "busy"
+        // qmllint disable unqualified
         const request = new XMLHttpRequest()
+        // qmllint enable unqualified
         _request = request
         request.open("GET", url + "?app=" + encodeURIComponent(app) + "&version=" + encodeURIComponent(appVersion)
                      + "&platform=" + encodeURIComponent(platform) + "&source=" + encodeURIComponent(source))
