@@ -4,6 +4,7 @@
 #include "quicktestsetup.h"
 #include "remotefilecache.h"
 #include "selfsignedtlsserver.h"
+#include "urlcatcher.h"
 
 #include <QNetworkAccessManager>
 #include <QQmlContext>
@@ -119,6 +120,15 @@ public:
         return list;
     }
 
+    // The https addresses handed to the desktop, in order, forgotten once read.
+    Q_INVOKABLE QStringList takeOpenedUrls()
+    {
+        QStringList urls;
+        for (const QUrl& url : std::exchange(m_desktop.opened, {}))
+            urls.append(url.toString());
+        return urls;
+    }
+
     Q_INVOKABLE void startLog() { m_log.start(); }
     Q_INVOKABLE QStringList logLines(const QString& category) const { return m_log.linesOf(category); }
     Q_INVOKABLE void clearLog() { m_log.clear(); }
@@ -132,6 +142,7 @@ private:
     SelfSignedTlsServer m_tls;
     QString m_closedAddress;
     LogProbe m_log;
+    UrlCatcher m_desktop{QStringLiteral("https")};
 };
 
 class Setup : public QuickTestSetup

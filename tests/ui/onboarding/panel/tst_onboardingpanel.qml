@@ -19,6 +19,24 @@ Item {
         property bool onLastLine: false
     }
 
+    // The link opener and the store catalogue, as far as the panel uses them.
+    QtObject {
+        id: linkOpener
+
+        property var opened: []
+
+        function open(url: string, source: string): bool {
+            opened = opened.concat([[url, source]])
+            return true
+        }
+    }
+
+    StoreCatalog {
+        id: storeCatalog
+        url: ""
+        autoLoad: false
+    }
+
     Component {
         id: drawerComponent
 
@@ -42,6 +60,10 @@ Item {
             lastMonitorStep: 4
             stepCount: 5
             manager: fixture.windowManager
+            links: linkOpener
+            faqUrl: "https://site.example/docs/kestrelio/faq"
+            docsUrl: "https://site.example/docs/kestrelio"
+            catalog: storeCatalog
         }
     }
 
@@ -57,6 +79,8 @@ Item {
 
         function init(): void {
             robot.onLastLine = false
+            linkOpener.opened = []
+            storeCatalog._status = "idle"
             fixture.holdAnimationClock()
         }
 
@@ -319,6 +343,45 @@ Item {
             fixture.stepAnimationClock(256)
             compare(panel.reveal, 0)
             compare(panel.displayedStep, 2)
+        }
+
+        function test_faqBandPastTheMonitorSteps(): void {
+            robot.onLastLine = true
+            const panel = makePanel(4).panel
+            builtPage(panel, 4)
+            fixture.stepAnimationClock(256)
+            const band = named(panel, "faqBand")
+            verify(!band.visible)
+            panel.currentStep = 5
+            builtPage(panel, 5)
+            fixture.stepAnimationClock(0)
+            compare(panel.displayedStep, 5)
+            verify(band.visible)
+            waitForRendering(panel)
+            const second = named(band, "bandLabel2")
+            const at = second.mapToItem(band, second.width / 2, second.height / 2)
+            mouseMove(band, at.x, at.y)
+            mouseClick(band, at.x, at.y)
+            compare(linkOpener.opened, [["https://site.example/docs/kestrelio", "onboarding_docs"]])
+        }
+
+        function test_closingPageBuiltEarlyAndKept(): void {
+            const panel = makePanel(1).panel
+            builtPage(panel, 1)
+            const closing = named(panel, "pageLoader5")
+            compare(closing.status, Loader.Null)
+            storeCatalog._status = "ok"
+            const page = builtPage(panel, 5)
+            verify(!page.visible, "hidden until its step")
+            page.signupState = "error"
+            panel.currentStep = 5
+            fixture.stepAnimationClock(256)
+            panel.currentStep = 2
+            fixture.stepAnimationClock(256)
+            storeCatalog._status = "error"
+            panel.currentStep = 5
+            compare(builtPage(panel, 5), page)
+            compare(page.signupState, "error")
         }
 
         function test_pagesBuiltOnceOnFirstEntry(): void {

@@ -1323,6 +1323,10 @@ ApplicationWindow {
             links: onboardingWindow.links
             faqUrl: onboardingWindow.faqUrl
             docsUrl: onboardingWindow.docsUrl
+            catalog: storeCatalog
+            signupUrl: onboardingWindow.newsletterSignupUrl
+            signupSource: onboardingWindow.newsletterSource
+            socialLinks: onboardingWindow.socialLinks
         }
         OnboardingSettingsTab {
             objectName: "settingsTab"

@@ -22,6 +22,11 @@ OnboardingConfigPanel {
     property var links: null
     property string faqUrl: ""
     property string docsUrl: ""
+    // What the closing page shows: the window's catalogue, sign-up endpoint and source, and social links.
+    property StoreCatalog catalog: null
+    property string signupUrl: ""
+    property string signupSource: ""
+    property var socialLinks: []
 
     readonly property bool due: currentStep > 0 && (closeup || narratingLastLine)
     property int dismissedStep: -1
@@ -137,6 +142,19 @@ OnboardingConfigPanel {
                         current: panel.displayedStep
                     }
                 }
+                // Built early once the catalogue has answered, so the products' loops are fetched by then.
+                PageLoader {
+                    step: panel.stepCount
+                    early: panel.catalog !== null && panel.catalog.status === "ok"
+                    sourceComponent: OnboardingClosingPage {
+                        step: panel.stepCount
+                        current: panel.displayedStep
+                        catalog: panel.catalog
+                        signupUrl: panel.signupUrl
+                        signupSource: panel.signupSource
+                        socialLinks: panel.socialLinks
+                    }
+                }
             }
             SectionBand {
                 objectName: "faqBand"
@@ -157,11 +175,12 @@ OnboardingConfigPanel {
     component PageLoader: Loader {
         required property int step
         property bool visited: false
+        property bool early: false
 
         objectName: "pageLoader" + step
         anchors.fill: parent
         asynchronous: true
-        active: panel.currentStep === step || visited
+        active: panel.currentStep === step || visited || early
         onLoaded: visited = true
     }
 }
