@@ -41,6 +41,12 @@ OnboardingConfigPanel {
         dismissedStep = -1
     }
 
+    // A loader is activated the first time it is wanted and never deactivated: what it built stays.
+    function keepBuiltOnce(loader: var): void {
+        if (loader.wanted)
+            loader.active = true
+    }
+
     width: baseWidth + (wideWidth - baseWidth) * closeupProgress
     expanded: due && dismissedStep !== currentStep
     onCurrentStepChanged: dismissedStep = -1
@@ -89,17 +95,20 @@ OnboardingConfigPanel {
         }
     }
 
-    // Built when the walkthrough first leaves the legal step, and kept from then on.
+    // Built when the walkthrough first leaves the legal step, and kept from then on. Built at once: the
+    // engine's asynchronous builds advance on the frames of the window that owns its incubation, which in
+    // the program is not this one, so they could stall here.
     Loader {
         id: contentLoader
         objectName: "panelContent"
 
-        property bool built: false
+        readonly property bool wanted: panel.currentStep > 0
+        readonly property bool built: status === Loader.Ready
 
         anchors.fill: parent
-        asynchronous: true
-        active: panel.currentStep > 0 || built
-        onLoaded: built = true
+        active: false
+        onWantedChanged: panel.keepBuiltOnce(this)
+        Component.onCompleted: panel.keepBuiltOnce(this)
         sourceComponent: ColumnLayout {
             readonly property alias pages: pageArea
 
@@ -174,13 +183,14 @@ OnboardingConfigPanel {
     // A step's page: built when its step is first entered, and kept for the life of the window.
     component PageLoader: Loader {
         required property int step
-        property bool visited: false
         property bool early: false
+        readonly property bool wanted: panel.currentStep === step || early
+        readonly property bool visited: status === Loader.Ready
 
         objectName: "pageLoader" + step
         anchors.fill: parent
-        asynchronous: true
-        active: panel.currentStep === step || visited || early
-        onLoaded: visited = true
+        active: false
+        onWantedChanged: panel.keepBuiltOnce(this)
+        Component.onCompleted: panel.keepBuiltOnce(this)
     }
 }
