@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import com.orvendale.platform
 import com.orvendale.components
 
 // The onboarding window's settings panel: the drawer with its backing, the hide button and the step
@@ -47,6 +48,7 @@ OnboardingConfigPanel {
             loader.active = true
     }
 
+    reducedMotion: SystemColorScheme.reducedMotion
     width: baseWidth + (wideWidth - baseWidth) * closeupProgress
     expanded: due && dismissedStep !== currentStep
     onCurrentStepChanged: dismissedStep = -1
