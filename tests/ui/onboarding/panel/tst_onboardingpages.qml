@@ -176,7 +176,9 @@ Item {
             compare(fakeFolderDialog.opened, 1)
             verify(!named(page, "finderPreviewsHeading").visible)
             verify(!textsOf(page).includes("Grant permission"), "no previews section on Linux")
-            compare(settingEvents("save_directory"), [])
+            wait(700)
+            compare(fixture.takeEvents().filter(event => event.name === "setting_changed"
+                                                         && /save_dir/.test(event.properties.setting)), [])
         }
 
         function test_captureWindowReadout_data(): var {

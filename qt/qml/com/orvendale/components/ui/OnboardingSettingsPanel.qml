@@ -32,7 +32,6 @@ OnboardingConfigPanel {
     readonly property bool due: currentStep > 0 && (closeup || narratingLastLine)
     property int dismissedStep: -1
     readonly property alias contentBuilt: contentLoader.built
-    readonly property alias pageArea: contentLoader.item
 
     function dismiss(): void {
         dismissedStep = currentStep
@@ -112,8 +111,6 @@ OnboardingConfigPanel {
         onWantedChanged: panel.keepBuiltOnce(this)
         Component.onCompleted: panel.keepBuiltOnce(this)
         sourceComponent: ColumnLayout {
-            readonly property alias pages: pageArea
-
             spacing: Theme.spacing.md
 
             Item {
@@ -137,6 +134,7 @@ OnboardingConfigPanel {
                         step: 2
                         current: panel.displayedStep
                         folderDialog: panel.folderDialog
+                        manager: panel.manager
                     }
                 }
                 PageLoader {
