@@ -459,11 +459,12 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(!shownWindowRects(kPreviewFolder).isEmpty(), ProgramRun::kWindowTimeoutMs);
         }
         QTest::qWait(300);
-        // A search that meets a window being destroyed (the onboarding window's, as it closes) comes back empty,
-        // so the list is read until it is whole.
-        QList<QRect> ours;
-        QTRY_COMPARE_WITH_TIMEOUT((ours = shownWindowRects(kPreviewFolder) + windowRects(kFirstCapturePrompt)).size(),
-                                  firstCapturePrompt ? 2 : 1, ProgramRun::kWindowTimeoutMs);
+        const QList<QRect> preview = shownWindowRects(kPreviewFolder);
+        const QList<QRect> prompt = windowRects(kFirstCapturePrompt);
+        QVERIFY2(preview.size() == 1 && prompt.size() == (firstCapturePrompt ? 1 : 0),
+                 qPrintable(QStringLiteral("%1 folder and %2 prompt windows shown\n%3")
+                                .arg(preview.size()).arg(prompt.size()).arg(program.output().right(3000))));
+        const QList<QRect> ours = preview + prompt;
 
         const qsizetype before = createdPaths(program, folder).size();
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}));
