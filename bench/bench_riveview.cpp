@@ -4,7 +4,8 @@
 // monitor's content (one full-window texture); (c) a RiveView playing monitor_texture.riv's "editor" machine with
 // Fill at 1920 x 1080; (d) the same view settled (playing false). After a warm-up: the median and 95th percentile
 // of 600 frame intervals of each, (c)'s time beyond (b) (its paint and upload) with its paint time per frame (the
-// runtime drawing into the frame image), and whether (c)'s first and last frames differ.
+// runtime drawing into the frame image), whether (c)'s first and last frames differ, and how many frames (d) drew
+// and uploaded; the pointer rests over the view, where Xvfb starts it.
 // Goals: (c) within 2 x (b); (d) within 5 % of (a).
 // build/bench/bench_riveview [frames]
 #include "owndisplay.h"
@@ -88,29 +89,9 @@ struct Run
 {
     QuickBench::Stats stats;
     double paintMs = 0;
+    int drawn = 0;
+    int uploaded = 0;
 };
-
-// Frame intervals in milliseconds, each frame asked for as soon as the last one was shown.
-QList<double> frameIntervals(QQuickWindow *window, int frames)
-{
-    QList<double> intervals;
-    QElapsedTimer timer;
-    QEventLoop loop;
-    const auto connection = QObject::connect(window, &QQuickWindow::frameSwapped, &loop, [&] {
-        if (timer.isValid())
-            intervals.append(double(timer.nsecsElapsed()) / 1e6);
-        timer.start();
-        if (intervals.size() >= frames) {
-            loop.quit();
-            return;
-        }
-        window->update();
-    }, Qt::QueuedConnection);
-    window->update();
-    loop.exec();
-    QObject::disconnect(connection);
-    return intervals;
-}
 
 const RiveRasterBackend *backendOf(QQuickWindow *window)
 {
@@ -120,14 +101,16 @@ const RiveRasterBackend *backendOf(QQuickWindow *window)
 
 Run measure(QQuickWindow *window, int frames)
 {
-    frameIntervals(window, kWarmUpFrames);
+    QuickBench::frameIntervals(window, kWarmUpFrames);
     const RiveRasterBackend *backend = backendOf(window);
     const qint64 paintBefore = backend ? backend->paintNanoseconds() : 0;
     const int drawnBefore = backend ? backend->drawnFrames() : 0;
-    Run run{ QuickBench::statsOf(frameIntervals(window, frames)) };
-    const int drawn = backend ? backend->drawnFrames() - drawnBefore : 0;
-    if (drawn > 0)
-        run.paintMs = double(backend->paintNanoseconds() - paintBefore) / 1e6 / drawn;
+    const int uploadedBefore = backend ? backend->uploadedFrames() : 0;
+    Run run{ QuickBench::statsOf(QuickBench::frameIntervals(window, frames)) };
+    run.drawn = backend ? backend->drawnFrames() - drawnBefore : 0;
+    run.uploaded = backend ? backend->uploadedFrames() - uploadedBefore : 0;
+    if (run.drawn > 0)
+        run.paintMs = double(backend->paintNanoseconds() - paintBefore) / 1e6 / run.drawn;
     return run;
 }
 
@@ -172,7 +155,7 @@ int runOnDisplay(int argc, char *argv[])
         out << "the view drew nothing\n";
         return 1;
     }
-    frameIntervals(window, kWarmUpFrames);
+    QuickBench::frameIntervals(window, kWarmUpFrames);
     const QImage first = window->grabWindow();
     const Run view = measure(window, frames);
     const QImage last = window->grabWindow();
@@ -207,6 +190,8 @@ int runOnDisplay(int argc, char *argv[])
     out << "  (c) beyond (b) (paint and upload): " << view.stats.median - peer.stats.median << " ms, of which paint "
         << view.paintMs << " ms a frame\n";
     out << "  (c) first and last frames " << (moved ? "differ" : "ARE THE SAME") << "\n";
+    out << "  (d) drew " << settled.drawn << " and uploaded " << settled.uploaded << " of its " << frames
+        << " frames, " << 100 * (settled.stats.median / peer.stats.median - 1) << " % beside (b)\n";
     const bool nearPeer = view.stats.median <= 2 * peer.stats.median;
     const bool settledFree = settled.stats.median <= 1.05 * floor.stats.median;
     out << "goal (c) within 2 x (b): " << (nearPeer ? "met" : "missed") << " (" << view.stats.median / peer.stats.median
@@ -233,15 +218,9 @@ int main(int argc, char *argv[])
     }
     int failed = 0;
     for (const char *renderLoop : { "basic", "threaded" }) {
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(kChildVariable), QString::fromLatin1(display.name()));
-        environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display.name()));
-        environment.insert(QStringLiteral("QSG_RENDER_LOOP"), QString::fromLatin1(renderLoop));
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(QCoreApplication::applicationFilePath(), app.arguments().mid(1));
-        if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        QProcessEnvironment loop;
+        loop.insert(QStringLiteral("QSG_RENDER_LOOP"), QString::fromLatin1(renderLoop));
+        if (!display.runChild(kChildVariable, loop))
             ++failed;
     }
     return failed == 0 ? 0 : 1;

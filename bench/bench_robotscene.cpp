@@ -134,38 +134,16 @@ struct Run
     bool poseChanged = false;
 };
 
-// Frame intervals in milliseconds, each frame asked for as soon as the last one was shown.
-QList<double> frameIntervals(QQuickWindow* window, int frames)
-{
-    QList<double> intervals;
-    QElapsedTimer timer;
-    QEventLoop loop;
-    const auto connection = QObject::connect(window, &QQuickWindow::frameSwapped, &loop, [&] {
-        if (timer.isValid())
-            intervals.append(double(timer.nsecsElapsed()) / 1e6);
-        timer.start();
-        if (intervals.size() >= frames) {
-            loop.quit();
-            return;
-        }
-        window->update();
-    });
-    window->update();
-    loop.exec();
-    QObject::disconnect(connection);
-    return intervals;
-}
-
 Run measure(QQuickWindow* window, const QString& mode, int frames)
 {
     window->setProperty("mode", mode);
     QMetaObject::invokeMethod(window, "placeRobot");
     // The first frame compiles the scene's shaders, slowly on llvmpipe; the next ones settle the shadow maps.
     QuickBench::waitForFrame(window);
-    frameIntervals(window, kWarmUpFrames);
+    QuickBench::frameIntervals(window, kWarmUpFrames);
     QString before, after;
     QMetaObject::invokeMethod(window, "pose", Q_RETURN_ARG(QString, before));
-    const QList<double> intervals = frameIntervals(window, frames);
+    const QList<double> intervals = QuickBench::frameIntervals(window, frames);
     QMetaObject::invokeMethod(window, "pose", Q_RETURN_ARG(QString, after));
     return {QuickBench::statsOf(intervals), before != after};
 }
@@ -232,14 +210,5 @@ int main(int argc, char* argv[])
         QTextStream(stderr) << "Xvfb or openbox did not start\n";
         return 1;
     }
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(kChildVariable), QString::fromLatin1(display.name()));
-    environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display.name()));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QCoreApplication::applicationFilePath(), app.arguments().mid(1));
-    if (!child.waitForFinished(-1))
-        return 1;
-    return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : 1;
+    return display.runChild(kChildVariable) ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 // What the benchmarks that run the real program share: an Xvfb server (1920x1080 unless told) with
 // openbox of their own, an X connection told of every window mapped or unmapped on the root, memory of a process
 // and medians.
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QList>
@@ -96,6 +97,21 @@ public:
     }
 
     QByteArray name() const { return m_name; }
+
+    // Runs this program again on the display with `childVariable` set to its name and `extra` added to the
+    // environment, its output forwarded; whether it ended with status 0.
+    bool runChild(const char* childVariable, const QProcessEnvironment& extra = {}) const
+    {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(childVariable), QString::fromLatin1(m_name));
+        environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(m_name));
+        environment.insert(extra);
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
+        return child.waitForFinished(-1) && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+    }
 
 private:
     QProcess m_server;

@@ -2,6 +2,7 @@
 
 #include "uisurfaceformat.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QList>
 #include <QQuickWindow>
@@ -47,6 +48,28 @@ inline void waitForFrame(QQuickWindow* window)
     window->update();
     loop.exec();
     QObject::disconnect(connection);
+}
+
+// Frame intervals in milliseconds, each frame asked for as soon as the last one was shown.
+inline QList<double> frameIntervals(QQuickWindow* window, int frames)
+{
+    QList<double> intervals;
+    QElapsedTimer timer;
+    QEventLoop loop;
+    const auto connection = QObject::connect(window, &QQuickWindow::frameSwapped, &loop, [&] {
+        if (timer.isValid())
+            intervals.append(double(timer.nsecsElapsed()) / 1e6);
+        timer.start();
+        if (intervals.size() >= frames) {
+            loop.quit();
+            return;
+        }
+        window->update();
+    }, Qt::QueuedConnection);
+    window->update();
+    loop.exec();
+    QObject::disconnect(connection);
+    return intervals;
 }
 
 inline void settle(QQuickWindow* window, int frames)

@@ -169,6 +169,7 @@ void RiveView::setInputForwarding(bool forwarding)
     if (forwarding == m_inputForwarding)
         return;
     m_inputForwarding = forwarding;
+    m_hoverPosition.reset();
     emit inputForwardingChanged();
 }
 
@@ -985,13 +986,18 @@ void RiveView::mouseReleaseEvent(QMouseEvent *event)
 
 void RiveView::hoverMoveEvent(QHoverEvent *event)
 {
-    if (m_inputForwarding)
+    // A hover repeated at the same place (Qt sends one each frame while anything animates) is no move, and
+    // must not wake a settled view.
+    if (m_inputForwarding && m_hoverPosition != event->position()) {
         dispatchPointer(QEvent::HoverMove, event->position(), 0);
+        m_hoverPosition = event->position();
+    }
     QQuickItem::hoverMoveEvent(event);
 }
 
 void RiveView::hoverLeaveEvent(QHoverEvent *event)
 {
+    m_hoverPosition.reset();
     if (m_inputForwarding)
         dispatchPointer(QEvent::HoverLeave, event->position(), 0);
     QQuickItem::hoverLeaveEvent(event);

@@ -18,6 +18,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
+#include <optional>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -237,6 +238,8 @@ private:
     int m_pendingSeekFrame = -1;
     bool m_playing = true;
     bool m_inputForwarding = true;
+    // Where the pointer last hovered, if it is over the view: Qt repeats the hover in every frame.
+    std::optional<QPointF> m_hoverPosition;
     bool m_autoBindViewModel = true;
     bool m_settled = false;
     bool m_contentDirty = false;

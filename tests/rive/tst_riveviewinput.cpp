@@ -26,6 +26,7 @@ private slots:
     void keysMoveFocusAndType();
     void touchPointsKeepTheirIds();
     void pausedInputShowsOnResume();
+    void aRestingPointerLeavesASettledViewAlone();
 
 private:
     struct Scene
@@ -271,6 +272,33 @@ void tst_RiveViewInput::pausedInputShowsOnResume()
     QTRY_COMPARE_WITH_TIMEOUT(scene.view->stateMachine()->currentStateTimeline(), QStringLiteral("pressed"), 30000);
     QTRY_VERIFY_WITH_TIMEOUT(!states.isEmpty(), 30000);
     QCOMPARE(states.first(), QVariantList({ QStringLiteral("0"), QStringLiteral("pressed") }));
+}
+
+// While anything in the window moves, Qt repeats the last hover at the same place in every frame: that reaches
+// neither the machine nor the drawing of a settled view; a real move does.
+void tst_RiveViewInput::aRestingPointerLeavesASettledViewAlone()
+{
+    Scene scene(m_listeners, QSizeF(100, 100));
+    QTRY_VERIFY_WITH_TIMEOUT(scene.view->stateMachine()
+                                 && scene.view->stateMachine()->currentStateTimeline() == QLatin1String("idle"),
+                             30000);
+    scene.view->setPlaying(false);
+    QQuickItem mover(scene.window->contentItem());
+    mover.setSize(QSizeF(1, 1));
+    connect(scene.window.get(), &QQuickWindow::frameSwapped, &mover, [&mover] { mover.setX(1 - mover.x()); },
+            Qt::QueuedConnection);
+
+    QTest::mouseMove(scene.window.get(), QPoint(50, 50));
+    QTRY_COMPARE_WITH_TIMEOUT(number(scene.view, "move"), 1.0, 30000);
+    waitFrames(scene.window.get(), 3);
+    reset(scene.view);
+    const int drawn = drawnFrames(scene.view);
+    waitFrames(scene.window.get(), 10);
+    QCOMPARE(number(scene.view, "move"), 0.0);
+    QCOMPARE(drawnFrames(scene.view), drawn);
+
+    QTest::mouseMove(scene.window.get(), QPoint(60, 50));
+    QTRY_COMPARE_WITH_TIMEOUT(number(scene.view, "move"), 1.0, 30000);
 }
 
 QTEST_MAIN(tst_RiveViewInput)
