@@ -58,6 +58,23 @@ Item {
             return win
         }
 
+        // An open window whose scene load is held in "loading" once asked for, so the indicator stays.
+        function openHeldWindow(): var {
+            const win = openWindow()
+            const startup = own(win, "onboardingStartup")
+            tryVerify(() => startup._started, root.windowWait)
+            win.assetLoading = false
+            compare(startup.phase, "loading")
+            return win
+        }
+
+        // A named item's rectangle in its window, in window pixels.
+        function rectOf(item: Item, scale: real): rect {
+            const at = item.mapToItem(null, 0, 0)
+            return Qt.rect(Math.round(at.x * scale), Math.round(at.y * scale), Math.round(item.width * scale),
+                           Math.round(item.height * scale))
+        }
+
         // The window id an xprop line names ("... # 0x1a00003"), in decimal.
         function idIn(text: string): string {
             const match = /#\s*0x([0-9a-fA-F]+)/.exec(text)
@@ -94,6 +111,74 @@ Item {
             tryVerify(() => seen !== null, root.windowWait)
             verify(seen.presented)
             verify(seen.mapped)
+        }
+
+        // Minimised by the window manager the onboarding window stays minimised with its indicator gone, both
+        // as the server has them; restored, the indicator comes back over the still covered stage.
+        function test_minimiseHidesTheIndicatorUntilRestore(): void {
+            const win = openHeldWindow()
+            const indicator = own(win, "onboardingLoadingIndicator")
+            win.requestActivate()
+            tryVerify(() => win.active, root.windowWait)
+            verify(fixture.xdotool(["windowminimize", fixture.windowId(win)]))
+            tryVerify(() => !fixture.mapped(win) && !fixture.mapped(indicator) && !indicator.visible, root.windowWait)
+            // A restore asked for by mistake comes within 100 ms: for 1.5 s nothing maps again.
+            const since = Date.now()
+            while (Date.now() - since < 1500) {
+                verify(!fixture.mapped(win), "the onboarding window came back by itself")
+                verify(!fixture.mapped(indicator), "the indicator came back by itself")
+                wait(50)
+            }
+            compare(win.visibility, Window.Minimized)
+            verify(fixture.xdotool(["windowactivate", fixture.windowId(win)]))
+            tryVerify(() => fixture.mapped(win) && fixture.mapped(indicator), root.windowWait)
+            verify(own(win, "onboardingStartup").covered)
+            compare(idIn(fixture.property(indicator, "WM_TRANSIENT_FOR")), fixture.windowId(win))
+        }
+
+        // Read from the server four times a second for a cycle and a half, the quip strip shows one quip at a
+        // time, told apart by its width, each for one 2000 ms turn, in list order.
+        function test_quipsTakeTurnsOfTwoSeconds(): void {
+            const win = openHeldWindow()
+            const indicator = own(win, "onboardingLoadingIndicator")
+            const strip = rectOf(named(indicator.contentItem, "quipStrip"), indicator.screen.devicePixelRatio)
+            const widths = []
+            for (let i = 0; i < 6; ++i)
+                widths.push(named(indicator.contentItem, "quip" + i).contentWidth * indicator.screen.devicePixelRatio)
+            const quipOfWidth = width => {
+                if (width === 0)
+                    return -1
+                const index = widths.findIndex(known => Math.abs(known - width) <= 3)
+                verify(index >= 0, "a strip " + width + " px wide, quips are " + widths.join(", "))
+                return index
+            }
+            // Turns: [quip, first time seen].
+            const turns = []
+            const start = Date.now()
+            while (Date.now() - start < 18000) {
+                const quip = quipOfWidth(fixture.shownLitWidth(indicator, strip))
+                if (quip >= 0 && (turns.length === 0 || turns[turns.length - 1][0] !== quip))
+                    turns.push([quip, Date.now()])
+                wait(250)
+            }
+            verify(turns.length >= 8, JSON.stringify(turns))
+            for (let i = 1; i < turns.length; ++i) {
+                compare(turns[i][0], (turns[i - 1][0] + 1) % 6, JSON.stringify(turns))
+                // The first turn may have been seen late; every later one starts a turn after the one before.
+                if (i >= 2) {
+                    const gap = turns[i][1] - turns[i - 1][1]
+                    verify(gap > 1500 && gap < 2600, "a turn of " + gap + " ms: " + JSON.stringify(turns))
+                }
+            }
+        }
+
+        // The sparkle is drawn by the indicator's own renderer: with the GUI thread held for 500 ms the server
+        // shows it turned at each of three readings.
+        function test_sparkleTurnsWhileTheGuiThreadIsBlocked(): void {
+            const win = openHeldWindow()
+            const indicator = own(win, "onboardingLoadingIndicator")
+            const sparkle = rectOf(named(indicator.contentItem, "loadingSparkle"), indicator.screen.devicePixelRatio)
+            compare(fixture.changesWhileBlocked(indicator, sparkle, 500, 3), 2)
         }
     }
 }
