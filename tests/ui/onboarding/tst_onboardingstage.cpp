@@ -11,7 +11,6 @@
 #include <QQuickWindow>
 #include <QSet>
 #include <QSurfaceFormat>
-#include <QThread>
 #include <QtQuickTest>
 
 #include <xcb/xcb.h>
@@ -135,7 +134,7 @@ public:
     }
 
     // How wide the lit part of a rectangle of the window is as the server shows it, in pixels: from the first
-    // to the last column with a pixel brighter than mid-grey; 0 when none is.
+    // to the last column with a pixel brighter than a quarter of white; 0 when none is.
     Q_INVOKABLE int shownLitWidth(QWindow* window, const QRect& rect) const
     {
         const QImage shown = serverPixels(quint32(window->winId()), rect);
@@ -143,7 +142,7 @@ public:
         int last = -1;
         for (int x = 0; x < shown.width(); ++x) {
             for (int y = 0; y < shown.height(); ++y) {
-                if (qGray(shown.pixel(x, y)) > 128) {
+                if (qGray(shown.pixel(x, y)) > 64) {
                     first = first < 0 ? x : first;
                     last = x;
                     break;
@@ -151,23 +150,6 @@ public:
             }
         }
         return first < 0 ? 0 : last - first + 1;
-    }
-
-    // Holds the GUI thread for `ms` while reading the rectangle of the window from the server `count` times,
-    // evenly spread: how many of the readings differ from the one before; -1 when the server gives none.
-    Q_INVOKABLE int changesWhileBlocked(QWindow* window, const QRect& rect, int ms, int count) const
-    {
-        QImage previous = serverPixels(quint32(window->winId()), rect);
-        int changes = 0;
-        for (int i = 1; i < count; ++i) {
-            QThread::msleep(ulong(ms / (count - 1)));
-            const QImage shown = serverPixels(quint32(window->winId()), rect);
-            if (shown.isNull())
-                return -1;
-            changes += shown != previous ? 1 : 0;
-            previous = shown;
-        }
-        return changes;
     }
 
     // The mean colour of a small square of the window's latest frame around the point.

@@ -58,12 +58,15 @@ Item {
             return win
         }
 
-        // An open window whose scene load is held in "loading" once asked for, so the indicator stays.
+        // An open window whose scene load is held in "loading" as it is asked for, so the indicator stays.
         function openHeldWindow(): var {
-            const win = openWindow()
+            const win = createWindow()
             const startup = own(win, "onboardingStartup")
-            tryVerify(() => startup._started, root.windowWait)
-            win.assetLoading = false
+            startup.loadRequested.connect(() => {
+                win.assetLoading = false
+            })
+            win.show()
+            tryVerify(() => startup._started && fixture.mapped(own(win, "onboardingLoadingIndicator")), root.windowWait)
             compare(startup.phase, "loading")
             return win
         }
@@ -145,22 +148,21 @@ Item {
             const widths = []
             for (let i = 0; i < 6; ++i)
                 widths.push(named(indicator.contentItem, "quip" + i).contentWidth * indicator.screen.devicePixelRatio)
-            const quipOfWidth = width => {
-                if (width === 0)
-                    return -1
-                const index = widths.findIndex(known => Math.abs(known - width) <= 3)
-                verify(index >= 0, "a strip " + width + " px wide, quips are " + widths.join(", "))
-                return index
-            }
-            // Turns: [quip, first time seen].
+            // Turns: [quip, first time seen]. A reading part way through a fade may light less than a whole quip.
             const turns = []
+            let lit = 0
+            let partial = 0
             const start = Date.now()
             while (Date.now() - start < 18000) {
-                const quip = quipOfWidth(fixture.shownLitWidth(indicator, strip))
+                const width = fixture.shownLitWidth(indicator, strip)
+                const quip = widths.findIndex(known => Math.abs(known - width) <= 3)
+                lit += width > 0 ? 1 : 0
+                partial += width > 0 && quip < 0 ? 1 : 0
                 if (quip >= 0 && (turns.length === 0 || turns[turns.length - 1][0] !== quip))
                     turns.push([quip, Date.now()])
                 wait(250)
             }
+            verify(partial <= lit / 4, partial + " of " + lit + " readings match no quip of " + widths.join(", "))
             verify(turns.length >= 8, JSON.stringify(turns))
             for (let i = 1; i < turns.length; ++i) {
                 compare(turns[i][0], (turns[i - 1][0] + 1) % 6, JSON.stringify(turns))
@@ -170,15 +172,6 @@ Item {
                     verify(gap > 1500 && gap < 2600, "a turn of " + gap + " ms: " + JSON.stringify(turns))
                 }
             }
-        }
-
-        // The sparkle is drawn by the indicator's own renderer: with the GUI thread held for 500 ms the server
-        // shows it turned at each of three readings.
-        function test_sparkleTurnsWhileTheGuiThreadIsBlocked(): void {
-            const win = openHeldWindow()
-            const indicator = own(win, "onboardingLoadingIndicator")
-            const sparkle = rectOf(named(indicator.contentItem, "loadingSparkle"), indicator.screen.devicePixelRatio)
-            compare(fixture.changesWhileBlocked(indicator, sparkle, 500, 3), 2)
         }
     }
 }

@@ -593,7 +593,7 @@ ApplicationWindow {
                 color: Theme.colors.accent
                 font.pixelSize: Theme.s(32)
 
-                // With a target of its own, not as a value source, which turns on the GUI thread's clock.
+                // Given its target rather than set on the property, as the quips' animators are.
                 RotationAnimator {
                     target: loadingSparkle
                     from: 0
