@@ -270,6 +270,9 @@ void tst_OnboardingFrames::keepsIndicatorCentredOnAnchor()
     m_root->setProperty("layoutScale", 1.25);
     QCOMPARE(anchorItem()->x(), 150.0);
     QTRY_VERIFY_WITH_TIMEOUT(centred(), windowWait);
+    // Given a size, the element sizes the indicator and keeps it centred.
+    m_frames->setIndicatorSize(QSizeF(90, 40));
+    QTRY_VERIFY_WITH_TIMEOUT(xwininfoGeometry(window("indicator")).size() == QSize(90, 40) && centred(), windowWait);
 }
 
 void tst_OnboardingFrames::raisesIndicatorOnlyWhileShellActive()

@@ -133,6 +133,25 @@ public:
         return colourSpread(shown, rect, reference, over->geometry().translated(-window->mapToGlobal(QPoint())));
     }
 
+    // How wide the lit part of a rectangle of the window is as the server shows it, in pixels: from the first
+    // to the last column with a pixel brighter than a quarter of white; 0 when none is.
+    Q_INVOKABLE int shownLitWidth(QWindow* window, const QRect& rect) const
+    {
+        const QImage shown = serverPixels(quint32(window->winId()), rect);
+        int first = -1;
+        int last = -1;
+        for (int x = 0; x < shown.width(); ++x) {
+            for (int y = 0; y < shown.height(); ++y) {
+                if (qGray(shown.pixel(x, y)) > 64) {
+                    first = first < 0 ? x : first;
+                    last = x;
+                    break;
+                }
+            }
+        }
+        return first < 0 ? 0 : last - first + 1;
+    }
+
     // The mean colour of a small square of the window's latest frame around the point.
     Q_INVOKABLE QColor meanAround(QQuickWindow* window, const QPointF& point, int radius) const
     {

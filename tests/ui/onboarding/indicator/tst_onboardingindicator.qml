@@ -58,6 +58,26 @@ Item {
             return win
         }
 
+        // An open window whose scene load is held in "loading" as it is asked for, so the indicator stays.
+        function openHeldWindow(): var {
+            const win = createWindow()
+            const startup = own(win, "onboardingStartup")
+            startup.loadRequested.connect(() => {
+                win.assetLoading = false
+            })
+            win.show()
+            tryVerify(() => startup._started && fixture.mapped(own(win, "onboardingLoadingIndicator")), root.windowWait)
+            compare(startup.phase, "loading")
+            return win
+        }
+
+        // A named item's rectangle in its window, in window pixels.
+        function rectOf(item: Item, scale: real): rect {
+            const at = item.mapToItem(null, 0, 0)
+            return Qt.rect(Math.round(at.x * scale), Math.round(at.y * scale), Math.round(item.width * scale),
+                           Math.round(item.height * scale))
+        }
+
         // The window id an xprop line names ("... # 0x1a00003"), in decimal.
         function idIn(text: string): string {
             const match = /#\s*0x([0-9a-fA-F]+)/.exec(text)
@@ -94,6 +114,64 @@ Item {
             tryVerify(() => seen !== null, root.windowWait)
             verify(seen.presented)
             verify(seen.mapped)
+        }
+
+        // Minimised by the window manager the onboarding window stays minimised with its indicator gone, both
+        // as the server has them; restored, the indicator comes back over the still covered stage.
+        function test_minimiseHidesTheIndicatorUntilRestore(): void {
+            const win = openHeldWindow()
+            const indicator = own(win, "onboardingLoadingIndicator")
+            win.requestActivate()
+            tryVerify(() => win.active, root.windowWait)
+            verify(fixture.xdotool(["windowminimize", fixture.windowId(win)]))
+            tryVerify(() => !fixture.mapped(win) && !fixture.mapped(indicator) && !indicator.visible, root.windowWait)
+            // A restore asked for by mistake comes within 100 ms: for 1.5 s nothing maps again.
+            const since = Date.now()
+            while (Date.now() - since < 1500) {
+                verify(!fixture.mapped(win), "the onboarding window came back by itself")
+                verify(!fixture.mapped(indicator), "the indicator came back by itself")
+                wait(50)
+            }
+            compare(win.visibility, Window.Minimized)
+            verify(fixture.xdotool(["windowactivate", fixture.windowId(win)]))
+            tryVerify(() => fixture.mapped(win) && fixture.mapped(indicator), root.windowWait)
+            verify(own(win, "onboardingStartup").covered)
+            compare(idIn(fixture.property(indicator, "WM_TRANSIENT_FOR")), fixture.windowId(win))
+        }
+
+        // Read from the server four times a second for a cycle and a half, the quip strip shows one quip at a
+        // time, told apart by its width, each for one 2000 ms turn, in list order.
+        function test_quipsTakeTurnsOfTwoSeconds(): void {
+            const win = openHeldWindow()
+            const indicator = own(win, "onboardingLoadingIndicator")
+            const strip = rectOf(named(indicator.contentItem, "quipStrip"), indicator.screen.devicePixelRatio)
+            const widths = []
+            for (let i = 0; i < 6; ++i)
+                widths.push(named(indicator.contentItem, "quip" + i).contentWidth * indicator.screen.devicePixelRatio)
+            // Turns: [quip, first time seen]. A reading part way through a fade may light less than a whole quip.
+            const turns = []
+            let lit = 0
+            let partial = 0
+            const start = Date.now()
+            while (Date.now() - start < 18000) {
+                const width = fixture.shownLitWidth(indicator, strip)
+                const quip = widths.findIndex(known => Math.abs(known - width) <= 3)
+                lit += width > 0 ? 1 : 0
+                partial += width > 0 && quip < 0 ? 1 : 0
+                if (quip >= 0 && (turns.length === 0 || turns[turns.length - 1][0] !== quip))
+                    turns.push([quip, Date.now()])
+                wait(250)
+            }
+            verify(partial <= lit / 4, partial + " of " + lit + " readings match no quip of " + widths.join(", "))
+            verify(turns.length >= 8, JSON.stringify(turns))
+            for (let i = 1; i < turns.length; ++i) {
+                compare(turns[i][0], (turns[i - 1][0] + 1) % 6, JSON.stringify(turns))
+                // The first turn may have been seen late; every later one starts a turn after the one before.
+                if (i >= 2) {
+                    const gap = turns[i][1] - turns[i - 1][1]
+                    verify(gap > 1500 && gap < 2600, "a turn of " + gap + " ms: " + JSON.stringify(turns))
+                }
+            }
         }
     }
 }

@@ -1,10 +1,13 @@
 #include "onboardingframes.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QQmlContext>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -16,6 +19,20 @@ qint64 steadyNowNs()
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+bool minimised(const QWindow* window)
+{
+    return window->windowStates().testFlag(Qt::WindowMinimized);
+}
+
+// The refresh interval the scene graph's animation driver assumes: the primary screen's, 60 Hz when the
+// screen reports none.
+qint64 refreshIntervalNs()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal rate = screen != nullptr && screen->refreshRate() >= 1 ? screen->refreshRate() : 60;
+    return qint64(1e9 / rate);
 }
 
 // Connects `signal` of `sender` to `handler`, run on `context`'s thread the first time only. Emissions on
@@ -73,6 +90,7 @@ void OnboardingFrames::setWindow(QQuickWindow* window)
         });
         connect(window, &QWindow::screenChanged, this, &OnboardingFrames::followScreen);
         connect(window, &QWindow::activeChanged, this, &OnboardingFrames::reposition);
+        connect(window, &QWindow::windowStateChanged, this, &OnboardingFrames::reposition);
     }
     followScreen(window ? window->screen() : nullptr);
     emit windowChanged();
@@ -87,14 +105,21 @@ void OnboardingFrames::setIndicator(QQuickWindow* indicator)
 {
     if (m_indicator == indicator)
         return;
-    if (m_indicator)
+    if (m_indicator) {
+        m_indicator->removeEventFilter(this);
         disconnect(m_indicator, nullptr, this, nullptr);
+    }
     m_indicator = indicator;
     if (indicator) {
+        indicator->installEventFilter(this);
         connectFirstTime(indicator, &QQuickWindow::frameSwapped, this, [this] { emit indicatorPresented(); });
         connect(indicator, &QWindow::widthChanged, this, &OnboardingFrames::reposition);
         connect(indicator, &QWindow::heightChanged, this, &OnboardingFrames::reposition);
         connect(indicator, &QWindow::visibleChanged, this, &OnboardingFrames::reposition);
+        connect(indicator, &QWindow::windowStateChanged, this, &OnboardingFrames::reposition);
+        m_indicatorFrameNs = refreshIntervalNs();
+        connect(indicator, &QQuickWindow::frameSwapped, this, &OnboardingFrames::paceIndicatorFrame,
+                Qt::DirectConnection);
     }
     reposition();
     emit indicatorChanged();
@@ -122,6 +147,20 @@ void OnboardingFrames::setAnchor(QQuickItem* anchor)
     emit anchorChanged();
 }
 
+QSizeF OnboardingFrames::indicatorSize() const
+{
+    return m_indicatorSize;
+}
+
+void OnboardingFrames::setIndicatorSize(const QSizeF& size)
+{
+    if (m_indicatorSize == size)
+        return;
+    m_indicatorSize = size;
+    reposition();
+    emit indicatorSizeChanged();
+}
+
 void OnboardingFrames::requestFrame(int ticket)
 {
     m_pendingTicket.exchange(ticket);
@@ -131,13 +170,15 @@ void OnboardingFrames::requestFrame(int ticket)
 
 void OnboardingFrames::reposition()
 {
-    if (!m_window || !m_indicator || !m_anchor)
+    if (!m_window || !m_indicator || !m_anchor || minimised(m_window) || minimised(m_indicator))
         return;
     const QPointF centre = m_anchor->mapToGlobal(QPointF(m_anchor->width() * 0.5, m_anchor->height() * 0.5));
-    const QRect geometry = m_indicator->geometry();
+    const QSize size = m_indicatorSize.isEmpty() ? m_indicator->size() : m_indicatorSize.toSize();
     // std::lround takes halves away from zero.
-    m_indicator->setPosition(int(std::lround(centre.x() - geometry.width() * 0.5)),
-                             int(std::lround(centre.y() - geometry.height() * 0.5)));
+    const QRect geometry(int(std::lround(centre.x() - size.width() * 0.5)),
+                         int(std::lround(centre.y() - size.height() * 0.5)), size.width(), size.height());
+    if (m_indicator->geometry() != geometry)
+        m_indicator->setGeometry(geometry);
     if (m_window->isActive() && m_indicator->isVisible())
         m_indicator->raise();
 }
@@ -156,6 +197,13 @@ QUrl OnboardingFrames::meshSource(QObject* model) const
 
 bool OnboardingFrames::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_indicator) {
+        // Hidden while minimised, the indicator keeps that state, and would map iconified, which minimises
+        // its transient parent again. It shows restored.
+        if (event->type() == QEvent::Show && minimised(m_indicator))
+            m_indicator->setWindowStates(Qt::WindowNoState);
+        return QObject::eventFilter(watched, event);
+    }
     switch (event->type()) {
     case QEvent::Move:
     case QEvent::Resize:
@@ -200,4 +248,18 @@ void OnboardingFrames::frameEnded()
     QMetaObject::invokeMethod(
         this, [this, ticket = m_frameTicket, workMs = m_frameWorkMs] { emit frameCompleted(ticket, workMs); },
         Qt::QueuedConnection);
+}
+
+// With vertical sync off the indicator would render as fast as it can, and its animators, which the scene
+// graph advances by one refresh interval a frame, would run that much too fast. Each frame waits for its
+// slot on the refresh grid; a late frame moves the grid.
+void OnboardingFrames::paceIndicatorFrame()
+{
+    const qint64 interval = m_indicatorFrameNs;
+    const qint64 now = steadyNowNs();
+    if (m_nextIndicatorFrameNs > now)
+        QThread::usleep(std::chrono::duration_cast<std::chrono::microseconds>(
+                            std::chrono::nanoseconds(m_nextIndicatorFrameNs - now))
+                            .count());
+    m_nextIndicatorFrameNs = std::max(m_nextIndicatorFrameNs, now) + interval;
 }

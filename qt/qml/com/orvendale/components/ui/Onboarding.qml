@@ -537,6 +537,7 @@ ApplicationWindow {
         window: onboardingWindow
         indicator: loadingWindow
         anchor: loadingAnchor
+        indicatorSize: Qt.size(loadingWindow.contentWidth, Math.max(1, loadingContent.implicitHeight))
         onShellPresented: startup.shellPresented = true
         onIndicatorPresented: startup.indicatorPresented = true
         onFrameCompleted: (ticket, workMs) => startup.completeFrame(ticket, workMs)
@@ -562,14 +563,16 @@ ApplicationWindow {
         objectName: "onboardingLoadingIndicator"
 
         readonly property int percent: Math.floor(startup.progress * 100)
+        // From its first frame on, when its renderer runs, so that the animators run there.
+        readonly property bool animating: visible && startup.indicatorPresented
+        // The frame element gives the window this width and its content's height.
+        readonly property int contentWidth: Math.max(1, Math.min(Theme.s(320), loadingAnchor.width))
         // Without a compositing manager the empty pixels would show black: the cover's colour blends in.
         property bool compositing: true
 
         transientParent: onboardingWindow
         flags: Qt.FramelessWindowHint | Qt.Tool | Qt.WindowDoesNotAcceptFocus
         color: compositing ? "transparent" : "#1c1c1b"
-        width: Math.max(1, Math.min(Theme.s(320), loadingAnchor.width))
-        height: Math.max(1, loadingContent.implicitHeight)
         visible: onboardingWindow.sceneActive && (startup.phase === "loading" || startup.phase === "preparing"
                                                   || startup.phase === "complete")
         onVisibleChanged: {
@@ -579,7 +582,7 @@ ApplicationWindow {
 
         Column {
             id: loadingContent
-            width: loadingWindow.width
+            width: loadingWindow.contentWidth
             spacing: Theme.spacing.md
 
             Text {
@@ -590,12 +593,14 @@ ApplicationWindow {
                 color: Theme.colors.accent
                 font.pixelSize: Theme.s(32)
 
-                RotationAnimator on rotation {
+                // Given its target rather than set on the property, as the quips' animators are.
+                RotationAnimator {
+                    target: loadingSparkle
                     from: 0
                     to: 360
                     duration: 6000
                     loops: Animation.Infinite
-                    running: loadingWindow.visible
+                    running: loadingWindow.animating
                 }
             }
             Item {
@@ -606,32 +611,32 @@ ApplicationWindow {
                 LoadingQuip {
                     slot: 0
                     text: qsTr("Bibbity Boppiting...")
-                    cycling: loadingWindow.visible
+                    cycling: loadingWindow.animating
                 }
                 LoadingQuip {
                     slot: 1
                     text: qsTr("Casting Magic Missile...")
-                    cycling: loadingWindow.visible
+                    cycling: loadingWindow.animating
                 }
                 LoadingQuip {
                     slot: 2
                     text: qsTr("Rolling for Initiative...")
-                    cycling: loadingWindow.visible
+                    cycling: loadingWindow.animating
                 }
                 LoadingQuip {
                     slot: 3
                     text: qsTr("Chomping Bytes...")
-                    cycling: loadingWindow.visible
+                    cycling: loadingWindow.animating
                 }
                 LoadingQuip {
                     slot: 4
                     text: qsTr("Polishing Pixels...")
-                    cycling: loadingWindow.visible
+                    cycling: loadingWindow.animating
                 }
                 LoadingQuip {
                     slot: 5
                     text: qsTr("Teaching Robots to Wave...")
-                    cycling: loadingWindow.visible
+                    cycling: loadingWindow.animating
                 }
             }
             Rectangle {
@@ -742,7 +747,8 @@ ApplicationWindow {
     }
 
     // One quip of the loading indicator: it owns slot `slot` of six 2000 ms slots in a 12 s cycle (180 ms in,
-    // 1640 ms shown, 180 ms out). The holds are animators too, so the cycle runs on the render thread.
+    // 1640 ms shown, 180 ms out). The holds are pauses of the same animator group, which runs on the render
+    // thread: Qt's animator holding a value stalls a group started after the window's first frame.
     component LoadingQuip: Text {
         id: loadingQuip
 
@@ -754,15 +760,14 @@ ApplicationWindow {
         font: Theme.typography.bodyMediumBold
         color: "white"
         opacity: 0
+        // A quip stopped part way through its turn starts the next cycle hidden.
+        onCyclingChanged: opacity = 0
 
         SequentialAnimation {
             running: loadingQuip.cycling
             loops: Animation.Infinite
 
-            OpacityAnimator {
-                target: loadingQuip
-                from: 0
-                to: 0
+            PauseAnimation {
                 duration: loadingQuip.slot * 2000
             }
             OpacityAnimator {
@@ -771,10 +776,7 @@ ApplicationWindow {
                 to: 1
                 duration: 180
             }
-            OpacityAnimator {
-                target: loadingQuip
-                from: 1
-                to: 1
+            PauseAnimation {
                 duration: 1640
             }
             OpacityAnimator {
@@ -783,10 +785,7 @@ ApplicationWindow {
                 to: 0
                 duration: 180
             }
-            OpacityAnimator {
-                target: loadingQuip
-                from: 0
-                to: 0
+            PauseAnimation {
                 duration: (5 - loadingQuip.slot) * 2000
             }
         }
