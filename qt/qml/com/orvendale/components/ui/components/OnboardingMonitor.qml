@@ -14,9 +14,9 @@ Item {
     readonly property bool refreshing: sceneActive && (view.playing || staticFx.amount > 0 || _refreshFrames > 0)
     property url source
     property string machine: ""
-    readonly property real progress: machine === "" || _segment.length <= 0
-                                     ? 0 : Math.min(1, (_segment.before + _stateTime) / _segment.length)
-    readonly property bool watched: machine === "" || _segment.length <= 0 || _loopSeen
+    readonly property real progress: machine === "" || _segmentLength <= 0
+                                     ? 0 : Math.min(1, (_segmentBefore + _stateTime) / _segmentLength)
+    readonly property bool watched: machine === "" || _segmentLength <= 0 || _loopSeen
     property var vm: ({})
     property int textureSize: 1024
     property bool flipV: true
@@ -26,9 +26,10 @@ Item {
     property var logger: Logger
 
     property int _refreshFrames: 2
-    property url _liveSource: source
+    // The source the view is given: empty while a reset holds it.
+    readonly property url _liveSource: _resetting ? "" : source
     property var _graph: ({})
-    property list<string> _chain: []
+    property var _chain: []
     property string _loopName: ""
     property real _totalSecs: 0
     readonly property string _stateName: view.stateMachine ? view.stateMachine.currentStateTimeline : ""
@@ -37,10 +38,18 @@ Item {
     property string _lastStateName: ""
     property real _lastStateTime: 0
     // A reset holds the empty source until the view has cleared its content and the delay has passed.
+    property bool _resetting: false
     property bool _resetCleared: true
     property bool _resetWaited: true
-    // The segment the playhead is on: time before the playing state, length, end state and whether it loops.
-    readonly property var _segment: _segmentAt(_stateName, _chain, _totalSecs, _loopName)
+    property bool _reportDue: false
+    // The segment the playhead is on: the spine while it is on it, else the playing state alone.
+    readonly property int _spineIndex: _stateName === "" ? -1 : _indexIn(_chain, _stateName)
+    readonly property real _segmentBefore: _spineIndex > 0 ? _durationsOf(_chain.slice(0, _spineIndex)) : 0
+    readonly property real _segmentLength: _stateName === "" ? 0
+                                          : (_spineIndex >= 0 ? _totalSecs : view.animationDuration(_stateName))
+    readonly property string _segmentEnd: _spineIndex >= 0 ? _chain[_chain.length - 1] : _stateName
+    readonly property bool _segmentLoops: _spineIndex >= 0 ? _loopName !== ""
+                                                           : _stateName !== "" && view.animationLoops(_stateName)
 
     function requestRefresh(): void {
         _refreshFrames = 2
@@ -54,28 +63,25 @@ Item {
     function reset(): void {
         _resetCleared = view.stateMachineNames.length === 0 && view.animationNames.length === 0
         _resetWaited = false
-        _liveSource = ""
+        _resetting = true
         resetTimer.restart()
     }
 
     function _finishReset(): void {
         if (_resetCleared && _resetWaited)
-            _liveSource = Qt.binding(() => monitor.source)
+            _resetting = false
     }
 
-    function _durationsOf(names: list<string>): real {
+    function _indexIn(names: var, name: string): int {
+        return names.indexOf(name)
+    }
+
+    function _joined(names: var): string {
+        return names.join(", ")
+    }
+
+    function _durationsOf(names: var): real {
         return names.reduce((sum, name) => sum + view.animationDuration(name), 0)
-    }
-
-    function _segmentAt(stateName: string, chain: list<string>, totalSecs: real, loopName: string): var {
-        if (stateName === "")
-            return { before: 0, length: 0, end: "", loops: false, onSpine: false }
-        const index = chain.indexOf(stateName)
-        if (index >= 0)
-            return { before: _durationsOf(chain.slice(0, index)), length: totalSecs, end: chain[chain.length - 1],
-                     loops: loopName !== "", onSpine: true }
-        return { before: 0, length: view.animationDuration(stateName), end: stateName,
-                 loops: view.animationLoops(stateName), onSpine: false }
     }
 
     function _warn(message: string): void {
@@ -118,7 +124,7 @@ Item {
     }
 
     function _rederive(): void {
-        const known = machine !== "" && view.stateMachineNames.indexOf(machine) >= 0
+        const known = machine !== "" && _indexIn(view.stateMachineNames, machine) >= 0
         _graph = known ? view.stateMachineGraph(machine) : {}
         const sequence = _derive(_graph)
         _chain = sequence.chain
@@ -133,18 +139,17 @@ Item {
     }
 
     function _judgeSample(): void {
-        const segment = _segment
         if (_stateName !== _lastStateName) {
             _loopSeen = false
             if (_stateName !== "")
-                logger.debug("OnboardingMonitor", "segment \"" + _stateName + "\" (" + (segment.onSpine ? "on" : "off")
-                             + " spine) " + segment.length.toFixed(2) + "s" + (segment.loops ? " (loops)" : ""))
-        } else if (_stateName !== "" && _stateName === segment.end) {
-            if (segment.loops) {
+                logger.debug("OnboardingMonitor", "segment \"" + _stateName + "\" (" + (_spineIndex >= 0 ? "on" : "off")
+                             + " spine) " + _segmentLength.toFixed(2) + "s" + (_segmentLoops ? " (loops)" : ""))
+        } else if (_stateName !== "" && _stateName === _segmentEnd) {
+            if (_segmentLoops) {
                 if (_stateTime < _lastStateTime)
                     _loopSeen = true
             } else {
-                const duration = view.animationDuration(segment.end)
+                const duration = view.animationDuration(_segmentEnd)
                 if (duration > 0 && _stateTime >= duration - 0.05)
                     _loopSeen = true
             }
@@ -165,7 +170,7 @@ Item {
                 continue
             }
             if (!instance.property(key)) {
-                _warn("no view-model property \"" + key + "\" — have: " + instance.propertyNames.join(", "))
+                _warn("no view-model property \"" + key + "\" — have: " + _joined(instance.propertyNames))
                 continue
             }
             instance.props[key] = vm[key]
@@ -177,20 +182,20 @@ Item {
         const timelines = view.animationNames
         if (timelines.length === 0 && view.stateMachineNames.length === 0)
             return
-        if (timelines.length > 0 && timelines.indexOf(restingTimeline) < 0)
-            _warn("no timeline \"" + restingTimeline + "\" for the resting frame — have: " + timelines.join(", "))
+        if (timelines.length > 0 && _indexIn(timelines, restingTimeline) < 0)
+            _warn("no timeline \"" + restingTimeline + "\" for the resting frame — have: " + _joined(timelines))
         if (machine === "")
             return
         const machines = view.stateMachineNames
-        if (machines.indexOf(machine) < 0) {
-            _warn("no state machine \"" + machine + "\" — have: " + machines.join(", "))
+        if (_indexIn(machines, machine) < 0) {
+            _warn("no state machine \"" + machine + "\" — have: " + _joined(machines))
             return
         }
         if (_chain.length === 0) {
             _warn("state machine \"" + machine + "\" yielded no chain from its entry state")
             return
         }
-        logger.debug("OnboardingMonitor", "\"" + machine + "\" states: " + (_graph.states || []).join(", "))
+        logger.debug("OnboardingMonitor", "\"" + machine + "\" states: " + _joined(_graph.states || []))
         const steps = _chain.map(name => name + "=" + view.animationDuration(name).toFixed(2) + "s"
                                  + (name === _loopName ? " (loops)" : ""))
         logger.debug("OnboardingMonitor", "\"" + machine + "\" sequence: " + steps.join(" -> ") + " | total "
@@ -202,10 +207,21 @@ Item {
     width: textureSize
     height: textureSize
 
+    // Once per event-loop pass, when the graph bindings have settled.
+    function _scheduleReport(): void {
+        if (_reportDue)
+            return
+        _reportDue = true
+        nextTurn.schedule(() => {
+            monitor._reportDue = false
+            monitor._report()
+        })
+    }
+
     onMachineChanged: {
         _rederive()
         _restartSequence()
-        Qt.callLater(_report)
+        _scheduleReport()
         if (machine === "")
             reset()
     }
@@ -223,7 +239,7 @@ Item {
         function onStateMachineNamesChanged(): void {
             monitor._rederive()
             monitor.requestRefresh()
-            Qt.callLater(monitor._report)
+            monitor._scheduleReport()
             if (String(view.source) === "") {
                 monitor._resetCleared = true
                 monitor._finishReset()
@@ -295,7 +311,7 @@ Item {
         anchors.top: parent.top
         height: Theme.s(10) * monitor.textureSize / 1024
         color: Qt.rgba(1, 1, 1, 0.14)
-        visible: monitor.machine !== "" && (monitor._totalSecs > 0 || monitor._segment.length > 0)
+        visible: monitor.machine !== "" && (monitor._totalSecs > 0 || monitor._segmentLength > 0)
 
         Rectangle {
             objectName: "progressFill"
@@ -359,6 +375,10 @@ Item {
         duration: 600000
         loops: Animation.Infinite
         paused: running && (!monitor.sceneActive || staticFx.amount <= 0)
+    }
+
+    NextTurnCall {
+        id: nextTurn
     }
 
     PausableTimer {
