@@ -4,6 +4,7 @@
 #include "riveframetexture.h"
 #include "rivrastercontext.h"
 
+#include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QRunnable>
 #include <QSGRendererInterface>
@@ -116,10 +117,13 @@ void RiveRasterBackend::renderFrame(riv::ArtboardInstance *artboard, FitMode fit
     if (!artboard || !m_deferredRenderer || !m_texture)
         return;
     RiveFrameTexture *texture = m_texture.get();
+    QElapsedTimer paint;
+    paint.start();
     m_deferredRenderer->render(artboard, m_textureSize, fit, alignment, texture->frame(), [this, texture] {
         ++m_drawnFrames;
         texture->markDrawn();
     });
+    m_paintNs += paint.nsecsElapsed();
 }
 
 void RiveRasterBackend::abandonGraphicsResources()

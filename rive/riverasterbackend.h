@@ -37,6 +37,8 @@ public:
     int drawnFrames() const { return m_drawnFrames; }
     // Frames the current texture took up to the GPU; any thread.
     int uploadedFrames() const;
+    // Time spent drawing frames into the frame image so far, in nanoseconds; any thread.
+    qint64 paintNanoseconds() const { return m_paintNs; }
 
 private:
     void releaseRenderResources();
@@ -48,4 +50,5 @@ private:
     std::unique_ptr<RiveFrameTexture> m_texture;
     QSize m_textureSize{ -1, -1 };
     std::atomic<int> m_drawnFrames = 0;
+    std::atomic<qint64> m_paintNs = 0;
 };

@@ -498,7 +498,8 @@ void ArtboardInstance::draw(Renderer *renderer)
     renderer->clipPath(m_clip.get());
     for (qsizetype i = 0; i < m_artboard.nodes.size(); ++i) {
         NodeState &state = m_nodes[i];
-        if (!state.worldVisible)
+        // A fully transparent node paints nothing: drawing its paths would still cost their rasterising.
+        if (!state.worldVisible || !(state.worldOpacity > 0))
             continue;
         renderer->save();
         renderer->transform(state.world);

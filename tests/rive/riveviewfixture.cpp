@@ -133,6 +133,12 @@ int uploadedFrames(const RiveView *view)
     return backend ? backend->uploadedFrames() : 0;
 }
 
+qint64 paintNanoseconds(const RiveView *view)
+{
+    const RiveRasterBackend *backend = backendOf(view);
+    return backend ? backend->paintNanoseconds() : 0;
+}
+
 double number(const RiveView *view, const char *name)
 {
     const riv::Value *value = view->viewModel() ? view->viewModel()->raw()->value(name) : nullptr;

@@ -36,6 +36,8 @@ RiveView *addView(QQuickWindow *window, const QUrl &source, const QSizeF &size);
 QSize textureSize(const RiveView *view);
 int drawnFrames(const RiveView *view);
 int uploadedFrames(const RiveView *view);
+// The time its backend spent drawing frames, in nanoseconds.
+qint64 paintNanoseconds(const RiveView *view);
 // The value of a number of the view's bound view model, as the runtime holds it.
 double number(const RiveView *view, const char *name);
 

@@ -1,4 +1,5 @@
 #include "rivartboardinstance.h"
+#include "rivcommandrecorder.h"
 #include "rivfile.h"
 #include "rivfixture.h"
 #include "rivrastercontext.h"
@@ -59,6 +60,7 @@ private slots:
     void textNode();
     void nestedArtboardDrawsUnderItsTransform();
     void rendererClipsAndRewoundPathsDrawNothing();
+    void transparentNodesIssueNoDrawing();
 };
 
 void tst_RivDrawing::initTestCase()
@@ -296,6 +298,30 @@ void tst_RivDrawing::rendererClipsAndRewoundPathsDrawNothing()
     }
     QCOMPARE(rivfixture::at(image, 49, 50), Red);
     QCOMPARE(rivfixture::at(image, 50, 50), Clear);
+}
+
+void tst_RivDrawing::transparentNodesIssueNoDrawing()
+{
+    // A group of two squares, itself at that opacity, beside a square of its own.
+    const auto commands = [](const char *opacity) {
+        RasterRenderContext context;
+        CommandRecorder recorder(&context);
+        const QByteArray square = R"("kind": "shape", "paths": [{"kind": "rectangle", "width": 10, "height": 10}],
+            "paints": [{"colour": "#FF0000"}])";
+        const std::shared_ptr<File> file = rivfixture::import(
+            mainArtboard(QByteArray(R"({"name": "group", "opacity": )") + opacity + R"(},
+                {"name": "a", "parent": "group", )" + square + R"(}, {"name": "b", "parent": "group", )" + square
+                         + R"(}, {"name": "c", )" + square + "}"),
+            &recorder);
+        const std::unique_ptr<ArtboardInstance> artboard = file->artboardNamed("Main");
+        recorder.beginRecording();
+        artboard->draw(recorder.recordingRenderer());
+        return recorder.commandCount();
+    };
+    // The group's squares drop out; the square beside it stays.
+    const qsizetype faint = commands("0.01"), transparent = commands("0");
+    QCOMPARE_LT(transparent, faint);
+    QCOMPARE_GT(transparent, 0);
 }
 
 QTEST_MAIN(tst_RivDrawing)

@@ -228,10 +228,13 @@ void tst_RiveView::oneShotSettlesAndDrawsNothingMore()
         if (drawnFrames(view) == drawn)
             break;
     }
+    const qint64 painted = paintNanoseconds(view);
+    QCOMPARE_GT(painted, 0);
     QSignalSpy swaps(window.get(), &QQuickWindow::frameSwapped);
     QTRY_VERIFY_WITH_TIMEOUT(swaps.count() >= 10, 30000);
     QCOMPARE(drawnFrames(view), drawn);
     QCOMPARE(uploadedFrames(view), drawn);
+    QCOMPARE(paintNanoseconds(view), painted);
     QVERIFY(view->playing());
     QCOMPARE(view->currentFrame(), 6);
 

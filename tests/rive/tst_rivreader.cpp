@@ -7,6 +7,8 @@
 #include <QCborMap>
 #include <QCborStreamWriter>
 #include <QCborValue>
+#include <QDir>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -135,6 +137,7 @@ private slots:
     void craftedBytesAreMalformed_data();
     void craftedBytesAreMalformed();
     void everyPrefixIsMalformed();
+    void mutantsReturnWithinTheHeapBound_data();
     void mutantsReturnWithinTheHeapBound();
 };
 
@@ -381,14 +384,34 @@ void TestRivReader::everyPrefixIsMalformed()
     }
 }
 
+void TestRivReader::mutantsReturnWithinTheHeapBound_data()
+{
+    QTest::addColumn<QList<QByteArray>>("fixtures");
+    QTest::addColumn<int>("mutants");
+
+    QTest::newRow("fixtures") << QList<QByteArray>{ Writer::write(fixture()),
+                                                    Writer::write(Document{ .artboards = { Artboard{ .name = "A", .width = 1, .height = 1 } } }) }
+                              << 20'000;
+    // The program's own animation files, compiled from their committed descriptions.
+    const QDir assets(QStringLiteral(ANIMATION_DESCRIPTION_FOLDER));
+    for (const char *name : { "onboarding", "monitor_texture" }) {
+        QFile description(assets.filePath(QString::fromLatin1(name) + QStringLiteral(".riv.json")));
+        QString error;
+        const std::optional<Document> document =
+            description.open(QIODevice::ReadOnly) ? Compiler::compile(description.readAll(), assets, &error) : std::nullopt;
+        QVERIFY2(document, qPrintable(description.fileName() + u' ' + error));
+        QTest::newRow(name) << QList<QByteArray>{ Writer::write(*document) } << 4'000;
+    }
+}
+
 void TestRivReader::mutantsReturnWithinTheHeapBound()
 {
-    const QList<QByteArray> fixtures = { Writer::write(fixture()),
-                                         Writer::write(Document{ .artboards = { Artboard{ .name = "A", .width = 1, .height = 1 } } }) };
+    QFETCH(QList<QByteArray>, fixtures);
+    QFETCH(int, mutants);
+
     QRandomGenerator random(20260112);
-    constexpr int Mutants = 20'000;
     int read = 0;
-    for (int i = 0; i < Mutants; ++i) {
+    for (int i = 0; i < mutants; ++i) {
         QByteArray bytes = fixtures.at(i % fixtures.size());
         const int edits = 1 + int(random.bounded(4));
         for (int e = 0; e < edits && !bytes.isEmpty(); ++e) {
@@ -418,7 +441,7 @@ void TestRivReader::mutantsReturnWithinTheHeapBound()
         QVERIFY2(peak < heapBound(bytes), qPrintable(QStringLiteral("mutant %1: %2 bytes at the peak").arg(i).arg(peak)));
     }
     // Some mutants touch only values and still read; most break the file.
-    QCOMPARE_LT(read, Mutants);
+    QCOMPARE_LT(read, mutants);
 }
 
 QTEST_GUILESS_MAIN(TestRivReader)
