@@ -1,5 +1,5 @@
 #include "animationclockcontrol.h"
-#include "quicktestsetup.h"
+#include "fixturesetup.h"
 #include "rivcompiler.h"
 #include "rivwriter.h"
 
@@ -16,6 +16,8 @@ class MonitorProbe : public AnimationClockControl
 
 public:
     using AnimationClockControl::AnimationClockControl;
+
+    void expose(QQmlEngine* engine) { engine->rootContext()->setContextProperty(QStringLiteral("probe"), this); }
 
     // The file compiled from the description, or an empty URL with the reason as a warning.
     Q_INVOKABLE QUrl compile(const QString& name, const QString& description) const
@@ -36,19 +38,7 @@ private:
     QTemporaryDir m_folder;
 };
 
-class Setup : public QuickTestSetup
-{
-    Q_OBJECT
-
-protected:
-    void expose(QQmlEngine* engine) override
-    {
-        engine->rootContext()->setContextProperty(QStringLiteral("probe"), &m_probe);
-    }
-
-private:
-    MonitorProbe m_probe;
-};
+using Setup = FixtureSetup<MonitorProbe>;
 
 QUICK_TEST_MAIN_WITH_SETUP(onboardingmonitor, Setup)
 #include "tst_onboardingmonitor.moc"

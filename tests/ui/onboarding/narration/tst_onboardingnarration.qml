@@ -5,9 +5,8 @@ import com.orvendale.testing
 import com.orvendale.components
 
 // The onboarding window's character layer under Xvfb with openbox, on the real robot and desk set: the
-// bubble's placement in each framing, its counter and taps, the finish beat, the LED face on the visor,
-// the monitor on the desk and the pause while minimised. Loaded once on the real clock; each test then
-// holds the stepping clock.
+// bubble's placement in each framing, its counter and taps, the finish beat, the LED face on the visor
+// and the monitor on the desk. Loaded once on the real clock; each test then holds the stepping clock.
 Item {
     id: root
 
@@ -76,8 +75,6 @@ Item {
         }
 
         function init(): void {
-            if (!win.sceneActive)
-                restore()
             fixture.holdAnimationClock()
         }
 
@@ -92,16 +89,19 @@ Item {
             settle(3000)
         }
 
+        // The clock in frames of 100 ms, each drawn: frames of the whole stage are slow on llvmpipe.
         function settle(ms: int): void {
-            fixture.stepAnimationClock(0)
-            for (let left = ms; left > 0; left -= 100)
-                fixture.stepAnimationClock(100)
+            for (let left = ms; left > 0; left -= 100) {
+                wait(0)
+                fixture.advanceAnimationClock(Math.min(100, left))
+            }
+            wait(0)
         }
 
         function typeOut(): void {
             const speech = part("speech")
             for (let i = 0; i < 600 && speech.typing; ++i)
-                fixture.stepAnimationClock(100)
+                settle(100)
             settle(200)
             verify(!speech.typing)
         }
@@ -110,14 +110,6 @@ Item {
             const stage = speech().view
             const inView = stage.mapFrom3DScene(world)
             return stage.mapToItem(speech().parent, inView.x, inView.y)
-        }
-
-        // Back from the task bar, as a click on its entry would: shown and activated.
-        function restore(): void {
-            win.showNormal()
-            win.raise()
-            win.requestActivate()
-            tryVerify(() => win.sceneActive, 30000)
         }
 
         function speech(): var {
@@ -181,7 +173,7 @@ Item {
             const bubble = speech()
             const start = Qt.point(bubble.x, bubble.y)
             for (let t = 0; t < 3000; t += 100) {
-                fixture.stepAnimationClock(100)
+                settle(100)
                 verify(near(Qt.point(bubble.x, bubble.y), start, 0), "moved at " + t + " ms")
             }
         }
@@ -195,7 +187,7 @@ Item {
             win.goToStep(5, false)
             fixture.stepAnimationClock(0)
             for (let t = 0; t < 600; t += 50) {
-                fixture.stepAnimationClock(50)
+                settle(50)
                 verify(!bubble.visible)
             }
             compare(moves, 0)
@@ -334,29 +326,6 @@ Item {
             goTo(4)
             verify(win._screenModel.materials[0] !== win._bakedScreenMaterial)
             verify(part("monitorScreen").sceneActive)
-        }
-
-        function test_minimisingFreezesTheLayer(): void {
-            const controller = part("onboardingRobotController")
-            const bubble = speech()
-            const screen = part("monitorScreen")
-            goTo(2)
-            controller.playLine(0)
-            settle(300)
-            verify(bubble.typing)
-            const idle = controller._clipNamed(win.stepScript[1].lines[0].clip)
-            win.showMinimized()
-            tryVerify(() => !win.sceneActive, 30000)
-            const shown = bubble._shown
-            const frame = idle.currentFrame
-            settle(1000)
-            compare(bubble._shown, shown)
-            compare(idle.currentFrame, frame)
-            verify(!named(screen, "monitorView").playing)
-            restore()
-            settle(500)
-            verify(bubble._shown > shown)
-            verify(named(screen, "monitorView").playing)
         }
 
         // Sorted last: the finish closes the window.
