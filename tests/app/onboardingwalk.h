@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <QStringList>
 #include <QTest>
 
@@ -61,13 +62,21 @@ inline QPoint advanceButtonCentre(const QImage& image, int bottom)
     return bestLength >= 40 ? best : QPoint();
 }
 
+// The legal column of the window titled "Before you begin", where "I agree" sits on the legal step; the
+// robot's bubble on the stage beside it is of the same blue.
+inline QImage legalColumn(const QString& id)
+{
+    const QImage image = grab(id);
+    return image.copy(0, 0, qMin(420, image.width()), image.height());
+}
+
 // Clicks "I agree" in the legal step of the window titled "Before you begin".
 inline bool agree()
 {
     const QString id = windowId(QStringLiteral("Before you begin"));
     if (id.isEmpty())
         return false;
-    const QImage image = grab(id);
+    const QImage image = legalColumn(id);
     const QPoint centre = advanceButtonCentre(image, image.height() - 48);
     if (centre.isNull())
         return false;
@@ -82,38 +91,62 @@ inline bool advanceButtonShown()
     const QString id = windowId(QStringLiteral("Before you begin"));
     if (id.isEmpty())
         return false;
-    const QImage image = grab(id);
+    const QImage image = legalColumn(id);
     return !advanceButtonCentre(image, image.height() - 48).isNull();
 }
 
-// From the first section: Shift+Tab to the advance button, the last control of the focus chain, Return
-// through the sections, and after the final section's beat the Return that finishes.
-inline bool finishFromTheFirstSection()
+// The length of the longest run of button-blue pixels in the rectangle, rows 3 pixels apart.
+inline int longestBlueRun(const QImage& image, const QRect& area)
 {
-    if (!xdotool({QStringLiteral("key"), QStringLiteral("shift+Tab")}))
-        return false;
-    for (int section = 1; section < 5; ++section) {
-        if (!xdotool({QStringLiteral("key"), QStringLiteral("Return")}))
-            return false;
+    int longest = 0;
+    for (int y = area.top(); y <= area.bottom(); y += 3) {
+        int run = 0;
+        for (int x = area.left(); x <= area.right(); ++x) {
+            run = isButtonBlue(image.pixel(x, y)) ? run + 1 : 0;
+            longest = qMax(longest, run);
+        }
     }
+    return longest;
+}
+
+// Return, once every 400 ms as a reader would, until the window titled `title` shows: each press completes
+// the typing line, plays the next one or moves to the next section. Its id, or empty after 60 s.
+inline QString pressReturnUntil(const QString& title)
+{
     QElapsedTimer waiting;
     waiting.start();
-    while (windowId(QStringLiteral("Have fun!")).isEmpty()) {
-        if (waiting.elapsed() > 30000)
-            return false;
-        QTest::qWait(50);
+    QString id;
+    while ((id = windowId(title)).isEmpty()) {
+        if (waiting.elapsed() > 60000 || !xdotool({QStringLiteral("key"), QStringLiteral("Return")}))
+            return QString();
+        QTest::qWait(400);
     }
-    // The final section takes the press only after its 600 ms beat, and once the scene is ready, not
-    // during the 700 ms move into the closeup: a press that came too early is made again, as a user would.
-    waiting.restart();
+    return id;
+}
+
+// On the final section: Return until the window closes. It takes the press that finishes only after its
+// last line's 600 ms beat, and not during the move into the closeup: a press that came too early is made
+// again, as a user would.
+inline bool finishTheFinalSection()
+{
+    QElapsedTimer waiting;
+    waiting.start();
     while (!windowId(QStringLiteral("Have fun!")).isEmpty()) {
-        if (waiting.elapsed() > 30000)
+        if (waiting.elapsed() > 60000)
             return false;
-        QTest::qWait(1500);
-        if (!windowId(QStringLiteral("Have fun!")).isEmpty() && !xdotool({QStringLiteral("key"), QStringLiteral("Return")}))
+        if (!xdotool({QStringLiteral("key"), QStringLiteral("Return")}))
             return false;
+        QTest::qWait(900);
     }
     return true;
+}
+
+// From the first section: Shift+Tab to the advance button, the last control of the focus chain, then Return
+// through every line of every section and the press that finishes.
+inline bool finishFromTheFirstSection()
+{
+    return xdotool({QStringLiteral("key"), QStringLiteral("shift+Tab")})
+        && !pressReturnUntil(QStringLiteral("Have fun!")).isEmpty() && finishTheFinalSection();
 }
 
 }

@@ -40,6 +40,12 @@ bool legalColumnIsBlank(const QImage& image)
     }
     return true;
 }
+
+// Whether a bubble of the accent's blue, wider than any button, shows on the stage right of the legal column.
+bool greetingShown(const QImage& image)
+{
+    return OnboardingWalk::longestBlueRun(image, QRect(420, 40, image.width() - 420, image.height() - 100)) >= 150;
+}
 }
 
 // The onboarding window as a new user meets it: the real program under Xvfb with openbox, empty folders.
@@ -74,6 +80,11 @@ private slots:
 
         QTRY_VERIFY_WITH_TIMEOUT(!legalColumnIsBlank(OnboardingWalk::grab(id)), ProgramRun::kWindowTimeoutMs);
         QTRY_VERIFY_WITH_TIMEOUT(OnboardingWalk::advanceButtonShown(), ProgramRun::kWindowTimeoutMs);
+        // The robot is wired once the scene is revealed, and its greeting's bubble shows over the stage.
+        QVERIFY2(run.waitForOutput(QStringLiteral("clip crossfade ready: 12 clip poses across 39 nodes"), 120000),
+                 qPrintable(run.output()));
+        QTRY_VERIFY_WITH_TIMEOUT(greetingShown(OnboardingWalk::grab(id)), ProgramRun::kWindowTimeoutMs);
+        const QImage legalStep = OnboardingWalk::grab(id);
         QVERIFY(OnboardingWalk::agree());
         QVERIFY2(!waitForWindow(QStringLiteral("Shortcuts")).isEmpty(), qPrintable(run.output()));
         QTRY_VERIFY_WITH_TIMEOUT(legalColumnIsBlank(OnboardingWalk::grab(id)), ProgramRun::kWindowTimeoutMs);
@@ -82,7 +93,23 @@ private slots:
         const QImage legalColumn = firstSection.copy(0, 0, 420, firstSection.height());
         QVERIFY(OnboardingWalk::advanceButtonCentre(legalColumn, legalColumn.height() - 48).isNull());
 
-        QVERIFY(OnboardingWalk::finishFromTheFirstSection());
+        // Each section narrates over its own framing: the first line of the first section, the editor and
+        // the closing section look different from each other and from the legal step.
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("shift+Tab")}));
+        QTRY_VERIFY_WITH_TIMEOUT(greetingShown(OnboardingWalk::grab(id)), ProgramRun::kWindowTimeoutMs);
+        const QImage firstLine = OnboardingWalk::grab(id);
+        QVERIFY2(!OnboardingWalk::pressReturnUntil(QStringLiteral("The Editor")).isEmpty(), qPrintable(run.output()));
+        QTRY_VERIFY_WITH_TIMEOUT(greetingShown(OnboardingWalk::grab(id)), ProgramRun::kWindowTimeoutMs);
+        const QImage editor = OnboardingWalk::grab(id);
+        QVERIFY2(!OnboardingWalk::pressReturnUntil(QStringLiteral("Have fun!")).isEmpty(), qPrintable(run.output()));
+        QTest::qWait(1500);
+        const QImage closing = OnboardingWalk::grab(id);
+        const QList<QImage> grabs{legalStep, firstLine, editor, closing};
+        for (int i = 0; i < grabs.size(); ++i) {
+            for (int j = i + 1; j < grabs.size(); ++j)
+                QVERIFY2(grabs.at(i) != grabs.at(j), qPrintable(QStringLiteral("grabs %1 and %2 are alike").arg(i).arg(j)));
+        }
+        QVERIFY(OnboardingWalk::finishTheFinalSection());
         QVERIFY2(!waitForWindow(QStringLiteral("Take your first screenshot")).isEmpty(), qPrintable(run.output()));
         QTRY_VERIFY_WITH_TIMEOUT(OnboardingWalk::windowId(QStringLiteral("Have fun!")).isEmpty(),
                                  ProgramRun::kWindowTimeoutMs);
