@@ -302,12 +302,18 @@ Item {
             compare(String(view.source), String(test.file))
         }
 
+        // Lets what was just started join the clock, however busy the machine.
+        function join(): void {
+            for (let i = 0; i < 3; ++i)
+                probe.stepAnimationClock(0)
+        }
+
         function test_staticBurst(): void {
             const monitor = make({})
             const noise = findChild(monitor, "monitorStatic")
             probe.holdAnimationClock()
             monitor.burstStatic()
-            probe.stepAnimationClock(0)
+            join()
             probe.advanceAnimationClock(70)
             fuzzyCompare(noise.amount, 0.9, 0.01)
             verify(noise.visible)
@@ -317,11 +323,11 @@ Item {
 
             // A second burst rises again from wherever the first one is.
             monitor.burstStatic()
-            probe.stepAnimationClock(0)
+            join()
             probe.advanceAnimationClock(35)
             fuzzyCompare(noise.amount, 0.45, 0.02)
             monitor.burstStatic()
-            probe.stepAnimationClock(0)
+            join()
             probe.advanceAnimationClock(35)
             fuzzyCompare(noise.amount, 0.675, 0.03)
             verify(noise.time < 0.05, "the noise's time starts again")
