@@ -56,6 +56,10 @@ Window {
         EditorEvents.viewportInitializationRequested()
     }
 
+    function edit(annotationId) {
+        EditorEvents.editRequested(annotationId)
+    }
+
     function close() {
         EditorSession.currentDocument = null
         window.document = null

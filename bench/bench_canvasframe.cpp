@@ -8,13 +8,10 @@
 // drag start and end, as the select tool's does. Vsync off. Needs an X server with OpenGL at 1920x1080:
 // QT_QPA_PLATFORM=xcb cmake/run-under-xvfb.sh build/bench/bench_canvasframe [frames].
 #include "annotationfactory.h"
-#include "captureimageprovider.h"
-#include "capturemodel.h"
 #include "capturestorage.h"
 #include "annotatedcanvasscene.h"
 #include "compositionmodel.h"
 #include "frameclock.h"
-#include "document.h"
 #include "quickbenchscene.h"
 #include "quickbenchstats.h"
 #include "screenlikeframe.h"
@@ -88,8 +85,6 @@ int main(int argc, char* argv[])
         return 1;
     }
     QQuickWindow* window = scene.window();
-    CaptureImageProvider* provider = scene.provider();
-    const QString& framePath = scene.framePath();
     FrameClock clock(window);
     window->show();
     settle(window, 5);
@@ -114,13 +109,11 @@ int main(int argc, char* argv[])
     Stats grabBare;
     Stats grabFull;
     for (const bool full : {false, true}) {
-        auto* capture = new CaptureModel;
-        capture->setImageProvider(provider);
-        if (!capture->setImageFile(framePath)) {
+        auto document = scene.frameDocument();
+        if (!document) {
             out << "cannot load the frame\n";
             return 1;
         }
-        auto document = std::make_unique<Document>(capture);
         const QString dragged = full ? AnnotatedCanvas::addAnnotations(document.get(), frameSize) : QString();
         QMetaObject::invokeMethod(window, "open", Q_ARG(QVariant, QVariant::fromValue<QObject*>(document.get())));
         settle(window, 30);

@@ -3,10 +3,13 @@
 // Xvfb servers with openbox and the xcompmgr compositing manager of the benchmark's own at 1920x1080 and
 // 3840x2160 (the warp plays only with a compositing manager), on xcb with OpenGL and the shader disk cache
 // off. It times the frames of the 500 ms warp (median, 95th percentile, worst) beside a floor measured in
-// the same run: the same window redrawing its resting stage every frame. It also times the first frame
-// after the warp starts, in the window the shell made and prewarmed at start-up, and in a new window
-// instance whose prewarm the capture pre-empts. Every arrival is checked: the overlay covers the selection,
-// the stage lands in "condensed" and the shell hears of the settled reveal exactly once.
+// the same run: the same window redrawing its resting stage every frame at the pace of its animations, as
+// the warp is drawn. It also times the first frame after the warp starts (play()), and the time from the
+// capture's completion to that frame, in the window the shell made and prewarmed at start-up, in the same
+// window at later captures, and in a new window instance whose prewarm the capture pre-empts. Each capture
+// starts as the shell starts one, hiding the folder, a second before it completes. Every arrival is
+// checked: the overlay covers the selection, the stage lands in "condensed" and the shell hears of the
+// settled reveal exactly once.
 #include "applicationroot.h"
 #include "capturehistoryimageprovider.h"
 #include "capturemodel.h"
@@ -15,6 +18,7 @@
 #include "logger.h"
 #include "owndisplay.h"
 #include "quickbenchstats.h"
+#include "restingticker.h"
 #include "screenlikeframe.h"
 #include "shellbench.h"
 #include "shellmain.h"
@@ -39,6 +43,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -47,19 +52,22 @@ using ShellBench::pause;
 using ShellBench::waitFor;
 
 constexpr int kWarps = 6;
-constexpr int kFloorMs = 500;
+// As long as the warps of one process together.
+constexpr int kFloorMs = kWarps * 500;
 constexpr int kLandingSettleMs = 1500;
+// From a capture's start to its completion, as long as a quick selection takes.
+constexpr int kSelectionMs = 1000;
 constexpr double kWarpGoal = 1.5;
 constexpr double kFirstFrameGoal = 2.0;
 const QString kFolderTitle = QStringLiteral("__kestrelio_preview_folder__");
 
-// Every frame the window swaps, stamped on the render thread.
+// Every frame the window swaps, stamped on the render thread on the given clock.
 class SwapLog
 {
 public:
-    explicit SwapLog(QQuickWindow* window)
+    SwapLog(QQuickWindow* window, const QElapsedTimer& clock)
+        : m_clock(clock)
     {
-        m_clock.start();
         QObject::connect(window, &QQuickWindow::frameSwapped, window, [this] {
             const QMutexLocker lock(&m_mutex);
             m_swaps.append(m_clock.nsecsElapsed() / 1e6);
@@ -78,9 +86,38 @@ public:
     }
 
 private:
-    QElapsedTimer m_clock;
+    const QElapsedTimer& m_clock;
     mutable QMutex m_mutex;
     QList<double> m_swaps;
+};
+
+// When the folder's warp starts: the overlay is loaded and played in one go.
+class WarpStart : public QObject
+{
+    Q_OBJECT
+
+public:
+    WarpStart(QObject* loader, const SwapLog& swaps)
+        : m_loader(loader)
+        , m_swaps(swaps)
+    {
+        connect(loader, SIGNAL(itemChanged()), this, SLOT(itemChanged()));
+    }
+
+    double at() const { return m_at; }
+    void clear() { m_at = -1; }
+
+private slots:
+    void itemChanged()
+    {
+        if (m_at < 0 && m_loader->property("item").value<QObject*>() != nullptr)
+            m_at = m_swaps.now();
+    }
+
+private:
+    QObject* m_loader;
+    const SwapLog& m_swaps;
+    double m_at = -1;
 };
 
 QList<double> intervals(const QList<double>& stamps)
@@ -124,6 +161,7 @@ public:
 
     bool start()
     {
+        m_clock.start();
         if (!ShellBench::waitForSplashDismissed(root))
             return false;
         // The folder window made after the first turn has run its prewarm by now.
@@ -143,11 +181,13 @@ public:
     struct Arrival
     {
         double firstFrameMs = 0;
+        double fromCompletionMs = 0;
         QList<double> frameMs;
     };
 
-    // One capture completed and landed: the time from the warp's start to its first frame and the gaps
-    // between the frames after it; nothing, with the fault on stderr, when the arrival went wrong.
+    // One capture completed and landed: the times from the warp's start and from the completion to the
+    // warp's first frame, and the gaps between the frames after it; nothing, with the fault on stderr, when
+    // the arrival went wrong.
     std::optional<Arrival> arrive(int round)
     {
         // A new path each time, as each capture has one.
@@ -155,19 +195,23 @@ public:
         m_document->setFilePath(path);
         m_provider->setPendingThumbnail(path, m_image);
         const int settledBefore = m_settled;
+        // As the shell starts a capture: the folder hides while the user selects.
+        emit root.windowManager()->captureStarted();
+        pause(kSelectionMs);
+        // The window of a first capture after the folder went is made by the completion.
+        if (QQuickWindow* window = folderWindow())
+            follow(window);
+        const double completed = m_clock.nsecsElapsed() / 1e6;
         root.windowManager()->notifyCaptureCompleted(m_document, m_screen, m_screen);
         QQuickWindow* window = folderWindow();
         if (window == nullptr)
             return fault(QStringLiteral("no folder window"));
-        if (!m_swaps || m_swapsWindow != window) {
-            m_swaps.emplace(window);
-            m_swapsWindow = window;
-        }
+        follow(window);
         const auto warpLoaded = [window] { return evaluate(window, QStringLiteral("warpLoader.item !== null")).toBool(); };
         // The warp starts a turn after the completion.
-        if (!waitFor(warpLoaded, 5000))
+        if (!waitFor(warpLoaded, 5000) || m_warpStart->at() < 0)
             return fault(QStringLiteral("the warp did not start"));
-        const double started = m_swaps->now();
+        const double started = m_warpStart->at();
         if (evaluate(window, QStringLiteral("warpLoader.item.sourceRect")).toRectF() != QRectF(m_screen))
             return fault(QStringLiteral("the warp does not start from the selection"));
         if (!waitFor([&] { return !warpLoaded(); }, 5000))
@@ -182,19 +226,19 @@ public:
         const QList<double> frames = m_swaps->swapsBetween(started, landed);
         if (frames.size() < 2)
             return fault(QStringLiteral("the warp drew fewer than two frames"));
-        return Arrival{frames.first() - started, intervals(frames)};
+        return Arrival{frames.first() - started, frames.first() - completed, intervals(frames)};
     }
 
-    // The gaps between the frames of the folder at rest, asked to draw anew after every frame.
+    // The gaps between the frames of the folder at rest, redrawn at the pace of its animations.
     QList<double> restingFrames()
     {
         QQuickWindow* window = folderWindow();
-        const auto redraw = QObject::connect(window, &QQuickWindow::frameSwapped, window, &QQuickWindow::update,
-                                             Qt::QueuedConnection);
+        std::unique_ptr<QQuickItem> ticker = RestingTicker::start(window);
+        if (ticker == nullptr)
+            return {};
+        pause(300);
         const double from = m_swaps->now();
-        window->update();
         pause(kFloorMs);
-        QObject::disconnect(redraw);
         return intervals(m_swaps->swapsBetween(from, m_swaps->now()));
     }
 
@@ -202,6 +246,7 @@ public:
     bool dropFolderWindow()
     {
         root.windowManager()->destroyPreviewFolderWindow();
+        m_warpStart.reset();
         m_swaps.reset();
         m_swapsWindow = nullptr;
         if (waitFor([] {
@@ -214,12 +259,27 @@ public:
     }
 
 private:
+    // Swaps and the warp's start are stamped on one clock per window.
+    void follow(QQuickWindow* window)
+    {
+        if (m_swaps && m_swapsWindow == window) {
+            m_warpStart->clear();
+            return;
+        }
+        m_warpStart.reset();
+        m_swaps.emplace(window, m_clock);
+        m_swapsWindow = window;
+        m_warpStart = std::make_unique<WarpStart>(evaluate(window, QStringLiteral("warpLoader")).value<QObject*>(),
+                                                  *m_swaps);
+    }
+
     std::nullopt_t fault(const QString& what)
     {
         QTextStream(stderr) << "fault: " << what << "\n";
         return std::nullopt;
     }
 
+    QElapsedTimer m_clock;
     QTemporaryDir m_folder;
     QRect m_screen;
     QImage m_image;
@@ -228,6 +288,7 @@ private:
     int m_settled = 0;
     std::optional<SwapLog> m_swaps;
     QQuickWindow* m_swapsWindow = nullptr;
+    std::unique_ptr<WarpStart> m_warpStart;
 
 };
 
@@ -254,8 +315,8 @@ int runArrivals(int argc, char* argv[])
         const std::optional<ArrivalShell::Arrival> arrival = shell.arrive(round);
         if (!arrival)
             return 1;
-        if (round == 0)
-            print("FIRST_PREWARMED", {arrival->firstFrameMs});
+        print(round == 0 ? "FIRST_PREWARMED" : "FIRST_LATER", {arrival->firstFrameMs});
+        print(round == 0 ? "ARRIVAL_PREWARMED" : "ARRIVAL_LATER", {arrival->fromCompletionMs});
         print("WARP", arrival->frameMs);
     }
     print("FLOOR", shell.restingFrames());
@@ -265,6 +326,7 @@ int runArrivals(int argc, char* argv[])
     if (!cold)
         return 1;
     print("FIRST_COLD", {cold->firstFrameMs});
+    print("ARRIVAL_COLD", {cold->fromCompletionMs});
     return 0;
 }
 
@@ -303,8 +365,10 @@ void report(QTextStream& out, const QString& screen, const Samples& samples)
     const QList<double> floor = samples.byTag.value(QStringLiteral("FLOOR"));
     const QuickBench::Stats warpStats = QuickBench::statsOf(warp);
     const QuickBench::Stats floorStats = QuickBench::statsOf(floor);
-    const double prewarmed = QuickBench::statsOf(samples.byTag.value(QStringLiteral("FIRST_PREWARMED"))).median;
-    const double cold = QuickBench::statsOf(samples.byTag.value(QStringLiteral("FIRST_COLD"))).median;
+    const auto median = [&samples](const char* tag) {
+        return QuickBench::statsOf(samples.byTag.value(QLatin1String(tag))).median;
+    };
+    const double prewarmed = median("FIRST_PREWARMED");
     out << "\n" << screen << ", with xcompmgr (load average " << ShellBench::loadAverage() << ")\n";
     out << QStringLiteral("  %1 %2 %3 %4 %5\n").arg(QString(), -34).arg("frames", 7).arg("median", 8).arg("p95", 8)
                .arg("worst", 8);
@@ -317,8 +381,11 @@ void report(QTextStream& out, const QString& screen, const Samples& samples)
     const double warpRatio = floorStats.median > 0 ? warpStats.median / floorStats.median : 0;
     out << QStringLiteral("  warp median / floor median: %1x (goal within %2x): %3\n")
                .arg(warpRatio, 0, 'f', 2).arg(kWarpGoal).arg(warpRatio <= kWarpGoal ? "met" : "NOT met");
-    out << QStringLiteral("  first frame after play(), shader disk cache off: prewarmed %1 ms, not prewarmed %2 ms\n")
-               .arg(prewarmed, 0, 'f', 1).arg(cold, 0, 'f', 1);
+    out << "  shader disk cache off, medians, ms:       prewarmed window  later captures  not prewarmed\n";
+    out << QStringLiteral("  first frame after play()                 %1 %2 %3\n").arg(prewarmed, 16, 'f', 1)
+               .arg(median("FIRST_LATER"), 15, 'f', 1).arg(median("FIRST_COLD"), 14, 'f', 1);
+    out << QStringLiteral("  capture completed to the first warp frame %1 %2 %3\n").arg(median("ARRIVAL_PREWARMED"), 15, 'f', 1)
+               .arg(median("ARRIVAL_LATER"), 15, 'f', 1).arg(median("ARRIVAL_COLD"), 14, 'f', 1);
     const double firstRatio = warpStats.median > 0 ? prewarmed / warpStats.median : 0;
     out << QStringLiteral("  prewarmed first frame / warp median: %1x (goal within %2x): %3\n")
                .arg(firstRatio, 0, 'f', 2).arg(kFirstFrameGoal).arg(firstRatio <= kFirstFrameGoal ? "met" : "NOT met");
@@ -383,3 +450,5 @@ int main(int argc, char* argv[])
                                                      : QStringList{QStringLiteral("1920x1080"), QStringLiteral("3840x2160")};
     return runAll(screens, std::max(1, parser.value(runs).toInt()));
 }
+
+#include "bench_capturewarp.moc"

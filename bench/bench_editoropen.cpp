@@ -5,7 +5,9 @@
 // the image's colour at the centre of the screen (the editor's canvas drawn), and the editor is closed
 // through the window manager until the desktop shows again. Each of --runs processes (3 unless told) opens
 // the document --opens times (6 unless told): the first open of each process beside the median of the later
-// ones; goal: the first within 1.5x.
+// ones; goal: the first within 1.5x. The program's RSS is read after each close: goal, 20 opens and closes
+// within 5 MiB of the first (`--runs 1 --opens 20`). Its floor, in the same run: a process of this benchmark
+// that shows, hides and deletes a bare Qt Quick window of the same surface format as often.
 #include "annotationfactory.h"
 #include "document.h"
 #include "logger.h"
@@ -16,6 +18,9 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QSurfaceFormat>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -63,8 +68,14 @@ bool showsDesktop(const QImage& screen)
     return !screen.isNull() && (screen.pixel(screen.width() / 2, screen.height() / 2) & 0xffffff) == kDesktop;
 }
 
-// One process: its opens, spawn of the hand-over to the canvas on screen, in order.
-std::optional<std::vector<double>> measureProcess(ScreenWatch& screen, const QString& document, int opens)
+// One process's opens in order: spawn of the hand-over to the canvas on screen, and the RSS after the close.
+struct ProcessOpens
+{
+    std::vector<double> times;
+    std::vector<double> rssAfterClose;
+};
+
+std::optional<ProcessOpens> measureProcess(ScreenWatch& screen, const QString& document, int opens)
 {
     ProgramFolders folders;
     folders.seed({{QStringLiteral("system/startWithSystem"), false}});
@@ -75,7 +86,7 @@ std::optional<std::vector<double>> measureProcess(ScreenWatch& screen, const QSt
                           QStringLiteral("Created PreviewFolder window instance")}))
         return std::nullopt;
     pause(3000);
-    std::vector<double> times;
+    ProcessOpens opened;
     for (int i = 0; i < opens; ++i) {
         QProcess second;
         second.setProcessEnvironment(environment);
@@ -83,7 +94,7 @@ std::optional<std::vector<double>> measureProcess(ScreenWatch& screen, const QSt
         clock.start();
         second.start(kProgram, {document});
         const bool shown = screen.waitUntil(showsImage, kTimeoutMs);
-        times.push_back(double(clock.nsecsElapsed()) / 1e6);
+        opened.times.push_back(double(clock.nsecsElapsed()) / 1e6);
         second.waitForFinished(kTimeoutMs);
         if (!shown) {
             QTextStream(stderr) << "the editor did not show the image, open " << i + 1 << ":\n"
@@ -101,10 +112,62 @@ std::optional<std::vector<double>> measureProcess(ScreenWatch& screen, const QSt
             return std::nullopt;
         }
         pause(1500);
+        const auto memory = memoryOf(program.processId());
+        if (!memory) {
+            QTextStream(stderr) << "cannot read the program's memory after open " << i + 1 << "\n";
+            return std::nullopt;
+        }
+        opened.rssAfterClose.push_back(memory->first);
     }
     program.kill();
     program.waitForFinished(5000);
-    return times;
+    return opened;
+}
+
+// The floor's process (`--window-floor N`): N bare windows, each shown until it has drawn, then hidden and
+// deleted; prints its RSS in MiB after each.
+int runWindowFloor(int windows)
+{
+    QTextStream out(stdout);
+    for (int i = 0; i < windows; ++i) {
+        auto* window = new QQuickWindow;
+        window->setColor(kImageColour);
+        window->resize(1600, 1000);
+        QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
+        window->show();
+        if (!swapped.wait(kTimeoutMs))
+            return 1;
+        pause(1000);
+        window->hide();
+        window->releaseResources();
+        window->deleteLater();
+        pause(1500);
+        const auto memory = memoryOf(QCoreApplication::applicationPid());
+        if (!memory)
+            return 1;
+        out << memory->first << "\n";
+        out.flush();
+    }
+    return 0;
+}
+
+// The floor's RSS after each window, read from its own process on the benchmark's server.
+std::optional<std::vector<double>> measureWindowFloor(int windows)
+{
+    QProcess floor;
+    QProcessEnvironment environment = ProgramFolders().environment();
+    floor.setProcessEnvironment(environment);
+    floor.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--window-floor"), QString::number(windows)});
+    if (!floor.waitForFinished(windows * kTimeoutMs) || floor.exitCode() != 0)
+        return std::nullopt;
+    std::vector<double> rss;
+    for (const QByteArray& line : floor.readAllStandardOutput().split('\n')) {
+        if (!line.isEmpty())
+            rss.push_back(line.toDouble());
+    }
+    if (rss.size() != std::size_t(windows))
+        return std::nullopt;
+    return rss;
 }
 
 int intOption(const QStringList& arguments, const QString& name, int fallback)
@@ -117,8 +180,15 @@ int intOption(const QStringList& arguments, const QString& name, int fallback)
 
 int main(int argc, char* argv[])
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+    format.setSamples(4);
+    QSurfaceFormat::setDefaultFormat(format);
+    const bool windowFloor = QByteArrayView(argc > 1 ? argv[1] : "") == "--window-floor";
+    if (!windowFloor)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
+    if (windowFloor)
+        return runWindowFloor(intOption(application.arguments(), QStringLiteral("--window-floor"), 2));
     AnnotationFactory::initialize();
     Logger::s_logLevel = Logger::Error;
     const int runs = intOption(application.arguments(), QStringLiteral("--runs"), 3);
@@ -135,13 +205,19 @@ int main(int argc, char* argv[])
     if (document.isEmpty())
         return 1;
 
-    std::vector<double> firsts, laters;
+    const std::optional<std::vector<double>> floorRss = measureWindowFloor(opens);
+    if (!floorRss)
+        return 1;
+    std::vector<double> firsts, laters, growths;
+    std::vector<double> lastRss;
     for (int run = 0; run < runs; ++run) {
-        const std::optional<std::vector<double>> times = measureProcess(screen, document, opens);
-        if (!times)
+        const std::optional<ProcessOpens> opened = measureProcess(screen, document, opens);
+        if (!opened)
             return 1;
-        firsts.push_back(times->front());
-        laters.insert(laters.end(), times->begin() + 1, times->end());
+        firsts.push_back(opened->times.front());
+        laters.insert(laters.end(), opened->times.begin() + 1, opened->times.end());
+        growths.push_back(opened->rssAfterClose.back() - opened->rssAfterClose.front());
+        lastRss = opened->rssAfterClose;
     }
     QTextStream out(stdout);
     out.setRealNumberNotation(QTextStream::FixedNotation);
@@ -157,5 +233,17 @@ int main(int argc, char* argv[])
         << *std::max_element(laters.cbegin(), laters.cend()) << " ms\n";
     out << qSetFieldWidth(44) << Qt::left << "first open / later opens" << qSetFieldWidth(0) << first / later
         << "x (goal 1.5x)" << (first <= 1.5 * later ? "" : "  MISSED") << "\n";
+    const double growth = median(growths);
+    const double perCycle = growth / (opens - 1);
+    out << qSetFieldWidth(44) << Qt::left << "RSS after each close, last process, MiB" << qSetFieldWidth(0);
+    for (const double rss : lastRss)
+        out << rss << " ";
+    out << "\n";
+    out << qSetFieldWidth(44) << Qt::left << "RSS growth, first close to last, median" << qSetFieldWidth(0) << growth
+        << " MiB over " << opens - 1 << " cycles (" << perCycle << " a cycle; goal: 20 cycles within 5 MiB"
+        << (perCycle * 19 <= 5 ? "" : ", MISSED at this rate") << ")\n";
+    const double floorGrowth = floorRss->back() - floorRss->front();
+    out << qSetFieldWidth(44) << Qt::left << "floor: a bare window shown and deleted" << qSetFieldWidth(0) << floorGrowth
+        << " MiB over " << opens - 1 << " cycles (" << floorGrowth / (opens - 1) << " a cycle)\n";
     return 0;
 }

@@ -8,9 +8,7 @@
 
 #include "annotatedcanvasscene.h"
 #include "annotationfactory.h"
-#include "capturemodel.h"
 #include "capturestorage.h"
-#include "document.h"
 #include "exportmanager.h"
 #include "logger.h"
 #include "quickbenchscene.h"
@@ -112,14 +110,12 @@ struct CopyTimes
 std::optional<CopyTimes> measureCanvasCopy(int runs, QuickBenchScene& scene, ExportManager& manager, bool annotated)
 {
     QQuickWindow* window = scene.window();
-    auto* capture = new CaptureModel;
-    capture->setImageProvider(scene.provider());
-    if (!capture->setImageFile(scene.framePath()))
+    const std::unique_ptr<Document> document = scene.frameDocument();
+    if (!document)
         return std::nullopt;
-    Document document(capture);
     if (annotated)
-        AnnotatedCanvas::addAnnotations(&document, QSize(3840, 2160));
-    QMetaObject::invokeMethod(window, "open", Q_ARG(QVariant, QVariant::fromValue<QObject*>(&document)));
+        AnnotatedCanvas::addAnnotations(document.get(), QSize(3840, 2160));
+    QMetaObject::invokeMethod(window, "open", Q_ARG(QVariant, QVariant::fromValue<QObject*>(document.get())));
     QuickBench::settle(window, 30);
     auto* canvas = window->property("canvas").value<QQuickItem*>();
     auto* exportable = canvas != nullptr ? canvas->property("exportableContent").value<QQuickItem*>() : nullptr;

@@ -4,11 +4,9 @@
 // stays at 400 characters; the time runs from sending the key event to the next swapped frame.
 // Vsync off. Needs an X server with OpenGL:
 // QT_QPA_PLATFORM=xcb cmake/run-under-xvfb.sh build/bench/bench_notetyping [keystrokes].
+#include "annotatedcanvasscene.h"
 #include "annotationfactory.h"
-#include "captureimageprovider.h"
-#include "capturemodel.h"
 #include "capturestorage.h"
-#include "document.h"
 #include "quickbenchscene.h"
 #include "quickbenchstats.h"
 #include "screenlikeframe.h"
@@ -27,56 +25,6 @@
 #include <memory>
 
 namespace {
-
-const char* kScene = R"(
-import QtQuick
-import QtQuick.Window
-import com.orvendale.components
-
-Window {
-    id: window
-    property var document: null
-    width: 1280
-    height: 800
-    color: "#202020"
-
-    ZoomableCanvas {
-        id: zoomableCanvas
-        anchors.fill: parent
-
-        AnnotationCanvas {
-            anchors.fill: parent
-            document: window.document
-            compositionModel: window.document ? window.document.compositionModel : null
-            dimensions: zoomableCanvas.dimensions
-            viewportWidth: zoomableCanvas.width
-            viewportHeight: zoomableCanvas.height
-        }
-    }
-
-    function open(document) {
-        const capture = document.captureModel
-        EditorSession.reset()
-        EditorSession.currentDocument = document
-        window.document = document
-        zoomableCanvas.contentWidth = capture.mediaWidth
-        zoomableCanvas.contentHeight = capture.mediaHeight
-        zoomableCanvas.dimensions = capture.nativeSelectionMask
-        zoomableCanvas.showBackground = true
-        zoomableCanvas.backgroundImageUrl = capture.imageProviderUrl
-        EditorEvents.viewportInitializationRequested()
-    }
-
-    function edit(annotationId) {
-        EditorEvents.editRequested(annotationId)
-    }
-
-    function close() {
-        EditorSession.currentDocument = null
-        window.document = null
-    }
-}
-)";
 
 using QuickBench::Stats;
 using QuickBench::settle;
@@ -133,13 +81,12 @@ int main(int argc, char* argv[])
 
     const QSize frameSize(1280, 800);
     QuickBenchScene scene;
-    if (!scene.load(frameSize, kScene, QUrl(QStringLiteral("qrc:/bench/NoteTypingScene.qml")))) {
+    if (!scene.load(frameSize, AnnotatedCanvas::kScene, QUrl(QStringLiteral("qrc:/bench/NoteTypingScene.qml")))) {
         out << scene.error() << "\n";
         return 1;
     }
     QQuickWindow* window = scene.window();
-    CaptureImageProvider* provider = scene.provider();
-    const QString& framePath = scene.framePath();
+    window->resize(frameSize);
     window->show();
     settle(window, 5);
     if (window->rendererInterface()->graphicsApi() != QSGRendererInterface::OpenGL) {
@@ -147,13 +94,11 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    auto* capture = new CaptureModel;
-    capture->setImageProvider(provider);
-    if (!capture->setImageFile(framePath)) {
+    auto document = scene.frameDocument();
+    if (!document) {
         out << "cannot load the frame\n";
         return 1;
     }
-    auto document = std::make_unique<Document>(capture);
     const QString text = sampleText();
     const QString note = document->addAnnotation(QStringLiteral("sticky_note"),
         {{QStringLiteral("startPoint"), QPointF(100, 100)}, {QStringLiteral("endPoint"), QPointF(275, 300)},

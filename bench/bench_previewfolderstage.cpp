@@ -13,6 +13,7 @@
 #include "logger.h"
 #include "owndisplay.h"
 #include "quickbenchstats.h"
+#include "restingticker.h"
 #include "savefolder.h"
 #include "screenlikeframe.h"
 #include "shellbench.h"
@@ -25,7 +26,6 @@
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QMutex>
-#include <QQmlComponent>
 #include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -171,22 +171,15 @@ int runStage(int argc, char* argv[])
     pause(500);
 
     // The floor: the same window at rest, redrawn every frame.
-    QQmlComponent ticker(qmlEngine(folder));
-    ticker.setData("import QtQuick\nRectangle { x: -10; width: 1; height: 1\n"
-                   "NumberAnimation on y { from: 0; to: 100; duration: 1000; loops: Animation.Infinite } }\n",
-                   QUrl());
-    auto* item = qobject_cast<QQuickItem*>(ticker.create(qmlContext(folder)));
-    if (item == nullptr) {
-        QTextStream(stderr) << ticker.errorString() << "\n";
+    std::unique_ptr<QQuickItem> ticker = RestingTicker::start(folder);
+    if (ticker == nullptr)
         return 1;
-    }
-    item->setParentItem(folder->contentItem());
     pause(300);
     frames.record(true);
     pause(kCycles * 3 * kTransitionMs);
     frames.record(false);
     const QList<double> floor = frames.take();
-    delete item;
+    ticker.reset();
 
     // Cursor reports inside the expanded fan, over the cards, with no change of stage.
     evaluate(folder, QStringLiteral("stage.transitionTo('expanded')"));

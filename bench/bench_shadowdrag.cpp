@@ -7,10 +7,8 @@
 // QT_QPA_PLATFORM=xcb cmake/run-under-xvfb.sh build/bench/bench_shadowdrag [frames].
 #include "annotatedcanvasscene.h"
 #include "annotationfactory.h"
-#include "capturemodel.h"
 #include "capturestorage.h"
 #include "compositionmodel.h"
-#include "document.h"
 #include "documentcommandstack.h"
 #include "frameclock.h"
 #include "quickbenchscene.h"
@@ -40,11 +38,9 @@ struct DragFrames
 std::optional<DragFrames> measureDrag(QuickBenchScene& scene, FrameClock& clock, int count, bool shadows, int frames)
 {
     QQuickWindow* window = scene.window();
-    auto* capture = new CaptureModel;
-    capture->setImageProvider(scene.provider());
-    if (!capture->setImageFile(scene.framePath()))
+    auto document = scene.frameDocument();
+    if (!document)
         return std::nullopt;
-    auto document = std::make_unique<Document>(capture);
     AnnotatedCanvas::addAnnotations(document.get(), kFrameSize, count, shadows);
     const QStringList ids = document->compositionModel()->getAnnotationOrder();
     QMetaObject::invokeMethod(window, "open", Q_ARG(QVariant, QVariant::fromValue<QObject*>(document.get())));

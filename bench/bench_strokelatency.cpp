@@ -6,10 +6,7 @@
 // came after it. Vsync off. Needs an X server with OpenGL:
 // QT_QPA_PLATFORM=xcb cmake/run-under-xvfb.sh build/bench/bench_strokelatency [moves].
 #include "annotationfactory.h"
-#include "captureimageprovider.h"
-#include "capturemodel.h"
 #include "capturestorage.h"
-#include "document.h"
 #include "documentcommandstack.h"
 #include "quickbenchscene.h"
 #include "quickbenchstats.h"
@@ -327,8 +324,6 @@ int main(int argc, char* argv[])
         return 1;
     }
     QQuickWindow* window = scene.window();
-    CaptureImageProvider* provider = scene.provider();
-    const QString& framePath = scene.framePath();
     window->show();
     FrameClock clock(window);
     for (int i = 0; i < 5; ++i)
@@ -338,13 +333,11 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    auto* capture = new CaptureModel;
-    capture->setImageProvider(provider);
-    if (!capture->setImageFile(framePath)) {
+    auto document = scene.frameDocument();
+    if (!document) {
         out << "cannot load the frame\n";
         return 1;
     }
-    auto document = std::make_unique<Document>(capture);
     QMetaObject::invokeMethod(window, "open", Q_ARG(QVariant, QVariant::fromValue<QObject*>(document.get())));
     for (int i = 0; i < 20; ++i)
         waitForFrame(window);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "captureimageprovider.h"
+#include "capturemodel.h"
+#include "document.h"
 #include "screenlikeframe.h"
 
 #include <QQmlComponent>
@@ -40,6 +42,18 @@ public:
     {
         m_window = nullptr;
         m_root.reset();
+    }
+
+    // A document over the frame, shown through the scene's provider; null when the frame does not load.
+    std::unique_ptr<Document> frameDocument() const
+    {
+        auto* capture = new CaptureModel;
+        capture->setImageProvider(m_provider);
+        if (!capture->setImageFile(m_framePath)) {
+            delete capture;
+            return nullptr;
+        }
+        return std::make_unique<Document>(capture);
     }
 
     QQuickWindow* window() const { return m_window; }

@@ -29,6 +29,10 @@ set(KESTRELIO_ANALYTICS_APP_KEY "" CACHE STRING
 set(KESTRELIO_ANALYTICS_SALT "" CACHE STRING "Salt of the analytics requests' checksums; empty sends none")
 set(KESTRELIO_UPDATE_BASE_URL "" CACHE STRING
     "Base address of the update feeds, https (plain http only to this computer); empty never checks")
+set(KESTRELIO_STORE_API_URL "" CACHE STRING
+    "The store route of the maker's catalogue, https (plain http only to this computer); empty asks for none")
+set(KESTRELIO_NEWSLETTER_SIGNUP_URL "" CACHE STRING
+    "The newsletter sign-up endpoint, https (plain http only to this computer); empty sends no sign-up")
 set(KESTRELIO_BUILD_DATE "" CACHE STRING "Build date as yyyy-MM-dd; empty takes the date of the configure run")
 option(KESTRELIO_PRERELEASE "Mark this build as a prerelease" OFF)
 
@@ -55,11 +59,13 @@ if(NOT KESTRELIO_ANALYTICS_SERVER STREQUAL ""
    AND NOT KESTRELIO_ANALYTICS_SERVER MATCHES "^http://(127\\.[0-9.]+|localhost|\\[::1\\])(:[0-9]+)?$")
     message(FATAL_ERROR "KESTRELIO_ANALYTICS_SERVER must be empty or an https root address without a path: ${KESTRELIO_ANALYTICS_SERVER}")
 endif()
-if(NOT KESTRELIO_UPDATE_BASE_URL STREQUAL ""
-   AND NOT KESTRELIO_UPDATE_BASE_URL MATCHES "^https://[^/]+"
-   AND NOT KESTRELIO_UPDATE_BASE_URL MATCHES "^http://(127\\.[0-9.]+|localhost|\\[::1\\])(:[0-9]+)?(/|$)")
-    message(FATAL_ERROR "KESTRELIO_UPDATE_BASE_URL must be empty or an https address: ${KESTRELIO_UPDATE_BASE_URL}")
-endif()
+foreach(endpoint KESTRELIO_UPDATE_BASE_URL KESTRELIO_STORE_API_URL KESTRELIO_NEWSLETTER_SIGNUP_URL)
+    if(NOT ${endpoint} STREQUAL ""
+       AND NOT ${endpoint} MATCHES "^https://[^/]+"
+       AND NOT ${endpoint} MATCHES "^http://(127\\.[0-9.]+|localhost|\\[::1\\])(:[0-9]+)?(/|$)")
+        message(FATAL_ERROR "${endpoint} must be empty or an https address: ${${endpoint}}")
+    endif()
+endforeach()
 if(NOT KESTRELIO_ANALYTICS_APP_KEY STREQUAL ""
    AND (NOT KESTRELIO_ANALYTICS_APP_KEY MATCHES "^[0-9a-f]+$"
         OR NOT KESTRELIO_ANALYTICS_APP_KEY MATCHES "^........................................$"))

@@ -25,16 +25,14 @@ RiveDeferredRenderer::RiveDeferredRenderer(riv::RasterRenderContext *renderConte
 {
 }
 
-void RiveDeferredRenderer::render(riv::ArtboardInstance *artboard, const QSize &size, RiveRenderBackend::FitMode fit,
-                                  RiveRenderBackend::AlignmentMode alignment, QImage *target,
-                                  const std::function<void()> &frameDone)
+void RiveDeferredRenderer::render(riv::ArtboardInstance *artboard, const QSize &size, riv::Fit fit,
+                                  riv::Alignment alignment, QImage *target, const std::function<void()> &frameDone)
 {
     m_recorder.beginRecording();
     riv::Renderer *recording = m_recorder.recordingRenderer();
     recording->save();
     const riv::AABB frame{ 0, 0, float(size.width()), float(size.height()) };
-    recording->transform(riv::computeAlignment(RiveRenderBackend::runtimeFit(fit),
-                                               RiveRenderBackend::runtimeAlignment(alignment), frame, artboard->bounds(), 1.0f));
+    recording->transform(riv::computeAlignment(fit, alignment, frame, artboard->bounds(), 1.0f));
     artboard->draw(recording);
     recording->restore();
 

@@ -28,8 +28,8 @@ public:
 
     // Clears the target to transparent, draws the artboard placed in a frame of that size and then calls
     // frameDone once.
-    void render(riv::ArtboardInstance *artboard, const QSize &size, RiveRenderBackend::FitMode fit,
-                RiveRenderBackend::AlignmentMode alignment, QImage *target, const std::function<void()> &frameDone);
+    void render(riv::ArtboardInstance *artboard, const QSize &size, riv::Fit fit, riv::Alignment alignment,
+                QImage *target, const std::function<void()> &frameDone);
 
 private:
     riv::RasterRenderContext *m_renderContext;

@@ -112,7 +112,7 @@ QSGTexture *RiveRasterBackend::ensureTexture(const QSize &pixelSize)
     return m_texture.get();
 }
 
-void RiveRasterBackend::renderFrame(riv::ArtboardInstance *artboard, FitMode fit, AlignmentMode alignment)
+void RiveRasterBackend::renderFrame(riv::ArtboardInstance *artboard, riv::Fit fit, riv::Alignment alignment)
 {
     if (!artboard || !m_deferredRenderer || !m_texture)
         return;

@@ -28,7 +28,7 @@ public:
     bool isInitialized() const override;
     riv::Factory *factory() const override;
     QSGTexture *ensureTexture(const QSize &pixelSize) override;
-    void renderFrame(riv::ArtboardInstance *artboard, FitMode fit, AlignmentMode alignment) override;
+    void renderFrame(riv::ArtboardInstance *artboard, riv::Fit fit, riv::Alignment alignment) override;
     void abandonGraphicsResources() override;
 
     // (-1, -1) without a texture.

@@ -20,27 +20,11 @@ class Factory;
 class RiveRenderBackend
 {
 public:
-    enum FitMode : int { Fill = 0, Contain = 1, Cover = 2, FitWidth = 3, FitHeight = 4, None = 5, ScaleDown = 6, Layout = 7 };
-    enum AlignmentMode : int {
-        TopLeft = 0,
-        TopCenter = 1,
-        TopRight = 2,
-        CenterLeft = 3,
-        Center = 4,
-        CenterRight = 5,
-        BottomLeft = 6,
-        BottomCenter = 7,
-        BottomRight = 8
-    };
-
     virtual ~RiveRenderBackend();
 
     // The backend for the window's scene graph (one drawing into a texture for every QRhi backend), or null with
     // the reason in error (when given).
     static std::unique_ptr<RiveRenderBackend> create(QQuickWindow *window, QString *error = nullptr);
-    // The runtime's placement for a fit and an alignment; values out of range place as Contain and Center.
-    static riv::Fit runtimeFit(FitMode fit);
-    static riv::Alignment runtimeAlignment(AlignmentMode alignment);
 
     // Called on the render thread with the item's window before anything else; on failure the reason goes to
     // error (when given).
@@ -50,7 +34,7 @@ public:
     virtual riv::Factory *factory() const = 0;
     // A texture of that pixel size, owned by the backend and valid until the next call with another size.
     virtual QSGTexture *ensureTexture(const QSize &pixelSize) = 0;
-    virtual void renderFrame(riv::ArtboardInstance *artboard, FitMode fit, AlignmentMode alignment) = 0;
+    virtual void renderFrame(riv::ArtboardInstance *artboard, riv::Fit fit, riv::Alignment alignment) = 0;
     // Releases every graphics object; a later initialize starts from scratch.
     virtual void abandonGraphicsResources() = 0;
     // Whether the texture's rows are stored bottom-up, so the view mirrors it.

@@ -53,18 +53,6 @@ bool fuzzyEqual(double a, double b)
     return std::abs(a - b) * 1e12 <= std::min(std::abs(a), std::abs(b));
 }
 
-RiveRenderBackend::FitMode backendFit(RiveView::Fit fit)
-{
-    const int value = int(fit);
-    return value >= 0 && value <= 7 ? RiveRenderBackend::FitMode(value) : RiveRenderBackend::Contain;
-}
-
-RiveRenderBackend::AlignmentMode backendAlignment(RiveView::Alignment alignment)
-{
-    const int value = int(alignment);
-    return value >= 0 && value <= 8 ? RiveRenderBackend::AlignmentMode(value) : RiveRenderBackend::Center;
-}
-
 } // namespace
 
 RiveView::RiveView(QQuickItem *parent)
@@ -522,7 +510,7 @@ QSGNode *RiveView::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
     node->setRect(QRectF(0, 0, w, h));
     node->setTextureCoordinatesTransform(m_backend->textureIsFlipped() ? QSGSimpleTextureNode::MirrorVertically
                                                                        : QSGSimpleTextureNode::NoTransform);
-    m_backend->renderFrame(m_artboardItem->raw(), backendFit(m_fit), backendAlignment(m_alignment));
+    m_backend->renderFrame(m_artboardItem->raw(), riv::fitFromIndex(int(m_fit)), riv::alignmentFromIndex(int(m_alignment)));
     node->markDirty(QSGNode::DirtyMaterial);
     if (m_playing && !m_settled)
         update();
@@ -905,8 +893,7 @@ QPointF RiveView::mapToArtboard(QPointF itemPoint) const
         return itemPoint;
     const riv::AABB frame{ 0, 0, float(width()), float(height()) };
     const riv::Mat2D placement =
-        riv::computeAlignment(RiveRenderBackend::runtimeFit(backendFit(m_fit)),
-                              RiveRenderBackend::runtimeAlignment(backendAlignment(m_alignment)), frame,
+        riv::computeAlignment(riv::fitFromIndex(int(m_fit)), riv::alignmentFromIndex(int(m_alignment)), frame,
                               artboard->bounds(), 1.0f);
     riv::Mat2D inverse;
     placement.invert(&inverse);

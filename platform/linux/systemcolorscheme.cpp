@@ -18,7 +18,9 @@ const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kInterface = QStringLiteral("org.freedesktop.portal.Settings");
 const QString kGroup = QStringLiteral("org.freedesktop.appearance");
-const QString kKey = QStringLiteral("color-scheme");
+const QString kSchemeKey = QStringLiteral("color-scheme");
+// 0 no preference, 1 reduced motion.
+const QString kMotionKey = QStringLiteral("reduced-motion");
 // Start-up waits this long for the portal at most.
 constexpr int kReadTimeoutMs = 500;
 
@@ -49,7 +51,7 @@ SystemColorScheme::SystemColorScheme(QObject* parent)
         if (!bus.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
                          SLOT(onSettingChanged(QDBusMessage))))
             KLOG_WARN(kCategory, QStringLiteral("Cannot follow the desktop's colour scheme: %1").arg(bus.lastError().message()));
-        readScheme();
+        readSettings();
     }
     qApp->installEventFilter(this);
     updateIsDark();
@@ -65,6 +67,11 @@ bool SystemColorScheme::isDark() const
     return m_isDark;
 }
 
+bool SystemColorScheme::reducedMotion() const
+{
+    return m_reducedMotion;
+}
+
 bool SystemColorScheme::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange)
@@ -75,20 +82,33 @@ bool SystemColorScheme::eventFilter(QObject* watched, QEvent* event)
 void SystemColorScheme::onSettingChanged(const QDBusMessage& message)
 {
     const QList<QVariant> arguments = message.arguments();
-    if (arguments.size() == 3 && arguments.at(0).toString() == kGroup && arguments.at(1).toString() == kKey)
-        setScheme(schemeFrom(unwrapped(arguments.at(2))));
+    if (arguments.size() == 3 && arguments.at(0).toString() == kGroup)
+        applySetting(arguments.at(1).toString(), unwrapped(arguments.at(2)));
 }
 
-void SystemColorScheme::readScheme()
+void SystemColorScheme::readSettings()
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Read"));
-    call << kGroup << kKey;
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, kReadTimeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-        KLOG_DEBUG(kCategory, QStringLiteral("No appearance portal (%1)").arg(reply.errorName()));
-        return;
+    for (const QString& key : {kSchemeKey, kMotionKey}) {
+        QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Read"));
+        call << kGroup << key;
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, kReadTimeoutMs);
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+            KLOG_DEBUG(kCategory, QStringLiteral("No appearance portal setting %1 (%2)").arg(key, reply.errorName()));
+            // Without a portal the second read would wait as long again.
+            if (reply.errorName() != QLatin1String("org.freedesktop.portal.Error.NotFound"))
+                return;
+            continue;
+        }
+        applySetting(key, unwrapped(reply.arguments().constFirst()));
     }
-    setScheme(schemeFrom(unwrapped(reply.arguments().constFirst())));
+}
+
+void SystemColorScheme::applySetting(const QString& key, const QVariant& value)
+{
+    if (key == kSchemeKey)
+        setScheme(schemeFrom(value));
+    else if (key == kMotionKey)
+        setReducedMotion(value.toUInt() == 1);
 }
 
 void SystemColorScheme::setScheme(int scheme)
@@ -98,6 +118,14 @@ void SystemColorScheme::setScheme(int scheme)
     m_scheme = scheme;
     emit colorSchemeChanged();
     updateIsDark();
+}
+
+void SystemColorScheme::setReducedMotion(bool reduced)
+{
+    if (reduced == m_reducedMotion)
+        return;
+    m_reducedMotion = reduced;
+    emit reducedMotionChanged();
 }
 
 void SystemColorScheme::updateIsDark()

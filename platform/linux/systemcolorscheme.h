@@ -4,13 +4,15 @@
 #include <QObject>
 #include <QtQml/qqml.h>
 
-// The desktop's colour scheme as the freedesktop appearance portal reports it, followed live. Where the
-// portal is missing or states no preference, the application palette decides: dark below half lightness.
+// The desktop's colour scheme and motion preference as the freedesktop appearance portal reports them,
+// followed live. Where the portal is missing or states no colour preference, the application palette
+// decides: dark below half lightness. Without a portal, motion is not reduced.
 class SystemColorScheme : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(int colorScheme READ colorScheme NOTIFY colorSchemeChanged)
     Q_PROPERTY(bool isDark READ isDark NOTIFY isDarkChanged)
+    Q_PROPERTY(bool reducedMotion READ reducedMotion NOTIFY reducedMotionChanged)
     QML_ELEMENT
     QML_SINGLETON
 
@@ -23,10 +25,12 @@ public:
 
     int colorScheme() const;
     bool isDark() const;
+    bool reducedMotion() const;
 
 signals:
     void colorSchemeChanged();
     void isDarkChanged();
+    void reducedMotionChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -37,10 +41,13 @@ private slots:
     void onSettingChanged(const QDBusMessage& message);
 
 private:
-    void readScheme();
+    void readSettings();
+    void applySetting(const QString& key, const QVariant& value);
     void setScheme(int scheme);
+    void setReducedMotion(bool reduced);
     void updateIsDark();
 
     int m_scheme = NoPreference;
     bool m_isDark = false;
+    bool m_reducedMotion = false;
 };

@@ -14,6 +14,19 @@ const Alignment Alignment::bottomLeft{ -1, 1 };
 const Alignment Alignment::bottomCenter{ 0, 1 };
 const Alignment Alignment::bottomRight{ 1, 1 };
 
+Fit fitFromIndex(int index)
+{
+    return index >= int(Fit::Fill) && index <= int(Fit::Layout) ? Fit(index) : Fit::Contain;
+}
+
+Alignment alignmentFromIndex(int index)
+{
+    if (index < 0 || index > 8)
+        return Alignment::center;
+    // Row by row from the top left: x and y each run -1, 0, 1.
+    return Alignment{ float(index % 3 - 1), float(index / 3 - 1) };
+}
+
 Mat2D computeAlignment(Fit fit, Alignment alignment, const AABB &frame, const AABB &content, float scaleFactor)
 {
     if (fit == Fit::Layout)

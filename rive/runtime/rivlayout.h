@@ -26,6 +26,11 @@ struct Alignment
     bool operator==(const Alignment &) const = default;
 };
 
+// The fits by number, Fill 0 through Layout 7; any other number fits as Contain.
+Fit fitFromIndex(int index);
+// The nine alignments by number, row by row from TopLeft 0 to BottomRight 8; any other number is the centre.
+Alignment alignmentFromIndex(int index);
+
 // The transform that places content in a frame. Layout content is drawn at the frame's top left, scaled by the
 // scale factor; the other fits scale and align it.
 Mat2D computeAlignment(Fit fit, Alignment alignment, const AABB &frame, const AABB &content, float scaleFactor);

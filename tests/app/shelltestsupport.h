@@ -52,6 +52,10 @@ struct ShellFixture
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    // The facade as the UI's platformManager, as the composition root hands it over; without it the windows
+    // that read the platform take their fallbacks.
+    void exposePlatform() { engine->rootContext()->setContextProperty(QStringLiteral("platformManager"), &platform); }
+
     // A root made from a UI file of the module, owned by the engine, as the composition root loads it.
     QObject* load(const QString& path)
     {

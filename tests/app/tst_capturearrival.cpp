@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace {
 
 using X11TestSupport::commandOutput;
@@ -51,11 +53,17 @@ QString windowNameUnderPointer()
                          {QStringLiteral("getwindowname"), QString::number(X11TestSupport::windowUnderPointer())});
 }
 
+// Mapped on the screen: while a capture runs the folder draws ahead, mapped off every screen.
 bool folderShown()
 {
-    return !commandOutput(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                      QStringLiteral("--name"), kPreviewFolder})
-                .isEmpty();
+    const QString found = commandOutput(QStringLiteral("xdotool"), {QStringLiteral("search"),
+                                                                    QStringLiteral("--onlyvisible"),
+                                                                    QStringLiteral("--name"), kPreviewFolder});
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QStringList ids = found.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return std::any_of(ids.cbegin(), ids.cend(), [&screen](const QString& id) {
+        return X11TestSupport::xwininfoGeometry(id.toUInt()).intersects(screen);
+    });
 }
 
 bool moveTo(const QPoint& point)

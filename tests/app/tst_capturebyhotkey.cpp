@@ -459,8 +459,12 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(!shownWindowRects(kPreviewFolder).isEmpty(), ProgramRun::kWindowTimeoutMs);
         }
         QTest::qWait(300);
-        const QList<QRect> ours = shownWindowRects(kPreviewFolder) + windowRects(kFirstCapturePrompt);
-        QCOMPARE(ours.size(), firstCapturePrompt ? 2 : 1);
+        const QList<QRect> preview = shownWindowRects(kPreviewFolder);
+        const QList<QRect> prompt = windowRects(kFirstCapturePrompt);
+        QVERIFY2(preview.size() == 1 && prompt.size() == (firstCapturePrompt ? 1 : 0),
+                 qPrintable(QStringLiteral("%1 folder and %2 prompt windows shown\n%3")
+                                .arg(preview.size()).arg(prompt.size()).arg(program.output().right(3000))));
+        const QList<QRect> ours = preview + prompt;
 
         const qsizetype before = createdPaths(program, folder).size();
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}));

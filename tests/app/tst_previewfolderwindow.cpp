@@ -468,6 +468,63 @@ private slots:
         QCOMPARE(eval(folder, "warpLoader.item.sourceRect").toRectF(), QRectF(400, 200, 640, 360));
     }
 
+    // A folder hidden at another size when a capture starts draws a frame at the size of the cursor's screen
+    // off every screen while the user selects, then waits hidden at that size on that screen, so that the
+    // capture's arrival there does not resize it. A folder already at that size, and a capture that
+    // completes first, draw nothing ahead.
+    void aCaptureRehearsesTheArrivalSize()
+    {
+        m_shell->manager->prewarmPreviewFolderWindow();
+        QWindow* folder = folderWindow();
+        QVERIFY(folder);
+        QTRY_VERIFY(eval(folder, "_prewarmingShader").toBool());
+        QTRY_VERIFY(!eval(folder, "_prewarmingShader").toBool());
+        // Where the window is each time it shows or hides, and whether a hide request made while it draws
+        // ahead is taken.
+        QList<std::pair<bool, QRect>> shows;
+        const auto recordShows = connect(folder, &QWindow::visibleChanged, this, [&](bool visible) {
+            shows.append({visible, folder->geometry()});
+            if (visible)
+                m_shell->manager->togglePreviewFolder();
+        });
+        m_platform->cursor = QPointF(2000, 300);
+        emit m_shell->manager->captureStarted();
+        QVERIFY(!folder->isVisible());
+        QTRY_COMPARE(shows.size(), 2);
+        disconnect(recordShows);
+        QCOMPARE(shows.at(0), std::make_pair(true, QRect(-10000, -10000, 1920, 1080)));
+        QCOMPARE(shows.at(1).first, false);
+        QVERIFY(folderWindow() == folder);
+        QVERIFY(!eval(folder, "_rehearsingArrival").toBool());
+        QVERIFY(eval(folder, "warpLoader.item === null").toBool());
+        QVERIFY(!folder->isVisible());
+        QCOMPARE(folder->geometry(), QRect(1440, -180, 1920, 1080));
+
+        QSignalSpy resized(folder, &QWindow::widthChanged);
+        completeCapture(nullptr, QRect(1440, -180, 1920, 1080), QRect(1500, 0, 100, 100));
+        QVERIFY(folder->isVisible());
+        QCOMPARE(folder->geometry(), QRect(1440, -180, 1920, 1080));
+        QCOMPARE(resized.count(), 0);
+
+        // At its size already.
+        folder->setVisible(false);
+        emit m_shell->manager->captureStarted();
+        QVERIFY(eval(folder, "arrivalRehearsalDelay.running").toBool());
+        // The completion's stepping clock drives the delay now.
+        m_clock->stepBy(320);
+        QVERIFY(!eval(folder, "arrivalRehearsalDelay.running").toBool());
+        QVERIFY(!eval(folder, "_rehearsingArrival").toBool());
+        QVERIFY(!folder->isVisible());
+
+        // Completed before the rehearsal began: the arrival fits the window as it comes.
+        m_platform->cursor = QPointF(100, 100);
+        emit m_shell->manager->captureStarted();
+        completeCapture(nullptr, QRect(0, 0, 1440, 900), QRect(10, 10, 100, 100));
+        QVERIFY(!eval(folder, "arrivalRehearsalDelay.running").toBool());
+        QVERIFY(!eval(folder, "_rehearsingArrival").toBool());
+        QCOMPARE(folder->geometry(), QRect(0, 0, 1440, 900));
+    }
+
     // A capture start hides the folder condensed and without its delete confirmation; Escape brings back
     // only a folder that was visible, and a completed capture forgets that it was.
     void aroundACapture()
@@ -896,10 +953,12 @@ private slots:
         QCOMPARE(m_platform->zOrders.last(), std::make_pair(int(CrossPlatformManager::Normal), editor));
         QVERIFY(eval(folder, "dimmedStage.active").toBool());
         QCOMPARE(rectOf(folder, "dimmedStage.bounds"), QRectF(0, 0, 520, 900));
+        // The stage is drawn as it stands and the dimming takes it down as one picture.
         m_clock->stepBy(90);
-        QVERIFY(qAbs(eval(folder, "stage.opacity").toReal() - 0.475) < 0.001);
+        QVERIFY(qAbs(eval(folder, "dimmedStage.level").toReal() - 0.475) < 0.001);
         m_clock->stepBy(100);
-        QCOMPARE(eval(folder, "stage.opacity").toReal(), 0.4);
+        QCOMPARE(eval(folder, "dimmedStage.level").toReal(), 0.4);
+        QCOMPARE(eval(folder, "stage.opacity").toReal(), 1.0);
         // No hover and no roll-out over the dimmed folder.
         m_platform->moveCursor(QPointF(60, 750));
         QCoreApplication::processEvents();

@@ -1,14 +1,13 @@
 #include "programrun.h"
-#include "x11queries.h"
+#include "programwindows.h"
 #include "xdotool.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRect>
-#include <QRegularExpression>
 #include <QTest>
 
-using X11TestSupport::commandOutput;
+using ProgramWindows::settledWindowNamed;
+using ProgramWindows::visibleWindowNamed;
 
 namespace {
 
@@ -19,40 +18,6 @@ const QPoint kExperimentalBox(340, 383);
 const QPoint kGeneralTab(169, 77);
 const QPoint kAboutTab(571, 77);
 const QPoint kBrowseButton(607, 234);
-
-// The geometry of the first mapped window of that exact name, or an empty rectangle.
-QRect visibleWindowNamed(const QString& name)
-{
-    const QString id = commandOutput(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                               QStringLiteral("--name"), QLatin1Char('^') + name + QLatin1Char('$')})
-                           .section(QLatin1Char('\n'), 0, 0)
-                           .trimmed();
-    if (id.isEmpty())
-        return {};
-    const QString shell = commandOutput(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id});
-    const auto value = [&shell](const char* key) {
-        const QRegularExpression pattern(QStringLiteral("^%1=(-?\\d+)$").arg(QLatin1String(key)),
-                                         QRegularExpression::MultilineOption);
-        return pattern.match(shell).captured(1).toInt();
-    };
-    return QRect(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"));
-}
-
-// The geometry of that window once it has stood still for a moment, or an empty rectangle after 30 s.
-QRect settledWindowNamed(const QString& name)
-{
-    QElapsedTimer clock;
-    clock.start();
-    QRect last;
-    while (clock.elapsed() < ProgramRun::kWindowTimeoutMs) {
-        const QRect now = visibleWindowNamed(name);
-        if (!now.isEmpty() && now == last)
-            return now;
-        last = now;
-        QTest::qWait(300);
-    }
-    return {};
-}
 
 // Moves the pointer there, lets the item under it see it arrive, and clicks.
 bool clickAt(const QPoint& at)

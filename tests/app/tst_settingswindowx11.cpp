@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QQmlContext>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -16,18 +15,8 @@ using WindowType = WindowManager::WindowType;
 
 namespace {
 
-// "program specified minimum size: 820 by 512" of xprop's WM_NORMAL_HINTS, as a size.
-QSize normalHintsSize(const QString& hints, const QString& which)
-{
-    const QRegularExpression pattern(QStringLiteral("program specified %1 size: (\\d+) by (\\d+)").arg(which));
-    const QRegularExpressionMatch match = pattern.match(hints);
-    return match.hasMatch() ? QSize(match.captured(1).toInt(), match.captured(2).toInt()) : QSize();
-}
-
-QString themeVariant(const QWindow* window)
-{
-    return X11TestSupport::xprop(window, QStringLiteral("_GTK_THEME_VARIANT")).section(QLatin1Char('"'), 1, 1);
-}
+using X11TestSupport::normalHintsSize;
+using X11TestSupport::themeVariant;
 
 // The one file dialog of the process, or null.
 QFileDialog* fileDialog()

@@ -26,7 +26,11 @@ class TestShellQmlNames : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { m_shell = std::make_unique<ShellFixture>(); }
+    void initTestCase()
+    {
+        m_shell = std::make_unique<ShellFixture>();
+        m_shell->exposePlatform();
+    }
 
     void cleanupTestCase()
     {

@@ -14,6 +14,7 @@ private slots:
     void requestsWaitForTheSplashAndRunInOrder()
     {
         ShellFixture shell;
+        shell.exposePlatform();
         shell.manager->setPermissionsWindowSupported(true);
         QStringList opened;
         const std::pair<WindowType, QString> types[] = {{WindowType::Settings, "ui/Settings.qml"},
@@ -37,7 +38,7 @@ private slots:
         QMetaObject::invokeMethod(splash, "dismissed");
         // Each window opened with its own view, recorded once it ran and not before.
         QCOMPARE(opened, (QStringList{"Settings/Settings", "Changelog/Settings,Changelog",
-                                      "PermissionsWindow/Settings,Changelog,Permissions"}));
+                                      "Permissions/Settings,Changelog,Permissions"}));
         QVERIFY(shell.managerLines().contains("Splash dismissed, flushing pending window actions"));
     }
 
@@ -119,6 +120,7 @@ private slots:
     void unsupportedPermissionsWindowIsNeverQueued()
     {
         ShellFixture shell;
+        shell.exposePlatform();
         QWindow* permissions = asWindow(shell.registerRoot(WindowType::Permissions, "ui/PermissionsWindow.qml"));
         QObject* splash = startSplash(shell);
         shell.manager->showPermissionsWindow(QStringLiteral("accessibility"));
@@ -131,27 +133,28 @@ private slots:
     void permissionsWindowFocusesTheAskedPermission_data()
     {
         QTest::addColumn<QString>("focusKey");
-        QTest::addColumn<QString>("selected");
-        QTest::newRow("accessibility") << "accessibility" << "accessibility";
-        QTest::newRow("extension") << "extension" << "extension";
-        QTest::newRow("none: the first not granted") << "" << "screen-recording";
-        QTest::newRow("unknown key") << "camera" << "screen-recording";
+        QTest::addColumn<int>("selected");
+        QTest::newRow("accessibility") << "accessibility" << 1;
+        QTest::newRow("extension") << "extension" << 2;
+        QTest::newRow("none: the first not granted") << "" << 0;
+        QTest::newRow("unknown key") << "camera" << 0;
     }
 
     void permissionsWindowFocusesTheAskedPermission()
     {
         QFETCH(QString, focusKey);
-        QFETCH(QString, selected);
+        QFETCH(int, selected);
         ShellFixture shell;
+        shell.exposePlatform();
         shell.manager->setPermissionsWindowSupported(true);
         QWindow* permissions = asWindow(shell.registerRoot(WindowType::Permissions, "ui/PermissionsWindow.qml"));
         // A stale key from an earlier request never carries over.
         permissions->setProperty("pendingFocusKey", "extension");
         shell.manager->showPermissionsWindow(focusKey);
         QVERIFY(permissions->isVisible());
-        QTRY_COMPARE(permissions->property("selectedKey").toString(), selected);
-        if (selected == focusKey)
-            QCOMPARE(permissions->property("pendingFocusKey").toString(), QString());
+        // The window takes its show step once it hears that it is visible, a turn of the event loop later.
+        QTRY_COMPARE(permissions->property("pendingFocusKey").toString(), QString());
+        QCOMPARE(permissions->property("selectedIndex").toInt(), selected);
         QSignalSpy dismissed(shell.manager.get(), &WindowManager::permissionsDismissed);
         permissions->close();
         QCOMPARE(dismissed.count(), 1);

@@ -98,7 +98,7 @@ QWindow* windowTitled(const QString& title)
 
 bool permissionsWindowVisible()
 {
-    QWindow* window = windowTitled(QStringLiteral("PermissionsWindow"));
+    QWindow* window = windowTitled(QStringLiteral("Permissions"));
     return window && window->isVisible();
 }
 

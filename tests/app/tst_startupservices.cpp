@@ -249,8 +249,8 @@ private slots:
             {"privacyUrl", site + "docs/legal/privacy"},
             {"supportUrl", support},
             {"roadmapUrl", support + "/roadmap"},
-            {"storeApiUrl", site + "api/v1/store"},
-            {"newsletterSignupUrl", site + "api/newsletter/signup"},
+            {"storeApiUrl", QString::fromUtf8(BuildConfig::StoreApiUrl)},
+            {"newsletterSignupUrl", QString::fromUtf8(BuildConfig::NewsletterSignupUrl)},
             {"analyticsUrl", QString::fromUtf8(BuildConfig::AnalyticsServer)},
             {"supportEmail", QString::fromUtf8(BuildConfig::SupportEmail)},
         };

@@ -63,6 +63,8 @@ private slots:
         QFETCH(int, type);
         QFETCH(QString, view);
         ShellFixture shell;
+        if (type == int(WindowType::Permissions))
+            shell.exposePlatform();
         const QString path = modulePath(WindowType(type));
         if (!path.isEmpty())
             QVERIFY(shell.registerRoot(WindowType(type), path));
@@ -113,6 +115,8 @@ private slots:
         QFETCH(int, screen);
         ShellFixture shell;
         shell.manager->setPermissionsWindowSupported(true);
+        if (type == int(WindowType::Permissions))
+            shell.exposePlatform();
         const QString path = modulePath(WindowType(type));
         if (!path.isEmpty())
             QVERIFY(shell.registerRoot(WindowType(type), path));

@@ -10,7 +10,6 @@
 
 #include <QDir>
 #include <QJSEngine>
-#include <QQmlEngine>
 #include <QTest>
 
 #include <cmath>

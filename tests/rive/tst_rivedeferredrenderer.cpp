@@ -1,5 +1,6 @@
 #include "rivartboardinstance.h"
 #include "rivedeferredrenderer.h"
+#include "riveview.h"
 #include "rivfile.h"
 #include "rivfixture.h"
 #include "rivlayout.h"
@@ -71,9 +72,9 @@ void tst_RiveDeferredRenderer::rendersAsDrawingStraightIntoTheImage_data()
 {
     QTest::addColumn<int>("fit");
     QTest::addColumn<int>("alignment");
-    QTest::newRow("Contain, centre") << int(RiveRenderBackend::Contain) << int(RiveRenderBackend::Center);
-    QTest::newRow("Cover, bottom right") << int(RiveRenderBackend::Cover) << int(RiveRenderBackend::BottomRight);
-    QTest::newRow("Fill, top left") << int(RiveRenderBackend::Fill) << int(RiveRenderBackend::TopLeft);
+    QTest::newRow("Contain, centre") << int(RiveView::Fit::Contain) << int(RiveView::Alignment::Center);
+    QTest::newRow("Cover, bottom right") << int(RiveView::Fit::Cover) << int(RiveView::Alignment::BottomRight);
+    QTest::newRow("Fill, top left") << int(RiveView::Fit::Fill) << int(RiveView::Alignment::TopLeft);
 }
 
 void tst_RiveDeferredRenderer::rendersAsDrawingStraightIntoTheImage()
@@ -88,14 +89,14 @@ void tst_RiveDeferredRenderer::rendersAsDrawingStraightIntoTheImage()
 
     QImage deferred(size, QImage::Format_RGBA8888_Premultiplied);
     deferred.fill(Qt::white); // cleared before the frame
-    renderer->render(artboard.get(), size, RiveRenderBackend::FitMode(fit), RiveRenderBackend::AlignmentMode(alignment),
+    renderer->render(artboard.get(), size, fitFromIndex(fit), alignmentFromIndex(alignment),
                      &deferred, [] {});
 
     QImage direct = rivfixture::frame(size);
     {
         const std::unique_ptr<Renderer> straight = context.beginFrame(&direct);
-        const Alignment runtimeAlignment{ float(alignment % 3 - 1), float(alignment / 3 - 1) };
-        straight->transform(riv::computeAlignment(Fit(fit), runtimeAlignment, AABB{ 0, 0, 150, 110 }, artboard->bounds(), 1));
+        straight->transform(riv::computeAlignment(fitFromIndex(fit), alignmentFromIndex(alignment), AABB{ 0, 0, 150, 110 },
+                                                  artboard->bounds(), 1));
         artboard->draw(straight.get());
     }
     QCOMPARE(deferred, direct);
@@ -118,10 +119,10 @@ void tst_RiveDeferredRenderer::frameDoneRunsOnceAfterTheReplay()
         }
         paintedAtDone.append(painted);
     };
-    renderer->render(artboard.get(), target.size(), RiveRenderBackend::None, RiveRenderBackend::Center, &target, frameDone);
+    renderer->render(artboard.get(), target.size(), Fit::None, Alignment::center, &target, frameDone);
     QCOMPARE(paintedAtDone.size(), 1);
     QVERIFY2(paintedAtDone.first() > 1000, "the frame is drawn when frameDone runs");
-    renderer->render(artboard.get(), target.size(), RiveRenderBackend::None, RiveRenderBackend::Center, &target, frameDone);
+    renderer->render(artboard.get(), target.size(), Fit::None, Alignment::center, &target, frameDone);
     QCOMPARE(paintedAtDone.size(), 2);
     QCOMPARE(paintedAtDone.at(1), paintedAtDone.at(0));
 }
@@ -132,12 +133,12 @@ void tst_RiveDeferredRenderer::outOfRangeModesDrawAsContainAndCentre_data()
     QTest::addColumn<int>("alignment");
     QTest::addColumn<int>("sameFit");
     QTest::addColumn<int>("sameAlignment");
-    QTest::newRow("fit 8") << 8 << int(RiveRenderBackend::TopLeft) << int(RiveRenderBackend::Contain)
-                           << int(RiveRenderBackend::TopLeft);
-    QTest::newRow("fit -1") << -1 << int(RiveRenderBackend::BottomRight) << int(RiveRenderBackend::Contain)
-                            << int(RiveRenderBackend::BottomRight);
-    QTest::newRow("alignment 9") << int(RiveRenderBackend::None) << 9 << int(RiveRenderBackend::None)
-                                 << int(RiveRenderBackend::Center);
+    QTest::newRow("fit 8") << 8 << int(RiveView::Alignment::TopLeft) << int(RiveView::Fit::Contain)
+                           << int(RiveView::Alignment::TopLeft);
+    QTest::newRow("fit -1") << -1 << int(RiveView::Alignment::BottomRight) << int(RiveView::Fit::Contain)
+                            << int(RiveView::Alignment::BottomRight);
+    QTest::newRow("alignment 9") << int(RiveView::Fit::None) << 9 << int(RiveView::Fit::None)
+                                 << int(RiveView::Alignment::Center);
 }
 
 void tst_RiveDeferredRenderer::outOfRangeModesDrawAsContainAndCentre()
@@ -152,7 +153,7 @@ void tst_RiveDeferredRenderer::outOfRangeModesDrawAsContainAndCentre()
     const std::unique_ptr<ArtboardInstance> artboard = file->artboardDefault();
     const auto rendered = [&](int f, int a) {
         QImage target = rivfixture::frame(QSize(200, 60));
-        renderer->render(artboard.get(), target.size(), RiveRenderBackend::FitMode(f), RiveRenderBackend::AlignmentMode(a),
+        renderer->render(artboard.get(), target.size(), fitFromIndex(f), alignmentFromIndex(a),
                          &target, [] {});
         return target;
     };

@@ -1,4 +1,7 @@
 #include "riverenderbackend.h"
+#include "riveview.h"
+
+#include <QMetaEnum>
 
 #include <QTest>
 
@@ -12,55 +15,73 @@ public:
     bool isInitialized() const override { return false; }
     riv::Factory *factory() const override { return nullptr; }
     QSGTexture *ensureTexture(const QSize &) override { return nullptr; }
-    void renderFrame(riv::ArtboardInstance *, FitMode, AlignmentMode) override {}
+    void renderFrame(riv::ArtboardInstance *, riv::Fit, riv::Alignment) override {}
     void abandonGraphicsResources() override {}
 };
 
 } // namespace
+
+Q_DECLARE_METATYPE(riv::Alignment)
 
 class tst_RiveRenderBackend : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void modeValues_data();
-    void modeValues();
+    void viewPlacementsReachTheRuntime_data();
+    void viewPlacementsReachTheRuntime();
+    void numbersOutOfRangePlaceAtTheDefaults();
     void textureIsNotFlippedUnlessTheBackendSaysSo();
 };
 
-void tst_RiveRenderBackend::modeValues_data()
+void tst_RiveRenderBackend::viewPlacementsReachTheRuntime_data()
 {
-    QTest::addColumn<int>("mode");
-    QTest::addColumn<int>("value");
-    // Fits and alignments cross to the view and the runtime by number.
-    const std::pair<const char *, std::pair<int, int>> rows[] = {
-        { "Fill", { RiveRenderBackend::Fill, 0 } },
-        { "Contain", { RiveRenderBackend::Contain, 1 } },
-        { "Cover", { RiveRenderBackend::Cover, 2 } },
-        { "FitWidth", { RiveRenderBackend::FitWidth, 3 } },
-        { "FitHeight", { RiveRenderBackend::FitHeight, 4 } },
-        { "None", { RiveRenderBackend::None, 5 } },
-        { "ScaleDown", { RiveRenderBackend::ScaleDown, 6 } },
-        { "Layout", { RiveRenderBackend::Layout, 7 } },
-        { "TopLeft", { RiveRenderBackend::TopLeft, 0 } },
-        { "TopCenter", { RiveRenderBackend::TopCenter, 1 } },
-        { "TopRight", { RiveRenderBackend::TopRight, 2 } },
-        { "CenterLeft", { RiveRenderBackend::CenterLeft, 3 } },
-        { "Center", { RiveRenderBackend::Center, 4 } },
-        { "CenterRight", { RiveRenderBackend::CenterRight, 5 } },
-        { "BottomLeft", { RiveRenderBackend::BottomLeft, 6 } },
-        { "BottomCenter", { RiveRenderBackend::BottomCenter, 7 } },
-        { "BottomRight", { RiveRenderBackend::BottomRight, 8 } },
+    QTest::addColumn<QByteArray>("enumeration");
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<int>("fit");
+    QTest::addColumn<riv::Alignment>("alignment");
+    // The view's fits and alignments cross to the runtime by number, so each must keep its place.
+    const std::pair<const char *, riv::Fit> fits[] = {
+        { "Fill", riv::Fit::Fill },         { "Contain", riv::Fit::Contain },     { "Cover", riv::Fit::Cover },
+        { "FitWidth", riv::Fit::FitWidth }, { "FitHeight", riv::Fit::FitHeight }, { "None", riv::Fit::None },
+        { "ScaleDown", riv::Fit::ScaleDown }, { "Layout", riv::Fit::Layout },
     };
-    for (const auto &[name, values] : rows)
-        QTest::newRow(name) << values.first << values.second;
+    for (const auto &[key, fit] : fits)
+        QTest::newRow(key) << QByteArray("Fit") << QByteArray(key) << int(fit) << riv::Alignment();
+    const std::pair<const char *, riv::Alignment> alignments[] = {
+        { "TopLeft", riv::Alignment::topLeft },         { "TopCenter", riv::Alignment::topCenter },
+        { "TopRight", riv::Alignment::topRight },       { "CenterLeft", riv::Alignment::centerLeft },
+        { "Center", riv::Alignment::center },           { "CenterRight", riv::Alignment::centerRight },
+        { "BottomLeft", riv::Alignment::bottomLeft },   { "BottomCenter", riv::Alignment::bottomCenter },
+        { "BottomRight", riv::Alignment::bottomRight },
+    };
+    for (const auto &[key, alignment] : alignments)
+        QTest::newRow(key) << QByteArray("Alignment") << QByteArray(key) << -1 << alignment;
 }
 
-void tst_RiveRenderBackend::modeValues()
+void tst_RiveRenderBackend::viewPlacementsReachTheRuntime()
 {
-    QFETCH(int, mode);
-    QFETCH(int, value);
-    QCOMPARE(mode, value);
+    QFETCH(QByteArray, enumeration);
+    QFETCH(QByteArray, key);
+    QFETCH(int, fit);
+    QFETCH(riv::Alignment, alignment);
+    const QMetaObject &view = RiveView::staticMetaObject;
+    const QMetaEnum values = view.enumerator(view.indexOfEnumerator(enumeration.constData()));
+    bool known = false;
+    const int value = values.keyToValue(key.constData(), &known);
+    QVERIFY(known);
+    if (fit >= 0)
+        QCOMPARE(int(riv::fitFromIndex(value)), fit);
+    else
+        QVERIFY(riv::alignmentFromIndex(value) == alignment);
+}
+
+void tst_RiveRenderBackend::numbersOutOfRangePlaceAtTheDefaults()
+{
+    for (const int outside : { -1, 8, 255 })
+        QCOMPARE(riv::fitFromIndex(outside), riv::Fit::Contain);
+    for (const int outside : { -1, 9, 255 })
+        QVERIFY(riv::alignmentFromIndex(outside) == riv::Alignment::center);
 }
 
 void tst_RiveRenderBackend::textureIsNotFlippedUnlessTheBackendSaysSo()

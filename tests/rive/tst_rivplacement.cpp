@@ -1,5 +1,6 @@
 #include "rivartboardinstance.h"
 #include "rivedeferredrenderer.h"
+#include "riveview.h"
 #include "rivfile.h"
 #include "rivfixture.h"
 #include "rivlayout.h"
@@ -23,12 +24,12 @@ struct Placement
 Placement placementInWideFrame(int fit)
 {
     switch (fit) {
-    case RiveRenderBackend::Fill:
+    case int(RiveView::Fit::Fill):
         return { 2, 1, { 0, 0, 0 }, { 0, 0, 0 } };
-    case RiveRenderBackend::Cover:
-    case RiveRenderBackend::FitWidth:
+    case int(RiveView::Fit::Cover):
+    case int(RiveView::Fit::FitWidth):
         return { 2, 2, { 0, 0, 0 }, { 0, -50, -100 } };
-    case RiveRenderBackend::Layout: // at the top left whatever the alignment, with the scale factor 1
+    case int(RiveView::Fit::Layout): // at the top left whatever the alignment, with the scale factor 1
         return { 1, 1, { 0, 0, 0 }, { 0, 0, 0 } };
     default: // Contain, FitHeight, None, ScaleDown and out-of-range fits
         return { 1, 1, { 0, 50, 100 }, { 0, 0, 0 } };
@@ -98,8 +99,7 @@ void tst_RivPlacement::computeAlignment()
 {
     QFETCH(int, fit);
     QFETCH(int, alignment);
-    const Alignment runtimeAlignment{ float(alignment % 3 - 1), float(alignment / 3 - 1) };
-    QCOMPARE(riv::computeAlignment(Fit(fit), runtimeAlignment, AABB{ 0, 0, 200, 100 }, AABB{ 0, 0, 100, 100 }, 1.0f),
+    QCOMPARE(riv::computeAlignment(Fit(fit), alignmentFromIndex(alignment), AABB{ 0, 0, 200, 100 }, AABB{ 0, 0, 100, 100 }, 1.0f),
              expectedMatrix(fit, alignment));
 }
 
@@ -145,8 +145,7 @@ void tst_RivPlacement::drawnPlacement()
     const std::shared_ptr<File> file = rivfixture::import(Shapes, renderer->recordingFactory());
     const std::unique_ptr<ArtboardInstance> artboard = file->artboardDefault();
     QImage target = rivfixture::frame(QSize(200, 100));
-    renderer->render(artboard.get(), target.size(), RiveRenderBackend::FitMode(fit),
-                     RiveRenderBackend::AlignmentMode(alignment), &target, [] {});
+    renderer->render(artboard.get(), target.size(), fitFromIndex(fit), alignmentFromIndex(alignment), &target, [] {});
 
     const Mat2D m = expectedMatrix(fit, alignment);
     const QRect frame(0, 0, 200, 100);
@@ -177,8 +176,8 @@ void tst_RivPlacement::invertMapsBack_data()
 {
     QTest::addColumn<Mat2D>("matrix");
     QTest::newRow("identity") << Mat2D();
-    QTest::newRow("Cover, bottom") << expectedMatrix(RiveRenderBackend::Cover, RiveRenderBackend::BottomCenter);
-    QTest::newRow("Fill") << expectedMatrix(RiveRenderBackend::Fill, RiveRenderBackend::Center);
+    QTest::newRow("Cover, bottom") << expectedMatrix(int(RiveView::Fit::Cover), int(RiveView::Alignment::BottomCenter));
+    QTest::newRow("Fill") << expectedMatrix(int(RiveView::Fit::Fill), int(RiveView::Alignment::Center));
     QTest::newRow("turned, scaled and moved")
         << Mat2D::fromTranslate(30, -12) * Mat2D::fromRotation(0.7f) * Mat2D::fromScale(3, 0.25f);
 }

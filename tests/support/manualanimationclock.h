@@ -48,6 +48,9 @@ public:
         const QDeadlineTimer deadline(5000);
         while (!isRunning() && !deadline.hasExpired())
             QCoreApplication::processEvents();
+        // Qt's first tick on a new clock also counts the wall-clock time since the last clock stopped; it is
+        // taken here, before the test starts anything, or the first animation started would jump by it.
+        advance();
     }
 
 private:

@@ -15,10 +15,10 @@ public:
     QString getPermissionInstructions() override { return QStringLiteral("Open the privacy settings"); }
     bool canCaptureWithoutPermission() override { return false; }
     void openSystemPreferences() override { ++settingsOpenings; }
-    void requestScreenRecording() override {}
+    void requestScreenRecording() override { ++screenRecordingRequests; }
     void requestAccessibility() override { ++accessibilityRequests; }
     void openAccessibilitySettings() override {}
-    void openExtensionsSettings() override {}
+    void openExtensionsSettings() override { ++extensionsOpenings; }
     void openKeyboardShortcutsSettings() override {}
 
     PermissionStatus screenRecording = Granted;
@@ -26,4 +26,6 @@ public:
     int requests = 0;
     int settingsOpenings = 0;
     int accessibilityRequests = 0;
+    int screenRecordingRequests = 0;
+    int extensionsOpenings = 0;
 };

@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
+#include <QSize>
 #include <QStringList>
 #include <QThread>
 #include <QWindow>
@@ -55,6 +56,21 @@ inline QString windowIdArgument(const QWindow* window)
 inline QString xprop(const QWindow* window, const QString& property)
 {
     return commandOutput(QStringLiteral("xprop"), {QStringLiteral("-id"), windowIdArgument(window), property});
+}
+
+// The size of one line of xprop's WM_NORMAL_HINTS ("program specified minimum size: 820 by 512", which is
+// "minimum" or "maximum"); empty when the hints name none.
+inline QSize normalHintsSize(const QString& hints, const QString& which)
+{
+    const QRegularExpression pattern(QStringLiteral("program specified %1 size: (\\d+) by (\\d+)").arg(which));
+    const QRegularExpressionMatch match = pattern.match(hints);
+    return match.hasMatch() ? QSize(match.captured(1).toInt(), match.captured(2).toInt()) : QSize();
+}
+
+// The theme variant the window tells the window manager ("dark" or "light"); empty before it has told one.
+inline QString themeVariant(const QWindow* window)
+{
+    return xprop(window, QStringLiteral("_GTK_THEME_VARIANT")).section(QLatin1Char('"'), 1, 1);
 }
 
 // Position and size as xdotool reports them, in root coordinates; empty when it reports none.

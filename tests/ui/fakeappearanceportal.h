@@ -63,13 +63,16 @@ public:
     void setColorScheme(uint scheme, bool announce = true)
     {
         m_scheme.store(scheme);
-        if (!announce)
-            return;
-        QDBusMessage signal = QDBusMessage::createSignal(objectPath(), QStringLiteral("org.freedesktop.portal.Settings"),
-                                                         QStringLiteral("SettingChanged"));
-        signal << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme")
-               << QVariant::fromValue(QDBusVariant(scheme));
-        m_bus.send(signal);
+        if (announce)
+            announceSetting(QStringLiteral("color-scheme"), scheme);
+    }
+
+    // 0 no preference, 1 reduced motion. Announces the change when asked to.
+    void setReducedMotion(uint motion, bool announce = true)
+    {
+        m_motion.store(motion);
+        if (announce)
+            announceSetting(QStringLiteral("reduced-motion"), motion);
     }
 
     static QString serviceName() { return QStringLiteral("org.freedesktop.portal.Desktop"); }
@@ -78,15 +81,24 @@ public:
 public slots:
     QDBusVariant Read(const QString& group, const QString& key)
     {
-        if (group != QLatin1String("org.freedesktop.appearance") || key != QLatin1String("color-scheme")) {
+        const bool scheme = key == QLatin1String("color-scheme");
+        if (group != QLatin1String("org.freedesktop.appearance") || (!scheme && key != QLatin1String("reduced-motion"))) {
             sendErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"), QStringLiteral("Requested setting not found"));
             return {};
         }
         // Read answers a variant inside a variant.
-        return QDBusVariant(QVariant::fromValue(QDBusVariant(m_scheme.load())));
+        return QDBusVariant(QVariant::fromValue(QDBusVariant(scheme ? m_scheme.load() : m_motion.load())));
     }
 
 private:
+    void announceSetting(const QString& key, uint value)
+    {
+        QDBusMessage signal = QDBusMessage::createSignal(objectPath(), QStringLiteral("org.freedesktop.portal.Settings"),
+                                                         QStringLiteral("SettingChanged"));
+        signal << QStringLiteral("org.freedesktop.appearance") << key << QVariant::fromValue(QDBusVariant(value));
+        m_bus.send(signal);
+    }
+
     static QString connectionName() { return QStringLiteral("fake-appearance-portal"); }
 
     bool ownerSeen(const QString& owner)
@@ -99,4 +111,5 @@ private:
     QString m_seenOwner;
     QThread m_thread;
     std::atomic<uint> m_scheme = 0;
+    std::atomic<uint> m_motion = 0;
 };

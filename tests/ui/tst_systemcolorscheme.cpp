@@ -8,7 +8,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-// The desktop's colour scheme read from a fake appearance portal on a private session bus.
+// The desktop's colour scheme and motion preference read from a fake appearance portal on a private session bus.
 class TestSystemColorScheme : public QObject
 {
     Q_OBJECT
@@ -24,6 +24,8 @@ private slots:
     void readsPortalAtStart();
     void paletteDecidesWithoutPreference_data();
     void paletteDecidesWithoutPreference();
+    void followsReducedMotion_data();
+    void followsReducedMotion();
 
 private:
     void announce(const QString& group, const QString& key, uint value);
@@ -135,3 +137,34 @@ void TestSystemColorScheme::paletteDecidesWithoutPreference()
 
 QTEST_MAIN(TestSystemColorScheme)
 #include "tst_systemcolorscheme.moc"
+
+void TestSystemColorScheme::followsReducedMotion_data()
+{
+    QTest::addColumn<int>("answer");  // -1: no portal
+    QTest::addColumn<bool>("reduced");
+    QTest::newRow("reduced") << 1 << true;
+    QTest::newRow("no preference") << 0 << false;
+    QTest::newRow("unknown value") << 5 << false;
+    QTest::newRow("no portal") << -1 << false;
+}
+
+void TestSystemColorScheme::followsReducedMotion()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, reduced);
+    m_portal->setColorScheme(1, false);
+    if (answer >= 0) {
+        m_portal->setReducedMotion(uint(answer), false);
+        QVERIFY(m_portal->publish());
+    }
+    SystemColorScheme colorScheme;
+    QCOMPARE(colorScheme.reducedMotion(), reduced);
+    QCOMPARE(colorScheme.isDark(), answer >= 0);
+    if (answer < 0)
+        return;
+    QSignalSpy changed(&colorScheme, &SystemColorScheme::reducedMotionChanged);
+    m_portal->setReducedMotion(reduced ? 0 : 1);
+    QTRY_COMPARE(colorScheme.reducedMotion(), !reduced);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(colorScheme.colorScheme(), 1);
+}

@@ -76,11 +76,41 @@ MeshGeometry fitted(MeshGeometry mesh, const QVector3D& min, const QVector3D& ma
     return mesh;
 }
 
+// A box with square edges.
+MeshGeometry slab(const QVector3D& min, const QVector3D& max)
+{
+    return fitted(Shapes::blob({1000, 1000, 1000}, 1), min, max);
+}
+
 // The desk: a slab whose top is the plane y = 0 and a low lip along its back edge.
 MeshGeometry desk(const QVector3D& min, const QVector3D& max)
 {
-    MeshGeometry mesh = fitted(Shapes::blob({1000, 1000, 1000}, 1), min, {max.x(), 0, max.z()});
-    mesh.append(fitted(Shapes::blob({1000, 1000, 1000}, 1), {min.x(), 0, min.z()}, {min.x() + 0.3f, max.y(), max.z()}));
+    MeshGeometry mesh = slab(min, {max.x(), 0, max.z()});
+    mesh.append(slab({min.x(), 0, min.z()}, {min.x() + 0.3f, max.y(), max.z()}));
+    return mesh;
+}
+
+// The monitor body: a case behind the display and a bezel around it, open over the display's y and z so that
+// the display, a hair behind the bezel's front, shows through.
+MeshGeometry bezel(const QVector3D& min, const QVector3D& max, const QVector3D& openingMin, const QVector3D& openingMax)
+{
+    const float front = openingMin.x();
+    MeshGeometry mesh = slab(min, {front, max.y(), max.z()});
+    mesh.append(slab({front, openingMax.y(), min.z()}, max));
+    mesh.append(slab({front, min.y(), min.z()}, {max.x(), openingMin.y(), max.z()}));
+    mesh.append(slab({front, openingMin.y(), min.z()}, {max.x(), openingMax.y(), openingMin.z()}));
+    mesh.append(slab({front, openingMin.y(), openingMax.z()}, {max.x(), openingMax.y(), max.z()}));
+    return mesh;
+}
+
+// The monitor stand: a low rounded foot over the whole box and a neck that rises behind the display, from the
+// back up to neckX, neckDepth deep about the middle of the box in z.
+MeshGeometry stand(const QVector3D& min, const QVector3D& max, const QVector3D& core, float footHeight, float neckX,
+                   float neckDepth)
+{
+    MeshGeometry mesh = fitted(Shapes::blob(core, 6), min, {max.x(), min.y() + footHeight, max.z()});
+    const float middle = (min.z() + max.z()) / 2;
+    mesh.append(slab({min.x(), min.y(), middle - neckDepth / 2}, {neckX, max.y(), middle + neckDepth / 2}));
     return mesh;
 }
 
@@ -185,7 +215,12 @@ MeshGeometry DeskScene::geometry(const QJsonObject& model)
     else if (shape == u"desk")
         mesh = desk(min, max);
     else if (shape == u"box")
-        mesh = fitted(Shapes::blob({1000, 1000, 1000}, 1), min, max);
+        mesh = slab(min, max);
+    else if (shape == u"bezel")
+        mesh = bezel(min, max, vector(model.value(u"openingMin")), vector(model.value(u"openingMax")));
+    else if (shape == u"stand")
+        mesh = stand(min, max, vector(model.value(u"core")), float(model.value(u"footHeight").toDouble()),
+                     float(model.value(u"neckX").toDouble()), float(model.value(u"neckDepth").toDouble()));
     else
         mesh = fitted(Shapes::blob(vector(model.value(u"core")), 6), min, max);
     mesh.uv1 = mesh.uv0;

@@ -1,9 +1,7 @@
 #include "animationclockcontrol.h"
-#include "quicktestsetup.h"
+#include "probesetup.h"
 #include "urlcatcher.h"
 
-#include <QQmlContext>
-#include <QQmlEngine>
 #include <QtQuickTest>
 
 // The stepping animation clock, and the https links that the components hand to the desktop.
@@ -28,19 +26,7 @@ private:
     UrlCatcher m_links{QStringLiteral("https")};
 };
 
-class Setup : public QuickTestSetup
-{
-    Q_OBJECT
-
-protected:
-    void expose(QQmlEngine* engine) override
-    {
-        engine->rootContext()->setContextProperty(QStringLiteral("probe"), &m_probe);
-    }
-
-private:
-    CharacterProbe m_probe;
-};
+using Setup = ProbeSetup<CharacterProbe>;
 
 QUICK_TEST_MAIN_WITH_SETUP(character, Setup)
 #include "tst_character.moc"

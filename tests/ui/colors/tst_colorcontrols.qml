@@ -263,7 +263,8 @@ Item {
             const tip = findChild(selector, "colorSelectorTooltip")
             const delay = msUntilOpened(tip, () => mouseMove(selector, 12, 12), data.shown ? 3000 : 1400)
             if (data.shown)
-                verify(delay >= 950, "not before 1000 ms: " + delay)
+                // A coarse timer may fire up to 5 % early, and each end of the measure rounds to the millisecond.
+                verify(delay >= 948, "not before 1000 ms: " + delay)
             else
                 compare(delay, -1, "never for an empty text")
         }

@@ -114,7 +114,8 @@ Item {
             const point = centreOf(teal)
             const tip = findChild(teal, "accentSwatchTooltip")
             const delay = msUntilOpened(tip, () => mouseMove(picker, point.x, point.y), 3000)
-            verify(delay >= 950, "not before 1000 ms: " + delay)
+            // A coarse timer may fire up to 5 % early, and each end of the measure rounds to the millisecond.
+            verify(delay >= 948, "not before 1000 ms: " + delay)
             tryCompare(teal, "scale", 1.18)
             compare(swatch(picker, "cyan").scale, 1.18)
             compare(tip.text, "teal")
@@ -141,7 +142,8 @@ Item {
             mouseClick(swatch(picker, "orange"))
             tryVerify(() => settingEvents().length === 1, 3000)
             analytics.eventsChanged.disconnect(stamp)
-            verify(reportedAt - tappedAt >= 475, "not before the quiet period: " + (reportedAt - tappedAt))
+            // A coarse timer may fire up to 5 % early, and each end of the measure rounds to the millisecond.
+            verify(reportedAt - tappedAt >= 473, "not before the quiet period: " + (reportedAt - tappedAt))
             compare(settingEvents()[0].properties.value, "orange")
         }
     }

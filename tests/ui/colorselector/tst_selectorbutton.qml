@@ -90,7 +90,8 @@ Item {
             const tip = findChild(button, "selectorButtonTooltip")
             const delay = msUntilOpened(tip, () => mouseMove(button, 10, 10), data.shown ? 3000 : 1400)
             if (data.shown)
-                verify(delay >= 950, "not before 1000 ms: " + delay)
+                // A coarse timer may fire up to 5 % early, and each end of the measure rounds to the millisecond.
+                verify(delay >= 948, "not before 1000 ms: " + delay)
             else
                 compare(delay, -1, "never")
         }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "uisurfaceformat.h"
+#include "uitestsupport.h"
+
 #include <QColor>
 #include <QDebug>
 #include <QImage>
@@ -8,10 +11,14 @@
 #include <QQuickItem>
 #include <QQuickItemGrabResult>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QSignalSpy>
 #include <QString>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QtMath>
 
+#include <functional>
 #include <memory>
 
 // A white stage to draw icons on, and the icon and its pixels as the GPU draws them.
@@ -50,6 +57,42 @@ inline std::unique_ptr<QQuickWindow> makeWindow(QSize size)
         return {};
     return window;
 }
+
+// What an icon render test draws with: a private configuration, an engine, and a shown white window drawing
+// with OpenGL on the program's 4-sample surface.
+struct RenderSetup
+{
+    QTemporaryDir config;
+    std::unique_ptr<QQmlEngine> engine;
+    std::unique_ptr<QQuickWindow> window;
+    QQuickItem* stage = nullptr;
+
+    // From initTestCase; `configure` changes settings before the engine reads them.
+    void start(QSize windowSize, const std::function<void()>& configure = {})
+    {
+        QVERIFY(UiTest::usePrivateConfig(config));
+        if (configure)
+            configure();
+        // Before the window exists, as at the program's start-up.
+        applyUiSurfaceFormat();
+        engine = UiTest::makeEngine();
+        window = makeWindow(windowSize);
+        QVERIFY(window);
+        QCOMPARE(window->rendererInterface()->graphicsApi(), QSGRendererInterface::OpenGL);
+        QCOMPARE(window->format().samples(), 4);
+    }
+
+    // The icon at `url` drawn at `size` in `colour` (its own when invalid), `margin` inside a new white stage
+    // that replaces the last one; null when it does not load.
+    QQuickItem* showIcon(const QUrl& url, QSizeF size, const QColor& colour, int margin);
+
+    // Deletes the stage and what is on it.
+    void dropStage()
+    {
+        delete stage;
+        stage = nullptr;
+    }
+};
 
 // A white rectangle of the given size on the page; deleting it deletes what is loaded onto it.
 inline QQuickItem* make(QQmlEngine& engine, QQuickItem* page, QSize size)
@@ -90,6 +133,20 @@ inline QImage grab(QQuickItem* item)
     if (!ready.wait(10000))
         return {};
     return result->image().convertToFormat(QImage::Format_RGB32);
+}
+
+inline QQuickItem* RenderSetup::showIcon(const QUrl& url, QSizeF size, const QColor& colour, int margin)
+{
+    dropStage();
+    stage = make(*engine, window->contentItem(), QSize(qCeil(size.width()) + 2 * margin, qCeil(size.height()) + 2 * margin));
+    QQuickItem* icon = load(*engine, url, stage);
+    if (!icon)
+        return nullptr;
+    icon->setPosition(QPointF(margin, margin));
+    icon->setSize(size);
+    if (colour.isValid())
+        icon->setProperty("color", colour);
+    return icon;
 }
 
 }

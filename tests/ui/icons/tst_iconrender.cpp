@@ -1,16 +1,11 @@
 #include "iconstage.h"
 #include "icontable.h"
-#include "uisurfaceformat.h"
-#include "uitestsupport.h"
 
 #include <QImage>
 #include <QMarginsF>
 #include <QQmlComponent>
 #include <QQuickItem>
-#include <QQuickItemGrabResult>
 #include <QQuickWindow>
-#include <QSGRendererInterface>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -40,16 +35,10 @@ class IconRenderTest : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(UiTest::usePrivateConfig(m_config));
-        // Before the window exists, as at the program's start-up.
-        applyUiSurfaceFormat();
-        m_engine = UiTest::makeEngine();
-        m_window = IconStage::makeWindow(QSize(400, 400));
-        QVERIFY(m_window);
-        QCOMPARE(m_window->rendererInterface()->graphicsApi(), QSGRendererInterface::OpenGL);
-        QCOMPARE(m_window->format().samples(), 4);
-
-        m_page = m_window->contentItem();
+        m_setup.start(QSize(400, 400));
+        if (QTest::currentTestFailed())
+            return;
+        m_page = m_setup.window->contentItem();
     }
 
     void inksOnlyItsItemInItsColour_data()
@@ -85,7 +74,7 @@ private slots:
         icon->setSize(size);
         icon->setProperty("color", QColor("red"));
 
-        const QImage image = grab(stage);
+        const QImage image = IconStage::grab(stage);
         QCOMPARE(image.size(), stage->size().toSize());
         const QRect itemBox(kMargin, kMargin, size.width(), size.height());
         const QRect allowed = itemBox.adjusted(-1 - qCeil(inkPastPixels.left()), -1 - qCeil(inkPastPixels.top()),
@@ -115,7 +104,7 @@ private slots:
         icon->setSize(size);
         icon->setProperty("color", QColor("red"));
 
-        const QImage image = grab(stage);
+        const QImage image = IconStage::grab(stage);
         QVERIFY(solidRed(image.pixel(size.width() - 2, 1)));
         QVERIFY(solidRed(image.pixel(size.width() - 1, size.height() / 2)));
         QVERIFY(!inked(image.pixel(1, size.height() - 2)));
@@ -133,7 +122,7 @@ private slots:
         caret->setSize(size);
         caret->setProperty("color", QColor("red"));
 
-        const QImage image = grab(stage);
+        const QImage image = IconStage::grab(stage);
         // Row 35 crosses the left arm, drawn from (10, 20) to (40, 50), twice.
         int partial = 0;
         int solid = 0;
@@ -160,7 +149,7 @@ private slots:
 
         const QSize size(256, 128);
         QQuickItem* stage = makeStage(size);
-        QQmlComponent component(m_engine.get());
+        QQmlComponent component(m_setup.engine.get());
         component.setData("import com.orvendale.components\nThemedIconLoader { width: 256; height: 128 }\n",
                           QUrl(QStringLiteral("qrc:/uitest/Loader.qml")));
         auto* loader = qobject_cast<QQuickItem*>(component.create());
@@ -170,7 +159,7 @@ private slots:
         loader->setProperty("source", QUrl::fromLocalFile(file).toString());
         QTRY_COMPARE(loader->property("item").value<QQuickItem*>()->property("status").toInt(), 1);
 
-        const QImage image = grab(stage);
+        const QImage image = IconStage::grab(stage);
         for (int y = 0; y < size.height(); ++y) {
             for (int x = 0; x < size.width(); ++x) {
                 const QRgb want = checker.pixel(x / 4, y / 4);
@@ -183,43 +172,14 @@ private slots:
     }
 
 private:
-    QQuickItem* makeStage(QSize size)
-    {
-        QQmlComponent component(m_engine.get());
-        component.setData("import QtQuick\nRectangle { color: \"white\" }\n", QUrl(QStringLiteral("qrc:/uitest/Stage.qml")));
-        auto* stage = qobject_cast<QQuickItem*>(component.create());
-        stage->setParentItem(m_page);
-        stage->setSize(size);
-        return stage;
-    }
+    QQuickItem* makeStage(QSize size) { return IconStage::make(*m_setup.engine, m_page, size); }
 
     QQuickItem* loadIcon(const QString& url, QQuickItem* parent)
     {
-        QQmlComponent component(m_engine.get(), QUrl(url));
-        auto* icon = qobject_cast<QQuickItem*>(component.create());
-        if (!icon) {
-            qWarning().noquote() << component.errorString();
-            return nullptr;
-        }
-        icon->setParent(parent);
-        icon->setParentItem(parent);
-        return icon;
+        return IconStage::load(*m_setup.engine, QUrl(url), parent);
     }
 
-    QImage grab(QQuickItem* item)
-    {
-        const QSharedPointer<QQuickItemGrabResult> result = item->grabToImage();
-        if (!result)
-            return {};
-        QSignalSpy ready(result.data(), &QQuickItemGrabResult::ready);
-        if (!ready.wait(10000))
-            return {};
-        return result->image().convertToFormat(QImage::Format_RGB32);
-    }
-
-    QTemporaryDir m_config;
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QQuickWindow> m_window;
+    IconStage::RenderSetup m_setup;
     QQuickItem* m_page = nullptr;
 };
 

@@ -1,16 +1,12 @@
 #include "iconstage.h"
 #include "icontable.h"
-#include "uisurfaceformat.h"
-#include "uitestsupport.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QSGRendererInterface>
 #include <QSvgRenderer>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -120,12 +116,7 @@ class MarksRenderTest : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(UiTest::usePrivateConfig(m_config));
-        applyUiSurfaceFormat();
-        m_engine = UiTest::makeEngine();
-        m_window = IconStage::makeWindow(QSize(400, 400));
-        QVERIFY(m_window);
-        QCOMPARE(m_window->rendererInterface()->graphicsApi(), QSGRendererInterface::OpenGL);
+        m_setup.start(QSize(400, 400));
     }
 
     void translucentInkIsOneEvenTone_data()
@@ -153,8 +144,8 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QSize, size);
         QFETCH(bool, curved);
-        QQuickItem* stage = IconStage::make(*m_engine, m_window->contentItem(), size + QSize(2 * kMargin, 2 * kMargin));
-        QQuickItem* icon = IconStage::load(*m_engine, QUrl(iconUrl(qPrintable(name))), stage);
+        QQuickItem* stage = IconStage::make(*m_setup.engine, m_setup.window->contentItem(), size + QSize(2 * kMargin, 2 * kMargin));
+        QQuickItem* icon = IconStage::load(*m_setup.engine, QUrl(iconUrl(qPrintable(name))), stage);
         QVERIFY(icon);
         icon->setPosition(QPointF(kMargin, kMargin));
         icon->setSize(size);
@@ -262,9 +253,9 @@ private slots:
     void splashStackRingsTheLettersInBlue()
     {
         const QSize size(97 * 4, 38 * 4);
-        QQuickItem* stage = IconStage::make(*m_engine, m_window->contentItem(), size + QSize(2 * kMargin, 2 * kMargin));
-        QQuickItem* back = IconStage::load(*m_engine, QUrl(iconUrl("orvendale_wordmark")), stage);
-        QQuickItem* front = IconStage::load(*m_engine, QUrl(iconUrl("orvendale_wordmark")), stage);
+        QQuickItem* stage = IconStage::make(*m_setup.engine, m_setup.window->contentItem(), size + QSize(2 * kMargin, 2 * kMargin));
+        QQuickItem* back = IconStage::load(*m_setup.engine, QUrl(iconUrl("orvendale_wordmark")), stage);
+        QQuickItem* front = IconStage::load(*m_setup.engine, QUrl(iconUrl("orvendale_wordmark")), stage);
         QVERIFY(back && front);
         for (QQuickItem* item : {back, front}) {
             item->setPosition(QPointF(kMargin, kMargin));
@@ -375,8 +366,8 @@ private slots:
     // Through the loader at 15 high: 13/16 of that wide, and the leaf in one piece, the body in another.
     void appleMarkKeepsItsProportionsAndItsLeafApart()
     {
-        QQuickItem* stage = IconStage::make(*m_engine, m_window->contentItem(), QSize(40, 40));
-        QQuickItem* loader = IconStage::load(*m_engine, QUrl(QStringLiteral("qrc:/uitest/Loader.qml")), stage,
+        QQuickItem* stage = IconStage::make(*m_setup.engine, m_setup.window->contentItem(), QSize(40, 40));
+        QQuickItem* loader = IconStage::load(*m_setup.engine, QUrl(QStringLiteral("qrc:/uitest/Loader.qml")), stage,
                                              "import com.orvendale.components\nThemedIconLoader { iconHeight: 15 }\n");
         QVERIFY(loader);
         loader->setProperty("source", iconUrl("store_apple"));
@@ -434,8 +425,8 @@ private:
     {
         if (stageSize.isEmpty())
             stageSize = QSizeF(size.width() + offset.x(), size.height() + offset.y()).toSize();
-        QQuickItem* stage = IconStage::make(*m_engine, m_window->contentItem(), stageSize + QSize(2 * margin, 2 * margin));
-        QQuickItem* icon = IconStage::load(*m_engine, QUrl(iconUrl(name)), stage);
+        QQuickItem* stage = IconStage::make(*m_setup.engine, m_setup.window->contentItem(), stageSize + QSize(2 * margin, 2 * margin));
+        QQuickItem* icon = IconStage::load(*m_setup.engine, QUrl(iconUrl(name)), stage);
         if (!icon)
             return {};
         icon->setPosition(QPointF(margin, margin) + offset);
@@ -447,9 +438,7 @@ private:
         return image;
     }
 
-    QTemporaryDir m_config;
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QQuickWindow> m_window;
+    IconStage::RenderSetup m_setup;
 };
 
 QTEST_MAIN(MarksRenderTest)

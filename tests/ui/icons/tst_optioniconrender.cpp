@@ -1,14 +1,10 @@
 #include "iconstage.h"
 #include "icontable.h"
-#include "uisurfaceformat.h"
-#include "uitestsupport.h"
 
 #include <QColor>
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QSGRendererInterface>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -37,12 +33,7 @@ class OptionIconRenderTest : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(UiTest::usePrivateConfig(m_config));
-        applyUiSurfaceFormat();
-        m_engine = UiTest::makeEngine();
-        m_window = IconStage::makeWindow(QSize(200, 200));
-        QVERIFY(m_window);
-        QCOMPARE(m_window->rendererInterface()->graphicsApi(), QSGRendererInterface::OpenGL);
+        m_setup.start(QSize(200, 200));
     }
 
     void alphaAtAPoint_data()
@@ -268,8 +259,8 @@ private:
     // The icon at the given size on a white stage; an invalid colour leaves the icon's own.
     QImage draw(const QString& name, QSize size, QSize stageSize, const QColor& color, qreal bodyOpacity = -1)
     {
-        std::unique_ptr<QQuickItem> stage(IconStage::make(*m_engine, m_window->contentItem(), stageSize));
-        QQuickItem* icon = IconStage::load(*m_engine, QUrl(iconUrl(name.toLatin1().constData())), stage.get());
+        std::unique_ptr<QQuickItem> stage(IconStage::make(*m_setup.engine, m_setup.window->contentItem(), stageSize));
+        QQuickItem* icon = IconStage::load(*m_setup.engine, QUrl(iconUrl(name.toLatin1().constData())), stage.get());
         if (!icon)
             return {};
         icon->setSize(size);
@@ -280,9 +271,7 @@ private:
         return IconStage::grab(stage.get());
     }
 
-    QTemporaryDir m_config;
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QQuickWindow> m_window;
+    IconStage::RenderSetup m_setup;
 };
 
 QTEST_MAIN(OptionIconRenderTest)

@@ -1,14 +1,11 @@
 #include "iconstage.h"
 #include "icontable.h"
-#include "uisurfaceformat.h"
-#include "uitestsupport.h"
 
 #include <QColor>
 #include <QImage>
 #include <QImageReader>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QSGRendererInterface>
 #include <QTest>
 #include <QtMath>
 
@@ -81,19 +78,12 @@ class PanelIconRenderTest : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(UiTest::usePrivateConfig(m_config));
-        applyUiSurfaceFormat();
-        m_engine = UiTest::makeEngine();
-        m_window = IconStage::makeWindow(QSize(400, 400));
-        QVERIFY(m_window);
-        QCOMPARE(m_window->rendererInterface()->graphicsApi(), QSGRendererInterface::OpenGL);
-        QCOMPARE(m_window->format().samples(), 4);
+        m_setup.start(QSize(400, 400));
     }
 
     void cleanup()
     {
-        delete m_stage;
-        m_stage = nullptr;
+        m_setup.dropStage();
     }
 
     void holesShowTheBackground_data()
@@ -178,7 +168,7 @@ private slots:
         const QSizeF size = shownSize(icon);
         QVERIFY(show(icon, size, QColor("red")));
         const QSizeF grid = gridOf(*iconRow(icon));
-        const QImage image = IconStage::grab(m_stage);
+        const QImage image = IconStage::grab(m_setup.stage);
         const QRgb pixel = image.pixel(kMargin + int(point.x() * size.width() / grid.width()),
                                        kMargin + int(point.y() * size.height() / grid.height()));
         if (ink)
@@ -199,7 +189,7 @@ private slots:
     {
         QFETCH(QString, icon);
         QVERIFY(show(icon, shownSize(icon), QColor("red")));
-        const QImage image = IconStage::grab(m_stage);
+        const QImage image = IconStage::grab(m_setup.stage);
         int partial = 0;
         for (int y = 0; y < image.height(); ++y) {
             for (int x = 0; x < image.width(); ++x) {
@@ -214,8 +204,8 @@ private slots:
     void closeCrossingIsCoveredTwice()
     {
         QVERIFY(show(QStringLiteral("close"), QSizeF(30, 30), QColor::fromRgbF(1, 1, 1, 0.7f)));
-        m_stage->setProperty("color", QColor(Qt::black));
-        const QImage image = IconStage::grab(m_stage);
+        m_setup.stage->setProperty("color", QColor(Qt::black));
+        const QImage image = IconStage::grab(m_setup.stage);
         const auto level = [&](double x, double y) { return qGreen(image.pixel(kMargin + int(x * 3), kMargin + int(y * 3))) / 255.0; };
         QVERIFY2(qAbs(level(5, 5) - 0.91) < 0.015, qPrintable(QString::number(level(5, 5))));
         for (const QPointF arm : {QPointF(3, 3), QPointF(7, 3), QPointF(3, 7), QPointF(7.2, 7.2)})
@@ -251,7 +241,7 @@ private slots:
         QFETCH(QList<QRectF>, overlaps);
         const QSizeF size = shownSize(icon);
         QVERIFY(show(icon, size, QColor(255, 0, 0, 128)));
-        const QImage image = IconStage::grab(m_stage);
+        const QImage image = IconStage::grab(m_setup.stage);
         const QSizeF grid = gridOf(*iconRow(icon));
         const double sx = size.width() / grid.width();
         const double sy = size.height() / grid.height();
@@ -288,10 +278,9 @@ private slots:
         }
         QCOMPARE(bars.size(), 2);
         bars.at(1)->setProperty("strokeColor", QColor(Qt::transparent));
-        const QImage bar = IconStage::grab(m_stage);
-        delete m_stage;
+        const QImage bar = IconStage::grab(m_setup.stage);
         QVERIFY(show(QStringLiteral("minus"), QSizeF(30, 30), QColor(255, 0, 0, 128)));
-        QCOMPARE(IconStage::grab(m_stage), bar);
+        QCOMPARE(IconStage::grab(m_setup.stage), bar);
     }
 
     void strokesScaleWithTheItem_data()
@@ -314,7 +303,7 @@ private slots:
         QFETCH(int, side);
         QFETCH(double, width);
         QVERIFY(show(icon, QSizeF(side, side), QColor("red")));
-        const QImage image = IconStage::grab(m_stage);
+        const QImage image = IconStage::grab(m_setup.stage);
         const double unit = side / 10.0;
         double cover = 0;
         if (icon == QLatin1String("close")) {
@@ -356,7 +345,7 @@ private slots:
         QFETCH(QRectF, extent);
         const int magnify = icon == QLatin1String("warning_fill") ? 10 : 1;
         QVERIFY(show(icon, size * magnify, QColor("red")));
-        const QRectF drawn = inkExtent(IconStage::grab(m_stage));
+        const QRectF drawn = inkExtent(IconStage::grab(m_setup.stage));
         const QRectF ink(drawn.topLeft() / magnify, drawn.bottomRight() / magnify);
         const double tolerance = magnify > 1 ? 0.1 : 0.3;
         QVERIFY2(qAbs(ink.left() - extent.left()) < tolerance && qAbs(ink.top() - extent.top()) < tolerance
@@ -381,7 +370,7 @@ private slots:
         QFETCH(QString, icon);
         QFETCH(QRectF, figure);
         QVERIFY(show(icon, QSizeF(26, 26), QColor("red")));
-        const QRectF ink = inkExtent(IconStage::grab(m_stage));
+        const QRectF ink = inkExtent(IconStage::grab(m_setup.stage));
         const double s = 26 / 1200.0;
         const QRectF want(figure.topLeft() * s, figure.bottomRight() * s);
         QVERIFY2(qAbs(ink.left() - want.left()) < 0.3 && qAbs(ink.top() - want.top()) < 0.3
@@ -394,7 +383,7 @@ private slots:
     void recordingStretchesIntoEllipses()
     {
         QVERIFY(show(QStringLiteral("permissions/recording"), QSizeF(26, 13), QColor("red")));
-        const QImage image = IconStage::grab(m_stage);
+        const QImage image = IconStage::grab(m_setup.stage);
         // Ink along the centre lines, inside and outside the middle of the gap (radius 369.12).
         const auto ink = [&](bool across, bool dot) {
             const double half = (across ? 26 : 13) / 2.0;
@@ -431,7 +420,7 @@ private slots:
         QFETCH(QString, icon);
         QFETCH(QSizeF, hole);
         QVERIFY(show(icon, QSizeF(22, 22), QColor("red")));
-        const QImage image = IconStage::grab(m_stage);
+        const QImage image = IconStage::grab(m_setup.stage);
         const auto empty = [&](int x, int y) { return 1 - qBound(0.0, redCover(image.pixel(kMargin + x, kMargin + y)), 1.0); };
         QSizeF measured;
         if (icon == QLatin1String("panel_folder")) {
@@ -460,7 +449,7 @@ private slots:
     void upRightArrowCapsReachPastTheItem()
     {
         QVERIFY(show(QStringLiteral("up_right_arrow"), QSizeF(27, 27), QColor("red")));
-        const QRectF ink = inkExtent(IconStage::grab(m_stage));
+        const QRectF ink = inkExtent(IconStage::grab(m_setup.stage));
         QVERIFY2(ink.left() > 0 && ink.top() > 0 && ink.right() > 27.5 && ink.bottom() > 27.5 && ink.right() < 30
                      && ink.bottom() < 30,
                  qPrintable(QStringLiteral("ink x %1 to %2, y %3 to %4")
@@ -480,13 +469,13 @@ private slots:
     {
         QFETCH(QColor, colour);
         QVERIFY(QImageReader::supportedImageFormats().contains("svg"));
-        m_stage = IconStage::make(*m_engine, m_window->contentItem(), QSize(64 + 2 * kMargin, 2 * 64 + 3 * kMargin));
-        QQuickItem* icon = IconStage::load(*m_engine, QUrl(iconUrl("image_broken")), m_stage);
+        m_setup.stage = IconStage::make(*m_setup.engine, m_setup.window->contentItem(), QSize(64 + 2 * kMargin, 2 * 64 + 3 * kMargin));
+        QQuickItem* icon = IconStage::load(*m_setup.engine, QUrl(iconUrl("image_broken")), m_setup.stage);
         QVERIFY(icon);
         icon->setPosition(QPointF(kMargin, kMargin));
         icon->setSize(QSizeF(64, 64));
         icon->setProperty("color", colour);
-        QQuickItem* image = IconStage::load(*m_engine, QUrl(QStringLiteral("qrc:/uitest/Image.qml")), m_stage,
+        QQuickItem* image = IconStage::load(*m_setup.engine, QUrl(QStringLiteral("qrc:/uitest/Image.qml")), m_setup.stage,
                                             "import QtQuick\nImage { cache: false }\n");
         QVERIFY(image);
         image->setPosition(QPointF(kMargin, 64 + 2 * kMargin));
@@ -494,7 +483,7 @@ private slots:
         QTRY_COMPARE(image->property("status").toInt(), 1);  // Image.Ready
         QCOMPARE(image->size(), QSizeF(64, 64));
 
-        const QImage picture = IconStage::grab(m_stage);
+        const QImage picture = IconStage::grab(m_setup.stage);
         const double alpha = colour.alphaF();
         const auto cover = [&](int x, int y, bool fromUrl) {
             return qBound(0.0, redCover(picture.pixel(kMargin + x, kMargin + (fromUrl ? 64 + kMargin : 0) + y), alpha), 1.0);
@@ -531,21 +520,10 @@ private:
     // The icon in `colour` on a white stage, at the stage's margin.
     QQuickItem* show(const QString& name, QSizeF size, const QColor& colour)
     {
-        m_stage = IconStage::make(*m_engine, m_window->contentItem(),
-                                  QSize(qCeil(size.width()) + 2 * kMargin, qCeil(size.height()) + 2 * kMargin));
-        QQuickItem* icon = IconStage::load(*m_engine, QUrl(iconUrl(name.toLatin1().constData())), m_stage);
-        if (!icon)
-            return nullptr;
-        icon->setPosition(QPointF(kMargin, kMargin));
-        icon->setSize(size);
-        icon->setProperty("color", colour);
-        return icon;
+        return m_setup.showIcon(QUrl(iconUrl(name.toLatin1().constData())), size, colour, kMargin);
     }
 
-    QTemporaryDir m_config;
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QQuickWindow> m_window;
-    QQuickItem* m_stage = nullptr;
+    IconStage::RenderSetup m_setup;
 };
 
 QTEST_MAIN(PanelIconRenderTest)

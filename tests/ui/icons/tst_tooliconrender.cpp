@@ -1,16 +1,12 @@
 #include "iconstage.h"
 #include "icontable.h"
 #include "settingsmanager.h"
-#include "uisurfaceformat.h"
-#include "uitestsupport.h"
 
 #include <QColor>
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QSGRendererInterface>
 #include <QTest>
-#include <QtMath>
 
 #include <cmath>
 #include <memory>
@@ -68,21 +64,15 @@ class ToolIconRenderTest : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(UiTest::usePrivateConfig(m_config));
-        SettingsManager::instance()->setThemeMode(QStringLiteral("dark"));
-        SettingsManager::instance()->setAccentColor(QString());
-        applyUiSurfaceFormat();
-        m_engine = UiTest::makeEngine();
-        m_window = IconStage::makeWindow(QSize(400, 400));
-        QVERIFY(m_window);
-        QCOMPARE(m_window->rendererInterface()->graphicsApi(), QSGRendererInterface::OpenGL);
-        QCOMPARE(m_window->format().samples(), 4);
+        m_setup.start(QSize(400, 400), [] {
+            SettingsManager::instance()->setThemeMode(QStringLiteral("dark"));
+            SettingsManager::instance()->setAccentColor(QString());
+        });
     }
 
     void cleanup()
     {
-        delete m_stage;
-        m_stage = nullptr;
+        m_setup.dropStage();
         SettingsManager::instance()->setThemeMode(QStringLiteral("dark"));
         SettingsManager::instance()->setAccentColor(QString());
     }
@@ -143,7 +133,7 @@ private slots:
         QFETCH(bool, ink);
 
         QVERIFY(show(icon, designSizeOf(icon) * kScale, QColor("red")));
-        const QImage image = IconStage::grab(m_stage);
+        const QImage image = IconStage::grab(m_setup.stage);
         const QRgb pixel = image.pixel(kMargin + int(point.x() * kScale), kMargin + int(point.y() * kScale));
         if (ink)
             QVERIFY2(solidRed(pixel), qPrintable(describe(pixel)));
@@ -164,7 +154,7 @@ private slots:
     {
         QFETCH(QString, icon);
         QVERIFY(show(icon, designSizeOf(icon) * kScale, QColor("red")));
-        const QImage image = IconStage::grab(m_stage);
+        const QImage image = IconStage::grab(m_setup.stage);
         int partial = 0;
         for (int y = 0; y < image.height(); ++y) {
             for (int x = 0; x < image.width(); ++x) {
@@ -180,7 +170,7 @@ private slots:
     void rectangleDrawsAFourPixelOutline()
     {
         QVERIFY(show(QStringLiteral("rectangle"), QSizeF(48, 48), QColor("red")));
-        const QImage image = IconStage::grab(m_stage);
+        const QImage image = IconStage::grab(m_setup.stage);
         const auto spans = [&](bool across) {
             QList<QPair<int, int>> found;
             int start = -1;
@@ -224,7 +214,7 @@ private slots:
         QFETCH(double, width);
 
         QVERIFY(show(icon, QSizeF(side, side), QColor("red")));
-        const QImage image = IconStage::grab(m_stage);
+        const QImage image = IconStage::grab(m_setup.stage);
         const double unit = side / 24.0;
         double cover = 0;
         if (icon == QLatin1String("arrow")) {
@@ -259,7 +249,7 @@ private slots:
         QFETCH(QPointF, point);
         QFETCH(bool, ink);
         QVERIFY(show(QStringLiteral("arrow"), QSizeF(48, 48), QColor("red")));
-        const QImage image = IconStage::grab(m_stage);
+        const QImage image = IconStage::grab(m_setup.stage);
         const QRgb pixel = image.pixel(kMargin + int(point.x() * 2), kMargin + int(point.y() * 2));
         if (ink)
             QVERIFY2(solidRed(pixel), qPrintable(describe(pixel)));
@@ -282,7 +272,7 @@ private slots:
         QFETCH(QSizeF, size);
         QFETCH(QSizeF, radii);
         QVERIFY(show(QStringLiteral("ellipse"), size, QColor("red")));
-        const QImage image = IconStage::grab(m_stage);
+        const QImage image = IconStage::grab(m_setup.stage);
         const int w = int(size.width());
         const int h = int(size.height());
         // The ink-weighted centre of the stroke on each side of the middle, along one line.
@@ -325,7 +315,7 @@ private slots:
 
         QQuickItem* item = show(icon, QSizeF(72, 72), colour);
         QVERIFY(item);
-        const QImage both = IconStage::grab(m_stage);
+        const QImage both = IconStage::grab(m_setup.stage);
         QList<QObject*> paths;
         for (QQuickItem* shape : item->childItems()) {
             for (QObject* child : shape->children()) {
@@ -335,7 +325,7 @@ private slots:
         }
         QCOMPARE(paths.size(), 2);
         paths.at(1)->setProperty("strokeColor", QColor(Qt::transparent));
-        const QImage first = IconStage::grab(m_stage);
+        const QImage first = IconStage::grab(m_setup.stage);
 
         const QRect allowed(kMargin + int(overlap.left() * 3), kMargin + int(overlap.top() * 3), int(overlap.width() * 3),
                             int(overlap.height() * 3));
@@ -373,7 +363,7 @@ private slots:
         QFETCH(QStringList, greys);
         SettingsManager::instance()->setThemeMode(mode);
         QVERIFY(show(icon, QSizeF(90, 63), QColor()));
-        const QImage image = IconStage::grab(m_stage);
+        const QImage image = IconStage::grab(m_setup.stage);
         const QString mismatch = mosaicMismatch(image, greys, QSizeF(kScale, kScale));
         QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
         for (int x = 0; x < 90; ++x) {
@@ -386,7 +376,7 @@ private slots:
     void mosaicCellsStretchWithTheItem()
     {
         QVERIFY(show(QStringLiteral("redact"), QSizeF(60, 21), QColor()));
-        const QImage image = IconStage::grab(m_stage);
+        const QImage image = IconStage::grab(m_setup.stage);
         QCOMPARE(mosaicMismatch(image, kDarkGreys, QSizeF(2, 1)), QString());
         const QColor grey1(kDarkGreys.at(0));
         for (int y = 1; y <= 4; ++y) {
@@ -410,12 +400,12 @@ private slots:
         QFETCH(QString, icon);
         QQuickItem* mosaic = show(icon, QSizeF(90, 63), QColor());
         QVERIFY(mosaic);
-        QCOMPARE(mosaicMismatch(IconStage::grab(m_stage), kDarkGreys, QSizeF(kScale, kScale)), QString());
+        QCOMPARE(mosaicMismatch(IconStage::grab(m_setup.stage), kDarkGreys, QSizeF(kScale, kScale)), QString());
         SettingsManager::instance()->setThemeMode(QStringLiteral("light"));
-        QCOMPARE(m_stage->childItems(), QList<QQuickItem*>{mosaic});
-        QCOMPARE(mosaicMismatch(IconStage::grab(m_stage), kLightGreys, QSizeF(kScale, kScale)), QString());
+        QCOMPARE(m_setup.stage->childItems(), QList<QQuickItem*>{mosaic});
+        QCOMPARE(mosaicMismatch(IconStage::grab(m_setup.stage), kLightGreys, QSizeF(kScale, kScale)), QString());
         SettingsManager::instance()->setThemeMode(QStringLiteral("dark"));
-        QCOMPARE(mosaicMismatch(IconStage::grab(m_stage), kDarkGreys, QSizeF(kScale, kScale)), QString());
+        QCOMPARE(mosaicMismatch(IconStage::grab(m_setup.stage), kDarkGreys, QSizeF(kScale, kScale)), QString());
     }
 
     void mosaicIgnoresItsColour_data()
@@ -431,21 +421,21 @@ private slots:
         QFETCH(QString, icon);
         QQuickItem* mosaic = show(icon, QSizeF(90, 63), QColor());
         QVERIFY(mosaic);
-        const QImage bare = IconStage::grab(m_stage);
+        const QImage bare = IconStage::grab(m_setup.stage);
         mosaic->setProperty("color", QColor("red"));
-        QCOMPARE(IconStage::grab(m_stage), bare);
+        QCOMPARE(IconStage::grab(m_setup.stage), bare);
         delete mosaic;
 
         const QByteArray qml = "import com.orvendale.components\nThemedIconLoader { iconColor: \"#00ff00\"; x: "
                                + QByteArray::number(kMargin) + "; y: " + QByteArray::number(kMargin)
                                + "; width: 90; height: 63 }\n";
-        QQuickItem* loader = IconStage::load(*m_engine, QUrl(QStringLiteral("qrc:/uitest/Loader.qml")), m_stage, qml);
+        QQuickItem* loader = IconStage::load(*m_setup.engine, QUrl(QStringLiteral("qrc:/uitest/Loader.qml")), m_setup.stage, qml);
         QVERIFY(loader);
         loader->setProperty("source", iconUrl(icon.toLatin1().constData()));
         QTRY_VERIFY(loader->property("item").value<QQuickItem*>());
         auto* loaded = loader->property("item").value<QQuickItem*>();
         QCOMPARE(loaded->property("color").value<QColor>(), QColor("#00ff00"));
-        QCOMPARE(IconStage::grab(m_stage), bare);
+        QCOMPARE(IconStage::grab(m_setup.stage), bare);
     }
 
     void scrubBandKeepsItsAlpha_data()
@@ -465,7 +455,7 @@ private slots:
         QFETCH(QColor, band);
         QFETCH(QColor, perforation);
         QVERIFY(show(QStringLiteral("scrub"), QSizeF(90, 60), colour));
-        const QImage image = IconStage::grab(m_stage);
+        const QImage image = IconStage::grab(m_setup.stage);
         const auto at = [&](double x, double y) { return image.pixel(kMargin + int(x * kScale), kMargin + int(y * kScale)); };
         // Between the left edge sliver and the first frame cell, and below the perforations.
         for (const QPointF gap : {QPointF(1.67, 10.5), QPointF(10, 13.9)})
@@ -481,7 +471,7 @@ private slots:
         QQuickItem* scrub = show(QStringLiteral("scrub"), QSizeF(90, 60), QColor("white"));
         QVERIFY(scrub);
         const auto playhead = [&] {
-            const QImage image = IconStage::grab(m_stage);
+            const QImage image = IconStage::grab(m_setup.stage);
             const QRgb above = image.pixel(kMargin + int(16.1 * kScale), kMargin + 2 * kScale);
             const QRgb below = image.pixel(kMargin + int(16.1 * kScale), kMargin + 18 * kScale);
             return above == below ? QColor(above).name(QColor::HexRgb).toUpper() : QStringLiteral("mixed");
@@ -499,7 +489,7 @@ private slots:
     void scrubPlayheadAtTheSelectedButtonSize()
     {
         QVERIFY(show(QStringLiteral("scrub"), QSizeF(20, 13), QColor("white")));
-        const QImage image = IconStage::grab(m_stage);
+        const QImage image = IconStage::grab(m_setup.stage);
         const QColor accent("#1680A6");
         const auto barWidth = [&](int y) {
             double cover = 0;
@@ -518,22 +508,10 @@ private:
     // The icon in `colour` (none: its own default) on a white stage, at the stage's margin.
     QQuickItem* show(const QString& name, QSizeF size, const QColor& colour)
     {
-        m_stage = IconStage::make(*m_engine, m_window->contentItem(),
-                                  QSize(qCeil(size.width()) + 2 * kMargin, qCeil(size.height()) + 2 * kMargin));
-        QQuickItem* icon = IconStage::load(*m_engine, QUrl(iconUrl(name.toLatin1().constData())), m_stage);
-        if (!icon)
-            return nullptr;
-        icon->setPosition(QPointF(kMargin, kMargin));
-        icon->setSize(size);
-        if (colour.isValid())
-            icon->setProperty("color", colour);
-        return icon;
+        return m_setup.showIcon(QUrl(iconUrl(name.toLatin1().constData())), size, colour, kMargin);
     }
 
-    QTemporaryDir m_config;
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QQuickWindow> m_window;
-    QQuickItem* m_stage = nullptr;
+    IconStage::RenderSetup m_setup;
 };
 
 QTEST_MAIN(ToolIconRenderTest)

@@ -491,7 +491,8 @@ Item {
             compare(modelStub.calls, [])
             tryCompare(stage, "hides", 1, 3000)
             stage.hidesChanged.disconnect(stamp)
-            verify(hiddenAt - armedAt >= 950, "not before the delay: " + (hiddenAt - armedAt))
+            // A coarse timer may fire up to 5 % early, and each end of the measure rounds to the millisecond.
+            verify(hiddenAt - armedAt >= 948, "not before the delay: " + (hiddenAt - armedAt))
             compare(modelStub.calls, [["setSelection", 100, 80, 200, 140]])
         }
 

@@ -1,10 +1,8 @@
 #include "animationclockcontrol.h"
-#include "quicktestsetup.h"
+#include "probesetup.h"
 
 #include <QImage>
 #include <QObject>
-#include <QQmlContext>
-#include <QQmlEngine>
 #include <QTemporaryDir>
 #include <QVector4D>
 
@@ -31,19 +29,7 @@ public:
 };
 
 // A private settings folder, the UI modules from the resources and the probe.
-class Setup : public QuickTestSetup
-{
-    Q_OBJECT
-
-protected:
-    void expose(QQmlEngine* engine) override
-    {
-        engine->rootContext()->setContextProperty(QStringLiteral("probe"), &m_probe);
-    }
-
-private:
-    ReticleProbe m_probe;
-};
+using Setup = ProbeSetup<ReticleProbe>;
 
 QUICK_TEST_MAIN_WITH_SETUP(reticles, Setup)
 #include "tst_reticlerender.moc"

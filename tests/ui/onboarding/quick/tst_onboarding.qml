@@ -20,7 +20,7 @@ Item {
     Component {
         id: bandComponent
 
-        Onboarding.SectionBand {}
+        SectionBand {}
     }
 
     Component {
@@ -32,7 +32,7 @@ Item {
 
             property alias panel: panel
 
-            Onboarding.StepPanel {
+            StepPanel {
                 id: panel
                 step: 2
                 current: 0
@@ -43,7 +43,7 @@ Item {
     Component {
         id: bulbComponent
 
-        Onboarding.OnboardingLightbulb {}
+        OnboardingLightbulb {}
     }
 
     UiTestCase {
@@ -487,7 +487,7 @@ Item {
                     "Make kestrelio feel more “you” by selecting an accent color, theme, and UI scale. Onwards to the next step!")
             compare(win.stepScript[4].lines[1].face, "delighted")
 
-            object(win, "storeCatalog").otherProducts = [{ name: "Another app" }]
+            object(win, "storeCatalog")._otherProducts = [{ name: "Another app" }]
             compare(win.stepScript[4].lines.length, 3)
             compare(win.stepScript[4].lines[1].text, "Be sure to check out some of our other products, too.")
             compare(win.onboardingStepCount, 5)

@@ -212,7 +212,8 @@ Item {
             const info = button(bar, "info")
             const tip = toolTipOf(info)
             const delay = msUntilOpened(tip, () => pointAt(bar, info, 12, 12), 3000)
-            verify(delay >= 570, "not before 600 ms: " + delay)
+            // A coarse timer may fire up to 5 % early, and each end of the measure rounds to the millisecond.
+            verify(delay >= 568, "not before 600 ms: " + delay)
             // No timeout: still up after the others' five seconds.
             wait(5300)
             verify(tip.opened, "still shown")

@@ -215,7 +215,8 @@ Item {
                 compare(delay, -1, "never while the chrome is hidden")
                 return
             }
-            verify(delay >= 570, "not before 600 ms: " + delay)
+            // A coarse timer may fire up to 5 % early, and each end of the measure rounds to the millisecond.
+            verify(delay >= 568, "not before 600 ms: " + delay)
             // Above its button and centred on it.
             const at = tip.parent.mapToItem(chrome, tip.x, tip.y)
             const buttonAt = button.mapToItem(chrome, 0, 0)

@@ -6,84 +6,91 @@ import com.orvendale.components
 
 // The flattening layer beside a stage that fills the window: the same pixels at the same place and
 // density as the stage drawn normally, input still reaching the stage, nothing drawn while inactive. The
-// dimming over the same stage: on a display that shows the window's colour over black, its scrim gives the
-// colours of the dimmed layer.
+// dimming over the same stage drawn at full opacity: the picture of the dimmed layer, both where the window is
+// shown over black (X11 without a compositing manager) and where its alpha is blended over the screen.
 // The window grab shows no multisampling, so the stage holds no slanted edges whose smoothing would differ.
 Item {
     id: page
     width: 400
     height: 300
 
+    // The screen behind the window.
     Rectangle {
         id: backdrop
         anchors.fill: parent
         color: "#ff00ff"
     }
 
+    // The window's own pixels, transparent where nothing is drawn, blended over the screen behind as a
+    // compositing manager blends them.
     Item {
-        id: stage
         anchors.fill: parent
+        layer.enabled: true
 
-        Rectangle {
-            x: 50
-            y: 40
-            width: 180
-            height: 120
-            gradient: Gradient {
-                GradientStop { position: 0; color: "#2060d0" }
-                GradientStop { position: 1; color: "#f0c030" }
-            }
-        }
-
-        // Lines one device pixel wide and apart: a texture of fewer pixels would blur them.
-        Repeater {
-            model: 24
+        Item {
+            id: stage
+            anchors.fill: parent
 
             Rectangle {
-                required property int index
-                x: 60 + index * 2 / Screen.devicePixelRatio
-                y: 170
-                width: 1 / Screen.devicePixelRatio
-                height: 30
-                color: "#101010"
+                x: 50
+                y: 40
+                width: 180
+                height: 120
+                gradient: Gradient {
+                    GradientStop { position: 0; color: "#2060d0" }
+                    GradientStop { position: 1; color: "#f0c030" }
+                }
             }
-        }
 
-        // Translucent over the gradient: dimmed one by one, the gradient would show through it more.
-        Rectangle {
-            x: 150
-            y: 100
-            width: 120
-            height: 90
-            color: "#a0e03050"
-        }
+            // Lines one device pixel wide and apart: a texture of fewer pixels would blur them.
+            Repeater {
+                model: 24
 
-        MouseArea {
-            id: clickTarget
-            x: 250
-            y: 60
-            width: 60
-            height: 60
+                Rectangle {
+                    required property int index
+                    x: 60 + index * 2 / Screen.devicePixelRatio
+                    y: 170
+                    width: 1 / Screen.devicePixelRatio
+                    height: 30
+                    color: "#101010"
+                }
+            }
 
+            // Translucent over the gradient: dimmed one by one, the gradient would show through it more.
             Rectangle {
-                anchors.fill: parent
-                color: "#30a050"
+                x: 150
+                y: 100
+                width: 120
+                height: 90
+                color: "#a0e03050"
+            }
+
+            MouseArea {
+                id: clickTarget
+                x: 250
+                y: 60
+                width: 60
+                height: 60
+
+                Rectangle {
+                    anchors.fill: parent
+                    color: "#30a050"
+                }
             }
         }
-    }
 
-    BoundedLayer {
-        id: layer
-        item: stage
-        bounds: Qt.rect(30, 20, 300, 200)
-        active: false
-    }
+        BoundedLayer {
+            id: layer
+            item: stage
+            bounds: Qt.rect(30, 20, 300, 200)
+            active: false
+        }
 
-    BoundedDimming {
-        id: dimming
-        item: stage
-        bounds: layer.bounds
-        active: false
+        BoundedDimming {
+            id: dimming
+            bounds: layer.bounds
+            active: false
+        }
     }
 
     SignalSpy {
@@ -98,7 +105,9 @@ Item {
 
         function init() {
             layer.active = false
+            layer.opacity = 1
             dimming.active = false
+            dimming.level = 1
             backdrop.color = "#ff00ff"
             stage.opacity = 1
             clickSpy.clear()
@@ -131,37 +140,49 @@ Item {
             verify(difference <= 2, "largest difference " + difference + " at device pixel ratio " + Screen.devicePixelRatio)
         }
 
-        // Over black, as X11 without a compositing manager shows a window, the scrim over the stage drawn as
-        // it stands has the colours of the stage flattened at the same level; both dim it.
-        function test_scrimMatchesTheDimmedLayer_data() {
+        // Over black, as X11 without a compositing manager shows a window, and blended by its alpha over the
+        // colour of the screen behind, as a compositing manager shows it: the dimming over the stage drawn as it
+        // stands gives the picture of the stage flattened and drawn at the same level. Where the stage is
+        // translucent the screen shows through more, as through the dimmed layer.
+        function test_dimmingMatchesTheDimmedLayer_data() {
             return [
-                { tag: "0.4", level: 0.4 },
-                { tag: "0.75", level: 0.75 }
+                { tag: "over black, 0.4", screen: "black", level: 0.4 },
+                { tag: "over black, 0.75", screen: "black", level: 0.75 },
+                { tag: "over white, 0.4", screen: "white", level: 0.4 },
+                { tag: "over magenta, 0.75", screen: "#ff00ff", level: 0.75 }
             ]
         }
 
-        function test_scrimMatchesTheDimmedLayer(data) {
+        function test_dimmingMatchesTheDimmedLayer(data) {
             verify(GraphicsInfo.api === GraphicsInfo.OpenGL, "drawn with OpenGL")
-            backdrop.color = "black"
+            backdrop.color = data.screen
             waitForRendering(page)
             const undimmed = grabImage(page)
-            dimming.level = data.level
-            dimming.active = true
-            verify(!dimming.scrimmed)
+            layer.opacity = data.level
+            layer.active = true
             waitForRendering(page)
             const flattened = grabImage(page)
-            dimming.opaqueDisplay = true
-            verify(dimming.scrimmed)
+            layer.active = false
+            dimming.level = data.level
+            dimming.active = true
             waitForRendering(page)
-            const scrimmed = grabImage(page)
-            dimming.opaqueDisplay = false
-            const difference = largestDifference(flattened, scrimmed)
+            const dimmed = grabImage(page)
+            const difference = largestDifference(flattened, dimmed)
             verify(difference <= 2, "largest difference " + difference)
             const ratio = Screen.devicePixelRatio
-            const dimmed = flattened.pixel(200 * ratio, 140 * ratio)
-            const full = undimmed.pixel(200 * ratio, 140 * ratio)
-            fuzzyCompare(dimmed.r, full.r * data.level, 2 / 255)
-            fuzzyCompare(dimmed.b, full.b * data.level, 2 / 255)
+            const screen = Qt.color(data.screen)
+            // Opaque: the stage's colour at the level over the screen. Translucent only: the screen shows
+            // through by one minus the stage's alpha at the level.
+            const opaque = dimmed.pixel(200 * ratio, 140 * ratio)
+            const opaqueFull = undimmed.pixel(200 * ratio, 140 * ratio)
+            fuzzyCompare(opaque.r, opaqueFull.r * data.level + screen.r * (1 - data.level), 2 / 255)
+            fuzzyCompare(opaque.b, opaqueFull.b * data.level + screen.b * (1 - data.level), 2 / 255)
+            const alpha = 0xa0 / 255
+            const translucent = dimmed.pixel(250 * ratio, 180 * ratio)
+            fuzzyCompare(translucent.r, (0xe0 / 255 * alpha + screen.r * (1 - alpha)) * data.level
+                         + screen.r * (1 - data.level), 3 / 255)
+            fuzzyCompare(translucent.g, (0x30 / 255 * alpha + screen.g * (1 - alpha)) * data.level
+                         + screen.g * (1 - data.level), 3 / 255)
         }
 
         function test_geometry() {

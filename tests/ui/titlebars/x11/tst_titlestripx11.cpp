@@ -17,11 +17,7 @@
 namespace {
 
 using X11TestSupport::serverGeometry;
-
-QString themeVariant(QWindow* window)
-{
-    return X11TestSupport::xprop(window, QStringLiteral("_GTK_THEME_VARIANT")).section(QLatin1Char('"'), 1, 1);
-}
+using X11TestSupport::themeVariant;
 
 void pointerTo(QPoint at)
 {

@@ -242,7 +242,8 @@ Item {
         function test_tooltipWaitsASecondAndStaysHiddenWhileTheMenuIsOpen() {
             const tip = findChild(button, "toolBarButtonToolTip")
             const delay = msUntilOpened(tip, () => mouseMove(button, 8, button.height / 2), 3000)
-            verify(delay >= 950, "not before its delay: " + delay)
+            // A coarse timer may fire up to 5 % early, and each end of the measure rounds to the millisecond.
+            verify(delay >= 948, "not before its delay: " + delay)
             button.popupModel = entries
             button.isSelected = true
             button.openPopup()

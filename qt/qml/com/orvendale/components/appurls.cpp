@@ -20,8 +20,8 @@ QString AppUrls::termsUrl() const { return onWebsite("docs/legal/terms"); }
 QString AppUrls::privacyUrl() const { return onWebsite("docs/legal/privacy"); }
 QString AppUrls::supportUrl() const { return QString::fromUtf8(BuildConfig::SupportUrl); }
 QString AppUrls::roadmapUrl() const { return QString::fromUtf8(BuildConfig::RoadmapUrl); }
-QString AppUrls::storeApiUrl() const { return onWebsite("api/v1/store"); }
-QString AppUrls::newsletterSignupUrl() const { return onWebsite("api/newsletter/signup"); }
+QString AppUrls::storeApiUrl() const { return QString::fromUtf8(BuildConfig::StoreApiUrl); }
+QString AppUrls::newsletterSignupUrl() const { return QString::fromUtf8(BuildConfig::NewsletterSignupUrl); }
 QString AppUrls::analyticsUrl() const { return QString::fromUtf8(BuildConfig::AnalyticsServer); }
 QString AppUrls::supportEmail() const { return QString::fromUtf8(BuildConfig::SupportEmail); }
 QString AppUrls::xUrl() const { return QString::fromUtf8(BuildConfig::XUrl); }

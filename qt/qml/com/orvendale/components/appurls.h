@@ -43,6 +43,7 @@ public:
     // No path and no trailing "/".
     QString supportUrl() const;
     QString roadmapUrl() const;
+    // Empty when the build names no store route or sign-up endpoint.
     QString storeApiUrl() const;
     QString newsletterSignupUrl() const;
     // Empty when the build names no analytics server.

@@ -462,6 +462,13 @@ def focus_at(i):
     return (x - 8, y - 8)
 
 
+def pick(art, name, parent, at, size):
+    """The accent wash and edge over a window the pointer picks, hidden until then."""
+    group = art.group(name, parent, opacity=0)
+    art.accent_rect(f"{name}_fill", group, at, size, radius=14, opacity=0.22)
+    art.accent_rect(f"{name}_edge", group, at, size, radius=14, outline=5)
+
+
 def screenshots_scene(art):
     scene = art.group("screenshots", None, opacity=0)
     first = art.group("ss_first", scene, (240, 220))
@@ -469,16 +476,14 @@ def screenshots_scene(art):
     art.dots("ss_first", first, (28, 28))
     art.rect("ss_first_block", first, (24, 60), (300, 200), [fill("#4A3B5C")], radius=8)
     art.bars("ss_first_text", first, (350, 70), [320, 260, 300, 200, 280])
+    pick(art, "ss_pick_first", scene, (240, 220), (720, 480))
     second = art.group("ss_second", scene, (880, 280))
     art.rect("ss_second_frame", second, (0, 0), (800, 520), [fill(SURFACE), stroke(BORDER, 2)], radius=14)
     art.dots("ss_second", second, (28, 28))
     art.picture("ss_second_pic", second, (24, 60), (752, 300))
     art.bars("ss_second_text", second, (24, 384), [400, 300])
     art.accent_rect("ss_second_button", second, (600, 440), (176, 48), radius=12)
-    for name, at, size in [("ss_pick_first", (240, 220), (720, 480)), ("ss_pick_second", (880, 280), (800, 520))]:
-        pick = art.group(name, scene, opacity=0)
-        art.accent_rect(f"{name}_fill", pick, at, size, radius=14, opacity=0.22)
-        art.accent_rect(f"{name}_edge", pick, at, size, radius=14, outline=5)
+    pick(art, "ss_pick_second", scene, (880, 280), (800, 520))
     art.rect("ss_flash", scene, (880, 280), (800, 520), [fill("#FFFFFF")], radius=14, opacity=0)
     art.pointer("ss_pointer", scene, (1500, 900))
     editor = art.group("ss_editor", scene, (960, 540), opacity=0, scaleX=0.5, scaleY=0.5)

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import QtQuick.Shapes
 import QtQuick.Window
 import QtQuick3D
 import QtQuick3D.Helpers
@@ -49,32 +48,35 @@ ApplicationWindow {
     property bool _referralReported: false
 
     // The framing drivers: legal to monitor framing, and monitor framing to closeup, each eased from 0 to 1
-    // once the scene is ready and jumping before that.
-    property real stepProgress: currentStep > 0 ? 1 : 0
-    property real closeupProgress: closeup ? 1 : 0
+    // once the scene is ready and jumping before that. Root animations, since an animation of a Behavior
+    // cannot be paused.
+    property real stepProgress: 0
+    property real closeupProgress: 0
     readonly property bool closeup: currentStep > lastMonitorStep
     readonly property bool framingTransition: stepTransition.running || closeupTransition.running
     readonly property int lastMonitorStep: _lastMonitorStepOf(stepScript)
 
-    Behavior on stepProgress {
-        enabled: startup.ready
+    readonly property real _stepTarget: currentStep > 0 ? 1 : 0
+    readonly property real _closeupTarget: closeup ? 1 : 0
 
-        NumberAnimation {
-            id: stepTransition
-            duration: onboardingWindow.transitionMs
-            easing.type: Easing.InOutCubic
-            paused: running && !onboardingWindow.sceneActive
-        }
+    on_StepTargetChanged: _moveDriver(stepTransition, _stepTarget)
+    on_CloseupTargetChanged: _moveDriver(closeupTransition, _closeupTarget)
+
+    NumberAnimation {
+        id: stepTransition
+        target: onboardingWindow
+        property: "stepProgress"
+        duration: onboardingWindow.transitionMs
+        easing.type: Easing.InOutCubic
+        paused: running && !onboardingWindow.sceneActive
     }
-    Behavior on closeupProgress {
-        enabled: startup.ready
-
-        NumberAnimation {
-            id: closeupTransition
-            duration: 700
-            easing.type: Easing.InOutCubic
-            paused: running && !onboardingWindow.sceneActive
-        }
+    NumberAnimation {
+        id: closeupTransition
+        target: onboardingWindow
+        property: "closeupProgress"
+        duration: 700
+        easing.type: Easing.InOutCubic
+        paused: running && !onboardingWindow.sceneActive
     }
 
     // The stage: one fixed quality level, and the robot's spin axis at the centre of its feet.
@@ -238,6 +240,18 @@ ApplicationWindow {
         const basics = { face: "delighted", clip: "Dancing",
                          text: qsTr("Now you know the basics of kestrelio. Click Start Capturing to take your first screenshot, and have fun! If you'd like, head over to settings in the system tray to further customize kestrelio.") }
         return withOtherProducts ? [newsletter, otherProducts, basics] : [newsletter, basics]
+    }
+
+    // Eases a framing driver from where it stands to its target, or sets it there before the scene is ready.
+    function _moveDriver(move: NumberAnimation, target: real): void {
+        move.stop()
+        if (!startup.ready) {
+            onboardingWindow[move.property] = target
+            return
+        }
+        move.from = onboardingWindow[move.property]
+        move.to = target
+        move.start()
     }
 
     function _lerp3(a: vector3d, b: vector3d, t: real): vector3d {
@@ -771,23 +785,13 @@ ApplicationWindow {
         textureSize: 1024
     }
 
-    QtObject {
+    StoreCatalog {
         id: storeCatalog
         objectName: "storeCatalog"
-
-        property string status: "idle"
-        property var otherProducts: []
-    }
-
-    // The settings drawer while it is not built: no width and never revealed.
-    Item {
-        id: configPanel
-        objectName: "configPanel"
-
-        property real reveal: 0
-
-        x: 0
-        width: 0
+        url: onboardingWindow.storeApiUrl
+        appVersion: Qt.application.version
+        platform: Qt.platform.os
+        source: onboardingWindow.newsletterSource
     }
 
     Platform.FolderDialog {
@@ -796,222 +800,6 @@ ApplicationWindow {
         title: qsTr("Select Save Directory")
         currentFolder: SettingsManager.saveDirectoryUrl
         onAccepted: SettingsManager.setSaveDirectoryFromUrl(folder)
-    }
-
-    // A section label on a band that bleeds off the window's left edge; optionally one link or two.
-    component SectionBand: Item {
-        id: band
-
-        property string text: ""
-        property string url: ""
-        property string source: ""
-        property string text2: ""
-        property string url2: ""
-        property string source2: ""
-        property var links: null
-        readonly property bool twoLinks: text2 !== "" && url2 !== ""
-        readonly property bool _hovered: bandHover.hovered
-        readonly property bool overSecond: twoLinks && _hovered
-                                           && bandHover.point.position.x - Theme.s(56) >= divider.x
-
-        implicitWidth: labelRow.implicitWidth
-        implicitHeight: labelRow.implicitHeight + 2 * Theme.spacing.xs
-
-        Rectangle {
-            objectName: "bandSurface"
-            x: -Theme.s(56)
-            width: Theme.s(56) + labelRow.implicitWidth + Theme.spacing.lg
-            height: band.height
-            radius: Theme.radius.xxs
-            color: band.url !== "" && band._hovered ? Theme.colors.surfaceHover : Theme.colors.surface
-
-            Behavior on color {
-                ColorAnimation {
-                    duration: Theme.animation.fast
-                }
-            }
-
-            // Square left corners: they lie on the window's edge.
-            Rectangle {
-                width: parent.radius
-                height: parent.height
-                color: parent.color
-            }
-
-            HoverHandler {
-                id: bandHover
-                enabled: band.url !== ""
-                cursorShape: Qt.PointingHandCursor
-            }
-            TapHandler {
-                enabled: band.url !== ""
-                onTapped: {
-                    if (!band.links)
-                        return
-                    if (band.overSecond)
-                        band.links.open(band.url2, band.source2)
-                    else
-                        band.links.open(band.url, band.source)
-                }
-            }
-        }
-
-        Row {
-            id: labelRow
-            anchors.verticalCenter: parent.verticalCenter
-            spacing: Theme.s(4)
-
-            Text {
-                objectName: "bandLabel"
-                anchors.verticalCenter: parent.verticalCenter
-                text: band.text
-                font: Theme.typography.labelMedium
-                color: band.overSecond ? Theme.colors.foregroundMuted : Theme.colors.foreground
-            }
-            ThemedIconLoader {
-                objectName: "bandGlyph"
-                anchors.verticalCenter: parent.verticalCenter
-                visible: band.url !== ""
-                width: Theme.s(11)
-                iconHeight: Theme.s(11)
-                source: "qrc:/qt/qml/com/orvendale/components/icons/external_link.qml"
-                iconColor: band.overSecond ? Theme.colors.foregroundMuted : Theme.colors.foreground
-            }
-            Text {
-                id: divider
-                objectName: "bandDivider"
-                anchors.verticalCenter: parent.verticalCenter
-                visible: band.twoLinks
-                leftPadding: Theme.s(4)
-                rightPadding: Theme.s(4)
-                text: "|"
-                font: Theme.typography.labelMedium
-                color: Theme.colors.foregroundMuted
-            }
-            Text {
-                id: secondLabel
-                objectName: "bandLabel2"
-                anchors.verticalCenter: parent.verticalCenter
-                visible: band.twoLinks
-                text: band.text2
-                font: Theme.typography.labelMedium
-                color: band.twoLinks && band._hovered && !band.overSecond ? Theme.colors.foregroundMuted
-                                                                          : Theme.colors.foreground
-            }
-            ThemedIconLoader {
-                objectName: "bandGlyph2"
-                anchors.verticalCenter: parent.verticalCenter
-                visible: band.twoLinks
-                width: Theme.s(11)
-                iconHeight: Theme.s(11)
-                source: "qrc:/qt/qml/com/orvendale/components/icons/external_link.qml"
-                iconColor: secondLabel.color
-            }
-        }
-    }
-
-    // One step's page of the settings drawer's filmstrip.
-    component StepPanel: ColumnLayout {
-        id: panel
-
-        required property int step
-        required property int current
-        property real slide: Theme.s(60)
-
-        x: (step - Math.max(1, current)) * slide
-        width: parent ? parent.width : 0
-        height: parent ? parent.height : 0
-        opacity: step === current ? 1 : 0
-        visible: opacity > 0.01
-        enabled: visible
-
-        Behavior on x {
-            NumberAnimation {
-                duration: Theme.animation.normal
-                easing.type: Easing.OutCubic
-            }
-        }
-        Behavior on opacity {
-            NumberAnimation {
-                duration: Theme.animation.fast
-            }
-        }
-    }
-
-    // One labelled row of a settings page; the caller nests its controls after the label.
-    component OnboardingConfigRow: RowLayout {
-        id: configRow
-
-        property string label: ""
-        property real labelWidth: Theme.s(96)
-        property string infoTooltip: ""
-
-        Layout.fillWidth: true
-        spacing: Theme.spacing.md
-
-        Row {
-            Layout.preferredWidth: configRow.labelWidth
-            Layout.minimumWidth: configRow.labelWidth
-            Layout.alignment: Qt.AlignVCenter
-            spacing: Theme.spacing.sm
-
-            InfoButton {
-                anchors.verticalCenter: parent.verticalCenter
-                visible: configRow.infoTooltip !== ""
-                tooltipText: configRow.infoTooltip
-                ink: Qt.rgba(1, 1, 1, 0.8)
-                hoverFill: Qt.rgba(1, 1, 1, 0.12)
-            }
-            Text {
-                objectName: "rowLabel"
-                anchors.verticalCenter: parent.verticalCenter
-                text: configRow.label
-                font: Theme.typography.bodySmall
-                color: Qt.rgba(1, 1, 1, 0.8)
-                horizontalAlignment: Text.AlignLeft
-                wrapMode: Text.NoWrap
-            }
-        }
-    }
-
-    // A tiny fixed-yellow lightbulb with an exclamation mark, drawn on a 2.36 x 2.64 grid.
-    component OnboardingLightbulb: Item {
-        id: bulb
-
-        property real px: Theme.s(13)
-
-        implicitWidth: px * (2.36 / 2.64)
-        implicitHeight: px
-
-        Shape {
-            anchors.fill: parent
-
-            ShapePath {
-                strokeWidth: -1
-                strokeColor: "transparent"
-                fillColor: "#FFE600"
-                fillRule: ShapePath.WindingFill
-                scale: Qt.size(bulb.width / 2.36, bulb.height / 2.64)
-
-                // Bulb, clockwise; the exclamation mark cut out of it, anticlockwise.
-                PathSvg {
-                    path: "M 1.175 0.49 C 1.59 0.49 1.93 0.83 1.93 1.24 C 1.93 1.52 1.78 1.74 1.58 1.87 "
-                          + "L 1.58 1.99 L 0.76 1.99 L 0.76 1.87 C 0.57 1.74 0.42 1.52 0.42 1.24 "
-                          + "C 0.42 0.83 0.76 0.49 1.175 0.49 Z "
-                          + "M 1.09 0.93 L 1.09 1.5 L 1.29 1.5 L 1.29 0.93 Z "
-                          + "M 1.10 1.63 A 0.08 0.09 0 1 0 1.26 1.63 A 0.08 0.09 0 1 0 1.10 1.63 Z "
-                          + "M 0.76 2.12 L 1.58 2.12 L 1.58 2.44 C 1.58 2.56 1.38 2.64 1.17 2.64 "
-                          + "C 0.96 2.64 0.76 2.56 0.76 2.44 Z "
-                          + "M 1.12 0.06 A 0.06 0.06 0 0 1 1.24 0.06 L 1.24 0.27 A 0.06 0.06 0 0 1 1.12 0.27 Z "
-                          + "M 0.33 1.12 A 0.06 0.06 0 0 1 0.33 1.24 L 0.06 1.24 A 0.06 0.06 0 0 1 0.06 1.12 Z "
-                          + "M 2.30 1.24 A 0.06 0.06 0 0 1 2.30 1.12 L 2.03 1.12 L 2.03 1.24 Z "
-                          + "M 0.33 0.37 L 0.61 0.61 L 0.53 0.69 L 0.25 0.45 Z "
-                          + "M 2.03 0.37 L 2.11 0.45 L 1.83 0.69 L 1.75 0.61 Z "
-                          + "M 0.30 1.96 L 0.52 1.75 L 0.60 1.83 L 0.38 2.04 Z "
-                          + "M 2.06 1.96 L 1.98 2.04 L 1.76 1.83 L 1.84 1.75 Z"
-                }
-            }
-        }
     }
 
     // One quip of the loading indicator: it owns slot `slot` of six 2000 ms slots in a 12 s cycle (180 ms in,
@@ -1200,9 +988,15 @@ ApplicationWindow {
                 visible: onboardingWindow.sceneActive && assetsReady && startup.phase !== "loading"
                          && startup.phase !== "error" && startup.phase !== "cancelled"
                 onAssetsReadyChanged: onboardingWindow._assetsReadyChanged()
+                // A step later, not inside this change, since failing empties the loaders; and only if the
+                // error outlived the step: a retry's start meets the failed source before it sets new ones.
                 onAssetsFailedChanged: {
-                    if (assetsFailed && startup._started)
-                        startup.fail(qsTr("The scene could not load."))
+                    if (!assetsFailed || !startup._started)
+                        return
+                    nextTurn.schedule(() => {
+                        if (robotStage.assetsFailed && startup._started)
+                            startup.fail(qsTr("The scene could not load."))
+                    })
                 }
 
                 environment: SceneEnvironment {
@@ -1368,7 +1162,8 @@ ApplicationWindow {
             anchors.bottom: stageFrame.bottom
             width: onboardingWindow.framedGradientWidth
             opacity: onboardingWindow.framedGradientOpacity
-            visible: robotStage.visible
+            // Not over the cover while the view renders beneath it.
+            visible: robotStage.visible && !startup.covered
             gradient: Gradient {
                 orientation: Gradient.Horizontal
 
@@ -1590,6 +1385,37 @@ ApplicationWindow {
             Item {
                 Layout.fillHeight: true
             }
+        }
+
+        OnboardingSettingsPanel {
+            id: configPanel
+            objectName: "configPanel"
+            anchors.left: parent.left
+            anchors.leftMargin: Theme.s(28)
+            anchors.top: parent.top
+            anchors.topMargin: Theme.s(24)
+            anchors.bottom: navFooter.top
+            anchors.bottomMargin: Theme.s(24)
+            currentStep: onboardingWindow.currentStep
+            sceneActive: onboardingWindow.sceneActive
+            closeup: onboardingWindow.closeup
+            closeupProgress: onboardingWindow.closeupProgress
+            lastMonitorStep: onboardingWindow.lastMonitorStep
+            stepCount: onboardingWindow.onboardingStepCount
+            narratingLastLine: robotCtl.onLastLine
+            folderDialog: saveDirDialog
+            manager: onboardingWindow.manager
+            links: onboardingWindow.links
+            faqUrl: onboardingWindow.faqUrl
+            docsUrl: onboardingWindow.docsUrl
+            catalog: storeCatalog
+            signupUrl: onboardingWindow.newsletterSignupUrl
+            signupSource: onboardingWindow.newsletterSource
+            socialLinks: onboardingWindow.socialLinks
+        }
+        OnboardingSettingsTab {
+            objectName: "settingsTab"
+            panel: configPanel
         }
 
         Rectangle {

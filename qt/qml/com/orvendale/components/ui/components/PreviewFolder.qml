@@ -39,6 +39,7 @@ Window {
     // Set by the capture arrival and by the folder's actions.
     property bool _warpPlaying: false
     property bool _prewarmingShader: false
+    property bool _rehearsingArrival: false
     property bool _topCardRevealed: false
     property bool _sharing: false
     property int _sharingCardIndex: -1
@@ -324,11 +325,16 @@ Window {
         Qt.callLater(folder._resampleCursor)
     }
 
+    // Asked of the platform: the tracked cursor may be stale.
+    function _cursorNow(): point {
+        const p = platform !== null ? platform.cursorPosition() : Qt.point(0, 0)
+        return Qt.point(p.x, p.y)
+    }
+
     function _resampleCursor() {
         if (!visible || platform === null)
             return
-        const p = platform.cursorPosition()
-        _globalCursor = Qt.point(p.x, p.y)
+        _globalCursor = _cursorNow()
         _hasGlobalCursor = true
         _applyIgnoreMouseEvents()
     }
@@ -352,7 +358,7 @@ Window {
     }
 
     function _followCursorIfIdle() {
-        if (!_hasGlobalCursor || _warpPlaying || _disabled || _confirmingDelete)
+        if (!_hasGlobalCursor || _warpPlaying || _disabled || _confirmingDelete || _rehearsingArrival)
             return
         if (stage.state !== "condensed" && stage.state !== "expanded")
             return
@@ -380,7 +386,7 @@ Window {
     }
 
     function _settleAfterScreenChange() {
-        if (!visible || _prewarmingShader || platform === null)
+        if (!visible || _prewarmingShader || _rehearsingArrival || platform === null)
             return
         const s = _captureScreen
         Logger.debug("PreviewFolder", "hopSettle: win " + Math.round(x) + "," + Math.round(y) + " "
@@ -398,6 +404,7 @@ Window {
 
     function _showOn(s: var) {
         _endShaderPrewarm()
+        _endArrivalRehearsal()
         if (s !== null)
             _captureScreen = s
         _fitToCaptureScreen()
@@ -682,19 +689,24 @@ Window {
         flags = flags | Qt.BypassWindowManagerHint
         WindowGeometry.place(folder, Qt.rect(-10000, -10000, 4, 4))
         visible = true
+        _playEmptyWarp(Qt.rect(0, 0, 1, 1), Qt.rect(0, 0, 1, 1), Qt.rect(0, 0, 2, 2))
+        shaderPrewarmCleanup.start()
+    }
+
+    // The warp with no image, which draws nothing: for the drawing code it needs, not for its look.
+    function _playEmptyWarp(sourceRect: rect, nativeSourceRect: rect, cardRect: rect) {
         warpLoader.setSource(Qt.resolvedUrl("CaptureWarpOverlay.qml"), {
             sourceImagePath: "",
-            sourceRect: Qt.rect(0, 0, 1, 1),
-            nativeSourceRect: Qt.rect(0, 0, 1, 1),
-            targetRect: Qt.rect(0, 0, 2, 2),
-            cardRect: Qt.rect(0, 0, 2, 2),
+            sourceRect: sourceRect,
+            nativeSourceRect: nativeSourceRect,
+            targetRect: _inscribedRect(cardRect, sourceRect),
+            cardRect: cardRect,
             windowOrigin: Qt.point(0, 0),
             anchorCorner: 0
         })
         const overlay = warpLoader.item as CaptureWarpOverlay
         if (overlay !== null)
             overlay.play()
-        shaderPrewarmCleanup.start()
     }
 
     function _cleanupShaderPrewarm() {
@@ -713,6 +725,47 @@ Window {
     function _endShaderPrewarm() {
         shaderPrewarmCleanup.stop()
         _cleanupShaderPrewarm()
+    }
+
+    // The first frame at a new size allocates the window's buffers, which at the size of a large screen
+    // takes longer than many frames of the warp, and the first warp over a whole screen draws slower than
+    // the next. While a capture is under way the folder is hidden: it draws such a frame then, unseen off
+    // every screen at the size of the screen the cursor is on, so that the arrival's first frame costs
+    // about what a later one does. Not at start-up: a folder that never shows would hold buffers of its
+    // screen's size.
+    function _rehearseArrival() {
+        if (visible || _prewarmingShader || _rehearsingArrival || _wasVisibleBeforeCapture || platform === null)
+            return
+        const cursor = _cursorNow()
+        const s = _findScreenForPoint(cursor.x, cursor.y)
+        const area = _screenRect(s)
+        if (area.width <= 0 || (Math.round(width) === area.width && Math.round(height) === area.height))
+            return
+        _rehearsingArrival = true
+        // A hidden folder lives where the cursor is, as when it follows the cursor.
+        _captureScreen = s
+        // Where the prewarm drew, off every screen; the window bypasses the window manager since then. Moved
+        // while hidden, it shows no geometry in between.
+        x = -10000
+        y = -10000
+        width = area.width
+        height = area.height
+        visible = true
+        // Over the whole window, as a full-screen capture warps.
+        _playEmptyWarp(Qt.rect(0, 0, area.width, area.height), Qt.rect(0, 0, 0, 0), _landingCardRect())
+        arrivalRehearsalDeadline.start()
+    }
+
+    // Hidden, at its full size, on the screen it was drawn for.
+    function _endArrivalRehearsal() {
+        arrivalRehearsalDelay.stop()
+        arrivalRehearsalDeadline.stop()
+        if (!_rehearsingArrival)
+            return
+        warpLoader.source = ""
+        visible = false
+        _fitToCaptureScreen()
+        _rehearsingArrival = false
     }
 
     // A warp that cannot play lands at once rather than leaving an empty window in "incoming".
@@ -793,7 +846,7 @@ Window {
                 Qt.callLater(folder._applyPlatformOverrides)
         }
         function onHidePreviewFolderRequested(source: string) {
-            if (folder._prewarmingShader || folder._deleting || folder._sharing)
+            if (folder._prewarmingShader || folder._rehearsingArrival || folder._deleting || folder._sharing)
                 return
             folder.dismissFolder(source === "" ? AnalyticsEvents.valSourceHotkey : source)
         }
@@ -817,6 +870,7 @@ Window {
         function onCaptureCompleted(document, captureScreenGeometry, captureSource) {
             folder._wasVisibleBeforeCapture = false
             folder._endShaderPrewarm()
+            folder._endArrivalRehearsal()
             // Integer rectangles from the shell, taken apart: a typed rect parameter does not take them.
             const g = captureScreenGeometry
             const source = Qt.rect(captureSource.x, captureSource.y, captureSource.width, captureSource.height)
@@ -839,11 +893,14 @@ Window {
         }
         function onCaptureStarted() {
             deleteConfirm.dismiss()
+            folder._endArrivalRehearsal()
             folder._wasVisibleBeforeCapture = folder.visible
             stage.transitionTo("condensed")
             folder.visible = false
+            arrivalRehearsalDelay.restart()
         }
         function onCaptureEscapePressed() {
+            folder._endArrivalRehearsal()
             if (folder._wasVisibleBeforeCapture)
                 folder.visible = true
             folder._wasVisibleBeforeCapture = false
@@ -944,6 +1001,29 @@ Window {
 
         interval: 150
         onTriggered: folder._cleanupShaderPrewarm()
+    }
+
+    // Clear of the capture overlay's own first frames.
+    Timer {
+        id: arrivalRehearsalDelay
+        interval: 300
+        onTriggered: folder._rehearseArrival()
+    }
+
+    // A window that is never exposed swaps no frame.
+    Timer {
+        id: arrivalRehearsalDeadline
+        interval: 1000
+        onTriggered: folder._endArrivalRehearsal()
+    }
+
+    Connections {
+        target: folder
+        enabled: folder._rehearsingArrival
+
+        function onFrameSwapped() {
+            folder._endArrivalRehearsal()
+        }
     }
 
     Timer {
@@ -1063,8 +1143,8 @@ Window {
 
         anchors.fill: parent
         enabled: !folder._disabled && !folder._deleting
-        // Under the scrim of a display without alpha the dimming is the scrim's alone.
-        opacity: dimmedStage.scrimmed ? 1 : dimLevel * fadeLevel
+        // While dimmed as one picture the dimming is that picture's alone.
+        opacity: dimmedStage.active ? 1 : dimLevel * fadeLevel
         state: "condensed"
         states: [
             State { name: "incoming" },
@@ -1320,7 +1400,7 @@ Window {
             targetPath = path
             targetName = displayName
             folder._confirmingDelete = true
-            const cursor = folder.platform !== null ? folder.platform.cursorPosition() : Qt.point(0, 0)
+            const cursor = folder._cursorNow()
             const s = folder._findScreenForPoint(cursor.x, cursor.y) ?? folder._captureScreenOrPrimary()
             const area = folder._screenRect(s)
             x = area.x + Math.round((area.width - width) / 2)
@@ -1429,10 +1509,8 @@ Window {
 
         readonly property real _fanMargin: Theme.s(48) + Math.max(folder.expandedMaxXOffset, folder.fanLift) * 0.125
 
-        item: stage
         active: folder._disabled
         level: stage.dimLevel * stage.fadeLevel
-        opaqueDisplay: folder._cutToShape
         bounds: folder._warpPlaying ? Qt.rect(0, 0, folder.width, folder.height) : _reachableBounds()
 
         function _reachableBounds(): rect {
