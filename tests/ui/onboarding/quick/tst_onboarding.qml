@@ -57,6 +57,7 @@ Item {
 
         function cleanup(): void {
             fixture.releaseAnimationClock()
+            fixture.forgetPointerGrabs()
             Theme.setUiScale(1)
         }
 
