@@ -210,6 +210,38 @@ Item {
             fuzzyCompare(counter.x + counter.width / 2, bubble.x + bubble.width / 2, 0.01)
         }
 
+        // A monitor section's settings come due on its last line: the panel flies in and the bubble's lane
+        // starts right of it; the next section takes the panel away until its own last line.
+        function test_settingsComeDueOnTheLastLine(): void {
+            const controller = part("onboardingRobotController")
+            const panel = part("configPanel")
+            const bubble = speech()
+            goTo(2)
+            verify(!controller.onLastLine)
+            verify(!panel.due)
+            compare(panel.reveal, 0)
+            compare(bubble.minX, Theme.s(8))
+
+            controller.playLine(controller.lineCount - 1)
+            verify(panel.due && panel.expanded)
+            settle(500)
+            compare(panel.reveal, 1)
+            compare(panel.displayedStep, 2)
+            const lane = panel.x + panel.width + Theme.s(28)
+            verify(lane > Theme.s(8))
+            compare(bubble.minX, lane)
+            typeOut()
+            verify(bubble.x >= lane - 0.5, bubble.x + " left of the lane at " + lane)
+
+            win.goToStep(3, true)
+            fixture.stepAnimationClock(0)
+            verify(!panel.due && !panel.enabled)
+            settle(500)
+            compare(panel.reveal, 0)
+            compare(panel.displayedStep, 3)
+            compare(bubble.minX, Theme.s(8))
+        }
+
         function test_taps(): void {
             const controller = part("onboardingRobotController")
             const bubble = speech()
