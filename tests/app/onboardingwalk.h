@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QTest>
 
+#include <functional>
+
 // The real program's onboarding window, driven as a user drives it: the advance button found on the
 // screen and clicked, then the keyboard.
 namespace OnboardingWalk {
@@ -28,6 +30,20 @@ inline QImage grab(const QString& id)
     return QImage::fromData(X11TestSupport::commandBytes(QStringLiteral("import"),
                                                          {QStringLiteral("-window"), id, QStringLiteral("png:-")}),
                             "PNG");
+}
+
+// Whether `done` holds within `timeoutMs` of wall-clock time, asked every 50 ms: unlike QTRY_VERIFY, which
+// counts only its own waits, the time a slow check takes counts too.
+inline bool waitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer waiting;
+    waiting.start();
+    while (!done()) {
+        if (waiting.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(50);
+    }
+    return true;
 }
 
 // The advance button's surface: a shade of the default accent, clearly blue.
@@ -109,19 +125,25 @@ inline int longestBlueRun(const QImage& image, const QRect& area)
     return longest;
 }
 
-// Return, once every 400 ms as a reader would, until the window titled `title` shows: each press completes
-// the typing line, plays the next one or moves to the next section. Its id, or empty after 60 s.
-inline QString pressReturnUntil(const QString& title)
+// Return, once every 400 ms as a reader would, until `done` holds: each press completes the typing line,
+// plays the next one or moves to the next section. False when it does not hold within 60 s.
+inline bool pressReturnUntil(const std::function<bool()>& done)
 {
     QElapsedTimer waiting;
     waiting.start();
-    QString id;
-    while ((id = windowId(title)).isEmpty()) {
+    while (!done()) {
         if (waiting.elapsed() > 60000 || !xdotool({QStringLiteral("key"), QStringLiteral("Return")}))
-            return QString();
+            return false;
         QTest::qWait(400);
     }
-    return id;
+    return true;
+}
+
+// Return until the window titled `title` shows: its id, or empty after 60 s.
+inline QString pressReturnUntil(const QString& title)
+{
+    QString id;
+    return pressReturnUntil([&] { return !(id = windowId(title)).isEmpty(); }) ? id : QString();
 }
 
 // On the final section: Return until the window closes. It takes the press that finishes only after its
