@@ -11,6 +11,12 @@
 // Goals: "ready" within 1.5 x the peer's first frame; the largest preparation frame within 0.5 x the peer's
 // first frame; the indicator's frame interval below 100 ms; each framing's steady frame within 1.25 x the
 // peer's. Checks: every opening reached "ready" and its stage grab is not uniform.
+// The narrated layers, in the first opening after the framings: 300 frames on the first monitor step and in
+// the closeup with the face texture and its LED pass, the playing monitor texture and a bubble kept typing,
+// interval and work beside the peer and the floor; the monitor layer's re-grabs in the 2 s after the monitor
+// stops refreshing in the closeup. Goals: each narrated step's steady frame within 1.4 x the peer's; no
+// re-grab later than 2 frames after the monitor settles. Checks: both steps reached, the visor's and the
+// display's grabs not uniform.
 // build/bench/bench_onboarding [--openings n]
 #include "applicationroot.h"
 #include "logger.h"
@@ -37,11 +43,14 @@
 #include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QQuickItemGrabResult>
+#include <QSGTextureProvider>
 #include <QSet>
 #include <QTextStream>
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -55,6 +64,9 @@ constexpr double kReadyGoal = 1.5;
 constexpr double kPreparationGoal = 0.5;
 constexpr double kIndicatorGoalMs = 100;
 constexpr double kSteadyGoal = 1.25;
+constexpr double kNarratedGoal = 1.4;
+constexpr int kSettledRegrabFrames = 2;
+constexpr int kSettledWatchMs = 2000;
 const QStringList kFramings = {QStringLiteral("legal"), QStringLiteral("monitor"), QStringLiteral("closeup")};
 
 // Plays the robot's "Idle" clip endlessly, as the robot idles in the onboarding window.
@@ -379,6 +391,162 @@ int stageColours(QQuickWindow* window)
     return int(colours.size());
 }
 
+// The monitor layer's re-grabs: each change in the monitor's items asks its layer texture to render them
+// again. Counted on the render thread, by the swapped frame they fall in.
+class RegrabCounter : public QObject
+{
+    Q_OBJECT
+
+public:
+    RegrabCounter(QQuickWindow* window, QQuickItem* item)
+        : m_item(item)
+    {
+        connect(window, &QQuickWindow::beforeRendering, this, [this] { watchTexture(); }, Qt::DirectConnection);
+        connect(window, &QQuickWindow::frameSwapped, this, [this] { ++m_frame; }, Qt::DirectConnection);
+    }
+
+    bool watching() const { return m_watching; }
+    int frame() const { return m_frame; }
+
+    // The re-grabs from frame `from` on, and the frame of the last one after `from` (-1 for none).
+    std::pair<int, int> since(int from)
+    {
+        const QMutexLocker locker(&m_mutex);
+        int count = 0;
+        int last = -1;
+        for (const int frame : std::as_const(m_frames)) {
+            if (frame >= from) {
+                ++count;
+                last = frame - from;
+            }
+        }
+        return {count, last};
+    }
+
+public slots:
+    void regrabbed()
+    {
+        const QMutexLocker locker(&m_mutex);
+        m_frames.append(m_frame);
+    }
+
+private:
+    // The layer's texture exists once the layer has rendered on this thread.
+    void watchTexture()
+    {
+        if (m_watching)
+            return;
+        QSGTextureProvider* provider = m_item->textureProvider();
+        QSGTexture* texture = provider != nullptr ? provider->texture() : nullptr;
+        if (texture != nullptr)
+            m_watching = connect(texture, SIGNAL(updateRequested()), this, SLOT(regrabbed()), Qt::DirectConnection);
+    }
+
+    QQuickItem* m_item;
+    std::atomic<bool> m_watching = false;
+    std::atomic<int> m_frame = 0;
+    QMutex m_mutex;
+    QList<int> m_frames;
+};
+
+// The number of distinct colours in the item's own rendering, every other pixel.
+int itemColours(QQuickItem* item)
+{
+    const QSharedPointer<QQuickItemGrabResult> grab = item->grabToImage();
+    if (grab.isNull() || !waitFor([&grab] { return !grab->image().isNull(); }))
+        return 0;
+    const QImage image = grab->image().convertToFormat(QImage::Format_RGB32);
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 2) {
+        for (int x = 0; x < image.width(); x += 2)
+            colours.insert(image.pixel(x, y));
+    }
+    return int(colours.size());
+}
+
+// The narrated first monitor step and the closeup, 300 frames each with the robot's line said again whenever
+// it has typed out, then the monitor layer's re-grabs once the closeup has stopped its refreshing.
+bool measureNarration(QTextStream& out, QQuickWindow* window, FrameRecorder& recorder)
+{
+    QQuickItem* monitor = namedItem(window, "monitorScreen");
+    QQuickItem* face = namedItem(window, "faceTextureSource");
+    if (monitor == nullptr || face == nullptr) {
+        QTextStream(stderr) << "no monitor or face texture source\n";
+        return false;
+    }
+    RegrabCounter regrabs(window, monitor);
+    QQmlExpression retype(qmlContext(window), window,
+                          QStringLiteral("if (!speech.typing) robotCtl.playLine(Math.max(0, robotCtl.currentLine))"));
+    const QMetaObject::Connection typing = QObject::connect(window, &QQuickWindow::afterAnimating, window,
+                                                            [&retype] { retype.evaluate(); });
+    bool reached = true;
+    const QList<std::pair<QString, int>> steps = {{QStringLiteral("narrated-monitor"), 1},
+                                                  {QStringLiteral("narrated-closeup"), 5}};
+    for (const auto& [name, step] : steps) {
+        QMetaObject::invokeMethod(window, "goToStep", Q_ARG(int, step), Q_ARG(bool, true));
+        reached = reached && waitFor([window, step] {
+            return window->property("currentStep").toInt() == step && !window->property("framingTransition").toBool();
+        });
+        if (step == 1)
+            out << "display-colours " << itemColours(monitor) << "\n";
+        const int start = regrabs.frame();
+        printFrames(out, name, steadyFrames(window, recorder, kFrames));
+        out << name << "-regrabs " << regrabs.since(start).first << " " << regrabs.frame() - start << "\n";
+    }
+    QObject::disconnect(typing);
+    out << "visor-colours " << itemColours(face) << "\n";
+    reached = reached && waitFor([monitor] { return !monitor->property("refreshing").toBool(); });
+    const int from = regrabs.frame();
+    QElapsedTimer watching;
+    watching.start();
+    while (watching.elapsed() < kSettledWatchMs)
+        QuickBench::settle(window, 1);
+    const auto [count, last] = regrabs.since(from);
+    out << "steps-reached " << (reached ? 1 : 0) << "\n";
+    out << "regrab-watch " << (regrabs.watching() ? 1 : 0) << "\n";
+    out << "settled-regrabs " << count << " " << last << " " << regrabs.frame() - from << "\n";
+    return true;
+}
+
+// The narrated rows beside the peer and the floor, their goals and checks; whether the checks held.
+bool reportNarration(QTextStream& out, const QMap<QString, QStringList>& first, double peerSteady, double floorFrame,
+                     double floorWork, const std::function<void(const QString&, const QuickBench::Stats&, double)>& row,
+                     const std::function<void(const QString&, bool)>& goal)
+{
+    const auto number = [&first](const QString& key, int index = 0) { return first.value(key).value(index).toDouble(); };
+    out << "narrated steps (live face, playing monitor, typing bubble), " << kFrames
+        << " frames each, median / 95th percentile:\n";
+    bool narratedMet = true;
+    for (const QString& step : {QStringLiteral("narrated-monitor"), QStringLiteral("narrated-closeup")}) {
+        row(step + QStringLiteral(" frame interval"),
+            {number(step + QStringLiteral("-interval")), number(step + QStringLiteral("-interval"), 1)}, floorFrame);
+        row(step + QStringLiteral(" frame work"), {number(step + QStringLiteral("-work")), number(step + QStringLiteral("-work"), 1)},
+            floorWork);
+        out << QStringLiteral("  %1 monitor re-grabs: %2 over %3 frames\n")
+                   .arg(step)
+                   .arg(int(number(step + QStringLiteral("-regrabs"))))
+                   .arg(int(number(step + QStringLiteral("-regrabs"), 1)));
+        narratedMet = narratedMet && number(step + QStringLiteral("-interval")) <= kNarratedGoal * peerSteady;
+    }
+    const int regrabCount = int(number(QStringLiteral("settled-regrabs")));
+    const int lastRegrab = int(number(QStringLiteral("settled-regrabs"), 1));
+    out << QStringLiteral("  monitor re-grabs in the %1 ms after it settled: %2 over %3 frames, the last in frame %4\n")
+               .arg(kSettledWatchMs)
+               .arg(regrabCount)
+               .arg(int(number(QStringLiteral("settled-regrabs"), 2)))
+               .arg(lastRegrab);
+    goal(QStringLiteral("narrated steps' steady frame within %1 x the peer's").arg(kNarratedGoal), narratedMet);
+    goal(QStringLiteral("no monitor re-grab later than %1 frames after it settled").arg(kSettledRegrabFrames),
+         lastRegrab < kSettledRegrabFrames);
+    const bool checked = number(QStringLiteral("steps-reached")) == 1 && number(QStringLiteral("regrab-watch")) == 1
+        && number(QStringLiteral("visor-colours")) > 1 && number(QStringLiteral("display-colours")) > 1;
+    out << "check: both narrated steps reached, re-grabs watched, the visor's and the display's grabs not uniform ("
+        << int(number(QStringLiteral("visor-colours"))) << ", " << int(number(QStringLiteral("display-colours")))
+        << " colours): "
+        << (checked ? "yes" : "NO") << "\n";
+    return checked;
+}
+
 // A child process: the composition root shows the onboarding window once; key-value lines on stdout.
 int runOpening(int argc, char* argv[], bool framings)
 {
@@ -447,6 +615,8 @@ int runOpening(int argc, char* argv[], bool framings)
             waitFor([window] { return !window->property("framingTransition").toBool(); });
             printFrames(out, kFramings.at(i), steadyFrames(window, recorder, kFrames));
         }
+        if (!measureNarration(out, window, recorder))
+            return 1;
     }
     out << "renderer " << glRenderer() << "\n";
     return 0;
@@ -601,12 +771,13 @@ int runAll(int openings)
     goal(QStringLiteral("indicator's frame interval below %1 ms (%2 ms)").arg(kIndicatorGoalMs).arg(indicatorMs, 0, 'f', 1),
          indicatorMs < kIndicatorGoalMs);
     goal(QStringLiteral("steady frame at each framing within %1 x the peer's").arg(kSteadyGoal), steadyMet);
+    const bool narrationChecked = reportNarration(out, runs.first(), peerSteady, floorFrame, floorWork, row, goal);
     QStringList colours;
     for (const auto& run : runs)
         colours.append(run.value(QStringLiteral("stage-colours")).value(0));
     out << "check: every opening ready with a stage of many colours (" << colours.join(QStringLiteral(", "))
         << "): " << (checked ? "yes" : "NO") << "\n";
-    return checked ? 0 : 1;
+    return checked && narrationChecked ? 0 : 1;
 }
 
 } // namespace

@@ -6,8 +6,11 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <QStringList>
 #include <QTest>
+
+#include <functional>
 
 // The real program's onboarding window, driven as a user drives it: the advance button found on the
 // screen and clicked, then the keyboard.
@@ -27,6 +30,20 @@ inline QImage grab(const QString& id)
     return QImage::fromData(X11TestSupport::commandBytes(QStringLiteral("import"),
                                                          {QStringLiteral("-window"), id, QStringLiteral("png:-")}),
                             "PNG");
+}
+
+// Whether `done` holds within `timeoutMs` of wall-clock time, asked every 50 ms: unlike QTRY_VERIFY, which
+// counts only its own waits, the time a slow check takes counts too.
+inline bool waitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer waiting;
+    waiting.start();
+    while (!done()) {
+        if (waiting.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(50);
+    }
+    return true;
 }
 
 // The advance button's surface: a shade of the default accent, clearly blue.
@@ -61,13 +78,21 @@ inline QPoint advanceButtonCentre(const QImage& image, int bottom)
     return bestLength >= 40 ? best : QPoint();
 }
 
+// The legal column of the window titled "Before you begin", where "I agree" sits on the legal step; the
+// robot's bubble on the stage beside it is of the same blue.
+inline QImage legalColumn(const QString& id)
+{
+    const QImage image = grab(id);
+    return image.copy(0, 0, qMin(420, image.width()), image.height());
+}
+
 // Clicks "I agree" in the legal step of the window titled "Before you begin".
 inline bool agree()
 {
     const QString id = windowId(QStringLiteral("Before you begin"));
     if (id.isEmpty())
         return false;
-    const QImage image = grab(id);
+    const QImage image = legalColumn(id);
     const QPoint centre = advanceButtonCentre(image, image.height() - 48);
     if (centre.isNull())
         return false;
@@ -82,38 +107,68 @@ inline bool advanceButtonShown()
     const QString id = windowId(QStringLiteral("Before you begin"));
     if (id.isEmpty())
         return false;
-    const QImage image = grab(id);
+    const QImage image = legalColumn(id);
     return !advanceButtonCentre(image, image.height() - 48).isNull();
 }
 
-// From the first section: Shift+Tab to the advance button, the last control of the focus chain, Return
-// through the sections, and after the final section's beat the Return that finishes.
-inline bool finishFromTheFirstSection()
+// The length of the longest run of button-blue pixels in the rectangle, rows 3 pixels apart.
+inline int longestBlueRun(const QImage& image, const QRect& area)
 {
-    if (!xdotool({QStringLiteral("key"), QStringLiteral("shift+Tab")}))
-        return false;
-    for (int section = 1; section < 5; ++section) {
-        if (!xdotool({QStringLiteral("key"), QStringLiteral("Return")}))
-            return false;
+    int longest = 0;
+    for (int y = area.top(); y <= area.bottom(); y += 3) {
+        int run = 0;
+        for (int x = area.left(); x <= area.right(); ++x) {
+            run = isButtonBlue(image.pixel(x, y)) ? run + 1 : 0;
+            longest = qMax(longest, run);
+        }
     }
+    return longest;
+}
+
+// Return, once every 400 ms as a reader would, until `done` holds: each press completes the typing line,
+// plays the next one or moves to the next section. False when it does not hold within 60 s.
+inline bool pressReturnUntil(const std::function<bool()>& done)
+{
     QElapsedTimer waiting;
     waiting.start();
-    while (windowId(QStringLiteral("Have fun!")).isEmpty()) {
-        if (waiting.elapsed() > 30000)
+    while (!done()) {
+        if (waiting.elapsed() > 60000 || !xdotool({QStringLiteral("key"), QStringLiteral("Return")}))
             return false;
-        QTest::qWait(50);
-    }
-    // The final section takes the press only after its 600 ms beat, and once the scene is ready, not
-    // during the 700 ms move into the closeup: a press that came too early is made again, as a user would.
-    waiting.restart();
-    while (!windowId(QStringLiteral("Have fun!")).isEmpty()) {
-        if (waiting.elapsed() > 30000)
-            return false;
-        QTest::qWait(1500);
-        if (!windowId(QStringLiteral("Have fun!")).isEmpty() && !xdotool({QStringLiteral("key"), QStringLiteral("Return")}))
-            return false;
+        QTest::qWait(400);
     }
     return true;
+}
+
+// Return until the window titled `title` shows: its id, or empty after 60 s.
+inline QString pressReturnUntil(const QString& title)
+{
+    QString id;
+    return pressReturnUntil([&] { return !(id = windowId(title)).isEmpty(); }) ? id : QString();
+}
+
+// On the final section: Return until the window closes. It takes the press that finishes only after its
+// last line's 600 ms beat, and not during the move into the closeup: a press that came too early is made
+// again, as a user would.
+inline bool finishTheFinalSection()
+{
+    QElapsedTimer waiting;
+    waiting.start();
+    while (!windowId(QStringLiteral("Have fun!")).isEmpty()) {
+        if (waiting.elapsed() > 60000)
+            return false;
+        if (!xdotool({QStringLiteral("key"), QStringLiteral("Return")}))
+            return false;
+        QTest::qWait(900);
+    }
+    return true;
+}
+
+// From the first section: Shift+Tab to the advance button, the last control of the focus chain, then Return
+// through every line of every section and the press that finishes.
+inline bool finishFromTheFirstSection()
+{
+    return xdotool({QStringLiteral("key"), QStringLiteral("shift+Tab")})
+        && !pressReturnUntil(QStringLiteral("Have fun!")).isEmpty() && finishTheFinalSection();
 }
 
 }

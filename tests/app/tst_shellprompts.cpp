@@ -4,6 +4,7 @@
 #include "settingsmanager.h"
 
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
@@ -117,11 +118,16 @@ private slots:
             QWindow* window = asWindow(manager->ensureOnboardingWindow());
             QTRY_VERIFY(QRect(1920, 0, 1280, 1024).contains(window->geometry()));
             QCursor::setPos(QPoint(300, 300));
-            // "I agree", then the final section; the press after its 600 ms beat finishes.
+            // "I agree", then the final section: presses read through its lines, and the press after the
+            // last line's 600 ms beat finishes.
             QVERIFY(QMetaObject::invokeMethod(window, "advance"));
             QVERIFY(QMetaObject::invokeMethod(window, "goToStep", Q_ARG(int, 5), Q_ARG(bool, false)));
-            QTest::qWait(700);
-            QVERIFY(QMetaObject::invokeMethod(window, "advance"));
+            QElapsedTimer pressing;
+            pressing.start();
+            while (window->isVisible() && pressing.elapsed() < 30000) {
+                QTest::qWait(700);
+                QVERIFY(QMetaObject::invokeMethod(window, "advance"));
+            }
         } else {
             QCursor::setPos(QPoint(300, 300));
             manager->showFirstCapturePrompt();

@@ -13,6 +13,8 @@
 
 #include <QFile>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointingDevice>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -114,6 +116,16 @@ public:
         QCoreApplication::sendEvent(window, &press);
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(), autoRepeat);
         QCoreApplication::sendEvent(window, &release);
+    }
+    // The mouse keeps its passive grabbers after a release, with the window that took them: Qt 6.4 hands
+    // the next press to that window's delivery, even when the grabber has gone with its item and the press
+    // is meant for another window, which then never sees it. A click on a test's temporary item in the
+    // test's own window is forgotten this way before a test clicks in a window of its own.
+    Q_INVOKABLE void forgetPointerGrabs() const
+    {
+        QMouseEvent move(QEvent::MouseMove, QPointF(), QPointF(), Qt::NoButton, Qt::NoButton, Qt::NoModifier,
+                         QPointingDevice::primaryPointingDevice());
+        move.clearPassiveGrabbers(move.point(0));
     }
 
 private:

@@ -46,11 +46,6 @@ Item {
         OnboardingLightbulb {}
     }
 
-    SignalSpy {
-        id: burstSpy
-        signalName: "staticBurst"
-    }
-
     UiTestCase {
         name: "Onboarding"
         when: windowShown
@@ -62,8 +57,8 @@ Item {
 
         function cleanup(): void {
             fixture.releaseAnimationClock()
+            fixture.forgetPointerGrabs()
             Theme.setUiScale(1)
-            burstSpy.clear()
         }
 
         function named(item: var, name: string): var {
@@ -532,24 +527,24 @@ Item {
             SettingsManager.accentColor = accent
         }
 
-        // The hold before a section's first line, and the static when a machine is left unwatched.
+        // The hold before a section's first line, and the machine handed to the monitor. Without a drawn
+        // file nothing is measurable: a section counts as watched and leaving it shows no static.
         function test_monitorSelectionAndSkipCue(): void {
             const win = openWindow()
-            const screen = object(win, "monitorScreen")
-            burstSpy.target = screen
+            const screen = part(win, "monitorScreen")
+            const noise = named(screen, "monitorStatic")
             compare(win.monitorMachine, "")
             perform(win, "agree")
             compare(win.monitorMachine, "")
-            screen.watched = false
             win.goToStep(5, false)
             compare(win.monitorMachine, "editor")
-            compare(burstSpy.count, 0)
+            compare(screen.machine, "editor")
+            verify(screen.watched)
             win.goToStep(4, false)
             compare(win.monitorMachine, "")
-            compare(burstSpy.count, 1)
-            win.goToStep(5, false)
-            compare(win.monitorMachine, "editor")
-            compare(burstSpy.count, 1)
+            compare(screen.machine, "")
+            fixture.stepAnimationClock(100)
+            compare(noise.amount, 0)
         }
     }
 }

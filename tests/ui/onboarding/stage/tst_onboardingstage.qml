@@ -361,7 +361,9 @@ Item {
             const win = openReadyWindow()
             fixture.holdAnimationClock()
             render(win)
-            const display = win._findModelByMaterial(sceneObject(win, "deskLoader").item, "screen")
+            // The desk's display, whose baked material the live screen has replaced by now.
+            const display = win._screenModel
+            verify(display !== null)
             const slant = corners => Math.abs(corners[0].y - corners[1].y)
             verify(slant(projectedCorners(win, display)) > 40, "the legal framing sees the display square on")
             frameStep(win, 1)

@@ -390,6 +390,25 @@ ApplicationWindow {
         analyticsService.recordEvent(AnalyticsEvents.onboardingSurvey, properties)
     }
 
+    // A tap on the bubble completes the line on the legal step, never finishes the walkthrough, and
+    // otherwise does what the footer's "Continue" does.
+    function _bubbleTapped(): void {
+        if (currentStep === 0) {
+            speech.skip()
+            return
+        }
+        if (currentStep >= onboardingStepCount && robotCtl.onLastLine && !speech.typing)
+            return
+        robotCtl.advance()
+    }
+
+    // Full dots within 450 scene units of the crown, the plain face beyond 900.
+    function _faceDotMix(head: Node, camera: vector3d): real {
+        if (!head)
+            return 1
+        return Math.max(0, Math.min(1, (900 - head.scenePosition.minus(camera).length()) / 450))
+    }
+
     function _nextStepRequested(): void {
         if (currentStep < onboardingStepCount) {
             goToStep(currentStep + 1, false)
@@ -497,6 +516,8 @@ ApplicationWindow {
         if (_lastMonitorMachine !== "" && !monitorScreen.watched)
             monitorScreen.burstStatic()
         _lastMonitorMachine = monitorMachine
+        // Handed over only now: the skip cue above reads how far the outgoing machine was watched.
+        monitorScreen.machine = monitorMachine
     }
 
     onClosing: {
@@ -676,57 +697,97 @@ ApplicationWindow {
         }
     }
 
-    // The robot controller while playback is not ready: every press asks for a step at once.
-    QtObject {
+    // The robot: its clips, its face and its lines, played into the bubble once the scene is ready.
+    OnboardingRobotController {
         id: robotCtl
-        objectName: "robotController"
-
-        readonly property int currentLine: -1
-        readonly property int lineCount: 0
-        readonly property bool onLastLine: false
-
-        signal requestNextStep()
-        signal requestPrevStep()
-
-        function totalWalkMs(cycles: int): int {
-            return 0
-        }
-        function startWalk(cycles: int): void {
-        }
-        function ready(): void {
-        }
-        function beginPlayback(): void {
-        }
-        function advance(): void {
-            requestNextStep()
-        }
-        function retreat(): void {
-            requestPrevStep()
-        }
-
+        objectName: "onboardingRobotController"
+        playbackReady: startup.ready
+        sceneActive: onboardingWindow.sceneActive && startup.ready
+        robot: robotLoader.item as Node
+        faceRig: faceTextureSource.rig
+        speech: speech
+        faceMaterial: liveFaceMaterial
+        currentStep: onboardingWindow.currentStep
+        walkCycles: onboardingWindow.walkCycles
+        stepScript: onboardingWindow.stepScript
         onRequestNextStep: onboardingWindow._nextStepRequested()
         onRequestPrevStep: onboardingWindow.back()
+        onOnLastLineChanged: {
+            if (onLastLine && onboardingWindow.currentStep >= onboardingWindow.onboardingStepCount)
+                finishArmTimer.restart()
+        }
     }
 
-    QtObject {
+    OnboardingSpeech {
         id: speech
         objectName: "speech"
+        parent: content
+        view: robotStage
+        camera: stageCam
+        robotWrapper: robotLoader
+        robot: robotLoader.item as Node
+        screenModel: onboardingWindow._screenModel
+        stageFrame: stageFrame
+        stageRoot: sceneRoot
+        sceneSurface: sceneSurface
+        clipItem: renderedStage
+        drawer: configPanel
+        drawerReveal: configPanel.reveal
+        counterHeight: bubbleCounter.height
+        step: onboardingWindow.currentStep
+        closeup: onboardingWindow.closeup
+        visible: !onboardingWindow.framingTransition
+        sceneActive: onboardingWindow.sceneActive && startup.ready && visible
+        onTapped: onboardingWindow._bubbleTapped()
+    }
 
-        function hideNow(): void {
+    Rectangle {
+        id: bubbleCounter
+        objectName: "bubbleCounter"
+        parent: content
+        z: speech.z
+        x: speech.x + (speech.width - width) / 2
+        y: speech.y + speech.height + Theme.s(6)
+        width: counterLabel.implicitWidth + Theme.s(14)
+        height: counterLabel.implicitHeight + Theme.s(5)
+        radius: height / 2
+        color: Qt.alpha(Theme.colors.surface, 0.8)
+        opacity: speech.opacity
+        visible: onboardingWindow.currentStep >= 1 && robotCtl.lineCount > 1 && speech.visible && speech.opacity > 0.5
+
+        Text {
+            id: counterLabel
+            objectName: "bubbleCounterLabel"
+            anchors.centerIn: parent
+            text: qsTr("Step %1 (%2 / %3)").arg(onboardingWindow.currentStep + 1).arg(robotCtl.currentLine + 1)
+                                           .arg(robotCtl.lineCount)
+            font: Theme.typography.labelSmall
+            color: Theme.colors.foreground
         }
     }
 
-    QtObject {
+    // The visor's emissive texture: the face rig through the LED pass, its dots fading with the camera's
+    // distance to the crown.
+    OnboardingFaceSource {
+        id: faceTextureSource
+        objectName: "faceTextureSource"
+        parent: sceneSurface
+        live: startup._started
+        dotMix: onboardingWindow._faceDotMix(speech._head as Node, stageCam.scenePosition)
+        sceneActive: onboardingWindow.sceneActive && startup.ready
+    }
+
+    OnboardingMonitor {
         id: monitorScreen
         objectName: "monitorScreen"
-
-        property bool watched: true
-
-        signal staticBurst()
-
-        function burstStatic(): void {
-            staticBurst()
-        }
+        parent: sceneSurface
+        layer.enabled: startup._started
+        layer.textureSize: Qt.size(1536, 864)
+        layer.mipmap: true
+        sceneActive: onboardingWindow.sceneActive && startup.ready && !onboardingWindow.closeup
+        source: onboardingWindow.monitorRiveSource
+        vm: onboardingWindow.monitorVm
+        textureSize: 1024
     }
 
     StoreCatalog {
@@ -1035,6 +1096,7 @@ ApplicationWindow {
                                                     Math.pow(faceColor.g, 2.2) * faceBoost,
                                                     Math.pow(faceColor.b, 2.2) * faceBoost)
                         emissiveMap: Texture {
+                            sourceItem: startup._started ? faceTextureSource : null
                             flipV: false
                             generateMipmaps: true
                             mipFilter: Texture.Linear
@@ -1057,6 +1119,7 @@ ApplicationWindow {
                     Texture {
                         id: monitorTexture
                         objectName: "monitorTexture"
+                        sourceItem: startup._started ? monitorScreen : null
                         flipV: false
                         generateMipmaps: true
                         mipFilter: Texture.Linear
