@@ -131,7 +131,7 @@ private:
     static bool isPowerOfTwo(int side) { return side > 0 && (side & (side - 1)) == 0; }
 
     // A texture of its own, never shared in the atlas (at most 4096 px wide, for images below half its size),
-    // with each side a power of two as the image's is.
+    // with each side a power of two as the image's is; a few rows, quick to decode.
     static bool isSameKind(const QSize& standIn, const QSize& image)
     {
         return std::max(standIn.width(), standIn.height()) >= 2048 && standIn.width() * standIn.height() <= 2049 * 4
