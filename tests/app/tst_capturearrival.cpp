@@ -57,12 +57,12 @@ QString windowNameUnderPointer()
 bool folderShown()
 {
     const QString found = commandOutput(QStringLiteral("xdotool"), {QStringLiteral("search"),
-                                                                    QStringLiteral("--onlyvisible"),
                                                                     QStringLiteral("--name"), kPreviewFolder});
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const QStringList ids = found.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // Map state and place in one reading: the folder that drew ahead unmaps before it moves onto the screen.
     return std::any_of(ids.cbegin(), ids.cend(), [&screen](const QString& id) {
-        return X11TestSupport::xwininfoGeometry(id.toUInt()).intersects(screen);
+        return X11TestSupport::viewableGeometry(id.toUInt()).intersects(screen);
     });
 }
 

@@ -18,6 +18,7 @@
 #include <qpa/qplatformscreen.h>
 #include <qpa/qwindowsysteminterface.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -119,6 +120,23 @@ private:
                 return window;
         }
         return nullptr;
+    }
+
+    static QImage imageAt(const QString& url)
+    {
+        const QUrl parsed(url);
+        return QImage(parsed.scheme() == QLatin1String("qrc") ? QLatin1Char(':') + parsed.path() : parsed.toLocalFile());
+    }
+
+    static bool isPowerOfTwo(int side) { return side > 0 && (side & (side - 1)) == 0; }
+
+    // A texture of its own, never shared in the atlas (at most 4096 px wide, for images below half its size),
+    // with each side a power of two as the image's is; a few rows, quick to decode.
+    static bool isSameKind(const QSize& standIn, const QSize& image)
+    {
+        return std::max(standIn.width(), standIn.height()) >= 2048 && standIn.width() * standIn.height() <= 2049 * 4
+               && isPowerOfTwo(standIn.width()) == isPowerOfTwo(image.width())
+               && isPowerOfTwo(standIn.height()) == isPowerOfTwo(image.height());
     }
 
     QVariant eval(QObject* folder, const QString& expression)
@@ -410,7 +428,7 @@ private slots:
         QCOMPARE(settled.count(), 1);
     }
 
-    // One turn after its creation an unshown window plays the empty warp 10000 px off every screen at 4 x 4,
+    // One turn after its creation an unshown window warps a stand-in image 10000 px off every screen at 4 x 4,
     // then hides and goes back where it was; a show request that came first keeps it from starting.
     void shaderPrewarm_data()
     {
@@ -440,7 +458,10 @@ private slots:
         }
         QVERIFY(folder->isVisible());
         QCOMPARE(folder->geometry(), QRect(-10000, -10000, 4, 4));
-        QCOMPARE(eval(folder, "warpLoader.item.sourceImagePath").toString(), QString());
+        // A whole stand-in image of the kind most captures are, not a part of one drawn through a layer.
+        QCOMPARE(eval(folder, "warpLoader.item.nativeSourceRect").toRectF(), QRectF());
+        const QImage standIn = imageAt(eval(folder, "warpLoader.item.sourceImagePath").toString());
+        QVERIFY(isSameKind(standIn.size(), QSize(640, 360)));
         // Hide requests and the screen-change settle wait while it runs.
         m_shell->manager->togglePreviewFolder();
         QVERIFY(folderWindow() == folder);
@@ -448,6 +469,35 @@ private slots:
         QVERIFY(!folder->isVisible());
         QCOMPARE(folder->position(), before.topLeft());
         QCOMPARE(eval(folder, "warpLoader.item === null").toBool(), true);
+    }
+
+    // The renderer draws the warp with code of its own for each kind of image texture: one too wide for the
+    // atlas that small images share, as a capture's image is, with each side a power of two or not. The
+    // stand-in that the prewarm and the arrival's rehearsal warp is of the kind of image the capture history
+    // serves of a capture (at most 2048 px on its longer side).
+    void standInImagesAreOfTheCapturesKind_data()
+    {
+        QTest::addColumn<QSize>("captured");
+        QTest::addColumn<QSize>("served");
+        QTest::newRow("a region") << QSize(640, 360) << QSize(640, 360);
+        QTest::newRow("a full-HD screen") << QSize(1920, 1080) << QSize(1920, 1080);
+        QTest::newRow("a 4K screen, served 2048 wide") << QSize(3840, 2160) << QSize(2048, 1152);
+        QTest::newRow("a portrait 4K screen, served 2048 high") << QSize(2160, 3840) << QSize(1152, 2048);
+        QTest::newRow("a square of 4096") << QSize(4096, 4096) << QSize(2048, 2048);
+        QTest::newRow("a square of 512") << QSize(512, 512) << QSize(512, 512);
+    }
+
+    void standInImagesAreOfTheCapturesKind()
+    {
+        QFETCH(QSize, captured);
+        QFETCH(QSize, served);
+        QWindow* folder = showFolder();
+        QVERIFY(folder);
+        const QString size = QStringLiteral("Qt.size(%1, %2)").arg(captured.width()).arg(captured.height());
+        QCOMPARE(eval(folder, "_servedImageSize(" + size + ")").toSizeF().toSize(), served);
+        const QImage standIn = imageAt(eval(folder, "_standInImage(_servedImageSize(" + size + "))").toString());
+        QVERIFY2(isSameKind(standIn.size(), served), qPrintable(QStringLiteral("%1x%2").arg(standIn.width())
+                                                                     .arg(standIn.height())));
     }
 
     // A capture completing during the prewarm ends it at once and fits the window to the capture's screen.
@@ -487,11 +537,23 @@ private slots:
             if (visible)
                 m_shell->manager->togglePreviewFolder();
         });
+        // What the window warps in the frames it draws: the whole window from a stand-in of the kind of
+        // image a capture of the screen has.
+        QList<std::pair<QRectF, QSize>> warps;
+        const auto recordWarps = connect(qobject_cast<QQuickWindow*>(folder), &QQuickWindow::afterAnimating, this, [&] {
+            if (eval(folder, "warpLoader.item !== null").toBool())
+                warps.append({eval(folder, "warpLoader.item.sourceRect").toRectF(),
+                              imageAt(eval(folder, "warpLoader.item.sourceImagePath").toString()).size()});
+        });
         m_platform->cursor = QPointF(2000, 300);
         emit m_shell->manager->captureStarted();
         QVERIFY(!folder->isVisible());
         QTRY_COMPARE(shows.size(), 2);
         disconnect(recordShows);
+        disconnect(recordWarps);
+        QVERIFY(!warps.isEmpty());
+        QCOMPARE(warps.first().first, QRectF(0, 0, 1920, 1080));
+        QVERIFY(isSameKind(warps.first().second, QSize(1920, 1080)));
         QCOMPARE(shows.at(0), std::make_pair(true, QRect(-10000, -10000, 1920, 1080)));
         QCOMPARE(shows.at(1).first, false);
         QVERIFY(folderWindow() == folder);

@@ -86,14 +86,25 @@ inline QRect serverGeometry(const QWindow* window)
                  size.captured(2).toInt());
 }
 
-// The client area on the root window, as xwininfo reports it, of a window of any client.
-inline QRect xwininfoGeometry(quint32 windowId)
+inline QRect geometryInXwininfo(const QString& info)
 {
-    const QString info = commandOutput(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(windowId)});
     auto number = [&info](const char* label) {
         return QRegularExpression(QStringLiteral("%1:\\s+(-?\\d+)").arg(QLatin1String(label))).match(info).captured(1).toInt();
     };
     return {number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height")};
+}
+
+// The client area on the root window, as xwininfo reports it, of a window of any client.
+inline QRect xwininfoGeometry(quint32 windowId)
+{
+    return geometryInXwininfo(commandOutput(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(windowId)}));
+}
+
+// The same, read in one query with the map state: empty unless the window is viewable then.
+inline QRect viewableGeometry(quint32 windowId)
+{
+    const QString info = commandOutput(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(windowId)});
+    return info.contains(QLatin1String("Map State: IsViewable")) ? geometryInXwininfo(info) : QRect();
 }
 
 inline QRect xwininfoGeometry(const QWindow* window)

@@ -689,16 +689,18 @@ Window {
         flags = flags | Qt.BypassWindowManagerHint
         WindowGeometry.place(folder, Qt.rect(-10000, -10000, 4, 4))
         visible = true
-        _playEmptyWarp(Qt.rect(0, 0, 1, 1), Qt.rect(0, 0, 1, 1), Qt.rect(0, 0, 2, 2))
+        // Most selections have no side of a power of two.
+        _playStandInWarp(Qt.rect(0, 0, 1, 1), Qt.rect(0, 0, 2, 2), Qt.size(3, 3))
         shaderPrewarmCleanup.start()
     }
 
-    // The warp with no image, which draws nothing: for the drawing code it needs, not for its look.
-    function _playEmptyWarp(sourceRect: rect, nativeSourceRect: rect, cardRect: rect) {
+    // The warp of a stand-in for a capture's image, unseen: for the drawing code it needs, not for its look.
+    // The whole image, as an arrival warps it, not a part copied through a layer.
+    function _playStandInWarp(sourceRect: rect, cardRect: rect, imageSize: size) {
         warpLoader.setSource(Qt.resolvedUrl("CaptureWarpOverlay.qml"), {
-            sourceImagePath: "",
+            sourceImagePath: _standInImage(imageSize),
             sourceRect: sourceRect,
-            nativeSourceRect: nativeSourceRect,
+            nativeSourceRect: Qt.rect(0, 0, 0, 0),
             targetRect: _inscribedRect(cardRect, sourceRect),
             cardRect: cardRect,
             windowOrigin: Qt.point(0, 0),
@@ -707,6 +709,28 @@ Window {
         const overlay = warpLoader.item as CaptureWarpOverlay
         if (overlay !== null)
             overlay.play()
+    }
+
+    // The renderer builds the warp's drawing code anew for each kind of texture it samples: one texture of
+    // its own, as a capture's image is (too wide for the atlas that small images share), and for an image
+    // whether each side is a power of two. A stand-in of a few rows of the same kind as an image of this size.
+    function _standInImage(imageSize: size): url {
+        return Qt.resolvedUrl("../../assets/warp_stand_in_%1x%2.png".arg(_isPowerOfTwo(imageSize.width) ? 2048 : 2049)
+                              .arg(_isPowerOfTwo(imageSize.height) ? 4 : 3))
+    }
+
+    function _pixelRatioOf(s: ScreenInfo): real {
+        return s.devicePixelRatio
+    }
+
+    function _isPowerOfTwo(side: int): bool {
+        return side > 0 && Math.pow(2, Math.round(Math.log2(side))) === side
+    }
+
+    // The capture history serves a capture's image at most 2048 px on its longer side.
+    function _servedImageSize(captured: size): size {
+        const scale = Math.min(1, 2048 / Math.max(captured.width, captured.height))
+        return Qt.size(Math.round(captured.width * scale), Math.round(captured.height * scale))
     }
 
     function _cleanupShaderPrewarm() {
@@ -751,8 +775,10 @@ Window {
         width = area.width
         height = area.height
         visible = true
-        // Over the whole window, as a full-screen capture warps.
-        _playEmptyWarp(Qt.rect(0, 0, area.width, area.height), Qt.rect(0, 0, 0, 0), _landingCardRect())
+        // Over the whole window, as a full-screen capture warps, with the kind of image the history serves
+        // of one (in the screen's pixels). In the first frame, which the showing waits for in any case.
+        _playStandInWarp(Qt.rect(0, 0, area.width, area.height), _landingCardRect(),
+                         _servedImageSize(Qt.size(area.width * _pixelRatioOf(s), area.height * _pixelRatioOf(s))))
         arrivalRehearsalDeadline.start()
     }
 
