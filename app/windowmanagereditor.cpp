@@ -9,6 +9,7 @@
 #include "documentmanager.h"
 #include "documentserializer.h"
 #include "editorpresentation.h"
+#include "editorrenderrehearsal.h"
 #include "logger.h"
 #include "mediaimageprovider.h"
 #include "settingsmanager.h"
@@ -69,7 +70,9 @@ void WindowManager::prewarmEditorWindow()
         return;
     }
     KLOG_DEBUG(kCategory, QStringLiteral("Prewarming editor window"));
-    ensureEditorWindow();
+    // Drawn once unseen, the first editor shown (this one, or the one an open makes in its place) finds
+    // its shaders compiled.
+    EditorRenderRehearsal::start(qobject_cast<QQuickWindow*>(ensureEditorWindow()), m_platformManager);
 }
 
 // The editor's resources stay as they are when it hides on this platform.
