@@ -72,7 +72,8 @@ void WindowManager::prewarmEditorWindow()
     KLOG_DEBUG(kCategory, QStringLiteral("Prewarming editor window"));
     // Drawn once unseen, the first editor shown (this one, or the one an open makes in its place) finds
     // its shaders compiled.
-    EditorRenderRehearsal::start(qobject_cast<QQuickWindow*>(ensureEditorWindow()), m_platformManager);
+    EditorRenderRehearsal::start(qobject_cast<QQuickWindow*>(ensureEditorWindow()), m_platformManager,
+                                 m_captureImageProvider);
 }
 
 // The editor's resources stay as they are when it hides on this platform.

@@ -100,8 +100,8 @@ private slots:
         QTRY_VERIFY(log.linesOf(QStringLiteral("EditorPlacement")).size() == 2);
     }
 
-    // The prewarmed editor draws its first frames off every screen, mapped past the window manager with
-    // nothing of it to see, then goes back unmapped onto the screen it came from; once shown, whether during that
+    // The prewarmed editor draws its first frames, of a small document of its own, off every screen, mapped past the window manager with
+    // nothing of it to see, then goes back unmapped onto the screen it came from and lets go of its graphics; once shown, whether during that
     // drawing or after it, it is an ordinary window of the window manager, placed where it was asked to be.
     void thePrewarmedEditorDrawsUnseen_data()
     {
@@ -121,6 +121,9 @@ private slots:
         const QPointer<EditorRenderRehearsal> rehearsal = editor->findChild<EditorRenderRehearsal*>();
         QVERIFY(rehearsal && rehearsal->isRehearsing());
         const FrameGeometries frames(editor);
+        // It draws a small document of its own, which goes with the drawing.
+        const QPointer<QObject> drawn = editor->property("document").value<QObject*>();
+        QVERIFY(drawn);
         if (!shownWhileDrawing) {
             QCOMPARE(xwininfoField(editor, QStringLiteral("Map State")), QStringLiteral("IsViewable"));
             QCOMPARE(xwininfoField(editor, QStringLiteral("Override Redirect State")), QStringLiteral("yes"));
@@ -130,14 +133,22 @@ private slots:
             for (const QRect& rect : frames.rects())
                 QVERIFY2(!coversAScreen(rect), qPrintable(QStringLiteral("drawn at %1,%2").arg(rect.x()).arg(rect.y())));
             QVERIFY(!editor->isVisible());
+            // Hidden again, it holds no scene graph or context, and keeps them across hides as before.
+            QVERIFY(!editor->isSceneGraphInitialized());
+            QVERIFY(editor->isPersistentSceneGraph() && editor->isPersistentGraphics());
+            QCOMPARE(editor->property("document").value<QObject*>(), nullptr);
+            QTRY_VERIFY(drawn.isNull());
             QVERIFY(coversAScreen(editor->geometry()));
             QCOMPARE(xwininfoField(editor, QStringLiteral("Map State")), QStringLiteral("IsUnMapped"));
             QCOMPARE(xwininfoField(editor, QStringLiteral("Override Redirect State")), QStringLiteral("no"));
         }
 
         QCursor::setPos(QPoint(700, 500));
-        fixture.shell.manager->showDocumentInEditor(fixture.cleanDocument(QStringLiteral("shown")), QRect());
+        Document* shown = fixture.cleanDocument(QStringLiteral("shown"));
+        fixture.shell.manager->showDocumentInEditor(shown, QRect());
         QVERIFY(rehearsal.isNull() || !rehearsal->isRehearsing());
+        QVERIFY(fixture.shell.manager->isDocumentOpenInEditor(shown));
+        QTRY_VERIFY(drawn.isNull());
         QVERIFY(QTest::qWaitForWindowExposed(editor));
         QCOMPARE(editor->contentItem()->opacity(), 1.0);
         QTRY_VERIFY_WITH_TIMEOUT(X11TestSupport::windowTitles().contains(editor->title()), kWindowManagerTimeoutMs);
