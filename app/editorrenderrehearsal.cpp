@@ -80,8 +80,7 @@ EditorRenderRehearsal* EditorRenderRehearsal::start(QQuickWindow* window, CrossP
         || window->isSceneGraphInitialized())
         return nullptr;
     auto* rehearsal = new EditorRenderRehearsal(window, platform);
-    rehearsal->showDocument(images);
-    if (!rehearsal->begin()) {
+    if (!rehearsal->begin(images)) {
         delete rehearsal;
         return nullptr;
     }
@@ -138,15 +137,16 @@ void EditorRenderRehearsal::hideDocument()
     m_document = nullptr;
 }
 
-bool EditorRenderRehearsal::begin()
+bool EditorRenderRehearsal::begin(CaptureImageProvider* images)
 {
     m_window->setPosition(m_unseenPosition);
     m_window->contentItem()->setOpacity(0.0);
     if (!m_platform->mapWindowUnseen(m_window)) {
-        hideDocument();
         restoreWindow();
         return false;
     }
+    // Before the first frame, which comes once the X server has reported the window mapped.
+    showDocument(images);
     m_window->installEventFilter(this);
     m_connections = {
         connect(m_window, &QQuickWindow::afterSynchronizing, this, [this] { m_syncedStage = m_stage; },

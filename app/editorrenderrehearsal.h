@@ -43,7 +43,7 @@ private:
     EditorRenderRehearsal(QQuickWindow* window, CrossPlatformManager* platform);
     void showDocument(CaptureImageProvider* images);
     void hideDocument();
-    bool begin();
+    bool begin(CaptureImageProvider* images);
     void advance();
     void restoreWindow();
     void disconnectWindow();

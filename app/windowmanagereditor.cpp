@@ -70,10 +70,14 @@ void WindowManager::prewarmEditorWindow()
         return;
     }
     KLOG_DEBUG(kCategory, QStringLiteral("Prewarming editor window"));
+    auto* editor = qobject_cast<QQuickWindow*>(ensureEditorWindow());
+    if (editor == nullptr)
+        return;
     // Drawn once unseen, the first editor shown (this one, or the one an open makes in its place) finds
-    // its shaders compiled.
-    EditorRenderRehearsal::start(qobject_cast<QQuickWindow*>(ensureEditorWindow()), m_platformManager,
-                                 m_captureImageProvider);
+    // its shaders compiled; on the next turn, after the other prewarms.
+    QTimer::singleShot(0, editor, [this, editor] {
+        EditorRenderRehearsal::start(editor, m_platformManager, m_captureImageProvider);
+    });
 }
 
 // The editor's resources stay as they are when it hides on this platform.

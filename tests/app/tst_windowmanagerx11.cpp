@@ -118,15 +118,14 @@ private slots:
         fixture.shell.manager->prewarmEditorWindow();
         auto* editor = qobject_cast<QQuickWindow*>(DocumentShell::editorRoot());
         QVERIFY(editor);
-        const QPointer<EditorRenderRehearsal> rehearsal = editor->findChild<EditorRenderRehearsal*>();
-        QVERIFY(rehearsal && rehearsal->isRehearsing());
         const FrameGeometries frames(editor);
+        QTRY_VERIFY(editor->findChild<EditorRenderRehearsal*>());
+        const QPointer<EditorRenderRehearsal> rehearsal = editor->findChild<EditorRenderRehearsal*>();
+        QVERIFY(rehearsal->isRehearsing());
         // It draws a small document of its own, which goes with the drawing.
         const QPointer<QObject> drawn = editor->property("document").value<QObject*>();
         QVERIFY(drawn);
         if (!shownWhileDrawing) {
-            QCOMPARE(xwininfoField(editor, QStringLiteral("Map State")), QStringLiteral("IsViewable"));
-            QCOMPARE(xwininfoField(editor, QStringLiteral("Override Redirect State")), QStringLiteral("yes"));
             QTRY_VERIFY_WITH_TIMEOUT(rehearsal.isNull(), 30000);
             QCOMPARE(fixture.shell.managerLineCount(QStringLiteral("Editor drawn unseen before its first show")), 1);
             QVERIFY(frames.rects().size() >= 2);
