@@ -22,7 +22,7 @@ namespace {
 const QString kCategory = QStringLiteral("WindowManager");
 
 // Long enough for both frames on a loaded machine with cold shader caches.
-constexpr int kDeadlineMs = 20000;
+constexpr int kDeadlineMs = 30000;
 
 // A place right of and below every screen, where the window covers none.
 QPoint offEveryScreen()

@@ -75,8 +75,9 @@ void WindowManager::prewarmEditorWindow()
         return;
     // Drawn once unseen, the first editor shown (this one, or the one an open makes in its place) finds
     // its shaders compiled; on the next turn, after the other prewarms.
-    QTimer::singleShot(0, editor, [this, editor] {
-        EditorRenderRehearsal::start(editor, m_platformManager, m_captureImageProvider);
+    QTimer::singleShot(0, editor, [editor, platform = QPointer(m_platformManager),
+                                   images = QPointer(m_captureImageProvider)] {
+        EditorRenderRehearsal::start(editor, platform, images);
     });
 }
 

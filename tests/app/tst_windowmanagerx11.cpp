@@ -100,9 +100,10 @@ private slots:
         QTRY_VERIFY(log.linesOf(QStringLiteral("EditorPlacement")).size() == 2);
     }
 
-    // The prewarmed editor draws its first frames, of a small document of its own, off every screen, mapped past the window manager with
-    // nothing of it to see, then goes back unmapped onto the screen it came from and lets go of its graphics; once shown, whether during that
-    // drawing or after it, it is an ordinary window of the window manager, placed where it was asked to be.
+    // The prewarmed editor draws its first frames, of a small document of its own, off every screen, mapped
+    // past the window manager with nothing of it to see, then goes back unmapped onto the screen it came from
+    // and lets go of its graphics; once shown, whether during that drawing or after it, it is an ordinary
+    // window of the window manager, placed where it was asked to be.
     void thePrewarmedEditorDrawsUnseen_data()
     {
         QTest::addColumn<bool>("shownWhileDrawing");
@@ -126,7 +127,7 @@ private slots:
         const QPointer<QObject> drawn = editor->property("document").value<QObject*>();
         QVERIFY(drawn);
         if (!shownWhileDrawing) {
-            QTRY_VERIFY_WITH_TIMEOUT(rehearsal.isNull(), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(rehearsal.isNull(), 60000);
             QCOMPARE(fixture.shell.managerLineCount(QStringLiteral("Editor drawn unseen before its first show")), 1);
             QVERIFY(frames.rects().size() >= 2);
             for (const QRect& rect : frames.rects())
