@@ -8,7 +8,8 @@ import ".."
 
 // What the editor window tells the user, one row per trigger: recognition of the artboard and its results,
 // the document's asset and clipboard errors, the export manager's outcomes; the menu's two dialogs; and the
-// toasts painting above an open close dialog.
+// toasts painting above an open close dialog; and the shadows left out past the shadow budget, told once
+// a document.
 Item {
     id: page
     width: 400
@@ -19,6 +20,11 @@ Item {
         EditorNotifications { id: notifications; editor: window }
     }
 
+    Component {
+        id: allowanceComponent
+        ShadowAllowance { budget: window.annotationCanvas.shadowBudget; captureSize: Qt.size(128, 128) }
+    }
+
     SignalSpy { id: toasts; target: EditorEvents; signalName: "toastRequested" }
     SignalSpy { id: exports; target: ExportManager; signalName: "exportCompleted" }
     SignalSpy { id: failures; target: ExportManager; signalName: "exportFailed" }
@@ -27,7 +33,10 @@ Item {
         name: "EditorNotices"
         when: windowShown
 
+        property real defaultShadowLimit: 0
+
         function initTestCase() {
+            defaultShadowLimit = window.annotationCanvas.shadowBudget.limit
             window.show()
             waitForRendering(window.contentItem)
         }
@@ -43,6 +52,7 @@ Item {
         }
 
         function cleanup() {
+            window.annotationCanvas.shadowBudget.limit = defaultShadowLimit
             window.unsavedChangesDialog.dismiss()
             window.closeStatus = { busy: false, busyReason: "", dirtyCount: 0, error: "", canCloseInBackground: false }
             window.showDocument(null)
@@ -164,6 +174,33 @@ Item {
             EditorEvents.ocrArtboardRequested()
             compare(ocrService.calls.length, 0)
             compare(toasts.count, 0)
+        }
+
+        // Two shadows where one fits fill the budget; the toast names the limit, and comes again only
+        // for another document.
+        function test_shadowsLeftOutAreToldOnceADocument() {
+            const budget = window.annotationCanvas.shadowBudget
+            budget.limit = 1024 * 1024
+            const first = createTemporaryObject(allowanceComponent, page)
+            verify(first.bytes < budget.limit && 2 * first.bytes > budget.limit, "one shadow fits: " + first.bytes)
+            const second = createTemporaryObject(allowanceComponent, page)
+            tryCompare(budget, "full", true)
+            tryCompare(toasts, "count", 1)
+            compare(toastRows(), [["Shadows Left Out", "Some annotations are shown without their shadow: the shadows "
+                                   + "of a document take at most 1 MB of graphics memory. Every shadow is kept and saved.",
+                                   EditorTypes.ToastState.Warning, 0]])
+            verify(first.granted && !second.granted, "the first one draws")
+            second.destroy()
+            tryCompare(budget, "full", false)
+            createTemporaryObject(allowanceComponent, page)
+            tryCompare(budget, "full", true)
+            wait(50)
+            compare(toasts.count, 1, "once for the document")
+            budget.limit = 2048 * 1024
+            compare(budget.full, false)
+            window.showDocument(fixture.newDocument(640, 480))
+            budget.limit = 1024 * 1024
+            tryCompare(toasts, "count", 2)
         }
 
         function test_theMenusDialogs() {
