@@ -17,12 +17,14 @@ Item {
 
     EditorWindowStandIn {
         id: window
-        EditorNotifications { id: notifications; editor: window }
+        EditorNotifications { id: notifications; editor: window; shadowBudget: shadows }
     }
+
+    ShadowBudget { id: shadows }
 
     Component {
         id: allowanceComponent
-        ShadowAllowance { budget: window.annotationCanvas.shadowBudget; captureSize: Qt.size(128, 128) }
+        ShadowAllowance { budget: shadows; captureSize: Qt.size(128, 128) }
     }
 
     SignalSpy { id: toasts; target: EditorEvents; signalName: "toastRequested" }
@@ -36,7 +38,7 @@ Item {
         property real defaultShadowLimit: 0
 
         function initTestCase() {
-            defaultShadowLimit = window.annotationCanvas.shadowBudget.limit
+            defaultShadowLimit = shadows.limit
             window.show()
             waitForRendering(window.contentItem)
         }
@@ -52,7 +54,7 @@ Item {
         }
 
         function cleanup() {
-            window.annotationCanvas.shadowBudget.limit = defaultShadowLimit
+            shadows.limit = defaultShadowLimit
             window.unsavedChangesDialog.dismiss()
             window.closeStatus = { busy: false, busyReason: "", dirtyCount: 0, error: "", canCloseInBackground: false }
             window.showDocument(null)
@@ -179,27 +181,26 @@ Item {
         // Two shadows where one fits fill the budget; the toast names the limit, and comes again only
         // for another document.
         function test_shadowsLeftOutAreToldOnceADocument() {
-            const budget = window.annotationCanvas.shadowBudget
-            budget.limit = 1024 * 1024
+            shadows.limit = 1024 * 1024
             const first = createTemporaryObject(allowanceComponent, page)
-            verify(first.bytes < budget.limit && 2 * first.bytes > budget.limit, "one shadow fits: " + first.bytes)
+            verify(first.bytes < shadows.limit && 2 * first.bytes > shadows.limit, "one shadow fits: " + first.bytes)
             const second = createTemporaryObject(allowanceComponent, page)
-            tryCompare(budget, "full", true)
+            tryCompare(shadows, "full", true)
             tryCompare(toasts, "count", 1)
             compare(toastRows(), [["Shadows Left Out", "Some annotations are shown without their shadow: the shadows "
                                    + "of a document take at most 1 MB of graphics memory. Every shadow is kept and saved.",
                                    EditorTypes.ToastState.Warning, 0]])
             verify(first.granted && !second.granted, "the first one draws")
             second.destroy()
-            tryCompare(budget, "full", false)
+            tryCompare(shadows, "full", false)
             createTemporaryObject(allowanceComponent, page)
-            tryCompare(budget, "full", true)
+            tryCompare(shadows, "full", true)
             wait(50)
             compare(toasts.count, 1, "once for the document")
-            budget.limit = 2048 * 1024
-            compare(budget.full, false)
+            shadows.limit = 2048 * 1024
+            compare(shadows.full, false)
             window.showDocument(fixture.newDocument(640, 480))
-            budget.limit = 1024 * 1024
+            shadows.limit = 1024 * 1024
             tryCompare(toasts, "count", 2)
         }
 

@@ -14,12 +14,12 @@ class ShadowAllowance : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(ShadowBudget* budget READ budget WRITE setBudget NOTIFY budgetChanged)
-    Q_PROPERTY(QSize captureSize READ captureSize WRITE setCaptureSize NOTIFY captureSizeChanged)
-    Q_PROPERTY(int layer READ layer WRITE setLayer NOTIFY layerChanged)
-    Q_PROPERTY(int row READ row WRITE setRow NOTIFY rowChanged)
-    Q_PROPERTY(qint64 bytes READ bytes NOTIFY captureSizeChanged)
-    Q_PROPERTY(bool granted READ isGranted NOTIFY grantedChanged)
+    Q_PROPERTY(ShadowBudget* budget READ budget WRITE setBudget NOTIFY budgetChanged FINAL)
+    Q_PROPERTY(QSize captureSize READ captureSize WRITE setCaptureSize NOTIFY captureSizeChanged FINAL)
+    Q_PROPERTY(int layer READ layer WRITE setLayer NOTIFY layerChanged FINAL)
+    Q_PROPERTY(int row READ row WRITE setRow NOTIFY rowChanged FINAL)
+    Q_PROPERTY(qint64 bytes READ bytes NOTIFY captureSizeChanged FINAL)
+    Q_PROPERTY(bool granted READ isGranted NOTIFY grantedChanged FINAL)
 
 public:
     explicit ShadowAllowance(QObject* parent = nullptr);

@@ -1,5 +1,6 @@
 #include "shadowbudget.h"
 
+#include "document.h"
 #include "documentlimits.h"
 #include "shadowallowance.h"
 
@@ -12,6 +13,28 @@ ShadowBudget::ShadowBudget(QObject* parent)
 }
 
 ShadowBudget::~ShadowBudget() = default;
+
+Document* ShadowBudget::document() const
+{
+    return m_document;
+}
+
+void ShadowBudget::setDocument(Document* document)
+{
+    if (m_document == document)
+        return;
+    disconnect(m_blurConnection);
+    m_document = document;
+    if (m_document)
+        m_blurConnection = connect(m_document, &Document::shadowBlurChanged, this, &ShadowBudget::shadowBlurChanged);
+    emit documentChanged();
+    emit shadowBlurChanged();
+}
+
+double ShadowBudget::shadowBlur() const
+{
+    return m_document ? m_document->shadowBlur() : 0;
+}
 
 void ShadowBudget::setLimit(qint64 limit)
 {

@@ -2,9 +2,11 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+class Document;
 class ShadowAllowance;
 
 // The graphics memory the drawn shadows of one canvas may take. Every annotation that casts a shadow
@@ -16,14 +18,21 @@ class ShadowBudget : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(qint64 limit READ limit WRITE setLimit NOTIFY limitChanged)
-    Q_PROPERTY(bool full READ isFull NOTIFY fullChanged)
-    Q_PROPERTY(QString notice READ notice NOTIFY limitChanged)
+    Q_MOC_INCLUDE("document.h")
+    Q_PROPERTY(Document* document READ document WRITE setDocument NOTIFY documentChanged FINAL)
+    // The blur of the document's shadows, which sizes their captures; 0 without a document.
+    Q_PROPERTY(double shadowBlur READ shadowBlur NOTIFY shadowBlurChanged FINAL)
+    Q_PROPERTY(qint64 limit READ limit WRITE setLimit NOTIFY limitChanged FINAL)
+    Q_PROPERTY(bool full READ isFull NOTIFY fullChanged FINAL)
+    Q_PROPERTY(QString notice READ notice NOTIFY limitChanged FINAL)
 
 public:
     explicit ShadowBudget(QObject* parent = nullptr);
     ~ShadowBudget() override;
 
+    Document* document() const;
+    void setDocument(Document* document);
+    double shadowBlur() const;
     qint64 limit() const { return m_limit; }
     void setLimit(qint64 limit);
     // Whether some shadows are left out.
@@ -37,6 +46,8 @@ public:
     void reconsider(ShadowAllowance* allowance, qint64 previousBytes);
 
 signals:
+    void documentChanged();
+    void shadowBlurChanged();
     void limitChanged();
     void fullChanged();
 
@@ -46,6 +57,8 @@ private:
     void share();
     void setFull(bool full);
 
+    QPointer<Document> m_document;
+    QMetaObject::Connection m_blurConnection;
     qint64 m_limit;
     qint64 m_asked = 0;
     QList<ShadowAllowance*> m_allowances;

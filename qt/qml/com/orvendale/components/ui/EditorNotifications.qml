@@ -18,8 +18,8 @@ Item {
     readonly property Document document: editor ? editor.document : null
     readonly property var recognition: typeof ocrService !== "undefined" ? ocrService : null
     readonly property alias toastManager: toastManager
-    readonly property ShadowBudget shadowBudget: editor && editor.annotationCanvas ? editor.annotationCanvas.shadowBudget
-                                                                                   : null
+    // The budget of the canvas's shadows.
+    property ShadowBudget shadowBudget: null
     // The document the user was last told of its shadows left out.
     property Document _shadowsToldFor: null
 
@@ -35,7 +35,7 @@ Item {
         return size.width + "x" + size.height
     }
 
-    function tellOfShadowsLeftOut() {
+    function tellOfShadowsLeftOut(): void {
         if (!shadowBudget || !shadowBudget.full || !document || _shadowsToldFor === document)
             return
         _shadowsToldFor = document

@@ -58,7 +58,7 @@ Item {
     readonly property rect exportableDimensions: backgroundDimensions.width > 0 ? backgroundDimensions : dimensions
     readonly property alias annotationRepeater: annotationRepeater
     // The room the annotations' shadows share.
-    readonly property alias shadowBudget: shadowBudget
+    readonly property alias shadowBudget: annotationShadows
 
     readonly property var annotationComponents: ({
         [EditorTypes.arrowType]: arrowComponent,
@@ -216,7 +216,8 @@ Item {
     }
 
     ShadowBudget {
-        id: shadowBudget
+        id: annotationShadows
+        document: EditorSession.currentDocument
     }
 
     Repeater {

@@ -26,7 +26,6 @@ Item {
     property int paintLayer: 0
     property int paintRow: 0
     readonly property bool shadowDrawn: shadowActive && shadowAllowance.granted
-    readonly property real _shadowBlur: EditorSession.currentDocument ? EditorSession.currentDocument.shadowBlur : 15
     readonly property bool beingDrawn: !!annotation && annotationId !== ""
         && EditorSession.drawing.activeCreatingAnnotationId === annotationId
     readonly property int shadowRefreshInterval: 500
@@ -136,11 +135,8 @@ Item {
         budget: root.shadowBudget
         layer: root.paintLayer
         row: root.paintRow
-        // A size reaches it as QSizeF, which the linter of Qt 6.4 cannot see converted to its QSize.
-        // qmllint disable type compiler
-        captureSize: root.shadowActive ? ShadowLook.captureSize(root.width, root.height, root._shadowBlur)
-                                       : Qt.size(0, 0)
-        // qmllint enable type compiler
+        captureSize: root.shadowActive && root.shadowBudget
+                     ? ShadowLook.captureSize(root.width, root.height, root.shadowBudget.shadowBlur) : Qt.size(0, 0)
     }
 
     Item {
