@@ -46,8 +46,8 @@ QString imagesLeftOut()
 
 QString shadowsLeftOut(qint64 bytes)
 {
-    return QStringLiteral("Some annotations are shown without their shadow: the shadows of a document take at most "
-                          "%1 of graphics memory. Every shadow is kept and saved.")
+    return QStringLiteral("Some shadows are not drawn: a document's shadows take at most %1 of memory. "
+                          "Every shadow is kept and saved.")
         .arg(QLocale::c().formattedDataSize(bytes, 0, QLocale::DataSizeTraditionalFormat));
 }
 

@@ -167,13 +167,16 @@ private slots:
     // textures a shadow, to 15 s from its window to being shown and 7.6 GB.
     void showsTheMostAnnotationsADocumentHolds()
     {
-        ProgramRun idle;
-        seedAndStart(idle, {});
-        QVERIFY2(idle.waitForOutput(QStringLiteral("Splash dismissed, flushing pending window actions")),
-                 qPrintable(idle.output()));
-        QTest::qWait(8000);
-        const qint64 idlePeak = idle.peakResidentBytes();
-        QVERIFY2(idlePeak > 0, qPrintable(idle.output()));
+        qint64 idlePeak = -1;
+        {
+            ProgramRun idle;
+            seedAndStart(idle, {});
+            QVERIFY2(idle.waitForOutput(QStringLiteral("Splash dismissed, flushing pending window actions")),
+                     qPrintable(idle.output()));
+            QTest::qWait(8000);
+            idlePeak = idle.peakResidentBytes();
+            QVERIFY2(idlePeak > 0, qPrintable(idle.output()));
+        }
         const qint64 plainPeak = peakShowingLines(false);
         QVERIFY2(plainPeak > 0, qPrintable(m_failure));
         const qint64 shadowedPeak = peakShowingLines(true);

@@ -187,9 +187,8 @@ Item {
             const second = createTemporaryObject(allowanceComponent, page)
             tryCompare(shadows, "full", true)
             tryCompare(toasts, "count", 1)
-            compare(toastRows(), [["Shadows Left Out", "Some annotations are shown without their shadow: the shadows "
-                                   + "of a document take at most 1 MB of graphics memory. Every shadow is kept and saved.",
-                                   EditorTypes.ToastState.Warning, 0]])
+            compare(toastRows(), [["Shadows Left Out", "Some shadows are not drawn: a document's shadows take at most "
+                                   + "1 MB of memory. Every shadow is kept and saved.", EditorTypes.ToastState.Warning, 0]])
             verify(first.granted && !second.granted, "the first one draws")
             second.destroy()
             tryCompare(shadows, "full", false)

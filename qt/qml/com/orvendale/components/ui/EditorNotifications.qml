@@ -20,7 +20,7 @@ Item {
     readonly property alias toastManager: toastManager
     // The budget of the canvas's shadows.
     property ShadowBudget shadowBudget: null
-    // The document the user was last told of its shadows left out.
+    // The document whose shadows left out the user was last told of.
     property Document _shadowsToldFor: null
 
     function toast(title, message, state, duration) {
