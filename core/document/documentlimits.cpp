@@ -1,5 +1,7 @@
 #include "documentlimits.h"
 
+#include <QLocale>
+
 namespace DocumentLimits {
 
 namespace {
@@ -40,6 +42,13 @@ QString imagesLeftOut()
 {
     return QStringLiteral("Some images in this file were not loaded: a document holds at most %1")
         .arg(millionPixels(MaxDocumentPixels));
+}
+
+QString shadowsLeftOut(qint64 bytes)
+{
+    return QStringLiteral("Some shadows are not drawn: a document's shadows take at most %1 of memory. "
+                          "Every shadow is kept and saved.")
+        .arg(QLocale::c().formattedDataSize(bytes, 0, QLocale::DataSizeTraditionalFormat));
 }
 
 }

@@ -1,4 +1,5 @@
 #include "annotationfactory.h"
+#include "compositionmodel.h"
 #include "documenttestsupport.h"
 #include "freehandannotation.h"
 #include "guistallprobe.h"
@@ -19,12 +20,12 @@ using namespace DocumentTestSupport;
 
 namespace {
 
-void seedAndStart(ProgramRun& program, const QString& path)
+void seedAndStart(ProgramRun& program, const QStringList& arguments)
 {
     program.seed({{QStringLiteral("legal/accepted"), true},
                   {QStringLiteral("onboarding/dontShowAgain"), true},
                   {QStringLiteral("changelog/lastSeenBuild"), QStringLiteral("1875")}});
-    program.start({path});
+    program.start(arguments);
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes)
@@ -151,7 +152,7 @@ private slots:
                 sharing.append(QStringLiteral("frames/%1.png").arg(index));
             QVERIFY(shareStoredData(path, sharing, QStringLiteral("frames/0.png")));
         }
-        seedAndStart(program, path);
+        seedAndStart(program, {path});
         QVERIFY2(program.waitForOutput(outcome), qPrintable(program.output()));
         QTest::qWait(3000);
         QVERIFY2(program.process().state() == QProcess::Running, qPrintable(program.output()));
@@ -159,30 +160,34 @@ private slots:
         QVERIFY2(peak > 0 && peak < (qint64(1) << 30), qPrintable(QString::number(peak)));
     }
 
-    // As many shadowed lines as a document may hold: the editor builds each one's renderer and shadow
-    // but no selection overlay or outline it does not show. It took 15 s from its window to being shown
-    // and 7.6 GB when every row built its overlays and a chain of six blurred textures for its shadow.
+    // As many shadowed lines as a document may hold: the editor builds each one's renderer, but no
+    // selection overlay or outline it does not show, and draws the shadows its shadow budget has room
+    // for. The program stays within a GiB above both its idle memory and the same lines without their
+    // shadows. Every shadow drawn took it to 5 GB; every row's overlays and a chain of six blurred
+    // textures a shadow, to 15 s from its window to being shown and 7.6 GB.
     void showsTheMostAnnotationsADocumentHolds()
     {
-        ProgramRun program;
-        Entries entries = savedEntries(program.path(QStringLiteral("home")));
-        QVERIFY(!entries.isEmpty());
-        for (auto& [name, data] : entries) {
-            if (name == QLatin1String("annotations.cbor"))
-                data = annotationBundle(5000, QCborMap{{QStringLiteral("type"), QStringLiteral("line")}});
+        qint64 idlePeak = -1;
+        {
+            ProgramRun idle;
+            seedAndStart(idle, {});
+            QVERIFY2(idle.waitForOutput(QStringLiteral("Splash dismissed, flushing pending window actions")),
+                     qPrintable(idle.output()));
+            QTest::qWait(8000);
+            idlePeak = idle.peakResidentBytes();
+            QVERIFY2(idlePeak > 0, qPrintable(idle.output()));
         }
-        const QString path = program.path(QStringLiteral("home/limit.kescapture"));
-        QVERIFY(writeArchive(path, entries));
-        program.environment().insert(QStringLiteral("KESTRELIO_LOG_LEVEL"), QStringLiteral("INFO"));
-        seedAndStart(program, path);
-        QVERIFY2(program.waitForOutput(QStringLiteral("Showing editor for document: "), 30000), qPrintable(program.output()));
-        const qint64 building = loggedGapMs(program.output(), QStringLiteral("Created Editor window instance"),
-                                            QStringLiteral("Showing editor for document: "));
-        QVERIFY2(building >= 0 && building < 9000, qPrintable(QStringLiteral("shown after %1 ms").arg(building)));
-        QTest::qWait(8000);
-        QVERIFY2(program.process().state() == QProcess::Running, qPrintable(program.output()));
-        const qint64 peak = program.peakResidentBytes();
-        QVERIFY2(peak > 0 && peak < (qint64(6) << 30), qPrintable(QStringLiteral("peak resident memory %1 bytes").arg(peak)));
+        const qint64 plainPeak = peakShowingLines(false);
+        QVERIFY2(plainPeak > 0, qPrintable(m_failure));
+        const qint64 shadowedPeak = peakShowingLines(true);
+        QVERIFY2(shadowedPeak > 0, qPrintable(m_failure));
+        const QString peaks = QStringLiteral("peak resident memory idle %1 MB, without shadows %2 MB, with them %3 MB")
+                                  .arg(idlePeak >> 20)
+                                  .arg(plainPeak >> 20)
+                                  .arg(shadowedPeak >> 20);
+        qInfo().noquote() << peaks;
+        QVERIFY2(shadowedPeak - plainPeak < (qint64(1) << 30), qPrintable(peaks));
+        QVERIFY2(shadowedPeak - idlePeak < (qint64(1) << 30), qPrintable(peaks));
     }
 
 private:
@@ -236,10 +241,48 @@ private:
         return true;
     }
 
+    // The peak memory of the program showing as many lines as a document holds, with or without their
+    // shadows; -1 with the reason in m_failure when it does not show them in time or ends.
+    qint64 peakShowingLines(bool shadowed)
+    {
+        ProgramRun program;
+        Entries entries = savedEntries(program.path(QStringLiteral("home")));
+        if (entries.isEmpty())
+            return failedPeak(QStringLiteral("no saved document"));
+        const QCborMap line{{QStringLiteral("type"), QStringLiteral("line")},
+                            {QStringLiteral("shadowEnabled"), shadowed}};
+        for (auto& [name, data] : entries) {
+            if (name == QLatin1String("annotations.cbor"))
+                data = annotationBundle(int(CompositionModel::MaxAnnotations), line);
+        }
+        const QString path = program.path(QStringLiteral("home/limit.kescapture"));
+        if (!writeArchive(path, entries))
+            return failedPeak(QStringLiteral("no crafted document"));
+        program.environment().insert(QStringLiteral("KESTRELIO_LOG_LEVEL"), QStringLiteral("INFO"));
+        seedAndStart(program, {path});
+        if (!program.waitForOutput(QStringLiteral("Showing editor for document: "), 30000))
+            return failedPeak(program.output());
+        const qint64 building = loggedGapMs(program.output(), QStringLiteral("Created Editor window instance"),
+                                            QStringLiteral("Showing editor for document: "));
+        if (building < 0 || building >= 9000)
+            return failedPeak(QStringLiteral("shown after %1 ms").arg(building));
+        // The shadows are drawn in the frames after the editor shows.
+        QTest::qWait(8000);
+        if (program.process().state() != QProcess::Running)
+            return failedPeak(program.output());
+        return program.peakResidentBytes();
+    }
+
     bool fail(const QString& reason)
     {
         m_failure = reason;
         return false;
+    }
+
+    qint64 failedPeak(const QString& reason)
+    {
+        m_failure = reason;
+        return -1;
     }
 
     // The annotation section a case stands for, or the saved one as it is.

@@ -4,8 +4,8 @@ import com.orvendale.components
 
 // Plays the editor window around the part under test: its document with the window's order on a change,
 // canSave, the artboard resize mark and the analytics maps, the three items of its layout that the parts
-// reach (the canvas's exportable content, the close dialog on a scripted close status, the tool bar's
-// colour flags), and records of the media annotations, dialogs and closes it is asked for.
+// reach (the canvas's exportable content, the annotation canvas's shadow budget, the close dialog on a
+// scripted close status, the tool bar's colour flags), and records of the media annotations, dialogs and closes it is asked for.
 ApplicationWindow {
     id: window
 
@@ -21,6 +21,7 @@ ApplicationWindow {
     property int closeRequests: 0
 
     readonly property alias zoomableCanvas: canvas
+    readonly property alias annotationCanvas: annotations
     readonly property alias unsavedChangesDialog: dialog
     readonly property alias toolbarContainer: toolbar
     // What the close dialog hears from the document manager.
@@ -68,6 +69,11 @@ ApplicationWindow {
             height: 48
             color: "#3080c0"
         }
+    }
+
+    QtObject {
+        id: annotations
+        readonly property ShadowBudget shadowBudget: ShadowBudget {}
     }
 
     QtObject {

@@ -8,7 +8,8 @@ import ".."
 
 // What the editor window tells the user, one row per trigger: recognition of the artboard and its results,
 // the document's asset and clipboard errors, the export manager's outcomes; the menu's two dialogs; and the
-// toasts painting above an open close dialog.
+// toasts painting above an open close dialog; and the shadows left out past the shadow budget, told once
+// a document.
 Item {
     id: page
     width: 400
@@ -16,7 +17,14 @@ Item {
 
     EditorWindowStandIn {
         id: window
-        EditorNotifications { id: notifications; editor: window }
+        EditorNotifications { id: notifications; editor: window; shadowBudget: shadows }
+    }
+
+    ShadowBudget { id: shadows }
+
+    Component {
+        id: allowanceComponent
+        ShadowAllowance { budget: shadows; captureSize: Qt.size(128, 128) }
     }
 
     SignalSpy { id: toasts; target: EditorEvents; signalName: "toastRequested" }
@@ -27,7 +35,10 @@ Item {
         name: "EditorNotices"
         when: windowShown
 
+        property real defaultShadowLimit: 0
+
         function initTestCase() {
+            defaultShadowLimit = shadows.limit
             window.show()
             waitForRendering(window.contentItem)
         }
@@ -43,6 +54,7 @@ Item {
         }
 
         function cleanup() {
+            shadows.limit = defaultShadowLimit
             window.unsavedChangesDialog.dismiss()
             window.closeStatus = { busy: false, busyReason: "", dirtyCount: 0, error: "", canCloseInBackground: false }
             window.showDocument(null)
@@ -164,6 +176,31 @@ Item {
             EditorEvents.ocrArtboardRequested()
             compare(ocrService.calls.length, 0)
             compare(toasts.count, 0)
+        }
+
+        // Two shadows where one fits fill the budget; the toast names the limit, and comes again only
+        // for another document.
+        function test_shadowsLeftOutAreToldOnceADocument() {
+            shadows.limit = 1024 * 1024
+            const first = createTemporaryObject(allowanceComponent, page)
+            verify(first.bytes < shadows.limit && 2 * first.bytes > shadows.limit, "one shadow fits: " + first.bytes)
+            const second = createTemporaryObject(allowanceComponent, page)
+            tryCompare(shadows, "full", true)
+            tryCompare(toasts, "count", 1)
+            compare(toastRows(), [["Shadows Left Out", "Some shadows are not drawn: a document's shadows take at most "
+                                   + "1 MB of memory. Every shadow is kept and saved.", EditorTypes.ToastState.Warning, 0]])
+            verify(first.granted && !second.granted, "the first one draws")
+            second.destroy()
+            tryCompare(shadows, "full", false)
+            createTemporaryObject(allowanceComponent, page)
+            tryCompare(shadows, "full", true)
+            wait(50)
+            compare(toasts.count, 1, "once for the document")
+            shadows.limit = 2048 * 1024
+            compare(shadows.full, false)
+            window.showDocument(fixture.newDocument(640, 480))
+            shadows.limit = 1024 * 1024
+            tryCompare(toasts, "count", 2)
         }
 
         function test_theMenusDialogs() {

@@ -603,6 +603,7 @@ ApplicationWindow {
 
         EditorNotifications {
             editor: editorWindow
+            shadowBudget: annotationCanvas.shadowBudget
         }
 
         EditorShortcuts {

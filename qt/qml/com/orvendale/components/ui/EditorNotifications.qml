@@ -7,9 +7,9 @@ import com.orvendale.components
 
 // The editor window's services and what it tells the user about them: the menu's Save As and Export
 // dialogs, text recognition of the artboard, and toasts for the results and errors of recognition, the
-// document's assets and clipboard, and the export manager. The toasts paint in the window's popup
-// overlay, above every popup, a modal dialog and its dimming, and below the title strip, whose caption
-// buttons they would otherwise cover.
+// document's assets and clipboard, the export manager, and, once a document, the shadows the canvas's
+// shadow budget leaves out. The toasts paint in the window's popup overlay, above every popup, a modal
+// dialog and its dimming, and below the title strip, whose caption buttons they would otherwise cover.
 Item {
     id: notifications
 
@@ -18,6 +18,10 @@ Item {
     readonly property Document document: editor ? editor.document : null
     readonly property var recognition: typeof ocrService !== "undefined" ? ocrService : null
     readonly property alias toastManager: toastManager
+    // The budget of the canvas's shadows.
+    property ShadowBudget shadowBudget: null
+    // The document whose shadows left out the user was last told of.
+    property Document _shadowsToldFor: null
 
     function toast(title, message, state, duration) {
         EditorEvents.showToast(title, message, state, duration)
@@ -29,6 +33,13 @@ Item {
 
     function sizeText(size) {
         return size.width + "x" + size.height
+    }
+
+    function tellOfShadowsLeftOut(): void {
+        if (!shadowBudget || !shadowBudget.full || !document || _shadowsToldFor === document)
+            return
+        _shadowsToldFor = document
+        toast(qsTr("Shadows Left Out"), shadowBudget.notice, EditorTypes.ToastState.Warning, 0)
     }
 
     // Only the artboard of the current frame is read; a selection of 1 px or less is refused here.
@@ -99,6 +110,12 @@ Item {
         function onPasteError(reason) {
             notifications.toast(qsTr("Paste Failed"), reason, EditorTypes.ToastState.Error, 4000)
         }
+    }
+
+    Connections {
+        target: notifications.shadowBudget
+
+        function onFullChanged() { notifications.tellOfShadowsLeftOut() }
     }
 
     Connections {

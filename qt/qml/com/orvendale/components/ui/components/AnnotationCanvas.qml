@@ -57,6 +57,8 @@ Item {
     }
     readonly property rect exportableDimensions: backgroundDimensions.width > 0 ? backgroundDimensions : dimensions
     readonly property alias annotationRepeater: annotationRepeater
+    // The room the annotations' shadows share.
+    readonly property alias shadowBudget: annotationShadows
 
     readonly property var annotationComponents: ({
         [EditorTypes.arrowType]: arrowComponent,
@@ -211,6 +213,11 @@ Item {
         box.y = Qt.binding(() => root.boxGeometry(box.bounds, box.handleSize).y)
         box.width = Qt.binding(() => root.boxGeometry(box.bounds, box.handleSize).width)
         box.height = Qt.binding(() => root.boxGeometry(box.bounds, box.handleSize).height)
+    }
+
+    ShadowBudget {
+        id: annotationShadows
+        document: EditorSession.currentDocument
     }
 
     Repeater {

@@ -11,6 +11,7 @@ AnnotationTransformWrapper {
     // The canvas the row belongs to, an AnnotationCanvas: a typed property would make the two files
     // depend on each other.
     required property var canvas
+    required property int index
 
     readonly property bool isRedaction: !!annotation && annotation.type === EditorTypes.redactType
     readonly property alias renderer: annotationLoader.item
@@ -32,6 +33,9 @@ AnnotationTransformWrapper {
         annotationId: annotationWrapper.annotationId
         annotation: annotationWrapper.annotation
         rotationAngle: annotationWrapper.rotationAngle
+        shadowBudget: annotationWrapper.canvas.shadowBudget
+        paintLayer: annotationWrapper.annotationLayer
+        paintRow: annotationWrapper.index
     }
 
     // In the host's renderer wrapper with its origin on the wrapper's: renderers draw in local coordinates.

@@ -1,5 +1,6 @@
 import QtQuick
 import com.orvendale.components
+import "../shaders/ShadowLook.js" as ShadowLook
 
 // The host of one annotation renderer: a margin around the annotation's bounds, the drop shadow of the
 // document's settings and a solid outline behind the renderer, which a renderer asks for through its
@@ -7,6 +8,8 @@ import com.orvendale.components
 // While the annotation is being drawn its shadow is not blurred again for every change: it keeps the
 // place, size and picture of its last refresh, which follows the changes at most every
 // shadowRefreshInterval ms, and it is live again once the drawing ends.
+// The shadow draws only while the canvas's shadow budget grants it the room its textures take; one
+// left out is still the annotation's, and draws again once there is room.
 Item {
     id: root
 
@@ -18,6 +21,11 @@ Item {
 
     readonly property bool shadowActive: !!annotation && annotation.shadowEnabled === true
         && annotation.type !== "spotlight" && annotation.type !== "redact"
+    // The budget the shadow asks for room, and where the annotation paints; without a budget it always draws.
+    property ShadowBudget shadowBudget: null
+    property int paintLayer: 0
+    property int paintRow: 0
+    readonly property bool shadowDrawn: shadowActive && shadowAllowance.granted
     readonly property bool beingDrawn: !!annotation && annotationId !== ""
         && EditorSession.drawing.activeCreatingAnnotationId === annotationId
     readonly property int shadowRefreshInterval: 500
@@ -121,6 +129,16 @@ Item {
         }
     }
 
+    ShadowAllowance {
+        id: shadowAllowance
+        objectName: "shadowAllowance"
+        budget: root.shadowBudget
+        layer: root.paintLayer
+        row: root.paintRow
+        captureSize: root.shadowActive && root.shadowBudget
+                     ? ShadowLook.captureSize(root.width, root.height, root.shadowBudget.shadowBlur) : Qt.size(0, 0)
+    }
+
     Item {
         id: contentLayerItem
         anchors.fill: parent
@@ -133,7 +151,7 @@ Item {
             id: shadowLoader
             objectName: "shadowLoader"
             z: -2
-            active: root.shadowActive
+            active: root.shadowDrawn
 
             sourceComponent: ShadowEffect {
                 objectName: "shadowEffect"

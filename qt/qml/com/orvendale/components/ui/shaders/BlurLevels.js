@@ -9,3 +9,15 @@ function weights(blur, blurMax) {
     const total = raw.reduce((sum, weight) => sum + weight, 0)
     return raw.map(weight => total > 0 ? weight / total : 0)
 }
+
+// The finest detail a blur keeps, in item pixels: an eighth of its reach; 0 for a sharp copy.
+function detail(blur, blurMax) {
+    return blur > 0 && blurMax > 0 ? Math.min(1, blur) * blurMax / 8 : 0
+}
+
+// The texels of one side of a blur's capture: no more than `limit`, and reduced to what the detail
+// keeps to a multiple of 32, so that the five levels of the chain halve it exactly.
+function captureSide(limit, extent, detail) {
+    const needed = detail > 0 ? Math.ceil(extent / detail / 32) * 32 : limit
+    return Math.max(1, Math.min(limit, needed))
+}

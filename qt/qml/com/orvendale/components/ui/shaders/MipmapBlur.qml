@@ -30,15 +30,9 @@ Item {
     // w0 weighs the capture, w1 to w5 the levels.
     readonly property var weights: BlurLevels.weights(blur, blurMax)
     // The finest detail the blurred picture keeps, in item pixels; 0 for a sharp copy.
-    readonly property real detail: blurActive ? Math.min(1, blur) * blurMax / 8 : 0
-    readonly property size captureSize: Qt.size(_side(textureSize.width, paddedWidth),
-                                                _side(textureSize.height, paddedHeight))
-
-    // A reduced side is a multiple of 32, so that the five levels of the chain halve it exactly.
-    function _side(limit: real, extent: real): int {
-        const needed = detail > 0 ? Math.ceil(extent / detail / 32) * 32 : limit
-        return Math.max(1, Math.min(limit, needed))
-    }
+    readonly property real detail: blurActive ? BlurLevels.detail(blur, blurMax) : 0
+    readonly property size captureSize: Qt.size(BlurLevels.captureSide(textureSize.width, paddedWidth, detail),
+                                                BlurLevels.captureSide(textureSize.height, paddedHeight, detail))
 
     function refresh() {
         capture.scheduleUpdate()

@@ -1,5 +1,6 @@
 import QtQuick
 import com.orvendale.components
+import "ShadowLook.js" as ShadowLook
 
 // The drop shadow of one annotation: its drawing blurred, tinted with the document's shadow colour and
 // moved by the document's offset, turned against the annotation's rotation so that the shadow always
@@ -18,9 +19,7 @@ Item {
     readonly property real shadowBlur: _doc ? _doc.shadowBlur : 15
     readonly property real shadowOffsetX: _doc ? _doc.shadowOffsetX : 4
     readonly property real shadowOffsetY: _doc ? _doc.shadowOffsetY : 4
-    readonly property real shadowScale: 0.25
-    readonly property size shadowTextureSize: Qt.size(Math.min(1024, Math.max(256, Math.ceil(width * shadowScale))),
-                                                      Math.min(1024, Math.max(256, Math.ceil(height * shadowScale))))
+    readonly property size shadowTextureSize: ShadowLook.textureSize(width, height)
     readonly property real angleRad: -rotationAngle * Math.PI / 180
     readonly property real adjustedOffsetX: shadowOffsetX * Math.cos(angleRad) - shadowOffsetY * Math.sin(angleRad)
     readonly property real adjustedOffsetY: shadowOffsetX * Math.sin(angleRad) + shadowOffsetY * Math.cos(angleRad)
@@ -40,8 +39,8 @@ Item {
         live: root.live
         colorize: true
         color: root.shadowColor
-        blur: root.shadowBlur / 50.0
-        blurMax: 64
+        blur: ShadowLook.blur(root.shadowBlur)
+        blurMax: ShadowLook.blurMax()
         textureSize: root.shadowTextureSize
     }
 }
