@@ -16,15 +16,12 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QtQml/qqmlextensionplugin.h>
-
-#include <memory>
 
 Q_IMPORT_QML_PLUGIN(Orvendale_RivePlugin)
 
@@ -134,22 +131,14 @@ int runOnDisplay(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     const int frames = argc > 1 ? qMax(10, QString::fromLocal8Bit(argv[1]).toInt()) : 600;
     QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    QQmlComponent component(&engine);
-    component.setData(kScene, QUrl(QStringLiteral("qrc:/bench/RiveViewScene.qml")));
-    std::unique_ptr<QObject> root(component.create());
-    auto *window = qobject_cast<QQuickWindow *>(root.get());
+    const QuickBench::ShownScene scene
+        = QuickBench::showScene(engine, kScene, QUrl(QStringLiteral("qrc:/bench/RiveViewScene.qml")));
     QTextStream out(stdout);
-    if (!window) {
-        out << component.errorString() << "\n";
+    if (scene.window == nullptr) {
+        out << scene.failure << "\n";
         return 1;
     }
-    window->show();
-    QuickBench::waitForFrame(window);
-    if (window->rendererInterface()->graphicsApi() != QSGRendererInterface::OpenGL) {
-        out << "the scene does not render with OpenGL\n";
-        return 1;
-    }
+    QQuickWindow *window = scene.window;
 
     if (!show(window, "view")) {
         out << "the view drew nothing\n";

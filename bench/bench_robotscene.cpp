@@ -12,13 +12,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuaternion>
 #include <QQuickWindow>
 #include <QTextStream>
-
-#include <memory>
 
 namespace {
 
@@ -155,22 +152,14 @@ int runOnDisplay(int argc, char* argv[])
     QGuiApplication app(argc, argv);
     const int frames = argc > 1 ? qMax(10, QString::fromLocal8Bit(argv[1]).toInt()) : 300;
     QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    QQmlComponent component(&engine);
-    component.setData(kScene, QUrl(QStringLiteral("qrc:/bench/RobotScene.qml")));
-    std::unique_ptr<QObject> root(component.create());
-    auto* window = qobject_cast<QQuickWindow*>(root.get());
+    const QuickBench::ShownScene scene
+        = QuickBench::showScene(engine, kScene, QUrl(QStringLiteral("qrc:/bench/RobotScene.qml")));
     QTextStream out(stdout);
-    if (!window) {
-        out << component.errorString() << "\n";
+    if (scene.window == nullptr) {
+        out << scene.failure << "\n";
         return 1;
     }
-    window->show();
-    QuickBench::waitForFrame(window);
-    if (window->rendererInterface()->graphicsApi() != QSGRendererInterface::OpenGL) {
-        out << "the scene does not render with OpenGL\n";
-        return 1;
-    }
+    QQuickWindow* window = scene.window;
 
     const Run floor = measure(window, QStringLiteral("floor"), frames);
     const Run full = measure(window, QStringLiteral("full"), frames);

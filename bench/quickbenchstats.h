@@ -5,14 +5,18 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QList>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QSurfaceFormat>
 #include <QtGlobal>
 
 #include <algorithm>
+#include <memory>
 
-// What the Qt Quick benchmarks share: their windows' surface, waiting for frames and the summary of their
-// timings.
+// What the Qt Quick benchmarks share: their windows' surface, showing a scene, waiting for frames and the
+// summary of their timings.
 namespace QuickBench {
 
 struct Stats
@@ -76,6 +80,36 @@ inline void settle(QQuickWindow* window, int frames)
 {
     for (int i = 0; i < frames; ++i)
         waitForFrame(window);
+}
+
+// A scene given inline, its window shown and drawn once with OpenGL; the root owns the window.
+struct ShownScene
+{
+    std::unique_ptr<QObject> root;
+    QQuickWindow* window = nullptr;
+    // Why there is no window to measure; empty when there is one.
+    QString failure;
+};
+
+inline ShownScene showScene(QQmlEngine& engine, const char* scene, const QUrl& url)
+{
+    ShownScene shown;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData(scene, url);
+    shown.root.reset(component.create());
+    shown.window = qobject_cast<QQuickWindow*>(shown.root.get());
+    if (shown.window == nullptr) {
+        shown.failure = component.errorString();
+        return shown;
+    }
+    shown.window->show();
+    waitForFrame(shown.window);
+    if (shown.window->rendererInterface()->graphicsApi() != QSGRendererInterface::OpenGL) {
+        shown.failure = QStringLiteral("the scene does not render with OpenGL");
+        shown.window = nullptr;
+    }
+    return shown;
 }
 
 }

@@ -9,6 +9,8 @@
 #include <QThread>
 #include <QWindow>
 
+#include "xclient.h"
+
 // Window facts as the X server reports them, through its command-line tools.
 namespace X11TestSupport {
 
@@ -16,8 +18,7 @@ namespace X11TestSupport {
 inline QByteArray commandBytes(const QString& program, const QStringList& arguments)
 {
     QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(10000);
+    runXClient(process, program, arguments, 10000);
     return process.readAllStandardOutput();
 }
 
