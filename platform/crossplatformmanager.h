@@ -151,9 +151,10 @@ public:
     // Above other applications' full-screen windows and docks whenever the window shows, with the
     // windows of the level above the overlay still above it.
     Q_INVOKABLE void setWindowAboveFullScreenWindows(QWindow* window, bool above);
-    // Maps a hidden window that bypasses the window manager where nobody sees it or can click it, so
-    // that it renders ahead of its first show; false where that cannot be done. Ended by
-    // endUnseenMapping, which unmaps it unless it has been shown since.
+    // Maps a hidden window where nobody sees it or can click it, past the window manager, so that it
+    // renders ahead of its first show; false where that cannot be done. Ended by endUnseenMapping, which
+    // unmaps it unless it has been shown since; a window the window manager manages goes back to it, and
+    // one that shows meanwhile ends this before Qt maps it (on visibleChanged).
     Q_INVOKABLE bool mapWindowUnseen(QWindow* window);
     Q_INVOKABLE void endUnseenMapping(QWindow* window);
     // Keeps such a window mapped unseen while hidden, where that lets a later show skip the map.

@@ -57,6 +57,8 @@ constexpr const char* kHiddenByDeactivationProperty = "_kestrelio_hiddenByDeacti
 constexpr const char* kSavedZOrderProperty = "_kestrelio_savedZOrder";
 constexpr const char* kAboveFullScreenProperty = "_kestrelio_aboveFullScreen";
 constexpr const char* kMappedWhileHiddenProperty = "_kestrelio_mappedWhileHidden";
+// A window the window manager manages, made to bypass it only while it is mapped unseen.
+constexpr const char* kManagedWhenShownProperty = "_kestrelio_managedWhenShown";
 // What was last written to the native window for a setting, with that window's id.
 constexpr const char* kShadowWrittenProperty = "_kestrelio_shadowWritten";
 constexpr const char* kMovableWrittenProperty = "_kestrelio_movableWritten";
@@ -161,6 +163,24 @@ void mapUnseenWhileHidden(QWindow* window)
         reportMapState(window, false);
         xcb_flush(QtX11Connection::connection());
     }
+}
+
+// Unmaps a window mapped unseen that the window manager manages once shown and hands it back to it, so
+// that a map (Qt's, when the window shows) goes to the window manager again.
+void endManagedUnseenMapping(xcb_connection_t* qt, QWindow* window)
+{
+    const auto native = xcb_window_t(window->winId());
+    window->setProperty(kManagedWhenShownProperty, false);
+    if (XcbWindowList::isMappedUnseen(native)) {
+        XcbWindowList::setMappedUnseen(native, false);
+        xcb_unmap_window(qt, native);
+    }
+    if (window->mask().isEmpty())
+        xcb_shape_mask(qt, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, native, 0, 0, XCB_NONE);
+    else
+        window->setMask(window->mask());
+    setWindowFlag(window, Qt::X11BypassWindowManagerHint, false);
+    xcb_flush(qt);
 }
 
 // Follows the shows of a window that bypasses the window manager. Qt sends the show event just before
@@ -567,12 +587,15 @@ bool X11WindowHelpers::mapWindowUnseen(QWindow* window)
 {
     xcb_connection_t* qt = QtX11Connection::connection();
     if (qt == nullptr || window == nullptr || window->isVisible() || window->parent() != nullptr
-        || window->handle() == nullptr || !bypassesWindowManager(window))
+        || window->handle() == nullptr)
         return false;
     const xcb_query_extension_reply_t* shape = xcb_get_extension_data(qt, &xcb_shape_id);
     if (shape == nullptr || !shape->present)
         return false;
-    // As a show does: the window manager never sees it.
+    // The window manager never sees it, whether or not it manages the window once shown.
+    const bool managed = stored(window, kManagedWhenShownProperty, false)
+        || (!bypassesWindowManager(window) && !window->flags().testFlag(Qt::X11BypassWindowManagerHint));
+    window->setProperty(kManagedWhenShownProperty, managed);
     setWindowFlag(window, Qt::X11BypassWindowManagerHint, true);
     // On Qt's own connection, in order with what Qt sends for the window.
     const auto native = xcb_window_t(window->winId());
@@ -589,6 +612,10 @@ void X11WindowHelpers::endUnseenMapping(QWindow* window)
     xcb_connection_t* qt = QtX11Connection::connection();
     if (qt == nullptr || window == nullptr || window->handle() == nullptr)
         return;
+    if (stored(window, kManagedWhenShownProperty, false)) {
+        endManagedUnseenMapping(qt, window);
+        return;
+    }
     if (!window->isVisible() && staysMappedWhileHidden(window)) {
         reportMapState(window, false);
         xcb_flush(qt);
