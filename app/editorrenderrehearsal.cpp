@@ -141,7 +141,7 @@ bool EditorRenderRehearsal::begin(CaptureImageProvider* images)
 {
     m_window->setPosition(m_unseenPosition);
     m_window->contentItem()->setOpacity(0.0);
-    if (!m_platform->mapWindowUnseen(m_window)) {
+    if (!m_platform->mapManagedWindowUnseen(m_window)) {
         restoreWindow();
         return false;
     }

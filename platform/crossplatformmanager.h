@@ -151,11 +151,14 @@ public:
     // Above other applications' full-screen windows and docks whenever the window shows, with the
     // windows of the level above the overlay still above it.
     Q_INVOKABLE void setWindowAboveFullScreenWindows(QWindow* window, bool above);
-    // Maps a hidden window where nobody sees it or can click it, past the window manager, so that it
-    // renders ahead of its first show; false where that cannot be done. Ended by endUnseenMapping, which
-    // unmaps it unless it has been shown since; a window the window manager manages goes back to it, and
-    // one that shows meanwhile ends this before Qt maps it (on visibleChanged).
+    // Maps a hidden window that bypasses the window manager where nobody sees it or can click it, so
+    // that it renders ahead of its first show; false where that cannot be done. Ended by
+    // endUnseenMapping, which unmaps it unless it has been shown since.
     Q_INVOKABLE bool mapWindowUnseen(QWindow* window);
+    // The same for a hidden window the window manager manages once shown, mapped past it while unseen;
+    // endUnseenMapping unmaps it and hands it back, and one that shows meanwhile must end this before Qt
+    // maps it (on visibleChanged).
+    bool mapManagedWindowUnseen(QWindow* window);
     Q_INVOKABLE void endUnseenMapping(QWindow* window);
     // Keeps such a window mapped unseen while hidden, where that lets a later show skip the map.
     Q_INVOKABLE void setWindowMappedWhileHidden(QWindow* window, bool mapped);

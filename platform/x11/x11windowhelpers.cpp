@@ -156,6 +156,28 @@ void reportMapState(QWindow* window, bool mapped)
     xcb_send_event(qt, false, native, XCB_EVENT_MASK_STRUCTURE_NOTIFY, event);
 }
 
+// Maps a hidden top-level window with an empty shape, past the window manager as a show of a window
+// that bypasses it does; one the window manager manages once shown is remembered as such.
+bool mapUnseen(QWindow* window, bool managed)
+{
+    xcb_connection_t* qt = QtX11Connection::connection();
+    if (qt == nullptr || window->isVisible() || window->parent() != nullptr || window->handle() == nullptr)
+        return false;
+    const xcb_query_extension_reply_t* shape = xcb_get_extension_data(qt, &xcb_shape_id);
+    if (shape == nullptr || !shape->present)
+        return false;
+    window->setProperty(kManagedWhenShownProperty, managed);
+    setWindowFlag(window, Qt::X11BypassWindowManagerHint, true);
+    // On Qt's own connection, in order with what Qt sends for the window.
+    const auto native = xcb_window_t(window->winId());
+    xcb_shape_rectangles(qt, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED, native, 0, 0, 0,
+                         nullptr);
+    XcbWindowList::setMappedUnseen(native, true);
+    xcb_map_window(qt, native);
+    xcb_flush(qt);
+    return true;
+}
+
 void mapUnseenWhileHidden(QWindow* window)
 {
     if (!window->isVisible() && !isMappedUnseen(window) && staysMappedWhileHidden(window)
@@ -585,26 +607,13 @@ bool X11WindowHelpers::recreateHiddenWindow(QWindow* window)
 
 bool X11WindowHelpers::mapWindowUnseen(QWindow* window)
 {
-    xcb_connection_t* qt = QtX11Connection::connection();
-    if (qt == nullptr || window == nullptr || window->isVisible() || window->parent() != nullptr
-        || window->handle() == nullptr)
-        return false;
-    const xcb_query_extension_reply_t* shape = xcb_get_extension_data(qt, &xcb_shape_id);
-    if (shape == nullptr || !shape->present)
-        return false;
-    // The window manager never sees it, whether or not it manages the window once shown.
-    const bool managed = stored(window, kManagedWhenShownProperty, false)
-        || (!bypassesWindowManager(window) && !window->flags().testFlag(Qt::X11BypassWindowManagerHint));
-    window->setProperty(kManagedWhenShownProperty, managed);
-    setWindowFlag(window, Qt::X11BypassWindowManagerHint, true);
-    // On Qt's own connection, in order with what Qt sends for the window.
-    const auto native = xcb_window_t(window->winId());
-    xcb_shape_rectangles(qt, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED, native, 0, 0, 0,
-                         nullptr);
-    XcbWindowList::setMappedUnseen(native, true);
-    xcb_map_window(qt, native);
-    xcb_flush(qt);
-    return true;
+    return window != nullptr && bypassesWindowManager(window) && mapUnseen(window, false);
+}
+
+bool X11WindowHelpers::mapManagedWindowUnseen(QWindow* window)
+{
+    return window != nullptr && !bypassesWindowManager(window)
+        && !window->flags().testFlag(Qt::X11BypassWindowManagerHint) && mapUnseen(window, true);
 }
 
 void X11WindowHelpers::endUnseenMapping(QWindow* window)

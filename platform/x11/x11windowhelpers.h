@@ -50,10 +50,13 @@ void restoreWindowZOrder(QWindow* window);
 void applySRGBColorSpace(QWindow* window);
 // Gives a hidden top-level window a new native window. True when that was done.
 bool recreateHiddenWindow(QWindow* window);
-// Maps the native window of a hidden top-level window with nothing of it on any screen (an empty shape:
-// no pixels, no input) and past the window manager, so that it renders as a shown window would. False,
-// and nothing done, for a shown or child window or without the shape extension.
+// Maps the native window of a hidden top-level window that bypasses the window manager with nothing of it
+// on any screen (an empty shape: no pixels, no input), so that it renders as a shown window would. False,
+// and nothing done, for any other window or without the shape extension.
 bool mapWindowUnseen(QWindow* window);
+// The same for a hidden top-level window the window manager manages once shown, mapped past it while
+// unseen. False, and nothing done, for any other window or without the shape extension.
+bool mapManagedWindowUnseen(QWindow* window);
 // Ends that and gives the window back its own mask. A window that bypasses the window manager is unmapped
 // unless it has been shown since or stays mapped while hidden; one shown since first takes in what the
 // screen shows under it. A window the window manager manages is unmapped and handed back to it; if it
