@@ -5,6 +5,7 @@
 #include "crossplatformmanager.h"
 #include "document.h"
 #include "editortypes.h"
+#include "guiidle.h"
 #include "logger.h"
 #include "memoryrelease.h"
 #include "shellqmlnames.h"
@@ -16,6 +17,8 @@
 #include <QQuickWindow>
 #include <QScreen>
 #include <QUuid>
+
+#include <utility>
 
 namespace {
 
@@ -105,9 +108,9 @@ EditorRenderRehearsal::EditorRenderRehearsal(QQuickWindow* window, CrossPlatform
     });
 }
 
-void EditorRenderRehearsal::showDocument(CaptureImageProvider* images)
+void EditorRenderRehearsal::showDocument()
 {
-    if (images == nullptr || !m_folder.isValid())
+    if (!m_images || !m_folder.isValid())
         return;
     QImage frame(640, 360, QImage::Format_RGB32);
     frame.fill(QColor(0x80, 0x90, 0xa0));
@@ -118,9 +121,8 @@ void EditorRenderRehearsal::showDocument(CaptureImageProvider* images)
         delete document;
         return;
     }
-    capture->setImageProvider(images);
+    capture->setImageProvider(m_images);
     addAnnotations(document);
-    m_images = images;
     m_document = document;
     m_window->setProperty(ShellQml::Editor::document, QVariant::fromValue(document));
 }
@@ -139,14 +141,13 @@ void EditorRenderRehearsal::hideDocument()
 
 bool EditorRenderRehearsal::begin(CaptureImageProvider* images)
 {
+    m_images = images;
     m_window->setPosition(m_unseenPosition);
     m_window->contentItem()->setOpacity(0.0);
     if (!m_platform->mapManagedWindowUnseen(m_window)) {
         restoreWindow();
         return false;
     }
-    // Before the first frame, which comes once the X server has reported the window mapped.
-    showDocument(images);
     m_window->installEventFilter(this);
     m_connections = {
         connect(m_window, &QQuickWindow::afterSynchronizing, this, [this] { m_syncedStage = m_stage; },
@@ -174,6 +175,11 @@ bool EditorRenderRehearsal::eventFilter(QObject* watched, QEvent* event)
             == QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed) {
         finish();
         done();
+    } else if (event->type() == QEvent::UpdateRequest && isDrawingContent()) {
+        // Synchronising the next frame would make the GUI thread wait until the render thread has
+        // finished this one; the update comes once it has.
+        m_updateHeld = true;
+        return true;
     } else if (event->type() == QEvent::Expose && m_stage == Stage::Releasing) {
         // After the render loop has taken in that the window is no longer exposed.
         QMetaObject::invokeMethod(this, &EditorRenderRehearsal::release, Qt::QueuedConnection);
@@ -181,15 +187,37 @@ bool EditorRenderRehearsal::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
+bool EditorRenderRehearsal::isDrawingContent() const
+{
+    return m_stage == Stage::Drawing && m_syncedStage == Stage::Drawing && m_swappedStage != Stage::Drawing;
+}
+
+void EditorRenderRehearsal::releaseHeldUpdate()
+{
+    if (std::exchange(m_updateHeld, false))
+        m_window->requestUpdate();
+}
+
 void EditorRenderRehearsal::advance()
 {
     if (m_stage == Stage::Blank && m_swappedStage == Stage::Blank) {
-        m_stage = Stage::Drawing;
-        m_window->contentItem()->setOpacity(1.0);
-        m_window->update();
+        // The GUI thread waited for the first frame to the end of its drawing; the document's building
+        // comes apart from that wait.
+        m_stage = Stage::Waiting;
+        GuiIdle::call(this, [this] { drawContent(); });
     } else if (m_stage == Stage::Drawing && m_swappedStage == Stage::Drawing) {
         finish();
     }
+}
+
+void EditorRenderRehearsal::drawContent()
+{
+    if (m_stage != Stage::Waiting)
+        return;
+    m_stage = Stage::Drawing;
+    showDocument();
+    m_window->contentItem()->setOpacity(1.0);
+    m_window->update();
 }
 
 void EditorRenderRehearsal::restoreWindow()
@@ -210,11 +238,12 @@ void EditorRenderRehearsal::disconnectWindow()
 
 void EditorRenderRehearsal::finish()
 {
-    if (m_stage != Stage::Blank && m_stage != Stage::Drawing)
+    if (!isRehearsing())
         return;
     const bool drawn = m_stage == Stage::Drawing && m_swappedStage == Stage::Drawing;
     disconnectWindow();
     m_platform->endUnseenMapping(m_window);
+    releaseHeldUpdate();
     KLOG_DEBUG(kCategory, drawn ? QStringLiteral("Editor drawn unseen before its first show")
                                 : QStringLiteral("Editor's unseen drawing ended early"));
     if (m_window->isVisible() || m_window->handle() == nullptr) {

@@ -10,6 +10,7 @@
 #include "documentserializer.h"
 #include "editorpresentation.h"
 #include "editorrenderrehearsal.h"
+#include "guiidle.h"
 #include "logger.h"
 #include "mediaimageprovider.h"
 #include "settingsmanager.h"
@@ -74,9 +75,8 @@ void WindowManager::prewarmEditorWindow()
     if (editor == nullptr)
         return;
     // Drawn once unseen, the first editor shown (this one, or the one an open makes in its place) finds
-    // its shaders compiled; on the next turn, after the other prewarms.
-    QTimer::singleShot(0, editor, [editor, platform = QPointer(m_platformManager),
-                                   images = QPointer(m_captureImageProvider)] {
+    // its shaders compiled; once start-up's work is done, which the drawing's own would lengthen.
+    GuiIdle::call(editor, [editor, platform = QPointer(m_platformManager), images = QPointer(m_captureImageProvider)] {
         EditorRenderRehearsal::start(editor, platform, images);
     });
 }

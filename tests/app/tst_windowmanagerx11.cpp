@@ -100,20 +100,22 @@ private slots:
         QTRY_VERIFY(log.linesOf(QStringLiteral("EditorPlacement")).size() == 2);
     }
 
-    // The prewarmed editor draws its first frames, of a small document of its own, off every screen, mapped
-    // past the window manager with nothing of it to see, then goes back unmapped onto the screen it came from
-    // and lets go of its graphics; once shown, whether during that drawing or after it, it is an ordinary
-    // window of the window manager, placed where it was asked to be.
+    // The prewarmed editor draws its first frames off every screen, mapped past the window manager with
+    // nothing of it to see: a blank one, then a small document of its own; then it goes back unmapped onto
+    // the screen it came from and lets go of its graphics and the document. Once shown, before its first
+    // frame, while it draws, or after it, it is an ordinary window of the window manager with the document
+    // shown in it, placed where it was asked to be.
     void thePrewarmedEditorDrawsUnseen_data()
     {
-        QTest::addColumn<bool>("shownWhileDrawing");
-        QTest::newRow("left to finish") << false;
-        QTest::newRow("shown while drawing") << true;
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("left to finish") << QStringLiteral("after");
+        QTest::newRow("shown before its first frame") << QStringLiteral("before");
+        QTest::newRow("shown while drawing") << QStringLiteral("while");
     }
 
     void thePrewarmedEditorDrawsUnseen()
     {
-        QFETCH(bool, shownWhileDrawing);
+        QFETCH(QString, shown);
         DocumentShell fixture;
         const UiTest::LogCollector& log = fixture.shell.log;
         fixture.shell.manager->prewarmEditorWindow();
@@ -123,10 +125,12 @@ private slots:
         QTRY_VERIFY(editor->findChild<EditorRenderRehearsal*>());
         const QPointer<EditorRenderRehearsal> rehearsal = editor->findChild<EditorRenderRehearsal*>();
         QVERIFY(rehearsal->isRehearsing());
-        // It draws a small document of its own, which goes with the drawing.
-        const QPointer<QObject> drawn = editor->property("document").value<QObject*>();
-        QVERIFY(drawn);
-        if (!shownWhileDrawing) {
+        QPointer<QObject> drawn;
+        if (shown != QLatin1String("before")) {
+            QTRY_VERIFY(editor->property("document").value<QObject*>());
+            drawn = editor->property("document").value<QObject*>();
+        }
+        if (shown == QLatin1String("after")) {
             QTRY_VERIFY_WITH_TIMEOUT(rehearsal.isNull(), 60000);
             QCOMPARE(fixture.shell.managerLineCount(QStringLiteral("Editor drawn unseen before its first show")), 1);
             QVERIFY(frames.rects().size() >= 2);
@@ -144,10 +148,10 @@ private slots:
         }
 
         QCursor::setPos(QPoint(700, 500));
-        Document* shown = fixture.cleanDocument(QStringLiteral("shown"));
-        fixture.shell.manager->showDocumentInEditor(shown, QRect());
+        Document* document = fixture.cleanDocument(QStringLiteral("shown"));
+        fixture.shell.manager->showDocumentInEditor(document, QRect());
         QVERIFY(rehearsal.isNull() || !rehearsal->isRehearsing());
-        QVERIFY(fixture.shell.manager->isDocumentOpenInEditor(shown));
+        QVERIFY(fixture.shell.manager->isDocumentOpenInEditor(document));
         QTRY_VERIFY(drawn.isNull());
         QVERIFY(QTest::qWaitForWindowExposed(editor));
         QCOMPARE(editor->contentItem()->opacity(), 1.0);
@@ -156,6 +160,10 @@ private slots:
         const QRect requested = requestedRect(log.linesOf(QStringLiteral("EditorPlacement")));
         QVERIFY(requested.isValid());
         QTRY_COMPARE_WITH_TIMEOUT(X11TestSupport::xwininfoGeometry(editor), requested, kWindowManagerTimeoutMs);
+        // Nothing of the drawing comes back later.
+        QTest::qWait(500);
+        QCOMPARE(editor->property("document").value<QObject*>(), document);
+        QCOMPARE(editor->contentItem()->opacity(), 1.0);
     }
 
     void escapeClosesTheFirstCapturePromptFromAnywhere()
