@@ -9,6 +9,8 @@
 #include "documentmanager.h"
 #include "documentserializer.h"
 #include "editorpresentation.h"
+#include "editorrenderrehearsal.h"
+#include "guiidle.h"
 #include "logger.h"
 #include "mediaimageprovider.h"
 #include "settingsmanager.h"
@@ -69,7 +71,14 @@ void WindowManager::prewarmEditorWindow()
         return;
     }
     KLOG_DEBUG(kCategory, QStringLiteral("Prewarming editor window"));
-    ensureEditorWindow();
+    auto* editor = qobject_cast<QQuickWindow*>(ensureEditorWindow());
+    if (editor == nullptr)
+        return;
+    // Drawn once unseen, the first editor shown (this one, or the one an open makes in its place) finds
+    // its shaders compiled; once start-up's work is done, which the drawing's own would lengthen.
+    GuiIdle::call(editor, [editor, platform = QPointer(m_platformManager), images = QPointer(m_captureImageProvider)] {
+        EditorRenderRehearsal::start(editor, platform, images);
+    });
 }
 
 // The editor's resources stay as they are when it hides on this platform.

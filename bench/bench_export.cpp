@@ -1,7 +1,7 @@
 // Measures the export path on a 3840x2160 screen-like render: our PNG encode beside the floor (zlib level 1,
 // SUB filter, RGBA, coded here) and Qt's default PNG writer; the editor's copy of the exportable content of a
-// 3840x2160 capture in the editor canvas (grab, encode, file write, clipboard), bare and with 500 annotations;
-// the GUI thread's share of a background copy; and xclip's paste of the result.
+// 3840x2160 capture in the editor canvas (grab, encode, file write, clipboard), bare and with 500 annotations
+// without and with their shadows; the GUI thread's share of a background copy; and xclip's paste of the result.
 // Needs an X server with OpenGL:
 //
 //   QT_QPA_PLATFORM=xcb cmake/run-under-xvfb.sh build/bench/bench_export [runs]      (default 5)
@@ -100,21 +100,24 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs = 60000)
 }
 
 // The editor's copy, as the utility bar makes it, of the exportable content of a 3840x2160 capture in the
-// editor canvas, bare and with 500 annotations: from the call to exportCompleted, and the grab alone.
+// editor canvas, bare or with 500 annotations: from the call to exportCompleted, and the grab alone.
 struct CopyTimes
 {
     double grabMs = 0;
     double copyMs = 0;
 };
 
-std::optional<CopyTimes> measureCanvasCopy(int runs, QuickBenchScene& scene, ExportManager& manager, bool annotated)
+enum class Annotations { None, Unshadowed, Shadowed };
+
+std::optional<CopyTimes> measureCanvasCopy(int runs, QuickBenchScene& scene, ExportManager& manager,
+                                           Annotations annotations)
 {
     QQuickWindow* window = scene.window();
     const std::unique_ptr<Document> document = scene.frameDocument();
     if (!document)
         return std::nullopt;
-    if (annotated)
-        AnnotatedCanvas::addAnnotations(document.get(), QSize(3840, 2160));
+    if (annotations != Annotations::None)
+        AnnotatedCanvas::addAnnotations(document.get(), QSize(3840, 2160), 500, annotations == Annotations::Shadowed);
     QMetaObject::invokeMethod(window, "open", Q_ARG(QVariant, QVariant::fromValue<QObject*>(document.get())));
     QuickBench::settle(window, 30);
     auto* canvas = window->property("canvas").value<QQuickItem*>();
@@ -154,16 +157,19 @@ void measureEditorCopy(int runs, double floorMs)
     std::printf("editor copy of a 3840x2160 capture in the canvas, rendered %s\n", openGL ? "with OpenGL" : "without OpenGL");
     ExportManager manager;
     manager.setExportDPI(window->devicePixelRatio());
-    const std::optional<CopyTimes> bare = measureCanvasCopy(runs, scene, manager, false);
-    const std::optional<CopyTimes> full = measureCanvasCopy(runs, scene, manager, true);
+    const std::optional<CopyTimes> bare = measureCanvasCopy(runs, scene, manager, Annotations::None);
+    const std::optional<CopyTimes> unshadowed = measureCanvasCopy(runs, scene, manager, Annotations::Unshadowed);
+    const std::optional<CopyTimes> full = measureCanvasCopy(runs, scene, manager, Annotations::Shadowed);
     scene.close();
-    if (!bare || !full) {
+    if (!bare || !unshadowed || !full) {
         std::printf("editor copy: the canvas did not load the capture\n");
         return;
     }
     const double goal = bare->grabMs + 1.3 * floorMs + 10.0;
     std::printf("  bare canvas       grab %8.1f ms  copy %8.1f ms (goal at most grab + 1.3 x floor + 10 ms = %.1f ms: %s)\n",
                 bare->grabMs, bare->copyMs, goal, bare->copyMs <= goal ? "met" : "missed");
+    std::printf("  500 unshadowed    grab %8.1f ms  copy %8.1f ms, %.2fx the bare copy\n", unshadowed->grabMs,
+                unshadowed->copyMs, unshadowed->copyMs / bare->copyMs);
     const double ratio = full->copyMs / bare->copyMs;
     std::printf("  500 annotations   grab %8.1f ms  copy %8.1f ms, %.2fx the bare copy (goal at most 1.5x: %s)\n",
                 full->grabMs, full->copyMs, ratio, ratio <= 1.5 ? "met" : "missed");

@@ -786,6 +786,11 @@ bool CrossPlatformManager::mapWindowUnseen(QWindow* window)
     return X11WindowHelpers::mapWindowUnseen(window);
 }
 
+bool CrossPlatformManager::mapManagedWindowUnseen(QWindow* window)
+{
+    return X11WindowHelpers::mapManagedWindowUnseen(window);
+}
+
 void CrossPlatformManager::endUnseenMapping(QWindow* window)
 {
     X11WindowHelpers::endUnseenMapping(window);

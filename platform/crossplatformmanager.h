@@ -155,6 +155,10 @@ public:
     // that it renders ahead of its first show; false where that cannot be done. Ended by
     // endUnseenMapping, which unmaps it unless it has been shown since.
     Q_INVOKABLE bool mapWindowUnseen(QWindow* window);
+    // The same for a hidden window the window manager manages once shown, mapped past it while unseen;
+    // endUnseenMapping unmaps it and hands it back, and one that shows meanwhile must end this before Qt
+    // maps it (on visibleChanged).
+    bool mapManagedWindowUnseen(QWindow* window);
     Q_INVOKABLE void endUnseenMapping(QWindow* window);
     // Keeps such a window mapped unseen while hidden, where that lets a later show skip the map.
     Q_INVOKABLE void setWindowMappedWhileHidden(QWindow* window, bool mapped);

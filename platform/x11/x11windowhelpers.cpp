@@ -57,6 +57,8 @@ constexpr const char* kHiddenByDeactivationProperty = "_kestrelio_hiddenByDeacti
 constexpr const char* kSavedZOrderProperty = "_kestrelio_savedZOrder";
 constexpr const char* kAboveFullScreenProperty = "_kestrelio_aboveFullScreen";
 constexpr const char* kMappedWhileHiddenProperty = "_kestrelio_mappedWhileHidden";
+// A window the window manager manages, made to bypass it only while it is mapped unseen.
+constexpr const char* kManagedWhenShownProperty = "_kestrelio_managedWhenShown";
 // What was last written to the native window for a setting, with that window's id.
 constexpr const char* kShadowWrittenProperty = "_kestrelio_shadowWritten";
 constexpr const char* kMovableWrittenProperty = "_kestrelio_movableWritten";
@@ -154,6 +156,28 @@ void reportMapState(QWindow* window, bool mapped)
     xcb_send_event(qt, false, native, XCB_EVENT_MASK_STRUCTURE_NOTIFY, event);
 }
 
+// Maps a hidden top-level window with an empty shape, past the window manager as a show of a window
+// that bypasses it does; one the window manager manages once shown is remembered as such.
+bool mapUnseen(QWindow* window, bool managed)
+{
+    xcb_connection_t* qt = QtX11Connection::connection();
+    if (qt == nullptr || window->isVisible() || window->parent() != nullptr || window->handle() == nullptr)
+        return false;
+    const xcb_query_extension_reply_t* shape = xcb_get_extension_data(qt, &xcb_shape_id);
+    if (shape == nullptr || !shape->present)
+        return false;
+    window->setProperty(kManagedWhenShownProperty, managed);
+    setWindowFlag(window, Qt::X11BypassWindowManagerHint, true);
+    // On Qt's own connection, in order with what Qt sends for the window.
+    const auto native = xcb_window_t(window->winId());
+    xcb_shape_rectangles(qt, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED, native, 0, 0, 0,
+                         nullptr);
+    XcbWindowList::setMappedUnseen(native, true);
+    xcb_map_window(qt, native);
+    xcb_flush(qt);
+    return true;
+}
+
 void mapUnseenWhileHidden(QWindow* window)
 {
     if (!window->isVisible() && !isMappedUnseen(window) && staysMappedWhileHidden(window)
@@ -161,6 +185,24 @@ void mapUnseenWhileHidden(QWindow* window)
         reportMapState(window, false);
         xcb_flush(QtX11Connection::connection());
     }
+}
+
+// Unmaps a window mapped unseen that the window manager manages once shown and hands it back to it, so
+// that a map (Qt's, when the window shows) goes to the window manager again.
+void endManagedUnseenMapping(xcb_connection_t* qt, QWindow* window)
+{
+    const auto native = xcb_window_t(window->winId());
+    window->setProperty(kManagedWhenShownProperty, false);
+    if (XcbWindowList::isMappedUnseen(native)) {
+        XcbWindowList::setMappedUnseen(native, false);
+        xcb_unmap_window(qt, native);
+    }
+    if (window->mask().isEmpty())
+        xcb_shape_mask(qt, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, native, 0, 0, XCB_NONE);
+    else
+        window->setMask(window->mask());
+    setWindowFlag(window, Qt::X11BypassWindowManagerHint, false);
+    xcb_flush(qt);
 }
 
 // Follows the shows of a window that bypasses the window manager. Qt sends the show event just before
@@ -565,23 +607,13 @@ bool X11WindowHelpers::recreateHiddenWindow(QWindow* window)
 
 bool X11WindowHelpers::mapWindowUnseen(QWindow* window)
 {
-    xcb_connection_t* qt = QtX11Connection::connection();
-    if (qt == nullptr || window == nullptr || window->isVisible() || window->parent() != nullptr
-        || window->handle() == nullptr || !bypassesWindowManager(window))
-        return false;
-    const xcb_query_extension_reply_t* shape = xcb_get_extension_data(qt, &xcb_shape_id);
-    if (shape == nullptr || !shape->present)
-        return false;
-    // As a show does: the window manager never sees it.
-    setWindowFlag(window, Qt::X11BypassWindowManagerHint, true);
-    // On Qt's own connection, in order with what Qt sends for the window.
-    const auto native = xcb_window_t(window->winId());
-    xcb_shape_rectangles(qt, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED, native, 0, 0, 0,
-                         nullptr);
-    XcbWindowList::setMappedUnseen(native, true);
-    xcb_map_window(qt, native);
-    xcb_flush(qt);
-    return true;
+    return window != nullptr && bypassesWindowManager(window) && mapUnseen(window, false);
+}
+
+bool X11WindowHelpers::mapManagedWindowUnseen(QWindow* window)
+{
+    return window != nullptr && !bypassesWindowManager(window)
+        && !window->flags().testFlag(Qt::X11BypassWindowManagerHint) && mapUnseen(window, true);
 }
 
 void X11WindowHelpers::endUnseenMapping(QWindow* window)
@@ -589,6 +621,10 @@ void X11WindowHelpers::endUnseenMapping(QWindow* window)
     xcb_connection_t* qt = QtX11Connection::connection();
     if (qt == nullptr || window == nullptr || window->handle() == nullptr)
         return;
+    if (stored(window, kManagedWhenShownProperty, false)) {
+        endManagedUnseenMapping(qt, window);
+        return;
+    }
     if (!window->isVisible() && staysMappedWhileHidden(window)) {
         reportMapState(window, false);
         xcb_flush(qt);

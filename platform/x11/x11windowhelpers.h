@@ -50,12 +50,17 @@ void restoreWindowZOrder(QWindow* window);
 void applySRGBColorSpace(QWindow* window);
 // Gives a hidden top-level window a new native window. True when that was done.
 bool recreateHiddenWindow(QWindow* window);
-// Maps the native window of a hidden window that bypasses the window manager with nothing of it on any
-// screen (an empty shape: no pixels, no input), so that it renders as a shown window would. False, and
-// nothing done, for any other window or without the shape extension.
+// Maps the native window of a hidden top-level window that bypasses the window manager with nothing of it
+// on any screen (an empty shape: no pixels, no input), so that it renders as a shown window would. False,
+// and nothing done, for any other window or without the shape extension.
 bool mapWindowUnseen(QWindow* window);
-// Ends that: unmaps the window unless it has been shown since or stays mapped while hidden, and gives
-// it back its own mask. A window shown since first takes in what the screen shows under it.
+// The same for a hidden top-level window the window manager manages once shown, mapped past it while
+// unseen. False, and nothing done, for any other window or without the shape extension.
+bool mapManagedWindowUnseen(QWindow* window);
+// Ends that and gives the window back its own mask. A window that bypasses the window manager is unmapped
+// unless it has been shown since or stays mapped while hidden; one shown since first takes in what the
+// screen shows under it. A window the window manager manages is unmapped and handed back to it; if it
+// shows, it ends this before Qt maps it (on visibleChanged).
 void endUnseenMapping(QWindow* window);
 // Keeps a hidden window that bypasses the window manager mapped unseen while no compositor runs, from
 // shortly after each hide (or the end of an unseen mapping), so that it shows again by getting its

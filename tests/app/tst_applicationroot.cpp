@@ -123,6 +123,9 @@ private slots:
         QVERIFY(UiTest::usePrivateConfig(m_folder));
         qputenv("XDG_DATA_HOME", QFile::encodeName(m_folder.filePath(QStringLiteral("data"))));
         qputenv("XDG_CACHE_HOME", QFile::encodeName(m_folder.filePath(QStringLiteral("cache"))));
+        // Mesa writes its shader cache from a thread of its own, which would race the folder's removal at
+        // exit while the editor drawn unseen at start-up still compiles.
+        qputenv("MESA_SHADER_CACHE_DISABLE", "true");
         qputenv("KESTRELIO_3D_DEBUG", QByteArray());
         Logger::s_logLevel = Logger::Debug;
         qApp->installEventFilter(&m_firstShown);
@@ -224,7 +227,8 @@ private slots:
     }
 
     // Native before its first show, sticky and excluded from capture, again after the facade re-creates
-    // its native window; the GPU limits are read once.
+    // its native window; the GPU limits are read once by each window that renders: the overlay, and the
+    // editor drawn unseen at start-up, whose first frame comes soon after the prewarms.
     void theCaptureOverlay()
     {
         QWindow* capture = windowTitled(QStringLiteral("__kestrelio_capture__"));
@@ -240,7 +244,7 @@ private slots:
         QString properties = xprop(capture->winId());
         QVERIFY2(properties.contains(QStringLiteral("_KESTRELIO_EXCLUDED_FROM_CAPTURE")), qPrintable(properties));
         QTRY_VERIFY(onAllDesktops(xprop(capture->winId())));
-        QTRY_COMPARE(lineCount(QStringLiteral("Detected GPU max texture size")), 1);
+        QTRY_COMPARE(lineCount(QStringLiteral("Detected GPU max texture size")), 2);
 
         auto* platform = qobject_cast<CrossPlatformManager*>(
             m_root->engine()->rootContext()->contextProperty(QStringLiteral("platformManager")).value<QObject*>());
@@ -256,7 +260,7 @@ private slots:
         QVERIFY(properties.contains(QStringLiteral("_KESTRELIO_EXCLUDED_FROM_CAPTURE")));
         QTRY_VERIFY(onAllDesktops(xprop(capture->winId())));
         QTest::qWait(200);
-        QCOMPARE(lineCount(QStringLiteral("Detected GPU max texture size")), 1);
+        QCOMPARE(lineCount(QStringLiteral("Detected GPU max texture size")), 2);
         capture->hide();
     }
 

@@ -1,13 +1,16 @@
 #include "annotationfactory.h"
 #include "documentshelltestsupport.h"
+#include "editorrenderrehearsal.h"
 #include "hotkeyids.h"
 #include "otherclientwindow.h"
 #include "settingsmanager.h"
 #include "x11testsupport.h"
 #include "x11queries.h"
 
+#include <QMutex>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScreen>
 
 #include <memory>
 
@@ -27,6 +30,46 @@ QRect requestedRect(const QStringList& placementLines)
     }
     return {};
 }
+
+// One line of what xwininfo says of the window ("Map State", "Override Redirect State").
+QString xwininfoField(const QWindow* window, const QString& field)
+{
+    const QString info = X11TestSupport::commandOutput(QStringLiteral("xwininfo"), {QStringLiteral("-id"),
+                                                                                   QString::number(window->winId())});
+    return QRegularExpression(field + QStringLiteral(":\\s+(\\S+)")).match(info).captured(1);
+}
+
+bool coversAScreen(const QRect& rect)
+{
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (screen->geometry().intersects(rect))
+            return true;
+    }
+    return false;
+}
+
+// Where the window stood each time the render thread took in a frame, recorded while the GUI thread waits.
+class FrameGeometries
+{
+public:
+    explicit FrameGeometries(QQuickWindow* window)
+    {
+        QObject::connect(window, &QQuickWindow::afterSynchronizing, window, [this, window] {
+            const QMutexLocker locker(&m_mutex);
+            m_rects.append(window->geometry());
+        }, Qt::DirectConnection);
+    }
+
+    QList<QRect> rects() const
+    {
+        const QMutexLocker locker(&m_mutex);
+        return m_rects;
+    }
+
+private:
+    mutable QMutex m_mutex;
+    QList<QRect> m_rects;
+};
 
 }
 
@@ -55,6 +98,72 @@ private slots:
         QVERIFY(requested.isValid());
         QTRY_COMPARE_WITH_TIMEOUT(X11TestSupport::xwininfoGeometry(editor), requested, kWindowManagerTimeoutMs);
         QTRY_VERIFY(log.linesOf(QStringLiteral("EditorPlacement")).size() == 2);
+    }
+
+    // The prewarmed editor draws its first frames off every screen, mapped past the window manager with
+    // nothing of it to see: a blank one, then a small document of its own; then it goes back unmapped onto
+    // the screen it came from and lets go of its graphics and the document. Once shown, before its first
+    // frame, while it draws, or after it, it is an ordinary window of the window manager with the document
+    // shown in it, placed where it was asked to be.
+    void thePrewarmedEditorDrawsUnseen_data()
+    {
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("left to finish") << QStringLiteral("after");
+        QTest::newRow("shown before its first frame") << QStringLiteral("before");
+        QTest::newRow("shown while drawing") << QStringLiteral("while");
+    }
+
+    void thePrewarmedEditorDrawsUnseen()
+    {
+        QFETCH(QString, shown);
+        DocumentShell fixture;
+        const UiTest::LogCollector& log = fixture.shell.log;
+        fixture.shell.manager->prewarmEditorWindow();
+        auto* editor = qobject_cast<QQuickWindow*>(DocumentShell::editorRoot());
+        QVERIFY(editor);
+        const FrameGeometries frames(editor);
+        QTRY_VERIFY(editor->findChild<EditorRenderRehearsal*>());
+        const QPointer<EditorRenderRehearsal> rehearsal = editor->findChild<EditorRenderRehearsal*>();
+        QVERIFY(rehearsal->isRehearsing());
+        QPointer<QObject> drawn;
+        if (shown != QLatin1String("before")) {
+            QTRY_VERIFY(editor->property("document").value<QObject*>());
+            drawn = editor->property("document").value<QObject*>();
+        }
+        if (shown == QLatin1String("after")) {
+            QTRY_VERIFY_WITH_TIMEOUT(rehearsal.isNull(), 60000);
+            QCOMPARE(fixture.shell.managerLineCount(QStringLiteral("Editor drawn unseen before its first show")), 1);
+            QVERIFY(frames.rects().size() >= 2);
+            for (const QRect& rect : frames.rects())
+                QVERIFY2(!coversAScreen(rect), qPrintable(QStringLiteral("drawn at %1,%2").arg(rect.x()).arg(rect.y())));
+            QVERIFY(!editor->isVisible());
+            // Hidden again, it holds no scene graph or context, and keeps them across hides as before.
+            QVERIFY(!editor->isSceneGraphInitialized());
+            QVERIFY(editor->isPersistentSceneGraph() && editor->isPersistentGraphics());
+            QCOMPARE(editor->property("document").value<QObject*>(), nullptr);
+            QTRY_VERIFY(drawn.isNull());
+            QVERIFY(coversAScreen(editor->geometry()));
+            QCOMPARE(xwininfoField(editor, QStringLiteral("Map State")), QStringLiteral("IsUnMapped"));
+            QCOMPARE(xwininfoField(editor, QStringLiteral("Override Redirect State")), QStringLiteral("no"));
+        }
+
+        QCursor::setPos(QPoint(700, 500));
+        Document* document = fixture.cleanDocument(QStringLiteral("shown"));
+        fixture.shell.manager->showDocumentInEditor(document, QRect());
+        QVERIFY(rehearsal.isNull() || !rehearsal->isRehearsing());
+        QVERIFY(fixture.shell.manager->isDocumentOpenInEditor(document));
+        QTRY_VERIFY(drawn.isNull());
+        QVERIFY(QTest::qWaitForWindowExposed(editor));
+        QCOMPARE(editor->contentItem()->opacity(), 1.0);
+        QTRY_VERIFY_WITH_TIMEOUT(X11TestSupport::windowTitles().contains(editor->title()), kWindowManagerTimeoutMs);
+        QCOMPARE(xwininfoField(editor, QStringLiteral("Override Redirect State")), QStringLiteral("no"));
+        const QRect requested = requestedRect(log.linesOf(QStringLiteral("EditorPlacement")));
+        QVERIFY(requested.isValid());
+        QTRY_COMPARE_WITH_TIMEOUT(X11TestSupport::xwininfoGeometry(editor), requested, kWindowManagerTimeoutMs);
+        // Nothing of the drawing comes back later.
+        QTest::qWait(500);
+        QCOMPARE(editor->property("document").value<QObject*>(), document);
+        QCOMPARE(editor->contentItem()->opacity(), 1.0);
     }
 
     void escapeClosesTheFirstCapturePromptFromAnywhere()

@@ -439,6 +439,38 @@ private slots:
         QVERIFY(!server.state(stage.native()).mapped);
         QCOMPARE(stage.frames, frames);
     }
+
+    // A window the window manager manages is mapped unseen only when asked for as such (as the editor
+    // asks): past the window manager with nothing of it to see, then unmapped and handed back to the
+    // window manager, which manages it once it shows. A window that bypasses it is not asked so.
+    void aManagedWindowMapsUnseenOnlyWhenAskedAsSuch()
+    {
+        Server server;
+        OverlayStage bypassing;
+        QVERIFY(!bypassing.facade.mapManagedWindowUnseen(&bypassing.window));
+        OverlayStage stage(false);
+        QVERIFY(!stage.facade.mapWindowUnseen(&stage.window));
+        QTest::qWait(100);
+        QVERIFY(!server.state(bypassing.native()).mapped);
+        QVERIFY(!server.state(stage.native()).mapped);
+
+        QVERIFY(stage.facade.mapManagedWindowUnseen(&stage.window));
+        QVERIFY(QTest::qWaitFor([&] { return server.state(stage.native()).mapped; }));
+        const NativeState unseen = server.state(stage.native());
+        QVERIFY(unseen.overrideRedirect);
+        QVERIFY(unseen.shaped);
+        QVERIFY2(unseen.shape.isEmpty(), "mapped with something of it on the screen");
+        QVERIFY(!unseen.managed);
+        QCOMPARE(server.rootPixel(kMiddle), kBeneath);
+
+        stage.facade.endUnseenMapping(&stage.window);
+        QVERIFY(QTest::qWaitFor([&] { return !server.state(stage.native()).mapped; }));
+        const NativeState after = server.state(stage.native());
+        QVERIFY(!after.overrideRedirect);
+        QVERIFY2(!after.shaped, "the window's own shape was not given back");
+        QVERIFY(stage.showAndWaitForFrame());
+        QVERIFY(QTest::qWaitFor([&] { return server.state(stage.native()).managed; }, 10000));
+    }
 };
 
 QTEST_MAIN(TestCaptureRenderRehearsal)
