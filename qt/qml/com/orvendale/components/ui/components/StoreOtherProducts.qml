@@ -162,15 +162,18 @@ ColumnLayout {
                 }
             }
 
+            // The row has the band's height and its band and button fill it: when two items of a Qt 6.4
+            // layout change their heights at once, it can keep the old height of one of them.
             RowLayout {
                 Layout.fillWidth: true
+                Layout.preferredHeight: row.bandHeight
                 spacing: Theme.spacing.sm
 
                 Rectangle {
                     id: band
                     objectName: "productBand"
                     Layout.fillWidth: true
-                    Layout.preferredHeight: row.bandHeight
+                    Layout.fillHeight: true
                     radius: Theme.radius.sm
                     color: row.bg
 
@@ -349,7 +352,7 @@ ColumnLayout {
                     id: button
                     objectName: "productButton"
                     Layout.preferredWidth: Theme.s(150)
-                    Layout.preferredHeight: row.bandHeight
+                    Layout.fillHeight: true
                     radius: Theme.radius.sm
                     color: buttonArea.containsMouse ? Qt.lighter(row.bg, 1.08) : row.bg
 
