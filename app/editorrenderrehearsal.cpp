@@ -77,12 +77,13 @@ void addAnnotations(Document* document)
 }
 
 EditorRenderRehearsal* EditorRenderRehearsal::start(QQuickWindow* window, CrossPlatformManager* platform,
-                                                    CaptureImageProvider* images)
+                                                    CaptureImageProvider* images, std::function<bool()> wanted)
 {
     if (window == nullptr || platform == nullptr || window->isVisible() || window->isExposed()
         || window->isSceneGraphInitialized())
         return nullptr;
     auto* rehearsal = new EditorRenderRehearsal(window, platform);
+    rehearsal->m_wanted = std::move(wanted);
     if (!rehearsal->begin(images)) {
         delete rehearsal;
         return nullptr;
@@ -214,6 +215,12 @@ void EditorRenderRehearsal::drawContent()
 {
     if (m_stage != Stage::Waiting)
         return;
+    // Ended here, before the frame that compiles: ending during that frame holds the GUI thread until
+    // the render thread is done with it.
+    if (m_wanted && !m_wanted()) {
+        finish();
+        return;
+    }
     m_stage = Stage::Drawing;
     showDocument();
     m_window->contentItem()->setOpacity(1.0);

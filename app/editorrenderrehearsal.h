@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <functional>
 
 class CaptureImageProvider;
 class CrossPlatformManager;
@@ -29,9 +30,10 @@ class EditorRenderRehearsal : public QObject
 public:
     // Starts drawing `window`, which owns the rehearsal, with a small document of its own shown in it
     // (its frame served by `images`, without which the editor draws empty); null (and nothing changed)
-    // when the window has shown or rendered already or cannot be mapped unseen.
+    // when the window has shown or rendered already or cannot be mapped unseen. `wanted` is asked again
+    // before the document is drawn; once it says no, the rehearsal ends without drawing it.
     static EditorRenderRehearsal* start(QQuickWindow* window, CrossPlatformManager* platform,
-                                        CaptureImageProvider* images);
+                                        CaptureImageProvider* images, std::function<bool()> wanted);
 
     // Whether it is still drawing; once drawn, the hidden window lets go of its graphics before it ends.
     bool isRehearsing() const
@@ -69,6 +71,7 @@ private:
     QTemporaryDir m_folder;
     Document* m_document = nullptr;
     QPointer<CaptureImageProvider> m_images;
+    std::function<bool()> m_wanted;
     QTimer m_deadline;
     QList<QMetaObject::Connection> m_connections;
     Stage m_stage = Stage::Blank;

@@ -75,9 +75,16 @@ void WindowManager::prewarmEditorWindow()
     if (editor == nullptr)
         return;
     // Drawn once unseen, the first editor shown (this one, or the one an open makes in its place) finds
-    // its shaders compiled; once start-up's work is done, which the drawing's own would lengthen.
-    GuiIdle::call(editor, [editor, platform = QPointer(m_platformManager), images = QPointer(m_captureImageProvider)] {
-        EditorRenderRehearsal::start(editor, platform, images);
+    // its shaders compiled; once start-up's work is done, which the drawing's own would lengthen. Not
+    // while a document is open: its editor builds what the drawing would, and its open would end the
+    // drawing, which holds the GUI thread while the render thread finishes a frame.
+    const auto noDocumentOpen = [documents = QPointer(m_documentManager)] {
+        return documents == nullptr || documents->documents().isEmpty();
+    };
+    GuiIdle::call(editor, [editor, platform = QPointer(m_platformManager), images = QPointer(m_captureImageProvider),
+                           noDocumentOpen] {
+        if (noDocumentOpen())
+            EditorRenderRehearsal::start(editor, platform, images, noDocumentOpen);
     });
 }
 
