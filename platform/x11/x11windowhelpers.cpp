@@ -187,6 +187,15 @@ void mapUnseenWhileHidden(QWindow* window)
     }
 }
 
+// Gives a window mapped unseen its own shape back: its mask, or none.
+void restoreOwnShape(xcb_connection_t* qt, QWindow* window, xcb_window_t native)
+{
+    if (window->mask().isEmpty())
+        xcb_shape_mask(qt, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, native, 0, 0, XCB_NONE);
+    else
+        window->setMask(window->mask());
+}
+
 // Unmaps a window mapped unseen that the window manager manages once shown and hands it back to it, so
 // that a map (Qt's, when the window shows) goes to the window manager again.
 void endManagedUnseenMapping(xcb_connection_t* qt, QWindow* window)
@@ -197,10 +206,7 @@ void endManagedUnseenMapping(xcb_connection_t* qt, QWindow* window)
         XcbWindowList::setMappedUnseen(native, false);
         xcb_unmap_window(qt, native);
     }
-    if (window->mask().isEmpty())
-        xcb_shape_mask(qt, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, native, 0, 0, XCB_NONE);
-    else
-        window->setMask(window->mask());
+    restoreOwnShape(qt, window, native);
     setWindowFlag(window, Qt::X11BypassWindowManagerHint, false);
     xcb_flush(qt);
 }
@@ -638,10 +644,7 @@ void X11WindowHelpers::endUnseenMapping(QWindow* window)
         xcb_unmap_window(qt, native);
     else if (shows)
         XcbScreenUnderWindow::fill(qt, native, window->handle()->geometry());
-    if (window->mask().isEmpty())
-        xcb_shape_mask(qt, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, native, 0, 0, XCB_NONE);
-    else
-        window->setMask(window->mask());
+    restoreOwnShape(qt, window, native);
     if (shows)
         reportMapState(window, true);
     xcb_flush(qt);
