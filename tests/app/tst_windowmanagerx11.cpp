@@ -166,6 +166,22 @@ private slots:
         QCOMPARE(editor->contentItem()->opacity(), 1.0);
     }
 
+    // With a document open, whose editor builds what the drawing would, the prewarmed editor is not drawn:
+    // an open during its drawing would wait for it.
+    void thePrewarmedEditorIsNotDrawnWhileADocumentIsOpen()
+    {
+        DocumentShell fixture;
+        QVERIFY(fixture.cleanDocument(QStringLiteral("open")));
+        fixture.shell.manager->prewarmEditorWindow();
+        auto* editor = qobject_cast<QQuickWindow*>(DocumentShell::editorRoot());
+        QVERIFY(editor);
+        // Past the wait for a free GUI thread.
+        QTest::qWait(1500);
+        QVERIFY(!editor->findChild<EditorRenderRehearsal*>());
+        QCOMPARE(fixture.shell.managerLineCount(QStringLiteral("Drawing the editor unseen ahead of its first show")), 0);
+        QVERIFY(!editor->isSceneGraphInitialized());
+    }
+
     void escapeClosesTheFirstCapturePromptFromAnywhere()
     {
         SettingsManager::instance()->setHotkey(HotkeyIds::RegionCapture, QStringLiteral("Ctrl+Shift+2"));
