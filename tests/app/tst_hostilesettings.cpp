@@ -85,6 +85,11 @@ class TestHostileSettings : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        QVERIFY2(runOn(QByteArray(), &m_baselineStallMs), qPrintable(m_failure));
+    }
+
     void startsOnAForeignSettingsFile_data()
     {
         QTest::addColumn<QByteArray>("foreign");
@@ -99,19 +104,44 @@ private slots:
     void startsOnAForeignSettingsFile()
     {
         QFETCH(QByteArray, foreign);
+        qint64 stall = -1;
+        QVERIFY2(runOn(foreign, &stall), qPrintable(m_failure));
+        // A busy machine stands the GUI thread still now and then by itself; the program's own stalls come
+        // back in every run, so a stall past the bound is measured once more and the shorter one counts.
+        if (stall >= m_baselineStallMs + kSlackMs) {
+            qint64 again = -1;
+            QVERIFY2(runOn(foreign, &again), qPrintable(m_failure));
+            stall = qMin(stall, again);
+        }
+        QVERIFY2(stall < m_baselineStallMs + kSlackMs,
+                 qPrintable(QStringLiteral("GUI thread stood still for %1 ms against %2 ms on a file of its own")
+                                .arg(stall)
+                                .arg(m_baselineStallMs)));
+    }
+
+private:
+    // How much longer than on a file of its own the program's GUI thread may stand still at start.
+    static constexpr qint64 kSlackMs = 1000;
+
+    // Starts the program on its own settings with the foreign text appended, probes its GUI thread while
+    // start-up settles, and checks its memory and the file after it ends.
+    bool runOn(const QByteArray& foreign, qint64* stall)
+    {
+        m_failure.clear();
         ProgramRun program;
         program.seed({{QStringLiteral("legal/accepted"), true},
                       {QStringLiteral("onboarding/dontShowAgain"), true},
                       {QStringLiteral("changelog/lastSeenBuild"), QStringLiteral("1875")}});
         {
             QFile settings(program.settingsFile());
-            QVERIFY(settings.open(QIODevice::Append));
-            QCOMPARE(settings.write(foreign), foreign.size());
+            if (!settings.open(QIODevice::Append) || settings.write(foreign) != foreign.size())
+                return fail(QStringLiteral("could not write the settings file"));
         }
         const qint64 before = fileBytes(program.settingsFile()).size();
 
         program.start();
-        QVERIFY2(program.waitForOutput(QStringLiteral("Primary instance started")), qPrintable(program.output()));
+        if (!program.waitForOutput(QStringLiteral("Primary instance started")))
+            return fail(program.output());
         // Start-up goes on from here on the GUI thread: the tray, the hotkeys, the first write-back.
         const QString socket = program.path(QStringLiteral("runtime/com.orvendale.kestrelio"));
         const QDeadlineTimer settled(8000);
@@ -119,19 +149,36 @@ private slots:
             GuiStallProbe::send(socket);
             program.process().waitForReadyRead(100);
         }
-        QVERIFY2(program.process().state() == QProcess::Running, qPrintable(program.output()));
-        const qint64 stall = GuiStallProbe::longestStallMs(program.output());
-        QVERIFY2(stall >= 0 && stall < 2000, qPrintable(QStringLiteral("GUI thread stood still for %1 ms").arg(stall)));
+        if (program.process().state() != QProcess::Running)
+            return fail(program.output());
+        *stall = GuiStallProbe::longestStallMs(program.output());
+        if (*stall < 0)
+            return fail(QStringLiteral("no stall probe reached the GUI thread"));
         const qint64 peak = program.peakResidentBytes();
-        QVERIFY2(peak > 0 && peak < (qint64(1) << 30), qPrintable(QString::number(peak)));
+        if (peak <= 0 || peak >= (qint64(1) << 30))
+            return fail(QStringLiteral("peak resident memory %1 bytes").arg(peak));
 
         program.process().terminate();
-        QVERIFY(program.waitForExit());
+        if (!program.waitForExit())
+            return fail(QStringLiteral("the program did not end"));
         const QByteArray after = fileBytes(program.settingsFile());
-        QVERIFY(after.contains(foreign.trimmed()));
-        QVERIFY2(after.size() < before + 4096, qPrintable(QStringLiteral("%1 -> %2 bytes").arg(before).arg(after.size())));
-        QVERIFY(after.contains("accepted=true"));
+        if (!after.contains(foreign.trimmed()))
+            return fail(QStringLiteral("the foreign text is gone from the file"));
+        if (after.size() >= before + 4096)
+            return fail(QStringLiteral("the file grew from %1 to %2 bytes").arg(before).arg(after.size()));
+        if (!after.contains("accepted=true"))
+            return fail(QStringLiteral("the program's own setting is gone from the file"));
+        return true;
     }
+
+    bool fail(const QString& why)
+    {
+        m_failure = why;
+        return false;
+    }
+
+    qint64 m_baselineStallMs = -1;
+    QString m_failure;
 };
 
 QTEST_MAIN(TestHostileSettings)

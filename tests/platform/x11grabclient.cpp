@@ -71,6 +71,10 @@ int main(int argc, char* argv[])
     char buffer[64];
     while (std::fread(buffer, 1, sizeof buffer, stdin) > 0) {
     }
+    // The server drops a closed client's grabs when it gets round to it, which may be after the test has
+    // seen this process end: let go and wait for the server's answer first.
+    xcb_ungrab_key(connection, keycodes[0], root, modifiers);
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     std::free(keycodes);
     xcb_key_symbols_free(symbols);
     xcb_disconnect(connection);
