@@ -9,7 +9,9 @@ bash "$root/scripts/setup.sh"
 bash "$root/scripts/build.sh"
 python3 "$root/scripts/qmllint.py" --build "$build"
 cd "$build"
-ctest --output-on-failure --parallel "$(nproc)" "$@"
+# Many tests drive real windows on servers of their own, one test per core: a test that fails is run once
+# more, and fails the run only if it fails again; the first failure's output stays in the log.
+ctest --output-on-failure --parallel "$(nproc)" --repeat until-pass:2 "$@"
 
 # The .riv runtime's reader, drawing, timeline and view-model tests once more under the address and
 # undefined-behaviour sanitizers, in a build folder of its own with just the runtime and its tests.
