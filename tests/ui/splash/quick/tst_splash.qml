@@ -47,10 +47,12 @@ Item {
             return splash
         }
 
-        // Shown on the held clock, which then reads 0 for the splash's timer and animations.
+        // Shown on the held clock, which then reads 0 for the splash's timer and animations, and drawn once:
+        // a click on a window that is not on screen yet is lost.
         function showOnClock(splash: var): Item {
             probe.holdAnimationClock()
             splash.showCentered()
+            waitForRendering(splash.contentItem)
             return named(splash.contentItem, "splashContent")
         }
 
