@@ -96,17 +96,11 @@ private slots:
         QFETCH(QString, damage);
         QFETCH(QString, loaded);
         QFETCH(bool, shown);
-        qint64 stall = -1;
-        QVERIFY2(runOn(damage, loaded, shown, &stall), qPrintable(m_failure));
-        // A busy machine stands the GUI thread still now and then by itself; the program's own stalls come
-        // back in every run, so a stall past the bound is measured once more and the shorter one counts.
-        if (stall >= m_baselineStallMs + kSlackMs) {
-            qint64 again = -1;
-            QVERIFY2(runOn(damage, loaded, shown, &again), qPrintable(m_failure));
-            stall = qMin(stall, again);
-        }
+        const qint64 stall = GuiStallProbe::shorterStall(
+            [&](qint64* measured) { return runOn(damage, loaded, shown, measured); }, m_baselineStallMs + kSlackMs);
+        QVERIFY2(stall >= 0, qPrintable(m_failure));
         // What the editor costs to show any document on this machine is the baseline's.
-        QVERIFY2(stall >= 0 && stall < m_baselineStallMs + kSlackMs,
+        QVERIFY2(stall < m_baselineStallMs + kSlackMs,
                  qPrintable(QStringLiteral("GUI thread stood still for %1 ms against %2 ms for a plain document")
                                 .arg(stall)
                                 .arg(m_baselineStallMs)));
@@ -245,6 +239,8 @@ private:
         if (peak <= 0 || peak >= (qint64(1) << 30))
             return fail(QStringLiteral("peak resident memory %1 bytes").arg(peak));
         *stall = GuiStallProbe::longestStallMs(program.output());
+        if (*stall < 0)
+            return fail(QStringLiteral("no stall probe reached the GUI thread"));
         return true;
     }
 

@@ -104,15 +104,9 @@ private slots:
     void startsOnAForeignSettingsFile()
     {
         QFETCH(QByteArray, foreign);
-        qint64 stall = -1;
-        QVERIFY2(runOn(foreign, &stall), qPrintable(m_failure));
-        // A busy machine stands the GUI thread still now and then by itself; the program's own stalls come
-        // back in every run, so a stall past the bound is measured once more and the shorter one counts.
-        if (stall >= m_baselineStallMs + kSlackMs) {
-            qint64 again = -1;
-            QVERIFY2(runOn(foreign, &again), qPrintable(m_failure));
-            stall = qMin(stall, again);
-        }
+        const qint64 stall = GuiStallProbe::shorterStall([&](qint64* measured) { return runOn(foreign, measured); },
+                                                         m_baselineStallMs + kSlackMs);
+        QVERIFY2(stall >= 0, qPrintable(m_failure));
         QVERIFY2(stall < m_baselineStallMs + kSlackMs,
                  qPrintable(QStringLiteral("GUI thread stood still for %1 ms against %2 ms on a file of its own")
                                 .arg(stall)
