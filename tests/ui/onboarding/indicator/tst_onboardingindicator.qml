@@ -148,18 +148,23 @@ Item {
             const widths = []
             for (let i = 0; i < 6; ++i)
                 widths.push(named(indicator.contentItem, "quip" + i).contentWidth * indicator.screen.devicePixelRatio)
-            // Turns: [quip, first time seen]. A reading part way through a fade may light less than a whole quip.
+            // Turns: [quip, first time seen]. A reading part way through a fade may light less than a whole quip,
+            // as much as another quip lights: a quip takes its turn when two readings in a row show it, which a
+            // fade of 180 ms, shorter than the readings' spacing, never does.
             const turns = []
             let lit = 0
             let partial = 0
+            let previous = [-1, 0]
             const start = Date.now()
             while (Date.now() - start < 18000) {
                 const width = fixture.shownLitWidth(indicator, strip)
                 const quip = widths.findIndex(known => Math.abs(known - width) <= 3)
+                const seen = [quip, Date.now()]
                 lit += width > 0 ? 1 : 0
                 partial += width > 0 && quip < 0 ? 1 : 0
-                if (quip >= 0 && (turns.length === 0 || turns[turns.length - 1][0] !== quip))
-                    turns.push([quip, Date.now()])
+                if (quip >= 0 && quip === previous[0] && (turns.length === 0 || turns[turns.length - 1][0] !== quip))
+                    turns.push(previous)
+                previous = quip === previous[0] ? previous : seen
                 wait(250)
             }
             verify(partial <= lit / 4, partial + " of " + lit + " readings match no quip of " + widths.join(", "))
