@@ -28,6 +28,13 @@ RiveDeferredRenderer::RiveDeferredRenderer(riv::RasterRenderContext *renderConte
 void RiveDeferredRenderer::render(riv::ArtboardInstance *artboard, const QSize &size, riv::Fit fit,
                                   riv::Alignment alignment, QImage *target, const std::function<void()> &frameDone)
 {
+    replay(record(artboard, size, fit, alignment), target);
+    frameDone();
+}
+
+riv::RecordedFrame RiveDeferredRenderer::record(riv::ArtboardInstance *artboard, const QSize &size, riv::Fit fit,
+                                                riv::Alignment alignment)
+{
     m_recorder.beginRecording();
     riv::Renderer *recording = m_recorder.recordingRenderer();
     recording->save();
@@ -35,11 +42,12 @@ void RiveDeferredRenderer::render(riv::ArtboardInstance *artboard, const QSize &
     recording->transform(riv::computeAlignment(fit, alignment, frame, artboard->bounds(), 1.0f));
     artboard->draw(recording);
     recording->restore();
+    return m_recorder.takeFrame();
+}
 
+void RiveDeferredRenderer::replay(const riv::RecordedFrame &frame, QImage *target) const
+{
     target->fill(Qt::transparent);
-    {
-        const std::unique_ptr<riv::Renderer> renderer = m_renderContext->beginFrame(target);
-        m_recorder.replay(renderer.get());
-    }
-    frameDone();
+    const std::unique_ptr<riv::Renderer> renderer = m_renderContext->beginFrame(target);
+    frame.replay(renderer.get());
 }

@@ -13,7 +13,8 @@
 class QImage;
 
 // Draws one artboard into a frame image: the frame is first recorded as commands, then replayed into a raster
-// renderer on the image within the same call. Content made through the recording factory draws in the replay.
+// renderer on the image, within the same call or later on another thread. Content made through the recording
+// factory draws in the replay.
 class RiveDeferredRenderer
 {
 public:
@@ -30,6 +31,11 @@ public:
     // frameDone once.
     void render(riv::ArtboardInstance *artboard, const QSize &size, riv::Fit fit, riv::Alignment alignment,
                 QImage *target, const std::function<void()> &frameDone);
+    // The artboard placed in a frame of that size, as commands.
+    riv::RecordedFrame record(riv::ArtboardInstance *artboard, const QSize &size, riv::Fit fit,
+                              riv::Alignment alignment);
+    // Clears the target to transparent and draws the frame into it; any thread.
+    void replay(const riv::RecordedFrame &frame, QImage *target) const;
 
 private:
     riv::RasterRenderContext *m_renderContext;

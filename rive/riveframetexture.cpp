@@ -2,6 +2,8 @@
 
 #include <QtGui/private/qrhi_p.h>
 
+#include <utility>
+
 RiveFrameTexture *RiveFrameTexture::create(QRhi *rhi, const QSize &size)
 {
     const int limit = rhi->resourceLimit(QRhi::TextureSizeMax);
@@ -25,6 +27,12 @@ RiveFrameTexture::RiveFrameTexture(QRhiTexture *texture)
 RiveFrameTexture::~RiveFrameTexture()
 {
     m_texture->deleteLater();
+}
+
+QImage RiveFrameTexture::exchangeFrame(QImage frame)
+{
+    m_drawn = true;
+    return std::exchange(m_frame, std::move(frame));
 }
 
 qint64 RiveFrameTexture::comparisonKey() const

@@ -8,9 +8,8 @@
 class QRhi;
 class QRhiTexture;
 
-// A scene-graph texture with an alpha channel over one frame image of its size: frames are drawn into the image
-// and the image goes up to the texture on the render thread, once per drawn frame and not at all while nothing is
-// drawn.
+// A scene-graph texture with an alpha channel over one frame image of its size: each new frame image goes up to
+// the texture on the render thread, once, and nothing goes up while no new frame comes.
 class RiveFrameTexture : public QSGTexture
 {
     Q_OBJECT
@@ -20,10 +19,9 @@ public:
     static RiveFrameTexture *create(QRhi *rhi, const QSize &size);
     ~RiveFrameTexture() override;
 
-    // Premultiplied RGBA of the texture's size.
-    QImage *frame() { return &m_frame; }
-    // The frame image holds a new frame for the next upload.
-    void markDrawn() { m_drawn = true; }
+    // The next upload takes that frame, premultiplied RGBA of the texture's size; the frame shown so far is
+    // returned.
+    QImage exchangeFrame(QImage frame);
     // How many frames went up so far; any thread.
     int uploadCount() const { return m_uploads; }
 

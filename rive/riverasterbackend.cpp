@@ -10,6 +10,8 @@
 #include <QSGRendererInterface>
 #include <QtGui/private/qrhi_p.h>
 
+#include <utility>
+
 Q_LOGGING_CATEGORY(lcRiveRasterBackend, "rive.raster.backend")
 
 namespace {
@@ -55,7 +57,12 @@ std::unique_ptr<RiveRenderBackend> RiveRenderBackend::create(QQuickWindow *windo
     return std::make_unique<RiveRasterBackend>();
 }
 
-RiveRasterBackend::RiveRasterBackend() = default;
+RiveRasterBackend::RiveRasterBackend()
+{
+    m_drawingThread.setMaxThreadCount(1);
+    m_drawingThread.setExpiryTimeout(-1);
+    m_drawingThread.setObjectName(QStringLiteral("RiveDrawing"));
+}
 
 RiveRasterBackend::~RiveRasterBackend()
 {
@@ -100,6 +107,9 @@ QSGTexture *RiveRasterBackend::ensureTexture(const QSize &pixelSize)
         return nullptr;
     if (m_texture && pixelSize == m_textureSize)
         return m_texture.get();
+    dropFrameInFlight();
+    m_spareCanvas = QImage();
+    m_textureHasFrame = false;
     if (m_texture)
         m_window->scheduleRenderJob(new TextureRelease(std::move(m_texture)), QQuickWindow::AfterSwapStage);
     m_textureSize = QSize(-1, -1);
@@ -112,17 +122,70 @@ QSGTexture *RiveRasterBackend::ensureTexture(const QSize &pixelSize)
     return m_texture.get();
 }
 
-void RiveRasterBackend::renderFrame(riv::ArtboardInstance *artboard, riv::Fit fit, riv::Alignment alignment)
+void RiveRasterBackend::renderFrame(riv::ArtboardInstance *artboard, riv::Fit fit, riv::Alignment alignment,
+                                    FrameDelivery delivery)
 {
     if (!artboard || !m_deferredRenderer || !m_texture)
         return;
-    RiveFrameTexture *texture = m_texture.get();
+    const bool drawBeside = delivery == FrameDelivery::WithNextFrame && m_textureHasFrame;
+    // A frame drawn now supersedes the one in flight, which is then never shown.
+    if (drawBeside)
+        presentFrameInFlight();
+    else
+        dropFrameInFlight();
+    QElapsedTimer recording;
+    recording.start();
+    riv::RecordedFrame frame = m_deferredRenderer->record(artboard, m_textureSize, fit, alignment);
+    m_paintNs += recording.nsecsElapsed();
+    QImage canvas = takeCanvas();
+    if (!drawBeside) {
+        replayTimed(frame, &canvas);
+        present(std::move(canvas));
+        return;
+    }
+    m_canvasInFlight = std::move(canvas);
+    m_frameInFlight = true;
+    m_drawingThread.start([this, frame = std::move(frame)] { replayTimed(frame, &m_canvasInFlight); });
+}
+
+void RiveRasterBackend::dropFrameInFlight()
+{
+    if (!m_frameInFlight)
+        return;
+    m_drawingThread.waitForDone();
+    m_frameInFlight = false;
+    m_spareCanvas = std::exchange(m_canvasInFlight, QImage());
+}
+
+void RiveRasterBackend::presentFrameInFlight()
+{
+    if (!m_frameInFlight)
+        return;
+    m_drawingThread.waitForDone();
+    m_frameInFlight = false;
+    present(std::exchange(m_canvasInFlight, QImage()));
+}
+
+void RiveRasterBackend::present(QImage canvas)
+{
+    m_spareCanvas = m_texture->exchangeFrame(std::move(canvas));
+    m_textureHasFrame = true;
+    ++m_drawnFrames;
+}
+
+QImage RiveRasterBackend::takeCanvas()
+{
+    QImage canvas = std::exchange(m_spareCanvas, QImage());
+    if (canvas.size() != m_textureSize)
+        canvas = QImage(m_textureSize, QImage::Format_RGBA8888_Premultiplied);
+    return canvas;
+}
+
+void RiveRasterBackend::replayTimed(const riv::RecordedFrame &frame, QImage *canvas)
+{
     QElapsedTimer paint;
     paint.start();
-    m_deferredRenderer->render(artboard, m_textureSize, fit, alignment, texture->frame(), [this, texture] {
-        ++m_drawnFrames;
-        texture->markDrawn();
-    });
+    m_deferredRenderer->replay(frame, canvas);
     m_paintNs += paint.nsecsElapsed();
 }
 
@@ -140,6 +203,9 @@ int RiveRasterBackend::uploadedFrames() const
 
 void RiveRasterBackend::releaseRenderResources()
 {
+    dropFrameInFlight();
+    m_spareCanvas = QImage();
+    m_textureHasFrame = false;
     m_texture.reset();
     m_textureSize = QSize(-1, -1);
     m_deferredRenderer.reset();

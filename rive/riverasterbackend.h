@@ -2,8 +2,10 @@
 
 #include "riverenderbackend.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QQuickWindow>
+#include <QThreadPool>
 
 #include <atomic>
 #include <memory>
@@ -14,10 +16,13 @@ class RiveFrameTexture;
 
 namespace riv {
 class RasterRenderContext;
+class RecordedFrame;
 }
 
-// Draws with the runtime's QPainter render context into the frame image of one scene-graph texture, which goes up
-// to the GPU once per drawn frame. Works on every QRhi backend of the scene graph.
+// Draws with the runtime's QPainter render context into frame images of one scene-graph texture, each of which
+// goes up to the GPU once. A frame delivered with the next frame is recorded at once and drawn on a thread of the
+// backend's own while the window's frame goes on; the next call hands it to the texture. A texture's first frame
+// is always drawn at once. Works on every QRhi backend of the scene graph.
 class RiveRasterBackend final : public RiveRenderBackend
 {
 public:
@@ -28,12 +33,13 @@ public:
     bool isInitialized() const override;
     riv::Factory *factory() const override;
     QSGTexture *ensureTexture(const QSize &pixelSize) override;
-    void renderFrame(riv::ArtboardInstance *artboard, riv::Fit fit, riv::Alignment alignment) override;
+    void renderFrame(riv::ArtboardInstance *artboard, riv::Fit fit, riv::Alignment alignment,
+                     FrameDelivery delivery) override;
     void abandonGraphicsResources() override;
 
     // (-1, -1) without a texture.
     QSize textureSize() const { return m_textureSize; }
-    // Frames drawn so far; any thread.
+    // Frames drawn and handed to a texture so far; any thread.
     int drawnFrames() const { return m_drawnFrames; }
     // Frames the current texture took up to the GPU; any thread.
     int uploadedFrames() const;
@@ -42,6 +48,14 @@ public:
 
 private:
     void releaseRenderResources();
+    // Waits for the frame being drawn on the drawing thread, and forgets it; its image is drawn into again.
+    void dropFrameInFlight();
+    // Waits for the frame being drawn on the drawing thread and hands it to the texture.
+    void presentFrameInFlight();
+    void present(QImage canvas);
+    // An image of the texture's size to draw the next frame into.
+    QImage takeCanvas();
+    void replayTimed(const riv::RecordedFrame &frame, QImage *canvas);
 
     QPointer<QQuickWindow> m_window;
     QRhi *m_rhi = nullptr;
@@ -49,6 +63,11 @@ private:
     std::unique_ptr<RiveDeferredRenderer> m_deferredRenderer;
     std::unique_ptr<RiveFrameTexture> m_texture;
     QSize m_textureSize{ -1, -1 };
+    bool m_textureHasFrame = false;
+    QThreadPool m_drawingThread;
+    QImage m_canvasInFlight;
+    bool m_frameInFlight = false;
+    QImage m_spareCanvas;
     std::atomic<int> m_drawnFrames = 0;
     std::atomic<qint64> m_paintNs = 0;
 };

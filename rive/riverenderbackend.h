@@ -20,6 +20,10 @@ class Factory;
 class RiveRenderBackend
 {
 public:
+    // When a drawn frame reaches the texture: within the call, or beside the rest of the window's frame and in
+    // the texture from the next call on, so that a playing view's drawing does not hold up the window's frames.
+    enum class FrameDelivery { Now, WithNextFrame };
+
     virtual ~RiveRenderBackend();
 
     // The backend for the window's scene graph (one drawing into a texture for every QRhi backend), or null with
@@ -34,7 +38,8 @@ public:
     virtual riv::Factory *factory() const = 0;
     // A texture of that pixel size, owned by the backend and valid until the next call with another size.
     virtual QSGTexture *ensureTexture(const QSize &pixelSize) = 0;
-    virtual void renderFrame(riv::ArtboardInstance *artboard, riv::Fit fit, riv::Alignment alignment) = 0;
+    virtual void renderFrame(riv::ArtboardInstance *artboard, riv::Fit fit, riv::Alignment alignment,
+                             FrameDelivery delivery) = 0;
     // Releases every graphics object; a later initialize starts from scratch.
     virtual void abandonGraphicsResources() = 0;
     // Whether the texture's rows are stored bottom-up, so the view mirrors it.

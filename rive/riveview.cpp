@@ -511,7 +511,12 @@ QSGNode *RiveView::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
     node->setRect(QRectF(0, 0, w, h));
     node->setTextureCoordinatesTransform(m_backend->textureIsFlipped() ? QSGSimpleTextureNode::MirrorVertically
                                                                        : QSGSimpleTextureNode::NoTransform);
-    m_backend->renderFrame(m_artboardItem->raw(), riv::fitFromIndex(int(m_fit)), riv::alignmentFromIndex(int(m_alignment)));
+    // While it plays, a frame is drawn beside the window's frame and shown with the next one; a still frame (the
+    // last one, a seek, a paused change) shows at once.
+    const bool playsOn = !seeked && m_playing && !m_settled;
+    m_backend->renderFrame(m_artboardItem->raw(), riv::fitFromIndex(int(m_fit)), riv::alignmentFromIndex(int(m_alignment)),
+                           playsOn ? RiveRenderBackend::FrameDelivery::WithNextFrame
+                                   : RiveRenderBackend::FrameDelivery::Now);
     node->markDirty(QSGNode::DirtyMaterial);
     if (m_playing && !m_settled)
         update();

@@ -3,66 +3,24 @@
 #include "rivrastercontext.h"
 #include "rivrenderer.h"
 
+#include <utility>
+
 namespace riv {
 
 class CommandRecorder::RecordingRenderer final : public Renderer
 {
 public:
-    enum class Kind : quint8 { Save, Restore, Transform, DrawPath, ClipPath, DrawImage };
-    struct Command
-    {
-        Kind kind;
-        Mat2D matrix{};
-        RenderPath *path = nullptr;
-        RenderPaint *paint = nullptr;
-        const RenderImage *image = nullptr;
-        float opacity = 1;
-    };
+    void save() override { m_frame.save(); }
+    void restore() override { m_frame.restore(); }
+    void transform(const Mat2D &matrix) override { m_frame.transform(matrix); }
+    void drawPath(RenderPath *path, RenderPaint *paint) override { m_frame.drawPath(path, paint); }
+    void clipPath(RenderPath *path) override { m_frame.clipPath(path); }
+    void drawImage(const RenderImage *image, float opacity) override { m_frame.drawImage(image, opacity); }
 
-    void save() override { m_commands.append({ Kind::Save }); }
-    void restore() override { m_commands.append({ Kind::Restore }); }
-    void transform(const Mat2D &matrix) override { m_commands.append({ Kind::Transform, matrix }); }
-    void drawPath(RenderPath *path, RenderPaint *paint) override
-    {
-        m_commands.append({ .kind = Kind::DrawPath, .path = path, .paint = paint });
-    }
-    void clipPath(RenderPath *path) override { m_commands.append({ .kind = Kind::ClipPath, .path = path }); }
-    void drawImage(const RenderImage *image, float opacity) override
-    {
-        m_commands.append({ .kind = Kind::DrawImage, .image = image, .opacity = opacity });
-    }
-
-    void clear() { m_commands.clear(); }
-    qsizetype size() const { return m_commands.size(); }
-
-    void replay(Renderer *target) const
-    {
-        for (const Command &c : m_commands) {
-            switch (c.kind) {
-            case Kind::Save:
-                target->save();
-                break;
-            case Kind::Restore:
-                target->restore();
-                break;
-            case Kind::Transform:
-                target->transform(c.matrix);
-                break;
-            case Kind::DrawPath:
-                target->drawPath(c.path, c.paint);
-                break;
-            case Kind::ClipPath:
-                target->clipPath(c.path);
-                break;
-            case Kind::DrawImage:
-                target->drawImage(c.image, c.opacity);
-                break;
-            }
-        }
-    }
+    RecordedFrame &frame() { return m_frame; }
 
 private:
-    QList<Command> m_commands;
+    RecordedFrame m_frame;
 };
 
 CommandRecorder::CommandRecorder(RasterRenderContext *renderContext)
@@ -114,7 +72,7 @@ RasterRenderContext *CommandRecorder::renderContext()
 
 void CommandRecorder::beginRecording()
 {
-    m_renderer->clear();
+    m_renderer->frame() = RecordedFrame();
 }
 
 Renderer *CommandRecorder::recordingRenderer()
@@ -124,12 +82,12 @@ Renderer *CommandRecorder::recordingRenderer()
 
 qsizetype CommandRecorder::commandCount() const
 {
-    return m_renderer->size();
+    return m_renderer->frame().size();
 }
 
-void CommandRecorder::replay(Renderer *target) const
+RecordedFrame CommandRecorder::takeFrame()
 {
-    m_renderer->replay(target);
+    return std::exchange(m_renderer->frame(), RecordedFrame());
 }
 
 } // namespace riv

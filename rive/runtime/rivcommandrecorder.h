@@ -1,9 +1,7 @@
 #pragma once
 
 #include "rivfactory.h"
-#include "rivmat2d.h"
-
-#include <QList>
+#include "rivrecordedframe.h"
 
 #include <memory>
 
@@ -11,9 +9,9 @@ namespace riv {
 
 class Renderer;
 
-// Records a frame's drawing as a list of commands and replays it onto another renderer. As a factory it makes
-// the render context's own objects, so what is made through it draws in the replay. A replay draws the objects
-// as they are when it runs: they must live, unchanged, from the recording to the replay.
+// Records a frame's drawing as a list of commands to replay onto another renderer. As a factory it makes the
+// render context's own objects, so what is made through it draws in the replay. The frame holds copies of what
+// it drew, so the originals may change or go before the replay.
 class CommandRecorder final : public Factory
 {
 public:
@@ -36,7 +34,8 @@ public:
     void beginRecording();
     Renderer *recordingRenderer();
     qsizetype commandCount() const;
-    void replay(Renderer *target) const;
+    // The frame recorded so far; recording goes on into an empty one.
+    RecordedFrame takeFrame();
 
 private:
     class RecordingRenderer;

@@ -4,18 +4,21 @@
 #include "rivfile.h"
 #include "rivfixture.h"
 #include "rivlayout.h"
+#include "rivlinearanimationinstance.h"
 #include "rivrastercontext.h"
 #include "rivrenderer.h"
 
 #include <QImageReader>
 #include <QTest>
+#include <QThread>
 
 using namespace riv;
 
 namespace {
 
-// Shapes, a stroke, a gradient, a group's opacity and an image, so every kind of drawn object is recorded.
-Document scene()
+// Shapes, a stroke, a gradient, a group's opacity and an image, so every kind of drawn object is recorded; with
+// the timelines given.
+Document scene(const QByteArray &animations = "[]")
 {
     Document document = rivfixture::compile(R"({"assets": [{"kind": "image", "name": "dots", "extension": "png"}],
       "artboards": [{"name": "Main", "width": 120, "height": 80, "nodes": [
@@ -27,7 +30,8 @@ Document scene()
                     {"kind": "stroke", "thickness": 3, "join": "round", "colour": "#80000000"}]},
         {"name": "ring", "kind": "shape", "x": 70, "y": 20, "path": "M0 20 C0 0 40 0 40 20 S0 40 0 20 Z",
          "paints": [{"kind": "stroke", "thickness": 4, "cap": "round", "colour": "#00AA00"}]},
-        {"name": "picture", "kind": "image", "image": "dots", "x": 80, "y": 50, "scaleX": 3, "scaleY": 3}]}]})");
+        {"name": "picture", "kind": "image", "image": "dots", "x": 80, "y": 50, "scaleX": 3, "scaleY": 3}],
+      "animations": )" + animations + "}]}");
     QImage dots(4, 4, QImage::Format_ARGB32);
     dots.fill(qRgba(255, 200, 0, 160));
     dots.setPixel(1, 2, qRgba(0, 0, 255, 255));
@@ -47,6 +51,8 @@ private slots:
     void rendersAsDrawingStraightIntoTheImage_data();
     void rendersAsDrawingStraightIntoTheImage();
     void frameDoneRunsOnceAfterTheReplay();
+    void aRecordingReplaysAsDrawnOnAnotherThread_data();
+    void aRecordingReplaysAsDrawnOnAnotherThread();
     void outOfRangeModesDrawAsContainAndCentre_data();
     void outOfRangeModesDrawAsContainAndCentre();
 };
@@ -125,6 +131,49 @@ void tst_RiveDeferredRenderer::frameDoneRunsOnceAfterTheReplay()
     renderer->render(artboard.get(), target.size(), Fit::None, Alignment::center, &target, frameDone);
     QCOMPARE(paintedAtDone.size(), 2);
     QCOMPARE(paintedAtDone.at(1), paintedAtDone.at(0));
+}
+
+void tst_RiveDeferredRenderer::aRecordingReplaysAsDrawnOnAnotherThread_data()
+{
+    QTest::addColumn<bool>("artboardGoes");
+    QTest::newRow("after its paints change") << false;
+    QTest::newRow("after the artboard and its file go") << true;
+}
+
+void tst_RiveDeferredRenderer::aRecordingReplaysAsDrawnOnAnotherThread()
+{
+    QFETCH(bool, artboardGoes);
+    const QSize size(120, 80);
+    RasterRenderContext context;
+    const std::unique_ptr<RiveDeferredRenderer> renderer = RiveDeferredRenderer::create(&context, nullptr);
+    // "fade" turns the ring's stroke white.
+    std::shared_ptr<File> file = rivfixture::import(scene(R"([{"name": "fade", "fps": 60, "duration": 60, "keyed": [
+        {"node": "ring", "property": "paintColour", "slot": 0,
+         "keyframes": [{"frame": 0, "value": "#FF00AA00"}, {"frame": 60, "value": "#FFFFFFFF"}]}]}])"),
+                                                    renderer->recordingFactory());
+    std::unique_ptr<ArtboardInstance> artboard = file->artboardDefault();
+    const std::unique_ptr<LinearAnimationInstance> fade = artboard->animationNamed("fade");
+    QVERIFY(fade);
+    fade->advanceAndApply(0);
+    QImage drawn = rivfixture::frame(size);
+    renderer->render(artboard.get(), size, Fit::Contain, Alignment::center, &drawn, [] {});
+    const RecordedFrame recording = renderer->record(artboard.get(), size, Fit::Contain, Alignment::center);
+
+    fade->advanceAndApply(1);
+    QImage faded = rivfixture::frame(size);
+    renderer->render(artboard.get(), size, Fit::Contain, Alignment::center, &faded, [] {});
+    QVERIFY(faded != drawn);
+    if (artboardGoes) {
+        artboard.reset();
+        file.reset();
+    }
+
+    QImage replayed(size, QImage::Format_RGBA8888_Premultiplied);
+    replayed.fill(Qt::white); // cleared before the frame
+    const std::unique_ptr<QThread> thread(QThread::create([&] { renderer->replay(recording, &replayed); }));
+    thread->start();
+    QVERIFY(thread->wait(30000));
+    QCOMPARE(replayed, drawn);
 }
 
 void tst_RiveDeferredRenderer::outOfRangeModesDrawAsContainAndCentre_data()

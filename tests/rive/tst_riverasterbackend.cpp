@@ -2,6 +2,9 @@
 #include "riverasterbackend.h"
 #include "riveview.h"
 #include "riveviewfixture.h"
+#include "rivartboardinstance.h"
+#include "rivfile.h"
+#include "rivfixture.h"
 
 #include <QPointer>
 #include <QSGTexture>
@@ -23,6 +26,7 @@ private slots:
     void texturesFollowTheSize();
     void refusesTexturesAboveTheLimit();
     void abandoningForgetsEverything();
+    void framesDrawnBesideReachTheTextureWithTheNextCall();
     void softwareAdaptationShowsNothing();
 
 private:
@@ -127,6 +131,36 @@ void tst_RiveRasterBackend::abandoningForgetsEverything()
         QVERIFY(backend.initialize(window.get(), nullptr));
         QVERIFY(backend.ensureTexture(QSize(16, 16)));
         backend.abandonGraphicsResources();
+    });
+}
+
+void tst_RiveRasterBackend::framesDrawnBesideReachTheTextureWithTheNextCall()
+{
+    const std::unique_ptr<QQuickWindow> window = showWindow(QSize(50, 50));
+    RiveRasterBackend backend;
+    onRenderThread(window.get(), [&] {
+        QVERIFY(backend.initialize(window.get(), nullptr));
+        const std::shared_ptr<riv::File> file = rivfixture::import(RedSquare, backend.factory());
+        const std::unique_ptr<riv::ArtboardInstance> artboard = file->artboardDefault();
+        const auto render = [&](RiveRenderBackend::FrameDelivery delivery) {
+            backend.renderFrame(artboard.get(), riv::Fit::Fill, riv::Alignment::center, delivery);
+            return backend.drawnFrames();
+        };
+        const auto beside = RiveRenderBackend::FrameDelivery::WithNextFrame;
+        QVERIFY(backend.ensureTexture(QSize(40, 40)));
+        QCOMPARE(render(beside), 1); // a texture's first frame is drawn at once
+        QCOMPARE(render(beside), 1);
+        QCOMPARE(render(beside), 2);
+        QCOMPARE(render(beside), 3);
+        // A frame drawn now supersedes the one in flight.
+        QCOMPARE(render(RiveRenderBackend::FrameDelivery::Now), 4);
+        QCOMPARE(render(beside), 4);
+        // A new size forgets the frame in flight and starts again at once.
+        QVERIFY(backend.ensureTexture(QSize(20, 30)));
+        QCOMPARE(render(beside), 5);
+        QCOMPARE(render(beside), 5);
+        backend.abandonGraphicsResources();
+        QCOMPARE(backend.drawnFrames(), 5);
     });
 }
 

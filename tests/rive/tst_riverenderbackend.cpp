@@ -15,7 +15,7 @@ public:
     bool isInitialized() const override { return false; }
     riv::Factory *factory() const override { return nullptr; }
     QSGTexture *ensureTexture(const QSize &) override { return nullptr; }
-    void renderFrame(riv::ArtboardInstance *, riv::Fit, riv::Alignment) override {}
+    void renderFrame(riv::ArtboardInstance *, riv::Fit, riv::Alignment, FrameDelivery) override {}
     void abandonGraphicsResources() override {}
 };
 
