@@ -8,8 +8,9 @@
 class QRhi;
 class QRhiTexture;
 
-// A scene-graph texture with an alpha channel over one frame image of its size: each new frame image goes up to
-// the texture on the render thread, once, and nothing goes up while no new frame comes.
+// A scene-graph texture with an alpha channel over one frame image of its size: of each new frame image, the part
+// that differs from the frame before goes up to the texture on the render thread, once, and nothing goes up
+// while no new frame comes.
 class RiveFrameTexture : public QSGTexture
 {
     Q_OBJECT
@@ -19,10 +20,16 @@ public:
     static RiveFrameTexture *create(QRhi *rhi, const QSize &size);
     ~RiveFrameTexture() override;
 
-    // The next upload takes that frame, premultiplied RGBA of the texture's size; the frame shown so far is
-    // returned.
-    QImage exchangeFrame(QImage frame);
-    // How many frames went up so far; any thread.
+    // The bounding box of the pixels in which two frames of one size differ; empty where none do.
+    static QRect changedArea(const QImage &before, const QImage &after);
+
+    // The frame shown so far (drawn by the last exchange).
+    const QImage &frame() const { return m_frame; }
+    // The next upload takes that frame, premultiplied RGBA of the texture's size, which differs from the frame
+    // shown so far only within changed; the frame shown so far is returned. A new texture takes all of its first
+    // frame.
+    QImage exchangeFrame(QImage frame, const QRect &changed);
+    // How many frames went up so far, those without a change among them; any thread.
     int uploadCount() const { return m_uploads; }
 
     qint64 comparisonKey() const override;
@@ -37,6 +44,7 @@ private:
 
     QRhiTexture *m_texture;
     QImage m_frame;
+    QRect m_changed;
     bool m_drawn = false;
     std::atomic<int> m_uploads = 0;
 };

@@ -140,19 +140,25 @@ void RiveRasterBackend::renderFrame(riv::ArtboardInstance *artboard, riv::Fit fi
     QImage canvas = takeCanvas();
     if (!drawBeside) {
         replayTimed(frame, &canvas);
-        present(std::move(canvas));
+        const QRect changed = RiveFrameTexture::changedArea(m_texture->frame(), canvas);
+        present(std::move(canvas), changed);
         return;
     }
     m_canvasInFlight = std::move(canvas);
     m_frameInFlight = true;
-    m_drawingThread.start([this, frame = std::move(frame)] { replayTimed(frame, &m_canvasInFlight); });
+    m_drawingThread.start([this, frame = std::move(frame), shown = m_texture->frame()]() mutable {
+        replayTimed(frame, &m_canvasInFlight);
+        m_changedInFlight = RiveFrameTexture::changedArea(shown, m_canvasInFlight);
+        shown = QImage(); // the texture draws into it again
+        m_frameDrawn.release();
+    });
 }
 
 void RiveRasterBackend::dropFrameInFlight()
 {
     if (!m_frameInFlight)
         return;
-    m_drawingThread.waitForDone();
+    m_frameDrawn.acquire();
     m_frameInFlight = false;
     m_spareCanvas = std::exchange(m_canvasInFlight, QImage());
 }
@@ -161,14 +167,14 @@ void RiveRasterBackend::presentFrameInFlight()
 {
     if (!m_frameInFlight)
         return;
-    m_drawingThread.waitForDone();
+    m_frameDrawn.acquire();
     m_frameInFlight = false;
-    present(std::exchange(m_canvasInFlight, QImage()));
+    present(std::exchange(m_canvasInFlight, QImage()), m_changedInFlight);
 }
 
-void RiveRasterBackend::present(QImage canvas)
+void RiveRasterBackend::present(QImage canvas, const QRect &changed)
 {
-    m_spareCanvas = m_texture->exchangeFrame(std::move(canvas));
+    m_spareCanvas = m_texture->exchangeFrame(std::move(canvas), changed);
     m_textureHasFrame = true;
     ++m_drawnFrames;
 }

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QQuickWindow>
+#include <QSemaphore>
 #include <QThreadPool>
 
 #include <atomic>
@@ -19,8 +20,8 @@ class RasterRenderContext;
 class RecordedFrame;
 }
 
-// Draws with the runtime's QPainter render context into frame images of one scene-graph texture, each of which
-// goes up to the GPU once. A frame delivered with the next frame is recorded at once and drawn on a thread of the
+// Draws with the runtime's QPainter render context into frame images of one scene-graph texture, whose changed
+// parts go up to the GPU once. A frame delivered with the next frame is recorded at once and drawn on a thread of the
 // backend's own while the window's frame goes on; the next call hands it to the texture. A texture's first frame
 // is always drawn at once. Works on every QRhi backend of the scene graph.
 class RiveRasterBackend final : public RiveRenderBackend
@@ -52,7 +53,8 @@ private:
     void dropFrameInFlight();
     // Waits for the frame being drawn on the drawing thread and hands it to the texture.
     void presentFrameInFlight();
-    void present(QImage canvas);
+    // Hands the canvas to the texture; it differs from the frame shown so far within changed.
+    void present(QImage canvas, const QRect &changed);
     // An image of the texture's size to draw the next frame into.
     QImage takeCanvas();
     void replayTimed(const riv::RecordedFrame &frame, QImage *canvas);
@@ -64,8 +66,11 @@ private:
     std::unique_ptr<RiveFrameTexture> m_texture;
     QSize m_textureSize{ -1, -1 };
     bool m_textureHasFrame = false;
+    // Released by the drawing thread once the frame in flight is drawn.
+    QSemaphore m_frameDrawn;
     QThreadPool m_drawingThread;
     QImage m_canvasInFlight;
+    QRect m_changedInFlight;
     bool m_frameInFlight = false;
     QImage m_spareCanvas;
     std::atomic<int> m_drawnFrames = 0;

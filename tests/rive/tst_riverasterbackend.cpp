@@ -1,5 +1,6 @@
 #include "logcapture.h"
 #include "riverasterbackend.h"
+#include "riveframetexture.h"
 #include "riveview.h"
 #include "riveviewfixture.h"
 #include "rivartboardinstance.h"
@@ -27,6 +28,8 @@ private slots:
     void refusesTexturesAboveTheLimit();
     void abandoningForgetsEverything();
     void framesDrawnBesideReachTheTextureWithTheNextCall();
+    void changedAreaBoundsTheDifferingPixels_data();
+    void changedAreaBoundsTheDifferingPixels();
     void softwareAdaptationShowsNothing();
 
 private:
@@ -162,6 +165,29 @@ void tst_RiveRasterBackend::framesDrawnBesideReachTheTextureWithTheNextCall()
         backend.abandonGraphicsResources();
         QCOMPARE(backend.drawnFrames(), 5);
     });
+}
+
+void tst_RiveRasterBackend::changedAreaBoundsTheDifferingPixels_data()
+{
+    QTest::addColumn<QList<QPoint>>("changed");
+    QTest::addColumn<QRect>("area");
+    QTest::newRow("nothing") << QList<QPoint>{} << QRect();
+    QTest::newRow("one pixel") << QList<QPoint>{ { 7, 3 } } << QRect(7, 3, 1, 1);
+    QTest::newRow("first and last column") << QList<QPoint>{ { 0, 5 }, { 31, 9 } } << QRect(0, 5, 32, 5);
+    QTest::newRow("opposite corners") << QList<QPoint>{ { 31, 0 }, { 0, 15 } } << QRect(0, 0, 32, 16);
+    QTest::newRow("two in one row") << QList<QPoint>{ { 4, 8 }, { 20, 8 } } << QRect(4, 8, 17, 1);
+}
+
+void tst_RiveRasterBackend::changedAreaBoundsTheDifferingPixels()
+{
+    QFETCH(QList<QPoint>, changed);
+    QFETCH(QRect, area);
+    QImage before(32, 16, QImage::Format_RGBA8888_Premultiplied);
+    before.fill(qRgba(10, 20, 30, 255));
+    QImage after = before.copy();
+    for (const QPoint &point : changed)
+        after.setPixel(point, qRgba(10, 20, 31, 255));
+    QCOMPARE(RiveFrameTexture::changedArea(before, after), area);
 }
 
 void tst_RiveRasterBackend::softwareAdaptationShowsNothing()

@@ -29,6 +29,7 @@ private slots:
     void drawsWithFitAndAlignment_data();
     void drawsWithFitAndAlignment();
     void seekWhilePausedMovesTheSquareOnce();
+    void aPlayedTimelineLeavesNoTrail();
     void textureFollowsThePixelRatio();
     void oneShotSettlesAndDrawsNothingMore();
     void firstStepAfterAPause_data();
@@ -184,6 +185,28 @@ void tst_RiveView::seekWhilePausedMovesTheSquareOnce()
     QCOMPARE(view->currentFrame(), 0);
     view->setCurrentFrame(500);
     QCOMPARE(view->currentFrame(), 60);
+}
+
+void tst_RiveView::aPlayedTimelineLeavesNoTrail()
+{
+    const std::unique_ptr<QQuickWindow> window = showWindow(QSize(100, 100));
+    RiveView *view = addView(window.get(), m_square, QSizeF(100, 100));
+    QTRY_COMPARE_WITH_TIMEOUT(view->currentFrame(), 60, 30000);
+    // Of each frame only the part that changed goes up: at the end of the slide the square sits at x 50, alone.
+    const auto settledAtTheEnd = [&] {
+        const QImage image = window->grabWindow();
+        for (const QPointF point : { QPointF(5, 25), QPointF(25, 25), QPointF(45, 25), QPointF(25, 75), QPointF(75, 75) }) {
+            if (QColor(pixel(image, point)) != QColor(Qt::white))
+                return false;
+        }
+        for (const QPointF point : { QPointF(55, 25), QPointF(75, 25), QPointF(95, 25), QPointF(75, 45) }) {
+            if (QColor(pixel(image, point)) != QColor(Qt::red))
+                return false;
+        }
+        return true;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(settledAtTheEnd(), 30000);
+    QCOMPARE_GT(drawnFrames(view), 10);
 }
 
 void tst_RiveView::textureFollowsThePixelRatio()
