@@ -3,9 +3,10 @@
 // (a) the floor: nothing else (an empty Qt Quick frame); (b) the peer: a 1920 x 1080 Image of a still of the
 // monitor's content (one full-window texture); (c) a RiveView playing monitor_texture.riv's "editor" machine with
 // Fill at 1920 x 1080; (d) the same view settled (playing false). After a warm-up: the median and 95th percentile
-// of 600 frame intervals of each, (c)'s time beyond (b) (its paint and upload) with its paint time per frame (the
-// runtime drawing into the frame image), whether (c)'s first and last frames differ, and how many frames (d) drew
-// and uploaded; the pointer rests over the view, where Xvfb starts it.
+// of 600 frame intervals of each, (c)'s time beyond (b) with its paint time per frame (the runtime drawing into
+// the frame image, on the backend's drawing thread beside the window's frame while it plays), whether (c)'s
+// first and last frames differ, and how many frames (d) drew and uploaded; the pointer rests over the view,
+// where Xvfb starts it.
 // Goals: (c) within 2 x (b); (d) within 5 % of (a).
 // build/bench/bench_riveview [frames]
 #include "owndisplay.h"
@@ -176,7 +177,7 @@ int runOnDisplay(int argc, char *argv[])
     line("(b) peer, a 1920 x 1080 still Image:  ", peer);
     line("(c) RiveView playing \"editor\", Fill:  ", view);
     line("(d) the same view settled:            ", settled);
-    out << "  (c) beyond (b) (paint and upload): " << view.stats.median - peer.stats.median << " ms, of which paint "
+    out << "  (c) beyond (b): " << view.stats.median - peer.stats.median << " ms; its paint, beside the frame: "
         << view.paintMs << " ms a frame\n";
     out << "  (c) first and last frames " << (moved ? "differ" : "ARE THE SAME") << "\n";
     out << "  (d) drew " << settled.drawn << " and uploaded " << settled.uploaded << " of its " << frames
