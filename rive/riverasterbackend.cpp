@@ -107,9 +107,7 @@ QSGTexture *RiveRasterBackend::ensureTexture(const QSize &pixelSize)
         return nullptr;
     if (m_texture && pixelSize == m_textureSize)
         return m_texture.get();
-    dropFrameInFlight();
-    m_spareCanvas = QImage();
-    m_textureHasFrame = false;
+    forgetFrames();
     if (m_texture)
         m_window->scheduleRenderJob(new TextureRelease(std::move(m_texture)), QQuickWindow::AfterSwapStage);
     m_textureSize = QSize(-1, -1);
@@ -133,17 +131,19 @@ void RiveRasterBackend::renderFrame(riv::ArtboardInstance *artboard, riv::Fit fi
         presentFrameInFlight();
     else
         dropFrameInFlight();
-    QElapsedTimer recording;
-    recording.start();
-    riv::RecordedFrame frame = m_deferredRenderer->record(artboard, m_textureSize, fit, alignment);
-    m_paintNs += recording.nsecsElapsed();
     QImage canvas = takeCanvas();
+    QElapsedTimer painting;
+    painting.start();
     if (!drawBeside) {
-        replayTimed(frame, &canvas);
-        const QRect changed = RiveFrameTexture::changedArea(m_texture->frame(), canvas);
-        present(std::move(canvas), changed);
+        m_deferredRenderer->render(artboard, m_textureSize, fit, alignment, &canvas, [this, &canvas] {
+            const QRect changed = RiveFrameTexture::changedArea(m_texture->frame(), canvas);
+            present(std::move(canvas), changed);
+        });
+        m_paintNs += painting.nsecsElapsed();
         return;
     }
+    riv::RecordedFrame frame = m_deferredRenderer->record(artboard, m_textureSize, fit, alignment);
+    m_paintNs += painting.nsecsElapsed();
     m_canvasInFlight = std::move(canvas);
     m_frameInFlight = true;
     m_drawingThread.start([this, frame = std::move(frame), shown = m_texture->frame()]() mutable {
@@ -161,6 +161,13 @@ void RiveRasterBackend::dropFrameInFlight()
     m_frameDrawn.acquire();
     m_frameInFlight = false;
     m_spareCanvas = std::exchange(m_canvasInFlight, QImage());
+}
+
+void RiveRasterBackend::forgetFrames()
+{
+    dropFrameInFlight();
+    m_spareCanvas = QImage();
+    m_textureHasFrame = false;
 }
 
 void RiveRasterBackend::presentFrameInFlight()
@@ -209,9 +216,7 @@ int RiveRasterBackend::uploadedFrames() const
 
 void RiveRasterBackend::releaseRenderResources()
 {
-    dropFrameInFlight();
-    m_spareCanvas = QImage();
-    m_textureHasFrame = false;
+    forgetFrames();
     m_texture.reset();
     m_textureSize = QSize(-1, -1);
     m_deferredRenderer.reset();

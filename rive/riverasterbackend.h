@@ -21,9 +21,9 @@ class RecordedFrame;
 }
 
 // Draws with the runtime's QPainter render context into frame images of one scene-graph texture, whose changed
-// parts go up to the GPU once. A frame delivered with the next frame is recorded at once and drawn on a thread of the
-// backend's own while the window's frame goes on; the next call hands it to the texture. A texture's first frame
-// is always drawn at once. Works on every QRhi backend of the scene graph.
+// parts go up to the GPU once. A frame delivered with the next frame is recorded at once and drawn on a thread
+// of the backend's own while the window's frame goes on; the next call hands it to the texture. A texture's
+// first frame is always drawn at once. Works on every QRhi backend of the scene graph.
 class RiveRasterBackend final : public RiveRenderBackend
 {
 public:
@@ -51,6 +51,8 @@ private:
     void releaseRenderResources();
     // Waits for the frame being drawn on the drawing thread, and forgets it; its image is drawn into again.
     void dropFrameInFlight();
+    // Waits for the frame in flight and forgets every frame image: the next frame is drawn at once.
+    void forgetFrames();
     // Waits for the frame being drawn on the drawing thread and hands it to the texture.
     void presentFrameInFlight();
     // Hands the canvas to the texture; it differs from the frame shown so far within changed.

@@ -514,7 +514,8 @@ QSGNode *RiveView::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
     // While it plays, a frame is drawn beside the window's frame and shown with the next one; a still frame (the
     // last one, a seek, a paused change) shows at once.
     const bool playsOn = !seeked && m_playing && !m_settled;
-    m_backend->renderFrame(m_artboardItem->raw(), riv::fitFromIndex(int(m_fit)), riv::alignmentFromIndex(int(m_alignment)),
+    m_backend->renderFrame(m_artboardItem->raw(), riv::fitFromIndex(int(m_fit)),
+                           riv::alignmentFromIndex(int(m_alignment)),
                            playsOn ? RiveRenderBackend::FrameDelivery::WithNextFrame
                                    : RiveRenderBackend::FrameDelivery::Now);
     node->markDirty(QSGNode::DirtyMaterial);

@@ -1,9 +1,9 @@
 #include "logcapture.h"
+#include "rivartboardinstance.h"
 #include "riverasterbackend.h"
 #include "riveframetexture.h"
 #include "riveview.h"
 #include "riveviewfixture.h"
-#include "rivartboardinstance.h"
 #include "rivfile.h"
 #include "rivfixture.h"
 

@@ -195,7 +195,8 @@ void tst_RiveView::aPlayedTimelineLeavesNoTrail()
     // Of each frame only the part that changed goes up: at the end of the slide the square sits at x 50, alone.
     const auto settledAtTheEnd = [&] {
         const QImage image = window->grabWindow();
-        for (const QPointF point : { QPointF(5, 25), QPointF(25, 25), QPointF(45, 25), QPointF(25, 75), QPointF(75, 75) }) {
+        for (const QPointF point :
+             { QPointF(5, 25), QPointF(25, 25), QPointF(45, 25), QPointF(25, 75), QPointF(75, 75) }) {
             if (QColor(pixel(image, point)) != QColor(Qt::white))
                 return false;
         }
