@@ -6,17 +6,18 @@
 // opening, once ready, 300 frames at the legal, monitor and closeup framings: interval and work (sync start
 // to render end), median and 95th percentile. In the same run, each in a cold process too: the peer (the desk
 // set and the robot loaded at once into a bare View3D of the stage's size with the same environment and
-// lights: its first frame and its steady frames) and the floor (an empty Quick 3D scene of that size),
-// printed beside every row.
+// lights: its first frame, and its steady frames at each framing's camera, lights and robot placement as the
+// onboarding window showed them) and the floor (an empty Quick 3D scene of that size), printed beside every row.
 // Goals: "ready" within 1.5 x the peer's first frame; the largest preparation frame within 0.5 x the peer's
 // first frame; the indicator's frame interval below 100 ms; each framing's steady frame within 1.25 x the
-// peer's. Checks: every opening reached "ready" and its stage grab is not uniform.
+// peer's at that framing. Checks: the peer drew every framing, every opening reached "ready" and its stage
+// grab is not uniform.
 // The narrated layers, in the first opening after the framings: 300 frames on the first monitor step and in
 // the closeup with the face texture and its LED pass, the playing monitor texture and a bubble kept typing,
 // interval and work beside the peer and the floor; the monitor layer's re-grabs in the 2 s after the monitor
-// stops refreshing in the closeup. Goals: each narrated step's steady frame within 1.4 x the peer's; no
-// re-grab later than 2 frames after the monitor settles. Checks: both steps reached, the visor's and the
-// display's grabs not uniform.
+// stops refreshing in the closeup. Goals: each narrated step's steady frame within 1.4 x the peer's at its
+// framing; no re-grab later than 2 frames after the monitor settles. Checks: both steps reached, the visor's
+// and the display's grabs not uniform.
 // build/bench/bench_onboarding [--openings n]
 #include "applicationroot.h"
 #include "logger.h"
@@ -84,12 +85,36 @@ const char* const kPlayIdle = R"((function() {
         return false
     })())";
 
+// A framing's scene as the stage shows it: camera, robot, lights, probe and baked light, in the order
+// `framedScene` reads them from the onboarding window and the peer's frame() sets them.
+const char* const kFramedScene = R"([framedCameraPosition.x, framedCameraPosition.y, framedCameraPosition.z,
+        framedCameraRotation.scalar, framedCameraRotation.x, framedCameraRotation.y, framedCameraRotation.z,
+        framedRobotPosition.x, framedRobotPosition.y, framedRobotPosition.z, framedRobotYaw,
+        framedKeyRotation.x, framedKeyRotation.y, framedKeyRotation.z, framedKeyBrightness, framedRimBrightness,
+        framedProbeExposure, framedBakedExposure].join(","))";
+
+const char* const kFrameScene = R"(
+    function frame(scene: string): void {
+        const v = scene.split(",").map(Number)
+        camera.position = Qt.vector3d(v[0], v[1], v[2])
+        camera.rotation = Qt.quaternion(v[3], v[4], v[5], v[6])
+        robotLoader.position = Qt.vector3d(v[7], v[8], v[9])
+        robotLoader.eulerRotation = Qt.vector3d(0, v[10], 0)
+        keyLight.eulerRotation = Qt.vector3d(v[11], v[12], v[13])
+        keyLight.brightness = v[14]
+        rimLight.brightness = v[15]
+        sceneEnvironment.probeExposure = v[16]
+        deskLoader.item.bakedExposure = v[17]
+    }
+)";
+
 // The bare scenes of the peer and the floor: the stage's environment, camera and lights at the legal
 // framing; with `peer` the desk set and the robot as the stage places them, created with the window.
 QByteArray bareScene(const QSize& size, bool peer)
 {
     const QByteArray content = peer ? R"(
             Loader3D {
+                id: deskLoader
                 asynchronous: false
                 Component.onCompleted: setSource("qrc:/qt/qml/com/orvendale/components/ui/set/Desk_set.qml", { scale: Qt.vector3d(96, 96, 96), position: Qt.vector3d(0, -212, 0),
                                                            reducedShadows: true, reducedTranslucency: true, bakedExposure: 1 })
@@ -103,6 +128,7 @@ QByteArray bareScene(const QSize& size, bool peer)
                                                    reducedShadows: true, reducedTranslucency: true })
             }
             DirectionalLight {
+                id: keyLight
                 eulerRotation: Qt.vector3d(-36, -8, 0)
                 color: "#fcfff4"
                 brightness: 1.5
@@ -114,6 +140,7 @@ QByteArray bareScene(const QSize& size, bool peer)
                 shadowBias: 20
             }
             DirectionalLight {
+                id: rimLight
                 eulerRotation: Qt.vector3d(-5, 140, 0)
                 color: "#1d01ff"
                 brightness: 0
@@ -138,6 +165,7 @@ Window {
     function playIdle(): bool {
         return )" + QByteArray(peer ? kPlayIdle : "true") + R"(
     }
+)" + (peer ? QByteArray(kFrameScene) : QByteArray()) + R"(
     width: )") + QByteArray::number(size.width()) + "\n    height: " + QByteArray::number(size.height()) + R"(
     color: "#1c1c1b"
     View3D {
@@ -145,6 +173,7 @@ Window {
         renderMode: View3D.Offscreen
         camera: camera
         environment: SceneEnvironment {
+            id: sceneEnvironment
             backgroundMode: SceneEnvironment.Color
             clearColor: "#1c1c1b"
 )" + environment + R"(
@@ -508,25 +537,29 @@ bool measureNarration(QTextStream& out, QQuickWindow* window, FrameRecorder& rec
     return true;
 }
 
-// The narrated rows beside the peer and the floor, their goals and checks; whether the checks held.
-bool reportNarration(QTextStream& out, const QMap<QString, QStringList>& first, double peerSteady, double floorFrame,
-                     double floorWork, const std::function<void(const QString&, const QuickBench::Stats&, double)>& row,
+// The narrated rows beside the peer at the same framing and the floor, their goals and checks; whether the
+// checks held.
+bool reportNarration(QTextStream& out, const QMap<QString, QStringList>& first,
+                     const std::function<void(const QMap<QString, QStringList>&, const QString&)>& frameRows,
+                     const std::function<double(const QMap<QString, QStringList>&, const QString&, const QString&)>& ratio,
                      const std::function<void(const QString&, bool)>& goal)
 {
     const auto number = [&first](const QString& key, int index = 0) { return first.value(key).value(index).toDouble(); };
     out << "narrated steps (live face, playing monitor, typing bubble), " << kFrames
         << " frames each, median / 95th percentile:\n";
+    const QList<std::pair<QString, QString>> steps = {{QStringLiteral("narrated-monitor"), QStringLiteral("monitor")},
+                                                      {QStringLiteral("narrated-closeup"), QStringLiteral("closeup")}};
+    QStringList narratedRatios;
     bool narratedMet = true;
-    for (const QString& step : {QStringLiteral("narrated-monitor"), QStringLiteral("narrated-closeup")}) {
-        row(step + QStringLiteral(" frame interval"),
-            {number(step + QStringLiteral("-interval")), number(step + QStringLiteral("-interval"), 1)}, floorFrame);
-        row(step + QStringLiteral(" frame work"), {number(step + QStringLiteral("-work")), number(step + QStringLiteral("-work"), 1)},
-            floorWork);
+    for (const auto& [step, framing] : steps) {
+        frameRows(first, step);
         out << QStringLiteral("  %1 monitor re-grabs: %2 over %3 frames\n")
                    .arg(step)
                    .arg(int(number(step + QStringLiteral("-regrabs"))))
                    .arg(int(number(step + QStringLiteral("-regrabs"), 1)));
-        narratedMet = narratedMet && number(step + QStringLiteral("-interval")) <= kNarratedGoal * peerSteady;
+        const double narratedRatio = ratio(first, step, framing);
+        narratedRatios.append(QString::number(narratedRatio, 'f', 2));
+        narratedMet = narratedMet && narratedRatio <= kNarratedGoal;
     }
     const int regrabCount = int(number(QStringLiteral("settled-regrabs")));
     const int lastRegrab = int(number(QStringLiteral("settled-regrabs"), 1));
@@ -535,7 +568,10 @@ bool reportNarration(QTextStream& out, const QMap<QString, QStringList>& first, 
                .arg(regrabCount)
                .arg(int(number(QStringLiteral("settled-regrabs"), 2)))
                .arg(lastRegrab);
-    goal(QStringLiteral("narrated steps' steady frame within %1 x the peer's").arg(kNarratedGoal), narratedMet);
+    goal(QStringLiteral("narrated steps' steady frame within %1 x the peer's at that framing (%2 x)")
+             .arg(kNarratedGoal)
+             .arg(narratedRatios.join(QStringLiteral(", "))),
+         narratedMet);
     goal(QStringLiteral("no monitor re-grab later than %1 frames after it settled").arg(kSettledRegrabFrames),
          lastRegrab < kSettledRegrabFrames);
     const bool checked = number(QStringLiteral("steps-reached")) == 1 && number(QStringLiteral("regrab-watch")) == 1
@@ -614,6 +650,9 @@ int runOpening(int argc, char* argv[], bool framings)
             QMetaObject::invokeMethod(window, "goToStep", Q_ARG(int, steps.at(i)), Q_ARG(bool, true));
             waitFor([window] { return !window->property("framingTransition").toBool(); });
             printFrames(out, kFramings.at(i), steadyFrames(window, recorder, kFrames));
+            out << "scene-" << kFramings.at(i) << " "
+                << QQmlExpression(qmlContext(window), window, QString::fromLatin1(kFramedScene)).evaluate().toString()
+                << "\n";
         }
         if (!measureNarration(out, window, recorder))
             return 1;
@@ -622,8 +661,9 @@ int runOpening(int argc, char* argv[], bool framings)
     return 0;
 }
 
-// A child process: the peer or the floor at the stage's size; key-value lines on stdout.
-int runBare(int argc, char* argv[], bool peer, const QSize& size)
+// A child process: the floor, or the peer at each of the framings' scenes ("name=values" as the onboarding
+// window printed them), at the stage's size; key-value lines on stdout.
+int runBare(int argc, char* argv[], bool peer, const QSize& size, const QStringList& scenes)
 {
     QuickBench::useSurfaceWithoutVsync();
     QGuiApplication application(argc, argv);
@@ -650,7 +690,12 @@ int runBare(int argc, char* argv[], bool peer, const QSize& size)
         QTextStream(stderr) << "the robot has no Idle clip\n";
         return 1;
     }
-    printFrames(out, QStringLiteral("steady"), steadyFrames(window, recorder, kFrames));
+    if (!peer)
+        printFrames(out, QStringLiteral("steady"), steadyFrames(window, recorder, kFrames));
+    for (const QString& scene : scenes) {
+        QMetaObject::invokeMethod(window, "frame", Q_ARG(QString, scene.section(QLatin1Char('='), 1)));
+        printFrames(out, scene.section(QLatin1Char('='), 0, 0), steadyFrames(window, recorder, kFrames));
+    }
     // The scene goes while its renderer is stopped.
     window->hide();
     root.reset();
@@ -706,7 +751,10 @@ int runAll(int openings)
         runs.append(*run);
     }
     const QString size = runs.first().value(QStringLiteral("stage-size")).value(0, QStringLiteral("1024x588"));
-    const std::optional<QMap<QString, QStringList>> peer = runChild({QStringLiteral("--peer"), size});
+    QStringList peerArguments = {QStringLiteral("--peer"), size};
+    for (const QString& framing : kFramings)
+        peerArguments.append(framing + QLatin1Char('=') + runs.first().value(QStringLiteral("scene-") + framing).value(0));
+    const std::optional<QMap<QString, QStringList>> peer = runChild(peerArguments);
     const std::optional<QMap<QString, QStringList>> floor = runChild({QStringLiteral("--floor"), size});
     if (!peer || !floor)
         return 1;
@@ -737,26 +785,34 @@ int runAll(int openings)
     row(QStringLiteral("indicator's largest frame interval"), across(QStringLiteral("indicator-largest-interval")),
         floorFrame);
     const double peerFirst = number(*peer, QStringLiteral("first-frame"));
-    out << "peer (desk set and robot at once in a bare View3D of " << size << "):\n";
-    row(QStringLiteral("first frame"), {peerFirst, peerFirst}, floorFrame);
-    row(QStringLiteral("steady frame interval"),
-        {number(*peer, QStringLiteral("steady-interval")), number(*peer, QStringLiteral("steady-interval"), 1)}, floorFrame);
-    row(QStringLiteral("steady frame work"),
-        {number(*peer, QStringLiteral("steady-work")), number(*peer, QStringLiteral("steady-work"), 1)}, floorWork);
-    out << "framings once ready, " << kFrames << " frames each, median / 95th percentile:\n";
-    bool steadyMet = true;
-    const double peerSteady = number(*peer, QStringLiteral("steady-interval"));
-    for (const QString& framing : kFramings) {
-        const auto& first = runs.first();
-        row(framing + QStringLiteral(" frame interval"),
-            {number(first, framing + QStringLiteral("-interval")), number(first, framing + QStringLiteral("-interval"), 1)},
+    const auto frameRows = [&row, floorFrame, floorWork](const QMap<QString, QStringList>& values, const QString& name) {
+        row(name + QStringLiteral(" frame interval"),
+            {number(values, name + QStringLiteral("-interval")), number(values, name + QStringLiteral("-interval"), 1)},
             floorFrame);
-        row(framing + QStringLiteral(" frame work"),
-            {number(first, framing + QStringLiteral("-work")), number(first, framing + QStringLiteral("-work"), 1)}, floorWork);
-        steadyMet = steadyMet && number(first, framing + QStringLiteral("-interval")) <= kSteadyGoal * peerSteady;
+        row(name + QStringLiteral(" frame work"),
+            {number(values, name + QStringLiteral("-work")), number(values, name + QStringLiteral("-work"), 1)}, floorWork);
+    };
+    out << "peer (desk set and robot at once in a bare View3D of " << size << ", at each framing's scene):\n";
+    row(QStringLiteral("first frame"), {peerFirst, peerFirst}, floorFrame);
+    for (const QString& framing : kFramings)
+        frameRows(*peer, framing);
+    // Each framing's steady frame as a multiple of the peer's at the same framing.
+    const auto ratio = [&peer](const QMap<QString, QStringList>& values, const QString& name, const QString& framing) {
+        return number(values, name + QStringLiteral("-interval")) / number(*peer, framing + QStringLiteral("-interval"));
+    };
+    out << "framings once ready, " << kFrames << " frames each, median / 95th percentile:\n";
+    QStringList steadyRatios;
+    bool steadyMet = true;
+    for (const QString& framing : kFramings) {
+        frameRows(runs.first(), framing);
+        const double steadyRatio = ratio(runs.first(), framing, framing);
+        steadyRatios.append(QString::number(steadyRatio, 'f', 2));
+        steadyMet = steadyMet && steadyRatio <= kSteadyGoal;
     }
 
     bool checked = true;
+    for (const QString& framing : kFramings)
+        checked = checked && number(*peer, framing + QStringLiteral("-interval")) > 0;
     for (const auto& run : runs)
         checked = checked && number(run, QStringLiteral("ready")) == 1 && number(run, QStringLiteral("stage-colours")) > 100;
     const double readyMs = across(QStringLiteral("to-ready")).median;
@@ -770,12 +826,16 @@ int runAll(int openings)
          preparationMs <= kPreparationGoal * peerFirst);
     goal(QStringLiteral("indicator's frame interval below %1 ms (%2 ms)").arg(kIndicatorGoalMs).arg(indicatorMs, 0, 'f', 1),
          indicatorMs < kIndicatorGoalMs);
-    goal(QStringLiteral("steady frame at each framing within %1 x the peer's").arg(kSteadyGoal), steadyMet);
-    const bool narrationChecked = reportNarration(out, runs.first(), peerSteady, floorFrame, floorWork, row, goal);
+    goal(QStringLiteral("steady frame at each framing within %1 x the peer's at that framing (%2 x)")
+             .arg(kSteadyGoal)
+             .arg(steadyRatios.join(QStringLiteral(", "))),
+         steadyMet);
+    const bool narrationChecked = reportNarration(out, runs.first(), frameRows, ratio, goal);
     QStringList colours;
     for (const auto& run : runs)
         colours.append(run.value(QStringLiteral("stage-colours")).value(0));
-    out << "check: every opening ready with a stage of many colours (" << colours.join(QStringLiteral(", "))
+    out << "check: the peer drawn at every framing, every opening ready with a stage of many colours ("
+        << colours.join(QStringLiteral(", "))
         << "): " << (checked ? "yes" : "NO") << "\n";
     return checked && narrationChecked ? 0 : 1;
 }
@@ -788,7 +848,11 @@ int main(int argc, char* argv[])
         return runOpening(argc, argv, argc >= 3 && std::strcmp(argv[2], "--framings") == 0);
     if (argc >= 3 && (std::strcmp(argv[1], "--peer") == 0 || std::strcmp(argv[1], "--floor") == 0)) {
         const QList<QByteArray> size = QByteArray(argv[2]).split('x');
-        return runBare(argc, argv, std::strcmp(argv[1], "--peer") == 0, QSize(size.value(0).toInt(), size.value(1).toInt()));
+        QStringList scenes;
+        for (int i = 3; i < argc; ++i)
+            scenes.append(QString::fromLatin1(argv[i]));
+        return runBare(argc, argv, std::strcmp(argv[1], "--peer") == 0, QSize(size.value(0).toInt(), size.value(1).toInt()),
+                       scenes);
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
