@@ -112,6 +112,20 @@ Item {
             return stage.mapToItem(speech().parent, inView.x, inView.y)
         }
 
+        // The box on screen around a model's bounds.
+        function projectedBounds(model: Model): rect {
+            const b = model.bounds
+            let left = 1e9, top = 1e9, right = -1e9, bottom = -1e9
+            for (const x of [b.minimum.x, b.maximum.x])
+                for (const y of [b.minimum.y, b.maximum.y])
+                    for (const z of [b.minimum.z, b.maximum.z]) {
+                        const p = projected(model.mapPositionToScene(Qt.vector3d(x, y, z)))
+                        left = Math.min(left, p.x); right = Math.max(right, p.x)
+                        top = Math.min(top, p.y); bottom = Math.max(bottom, p.y)
+                    }
+            return Qt.rect(left, top, right - left, bottom - top)
+        }
+
         function speech(): var {
             return part("speech")
         }
@@ -299,18 +313,10 @@ Item {
                 settle(600)
                 waitForRendering(win.contentItem)
                 const image = grabImage(win.contentItem)
-                const b = face.bounds
-                let left = 1e9, top = 1e9, right = -1e9, bottom = -1e9
-                for (const x of [b.minimum.x, b.maximum.x])
-                    for (const y of [b.minimum.y, b.maximum.y])
-                        for (const z of [b.minimum.z, b.maximum.z]) {
-                            const p = projected(face.mapPositionToScene(Qt.vector3d(x, y, z)))
-                            left = Math.min(left, p.x); right = Math.max(right, p.x)
-                            top = Math.min(top, p.y); bottom = Math.max(bottom, p.y)
-                        }
+                const area = projectedBounds(face)
                 let pixels = []
-                for (let y = Math.max(0, Math.floor(top)); y < Math.min(image.height, bottom); ++y)
-                    for (let x = Math.max(0, Math.floor(left)); x < Math.min(image.width, right); ++x) {
+                for (let y = Math.max(0, Math.floor(area.y)); y < Math.min(image.height, area.y + area.height); ++y)
+                    for (let x = Math.max(0, Math.floor(area.x)); x < Math.min(image.width, area.x + area.width); ++x) {
                         const r = image.red(x, y), g = image.green(x, y), bl = image.blue(x, y)
                         if (g > 1.5 * r && g > 3 * bl && g > 60)
                             pixels.push(x + "," + y)
@@ -348,6 +354,21 @@ Item {
             verify(win.framingTransition)
             settle(200)
             verify(!win.framingTransition)
+        }
+
+        // The display's layer has about one texel for each pixel the display covers in the monitor framing.
+        function test_monitorLayerMatchesItsDisplay(): void {
+            goTo(1)
+            verify(win._screenModel !== null)
+            const area = projectedBounds(win._screenModel)
+            const pixels = Qt.size(area.width * Screen.devicePixelRatio, area.height * Screen.devicePixelRatio)
+            const layer = part("monitorScreen").layer.textureSize
+            const across = layer.width / pixels.width
+            const down = layer.height / pixels.height
+            const report = layer.width + " x " + layer.height + " texels over " + pixels.width.toFixed(0) + " x "
+                           + pixels.height.toFixed(0) + " pixels"
+            verify(across >= 0.9 && across <= 1.3, report)
+            verify(down >= 0.9 && down <= 1.3, report)
         }
 
         function test_monitorRestsInTheCloseup(): void {

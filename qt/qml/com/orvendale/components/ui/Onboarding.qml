@@ -84,6 +84,10 @@ ApplicationWindow {
     readonly property vector3d robotPivot: Qt.vector3d(-8.792, 0.0, 6.205)
     readonly property vector3d robotSpinCenter: Qt.vector3d(96 * robotPivot.x, 96 * robotPivot.y - 212, 96 * robotPivot.z)
     readonly property vector3d robotChildOffset: Qt.vector3d(-96 * robotPivot.x, -96 * robotPivot.y, -96 * robotPivot.z)
+    // The desk monitor's layer holds about one texel for each pixel its display covers on screen: 1536 × 864
+    // on a display of pixel ratio 2 at scale 1. Every played frame redraws it, so more texels cost time unseen.
+    readonly property size monitorLayerSize: Qt.size(Math.ceil(768 * Theme.uiScale * Screen.devicePixelRatio),
+                                                     Math.ceil(432 * Theme.uiScale * Screen.devicePixelRatio))
     property Model _screenModel: null
     property Material _bakedScreenMaterial: null
 
@@ -782,7 +786,7 @@ ApplicationWindow {
         objectName: "monitorScreen"
         parent: sceneSurface
         layer.enabled: startup._started
-        layer.textureSize: Qt.size(1536, 864)
+        layer.textureSize: onboardingWindow.monitorLayerSize
         layer.mipmap: true
         sceneActive: onboardingWindow.sceneActive && startup.ready && !onboardingWindow.closeup
         source: onboardingWindow.monitorRiveSource
