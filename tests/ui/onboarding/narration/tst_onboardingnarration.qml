@@ -289,6 +289,8 @@ Item {
             return [
                 { tag: "450", distance: 450, mix: 1 },
                 { tag: "675", distance: 675, mix: 0.5 },
+                { tag: "a sway of 5 from 675", distance: 680, mix: 0.5 },
+                { tag: "a step nearer", distance: 661, mix: 0.53125 },
                 { tag: "900", distance: 900, mix: 0 },
                 { tag: "1500", distance: 1500, mix: 0 },
                 { tag: "100", distance: 100, mix: 1 }

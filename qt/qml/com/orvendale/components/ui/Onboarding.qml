@@ -407,10 +407,12 @@ ApplicationWindow {
     }
 
     // Full dots within 450 scene units of the crown, the plain face beyond 900.
+    // In steps of 1/32: the head's idle sway would otherwise redraw the face's layer in every frame.
     function _faceDotMix(head: Node, camera: vector3d): real {
         if (!head)
             return 1
-        return Math.max(0, Math.min(1, (900 - head.scenePosition.minus(camera).length()) / 450))
+        const mix = Math.max(0, Math.min(1, (900 - head.scenePosition.minus(camera).length()) / 450))
+        return Math.round(mix * 32) / 32
     }
 
     function _nextStepRequested(): void {
