@@ -85,8 +85,8 @@ const char* const kPlayIdle = R"((function() {
         return false
     })())";
 
-// A framing's scene as the stage shows it: camera, robot, lights, probe and baked light, in the order
-// `framedScene` reads them from the onboarding window and the peer's frame() sets them.
+// A framing's scene as the onboarding window shows it: camera, robot, lights, probe and baked light, read from
+// the window in the order in which the peer's frame() sets them.
 const char* const kFramedScene = R"([framedCameraPosition.x, framedCameraPosition.y, framedCameraPosition.z,
         framedCameraRotation.scalar, framedCameraRotation.x, framedCameraRotation.y, framedCameraRotation.z,
         framedRobotPosition.x, framedRobotPosition.y, framedRobotPosition.z, framedRobotYaw,

@@ -406,8 +406,8 @@ ApplicationWindow {
         robotCtl.advance()
     }
 
-    // Full dots within 450 scene units of the crown, the plain face beyond 900.
-    // In steps of 1/32: the head's idle sway would otherwise redraw the face's layer in every frame.
+    // Full dots within 450 scene units of the crown, the plain face beyond 900, in steps of 1/32 between: the
+    // head's idle sway would otherwise redraw the face's layer in every frame.
     function _faceDotMix(head: Node, camera: vector3d): real {
         if (!head)
             return 1
