@@ -3,6 +3,7 @@
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,17 @@ tesseract::TessBaseAPI* engineForThisThread(TesseractRecognizer::Mode mode)
     return engine.api.get();
 }
 
+// Whether the model loads is learnt once, by loading it on a thread of its own and letting it go: an
+// engine holds tens of MiB and takes a few hundred milliseconds to load, and the thread that asks (often
+// the GUI thread, for a menu item) may never recognise anything.
+std::shared_future<bool> modelLoads()
+{
+    static const std::shared_future<bool> loads =
+        std::async(std::launch::async, [] { return createEngine(TesseractRecognizer::Mode::Fast) != nullptr; })
+            .share();
+    return loads;
+}
+
 QString lineText(tesseract::ResultIterator* iterator)
 {
     const std::unique_ptr<char[]> text(iterator->GetUTF8Text(tesseract::RIL_TEXTLINE));
@@ -54,9 +66,14 @@ QString lineText(tesseract::ResultIterator* iterator)
 
 }
 
+TesseractRecognizer::TesseractRecognizer()
+{
+    modelLoads();
+}
+
 bool TesseractRecognizer::isAvailable() const
 {
-    return engineForThisThread(Mode::Fast) != nullptr;
+    return modelLoads().get();
 }
 
 std::optional<QList<TextLineRegion>> TesseractRecognizer::recognizeLines(const QImage& image, Mode mode) const

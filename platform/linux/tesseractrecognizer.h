@@ -15,7 +15,10 @@ class TesseractRecognizer
 public:
     enum class Mode { Fast, Accurate };
 
-    // Whether the English model loads on this thread.
+    // Starts learning whether the English model loads, off the calling thread.
+    TesseractRecognizer();
+
+    // Whether the English model loads; waits for the first answer.
     bool isAvailable() const;
 
     // Lines with text in reading order, rectangles in pixels of the image; empty for a null image, none

@@ -5,7 +5,10 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QTest>
+#include <QThread>
 #include <QtConcurrent>
+
+#include <ctime>
 
 namespace {
 
@@ -46,6 +49,23 @@ private slots:
     {
         QVERIFY(QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/opentype/inter/Inter-Regular.otf")) >= 0);
         QVERIFY(m_detector.isAvailable());
+    }
+
+    // The GUI thread asks to show or hide its text commands; the model is loaded elsewhere.
+    void whetherTheModelLoadsIsLearntOffTheAskingThread()
+    {
+        double cpuMs = -1;
+        bool available = false;
+        QThread* asker = QThread::create([this, &cpuMs, &available] {
+            const double before = threadCpuMs();
+            available = m_detector.isAvailable();
+            cpuMs = threadCpuMs() - before;
+        });
+        asker->start();
+        QVERIFY(asker->wait(30000));
+        delete asker;
+        QVERIFY(available);
+        QVERIFY2(cpuMs >= 0 && cpuMs < 20, qPrintable(QStringLiteral("%1 ms of the asking thread's CPU").arg(cpuMs)));
     }
 
     void linesComeBackWithBoxesTextAndConfidence_data()
@@ -151,6 +171,13 @@ private slots:
     }
 
 private:
+    static double threadCpuMs()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+    }
+
     TesseractTextDetector m_detector;
 };
 
