@@ -70,6 +70,16 @@ Item {
         }
     }
 
+    MultiEffect {
+        id: maskOnly
+        width: 80
+        height: 80
+        visible: false
+        source: square
+        maskEnabled: true
+        maskSource: roundedMask
+    }
+
     Item {
         id: roundedMask
         width: 100
@@ -100,10 +110,34 @@ Item {
         glowing.visible = false
         square.visible = false
         blurred.visible = false
+        maskOnly.shadowEnabled = false
+        maskOnly.blurEnabled = false
     }
 
     function darkened(image, x, y) {
         return image.pixel(x, y).r < 0.97
+    }
+
+    // The blurs build their shaders on the GUI thread when they are made, so an effect makes only those
+    // it uses.
+    function test_blursAreMadeOnlyWhileUsed_data() {
+        return [
+            { tag: "the mask alone", shadow: false, blur: false },
+            { tag: "with the shadow", shadow: true, blur: false },
+            { tag: "with the blur", shadow: false, blur: true },
+            { tag: "with both", shadow: true, blur: true }
+        ]
+    }
+
+    function test_blursAreMadeOnlyWhileUsed(data) {
+        maskOnly.shadowEnabled = data.shadow
+        maskOnly.blurEnabled = data.blur
+        compare(findChild(maskOnly, "effectShadow").item !== null, data.shadow, "the shadow")
+        compare(findChild(maskOnly, "effectBlur").item !== null, data.blur, "the blur")
+        maskOnly.shadowEnabled = false
+        maskOnly.blurEnabled = false
+        compare(findChild(maskOnly, "effectShadow").item, null, "the shadow let go")
+        compare(findChild(maskOnly, "effectBlur").item, null, "the blur let go")
     }
 
     function test_strongShadowFallsBelowAndOutside() {

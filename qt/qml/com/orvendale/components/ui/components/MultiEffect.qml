@@ -24,24 +24,28 @@ Item {
     property real maskThresholdMin: 0.0
     property real maskSpreadAtMin: 0.0
 
-    readonly property Item _content: maskEnabled ? masked : blurEnabled ? blurred : plain
+    readonly property Item _content: maskEnabled ? masked : blurEnabled ? blurred.item as Item : plain
 
     function _samples(radius) {
         return 2 * Math.ceil(radius) + 1
     }
 
-    DropShadow {
+    // The blurs build their shaders when they are made, on the GUI thread: each is made only while used.
+    Loader {
+        objectName: "effectShadow"
         anchors.fill: parent
-        visible: root.shadowEnabled
-        source: root._content
-        color: root.shadowColor
-        radius: root.shadowBlur * root.blurMax
-        samples: root._samples(radius)
-        horizontalOffset: root.shadowHorizontalOffset
-        verticalOffset: root.shadowVerticalOffset
-        opacity: root.shadowOpacity
-        scale: root.shadowScale
-        transparentBorder: root.autoPaddingEnabled
+        active: root.shadowEnabled
+        sourceComponent: DropShadow {
+            source: root._content
+            color: root.shadowColor
+            radius: root.shadowBlur * root.blurMax
+            samples: root._samples(radius)
+            horizontalOffset: root.shadowHorizontalOffset
+            verticalOffset: root.shadowVerticalOffset
+            opacity: root.shadowOpacity
+            scale: root.shadowScale
+            transparentBorder: root.autoPaddingEnabled
+        }
     }
 
     ShaderEffect {
@@ -51,21 +55,25 @@ Item {
         property variant source: root.source
     }
 
-    GaussianBlur {
+    Loader {
         id: blurred
+        objectName: "effectBlur"
         anchors.fill: parent
-        visible: root.blurEnabled && !root.maskEnabled
-        source: root.source
-        radius: root.blur * root.blurMax
-        samples: root._samples(radius)
-        transparentBorder: root.autoPaddingEnabled
+        active: root.blurEnabled
+        sourceComponent: GaussianBlur {
+            visible: !root.maskEnabled
+            source: root.source
+            radius: root.blur * root.blurMax
+            samples: root._samples(radius)
+            transparentBorder: root.autoPaddingEnabled
+        }
     }
 
     ThresholdMask {
         id: masked
         anchors.fill: parent
         visible: root.maskEnabled
-        source: root.blurEnabled ? blurred : root.source
+        source: root.blurEnabled ? blurred.item as Item : root.source
         maskSource: root.maskSource
         threshold: root.maskThresholdMin
         spread: root.maskSpreadAtMin
