@@ -86,6 +86,25 @@ Item {
             compare([area.x, area.y, area.width, area.height], data.expected)
         }
 
+        // The artwork covers the card as a centred crop, in texture coordinates.
+        function test_croppedArtwork_data() {
+            return [
+                { tag: "the design size, a little wider than the art", art: [2016, 1344], card: [1024, 680],
+                  expected: [0, 0.00195, 1, 0.99609] },
+                { tag: "a taller card", art: [2016, 1344], card: [500, 500], expected: [0.16667, 0, 0.66667, 1] },
+                { tag: "the art's own shape", art: [300, 200], card: [600, 400], expected: [0, 0, 1, 1] },
+                { tag: "no art yet", art: [0, 0], card: [1024, 680], expected: [0, 0, 1, 1] }
+            ]
+        }
+
+        function test_croppedArtwork(data) {
+            const splash = makeSplash({})
+            const crop = splash._croppedArtwork(data.art[0], data.art[1], data.card[0], data.card[1])
+            const actual = [crop.x, crop.y, crop.width, crop.height]
+            for (let i = 0; i < 4; ++i)
+                fuzzy(actual[i], data.expected[i], 1e-4, ["x", "y", "width", "height"][i])
+        }
+
         // The Xvfb screen is 1920 x 1080: the splash takes its 0.45, in plain pixels.
         function test_showCenteredPlacesOnTheFirstScreen() {
             const splash = makeSplash({})
@@ -154,14 +173,14 @@ Item {
 
         function test_artworkMaskAndBorderOnScreen() {
             const splash = makeSplash({})
-            compare(splash.contentItem.GraphicsInfo.api, GraphicsInfo.OpenGL, "the mask draws only with OpenGL")
+            compare(splash.contentItem.GraphicsInfo.api, GraphicsInfo.OpenGL, "the rounded artwork draws only with OpenGL")
             splash.visible = true
             const artwork = named(splash.contentItem, "backgroundImage")
             tryCompare(artwork, "status", Image.Ready)
             compare([artwork.implicitWidth, artwork.implicitHeight], [2016, 1344])
             waitForRendering(splash.contentItem)
             const image = grabImage(splash.contentItem)
-            // The corner lies outside the rounded mask: nothing is drawn there, not even the border, which runs
+            // The corner lies outside the rounded card: nothing is drawn there, not even the border, which runs
             // along the edges and into the plaque.
             const corner = image.pixel(0, 0)
             verify(corner.a === 0 || corner.r + corner.g + corner.b < 0.05, "corner " + corner)

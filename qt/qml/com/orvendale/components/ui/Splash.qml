@@ -75,6 +75,16 @@ Window {
         fadeOut.start()
     }
 
+    // The part of an image of that size that covers a card of that size, centred, in texture coordinates.
+    function _croppedArtwork(imageWidth: real, imageHeight: real, cardWidth: real, cardHeight: real): rect {
+        if (imageWidth <= 0 || imageHeight <= 0 || cardWidth <= 0 || cardHeight <= 0)
+            return Qt.rect(0, 0, 1, 1)
+        const scale = Math.max(cardWidth / imageWidth, cardHeight / imageHeight)
+        const w = cardWidth / scale / imageWidth
+        const h = cardHeight / scale / imageHeight
+        return Qt.rect((1 - w) / 2, (1 - h) / 2, w, h)
+    }
+
     function _dismissWhenDue(): void {
         if (autoDismiss && ready && minimumTimeElapsed)
             dismiss()
@@ -123,38 +133,40 @@ Window {
     }
 
     Rectangle {
-        id: splashMask
-        width: splashContent.width
-        height: splashContent.height
-        radius: splash.cornerRadius
-        color: "white"
-        visible: false
-        layer.enabled: true
-    }
-
-    Rectangle {
         id: splashContent
         objectName: "splashContent"
         anchors.fill: parent
         radius: splash.cornerRadius
         // Shows wherever the artwork has not loaded.
         color: Theme.fixedColors.splashBackdrop
-        layer.enabled: true
-        layer.effect: MultiEffect {
-            maskEnabled: true
-            maskSource: splashMask
-            maskThresholdMin: 0.5
-            maskSpreadAtMin: 1.0
-        }
+        // Fades as one picture. Otherwise nothing is drawn into a layer: on a first start one would take
+        // its shaders' compiling into the first frame, which the start-up waits for.
+        layer.enabled: fadeOut.running
 
+        // Drawn by the rounded artwork below.
         Image {
             id: backgroundImage
             objectName: "backgroundImage"
             anchors.fill: parent
+            visible: false
             source: "qrc:/qt/qml/com/orvendale/components/assets/loading_screen1.jpg"
-            fillMode: Image.PreserveAspectCrop
             smooth: true
             cache: false
+        }
+
+        // The artwork filling the card, cut to its rounded corners.
+        ShaderEffect {
+            objectName: "roundedArtwork"
+            anchors.fill: parent
+            visible: backgroundImage.status === Image.Ready
+            property var source: backgroundImage
+            property size size: Qt.size(width, height)
+            property vector4d radius: Qt.vector4d(splash.cornerRadius, splash.cornerRadius, splash.cornerRadius,
+                                                  splash.cornerRadius)
+            property rect sourceRect: splash._croppedArtwork(backgroundImage.implicitWidth,
+                                                             backgroundImage.implicitHeight, width, height)
+            vertexShader: "qrc:/shaders/ui/shaders/roundedimage.vert.qsb"
+            fragmentShader: "qrc:/shaders/ui/shaders/roundedimage.frag.qsb"
         }
 
         // At the design size 32 from the left and 26 from the bottom, just below the mark; the bars keep
@@ -288,12 +300,12 @@ Window {
             }
         }
 
-        // Drawn last, one pixel inside the mask's radius so that the corners keep the edges' width.
+        // Drawn last, along the card's rounded edge.
         Rectangle {
             objectName: "border"
             anchors.fill: parent
             color: "transparent"
-            radius: splash.cornerRadius - 1
+            radius: splash.cornerRadius
             border.width: splash.borderWidth
             border.color: splash.brandOrange
         }

@@ -146,6 +146,7 @@ Item {
             property size size: Qt.size(imageItem.width * root._imageScale, imageItem.height * root._imageScale)
             property vector4d radius: Qt.vector4d(root.outerRadius * root._imageScale, root.outerRadius * root._imageScale,
                                                   root.outerRadius * root._imageScale, root.outerRadius * root._imageScale)
+            property rect sourceRect: Qt.rect(0, 0, 1, 1)
             vertexShader: "qrc:/shaders/ui/shaders/roundedimage.vert.qsb"
             fragmentShader: "qrc:/shaders/ui/shaders/roundedimage.frag.qsb"
         }

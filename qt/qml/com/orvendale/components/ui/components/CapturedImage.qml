@@ -104,6 +104,7 @@ Item {
         layer.effect: ShaderEffect {
             property size size: Qt.size(imageContainer.width * root._scale, imageContainer.height * root._scale)
             property vector4d radius: Qt.vector4d(root._rTop, root._rTop, root._r, root._r)
+            property rect sourceRect: Qt.rect(0, 0, 1, 1)
             vertexShader: "qrc:/shaders/ui/shaders/roundedimage.vert.qsb"
             fragmentShader: "qrc:/shaders/ui/shaders/roundedimage.frag.qsb"
         }
