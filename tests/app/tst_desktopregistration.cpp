@@ -356,9 +356,12 @@ private slots:
         QVERIFY(DesktopEntry(DesktopRegistration::desktopEntryPath()).value(QStringLiteral("Exec"))
                     .startsWith(QFileInfo(QStringLiteral(KESTRELIO_EXECUTABLE)).absoluteFilePath()));
         QCOMPARE(defaultFor(QStringLiteral("image/png")), kViewer);
-        // The file manager's thumbnail service finds the built thumbnailer without an install.
-        QVERIFY(readFile(DesktopRegistration::thumbnailerEntryPath())
-                    .contains("TryExec=" + QFile::encodeName(QFileInfo(QStringLiteral(THUMBNAILER_PATH)).absoluteFilePath())));
+        // The file manager's thumbnail service finds the built thumbnailer without an install. The scheme's
+        // handler can show before this entry is written: the desktop's query also finds the desktop entry itself.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            readFile(DesktopRegistration::thumbnailerEntryPath())
+                .contains("TryExec=" + QFile::encodeName(QFileInfo(QStringLiteral(THUMBNAILER_PATH)).absoluteFilePath())),
+            15000);
         TumblerSession tumbler(m_folder->filePath(QStringLiteral("no prefix")), m_folder->filePath(QStringLiteral("data")));
         QString error;
         QVERIFY2(tumbler.start(&error), qPrintable(error));
