@@ -1,6 +1,7 @@
 #include "captureflowtestsupport.h"
 #include "colourwindow.h"
 #include "platformfactory.h"
+#include "uitestsupport.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -43,6 +44,8 @@ class TestPostCapture : public QObject
 private slots:
     void initTestCase()
     {
+        // The capture model's pool jobs log while rows change.
+        UiTest::logOtherThreadsOnTheGuiThread();
         QVERIFY(useDocumentTestFolders(m_config));
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_config.path()));
         SettingsManager::instance()->setSaveDirectory(m_config.filePath(QStringLiteral("captures")));
