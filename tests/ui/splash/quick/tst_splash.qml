@@ -192,6 +192,24 @@ Item {
             verify(!Qt.colorEqual(image.pixel(512, 200), "#c8c3b8"), "artwork " + image.pixel(512, 200))
         }
 
+        // Half faded, the card is one picture: the artwork does not show through the plaque.
+        function test_fadesAsOnePicture() {
+            const splash = makeSplash({})
+            splash.visible = true
+            const content = named(splash.contentItem, "splashContent")
+            tryCompare(splash, "_firstFrameShown", true)
+            content.opacity = 0.5
+            waitForRendering(splash.contentItem)
+            const image = grabImage(splash.contentItem)
+            const plaque = named(splash.contentItem, "plaque")
+            const inPlaque = image.pixel(1010, Math.round(plaque.y + plaque.height / 2))
+            // The grab is over black: half the plaque's colour, with nothing of the artwork's.
+            const plaqueColour = Qt.color("#fd8f56")
+            fuzzy(inPlaque.r, plaqueColour.r / 2, 0.02, "red")
+            fuzzy(inPlaque.g, plaqueColour.g / 2, 0.02, "green")
+            fuzzy(inPlaque.b, plaqueColour.b / 2, 0.02, "blue")
+        }
+
         function test_fadesAtTheLaterOfReadyAndTheMinimumTime_data() {
             return [
                 { tag: "ready after 1 s: the minimum time", readyAt: 1000 },

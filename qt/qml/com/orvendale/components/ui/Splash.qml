@@ -33,6 +33,8 @@ Window {
     // qmllint enable unqualified
     // Without a compositing manager the rounded corners would show black: the window is cut to the card.
     property bool _cutToCard: false
+    // Set once the first frame is on screen.
+    property bool _firstFrameShown: false
     readonly property url _wordmarkUrl: "qrc:/qt/qml/com/orvendale/components/icons/orvendale_wordmark.qml"
 
     signal dismissed()
@@ -97,6 +99,7 @@ Window {
     width: baseWidth
     height: baseHeight
 
+    onFrameSwapped: _firstFrameShown = true
     onReadyChanged: _dismissWhenDue()
     onMinimumTimeElapsedChanged: _dismissWhenDue()
     onVisibleChanged: {
@@ -139,9 +142,9 @@ Window {
         radius: splash.cornerRadius
         // Shows wherever the artwork has not loaded.
         color: Theme.fixedColors.splashBackdrop
-        // Fades as one picture. Otherwise nothing is drawn into a layer: on a first start one would take
-        // its shaders' compiling into the first frame, which the start-up waits for.
-        layer.enabled: fadeOut.running
+        // Drawn into a layer so that it fades as one picture, but not in the first frame: start-up waits
+        // for that frame, and on a first start the layer's shaders would be compiled in it.
+        layer.enabled: splash._firstFrameShown
 
         // Drawn by the rounded artwork below.
         Image {
