@@ -647,8 +647,12 @@ int runOpening(int argc, char* argv[], bool framings)
         }
         const QList<int> steps = {0, 1, 5};
         for (qsizetype i = 0; i < kFramings.size(); ++i) {
+            recorder.reset();
             QMetaObject::invokeMethod(window, "goToStep", Q_ARG(int, steps.at(i)), Q_ARG(bool, true));
             waitFor([window] { return !window->property("framingTransition").toBool(); });
+            const QList<double> walk = recorder.take().first;
+            out << "walk-" << kFramings.at(i) << " " << (walk.isEmpty() ? 0 : *std::max_element(walk.begin(), walk.end()))
+                << "\n";
             printFrames(out, kFramings.at(i), steadyFrames(window, recorder, kFrames));
             out << "scene-" << kFramings.at(i) << " "
                 << QQmlExpression(qmlContext(window), window, QString::fromLatin1(kFramedScene)).evaluate().toString()
@@ -804,6 +808,11 @@ int runAll(int openings)
     QStringList steadyRatios;
     bool steadyMet = true;
     for (const QString& framing : kFramings) {
+        // The first walk out of the legal framing meets whatever the preparation left uncompiled.
+        if (framing != kFramings.first()) {
+            const double walkMs = number(runs.first(), QStringLiteral("walk-") + framing);
+            row(QStringLiteral("walk there, largest frame interval"), {walkMs, walkMs}, floorFrame);
+        }
         frameRows(runs.first(), framing);
         const double steadyRatio = ratio(runs.first(), framing, framing);
         steadyRatios.append(QString::number(steadyRatio, 'f', 2));

@@ -101,6 +101,10 @@ Item {
             compareVector(win.framedKeyRotation, data.key, "key")
             fuzzyCompare(win.framedKeyBrightness, data.keyBrightness, 1e-3)
             fuzzyCompare(win.framedRimBrightness, data.rim, 1e-3)
+            // A light at brightness 0 leaves the scene's shaders, and the walk out of the legal framing would
+            // compile every material again: the rim light stays on, too faint to show.
+            const rim = named(named(win.contentItem, "robotStage").scene, "rimLight")
+            verify(rim.brightness > 0 && rim.brightness <= data.rim + 1e-3, "rim light at " + rim.brightness)
             fuzzyCompare(win.framedProbeExposure, data.probe, 1e-3)
             fuzzyCompare(win.framedBakedExposure, data.baked, 1e-3)
             compare(win.framedGradientWidth, Theme.s(data.gradientWidth))

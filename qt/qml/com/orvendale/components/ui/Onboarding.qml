@@ -1069,7 +1069,9 @@ ApplicationWindow {
                         objectName: "rimLight"
                         eulerRotation: Qt.vector3d(-5, 140, 0)
                         color: "#1d01ff"
-                        brightness: onboardingWindow.framedRimBrightness
+                        // Never quite off: a light at 0 drops out of every material's shaders, and the
+                        // first walk from the legal framing would compile them all again.
+                        brightness: Math.max(onboardingWindow.framedRimBrightness, 1e-4)
                         castsShadow: false
                     }
                     // Also the robot's wrapper, which turns it about its feet.
