@@ -86,11 +86,11 @@ const char* const kPlayIdle = R"((function() {
     })())";
 
 // A framing's scene as the onboarding window shows it: camera, robot, lights, probe and baked light, read from
-// the window in the order in which the peer's frame() sets them.
+// the window (the rim light as lit, never quite off) in the order in which the peer's frame() sets them.
 const char* const kFramedScene = R"([framedCameraPosition.x, framedCameraPosition.y, framedCameraPosition.z,
         framedCameraRotation.scalar, framedCameraRotation.x, framedCameraRotation.y, framedCameraRotation.z,
         framedRobotPosition.x, framedRobotPosition.y, framedRobotPosition.z, framedRobotYaw,
-        framedKeyRotation.x, framedKeyRotation.y, framedKeyRotation.z, framedKeyBrightness, framedRimBrightness,
+        framedKeyRotation.x, framedKeyRotation.y, framedKeyRotation.z, framedKeyBrightness, rimLight.brightness,
         framedProbeExposure, framedBakedExposure].join(","))";
 
 const char* const kFrameScene = R"(
@@ -143,7 +143,7 @@ QByteArray bareScene(const QSize& size, bool peer)
                 id: rimLight
                 eulerRotation: Qt.vector3d(-5, 140, 0)
                 color: "#1d01ff"
-                brightness: 0
+                brightness: 1e-4
             }
 )"
                                      : QByteArray();
