@@ -3,6 +3,8 @@
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
+#include <QThreadPool>
+
 #include <future>
 #include <memory>
 #include <string>
@@ -47,14 +49,22 @@ tesseract::TessBaseAPI* engineForThisThread(TesseractRecognizer::Mode mode)
     return engine.api.get();
 }
 
-// Whether the model loads is learnt once, by loading it on a thread of its own and letting it go: an
-// engine holds tens of MiB and takes a few hundred milliseconds to load, and the thread that asks (often
-// the GUI thread, for a menu item) may never recognise anything.
+// Whether the model loads is learnt once, by loading it on another thread and letting it go: an engine
+// holds tens of MiB and takes a few hundred milliseconds to load, and the thread that asks (often the GUI
+// thread, for a menu item) may never recognise anything. On the global pool, which the application waits
+// for as it ends: a load still running at exit would meet Tesseract's own statics being destroyed. On a
+// reserved thread, so that it starts at once even while pool threads wait for its answer.
 std::shared_future<bool> modelLoads()
 {
-    static const std::shared_future<bool> loads =
-        std::async(std::launch::async, [] { return createEngine(TesseractRecognizer::Mode::Fast) != nullptr; })
-            .share();
+    static const std::shared_future<bool> loads = [] {
+        auto answer = std::make_shared<std::promise<bool>>();
+        std::shared_future<bool> loaded = answer->get_future().share();
+        QThreadPool* pool = QThreadPool::globalInstance();
+        pool->reserveThread();
+        pool->startOnReservedThread(
+            [answer] { answer->set_value(createEngine(TesseractRecognizer::Mode::Fast) != nullptr); });
+        return loaded;
+    }();
     return loads;
 }
 

@@ -238,8 +238,8 @@ private slots:
         }
         if (quits) {
             QVERIFY2(m_program->waitForExit(), qPrintable(m_program->output().right(4000)));
-            QCOMPARE(m_program->process().exitStatus(), QProcess::NormalExit);
-            QCOMPARE(m_program->process().exitCode(), 0);
+            QVERIFY2(m_program->process().exitStatus() == QProcess::NormalExit && m_program->process().exitCode() == 0,
+                     qPrintable(m_program->output().right(4000)));
             QVERIFY(!m_program->output().contains(QStringLiteral("Created Quit window instance")));
             return;
         }

@@ -1,16 +1,22 @@
 #include "logcapture.h"
 #include "linux/tesseracttextdetector.h"
 
+#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QProcess>
 #include <QTest>
 #include <QThread>
 #include <QtConcurrent>
 
+#include <cstdio>
 #include <ctime>
 
 namespace {
+
+// Set in a child of this test, which ends its application as soon as it has made a detector.
+constexpr char kEndingChild[] = "TST_TEXTDETECTOR_ENDING_CHILD";
 
 struct DrawnLine
 {
@@ -66,6 +72,21 @@ private slots:
         delete asker;
         QVERIFY(available);
         QVERIFY2(cpuMs >= 0 && cpuMs < 20, qPrintable(QStringLiteral("%1 ms of the asking thread's CPU").arg(cpuMs)));
+    }
+
+    // A program may end while the model still loads (a command-line call, a test). The application waits
+    // for the answer as it ends: a load still running after it would meet Tesseract's own statics being
+    // destroyed. The child's second detector, made after its application ended, must have its answer at once.
+    void theApplicationEndsOnlyOnceTheModelHasLoaded()
+    {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QLatin1String(kEndingChild), QStringLiteral("1"));
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(child.exitCode() == 0, child.readAllStandardOutput().constData());
     }
 
     void linesComeBackWithBoxesTextAndConfidence_data()
@@ -181,5 +202,32 @@ private:
     TesseractTextDetector m_detector;
 };
 
-QTEST_MAIN(TestTextDetector)
+namespace {
+
+int endingChild(int argc, char* argv[])
+{
+    {
+        QGuiApplication application(argc, argv);
+        const TesseractTextDetector detector;
+    }
+    QElapsedTimer wait;
+    wait.start();
+    const bool available = TesseractTextDetector().isAvailable();
+    const qint64 waitedMs = wait.elapsed();
+    std::printf("available %d after %lld ms\n", int(available), static_cast<long long>(waitedMs));
+    return available && waitedMs < 20 ? 0 : 1;
+}
+
+}
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsSet(kEndingChild))
+        return endingChild(argc, argv);
+    QGuiApplication application(argc, argv);
+    TestTextDetector test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_textdetector.moc"
