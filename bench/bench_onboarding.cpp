@@ -651,8 +651,8 @@ int runOpening(int argc, char* argv[], bool framings)
             QMetaObject::invokeMethod(window, "goToStep", Q_ARG(int, steps.at(i)), Q_ARG(bool, true));
             waitFor([window] { return !window->property("framingTransition").toBool(); });
             const QList<double> walk = recorder.take().first;
-            out << "walk-" << kFramings.at(i) << " " << (walk.isEmpty() ? 0 : *std::max_element(walk.begin(), walk.end()))
-                << "\n";
+            if (!walk.isEmpty())
+                out << "walk-" << kFramings.at(i) << " " << *std::max_element(walk.begin(), walk.end()) << "\n";
             printFrames(out, kFramings.at(i), steadyFrames(window, recorder, kFrames));
             out << "scene-" << kFramings.at(i) << " "
                 << QQmlExpression(qmlContext(window), window, QString::fromLatin1(kFramedScene)).evaluate().toString()
@@ -808,8 +808,9 @@ int runAll(int openings)
     QStringList steadyRatios;
     bool steadyMet = true;
     for (const QString& framing : kFramings) {
-        // The first walk out of the legal framing meets whatever the preparation left uncompiled.
-        if (framing != kFramings.first()) {
+        // The first walk out of the legal framing meets whatever the preparation left uncompiled; the legal
+        // framing, where the opening starts, has no walk.
+        if (runs.first().contains(QStringLiteral("walk-") + framing)) {
             const double walkMs = number(runs.first(), QStringLiteral("walk-") + framing);
             row(QStringLiteral("walk there, largest frame interval"), {walkMs, walkMs}, floorFrame);
         }

@@ -51,9 +51,9 @@ tesseract::TessBaseAPI* engineForThisThread(TesseractRecognizer::Mode mode)
 
 // Whether the model loads is learnt once, by loading it on another thread and letting it go: an engine
 // holds tens of MiB and takes a few hundred milliseconds to load, and the thread that asks (often the GUI
-// thread, for a menu item) may never recognise anything. On the global pool, which the application waits
-// for as it ends: a load still running at exit would meet Tesseract's own statics being destroyed. On a
-// reserved thread, so that it starts at once even while pool threads wait for its answer.
+// thread, for a menu item) may never recognise anything. The load runs on the global pool, which the
+// application waits for as it ends (a load still running at exit would meet Tesseract's statics being
+// destroyed), and on a reserved thread, so that it starts at once even while pool threads wait for it.
 std::shared_future<bool> modelLoads()
 {
     static const std::shared_future<bool> loads = [] {
