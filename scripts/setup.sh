@@ -8,12 +8,12 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config git
   # Qt 6
   qt6-base-dev qt6-base-private-dev qt6-declarative-dev qt6-declarative-private-dev
-  qt6-shadertools-dev qt6-svg-dev qt6-5compat-dev qt6-quick3d-dev qt6-quick3d-dev-tools qt6-quicktimeline-dev
+  qt6-shadertools-dev qt6-svg-dev qt6-quick3d-dev qt6-quick3d-dev-tools qt6-quicktimeline-dev
   libqt6opengl6-dev qt6-image-formats-plugins qt6-l10n-tools qt6-tools-dev-tools
   qml6-module-qtquick qml6-module-qtqml qml6-module-qtqml-workerscript qml6-module-qtquick-window
   qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qtquick-layouts
   qml6-module-qtquick-shapes qml6-module-qtquick-dialogs qml6-module-qt-labs-platform qml6-module-qt-labs-folderlistmodel
-  qml6-module-qt5compat-graphicaleffects qml6-module-qtquick-timeline qml6-module-quick3d
+  qml6-module-qtquick-timeline qml6-module-quick3d
   qml6-module-quick3d-helpers qml6-module-qttest qml6-module-qtqml-models
   # libraries
   libzxing-dev libwebp-dev nlohmann-json3-dev libtesseract-dev libleptonica-dev tesseract-ocr-eng

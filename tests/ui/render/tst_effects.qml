@@ -118,8 +118,7 @@ Item {
         return image.pixel(x, y).r < 0.97
     }
 
-    // The blurs build their shaders on the GUI thread when they are made, so an effect makes only those
-    // it uses.
+    // The blurs hold textures of their own, so an effect makes only those it uses.
     function test_blursAreMadeOnlyWhileUsed_data() {
         return [
             { tag: "the mask alone", shadow: false, blur: false },

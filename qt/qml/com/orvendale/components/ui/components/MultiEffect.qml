@@ -1,9 +1,10 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
+import "../shaders"
 
 // The effect item the UI uses as a layer effect or over a hidden source: an optional blur, an alpha
 // mask with a threshold, and a coloured shadow under the result. Blur amounts are fractions of blurMax
 // pixels. With auto padding the shadow and the blur spread past the item instead of being clipped.
+// Every shader is built with the program, so making an effect compiles nothing on the GUI thread.
 Item {
     id: root
 
@@ -26,32 +27,31 @@ Item {
 
     readonly property Item _content: maskEnabled ? masked : blurEnabled ? blurred.item as Item : plain
 
-    function _samples(radius) {
-        return 2 * Math.ceil(radius) + 1
-    }
+    clip: !autoPaddingEnabled
 
-    // The blurs build their shaders when they are made, on the GUI thread: each is made only while used.
+    // The shadow and the blur hold textures of their own: each is made only while used.
     Loader {
         objectName: "effectShadow"
         anchors.fill: parent
         active: root.shadowEnabled
-        sourceComponent: DropShadow {
+        sourceComponent: MipmapBlur {
+            x: root.shadowHorizontalOffset
+            y: root.shadowVerticalOffset
             source: root._content
+            colorize: true
             color: root.shadowColor
-            radius: root.shadowBlur * root.blurMax
-            samples: root._samples(radius)
-            horizontalOffset: root.shadowHorizontalOffset
-            verticalOffset: root.shadowVerticalOffset
+            blur: root.shadowBlur
+            blurMax: root.blurMax
             opacity: root.shadowOpacity
             scale: root.shadowScale
-            transparentBorder: root.autoPaddingEnabled
         }
     }
 
+    // The source as an item: the blur captures it (a layer's own texture cannot be captured), hiding it.
     ShaderEffect {
         id: plain
         anchors.fill: parent
-        visible: !root.blurEnabled && !root.maskEnabled
+        visible: !root.maskEnabled || root.blurEnabled
         property variant source: root.source
     }
 
@@ -60,22 +60,32 @@ Item {
         objectName: "effectBlur"
         anchors.fill: parent
         active: root.blurEnabled
-        sourceComponent: GaussianBlur {
-            visible: !root.maskEnabled
-            source: root.source
-            radius: root.blur * root.blurMax
-            samples: root._samples(radius)
-            transparentBorder: root.autoPaddingEnabled
+        sourceComponent: BoundedBlur {
+            source: plain
+            hideSource: true
+            blur: root.blur
+            blurMax: root.blurMax
+            autoPaddingEnabled: root.autoPaddingEnabled
         }
     }
 
-    ThresholdMask {
+    // The mask samples what it cuts as a texture; the blur is an item tree, captured for it and hidden.
+    ShaderEffectSource {
+        id: blurredTexture
+        anchors.fill: parent
+        sourceItem: root.maskEnabled && root.blurEnabled ? blurred.item as Item : null
+        hideSource: true
+        visible: false
+    }
+
+    ShaderEffect {
         id: masked
         anchors.fill: parent
         visible: root.maskEnabled
-        source: root.blurEnabled ? blurred.item as Item : root.source
-        maskSource: root.maskSource
-        threshold: root.maskThresholdMin
-        spread: root.maskSpreadAtMin
+        property variant source: root.blurEnabled ? blurredTexture : root.source
+        property variant maskSource: root.maskSource
+        property real threshold: root.maskThresholdMin
+        property real spread: root.maskSpreadAtMin
+        fragmentShader: "qrc:/shaders/ui/shaders/thresholdmask.frag.qsb"
     }
 }
