@@ -4,6 +4,7 @@
 #include "crossplatformmanager.h"
 #include "globalhotkey.h"
 #include "logger.h"
+#include "memoryrelease.h"
 #include "screenutils.h"
 #include "settingsmanager.h"
 #include "shellqmlnames.h"
@@ -435,8 +436,11 @@ void WindowManager::onSplashDismissed()
     KLOG_DEBUG(kCategory, QStringLiteral("Splash dismissed, flushing pending window actions"));
     m_splashActive = false;
     m_windows.remove(WindowType::Splash);
-    if (splash)
+    if (splash) {
+        // Its scene, context and artwork are freed with its children, after `destroyed`.
+        connect(splash, &QObject::destroyed, qApp, &MemoryRelease::trimFreedMemory, Qt::QueuedConnection);
         splash->deleteLater();
+    }
     const QVector<Action> actions = std::exchange(m_pendingSplashActions, {});
     for (const Action& action : actions)
         action();
