@@ -34,7 +34,7 @@ Item {
         objectName: "effectShadow"
         anchors.fill: parent
         active: root.shadowEnabled
-        sourceComponent: MipmapBlur {
+        sourceComponent: BoundedBlur {
             x: root.shadowHorizontalOffset
             y: root.shadowVerticalOffset
             source: root._content
