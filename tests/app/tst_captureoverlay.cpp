@@ -1130,10 +1130,12 @@ private slots:
             const QPoint corner(qRound(placed.x() * qApp->devicePixelRatio()), qRound(placed.y() * qApp->devicePixelRatio()));
             QVERIFY2(near(screenshot.pixel(corner), pattern(corner.x(), corner.y()), 8),
                      qPrintable(QString::number(screenshot.pixel(corner), 16)));
-            const QColor face = countdown->property("card").value<QObject*>()->property("color").value<QColor>();
+            // The card fades in and eases its colour: its pixel is read until it has settled.
+            QObject* cardItem = countdown->property("card").value<QObject*>();
             const QPoint inside = (placed.topLeft() + card.topLeft() + QPoint(12, 30)) * qApp->devicePixelRatio();
-            QVERIFY2(near(screenshot.pixel(inside), face.rgb(), 8),
-                     qPrintable(QString::number(screenshot.pixel(inside), 16) + " against " + face.name()));
+            const auto face = [cardItem] { return cardItem->property("color").value<QColor>(); };
+            QTRY_VERIFY2(near(rootScreenshot().pixel(inside), face().rgb(), 8),
+                         qPrintable(QString::number(rootScreenshot().pixel(inside), 16) + " against " + face().name()));
         }
 
         QVERIFY(xdotool(QStringList{QStringLiteral("mousemove")} + nativeCentre(pip)));
