@@ -4,10 +4,8 @@
 #include <QGuiApplication>
 #include <QQmlContext>
 #include <QScreen>
-#include <QThread>
 #include <QTimer>
 
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -117,8 +115,12 @@ void OnboardingFrames::setIndicator(QQuickWindow* indicator)
         connect(indicator, &QWindow::heightChanged, this, &OnboardingFrames::reposition);
         connect(indicator, &QWindow::visibleChanged, this, &OnboardingFrames::reposition);
         connect(indicator, &QWindow::windowStateChanged, this, &OnboardingFrames::reposition);
-        m_indicatorFrameNs = refreshIntervalNs();
-        connect(indicator, &QQuickWindow::frameSwapped, this, &OnboardingFrames::paceIndicatorFrame,
+        // With vertical sync off the indicator would render as fast as it can, and its animators, which
+        // the scene graph advances by one refresh interval a frame, would run that much too fast.
+        m_indicatorPacer.setIntervalNs(refreshIntervalNs());
+        connect(indicator, &QQuickWindow::frameSwapped, this, [this] { m_indicatorPacer.holdUntilSlot(); },
+                Qt::DirectConnection);
+        connect(indicator, &QQuickWindow::afterAnimating, this, [this] { m_indicatorPacer.release(); },
                 Qt::DirectConnection);
     }
     reposition();
@@ -248,18 +250,4 @@ void OnboardingFrames::frameEnded()
     QMetaObject::invokeMethod(
         this, [this, ticket = m_frameTicket, workMs = m_frameWorkMs] { emit frameCompleted(ticket, workMs); },
         Qt::QueuedConnection);
-}
-
-// With vertical sync off the indicator would render as fast as it can, and its animators, which the scene
-// graph advances by one refresh interval a frame, would run that much too fast. Each frame waits for its
-// slot on the refresh grid; a late frame moves the grid.
-void OnboardingFrames::paceIndicatorFrame()
-{
-    const qint64 interval = m_indicatorFrameNs;
-    const qint64 now = steadyNowNs();
-    if (m_nextIndicatorFrameNs > now)
-        QThread::usleep(std::chrono::duration_cast<std::chrono::microseconds>(
-                            std::chrono::nanoseconds(m_nextIndicatorFrameNs - now))
-                            .count());
-    m_nextIndicatorFrameNs = std::max(m_nextIndicatorFrameNs, now) + interval;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framepacer.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -67,7 +69,6 @@ private:
     void synchronizationStarted();
     void renderingEnded();
     void frameEnded();
-    void paceIndicatorFrame();
 
     QPointer<QQuickWindow> m_window;
     QPointer<QQuickWindow> m_indicator;
@@ -79,7 +80,5 @@ private:
     double m_frameWorkMs = 0;
     QList<QMetaObject::Connection> m_anchorConnections;
     QMetaObject::Connection m_screenConnection;
-    // Indicator render thread.
-    std::atomic<qint64> m_indicatorFrameNs = 0;
-    qint64 m_nextIndicatorFrameNs = 0;
+    FramePacer m_indicatorPacer;
 };

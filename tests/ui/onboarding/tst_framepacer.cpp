@@ -1,0 +1,77 @@
+#include "framepacer.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+#include <QThread>
+
+#include <chrono>
+#include <memory>
+
+using namespace std::chrono_literals;
+
+class tst_FramePacer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void holdsEachFrameToItsSlot();
+    void aReleaseLetsTheHeldFrameThrough();
+    void releasesNeverCarryFramesAheadOfTheGrid();
+};
+
+namespace {
+
+qint64 holdsTakeMs(FramePacer& pacer, int holds, bool releaseEach)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < holds; ++i) {
+        if (releaseEach)
+            pacer.release();
+        pacer.holdUntilSlot();
+    }
+    return clock.elapsed();
+}
+
+} // namespace
+
+void tst_FramePacer::holdsEachFrameToItsSlot()
+{
+    FramePacer pacer;
+    pacer.setIntervalNs(std::chrono::nanoseconds(40ms).count());
+    // The first frame starts the grid; each later one waits for its slot.
+    const qint64 elapsed = holdsTakeMs(pacer, 6, false);
+    QVERIFY2(elapsed >= 195, qPrintable(QStringLiteral("6 frames in %1 ms").arg(elapsed)));
+}
+
+void tst_FramePacer::aReleaseLetsTheHeldFrameThrough()
+{
+    FramePacer pacer;
+    pacer.setIntervalNs(std::chrono::nanoseconds(400ms).count());
+    pacer.holdUntilSlot();
+    const std::unique_ptr<QThread> releaser(QThread::create([&pacer] {
+        QThread::msleep(50);
+        pacer.release();
+    }));
+    releaser->start();
+    QElapsedTimer clock;
+    clock.start();
+    pacer.holdUntilSlot();
+    const qint64 held = clock.elapsed();
+    releaser->wait();
+    QVERIFY2(held >= 40 && held < 250, qPrintable(QStringLiteral("held %1 ms of a 400 ms slot").arg(held)));
+}
+
+// Released before every frame, as when the GUI thread synchronises the window each frame: only the first
+// released frame comes early, the rest keep to the grid one slot ahead.
+void tst_FramePacer::releasesNeverCarryFramesAheadOfTheGrid()
+{
+    FramePacer pacer;
+    pacer.setIntervalNs(std::chrono::nanoseconds(50ms).count());
+    const qint64 elapsed = holdsTakeMs(pacer, 7, true);
+    QVERIFY2(elapsed >= 245, qPrintable(QStringLiteral("7 released frames in %1 ms").arg(elapsed)));
+}
+
+QTEST_GUILESS_MAIN(tst_FramePacer)
+
+#include "tst_framepacer.moc"
