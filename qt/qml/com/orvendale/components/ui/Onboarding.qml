@@ -503,6 +503,10 @@ ApplicationWindow {
     maximumHeight: windowHeight
     color: Theme.colors.background
     font: Theme.defaultFont
+    // The stage redraws the whole window in every frame, which multisampling makes slower on a software
+    // renderer, in its frames and in the shaders the loading compiles; the window's vector shapes
+    // antialias in layers of their own instead.
+    WindowSurface.multisampled: false
 
     Component.onCompleted: {
         windowAgent.setup(onboardingWindow)

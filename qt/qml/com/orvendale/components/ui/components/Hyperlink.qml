@@ -81,6 +81,8 @@ Item {
             Layout.alignment: Qt.AlignVCenter
             Layout.preferredWidth: Theme.s(11)
             Layout.preferredHeight: Theme.s(11)
+            layer.enabled: !WindowSurface.multisampled
+            layer.samples: 4
             source: "qrc:/qt/qml/com/orvendale/components/icons/external_link.qml"
 
             MouseArea {

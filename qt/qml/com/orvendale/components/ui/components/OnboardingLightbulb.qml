@@ -13,6 +13,8 @@ Item {
 
     Shape {
         anchors.fill: parent
+        layer.enabled: !WindowSurface.multisampled
+        layer.samples: 4
 
         ShapePath {
             strokeWidth: -1

@@ -68,6 +68,8 @@ Item {
         y: root._cy - glyph.gcy * root._sc
         width: 7 * root._sc
         height: 6 * root._sc
+        layer.enabled: !WindowSurface.multisampled
+        layer.samples: 4
 
         ShapePath {
             strokeWidth: -1

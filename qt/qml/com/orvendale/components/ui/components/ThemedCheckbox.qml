@@ -81,6 +81,8 @@ Row {
                 objectName: "checkboxMark"
                 anchors.centerIn: parent
                 source: "qrc:/qt/qml/com/orvendale/components/icons/check.qml"
+                layer.enabled: !WindowSurface.multisampled
+                layer.samples: 4
                 opacity: box.checked ? 1 : 0
                 scale: box.checked ? 1 : 0.5
                 onLoaded: {

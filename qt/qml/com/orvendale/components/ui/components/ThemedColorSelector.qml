@@ -23,6 +23,8 @@ Item {
     Shape {
         objectName: "colorSelectorRing"
         anchors.fill: parent
+        layer.enabled: !WindowSurface.multisampled
+        layer.samples: 4
 
         ShapePath {
             strokeWidth: -1

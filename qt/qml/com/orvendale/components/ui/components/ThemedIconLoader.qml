@@ -33,6 +33,9 @@ Item {
         id: iconLoader
         anchors.fill: parent
         visible: !root.isImage
+        // Vector icons antialias through multisampling.
+        layer.enabled: !WindowSurface.multisampled
+        layer.samples: 4
         sourceComponent: root._iconComponent
         onItemChanged: root._tintable = item !== null && item.color !== undefined
     }
