@@ -102,6 +102,7 @@ public:
     Q_INVOKABLE bool xdotool(const QStringList& arguments) const { return ::xdotool(arguments); }
     Q_INVOKABLE QString windowId(QWindow* window) const { return windowIdArgument(window); }
     Q_INVOKABLE QString property(QWindow* window, const QString& name) const { return xprop(window, name); }
+    Q_INVOKABLE int samples(QWindow* window) const { return window->format().samples(); }
     // The window the window manager names active, as a decimal id; empty when it names none.
     Q_INVOKABLE QString activeWindow() const
     {

@@ -194,6 +194,10 @@ Item {
             const win = openWindow()
             const startup = own(win, "onboardingStartup")
             const indicator = own(win, "onboardingLoadingIndicator")
+            // The window draws single-sampled, its shapes in layers of their own; the indicator keeps the
+            // program's samples.
+            verify(fixture.samples(win) <= 1, "the window has " + fixture.samples(win) + " samples")
+            verify(fixture.samples(indicator) > 1, "the indicator has " + fixture.samples(indicator) + " samples")
             for (const beneath of [false, true]) {
                 if (beneath)
                     tryVerify(() => stage(win).visible, root.sceneWait, "the view stayed hidden in " + startup.phase)

@@ -4,15 +4,12 @@
 #include <QMutexLocker>
 
 #include <algorithm>
-#include <chrono>
 
 namespace {
 
-qint64 steadyNowNs()
+qint64 nowNs()
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    return QDeadlineTimer::current(Qt::PreciseTimer).deadlineNSecs();
 }
 
 } // namespace
@@ -29,7 +26,7 @@ void FramePacer::holdUntilSlot()
     const qint64 interval = m_intervalNs;
     waitUntil(m_nextSlotNs - interval, false);
     waitUntil(m_nextSlotNs, true);
-    m_nextSlotNs = std::max(m_nextSlotNs, steadyNowNs()) + interval;
+    m_nextSlotNs = std::max(m_nextSlotNs, nowNs()) + interval;
 }
 
 void FramePacer::release()
@@ -42,10 +39,12 @@ void FramePacer::release()
 void FramePacer::waitUntil(qint64 deadlineNs, bool releasable)
 {
     QMutexLocker locker(&m_mutex);
-    for (qint64 now = steadyNowNs(); now < deadlineNs; now = steadyNowNs()) {
+    for (qint64 now = nowNs(); now < deadlineNs; now = nowNs()) {
         if (releasable && m_releaseRequested)
             break;
-        m_released.wait(&m_mutex, QDeadlineTimer(std::chrono::nanoseconds(deadlineNs - now), Qt::PreciseTimer));
+        QDeadlineTimer deadline(Qt::PreciseTimer);
+        deadline.setPreciseDeadline(0, deadlineNs, Qt::PreciseTimer);
+        m_released.wait(&m_mutex, deadline);
     }
     if (releasable)
         m_releaseRequested = false;
