@@ -200,9 +200,14 @@ QString WindowManager::askForFile(NativeFileDialog::Mode mode, const QString& ti
     return chosen;
 }
 
+// An editor that shows or holds a document goes before the file opens. One that does neither (made ahead
+// of the first open, or kept hidden) has nothing to let go of and opens the file as it is.
 void WindowManager::openAfterEditor(const QString& path)
 {
-    if (root(WindowType::Editor)) {
+    const QObject* editor = root(WindowType::Editor);
+    const QWindow* editorWindow = window(WindowType::Editor);
+    if (editor && (editor->property(ShellQml::Editor::document).value<QObject*>() || !editorWindow
+                   || editorWindow->isVisible())) {
         m_pendingOpenPath = path;
         destroyEditorWindow();
         return;

@@ -378,6 +378,33 @@ private slots:
         QCOMPARE(openRequests.count(), openedAtOnce);
     }
 
+    // The editor made ahead of the first open, never shown and holding no document, is the one the first
+    // handed-over file opens in: it is neither destroyed nor waited for.
+    void aHandedOverFileOpensInTheEditorMadeAhead()
+    {
+        DocumentShell fixture;
+        WindowManager* manager = fixture.shell.manager.get();
+        manager->prewarmEditorWindow();
+        const QPointer<QWindow> madeAhead = DocumentShell::editorRoot();
+        QVERIFY(madeAhead && !madeAhead->isVisible());
+
+        QSignalSpy destroyed(manager, &WindowManager::editorWindowDestroyed);
+        QSignalSpy openRequests(manager, &WindowManager::openDocumentRequested);
+        const QString handedOver = fixture.savedFile(QStringLiteral("handed"));
+        manager->openFileDocument(handedOver);
+        QCOMPARE(openRequests.count(), 1);
+        QCOMPARE(openRequests.first().first().toString(), handedOver);
+        QCOMPARE(destroyed.count(), 0);
+
+        Document* loaded = fixture.documents.loadDocument(handedOver);
+        QVERIFY(loaded);
+        manager->showDocumentInEditor(loaded, QRect());
+        QTest::qWait(20);
+        QVERIFY(madeAhead);
+        QCOMPARE(DocumentShell::editorRoot(), madeAhead.data());
+        QVERIFY(manager->isDocumentOpenInEditor(loaded));
+    }
+
     void aCaptureWithoutSelectionOpensSizedForFullHd()
     {
         DocumentShell fixture;
