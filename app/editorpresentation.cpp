@@ -43,6 +43,45 @@ void showAndActivate(QWindow* window)
     window->requestActivate();
 }
 
+QSize maximumSizeIn(const QRect& available)
+{
+    return {std::max(1, int(available.width() * kMaximumScreenShare)),
+            std::max(1, int(available.height() * kMaximumScreenShare))};
+}
+
+QSize desiredSizeFor(const QSize& contentSize)
+{
+    return {int(contentSize.width() * kContentGrowth), int(contentSize.height() * kContentGrowth)};
+}
+
+QSize windowSizeFor(const QSize& desired, const QSize& maximum)
+{
+    return {std::min(std::max(desired.width(), kMinimumWidth), maximum.width()),
+            std::min(std::max(desired.height(), kMinimumHeight), maximum.height())};
+}
+
+// The canvas starts zoomed out to fit content that the largest window cannot hold at its own size.
+void fitCanvas(QWindow* window, const QSize& contentSize, const QSize& size, const QSize& desired,
+               const QSize& maximum)
+{
+    const bool needsZoomAdjustment = desired.width() > maximum.width() || desired.height() > maximum.height();
+    window->setProperty("needsZoomAdjustment", needsZoomAdjustment);
+    if (needsZoomAdjustment) {
+        const double zoom = std::min(size.width() / (contentSize.width() * kContentGrowth),
+                                     size.height() / (contentSize.height() * kContentGrowth));
+        window->setProperty("optimalZoom", zoom);
+        KLOG_DEBUG(kCategory, QStringLiteral("Zoom adjustment needed. Optimal zoom: %1").arg(QString::number(zoom, 'g', 6)));
+    }
+}
+
+void requestViewportInitialization(QWindow* window)
+{
+    if (QMetaObject::invokeMethod(window, "requestViewportInitialization", Qt::QueuedConnection))
+        KLOG_DEBUG(kCategory, QStringLiteral("Successfully queued viewport initialization request"));
+    else
+        KLOG_WARN(kCategory, QStringLiteral("Failed to invoke requestViewportInitialization"));
+}
+
 }
 
 namespace EditorPresentation {
@@ -75,14 +114,12 @@ void show(QWindow* window, const QSize& contentSize, const QRect& previousEditor
     }
 
     const QRect available = screen->availableGeometry();
-    const QSize maximum(std::max(1, int(available.width() * kMaximumScreenShare)),
-                        std::max(1, int(available.height() * kMaximumScreenShare)));
+    const QSize maximum = maximumSizeIn(available);
     window->setMinimumSize(QSize(std::min(maximum.width(), kMinimumWidth), std::min(maximum.height(), kMinimumHeight)));
     window->setMaximumSize(available.size());
 
-    const QSize desired(int(contentSize.width() * kContentGrowth), int(contentSize.height() * kContentGrowth));
-    const QSize size(std::min(std::max(desired.width(), kMinimumWidth), maximum.width()),
-                     std::min(std::max(desired.height(), kMinimumHeight), maximum.height()));
+    const QSize desired = desiredSizeFor(contentSize);
+    const QSize size = windowSizeFor(desired, maximum);
     KLOG_INFO(kCategory, QStringLiteral("Setting window size: %1x%2 (desired: %3x%4, max: %5x%6)")
                              .arg(size.width())
                              .arg(size.height())
@@ -113,14 +150,7 @@ void show(QWindow* window, const QSize& contentSize, const QRect& previousEditor
                                       .arg(screen->name(), QString::number(screen->devicePixelRatio())));
     WindowGeometry::instance()->place(window, QRect(QPoint(x, y), size));
 
-    const bool needsZoomAdjustment = desired.width() > maximum.width() || desired.height() > maximum.height();
-    window->setProperty("needsZoomAdjustment", needsZoomAdjustment);
-    if (needsZoomAdjustment) {
-        const double zoom = std::min(size.width() / (contentSize.width() * kContentGrowth),
-                                     size.height() / (contentSize.height() * kContentGrowth));
-        window->setProperty("optimalZoom", zoom);
-        KLOG_DEBUG(kCategory, QStringLiteral("Zoom adjustment needed. Optimal zoom: %1").arg(QString::number(zoom, 'g', 6)));
-    }
+    fitCanvas(window, contentSize, size, desired, maximum);
 
     if (!wasVisible && beforeFirstShow)
         beforeFirstShow(window);
@@ -137,10 +167,19 @@ void show(QWindow* window, const QSize& contentSize, const QRect& previousEditor
                                           .arg(window->framePosition().y())
                                           .arg(QString::number(window->devicePixelRatio())));
     });
-    if (QMetaObject::invokeMethod(window, "requestViewportInitialization", Qt::QueuedConnection))
-        KLOG_DEBUG(kCategory, QStringLiteral("Successfully queued viewport initialization request"));
-    else
-        KLOG_WARN(kCategory, QStringLiteral("Failed to invoke requestViewportInitialization"));
+    requestViewportInitialization(window);
+}
+
+void fitUnshown(QWindow* window, const QSize& contentSize, const QScreen* screen)
+{
+    if (window == nullptr || screen == nullptr)
+        return;
+    const QSize maximum = maximumSizeIn(screen->availableGeometry());
+    const QSize desired = desiredSizeFor(contentSize);
+    const QSize size = windowSizeFor(desired, maximum);
+    window->resize(size);
+    fitCanvas(window, contentSize, size, desired, maximum);
+    requestViewportInitialization(window);
 }
 
 void close(QWindow* window)

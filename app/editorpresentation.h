@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QScreen;
 class QWindow;
 
 // Sizes the editor window to the capture it shows and places it before showing it: 30 % larger than
@@ -17,6 +18,9 @@ using BeforeFirstShow = std::function<void(QWindow*)>;
 // Sizes, places, shows and activates the window; beforeFirstShow runs only for a hidden window.
 void show(QWindow* window, const QSize& contentSize, const QRect& previousEditorGeometry,
           const BeforeFirstShow& beforeFirstShow = {});
+// Sizes the window and fits its canvas as show() would for content of that size on that screen, leaving it
+// where it is and unshown.
+void fitUnshown(QWindow* window, const QSize& contentSize, const QScreen* screen);
 // Asks the window to close through its own closing handler, creating the native window when needed.
 void close(QWindow* window);
 

@@ -4,6 +4,7 @@
 #include "capturemodel.h"
 #include "crossplatformmanager.h"
 #include "document.h"
+#include "editorpresentation.h"
 #include "editortypes.h"
 #include "guiidle.h"
 #include "logger.h"
@@ -109,11 +110,14 @@ EditorRenderRehearsal::EditorRenderRehearsal(QQuickWindow* window, CrossPlatform
     });
 }
 
+// A capture of the whole primary screen, shown as an open shows it: the window sized for it and the
+// canvas zoomed out to fit, so the drawing samples the frame as most opens do.
 void EditorRenderRehearsal::showDocument()
 {
-    if (!m_images || !m_folder.isValid())
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!m_images || !m_folder.isValid() || screen == nullptr)
         return;
-    QImage frame(640, 360, QImage::Format_RGB32);
+    QImage frame(screen->size() * screen->devicePixelRatio(), QImage::Format_RGB32);
     frame.fill(QColor(0x80, 0x90, 0xa0));
     const QString path = m_folder.filePath(QStringLiteral("frame.png"));
     auto* capture = new CaptureModel;
@@ -126,6 +130,7 @@ void EditorRenderRehearsal::showDocument()
     addAnnotations(document);
     m_document = document;
     m_window->setProperty(ShellQml::Editor::document, QVariant::fromValue(document));
+    EditorPresentation::fitUnshown(m_window, frame.size(), screen);
 }
 
 void EditorRenderRehearsal::hideDocument()

@@ -101,7 +101,7 @@ private slots:
     }
 
     // The prewarmed editor draws its first frames off every screen, mapped past the window manager with
-    // nothing of it to see: a blank one, then a small document of its own; then it goes back unmapped onto
+    // nothing of it to see: a blank one, then a document of its own; then it goes back unmapped onto
     // the screen it came from and lets go of its graphics and the document. Once shown, before its first
     // frame, while it draws, or after it, it is an ordinary window of the window manager with the document
     // shown in it, placed where it was asked to be.
@@ -129,6 +129,9 @@ private slots:
         if (shown != QLatin1String("before")) {
             QTRY_VERIFY(editor->property("document").value<QObject*>());
             drawn = editor->property("document").value<QObject*>();
+            // A capture of the whole screen, its canvas zoomed out to fit as an open shows one.
+            QVERIFY(editor->property("needsZoomAdjustment").toBool());
+            QVERIFY(editor->property("optimalZoom").toDouble() < 1.0);
         }
         if (shown == QLatin1String("after")) {
             QTRY_VERIFY_WITH_TIMEOUT(rehearsal.isNull(), 60000);
