@@ -109,17 +109,22 @@ EditorCase {
     // 150 ms after the window is made, the export cache is warmed for a document with frames only.
     function test_prewarm_data() {
         return [
-            { tag: "capture set at once", document: true, warmed: 1 },
-            { tag: "no document", document: false, warmed: 0 }
+            { tag: "capture set at once", document: true, later: false, warmed: 1 },
+            { tag: "no document", document: false, later: false, warmed: 0 },
+            { tag: "capture set in an editor made ahead", document: true, later: true, warmed: 1 }
         ]
     }
 
     function test_prewarm(data) {
         fixture.watchLog()
         createEditor()
+        const asked = () => fixture.logLines("ExportManager").filter(line => line.indexOf("prewarmCache") >= 0).length
+        if (data.later) {
+            wait(300)
+            compare(asked(), 0)
+        }
         if (data.document)
             editor.document = fixture.newCapture(100, 50, 1)
-        const asked = () => fixture.logLines("ExportManager").filter(line => line.indexOf("prewarmCache") >= 0).length
         compare(asked(), 0)
         wait(300)
         compare(asked(), data.warmed)

@@ -232,6 +232,9 @@ ApplicationWindow {
         AnnotationToolManager.reset()
         if (document && document.isSaved && !document.hasThumbnail())
             thumbnailBackfillTimer.restart()
+        // An editor made ahead of its first document warms the export cache for it as a new one does.
+        if (document)
+            prewarmTimer.restart()
     }
 
     // Single-point tools create on a click; Select and multi-point tools need the drag.
