@@ -110,19 +110,20 @@ EditorRenderRehearsal::EditorRenderRehearsal(QQuickWindow* window, CrossPlatform
     });
 }
 
-// A capture of the whole primary screen, shown as an open shows it: the window sized for it and the
-// canvas zoomed out to fit, so the drawing samples the frame as most opens do.
+// A capture three quarters the size of the primary screen, shown as an open shows it: the window sized
+// for it and the canvas zoomed out to fit, as for every large capture. Written uncompressed, as the
+// GUI thread waits for it.
 void EditorRenderRehearsal::showDocument()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!m_images || !m_folder.isValid() || screen == nullptr)
         return;
-    QImage frame(screen->size() * screen->devicePixelRatio(), QImage::Format_RGB32);
+    QImage frame(screen->size() * screen->devicePixelRatio() * 0.75, QImage::Format_RGB32);
     frame.fill(QColor(0x80, 0x90, 0xa0));
     const QString path = m_folder.filePath(QStringLiteral("frame.png"));
     auto* capture = new CaptureModel;
     auto* document = new Document(capture, this);
-    if (!frame.save(path) || !capture->setImageFile(path)) {
+    if (!frame.save(path, "PNG", 100) || !capture->setImageFile(path)) {
         delete document;
         return;
     }
