@@ -810,11 +810,15 @@ void ExportManager::saveImageFileAs(const QString& srcPath, const QUrl& destUrl)
     emit exportCompleted(destPath);
 }
 
-void ExportManager::prewarmCache(QQuickItem* exportableContent)
+void ExportManager::prewarmCache(QQuickItem* exportableContent, Document* shown)
 {
     ExportCache* cache = activeCache();
     if (!cache) {
         KLOG_DEBUG(kCategory, QStringLiteral("prewarmCache: no active document, skipping"));
+        return;
+    }
+    if (shown != activeDocument()) {
+        KLOG_DEBUG(kCategory, QStringLiteral("prewarmCache: the content shows another document, skipping"));
         return;
     }
     if (!exportableContent) {

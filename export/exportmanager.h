@@ -61,8 +61,9 @@ public:
     Q_INVOKABLE void showPinnedWidget(const QString& imagePath, int width, int height, const QRect& avoided = QRect());
     // Writes beside the destination and renames over it, so a failure leaves an existing file as it was.
     Q_INVOKABLE void saveImageFileAs(const QString& srcPath, const QUrl& destUrl);
-    // Renders at scale 1.0 ahead of the first drag or share.
-    Q_INVOKABLE void prewarmCache(QQuickItem* exportableContent);
+    // Renders at scale 1.0 ahead of the first drag or share, into the cache of the document the content
+    // shows; nothing when that is not the active document, whose cache it would fill with another's image.
+    Q_INVOKABLE void prewarmCache(QQuickItem* exportableContent, Document* shown);
 
     // False when the image is null or its PNG encode failed; the clipboard is then untouched.
     static bool copyImageToClipboard(const QImage& image);

@@ -355,12 +355,25 @@ private slots:
         QCOMPARE(completed.count(), 0);
     }
 
+    // Content that shows another document leaves the active document's cache empty.
+    void prewarmFillsOnlyTheCacheOfTheDocumentShown()
+    {
+        m_document = DocumentTestSupport::makeDocument();
+        m_manager->setActiveDocument(m_document.get());
+        m_manager->setExportDPI(2.0);
+        const auto shown = DocumentTestSupport::makeDocument();
+        m_manager->prewarmCache(m_window->item(), shown.get());
+        QTest::qWait(300);
+        QVERIFY(!m_document->exportCache()->hasValidImage({1.0, 2.0}));
+        QVERIFY(!shown->exportCache()->hasValidImage({1.0, 2.0}));
+    }
+
     void prewarmServesTheFirstDrag()
     {
         m_document = DocumentTestSupport::makeDocument();
         m_manager->setActiveDocument(m_document.get());
         m_manager->setExportDPI(2.0);
-        m_manager->prewarmCache(m_window->item());
+        m_manager->prewarmCache(m_window->item(), m_document.get());
         QTRY_VERIFY(m_document->exportCache()->hasValidImage({1.0, 2.0}));
         QSignalSpy started(m_manager.get(), &ExportManager::exportStarted);
         QSignalSpy completed(m_manager.get(), &ExportManager::dragCompleted);

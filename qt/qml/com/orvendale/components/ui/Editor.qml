@@ -315,7 +315,7 @@ ApplicationWindow {
         onTriggered: {
             if (zoomableCanvas.exportableContent && editorWindow.captureModel
                     && editorWindow.captureModel.frameCount > 0)
-                ExportManager.prewarmCache(zoomableCanvas.exportableContent)
+                ExportManager.prewarmCache(zoomableCanvas.exportableContent, editorWindow.document)
         }
     }
 
