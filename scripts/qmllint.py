@@ -59,18 +59,21 @@ def qmllint_program():
 
 
 # qmllint 6.4 crashes now and then on these (a segmentation fault, no report): each is linted on its own, and run
-# again when it crashed.
+# again when it crashed. Its compiler pass reads memory it never wrote, so whether it crashes depends on the
+# process's memory layout (from none to every run of a dozen, by the size of the environment alone): each run
+# after a crash gets an environment of another size.
 CRASHING_FILES = ["ui/Onboarding.qml"]
-CRASH_RETRIES = 12
+CRASH_RETRIES = 40
 
 
 def lint_files(imports, sources, names):
     with tempfile.NamedTemporaryFile(suffix=".json") as report:
-        for _ in range(CRASH_RETRIES):
+        for attempt in range(CRASH_RETRIES):
+            environment = dict(os.environ, QMLLINT_LAYOUT_PADDING="x" * (attempt * 40))
             # qmllint answers non-zero whenever it warns; the report says what.
             run = subprocess.run([qmllint_program(), "--compiler", "warning", "-I", imports, "--json", report.name]
                                  + [os.path.join(sources, name) for name in names],
-                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=environment, check=False)
             if run.returncode >= 0:
                 break
         try:
