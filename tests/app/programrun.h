@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -68,6 +69,21 @@ public:
     {
         m_output += QString::fromLocal8Bit(m_process.readAll());
         return m_output;
+    }
+
+    // How the run stands and the end of its output, short enough for a failure's message (QTest cuts one
+    // at about a thousand characters); the whole output goes to the test's log.
+    QString failureReport()
+    {
+        const QString all = output();
+        qWarning().noquote() << all;
+        QString state = QStringLiteral("still running");
+        if (m_process.state() == QProcess::NotRunning) {
+            state = m_process.exitStatus() == QProcess::CrashExit
+                        ? QStringLiteral("crashed")
+                        : QStringLiteral("ended with exit code %1").arg(m_process.exitCode());
+        }
+        return QStringLiteral("%1, %2 ms after its start; its output ends: %3").arg(state).arg(elapsedMs()).arg(all.right(600));
     }
 
     bool waitForOutput(const QString& text, int timeoutMs = kWindowTimeoutMs)

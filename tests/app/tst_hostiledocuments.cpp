@@ -230,11 +230,11 @@ private:
         program.start({path});
         if (!probeUntil(program, QStringLiteral("Loading document from: "), false) || !probeUntil(program, loaded, true)
             || (shown && !probeUntil(program, QStringLiteral("Showing editor for document: "), true)))
-            return fail(program.output());
+            return fail(program.failureReport());
         // The frame palette and the editor's first frames run after the editor shows.
         probeFor(program, 8000);
         if (program.process().state() != QProcess::Running)
-            return fail(program.output());
+            return fail(program.failureReport());
         const qint64 peak = program.peakResidentBytes();
         if (peak <= 0 || peak >= (qint64(1) << 30))
             return fail(QStringLiteral("peak resident memory %1 bytes").arg(peak));
@@ -264,7 +264,7 @@ private:
         program.environment().insert(QStringLiteral("KESTRELIO_LOG_LEVEL"), QStringLiteral("INFO"));
         seedAndStart(program, {path});
         if (!program.waitForOutput(QStringLiteral("Showing editor for document: "), 30000))
-            return failedPeak(program.output());
+            return failedPeak(program.failureReport());
         const qint64 building = loggedGapMs(program.output(), QStringLiteral("Created Editor window instance"),
                                             QStringLiteral("Showing editor for document: "));
         if (building < 0 || building >= 9000)
@@ -272,7 +272,7 @@ private:
         // The shadows are drawn in the frames after the editor shows.
         QTest::qWait(8000);
         if (program.process().state() != QProcess::Running)
-            return failedPeak(program.output());
+            return failedPeak(program.failureReport());
         return program.peakResidentBytes();
     }
 
