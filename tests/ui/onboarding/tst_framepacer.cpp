@@ -17,6 +17,7 @@ private slots:
     void holdsEachFrameToItsSlot();
     void aReleaseLetsTheHeldFrameThrough();
     void releasesNeverCarryFramesAheadOfTheGrid();
+    void aStoppedPacerHoldsNoFrame();
 };
 
 namespace {
@@ -70,6 +71,28 @@ void tst_FramePacer::releasesNeverCarryFramesAheadOfTheGrid()
     pacer.setIntervalNs(std::chrono::nanoseconds(50ms).count());
     const qint64 elapsed = holdsTakeMs(pacer, 7, true);
     QVERIFY2(elapsed >= 245, qPrintable(QStringLiteral("7 released frames in %1 ms").arg(elapsed)));
+}
+
+// Stopped as its owner ends, a pacer lets the frame it holds through, and holds no later frame: a render
+// thread left waiting would hold its window's destruction for good.
+void tst_FramePacer::aStoppedPacerHoldsNoFrame()
+{
+    FramePacer pacer;
+    pacer.setIntervalNs(std::chrono::nanoseconds(10s).count());
+    pacer.holdUntilSlot();
+    const std::unique_ptr<QThread> stopper(QThread::create([&pacer] {
+        QThread::msleep(50);
+        pacer.stop();
+    }));
+    stopper->start();
+    QElapsedTimer clock;
+    clock.start();
+    pacer.holdUntilSlot();
+    const qint64 held = clock.elapsed();
+    stopper->wait();
+    QVERIFY2(held >= 40 && held < 2000, qPrintable(QStringLiteral("held %1 ms of a 10 s slot").arg(held)));
+    const qint64 later = holdsTakeMs(pacer, 3, false);
+    QVERIFY2(later < 100, qPrintable(QStringLiteral("3 frames after the stop held %1 ms").arg(later)));
 }
 
 QTEST_GUILESS_MAIN(tst_FramePacer)

@@ -23,6 +23,7 @@ void FramePacer::setIntervalNs(qint64 intervalNs)
 // slot before its own, so a run of releases cannot carry the frames ahead of the grid.
 void FramePacer::holdUntilSlot()
 {
+    const QMutexLocker locker(&m_mutex);
     const qint64 interval = m_intervalNs;
     waitUntil(m_nextSlotNs - interval, false);
     waitUntil(m_nextSlotNs, true);
@@ -36,10 +37,16 @@ void FramePacer::release()
     m_released.wakeAll();
 }
 
+void FramePacer::stop()
+{
+    const QMutexLocker locker(&m_mutex);
+    m_stopped = true;
+    m_released.wakeAll();
+}
+
 void FramePacer::waitUntil(qint64 deadlineNs, bool releasable)
 {
-    QMutexLocker locker(&m_mutex);
-    for (qint64 now = nowNs(); now < deadlineNs; now = nowNs()) {
+    for (qint64 now = nowNs(); now < deadlineNs && !m_stopped; now = nowNs()) {
         if (releasable && m_releaseRequested)
             break;
         QDeadlineTimer deadline(Qt::PreciseTimer);

@@ -18,8 +18,12 @@ public:
     void holdUntilSlot();
     // Any thread: lets the held frame, or the next one to be held, through at once.
     void release();
+    // Any thread: lets the held frame and every later one through at once, for the pacer's end. A render
+    // thread left waiting would hold its window's destruction for good.
+    void stop();
 
 private:
+    // With m_mutex held.
     void waitUntil(qint64 deadlineNs, bool releasable);
 
     std::atomic<qint64> m_intervalNs = 0;
@@ -27,4 +31,5 @@ private:
     QMutex m_mutex;
     QWaitCondition m_released;
     bool m_releaseRequested = false;
+    bool m_stopped = false;
 };

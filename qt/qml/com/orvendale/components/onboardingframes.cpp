@@ -60,6 +60,11 @@ OnboardingFrames::OnboardingFrames(QObject* parent)
 {
 }
 
+OnboardingFrames::~OnboardingFrames()
+{
+    m_indicatorPacer->stop();
+}
+
 QQuickWindow* OnboardingFrames::window() const
 {
     return m_window;
@@ -117,10 +122,10 @@ void OnboardingFrames::setIndicator(QQuickWindow* indicator)
         connect(indicator, &QWindow::windowStateChanged, this, &OnboardingFrames::reposition);
         // With vertical sync off the indicator would render as fast as it can, and its animators, which
         // the scene graph advances by one refresh interval a frame, would run that much too fast.
-        m_indicatorPacer.setIntervalNs(refreshIntervalNs());
-        connect(indicator, &QQuickWindow::frameSwapped, this, [this] { m_indicatorPacer.holdUntilSlot(); },
-                Qt::DirectConnection);
-        connect(indicator, &QQuickWindow::afterAnimating, this, [this] { m_indicatorPacer.release(); },
+        m_indicatorPacer->setIntervalNs(refreshIntervalNs());
+        connect(indicator, &QQuickWindow::frameSwapped, this,
+                [pacer = m_indicatorPacer] { pacer->holdUntilSlot(); }, Qt::DirectConnection);
+        connect(indicator, &QQuickWindow::afterAnimating, this, [pacer = m_indicatorPacer] { pacer->release(); },
                 Qt::DirectConnection);
     }
     reposition();

@@ -12,6 +12,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <atomic>
+#include <memory>
 
 // The onboarding window's frame bridge. It tags the next frame of the window with a caller's ticket,
 // measures that frame's synchronisation and rendering on the render thread and reports the ticket with
@@ -30,6 +31,7 @@ class OnboardingFrames : public QObject
 
 public:
     explicit OnboardingFrames(QObject* parent = nullptr);
+    ~OnboardingFrames() override;
 
     QQuickWindow* window() const;
     void setWindow(QQuickWindow* window);
@@ -80,5 +82,6 @@ private:
     double m_frameWorkMs = 0;
     QList<QMetaObject::Connection> m_anchorConnections;
     QMetaObject::Connection m_screenConnection;
-    FramePacer m_indicatorPacer;
+    // Shared with the indicator's render thread, which may still be in a hold when this object ends.
+    std::shared_ptr<FramePacer> m_indicatorPacer = std::make_shared<FramePacer>();
 };
