@@ -61,9 +61,9 @@ QSize windowSizeFor(const QSize& desired, const QSize& maximum)
 }
 
 // The canvas starts zoomed out to fit content that the largest window cannot hold at its own size.
-void fitCanvas(QWindow* window, const QSize& contentSize, const QSize& size, const QSize& desired,
-               const QSize& maximum)
+void fitCanvas(QWindow* window, const QSize& contentSize, const QSize& size, const QSize& maximum)
 {
+    const QSize desired = desiredSizeFor(contentSize);
     const bool needsZoomAdjustment = desired.width() > maximum.width() || desired.height() > maximum.height();
     window->setProperty("needsZoomAdjustment", needsZoomAdjustment);
     if (needsZoomAdjustment) {
@@ -150,7 +150,7 @@ void show(QWindow* window, const QSize& contentSize, const QRect& previousEditor
                                       .arg(screen->name(), QString::number(screen->devicePixelRatio())));
     WindowGeometry::instance()->place(window, QRect(QPoint(x, y), size));
 
-    fitCanvas(window, contentSize, size, desired, maximum);
+    fitCanvas(window, contentSize, size, maximum);
 
     if (!wasVisible && beforeFirstShow)
         beforeFirstShow(window);
@@ -175,10 +175,9 @@ void fitUnshown(QWindow* window, const QSize& contentSize, const QScreen* screen
     if (window == nullptr || screen == nullptr)
         return;
     const QSize maximum = maximumSizeIn(screen->availableGeometry());
-    const QSize desired = desiredSizeFor(contentSize);
-    const QSize size = windowSizeFor(desired, maximum);
+    const QSize size = windowSizeFor(desiredSizeFor(contentSize), maximum);
     window->resize(size);
-    fitCanvas(window, contentSize, size, desired, maximum);
+    fitCanvas(window, contentSize, size, maximum);
     requestViewportInitialization(window);
 }
 

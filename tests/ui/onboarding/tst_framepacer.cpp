@@ -34,6 +34,22 @@ qint64 holdsTakeMs(FramePacer& pacer, int holds, bool releaseEach)
     return clock.elapsed();
 }
 
+// How long a hold lasts when another thread calls `action` on the pacer 50 ms into it.
+qint64 holdEndedFromAnotherThreadMs(FramePacer& pacer, void (FramePacer::*action)())
+{
+    const std::unique_ptr<QThread> other(QThread::create([&pacer, action] {
+        QThread::msleep(50);
+        (pacer.*action)();
+    }));
+    other->start();
+    QElapsedTimer clock;
+    clock.start();
+    pacer.holdUntilSlot();
+    const qint64 held = clock.elapsed();
+    other->wait();
+    return held;
+}
+
 } // namespace
 
 void tst_FramePacer::holdsEachFrameToItsSlot()
@@ -50,16 +66,7 @@ void tst_FramePacer::aReleaseLetsTheHeldFrameThrough()
     FramePacer pacer;
     pacer.setIntervalNs(std::chrono::nanoseconds(400ms).count());
     pacer.holdUntilSlot();
-    const std::unique_ptr<QThread> releaser(QThread::create([&pacer] {
-        QThread::msleep(50);
-        pacer.release();
-    }));
-    releaser->start();
-    QElapsedTimer clock;
-    clock.start();
-    pacer.holdUntilSlot();
-    const qint64 held = clock.elapsed();
-    releaser->wait();
+    const qint64 held = holdEndedFromAnotherThreadMs(pacer, &FramePacer::release);
     QVERIFY2(held >= 40 && held < 250, qPrintable(QStringLiteral("held %1 ms of a 400 ms slot").arg(held)));
 }
 
@@ -80,16 +87,7 @@ void tst_FramePacer::aStoppedPacerHoldsNoFrame()
     FramePacer pacer;
     pacer.setIntervalNs(std::chrono::nanoseconds(10s).count());
     pacer.holdUntilSlot();
-    const std::unique_ptr<QThread> stopper(QThread::create([&pacer] {
-        QThread::msleep(50);
-        pacer.stop();
-    }));
-    stopper->start();
-    QElapsedTimer clock;
-    clock.start();
-    pacer.holdUntilSlot();
-    const qint64 held = clock.elapsed();
-    stopper->wait();
+    const qint64 held = holdEndedFromAnotherThreadMs(pacer, &FramePacer::stop);
     QVERIFY2(held >= 40 && held < 2000, qPrintable(QStringLiteral("held %1 ms of a 10 s slot").arg(held)));
     const qint64 later = holdsTakeMs(pacer, 3, false);
     QVERIFY2(later < 100, qPrintable(QStringLiteral("3 frames after the stop held %1 ms").arg(later)));
