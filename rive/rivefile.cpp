@@ -5,6 +5,7 @@
 #include "riveurlfetch.h"
 #include "rivartboardinstance.h"
 #include "rivfile.h"
+#include "rivformat.h"
 #include "rivviewmodelinstance.h"
 
 #include <QFile>
@@ -73,7 +74,7 @@ RiveFile::~RiveFile() = default;
 QByteArray RiveFile::readBytes(const QUrl &url, QString *error)
 {
     if (RiveUrlFetch::isNetwork(url)) {
-        RiveUrlFetch::Result fetched = RiveUrlFetch::get(url);
+        RiveUrlFetch::Result fetched = RiveUrlFetch::get(url, riv::format::MaxFileBytes);
         if (!fetched.ok)
             setError(error, QStringLiteral("Network fetch %1 failed: %2").arg(url.toString(), fetched.error));
         return fetched.bytes;
@@ -88,7 +89,13 @@ QByteArray RiveFile::readBytes(const QUrl &url, QString *error)
         setError(error, QStringLiteral("Failed to open %1: %2").arg(path, file.errorString()));
         return {};
     }
-    return file.readAll();
+    // One byte past the limit is enough to refuse the file; a larger read would only fill the memory.
+    QByteArray bytes = file.read(riv::format::MaxFileBytes + 1);
+    if (bytes.size() > riv::format::MaxFileBytes) {
+        setError(error, QStringLiteral("Failed to open %1: %2").arg(path, RiveUrlFetch::tooLargeError(riv::format::MaxFileBytes)));
+        return {};
+    }
+    return bytes;
 }
 
 std::shared_ptr<RiveFile> RiveFile::fromBytes(const QUrl &url, const QByteArray &bytes, riv::Factory *factory,
@@ -121,8 +128,7 @@ std::shared_ptr<RiveFile> RiveFile::fromBytes(const QUrl &url, const QByteArray 
     riv::ImportResult result = riv::ImportResult::Malformed;
     std::shared_ptr<riv::File> imported = riv::File::import(bytes, factory, &result, assetLoader.get());
     if (result != riv::ImportResult::Success || !imported) {
-        setError(error, result == riv::ImportResult::UnsupportedVersion ? QStringLiteral("Unsupported .riv version")
-                                                                        : QStringLiteral("Malformed .riv file"));
+        setError(error, riv::Reader::message(result == riv::ImportResult::Success ? riv::ImportResult::Malformed : result));
         return nullptr;
     }
     std::shared_ptr<RiveFile> file(new RiveFile(std::move(imported), std::move(assetLoader)));

@@ -3,6 +3,7 @@
 #include "rivartboardinstance.h"
 #include "rivfactory.h"
 #include "rivfileasset.h"
+#include "rivinstancebudget.h"
 #include "rivviewmodelinstance.h"
 
 namespace riv {
@@ -11,7 +12,9 @@ std::shared_ptr<File> File::import(const QByteArray &bytes, Factory *factory, Im
                                    FileAssetLoader *loader)
 {
     Document document;
-    const ImportResult read = Reader::read(bytes, &document);
+    ImportResult read = Reader::read(bytes, &document);
+    if (read == ImportResult::Success)
+        read = InstanceBudget::check(document);
     if (result)
         *result = read;
     if (read != ImportResult::Success)

@@ -23,8 +23,9 @@ struct BindableArtboard;
 class File : public std::enable_shared_from_this<File>
 {
 public:
-    // The file, or null with the reason in result (when given). The loader (when given) is asked for every asset
-    // first; embedded bytes it leaves are decoded here.
+    // The file, or null with the reason in result (when given): a file that does not read, or whose instances
+    // would go past the instance budget, is refused before anything is made or decoded. The loader (when given)
+    // is asked for every asset first; embedded bytes it leaves are decoded here.
     static std::shared_ptr<File> import(const QByteArray &bytes, Factory *factory, ImportResult *result = nullptr,
                                         FileAssetLoader *loader = nullptr);
 

@@ -23,4 +23,10 @@ inline constexpr int MinFps = 1;
 inline constexpr int MaxFps = 240;
 inline constexpr qsizetype HostedIdBytes = 16;
 
+// What the instances made from a file may take, checked at import.
+inline constexpr qint64 MaxArtboardNodes = 100'000;
+inline constexpr qint64 MaxViewModelInstances = 100'000;
+inline constexpr qint64 MaxViewModelDepth = 32;
+inline constexpr qint64 MaxImagePixels = 64 * 1024 * 1024;
+
 } // namespace riv::format

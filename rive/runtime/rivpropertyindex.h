@@ -20,7 +20,9 @@ public:
 
 private:
     const Document &m_document;
-    QList<QHash<QByteArray, qsizetype>> m_byName; // per view model: the first property of each name
+    // The first property of each name, by view model and name: one table for all, so that many small view
+    // models cost no more than their properties.
+    QHash<std::pair<qint32, QByteArray>, qsizetype> m_byName;
 };
 
 } // namespace riv

@@ -407,6 +407,14 @@ QString Reader::message(ImportResult result)
         return QStringLiteral("Unsupported .riv version");
     case ImportResult::Malformed:
         return QStringLiteral("Malformed .riv file");
+    case ImportResult::TooManyArtboardNodes:
+        return QStringLiteral("The .riv file's nested artboards make more than %1 nodes").arg(format::MaxArtboardNodes);
+    case ImportResult::TooManyViewModelInstances:
+        return QStringLiteral("The .riv file's view models make more than %1 instances").arg(format::MaxViewModelInstances);
+    case ImportResult::ViewModelsTooDeep:
+        return QStringLiteral("The .riv file's view models nest deeper than %1").arg(format::MaxViewModelDepth);
+    case ImportResult::TooManyImagePixels:
+        return QStringLiteral("The .riv file's images hold more than %1 megapixels").arg(format::MaxImagePixels / (1024 * 1024));
     }
     return {};
 }

@@ -7,7 +7,16 @@
 
 namespace riv {
 
-enum class ImportResult : quint8 { Success, UnsupportedVersion, Malformed };
+enum class ImportResult : quint8 {
+    Success,
+    UnsupportedVersion,
+    Malformed,
+    // Well formed, but what its instances would make goes past a limit.
+    TooManyArtboardNodes,
+    TooManyViewModelInstances,
+    ViewModelsTooDeep,
+    TooManyImagePixels,
+};
 
 // Reads a .riv file into its definitions, streaming and bounded: every claimed length is checked against the
 // limits and the bytes left before anything is allocated for it, and every reference against the rules. The

@@ -35,6 +35,18 @@ std::shared_ptr<riv::File> import(const QByteArray &description, riv::Factory *f
     return import(compile(description), factory);
 }
 
+riv::Document fannedArtboards(int levels, int width)
+{
+    riv::Document document;
+    for (int level = 0; level <= levels; ++level) {
+        riv::Artboard artboard{ .name = "fan" + QByteArray::number(level), .width = 1, .height = 1 };
+        for (int n = 0; level < levels && n < width; ++n)
+            artboard.nodes.append(riv::Node{ .kind = riv::NodeKind::NestedArtboard, .artboard = level + 1 });
+        document.artboards.append(artboard);
+    }
+    return document;
+}
+
 QImage frame(const QSize &size)
 {
     QImage image(size, QImage::Format_RGBA8888_Premultiplied);

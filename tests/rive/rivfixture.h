@@ -30,6 +30,8 @@ char *toString(const Rgba &rgba);
 riv::Document compile(const QByteArray &description, const QDir &folder = QDir());
 std::shared_ptr<riv::File> import(const riv::Document &document, riv::Factory *factory);
 std::shared_ptr<riv::File> import(const QByteArray &description, riv::Factory *factory);
+// Artboards that each nest the next one that many times, levels deep: few bytes, and a power of instances.
+riv::Document fannedArtboards(int levels, int width);
 
 // A transparent frame.
 QImage frame(const QSize &size);

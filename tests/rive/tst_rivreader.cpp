@@ -1,14 +1,25 @@
 #include "heapcounter.h"
-#include "rivcompiler.h"
+#include "rivartboardinstance.h"
+#include "rivfile.h"
+#include "rivfixture.h"
+#include "rivformat.h"
+#include "rivinstancebudget.h"
+#include "rivlinearanimationinstance.h"
+#include "rivrastercontext.h"
 #include "rivreader.h"
+#include "rivrenderer.h"
+#include "rivstatemachineinstance.h"
 #include "rivwriter.h"
 
+#include <QBuffer>
 #include <QCborArray>
 #include <QCborMap>
 #include <QCborStreamWriter>
 #include <QCborValue>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -46,11 +57,7 @@ const QByteArray FixtureDescription = R"({
 
 Document fixture()
 {
-    QString error;
-    const std::optional<Document> document = Compiler::compile(FixtureDescription, QDir(), &error);
-    if (!document)
-        qFatal("fixture: %s", qPrintable(error));
-    return *document;
+    return rivfixture::compile(FixtureDescription);
 }
 
 // The heap a reading of these bytes may use at its peak.
@@ -121,6 +128,88 @@ void chainArtboards(Document &document, int depth)
     document.artboards.last().nodes.clear();
 }
 
+// The program's own animation files, compiled from their committed descriptions.
+QList<std::pair<const char *, Document>> shippedDocuments()
+{
+    const QDir assets(QStringLiteral(ANIMATION_DESCRIPTION_FOLDER));
+    QList<std::pair<const char *, Document>> documents;
+    for (const char *name : { "onboarding", "monitor_texture" }) {
+        QFile description(assets.filePath(QString::fromLatin1(name) + QStringLiteral(".riv.json")));
+        if (!description.open(QIODevice::ReadOnly))
+            qFatal("fixture: %s", qPrintable(description.fileName()));
+        documents.append({ name, rivfixture::compile(description.readAll(), assets) });
+    }
+    return documents;
+}
+
+// That many view models, each holding that many nested properties of the one before; the artboard's view model
+// is the last.
+Document nestedViewModels(int count, int width)
+{
+    Document document;
+    for (int i = 0; i < count; ++i) {
+        ViewModel viewModel{ .name = "vm" + QByteArray::number(i) };
+        for (int p = 0; i > 0 && p < width; ++p)
+            viewModel.properties.append(
+                Property{ .name = "p" + QByteArray::number(p), .kind = PropertyKind::ViewModel, .reference = i - 1 });
+        document.viewModels.append(viewModel);
+    }
+    document.artboards.append(Artboard{ .name = "A", .width = 1, .height = 1, .defaultViewModel = count - 1 });
+    return document;
+}
+
+// One artboard and that many embedded copies of one solid PNG of that size.
+Document embeddedImages(int count, const QSize &size)
+{
+    QImage solid(size, QImage::Format_RGB32);
+    solid.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    solid.save(&buffer, "PNG");
+    Document document;
+    document.artboards.append(Artboard{ .name = "A", .width = 1, .height = 1 });
+    for (int i = 0; i < count; ++i)
+        document.assets.append(Asset{ .kind = AssetKind::Image, .name = "solid", .extension = "png", .embedded = png });
+    return document;
+}
+
+// The heap the import and play of a file accepted within the budget may take at its peak.
+qint64 playHeapBound(const QByteArray &bytes)
+{
+    return heapBound(bytes) + 32 * 1024 * 1024;
+}
+
+// Imports the bytes and plays what they make as a view would: the default artboard with its view model and its
+// default state machine (else its first animation), pointed at, advanced and drawn a few times.
+void play(const QByteArray &bytes)
+{
+    RasterRenderContext context;
+    const std::shared_ptr<File> file = File::import(bytes, &context);
+    const std::unique_ptr<ArtboardInstance> artboard = file ? file->artboardDefault() : nullptr;
+    if (!artboard)
+        return;
+    if (std::shared_ptr<ViewModelInstance> viewModel = file->createDefaultViewModelInstance(*artboard))
+        artboard->bindViewModelInstance(std::move(viewModel));
+    const std::unique_ptr<StateMachineInstance> machine = artboard->defaultStateMachine();
+    const std::unique_ptr<LinearAnimationInstance> animation = machine ? nullptr : artboard->animationAt(0);
+    QImage frame(64, 64, QImage::Format_RGBA8888_Premultiplied);
+    for (int step = 0; step < 4; ++step) {
+        const QPointF point(artboard->width() * step / 3, artboard->height() * step / 3);
+        if (machine) {
+            machine->pointerDown(point);
+            machine->pointerMove(point);
+            machine->pointerUp(point);
+            machine->advanceAndApply(0.25f);
+        } else if (animation) {
+            animation->advanceAndApply(0.25f);
+        }
+        artboard->advance(0.25f);
+        frame.fill(Qt::transparent);
+        artboard->draw(context.beginFrame(&frame).get());
+    }
+}
+
 } // namespace
 
 class TestRivReader : public QObject
@@ -139,6 +228,9 @@ private slots:
     void everyPrefixIsMalformed();
     void mutantsReturnWithinTheHeapBound_data();
     void mutantsReturnWithinTheHeapBound();
+    void instancesPastTheBudgetAreRefusedAtImport_data();
+    void instancesPastTheBudgetAreRefusedAtImport();
+    void shippedFilesUseATenthOfTheBudget();
 };
 
 void TestRivReader::importResults_data()
@@ -392,16 +484,8 @@ void TestRivReader::mutantsReturnWithinTheHeapBound_data()
     QTest::newRow("fixtures") << QList<QByteArray>{ Writer::write(fixture()),
                                                     Writer::write(Document{ .artboards = { Artboard{ .name = "A", .width = 1, .height = 1 } } }) }
                               << 20'000;
-    // The program's own animation files, compiled from their committed descriptions.
-    const QDir assets(QStringLiteral(ANIMATION_DESCRIPTION_FOLDER));
-    for (const char *name : { "onboarding", "monitor_texture" }) {
-        QFile description(assets.filePath(QString::fromLatin1(name) + QStringLiteral(".riv.json")));
-        QString error;
-        const std::optional<Document> document =
-            description.open(QIODevice::ReadOnly) ? Compiler::compile(description.readAll(), assets, &error) : std::nullopt;
-        QVERIFY2(document, qPrintable(description.fileName() + u' ' + error));
-        QTest::newRow(name) << QList<QByteArray>{ Writer::write(*document) } << 4'000;
-    }
+    for (const auto &[name, document] : shippedDocuments())
+        QTest::newRow(name) << QList<QByteArray>{ Writer::write(document) } << 4'000;
 }
 
 void TestRivReader::mutantsReturnWithinTheHeapBound()
@@ -436,12 +520,85 @@ void TestRivReader::mutantsReturnWithinTheHeapBound()
             }
         }
         qint64 peak = 0;
-        if (readCounted(bytes, &peak) == ImportResult::Success)
-            ++read;
+        const bool accepted = readCounted(bytes, &peak) == ImportResult::Success;
         QVERIFY2(peak < heapBound(bytes), qPrintable(QStringLiteral("mutant %1: %2 bytes at the peak").arg(i).arg(peak)));
+        if (!accepted)
+            continue;
+        ++read;
+        HeapCounter::resetPeak();
+        play(bytes);
+        peak = HeapCounter::peakSinceReset();
+        QVERIFY2(peak < playHeapBound(bytes),
+                 qPrintable(QStringLiteral("mutant %1: %2 bytes at the peak of its play").arg(i).arg(peak)));
     }
     // Some mutants touch only values and still read; most break the file.
     QCOMPARE_LT(read, mutants);
+}
+
+void TestRivReader::instancesPastTheBudgetAreRefusedAtImport_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<ImportResult>("result");
+
+    QTest::newRow("9 artboards nesting the next 6 times") << Writer::write(rivfixture::fannedArtboards(8, 6))
+                                                          << ImportResult::TooManyArtboardNodes;
+    QTest::newRow("9 artboards nesting the next 8 times") << Writer::write(rivfixture::fannedArtboards(8, 8))
+                                                          << ImportResult::TooManyArtboardNodes;
+    QTest::newRow("24 view models nesting the one before twice") << Writer::write(nestedViewModels(24, 2))
+                                                                 << ImportResult::TooManyViewModelInstances;
+    QTest::newRow("a chain of 60000 view models") << Writer::write(nestedViewModels(60'000, 1))
+                                                  << ImportResult::ViewModelsTooDeep;
+    QTest::newRow("40 embedded images of 5600 x 5600") << Writer::write(embeddedImages(40, QSize(5600, 5600)))
+                                                       << ImportResult::TooManyImagePixels;
+    // Well inside each limit, so refusing these would be a budget too tight for real files.
+    QTest::newRow("5 artboards nesting the next 6 times") << Writer::write(rivfixture::fannedArtboards(4, 6)) << ImportResult::Success;
+    QTest::newRow("12 view models nesting the one before twice") << Writer::write(nestedViewModels(12, 2))
+                                                                 << ImportResult::Success;
+    QTest::newRow("a chain of 24 view models") << Writer::write(nestedViewModels(24, 1)) << ImportResult::Success;
+    QTest::newRow("2 embedded images of 4096 x 4096") << Writer::write(embeddedImages(2, QSize(4096, 4096)))
+                                                      << ImportResult::Success;
+}
+
+void TestRivReader::instancesPastTheBudgetAreRefusedAtImport()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(ImportResult, result);
+
+    RasterRenderContext context;
+    ImportResult imported = ImportResult::Success;
+    HeapCounter::resetPeak();
+    QElapsedTimer clock;
+    clock.start();
+    const std::shared_ptr<File> file = File::import(bytes, &context, &imported);
+    const qint64 elapsedMs = clock.elapsed();
+    const qint64 peak = HeapCounter::peakSinceReset();
+    QCOMPARE(imported, result);
+    QCOMPARE(bool(file), result == ImportResult::Success);
+    if (result != ImportResult::Success) {
+        QVERIFY(!Reader::message(result).isEmpty());
+        QVERIFY2(peak < heapBound(bytes), qPrintable(QStringLiteral("%1 bytes at the peak").arg(peak)));
+        QVERIFY2(elapsedMs < 1000, qPrintable(QStringLiteral("refused after %1 ms").arg(elapsedMs)));
+        return;
+    }
+    QVERIFY(file->artboardDefault());
+    play(bytes);
+}
+
+void TestRivReader::shippedFilesUseATenthOfTheBudget()
+{
+    for (const auto &[name, document] : shippedDocuments()) {
+        const InstanceUsage usage = InstanceBudget::measure(document);
+        const QString measured = QStringLiteral("%1: %2 nodes, %3 view-model instances %4 deep, %5 pixels")
+                                     .arg(QLatin1StringView(name))
+                                     .arg(usage.artboardNodes)
+                                     .arg(usage.viewModelInstances)
+                                     .arg(usage.viewModelDepth)
+                                     .arg(usage.imagePixels);
+        QVERIFY2(usage.artboardNodes * 10 <= format::MaxArtboardNodes, qPrintable(measured));
+        QVERIFY2(usage.viewModelInstances * 10 <= format::MaxViewModelInstances, qPrintable(measured));
+        QVERIFY2(usage.viewModelDepth * 10 <= format::MaxViewModelDepth, qPrintable(measured));
+        QVERIFY2(usage.imagePixels * 10 <= format::MaxImagePixels, qPrintable(measured));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestRivReader)
