@@ -1,6 +1,7 @@
 #include "riveqtassetloader.h"
 
 #include "riveurlfetch.h"
+#include "rivformat.h"
 
 #include <QFile>
 #include <QLoggingCategory>
@@ -50,7 +51,7 @@ QByteArray readLocal(const QString &path)
 QByteArray fetchUrlBytes(const QUrl &url)
 {
     if (RiveUrlFetch::isNetwork(url)) {
-        RiveUrlFetch::Result fetched = RiveUrlFetch::get(url);
+        RiveUrlFetch::Result fetched = RiveUrlFetch::get(url, riv::format::MaxAssetBytes);
         if (!fetched.ok)
             qCInfo(lcRiveAssetLoader) << "fetch failed:" << url.toString() << fetched.error;
         return fetched.bytes;

@@ -4,7 +4,9 @@
 #include "rivefile.h"
 #include "riveqtassetloader.h"
 #include "riverenderbackend.h"
+#include "riveurlfetch.h"
 #include "rivfile.h"
+#include "rivformat.h"
 #include "rivlayout.h"
 #include "rivlinearanimationinstance.h"
 #include "rivstatemachineinstance.h"
@@ -319,10 +321,12 @@ void RiveView::beginSourceFetch()
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
         if (!m_networkManager)
             m_networkManager = new QNetworkAccessManager(this);
-        QNetworkRequest request(m_source);
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-        QNetworkReply *reply = m_networkManager->get(request);
+        QNetworkReply *reply = m_networkManager->get(RiveUrlFetch::request(m_source));
         m_pendingReply = reply;
+        RiveUrlFetch::limitSize(reply, riv::format::MaxFileBytes, [this] {
+            m_loadError = QStringLiteral("Network fetch %1 failed: %2")
+                              .arg(m_source.toString(), RiveUrlFetch::tooLargeError(riv::format::MaxFileBytes));
+        });
         connect(reply, &QNetworkReply::finished, this, [this, reply] { finishNetworkFetch(reply); });
         return;
     }
@@ -342,8 +346,10 @@ void RiveView::finishNetworkFetch(QNetworkReply *reply)
     if (reply != m_pendingReply)
         return;
     m_pendingReply = nullptr;
-    if (reply->error() != QNetworkReply::NoError) {
-        m_loadError = QStringLiteral("Network fetch %1 failed: %2").arg(m_source.toString(), reply->errorString());
+    if (!m_loadError.isEmpty() || reply->error() != QNetworkReply::NoError) {
+        // A reply ended for its size already holds the reason.
+        if (m_loadError.isEmpty())
+            m_loadError = QStringLiteral("Network fetch %1 failed: %2").arg(m_source.toString(), reply->errorString());
         qCWarning(lcRiveView).noquote() << m_loadError;
     } else {
         m_pendingBytes = reply->readAll();

@@ -5,6 +5,7 @@
 #include "rivartboardinstance.h"
 #include "rivfile.h"
 #include "rivfixture.h"
+#include "rivformat.h"
 #include "rivrastercontext.h"
 #include "rivviewmodelinstance.h"
 #include "rivwriter.h"
@@ -76,11 +77,19 @@ void tst_RiveFile::initTestCase()
     QVERIFY(full.open(QIODevice::WriteOnly) && full.write("riv bytes") == 9);
     QFile empty(m_folder.filePath(QStringLiteral("empty.riv")));
     QVERIFY(empty.open(QIODevice::WriteOnly));
+    QFile huge(m_folder.filePath(QStringLiteral("huge.riv")));
+    QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(riv::format::MaxFileBytes + 1));
     QVERIFY(m_server.listen());
     m_server.setHandler([](const LoopbackHttpServer::Request &request) {
         LoopbackHttpServer::Reply reply;
         if (request.path() == QLatin1String("/doc.riv")) {
             reply.body = "served";
+        } else if (request.path() == QLatin1String("/huge.riv")) {
+            reply.body = "the start of more than the limit";
+            reply.contentLength = riv::format::MaxFileBytes + 1;
+        } else if (request.path() == QLatin1String("/stalled.riv")) {
+            reply.body = "the start";
+            reply.contentLength = 1000;
         } else if (request.path() == QLatin1String("/moved.riv")) {
             reply.status = 302;
             reply.headers = { { "Location", "/doc.riv" } };
@@ -117,6 +126,14 @@ void tst_RiveFile::readBytes_data()
                                   << QStringLiteral("Failed to open %1: ").arg(missing);
     QTest::newRow("404") << QUrl(web + QStringLiteral("/gone.riv")) << QByteArray()
                          << QStringLiteral("Network fetch %1/gone.riv failed: ").arg(web);
+    const QString huge = m_folder.filePath(QStringLiteral("huge.riv"));
+    QTest::newRow("local file past the limit") << QUrl::fromLocalFile(huge) << QByteArray()
+                                               << QStringLiteral("Failed to open %1: larger than 64 MiB").arg(huge);
+    QTest::newRow("http announcing more than the limit")
+        << QUrl(web + QStringLiteral("/huge.riv")) << QByteArray()
+        << QStringLiteral("Network fetch %1/huge.riv failed: larger than 64 MiB").arg(web);
+    QTest::newRow("http that stalls") << QUrl(web + QStringLiteral("/stalled.riv")) << QByteArray()
+                                      << QStringLiteral("Network fetch %1/stalled.riv failed: ").arg(web);
 }
 
 void tst_RiveFile::readBytes()
@@ -155,6 +172,8 @@ void tst_RiveFile::importFailures_data()
     QTest::newRow("cut short") << url << true << valid.left(valid.size() - 3) << "Malformed .riv file";
     QTest::newRow("newer version") << url << true << Writer::write(rivfixture::compile(R"({})"), 99, 0)
                                    << "Unsupported .riv version";
+    QTest::newRow("instances past the budget") << url << true << Writer::write(rivfixture::fannedArtboards(8, 6))
+                                               << "The .riv file's nested artboards make more than 100000 nodes";
 }
 
 void tst_RiveFile::importFailures()

@@ -1,6 +1,8 @@
 #include "loopbackhttpserver.h"
+#include "riveurlfetch.h"
 #include "riveview.h"
 #include "riveviewfixture.h"
+#include "rivformat.h"
 
 #include <QFile>
 #include <QPointer>
@@ -21,6 +23,8 @@ private slots:
     void failuresAreReportedOnce_data();
     void failuresAreReportedOnce();
     void httpSourceLoads();
+    void httpSourcesThatStallOrOverflowFail_data();
+    void httpSourcesThatStallOrOverflowFail();
     void stateMachineNameRebuildsOnlyTheMachine();
     void instanceNameReplacesViewModelAndMachine();
     void animationModeRecordsTheMachineName();
@@ -64,6 +68,15 @@ void tst_RiveViewLoading::initTestCase()
         LoopbackHttpServer::Reply reply;
         if (request.path() == QLatin1String("/square.riv"))
             reply.body = bytes;
+        // Both announce more than they send, so the connection stays open after the body.
+        if (request.path() == QLatin1String("/stalled.riv")) {
+            reply.body = bytes.first(8);
+            reply.contentLength = bytes.size();
+        }
+        if (request.path() == QLatin1String("/huge.riv")) {
+            reply.body = bytes;
+            reply.contentLength = riv::format::MaxFileBytes + 1;
+        }
         return reply;
     });
 }
@@ -155,6 +168,35 @@ void tst_RiveViewLoading::httpSourceLoads()
     QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 30000);
     QCOMPARE(failed.first().first().toString(),
              QStringLiteral("Network fetch %1/nothing.riv returned no data").arg(m_server.address()));
+    QCOMPARE(scene.view->frameCount(), 0);
+}
+
+void tst_RiveViewLoading::httpSourcesThatStallOrOverflowFail_data()
+{
+    QTest::addColumn<QString>("path");
+    // The reason, or its start when it ends in ": ".
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("stalled") << "/stalled.riv" << QStringLiteral("Network fetch %1/stalled.riv failed: ").arg(m_server.address());
+    QTest::newRow("more than the limit") << "/huge.riv"
+                                         << QStringLiteral("Network fetch %1/huge.riv failed: larger than 64 MiB")
+                                                .arg(m_server.address());
+}
+
+void tst_RiveViewLoading::httpSourcesThatStallOrOverflowFail()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, reason);
+    Scene scene{ QUrl() };
+    QSignalSpy failed(scene.view, &RiveView::loadFailed);
+    scene.view->setSource(QUrl(m_server.address() + path));
+    // The stall ends with the transfer time-out, well before this wait.
+    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 4 * RiveUrlFetch::TransferTimeoutMs);
+    const QString failure = failed.first().first().toString();
+    if (reason.endsWith(QLatin1String(": ")))
+        QVERIFY2(failure.startsWith(reason) && failure.size() > reason.size(), qPrintable(failure));
+    else
+        QCOMPARE(failure, reason);
     QCOMPARE(scene.view->frameCount(), 0);
 }
 
