@@ -9,6 +9,7 @@
 #include "guiidle.h"
 #include "logger.h"
 #include "memoryrelease.h"
+#include "scratchspace.h"
 #include "shellqmlnames.h"
 
 #include <QGuiApplication>
@@ -116,11 +117,15 @@ EditorRenderRehearsal::EditorRenderRehearsal(QQuickWindow* window, CrossPlatform
 void EditorRenderRehearsal::showDocument()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!m_images || !m_folder.isValid() || screen == nullptr)
+    if (!m_images || screen == nullptr)
+        return;
+    // A large picture: in the cache folder, in a folder that a later start removes once this process is gone.
+    m_folder = ScratchSpace::makeFolder(QStringLiteral("rehearsal"));
+    if (!m_folder)
         return;
     QImage frame(screen->size() * screen->devicePixelRatio() * 0.75, QImage::Format_RGB32);
     frame.fill(QColor(0x80, 0x90, 0xa0));
-    const QString path = m_folder.filePath(QStringLiteral("frame.png"));
+    const QString path = m_folder->filePath(QStringLiteral("frame.png"));
     auto* capture = new CaptureModel;
     auto* document = new Document(capture, this);
     if (!frame.save(path, "PNG", 100) || !capture->setImageFile(path)) {

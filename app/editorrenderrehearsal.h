@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 class CaptureImageProvider;
 class CrossPlatformManager;
@@ -68,7 +69,7 @@ private:
     QPoint m_unseenPosition;
     bool m_persistentSceneGraph;
     bool m_persistentGraphics;
-    QTemporaryDir m_folder;
+    std::unique_ptr<QTemporaryDir> m_folder;
     Document* m_document = nullptr;
     QPointer<CaptureImageProvider> m_images;
     std::function<bool()> m_wanted;

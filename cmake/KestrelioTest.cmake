@@ -8,6 +8,11 @@
 # Under X11 the program can run a second time as <name>_scaled (QT_SCALE_FACTOR=2) and as
 # <name>_coreinput (without XInput 2, so Qt reads the core pointer events).
 set(KESTRELIO_XVFB_RUNNER "${CMAKE_CURRENT_LIST_DIR}/run-under-xvfb.sh")
+# Each test's temporary folder (TMPDIR): a folder of its own in the build tree, made before the tests and removed
+# after them by the fixture below (kestrelio_add_test_folders), so that a run leaves nothing in the shared /tmp,
+# not even for a test that was killed.
+set(KESTRELIO_TEST_TMP "${CMAKE_BINARY_DIR}/testtmp")
+set(KESTRELIO_TEST_FOLDERS_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/KestrelioTestFolders.cmake")
 
 function(kestrelio_add_test name)
     cmake_parse_arguments(ARG "X11;WINDOW_MANAGER;SCALED_VARIANT;CORE_INPUT_VARIANT" "" "SOURCES;LIBRARIES;ENVIRONMENT" ${ARGN})
@@ -53,6 +58,21 @@ function(kestrelio_register_test name command environment)
     endif()
     # Tesseract's OpenMP threads spin while they wait: beside a full suite they slow a one-second recognition to
     # minutes.
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment};OMP_THREAD_LIMIT=1" TIMEOUT 300
-                         PROCESSORS ${processors})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment};OMP_THREAD_LIMIT=1;TMPDIR=${KESTRELIO_TEST_TMP}/${name}"
+                         TIMEOUT 300 PROCESSORS ${processors} FIXTURES_REQUIRED kestrelio_test_tmp)
+    set_property(GLOBAL APPEND PROPERTY KESTRELIO_TEST_TMP_FOLDERS "${KESTRELIO_TEST_TMP}/${name}")
+endfunction()
+
+# The tests' temporary folders: made afresh by a test that runs before every test registered above, removed by one
+# that runs after the last of them (CTest adds both to any selection of tests). Called once, after the last test.
+function(kestrelio_add_test_folders)
+    get_property(folders GLOBAL PROPERTY KESTRELIO_TEST_TMP_FOLDERS)
+    list(JOIN folders "\n" listed)
+    file(WRITE "${KESTRELIO_TEST_TMP}-folders.txt" "${listed}\n")
+    add_test(NAME kestrelio_test_tmp_make COMMAND ${CMAKE_COMMAND} -DROOT=${KESTRELIO_TEST_TMP}
+             -DFOLDERS=${KESTRELIO_TEST_TMP}-folders.txt -P ${KESTRELIO_TEST_FOLDERS_SCRIPT})
+    set_tests_properties(kestrelio_test_tmp_make PROPERTIES FIXTURES_SETUP kestrelio_test_tmp)
+    add_test(NAME kestrelio_test_tmp_remove COMMAND ${CMAKE_COMMAND} -DROOT=${KESTRELIO_TEST_TMP}
+             -P ${KESTRELIO_TEST_FOLDERS_SCRIPT})
+    set_tests_properties(kestrelio_test_tmp_remove PROPERTIES FIXTURES_CLEANUP kestrelio_test_tmp)
 endfunction()

@@ -1,5 +1,7 @@
 #include "settingsfileformat.h"
 
+#include "scratchspace.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileDevice>
@@ -112,10 +114,17 @@ void splitFile(const QByteArray& text, QByteArray* decoded, QList<KeptSection>* 
     }
 }
 
+// A private temporary file of this process, in the session's runtime folder: a later start removes one that a
+// kill left behind.
+QString iniFileTemplate()
+{
+    return ScratchSpace::nameTemplate(QStringLiteral("settings"), ScratchSpace::Place::Runtime);
+}
+
 // Qt's own reading and writing of INI text, through a private temporary file.
 bool decodeIni(const QByteArray& text, QSettings::SettingsMap* map)
 {
-    QTemporaryFile file;
+    QTemporaryFile file(iniFileTemplate());
     if (!file.open() || file.write(text) != text.size() || !file.flush())
         return false;
     const QSettings ini(file.fileName(), QSettings::IniFormat);
@@ -126,7 +135,7 @@ bool decodeIni(const QByteArray& text, QSettings::SettingsMap* map)
 
 QByteArray encodeIni(const QSettings::SettingsMap& map)
 {
-    QTemporaryFile file;
+    QTemporaryFile file(iniFileTemplate());
     if (!file.open())
         return {};
     {

@@ -12,6 +12,7 @@
 #include "oneshotgrabber.h"
 #include "platformcaptureengine.h"
 #include "runwhenfuturefinished.h"
+#include "scratchspace.h"
 #include "screenutils.h"
 #include "settingsmanager.h"
 #include "snapguidegenerator.h"
@@ -416,13 +417,13 @@ QList<FrameData> CaptureModel::frames() const
 QString CaptureModel::ensureTempFramesDir() const
 {
     if (!m_tempFramesDir) {
-        const QString pattern = CaptureStorage::frameFolderTemplate();
-        m_tempFramesDir = pattern.isEmpty() ? std::make_shared<QTemporaryDir>() : std::make_shared<QTemporaryDir>(pattern);
-        if (!m_tempFramesDir->isValid()) {
+        // Frame files are large: they go to the cache folder rather than to a small tmpfs, in a folder that a later
+        // start removes once this process is gone.
+        m_tempFramesDir = ScratchSpace::makeFolder(QStringLiteral("frames"));
+        if (!m_tempFramesDir) {
             KLOG_ERROR(kCategory, QStringLiteral("Failed to create temp frames directory"));
             return QString();
         }
-        m_tempFramesDir->setAutoRemove(true);
         KLOG_DEBUG(kCategory, QStringLiteral("Created temp frames dir: %1").arg(m_tempFramesDir->path()));
     }
     return m_tempFramesDir->isValid() ? m_tempFramesDir->path() : QString();

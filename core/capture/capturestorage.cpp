@@ -278,46 +278,6 @@ QByteArray CaptureStorage::encodeWebP(const QImage& image, bool lossless, int ne
     return withIccProfile(state.writer.mem, state.writer.size, profile);
 }
 
-namespace {
-
-QString frameFolderPrefix()
-{
-    const QString name = QCoreApplication::applicationName().isEmpty() ? QStringLiteral("kestrelio")
-                                                                        : QCoreApplication::applicationName();
-    return name + QStringLiteral("-frames-");
-}
-
-}
-
-QString CaptureStorage::frameFolderTemplate()
-{
-    // Frame files are large: keep them in the cache folder rather than in a small tmpfs.
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    if (cache.isEmpty() || !QDir().mkpath(cache))
-        return QString();
-    return cache + QLatin1Char('/') + frameFolderPrefix() + QString::number(QCoreApplication::applicationPid())
-        + QStringLiteral("-XXXXXX");
-}
-
-void CaptureStorage::removeAbandonedFrameFolders()
-{
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    if (cache.isEmpty())
-        return;
-    const QString prefix = frameFolderPrefix();
-    const QFileInfoList folders =
-        QDir(cache).entryInfoList({prefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
-    for (const QFileInfo& folder : folders) {
-        bool numeric = false;
-        const qint64 pid = folder.fileName().mid(prefix.size()).section(QLatin1Char('-'), 0, 0).toLongLong(&numeric);
-        // A folder of a running process (or of one whose id a live process now holds) stays.
-        if (!numeric || pid <= 0 || pid == QCoreApplication::applicationPid()
-            || ::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
-            continue;
-        QDir(folder.absoluteFilePath()).removeRecursively();
-    }
-}
-
 bool CaptureStorage::isFrameSizeAllowed(const QSize& size)
 {
     return size.width() > 0 && size.height() > 0 && size.width() <= kMaxFrameSide && size.height() <= kMaxFrameSide

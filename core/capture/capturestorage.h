@@ -47,12 +47,6 @@ public:
     static constexpr int kMaxFrameSide = 32767;
     static bool isFrameSizeAllowed(const QSize& size);
 
-    // Frame folders live in the cache folder, named after the application and the process that owns
-    // them; empty when there is no cache folder.
-    static QString frameFolderTemplate();
-    // Removes the frame folders of processes that are gone (a crash leaves them behind). At start-up.
-    static void removeAbandonedFrameFolders();
-
     // Sets the image reader's allocation limit. Called once at start-up (and by tests).
     static void applyImageAllocationLimit();
 

@@ -8,6 +8,7 @@
 #include "logger.h"
 #include "normalizedabsolutepath.h"
 #include "savefolderwatcher.h"
+#include "scratchspace.h"
 #include "settingsmanager.h"
 #include "ziparchive.h"
 
@@ -843,10 +844,10 @@ void CaptureHistoryModel::finishThumbnailRead(QFutureWatcher<MenuIcon>* watcher,
 QString CaptureHistoryModel::thumbnailTempPathFor(const QString& path, const QDateTime& mtime) const
 {
     if (!m_tempFolder) {
-        auto folder = std::make_unique<QTemporaryDir>();
-        if (!folder->isValid())
+        // In the cache folder, in a folder that a later start removes once this process is gone.
+        m_tempFolder = ScratchSpace::makeFolder(QStringLiteral("history"));
+        if (!m_tempFolder)
             return {};
-        m_tempFolder = std::move(folder);
     }
     const QByteArray digest = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
     return m_tempFolder->filePath(QStringLiteral("%1-%2-%3.jpg")

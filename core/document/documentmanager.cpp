@@ -1,7 +1,6 @@
 #include "documentmanager.h"
 
 #include "capturemodel.h"
-#include "capturestorage.h"
 #include "document.h"
 #include "documentcommandstack.h"
 #include "documentlimits.h"
@@ -9,6 +8,7 @@
 #include "documentserializer.h"
 #include "exportactivity.h"
 #include "logger.h"
+#include "scratchspace.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -26,8 +26,9 @@ DocumentManager::DocumentManager(CrossPlatformManager* platform, QObject* parent
     , m_platform(platform)
     , m_saveCache(std::make_shared<DocumentSaveCache>())
 {
-    // What crashed or killed runs left behind: frame folders and temporaries of interrupted saves.
-    CaptureStorage::removeAbandonedFrameFolders();
+    // What crashed or killed runs left behind: their frame folders and other scratch folders, and temporaries of
+    // interrupted saves.
+    ScratchSpace::removeAbandoned();
     const QString captures = DocumentSerializer::getDefaultCapturesDirectory();
     if (!captures.isEmpty() && m_saveCache->markLookedThrough(captures))
         DocumentSerializer::removeStaleTemporaries(captures);

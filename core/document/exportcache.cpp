@@ -4,6 +4,7 @@
 #include "imageencoder.h"
 #include "itemgrab.h"
 #include "logger.h"
+#include "scratchspace.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,11 +52,15 @@ QString ExportCache::folderPath() const
 const QTemporaryDir* ExportCache::tempDir() const
 {
     if (!m_tempDir) {
-        m_tempDir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/kestrelio-exportcache-XXXXXX"));
-        if (!m_tempDir->isValid())
-            KLOG_ERROR(kCategory, QStringLiteral("Failed to create temp dir: %1").arg(m_tempDir->errorString()));
+        // Pictures, handed to other programs by path: in the cache folder, in a folder that a later start removes
+        // once this process is gone.
+        m_tempDir = ScratchSpace::makeFolder(QStringLiteral("exportcache"));
+        if (!m_tempDir) {
+            KLOG_ERROR(kCategory, QStringLiteral("Failed to create temp dir"));
+            return nullptr;
+        }
     }
-    return m_tempDir->isValid() ? m_tempDir.get() : nullptr;
+    return m_tempDir.get();
 }
 
 ExportCache::Stamp ExportCache::currentStamp() const

@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-// The real program as a new user meets it: its own HOME and XDG folders in a temporary folder, every
+// The real program as a new user meets it: its own HOME, XDG and temporary folders in a temporary folder, every
 // log level written, its output collected while it runs.
 class ProgramRun
 {
@@ -21,7 +21,7 @@ public:
 
     ProgramRun()
     {
-        for (const char* folder : {"home", "config", "data", "cache", "runtime"})
+        for (const char* folder : {"home", "config", "data", "cache", "runtime", "tmp"})
             QDir(m_folder.path()).mkpath(QLatin1String(folder));
         QFile::setPermissions(path("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         m_environment = QProcessEnvironment::systemEnvironment();
@@ -30,6 +30,8 @@ public:
         m_environment.insert(QStringLiteral("XDG_DATA_HOME"), path("data"));
         m_environment.insert(QStringLiteral("XDG_CACHE_HOME"), path("cache"));
         m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), path("runtime"));
+        // Whatever the program still put in the temporary folder goes with the run, also after a kill.
+        m_environment.insert(QStringLiteral("TMPDIR"), path("tmp"));
         m_environment.insert(QStringLiteral("KESTRELIO_LOG_LEVEL"), QStringLiteral("DEBUG"));
         m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         m_process.setProcessChannelMode(QProcess::MergedChannels);

@@ -2,6 +2,7 @@
 #include "x11queries.h"
 #include "xdotool.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -302,6 +303,36 @@ private slots:
         next.start();
         QVERIFY2(next.waitForOutput(kBanner), qPrintable(next.output()));
         expectHandOver(next, {});
+    }
+
+    // What a killed run drew its hidden editor with stays in its own scratch folder in the cache folder, none of it in
+    // the temporary folder, and the next start removes it.
+    void scratchFoldersOfAKilledRunGoAtTheNextStart()
+    {
+        ProgramRun killed;
+        seedSeenEverything(killed);
+        killed.start();
+        QVERIFY2(killed.waitForOutput(kBanner), qPrintable(killed.failureReport()));
+        const QDir cache(killed.path(QStringLiteral("cache/orvendale/kestrelio")));
+        const QString own = QStringLiteral("kestrelio-*-%1-*").arg(killed.process().processId());
+        QStringList folders;
+        QVERIFY2(QTest::qWaitFor([&] {
+            killed.output();
+            folders = cache.entryList({own}, QDir::Dirs);
+            return std::any_of(folders.cbegin(), folders.cend(), [&](const QString& folder) {
+                return QFileInfo::exists(cache.filePath(folder + QStringLiteral("/frame.png")));
+            });
+        }, ProgramRun::kWindowTimeoutMs), qPrintable(killed.failureReport()));
+        killed.process().kill();
+        QVERIFY(killed.waitForExit());
+        QCOMPARE(QDir(killed.path(QStringLiteral("tmp"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+        QVERIFY(!cache.entryList({own}, QDir::Dirs).isEmpty());
+
+        ProgramRun next;
+        next.environment() = killed.environment();
+        next.start();
+        QVERIFY2(next.waitForOutput(QStringLiteral("DocumentManager initialized")), qPrintable(next.failureReport()));
+        QCOMPARE(cache.entryList({own}, QDir::Dirs), QStringList());
     }
 };
 

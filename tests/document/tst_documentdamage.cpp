@@ -1,11 +1,11 @@
 #include "annotationfactory.h"
 #include "assetmanager.h"
 #include "capturemetadatamap.h"
-#include "capturestorage.h"
 #include "document.h"
 #include "documentserializer.h"
 #include "documenttestsupport.h"
 #include "logger.h"
+#include "scratchspace.h"
 #include "ziparchive.h"
 
 #include <QBuffer>
@@ -586,7 +586,7 @@ private slots:
             QFile file(folder + QStringLiteral("/0.png"));
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
-        CaptureStorage::removeAbandonedFrameFolders();
+        ScratchSpace::removeAbandoned();
         QVERIFY(!QFileInfo::exists(dead));
         QVERIFY(QFileInfo::exists(own));
         QVERIFY(QFileInfo::exists(foreign));

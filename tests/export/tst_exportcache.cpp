@@ -3,10 +3,12 @@
 #include "logger.h"
 #include "renderwindow.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMetaMethod>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
@@ -71,6 +73,7 @@ private slots:
         Logger::s_logLevel = Logger::Warn;
         QVERIFY(m_config.isValid());
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(m_config.filePath(QStringLiteral("cache"))));
     }
 
     void init()
@@ -306,30 +309,34 @@ private slots:
         QVERIFY(!cache->hasValidImage({1.0, 1.0}));
     }
 
-    // A document that never exports leaves nothing in the temporary folder; the first use makes its folder.
+    // A document that never exports makes no folder; the first use makes its own in the cache folder, named after the
+    // process, and none in the temporary folder.
     void theFolderIsMadeOnFirstUse()
     {
         const QTemporaryDir temporary;
         const QByteArray previous = qgetenv("TMPDIR");
         qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+        const QDir cache(QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
+        const QString own = QCoreApplication::applicationName() + QStringLiteral("-exportcache-*");
         const auto document = DocumentTestSupport::makeDocument();
-        const QStringList before = QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const QStringList before = cache.entryList({own}, QDir::Dirs);
         const QString folder = document->exportCache()->folderPath();
         if (previous.isNull())
             qunsetenv("TMPDIR");
         else
             qputenv("TMPDIR", previous);
-        QVERIFY(before.isEmpty());
-        QCOMPARE(QFileInfo(folder).absolutePath(), QFileInfo(temporary.path()).absoluteFilePath());
+        QCOMPARE(before, QStringList());
+        QCOMPARE(QFileInfo(folder).absolutePath(), cache.absolutePath());
         QVERIFY(QFileInfo(folder).isDir());
+        QCOMPARE(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
     }
 
     void destroyingTheDocumentMidRenderCallsNothingAndRemovesItsFolder()
     {
         ExportCache* cache = m_document->exportCache();
         const QString folder = cache->folderPath();
-        QVERIFY(QFileInfo(folder).fileName().startsWith(QStringLiteral("kestrelio-exportcache-")));
-        QCOMPARE(QFileInfo(folder).fileName().size(), qsizetype(28));
+        QCOMPARE(QFileInfo(folder).fileName().chopped(6),
+                 QStringLiteral("%1-exportcache-%2-").arg(QCoreApplication::applicationName()).arg(QCoreApplication::applicationPid()));
         writeFile(cache, {2.0, 1.0}, QStringLiteral("Shot.png"));
         Received received;
         cache->requestImage(m_window->item(), {1.0, 1.0}, collectImage(received), collectError(received));

@@ -5,10 +5,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "paintedimages.h"
 
 namespace {
 
@@ -41,6 +44,8 @@ private slots:
     void initTestCase();
     void regeneratedFilesMatchTheCommittedOnes_data();
     void regeneratedFilesMatchTheCommittedOnes();
+    void mapsCompareWithinRoundingOnly_data();
+    void mapsCompareWithinRoundingOnly();
     void theFileListNamesEveryFile();
     void aMissingDescriptionFailsWithAReason();
     void aFaultyClipFailsWithAReason_data();
@@ -76,13 +81,85 @@ void RobotGenerationTest::regeneratedFilesMatchTheCommittedOnes()
     const QString committed = QDir(QStringLiteral(COMMITTED_ROBOT)).filePath(file);
     const QString regenerated = QDir(m_output.path()).filePath(file);
     if (file.endsWith(u".png")) {
-        // Images compare by pixels: another zlib may pack the same pixels differently.
+        // Maps compare by their pixels (another zlib may pack the same pixels differently), as painted: Qt's raster
+        // engine rounds an antialiased edge a level differently on another processor.
         const QImage a(committed), b(regenerated);
         QVERIFY(!a.isNull() && !b.isNull());
-        QCOMPARE(a.convertToFormat(QImage::Format_ARGB32), b.convertToFormat(QImage::Format_ARGB32));
+        QCOMPARE(PaintedImages::difference(b, a), QString());
     } else {
         QVERIFY2(contentsOf(committed) == contentsOf(regenerated), qPrintable(file + QStringLiteral(" differs; run scripts/generate-robot.sh")));
     }
+}
+
+// How the maps compare: the rounding of another processor passes (20 pixels of the antialiased edges a level off in
+// one channel, as one machine with AVX-512 made this map), a real change fails, however small its pixels' share or
+// its difference.
+void RobotGenerationTest::mapsCompareWithinRoundingOnly_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("passes");
+    QTest::newRow("the committed map") << "none" << true;
+    QTest::newRow("20 pixels of edges a level off in one channel") << "edges 20 1" << true;
+    QTest::newRow("20 pixels of edges two levels off in every channel") << "edges 20 2 all" << true;
+    QTest::newRow("0.1 % of the pixels a level off") << "pixels 1048 1" << true;
+    QTest::newRow("one pixel more a level off") << "pixels 1049 1" << false;
+    QTest::newRow("one pixel three levels off") << "pixels 1 3" << false;
+    QTest::newRow("one mark repainted in another colour") << "mark #ff8a2b2b" << false;
+    QTest::newRow("one mark repainted three levels lighter") << "mark #ff2e2e2e" << false;
+    QTest::newRow("a column narrower") << "size 1023 1024" << false;
+    QTest::newRow("half the size") << "size 512 512" << false;
+    QTest::newRow("without its alpha channel") << "format" << false;
+}
+
+void RobotGenerationTest::mapsCompareWithinRoundingOnly()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, passes);
+    const QImage map(QDir(QStringLiteral(COMMITTED_ROBOT)).filePath(QStringLiteral("maps/textureData24.png")));
+    QCOMPARE(map.size(), QSize(1024, 1024));
+    QCOMPARE(map.format(), QImage::Format_ARGB32);
+
+    const QStringList words = change.split(u' ');
+    QImage changed = map.copy();
+    const auto moveBy = [](QRgb pixel, int levels, bool all) {
+        const auto moved = [levels](int channel) { return channel + levels <= 255 ? channel + levels : channel - levels; };
+        return all ? qRgba(moved(qRed(pixel)), moved(qGreen(pixel)), moved(qBlue(pixel)), moved(qAlpha(pixel)))
+                   : qRgba(qRed(pixel), moved(qGreen(pixel)), qBlue(pixel), qAlpha(pixel));
+    };
+    if (words.first() == u"edges") {
+        // Pixels of the marks' antialiased edges, the ones a rounding moves, spread over the map.
+        const int count = words.at(1).toInt();
+        int moved = 0;
+        for (int y = 0; y < changed.height() && moved < count; y += 7) {
+            auto* row = reinterpret_cast<QRgb*>(changed.scanLine(y));
+            for (int x = 0; x < changed.width(); ++x) {
+                if (qAlpha(row[x]) > 0 && qAlpha(row[x]) < 255) {
+                    row[x] = moveBy(row[x], words.at(2).toInt(), words.size() > 3);
+                    ++moved;
+                    break;
+                }
+            }
+        }
+        QCOMPARE(moved, count);
+    } else if (words.first() == u"pixels") {
+        auto* pixels = reinterpret_cast<QRgb*>(changed.bits());
+        for (int i = 0; i < words.at(1).toInt(); ++i)
+            pixels[i * 997 % (1024 * 1024)] = moveBy(pixels[i * 997 % (1024 * 1024)], words.at(2).toInt(), false);
+    } else if (words.first() == u"mark") {
+        // The first eye of the head's decal, a dark circle (the second mark of the atlas), in the colour given.
+        QPainter painter(&changed);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(words.at(1)));
+        painter.drawEllipse(QRectF(0.12 * 512, 0.22 * 512, 0.07 * 512, 0.07 * 512));
+    } else if (words.first() == u"size") {
+        changed = map.scaled(words.at(1).toInt(), words.at(2).toInt(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    } else if (words.first() == u"format") {
+        changed = map.convertToFormat(QImage::Format_RGB32);
+    }
+
+    const QString difference = PaintedImages::difference(changed, map);
+    QVERIFY2(difference.isEmpty() == passes, qPrintable(difference.isEmpty() ? QStringLiteral("passes") : difference));
 }
 
 void RobotGenerationTest::theFileListNamesEveryFile()

@@ -6,8 +6,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-// The committed desk set is what the generator makes of its description, file for file (images by their
-// pixels), and the module's list names exactly the files there are.
+#include "paintedimages.h"
+
+// The committed desk set is what the generator makes of its description, file for file (maps by their
+// pixels, as painting on another processor makes them), and the module's list names exactly the files there are.
 class tst_DeskGeneration : public QObject
 {
     Q_OBJECT
@@ -40,8 +42,13 @@ void tst_DeskGeneration::regeneratesTheCommittedSet()
             QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
             QVERIFY2(a.readAll() == b.readAll(), qPrintable(file + QStringLiteral(" differs; run scripts/generate-robot.sh")));
         } else {
+            // Maps by their pixels, as painted: Qt's raster engine rounds an antialiased edge a level differently on
+            // another processor.
             const QImage a(committed.filePath(file)), b(it.filePath());
-            QVERIFY2(!a.isNull() && a == b, qPrintable(file + QStringLiteral(" differs; run scripts/generate-robot.sh")));
+            QVERIFY2(!a.isNull() && !b.isNull(), qPrintable(file));
+            const QString difference = PaintedImages::difference(b, a);
+            QVERIFY2(difference.isEmpty(), qPrintable(file + QStringLiteral(" differs (") + difference
+                                                      + QStringLiteral("); run scripts/generate-robot.sh")));
         }
     }
     QCOMPARE(files, 1 + 15 + 16);
