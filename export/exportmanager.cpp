@@ -1,5 +1,6 @@
 #include "exportmanager.h"
 
+#include "assetmanager.h"
 #include "clipboardimagewriter.h"
 #include "document.h"
 #include "imageencoder.h"
@@ -823,6 +824,11 @@ void ExportManager::prewarmCache(QQuickItem* exportableContent, Document* shown)
     }
     if (!exportableContent) {
         KLOG_DEBUG(kCategory, QStringLiteral("prewarmCache: no content item, skipping"));
+        return;
+    }
+    // The view draws the document's images reduced: only an export's own render loads them whole.
+    if (shown->assetManager() && shown->assetManager()->hasAssets()) {
+        KLOG_DEBUG(kCategory, QStringLiteral("prewarmCache: the document holds images, skipping"));
         return;
     }
     const double multiplier = dpiMultiplierOf(exportableContent);

@@ -1,8 +1,10 @@
 #include "assetmanager.h"
 
 #include "cborserializationutils.h"
+#include "decodedimagecache.h"
 #include "document.h"
 #include "logger.h"
+#include "reduceddecode.h"
 
 #include <QBuffer>
 #include <QCborArray>
@@ -15,7 +17,10 @@
 #include <QImageWriter>
 #include <QMimeData>
 #include <QUuid>
+#include <QtMath>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <atomic>
 
 #include <utility>
 
@@ -72,6 +77,12 @@ QFuture<QByteArray> encodeInBackground(const QImage& image, const QString& suffi
     return QtConcurrent::run(QThreadPool::globalInstance(), encodeImage, image, suffix);
 }
 
+QString newCachePrefix()
+{
+    static std::atomic<quint64> managers{0};
+    return QStringLiteral("asset/%1/").arg(++managers);
+}
+
 QByteArray readWholeFile(const QString& path, QString* error)
 {
     QFile file(path);
@@ -88,6 +99,7 @@ QStringList AssetManager::s_supportedImageFormats;
 
 AssetManager::AssetManager(QObject* parent)
     : QObject(parent)
+    , m_cachePrefix(newCachePrefix())
 {
     initSupportedFormats();
 }
@@ -268,12 +280,14 @@ void AssetManager::storeImported(const QString& assetId, const QString& suffix, 
     info.type = kImageType;
     info.filePath = assetId + u'.' + suffix;
     info.size = image.size();
-    info.image = image;
     info.fileData = fileData;
+    info.hasFile = true;
     {
         QWriteLocker locker(&m_lock);
         m_assets.insert(info.assetId, info);
     }
+    // Shown at once without a decode, for as long as the cache keeps it.
+    DecodedImageCache::shared().insert(cacheKey(info.assetId, info.size), image);
     emit assetCountChanged();
     emit importCompleted(info.assetId);
 }
@@ -335,6 +349,7 @@ bool AssetManager::removeAsset(const QString& assetId)
         QWriteLocker locker(&m_lock);
         removed = m_assets.remove(assetId);
     }
+    dropDecoded(assetId);
     if (!removed) {
         KLOG_WARN(kCategory, QStringLiteral("Cannot remove asset: not found: %1").arg(assetId));
         return false;
@@ -356,9 +371,7 @@ QString AssetManager::duplicateAsset(const QString& sourceAssetId)
         KLOG_ERROR(kCategory, QStringLiteral("Cannot duplicate asset: source not found: %1").arg(sourceAssetId));
         return {};
     }
-    if (source.decodePending)
-        source.image = decodeLoaded(sourceAssetId, source.fileData.result());
-    if (source.image.isNull()) {
+    if (!source.hasFile) {
         KLOG_ERROR(kCategory, QStringLiteral("Cannot duplicate asset: source has no image data: %1").arg(sourceAssetId));
         return {};
     }
@@ -369,9 +382,9 @@ QString AssetManager::duplicateAsset(const QString& sourceAssetId)
     copy.type = source.type;
     copy.filePath = copy.assetId + u'.' + (suffix.isEmpty() ? QStringLiteral("png") : suffix);
     copy.size = source.size;
-    // Never shares pixels with the source; the file's bytes are immutable and may be shared.
-    copy.image = source.image.copy();
+    // The file's bytes are immutable and shared; the copy's pixels are decoded on their own.
     copy.fileData = source.fileData;
+    copy.hasFile = true;
     {
         QWriteLocker locker(&m_lock);
         m_assets.insert(copy.assetId, copy);
@@ -389,24 +402,69 @@ QPixmap AssetManager::loadImage(const QString& assetId) const
     return QPixmap::fromImage(loadImageData(assetId));
 }
 
-QImage AssetManager::loadImageData(const QString& assetId) const
+QImage AssetManager::loadImageData(const QString& assetId, const QSize& drawnSize, QSize* fullSize) const
 {
-    QImage image;
-    QByteArray pending;
+    QFuture<QByteArray> file;
+    QSize recorded;
     {
         QReadLocker locker(&m_lock);
         const auto it = m_assets.constFind(assetId);
         if (it == m_assets.cend())
             return {};
-        image = it->image;
-        if (it->decodePending)
-            pending = it->fileData.result();
+        file = it->fileData;
+        recorded = it->size;
+        if (!it->hasFile) {
+            KLOG_WARN(kCategory, QStringLiteral("Asset has no image data: %1").arg(assetId));
+            return {};
+        }
     }
-    if (image.isNull() && !pending.isNull())
-        image = decodeLoaded(assetId, pending);
-    if (image.isNull())
-        KLOG_WARN(kCategory, QStringLiteral("Asset has no image data: %1").arg(assetId));
+    DecodedImageCache& cache = DecodedImageCache::shared();
+    const bool sized = !recorded.isEmpty();
+    const QSize level = sized ? ReducedDecode::levelSize(recorded, drawnSize) : drawnSize;
+    QImage image = cache.find(cacheKey(assetId, level));
+    // A kept whole image is shrunk rather than its file decoded again.
+    if (image.isNull() && sized && level != recorded) {
+        const QImage whole = cache.find(cacheKey(assetId, recorded));
+        if (!whole.isNull())
+            image = whole.scaled(level, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    QSize decodedFull = recorded;
+    if (image.isNull()) {
+        QString error;
+        image = ReducedDecode::decode(file.result(), drawnSize, &decodedFull, &error);
+        if (image.isNull()) {
+            KLOG_WARN(kCategory, QStringLiteral("Asset has no image data: %1 - %2").arg(assetId, error));
+            return {};
+        }
+    }
+    cache.insert(cacheKey(assetId, level), image);
+    if (fullSize)
+        *fullSize = sized ? recorded : decodedFull;
     return image;
+}
+
+QSize AssetManager::decodeSize(const QString& assetId, const QSizeF& drawnSize) const
+{
+    QReadLocker locker(&m_lock);
+    const auto it = m_assets.constFind(assetId);
+    if (it == m_assets.cend())
+        return {};
+    if (it->size.isEmpty())
+        return QSize();
+    if (drawnSize.width() < 0 || drawnSize.height() < 0)
+        return it->size;
+    // A view not laid out yet draws nothing: the smallest level, until it knows its size.
+    return ReducedDecode::levelSize(it->size, QSize(qMax(1, qCeil(drawnSize.width())), qMax(1, qCeil(drawnSize.height()))));
+}
+
+QString AssetManager::cacheKey(const QString& assetId, const QSize& level) const
+{
+    return m_cachePrefix + assetId + QStringLiteral("@%1x%2").arg(level.width()).arg(level.height());
+}
+
+void AssetManager::dropDecoded(const QString& assetId) const
+{
+    DecodedImageCache::shared().removeMatching(assetId.isEmpty() ? m_cachePrefix : m_cachePrefix + assetId + u'@');
 }
 
 bool AssetManager::isSupportedImage(const QString& filePath) const
@@ -428,6 +486,7 @@ void AssetManager::clear()
         QWriteLocker locker(&m_lock);
         m_assets.clear();
     }
+    dropDecoded();
     emit assetCountChanged();
     KLOG_INFO(kCategory, QStringLiteral("Cleared all assets"));
 }
@@ -494,6 +553,7 @@ bool AssetManager::fromCbor(const QCborMap& map)
         QWriteLocker locker(&m_lock);
         m_assets.swap(assets);
     }
+    dropDecoded();
     emit assetCountChanged();
     return whole;
 }
@@ -521,14 +581,15 @@ bool AssetManager::loadAssets(const QString& assetsDir)
             }
             QString error;
             const QByteArray bytes = readWholeFile(fullPath, &error);
-            const QImage image = error.isEmpty() ? decodeImage(bytes, &error) : QImage();
-            if (image.isNull()) {
+            // Only the header is read now: the pixels are decoded when the image is first asked for.
+            if (error.isEmpty() && !declaredSize(bytes).isValid())
+                error = QStringLiteral("not an image");
+            if (!error.isEmpty()) {
                 KLOG_WARN(kCategory, QStringLiteral("Failed to load image: %1 - %2").arg(fullPath, error));
                 continue;
             }
-            info.image = image;
             info.fileData = QtFuture::makeReadyFuture(bytes);
-            info.decodePending = false;
+            info.hasFile = true;
             ++loaded;
         }
     }
@@ -541,7 +602,7 @@ QMap<QString, QFuture<QByteArray>> AssetManager::getAssetFileSnapshot() const
     QMap<QString, QFuture<QByteArray>> snapshot;
     QReadLocker locker(&m_lock);
     for (const AssetInfo& info : m_assets) {
-        if (!info.image.isNull() || info.decodePending)
+        if (info.hasFile)
             snapshot.insert(info.filePath, info.fileData);
     }
     return snapshot;
@@ -579,32 +640,14 @@ bool AssetManager::loadAssetFromData(const QString& fileName, const QByteArray& 
         return false;
     }
     // Only the header is read now: the pixels are decoded when the image is first asked for.
-    it->image = QImage();
     it->fileData = QtFuture::makeReadyFuture(data);
-    it->decodePending = true;
+    it->hasFile = true;
+    dropDecoded(it->assetId);
     KLOG_DEBUG(kCategory, QStringLiteral("Loaded asset from ZIP data: %1 (%2x%3)")
                               .arg(fileName)
                               .arg(declared.width())
                               .arg(declared.height()));
     return true;
-}
-
-QImage AssetManager::decodeLoaded(const QString& assetId, const QByteArray& bytes) const
-{
-    QString error;
-    const QImage image = decodeImage(bytes, &error);
-    {
-        QWriteLocker locker(&m_lock);
-        const auto it = m_assets.find(assetId);
-        if (it == m_assets.end() || !it->decodePending)
-            return it == m_assets.end() ? QImage() : it->image;
-        it->decodePending = false;
-        it->image = image;
-        // An asset whose file cannot be decoded keeps its bytes: the next save writes them unchanged.
-    }
-    if (image.isNull())
-        KLOG_WARN(kCategory, QStringLiteral("Failed to decode asset: %1 - %2").arg(assetId, error));
-    return image;
 }
 
 bool AssetManager::isBareFileName(const QString& name)

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QReadWriteLock>
 #include <QSize>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -21,9 +22,10 @@
 
 class Document;
 
-// The store of the images a document brings in from outside its capture. It keeps every image
-// decoded in memory together with the bytes of its file, and writes nothing to disk itself: a save
-// takes the metadata map and the file snapshot, a load hands both back.
+// The store of the images a document brings in from outside its capture. It keeps the bytes of every
+// image's file and writes nothing to disk itself: a save takes the metadata map and the file snapshot,
+// a load hands both back. Images are decoded on request, no larger than asked, into the program's
+// decoded-image cache, which bounds what all documents keep decoded.
 //
 // The media image provider reads from the store on the UI engine's image-loading thread, so every
 // access to the assets goes through one read-write lock. The lock is never held while a signal is
@@ -71,8 +73,13 @@ public:
     Q_INVOKABLE QString duplicateAsset(const QString& sourceAssetId);
 
     Q_INVOKABLE QPixmap loadImage(const QString& assetId) const;
-    // Safe from any thread.
-    QImage loadImageData(const QString& assetId) const;
+    // The image at the level that covers `drawnSize` (whole when that is not valid); `fullSize`, when
+    // given, receives the whole image's size. Safe from any thread.
+    QImage loadImageData(const QString& assetId, const QSize& drawnSize = QSize(), QSize* fullSize = nullptr) const;
+    // The size the asset is decoded at to be drawn at `drawnSize` pixels: what a view asks for, so
+    // that zooming within one level does not load the image again. The whole size for a drawn size
+    // with a negative side; invalid for an unknown asset or one of no recorded size.
+    Q_INVOKABLE QSize decodeSize(const QString& assetId, const QSizeF& drawnSize) const;
 
     Q_INVOKABLE bool isSupportedImage(const QString& filePath) const;
     Q_INVOKABLE QString fileDialogFilters() const;
@@ -115,13 +122,14 @@ private:
     QImage fitToImportCap(const QString& assetId, const QImage& image, const QString& noun);
     void storeImported(const QString& assetId, const QString& suffix, const QImage& image,
                        const QFuture<QByteArray>& fileData);
-    // Decodes a loaded asset's file on its first use and keeps the image.
-    QImage decodeLoaded(const QString& assetId, const QByteArray& bytes) const;
+    QString cacheKey(const QString& assetId, const QSize& level = QSize()) const;
+    void dropDecoded(const QString& assetId = QString()) const;
 
     static QStringList s_supportedImageFormats;
 
     QPointer<Document> m_document;
-    // Mutable: a loaded asset's image is decoded on its first request, also through const lookups.
-    mutable QHash<QString, AssetInfo> m_assets;
+    // This manager's keys in the decoded-image cache: two documents may hold assets of one id.
+    const QString m_cachePrefix;
+    QHash<QString, AssetInfo> m_assets;
     mutable QReadWriteLock m_lock;
 };

@@ -169,7 +169,7 @@ class Document : public QObject
     Q_PROPERTY(int currentFrame READ currentFrame WRITE setCurrentFrame NOTIFY currentFrameChanged)
     Q_PROPERTY(CompositionModel* compositionModel READ compositionModel CONSTANT)
     Q_PROPERTY(DocumentCommandStack* commandStack READ commandStack CONSTANT)
-    Q_PROPERTY(AssetManager* assetManager READ assetManager CONSTANT)
+    Q_PROPERTY(AssetManager* assetManager READ assetManager CONSTANT FINAL)
     Q_PROPERTY(AnnotationClipboardManager* clipboardManager READ clipboardManager CONSTANT)
     Q_PROPERTY(bool isOcrCapture READ isOcrCapture WRITE setIsOcrCapture NOTIFY isOcrCaptureChanged STORED false
                    DESIGNABLE false)

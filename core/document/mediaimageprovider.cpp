@@ -58,12 +58,14 @@ QImage MediaImageProvider::requestImage(const QString& id, QSize* size, const QS
         reportSize(size, QSize(0, 0));
         return {};
     }
-    const QImage image = m_assetManager->loadImageData(id);
+    // Decoded at the level that covers the request, never whole for a view that draws it smaller.
+    QSize fullSize;
+    const QImage image = m_assetManager->loadImageData(id, requestedSize, &fullSize);
     if (image.isNull()) {
         KLOG_WARN(kCategory, QStringLiteral("Failed to load image for asset: %1").arg(id));
         reportSize(size, QSize(0, 0));
         return {};
     }
-    reportSize(size, image.size());
+    reportSize(size, fullSize);
     return scaledToRequest(image, requestedSize);
 }

@@ -1,5 +1,6 @@
 #include "assetmanager.h"
 #include "capturestorage.h"
+#include "decodedimagecache.h"
 #include "orientationfixture.h"
 #include "signalrecorder.h"
 
@@ -505,7 +506,7 @@ private slots:
         QCOMPARE(ids, QStringList({"k", "t"}));
         QCOMPARE(manager.getAssetInfo("t").size, QSize(0, 12));
         QCOMPARE(manager.getAssetInfo("k").size, QSize(5, 4));
-        QVERIFY(manager.getAssetInfo("k").image.isNull());
+        QVERIFY(!manager.getAssetInfo("k").hasFile);
     }
 
     void refusesStoredNamesThatAreNotBareFileNames_data()
@@ -561,17 +562,78 @@ private slots:
         if (!attached)
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("No matching asset found|Failed to decode asset"));
 
+        const qint64 decodedBefore = DecodedImageCache::shared().usedBytes();
         manager.loadAssetFromData(fileName, bytes);
         // Opening a document decodes no asset: only the first request for its image does.
-        QVERIFY(manager.getAssetInfo("a").image.isNull());
+        QCOMPARE(DecodedImageCache::shared().usedBytes(), decodedBefore);
+        QCOMPARE(manager.getAssetInfo("a").hasFile, attached);
         // A PNG under a ".jpg" name decodes by its content; the size stays the stored one.
         if (!attached)
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Asset has no image data: a"));
         QCOMPARE(manager.loadImageData("a").size(), attached ? QSize(8, 6) : QSize(0, 0));
         QCOMPARE(manager.getAssetInfo("a").size, QSize(30, 20));
-        QCOMPARE(manager.getAssetInfo("a").image.isNull(), !attached);
         QCOMPARE(manager.getAssetFileSnapshot().keys(), attached ? QStringList{"a.jpg"} : QStringList());
         QCOMPARE(counted.size(), 0);
+    }
+
+    void decodesNoLargerThanDrawn_data()
+    {
+        QTest::addColumn<QSize>("drawn");
+        QTest::addColumn<QSize>("decoded");
+
+        QTest::newRow("whole") << QSize() << QSize(1600, 800);
+        QTest::newRow("a quarter") << QSize(400, 200) << QSize(400, 200);
+        QTest::newRow("between two levels") << QSize(300, 120) << QSize(400, 200);
+        QTest::newRow("larger than stored") << QSize(3200, 1600) << QSize(1600, 800);
+    }
+
+    // Forty assets of a document drawn small keep only their small pictures; asked whole, one is whole.
+    void decodesNoLargerThanDrawn()
+    {
+        QFETCH(QSize, drawn);
+        QFETCH(QSize, decoded);
+        const QByteArray jpeg = encode(solidImage(QSize(1600, 800)), "jpg");
+        QList<QCborMap> entries;
+        for (int i = 0; i < 40; ++i)
+            entries.append(assetEntry(QString::number(i), QStringLiteral("%1.jpg").arg(i), 1600, 800));
+        const qint64 decodedBefore = DecodedImageCache::shared().usedBytes();
+        {
+            AssetManager manager;
+            manager.fromCbor(metadataWith(entries));
+            for (int i = 0; i < 40; ++i)
+                QVERIFY(manager.loadAssetFromData(QStringLiteral("%1.jpg").arg(i), jpeg));
+
+            for (int i = 0; i < 40; ++i) {
+                QSize full;
+                const QImage image = manager.loadImageData(QString::number(i), drawn, &full);
+                QCOMPARE(image.size(), decoded);
+                QCOMPARE(full, QSize(1600, 800));
+                QCOMPARE(manager.decodeSize(QString::number(i), drawn), decoded);
+            }
+            const qint64 kept = DecodedImageCache::shared().usedBytes() - decodedBefore;
+            QVERIFY(kept <= DecodedImageCache::shared().budgetBytes());
+            if (decoded != QSize(1600, 800))
+                QCOMPARE(kept, 40 * qint64(decoded.width()) * decoded.height() * 4);
+            // A picture once decoded is served again as it was.
+            QCOMPARE(manager.loadImageData("39", drawn).cacheKey(), manager.loadImageData("39", drawn).cacheKey());
+            QCOMPARE(manager.loadImageData("0").size(), QSize(1600, 800));
+        }
+        // A manager that goes takes its pictures with it.
+        QCOMPARE(DecodedImageCache::shared().usedBytes(), decodedBefore);
+    }
+
+    void removedAndClearedAssetsLeaveNothingDecoded()
+    {
+        AssetManager manager;
+        const QString kept = manager.importPixmap(QPixmap::fromImage(solidImage(QSize(64, 64))));
+        const QString removed = manager.importPixmap(QPixmap::fromImage(solidImage(QSize(64, 64))));
+        const qint64 withBoth = DecodedImageCache::shared().usedBytes();
+        QVERIFY(!manager.loadImageData(removed, QSize(16, 16)).isNull());
+        QVERIFY(manager.removeAsset(removed));
+        QCOMPARE(DecodedImageCache::shared().usedBytes(), withBoth - 64 * 64 * 4);
+        QVERIFY(!manager.loadImageData(kept).isNull());
+        manager.clear();
+        QCOMPARE(DecodedImageCache::shared().usedBytes(), withBoth - 2 * 64 * 64 * 4);
     }
 
     void loadsImagesFromAnAssetFolder()

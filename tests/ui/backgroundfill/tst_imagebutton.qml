@@ -246,7 +246,11 @@ Item {
                 const preview = findChild(button, "imageButtonPreview")
                 tryCompare(preview, "status", Image.Ready, 5000)
                 const expected = data.width > 8192 ? Qt.size(8192, 273) : Qt.size(data.width, data.height)
-                compare(Qt.size(preview.sourceSize.width, preview.sourceSize.height), expected)
+                const info = assets.getAssetInfoMap(assetId)
+                compare(Qt.size(info.width, info.height), expected)
+                // The preview is decoded for its tile, not at the asset's size.
+                compare(Qt.size(preview.sourceSize.width, preview.sourceSize.height),
+                        Qt.size(Math.ceil(preview.width), Math.ceil(preview.height)))
             } else {
                 compare(host.signals, [])
                 compare(assets.assetCount, before)

@@ -27,6 +27,7 @@ Item {
         }
 
         function cleanup() {
+            fixture.setExporting(ExportManager, false)
             stage.close()
         }
 
@@ -287,6 +288,33 @@ Item {
             clearAt(image, 45, 60, "left of the box")
             clearAt(image, 255, 60, "right of the box")
             verify(pixel(image, 249, 209).w > 0.9 && pixel(image, 50, 50).w > 0.9, "the box is filled to its corners")
+        }
+
+        // A 3200 x 2400 checkerboard of single pixels filling its document: the view, fitted below half
+        // size, draws it from a reduced decode, in which the pixels blend; an export draws each of them.
+        function test_mediaDecodedForTheViewAndWholeForExport() {
+            stage.open(fixture.newDocument(3200, 2400), 1)
+            stage.initialize()
+            tryVerify(() => EditorSession.viewport.zoom > 0 && EditorSession.viewport.zoom < 0.5, 5000, "the view is fitted")
+            const assetId = fixture.importAsset(stage.document, "checkerboard", 3200, 2400)
+            verify(assetId !== "", "the asset is imported")
+            const id = add("media", { assetId: assetId, originalWidth: 3200, originalHeight: 2400, shadowEnabled: false,
+                                      startPoint: Qt.point(0, 0), endPoint: Qt.point(3200, 2400),
+                                      position: Qt.point(0, 0) })
+            const shown = findChild(rendererOf(id), "mediaImage")
+            tryVerify(() => shown.status === Image.Ready, 5000, "the image loads")
+            compare(shown.sourceSize, Qt.size(1600, 1200), "decoded at the level the view draws")
+            verify(fixture.checkerboardFaults(grab(), 100, 100, 200, 200) > 20000, "the view's picture is reduced")
+
+            fixture.setExporting(ExportManager, true)
+            compare(findChild(rendererOf(id), "mediaExportImage").status, Image.Ready, "loaded whole before the render")
+            const exported = grab()
+            compare(fixture.imageSize(exported), Qt.size(3200, 2400))
+            for (const corner of [[100, 100], [2900, 2100]])
+                compare(fixture.checkerboardFaults(exported, corner[0], corner[1], 200, 200), 0,
+                        `every pixel of the asset near (${corner})`)
+            fixture.setExporting(ExportManager, false)
+            tryVerify(() => !findChild(rendererOf(id), "mediaExportImage").visible, 5000, "the whole picture goes with the export")
         }
 
         // Local point p of the media against the exportable rectangle of the document; the host's grab

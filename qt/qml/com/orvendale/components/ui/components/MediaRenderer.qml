@@ -1,5 +1,7 @@
 import QtQuick
 import com.orvendale.annotations
+import com.orvendale.document
+import com.orvendale.export
 import com.orvendale.components
 
 // A media annotation: its asset stretched to the annotation's box, mirrored by the flip flags, and the
@@ -26,6 +28,12 @@ Item {
     readonly property real boundsWidth: maxX - minX
     readonly property real boundsHeight: maxY - minY
     readonly property string imageUrl: assetId === "" ? "" : "image://media/" + assetId
+    readonly property AssetManager _assets: EditorSession.currentDocument ? EditorSession.currentDocument.assetManager : null
+    // Decoded no larger than the view draws it, one halving of the asset at a time; an export draws it whole.
+    readonly property size _decodeSize: _assets && assetId !== ""
+        ? _assets.decodeSize(assetId, Qt.size(boundsWidth * EditorSession.viewport.zoom,
+                                              boundsHeight * EditorSession.viewport.zoom))
+        : Qt.size(-1, -1)
     readonly property real rotationRad: {
         const transform = wrapperRef ? wrapperRef.annotationTransform : null
         return transform ? Math.atan2(transform.m12, transform.m11) : 0
@@ -41,11 +49,14 @@ Item {
         width: root.boundsWidth
         height: root.boundsHeight
         source: root.imageUrl
+        sourceSize.width: root._decodeSize.width
+        sourceSize.height: root._decodeSize.height
         fillMode: Image.Stretch
         smooth: true
         asynchronous: true
         mirror: root.flipX
         mirrorVertically: root.flipY
+        visible: !exportImage.visible
 
         onStatusChanged: {
             if (status === Image.Error)
@@ -53,15 +64,37 @@ Item {
         }
     }
 
+    // The whole asset while an export renders, loaded at once so that the render after it finds it ready.
+    Image {
+        id: exportImage
+        objectName: "mediaExportImage"
+        x: root.minX
+        y: root.minY
+        width: root.boundsWidth
+        height: root.boundsHeight
+        source: ExportManager.isExporting ? root.imageUrl : ""
+        fillMode: Image.Stretch
+        smooth: true
+        asynchronous: false
+        cache: false
+        mirror: root.flipX
+        mirrorVertically: root.flipY
+        visible: status === Image.Ready
+    }
+
+    // Only a loaded image has a texture: a document's images that are left out hold none.
     ShaderEffectSource {
         id: imageSource
-        sourceItem: mediaImage
-        textureSize: Qt.size(1024, 1024)
+        sourceItem: mediaImage.status === Image.Ready ? mediaImage : null
+        // As large as the image is drawn, up to 1024 pixels on a side.
+        textureSize.width: root._decodeSize.width > 0 ? Math.min(1024, root._decodeSize.width) : 1024
+        textureSize.height: root._decodeSize.height > 0 ? Math.min(1024, root._decodeSize.height) : 1024
         visible: false
     }
 
     ShaderEffect {
         objectName: "mediaDimOverlay"
+        visible: mediaImage.status === Image.Ready
         x: root.minX
         y: root.minY
         width: root.boundsWidth

@@ -73,6 +73,8 @@ Item {
             anchors.margins: 2
             visible: root._previewUrl !== ""
             source: root._previewUrl
+            sourceSize.width: Math.ceil(width)
+            sourceSize.height: Math.ceil(height)
             fillMode: Image.PreserveAspectFit
             smooth: true
             asynchronous: true
@@ -154,6 +156,9 @@ Item {
                         anchors.margins: imageTile.border.width
                         visible: root._hasCustomImage
                         source: root._assetUrl
+                        // Twice the tile, so that a crop of an image up to twice as wide as tall stays sharp.
+                        sourceSize.width: Math.ceil(2 * width)
+                        sourceSize.height: Math.ceil(2 * height)
                         fillMode: Image.PreserveAspectCrop
                         smooth: true
                         asynchronous: true
