@@ -930,10 +930,8 @@ bool DocumentSerializer::saveDocument(const DocumentSaveSnapshot& taken, const Q
     const QString folder = QFileInfo(targetPath).absolutePath();
     m_saveFolder = folder;
     m_failureReason.clear();
-    if (!QDir().mkpath(folder)) {
-        KLOG_ERROR(kCategory, QStringLiteral("Failed to create save directory: %1").arg(folder));
+    if (!QDir().mkpath(folder))
         return failWriting(QStringLiteral("Failed to create save directory"), 0);
-    }
 
     // The archive is written, checked and synced through its handle; an anonymous temporary gets its
     // name only just before the rename. Until then the file is removed on every way out.

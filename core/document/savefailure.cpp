@@ -23,7 +23,7 @@ QString translated(const char* text)
 QString nearestExisting(const QString& folder)
 {
     QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-    while (!QFileInfo(path).isDir()) {
+    while (!QFileInfo::exists(path)) {
         const QString parent = QFileInfo(path).path();
         if (parent == path)
             return {};
@@ -67,7 +67,8 @@ Cause causeOfError(int errorCode)
 Cause diagnoseFolder(const QString& folder)
 {
     const QString existing = nearestExisting(folder);
-    if (existing.isEmpty())
+    // A file where a folder of the path should be.
+    if (existing.isEmpty() || !QFileInfo(existing).isDir())
         return Cause::FolderMissing;
     const QByteArray encoded = QFile::encodeName(existing);
     struct statvfs info {};

@@ -219,8 +219,10 @@ private slots:
         QCOMPARE(saveErrors.count(), 1);
         QCOMPARE(saveErrors.first().at(1).toString(), QStringLiteral("async save"));
         const QString target = m_dir.filePath(QStringLiteral("blocker/inside.kescapture"));
+        // The message says why: the folder cannot be made where a file stands.
         QCOMPARE(manager.closeStatus().value("error").toString(),
-                 QStringLiteral("T: Failed to create save directory: %1").arg(target));
+                 QStringLiteral("T: Failed to create save directory: %1. The folder \u201c%2\u201d does not exist.")
+                     .arg(target, m_dir.filePath(QStringLiteral("blocker"))));
         QVERIFY(!document->isSaved());
 
         document->saveAsync(m_dir.filePath(QStringLiteral("fine.kescapture")));

@@ -74,6 +74,8 @@ private slots:
                                    << "The folder \u201c%1\u201d cannot be written";
         QTest::newRow("full") << "full" << int(SaveFailure::Cause::DiskFull) << "The disk is full";
         QTest::newRow("missing, under a writable parent") << "missing" << int(SaveFailure::Cause::Unknown) << "";
+        QTest::newRow("a file in the way") << "file in the way" << int(SaveFailure::Cause::FolderMissing)
+                                           << "The folder \u201c%1\u201d does not exist";
     }
 
     void folderReasons()
@@ -90,6 +92,8 @@ private slots:
             QVERIFY(fill());
         else if (state == QLatin1String("missing"))
             folder = m_folder + QStringLiteral("/new/deeper");
+        else if (state == QLatin1String("file in the way"))
+            QVERIFY(writeFile(folder = m_folder + QStringLiteral("/file"), "in the way"));
         QCOMPARE(int(SaveFailure::diagnoseFolder(folder)), cause);
         QCOMPARE(SaveFailure::canWrite(folder, 1024), cause == int(SaveFailure::Cause::Unknown));
         if (!reason.isEmpty())
