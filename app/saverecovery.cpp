@@ -45,6 +45,11 @@ void SaveRecovery::watch(Document* document)
     connect(document, &Document::documentSaveStarted, this,
             [this, document](const QString& target) { m_saveTargets.insert(document, target); });
     connect(document, &Document::documentSaveError, this, [this, document] { saveFailed(document); });
+    // A document written into the recovery folder waits there for the next look at its folder.
+    connect(document, &Document::documentSaved, this, [this](const QString& path) {
+        if (RecoveryFolder::holds(path))
+            updateRetryTimer();
+    });
     connect(document, &Document::documentClosed, this, [this, document] { m_saveTargets.remove(document); });
 }
 
@@ -61,8 +66,8 @@ void SaveRecovery::saveFailed(Document* document)
             RecoveryFolder::release(target);
         if (!m_sessionEnding && m_windows)
             m_windows->showNotice(tr("Capture not saved"),
-                                  tr("\u201c%1\u201d could not be saved, nor kept in the program's recovery folder: %2. "
-                                     "Keep the program open and free some space.")
+                                  tr("\u201c%1\u201d could not be saved, nor kept in the program's recovery folder. "
+                                     "%2. Keep the program open until it can be saved.")
                                       .arg(document->title(), reason));
         return;
     }
@@ -87,7 +92,6 @@ void SaveRecovery::keep(Document* document, const QString& target, const QString
     if (!m_sessionEnding)
         tellNotSaved(document, QFileInfo(target).absolutePath(), reason);
     document->saveAsync(held);
-    updateRetryTimer();
 }
 
 void SaveRecovery::tellNotSaved(const Document* document, const QString& folder, const QString& reason)
@@ -95,9 +99,9 @@ void SaveRecovery::tellNotSaved(const Document* document, const QString& folder,
     if (!m_windows)
         return;
     m_windows->showNotice(tr("Capture not saved"),
-                          tr("\u201c%1\u201d could not be saved: %2. It is kept, and saved to \u201c%3\u201d as soon "
-                             "as the folder can be written.")
-                              .arg(document->title(), reason, QDir::toNativeSeparators(folder)));
+                          tr("\u201c%1\u201d could not be saved to \u201c%2\u201d. %3. It is kept, and saved there as "
+                             "soon as the folder can be written.")
+                              .arg(document->title(), QDir::toNativeSeparators(folder), reason));
 }
 
 void SaveRecovery::beginSessionEnd()

@@ -118,26 +118,30 @@ private slots:
                  qPrintable(program.failureReport()));
         QVERIFY(block());
 
-        // Two captures fail to reach the folder; the user is told why, and both are kept.
-        for (int shot = 1; shot <= 2; ++shot) {
+        // A capture fails to reach the folder; the user is told why, and it is kept.
+        const auto captureKept = [&](int kept) {
             QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}));
-            QTRY_VERIFY2_WITH_TIMEOUT(program.output().count(kKept) == shot, qPrintable(program.failureReport()),
+            QTRY_VERIFY2_WITH_TIMEOUT(program.output().count(kKept) == kept, qPrintable(program.failureReport()),
                                       ProgramRun::kWindowTimeoutMs);
-            QTRY_VERIFY2_WITH_TIMEOUT(documentsIn(recovery).size() == shot, qPrintable(program.failureReport()),
-                                      ProgramRun::kWindowTimeoutMs);
-        }
+        };
+        captureKept(1);
+        QTRY_VERIFY2_WITH_TIMEOUT(documentsIn(recovery).size() == 1, qPrintable(program.failureReport()),
+                                  ProgramRun::kWindowTimeoutMs);
         QVERIFY2(program.output().contains(reason), qPrintable(program.failureReport()));
         QTRY_VERIFY_WITH_TIMEOUT(isWindowShown(QStringLiteral("Capture not saved")), ProgramRun::kWindowTimeoutMs);
         QCOMPARE(documentsIn(folder), QStringList());
 
-        // Once the folder can be written they go there, without being asked.
+        // Once the folder can be written it goes there, without being asked.
         QVERIFY(unblock());
-        QTRY_VERIFY2_WITH_TIMEOUT(program.output().count(kMoved) == 2, qPrintable(program.failureReport()), 15000);
+        QTRY_VERIFY2_WITH_TIMEOUT(program.output().count(kMoved) == 1, qPrintable(program.failureReport()), 15000);
         QCOMPARE(documentsIn(recovery), QStringList());
-        QCOMPARE(documentsIn(folder).size(), 2);
+        QCOMPARE(documentsIn(folder).size(), 1);
 
-        // A capture whose save is still running when the session ends is kept all the same.
+        // Failed again, a capture stays kept; so does one whose save is still running when the session ends.
         QVERIFY(block());
+        captureKept(2);
+        QTRY_VERIFY2_WITH_TIMEOUT(documentsIn(recovery).size() == 1, qPrintable(program.failureReport()),
+                                  ProgramRun::kWindowTimeoutMs);
         const qsizetype before = program.output().size();
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}));
         QTRY_VERIFY2_WITH_TIMEOUT(program.output().indexOf(QStringLiteral("performing initial save"), before) >= 0,
@@ -147,15 +151,16 @@ private slots:
         QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.process().exitCode(), 0);
         const QStringList kept = documentsIn(recovery);
-        QCOMPARE(kept.size(), 1);
-        QVERIFY(opensAsCapture(kept.first()));
+        QCOMPARE(kept.size(), 2);
+        for (const QString& path : kept)
+            QVERIFY2(opensAsCapture(path), qPrintable(path));
 
         // The next start saves what the last run kept, and says so.
         QVERIFY(unblock());
         ProgramRun next;
         next.environment() = program.environment();
         next.start();
-        QVERIFY2(next.waitForOutput(QStringLiteral("Recovery folder holds 1 document(s) from an earlier run; 1 saved now")),
+        QVERIFY2(next.waitForOutput(QStringLiteral("Recovery folder holds 2 document(s) from an earlier run; 2 saved now")),
                  qPrintable(next.failureReport()));
         QTRY_VERIFY_WITH_TIMEOUT(isWindowShown(QStringLiteral("Captures saved")), ProgramRun::kWindowTimeoutMs);
         QCOMPARE(documentsIn(recovery), QStringList());
@@ -163,6 +168,51 @@ private slots:
         QCOMPARE(saved.size(), 3);
         for (const QString& path : saved)
             QVERIFY2(opensAsCapture(path), qPrintable(path));
+        QCOMPARE(::kill(pid_t(next.process().processId()), SIGTERM), 0);
+        QVERIFY2(next.waitForExit(15000), qPrintable(next.failureReport()));
+    }
+
+    // An edited document that the session's end cannot save to a read-only folder is kept, and the next
+    // start saves it there once the folder can be written.
+    void documentIsKeptAtSessionEnd()
+    {
+        ProgramRun program;
+        const QString folder = program.path(QStringLiteral("captures"));
+        const QString recovery = program.path(QStringLiteral("data/orvendale/kestrelio/recovery"));
+        QVERIFY(QDir().mkpath(folder));
+        if (!mount({"-t", "tmpfs", "-o", "size=8m", "tmpfs", folder}))
+            QSKIP("tmpfs could not be mounted");
+        const auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {folder}); });
+        QVERIFY(mount({"-o", "remount,ro", folder}));
+        program.seed({{QStringLiteral("legal/accepted"), true},
+                      {QStringLiteral("onboarding/dontShowAgain"), true},
+                      {QStringLiteral("changelog/lastSeenBuild"), QStringLiteral("1875")},
+                      {QStringLiteral("capture/saveDirectory"), folder}});
+        const QString image = program.path(QStringLiteral("picture.png"));
+        QImage picture(320, 200, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QVERIFY(picture.save(image));
+        program.start({image});
+        QVERIFY2(program.waitForOutput(QStringLiteral("Showing editor for document: picture")),
+                 qPrintable(program.failureReport()));
+        QVERIFY2(program.waitForOutput(QStringLiteral("Capture overlay rendered unseen before its first show")),
+                 qPrintable(program.failureReport()));
+
+        QCOMPARE(::kill(pid_t(program.process().processId()), SIGTERM), 0);
+        QVERIFY2(program.waitForExit(15000), qPrintable(program.failureReport()));
+        QCOMPARE(program.process().exitCode(), 0);
+        QVERIFY2(program.output().contains(QStringLiteral("cannot be written); keeping the document in the recovery folder")),
+                 qPrintable(program.failureReport()));
+        QCOMPARE(documentsIn(recovery), QStringList{recovery + QStringLiteral("/picture.kescapture")});
+
+        QVERIFY(mount({"-o", "remount,rw", folder}));
+        ProgramRun next;
+        next.environment() = program.environment();
+        next.start();
+        QVERIFY2(next.waitForOutput(QStringLiteral("Recovery folder holds 1 document(s) from an earlier run; 1 saved now")),
+                 qPrintable(next.failureReport()));
+        QCOMPARE(documentsIn(folder), QStringList{folder + QStringLiteral("/picture.kescapture")});
+        QCOMPARE(QProcess::execute(QStringLiteral("unzip"), {QStringLiteral("-tqq"), folder + QStringLiteral("/picture.kescapture")}), 0);
         QCOMPARE(::kill(pid_t(next.process().processId()), SIGTERM), 0);
         QVERIFY2(next.waitForExit(15000), qPrintable(next.failureReport()));
     }
