@@ -173,22 +173,23 @@ void SaveRecovery::offerKept()
         return;
     const QString saveFolder = QDir::toNativeSeparators(m_settings ? m_settings->saveDirectory() : QString());
     if (held.isEmpty()) {
-        m_windows->showNotice(tr("Captures saved"),
-                              tr("%n capture(s) that an earlier run could not save are now saved in \u201c%1\u201d.",
-                                 nullptr, int(before))
-                                  .arg(saveFolder),
-                              tr("Show"), [windows = m_windows] {
-                                  if (windows)
-                                      windows->showPreviewFolder();
-                              });
+        const QString text = before == 1
+            ? tr("A capture that an earlier run could not save is now saved in \u201c%1\u201d.")
+            : tr("%1 captures that an earlier run could not save are now saved in \u201c%2\u201d.").arg(before);
+        m_windows->showNotice(tr("Captures saved"), text.arg(saveFolder), tr("Show"), [windows = m_windows] {
+            if (windows)
+                windows->showPreviewFolder();
+        });
         return;
     }
     const QString newest = held.constLast();
-    m_windows->showNotice(tr("Captures kept"),
-                          tr("%n capture(s) could not be saved to their folder and are kept in \u201c%1\u201d. They are "
-                             "saved there as soon as the folder can be written.",
-                             nullptr, int(held.size()))
-                              .arg(QDir::toNativeSeparators(RecoveryFolder::path())),
+    const QString text = held.size() == 1
+        ? tr("A capture could not be saved to its folder and is kept in \u201c%1\u201d. It is saved there as soon as "
+             "the folder can be written.")
+        : tr("%1 captures could not be saved to their folder and are kept in \u201c%2\u201d. They are saved there as "
+             "soon as the folder can be written.")
+              .arg(held.size());
+    m_windows->showNotice(tr("Captures kept"), text.arg(QDir::toNativeSeparators(RecoveryFolder::path())),
                           tr("Open"), [windows = m_windows, newest] {
                               if (windows)
                                   windows->openFileDocument(newest);

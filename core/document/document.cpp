@@ -598,6 +598,7 @@ void Document::finishWrite(const WriteOutcome& outcome, const QString& target, i
     m_isWritingFile = false;
     emit isWritingFileChanged();
     emit isSavingChanged();
+    // The reason comes first: a toast that cuts a long text still shows it.
     if (saved)
         emit documentSaved(target);
     else if (outcome.reason.isEmpty())
@@ -605,7 +606,7 @@ void Document::finishWrite(const WriteOutcome& outcome, const QString& target, i
                                QStringLiteral("async save"));
     else
         emit documentSaveError(
-            QStringLiteral("%1: %2. %3.").arg(failure, QDir::toNativeSeparators(target), outcome.reason),
+            QStringLiteral("%1. %2: %3").arg(outcome.reason, failure, QDir::toNativeSeparators(target)),
             QStringLiteral("async save"));
     emit documentSaveCompleted(target);
     // Decided after the signals, whose handlers may have moved or deleted the file.

@@ -221,8 +221,8 @@ private slots:
         const QString target = m_dir.filePath(QStringLiteral("blocker/inside.kescapture"));
         // The message says why: the folder cannot be made where a file stands.
         QCOMPARE(manager.closeStatus().value("error").toString(),
-                 QStringLiteral("T: Failed to create save directory: %1. The folder \u201c%2\u201d does not exist.")
-                     .arg(target, m_dir.filePath(QStringLiteral("blocker"))));
+                 QStringLiteral("T: The folder \u201c%1\u201d does not exist. Failed to create save directory: %2")
+                     .arg(m_dir.filePath(QStringLiteral("blocker")), target));
         QVERIFY(!document->isSaved());
 
         document->saveAsync(m_dir.filePath(QStringLiteral("fine.kescapture")));

@@ -238,8 +238,8 @@ private slots:
             << "write fails"
             << start
                    + QStringList{"writing", "saving",
-                                 "error async save: Failed to create save directory: TARGET. The folder \u201cFOLDER\u201d "
-                                 "does not exist.",
+                                 "error async save: The folder \u201cFOLDER\u201d does not exist. Failed to create save "
+                                 "directory: TARGET",
                                  "completed"}
             << false;
         QTest::newRow("snapshot refused")
