@@ -12,6 +12,7 @@
 #include "windowmanager.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -38,6 +39,7 @@ SaveRecovery::SaveRecovery(DocumentManager* documents, WindowManager* windows, C
     connect(documents, &DocumentManager::documentLoaded, this, follow);
     // A new capture is a moment the user expects the folder to work again.
     connect(documents, &DocumentManager::documentCreated, this, &SaveRecovery::retry);
+    connect(history, &CaptureHistoryModel::captureDeleted, this, &SaveRecovery::forgetDeleted);
 }
 
 void SaveRecovery::watch(Document* document)
@@ -146,6 +148,25 @@ void SaveRecovery::retry()
             if (normalizedAbsolutePath(moved) != normalizedAbsolutePath(intended))
                 m_history->removePendingEntry(intended);
             m_history->refresh();
+        }
+    }
+    updateRetryTimer();
+}
+
+// A capture deleted from the history while it was kept goes too, to the trash, where it can still be found.
+void SaveRecovery::forgetDeleted(const QString& path)
+{
+    const QString saveFolder = m_settings ? m_settings->saveDirectory() : QString();
+    const QString deleted = normalizedAbsolutePath(path);
+    for (const QString& held : RecoveryFolder::heldDocuments()) {
+        if (normalizedAbsolutePath(RecoveryFolder::intendedPath(held, saveFolder)) != deleted)
+            continue;
+        const Document* document = openDocumentAt(held);
+        if (document && document->isSaving())
+            continue;
+        if (QFile::moveToTrash(held)) {
+            RecoveryFolder::release(held);
+            KLOG_INFO(kCategory, QStringLiteral("Kept document deleted with its capture: %1").arg(held));
         }
     }
     updateRetryTimer();

@@ -16,7 +16,7 @@ class WindowManager;
 // with the reason and saved into the recovery folder instead; at the session's end any document whose
 // save fails goes there too. What the folder holds is moved to where it belongs as soon as that folder
 // can take it (looked at every few seconds, at each new capture and at the session's end), and a start
-// offers what an earlier run left there.
+// offers what an earlier run left there. Deleting a kept capture from the history takes it to the trash.
 class SaveRecovery : public QObject
 {
     Q_OBJECT
@@ -38,6 +38,7 @@ private:
     void saveFailed(Document* document);
     void keep(Document* document, const QString& target, const QString& reason);
     void tellNotSaved(const Document* document, const QString& folder, const QString& reason);
+    void forgetDeleted(const QString& path);
     Document* openDocumentAt(const QString& path) const;
     void updateRetryTimer();
 
