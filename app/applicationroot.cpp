@@ -38,6 +38,7 @@
 #include "preparedrendercontext.h"
 #include "quitcleanup.h"
 #include "remotefilecache.h"
+#include "saverecovery.h"
 #include "scancodesoverlays.h"
 #include "screenutils.h"
 #include "scrollcapturehandoff.h"
@@ -146,10 +147,15 @@ void ApplicationRoot::createServices()
     m_windowManager->setImageProviders(m_captureImageProvider, m_mediaImageProvider);
     qApp->installEventFilter(m_windowManager.get());
     m_terminationSignals = std::make_unique<TerminationSignals>();
-    QObject::connect(m_terminationSignals.get(), &TerminationSignals::received, m_windowManager.get(),
-                     &WindowManager::quitForSessionEnd);
 
     m_captureHistory = std::make_unique<CaptureHistoryModel>(m_settings);
+    m_saveRecovery = std::make_unique<SaveRecovery>(m_documentManager.get(), m_windowManager.get(),
+                                                    m_captureHistory.get(), m_settings);
+    // Kept documents go where they belong first; the saves at the session's end then fall back on the folder.
+    QObject::connect(m_terminationSignals.get(), &TerminationSignals::received, m_saveRecovery.get(),
+                     &SaveRecovery::beginSessionEnd);
+    QObject::connect(m_terminationSignals.get(), &TerminationSignals::received, m_windowManager.get(),
+                     &WindowManager::quitForSessionEnd);
     m_codeHistory = std::make_unique<CodeHistoryModel>(
         QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/code_history.json"));
     m_codeHistory->setEnabled(m_settings->codeHistoryEnabled());
@@ -286,7 +292,8 @@ void ApplicationRoot::startAnalytics()
                                m_analytics->recordEvent(AnalyticsEvents::AppLaunched, {});
                            });
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp,
-                     [documentManager = m_documentManager.get()] {
+                     [documentManager = m_documentManager.get(), recovery = m_saveRecovery.get()] {
+                         recovery->retry();
                          QuitCleanup::closeDocumentsAndWait(documentManager);
                      }, Qt::DirectConnection);
 }
@@ -419,6 +426,10 @@ void ApplicationRoot::installCrashHooks()
 
 void ApplicationRoot::postFirstTurn()
 {
+    m_windowManager->runAfterStartupSplash([recovery = QPointer<SaveRecovery>(m_saveRecovery.get())] {
+        if (recovery)
+            recovery->offerKept();
+    });
     QTimer::singleShot(0, m_windowManager.get(), [windowManager = m_windowManager.get(), capture = m_captureRoot] {
         windowManager->prewarmEditorWindow();
         windowManager->prewarmPreviewFolderWindow();

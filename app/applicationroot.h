@@ -30,6 +30,7 @@ class QWindow;
 class ScrollPreviewImageProvider;
 class ScrollRegionBridge;
 class ScrollSession;
+class SaveRecovery;
 class SettingsManager;
 class SingleInstanceProtocolHandler;
 class StartupPermissions;
@@ -85,6 +86,7 @@ private:
     std::unique_ptr<WindowManager> m_windowManager;
     std::unique_ptr<TerminationSignals> m_terminationSignals;
     std::unique_ptr<CaptureHistoryModel> m_captureHistory;
+    std::unique_ptr<SaveRecovery> m_saveRecovery;
     std::unique_ptr<CodeHistoryModel> m_codeHistory;
     std::unique_ptr<HotkeyRegistrationStatus> m_hotkeyStatus;
     std::unique_ptr<TextDetectionCache> m_textDetectionCache;

@@ -75,6 +75,9 @@ inline constexpr char dismissPrompt[] = "dismissPrompt";
 namespace DocumentErrorDialog {
 inline const QString file = QStringLiteral("ui/DocumentErrorDialog.qml");
 inline constexpr char message[] = "message";
+inline constexpr char title[] = "title";
+inline constexpr char actionText[] = "actionText";
+inline constexpr char actionChosen[] = QT_STRINGIFY(QSIGNAL_CODE) "actionChosen()";
 }
 
 namespace FirstCapturePrompt {

@@ -145,6 +145,9 @@ public:
     Q_INVOKABLE void notifyCaptureRevealSettled();
     Q_INVOKABLE void triggerEditorClose(bool quit = false);
     Q_INVOKABLE void showDocumentLoadError(const QString& message);
+    // A one-button notice in a window of its own; with an action text it offers that action beside "Later".
+    void showNotice(const QString& title, const QString& message, const QString& actionText = QString(),
+                    Action action = {});
     Q_INVOKABLE void showFirstCapturePrompt();
     // Closes the first-capture prompt, which stays on top, so that it never covers a dialog that waits.
     Q_INVOKABLE void dismissFirstCapturePrompt();
@@ -226,6 +229,7 @@ private:
     // false, goes to a free name in the save folder.
     void saveChangedDocuments(bool ask);
     bool isAnyDocumentSaving() const;
+    Q_SLOT void runNoticeAction();
 
     const QString m_tabGeneral = QStringLiteral("general");
     const QString m_tabShortcuts = QStringLiteral("shortcuts");
@@ -240,6 +244,10 @@ private:
     QMap<WindowType, QObject*> m_windows;
     QQmlEngine* m_engine = nullptr;
     QPointer<QObject> m_documentErrorDialog;
+    QPointer<QObject> m_noticeDialog;
+    Action m_noticeAction;
+    // The documents the session's end has saved once: one whose save failed is not saved again.
+    QList<QPointer<Document>> m_savedForSessionEnd;
     QPointer<QObject> m_quitDialog;
     QPointer<QObject> m_firstCapturePrompt;
     QObject* m_processingOverlay = nullptr;

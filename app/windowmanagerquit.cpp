@@ -2,6 +2,7 @@
 #include "windowmanager.h"
 
 #include "capturefilename.h"
+#include "capturemodel.h"
 #include "document.h"
 #include "documentmanager.h"
 #include "globalhotkey.h"
@@ -78,6 +79,28 @@ void WindowManager::showDocumentLoadError(const QString& message)
         QCursor::pos());
 }
 
+void WindowManager::showNotice(const QString& title, const QString& message, const QString& actionText, Action action)
+{
+    m_noticeAction = std::move(action);
+    showShellPrompt(
+        m_noticeDialog, ShellQml::DocumentErrorDialog::file, QStringLiteral("Notice"),
+        [this](QObject* dialog) {
+            connect(dialog, ShellQml::DocumentErrorDialog::actionChosen, this, SLOT(runNoticeAction()));
+        },
+        [title, message, actionText](QObject* dialog) {
+            dialog->setProperty(ShellQml::DocumentErrorDialog::title, title);
+            dialog->setProperty(ShellQml::DocumentErrorDialog::message, message);
+            dialog->setProperty(ShellQml::DocumentErrorDialog::actionText, actionText);
+        },
+        QCursor::pos());
+}
+
+void WindowManager::runNoticeAction()
+{
+    if (const Action action = std::exchange(m_noticeAction, {}))
+        action();
+}
+
 void WindowManager::showFirstCapturePrompt()
 {
     QPoint anchor = QCursor::pos();
@@ -139,7 +162,7 @@ void WindowManager::saveDocumentsForQuit()
 
 void WindowManager::saveChangedDocuments(bool ask)
 {
-    if (m_documentManager == nullptr || m_documentManager->isBusy())
+    if (m_documentManager == nullptr || (ask && m_documentManager->isBusy()))
         return;
     QList<QPointer<Document>> documents;
     for (Document* document : m_documentManager->documents())
@@ -148,6 +171,13 @@ void WindowManager::saveChangedDocuments(bool ask)
     for (const QPointer<Document>& document : std::as_const(documents)) {
         if (document.isNull() || !document->isDirty() || document->isSaving() || document->isCapturingThumbnail())
             continue;
+        // At the session's end a document is saved once; one still being captured waits for its frames.
+        if (!ask) {
+            const CaptureModel* capture = document->captureModel();
+            if (m_savedForSessionEnd.contains(document) || (capture && capture->isCapturing()))
+                continue;
+            m_savedForSessionEnd.append(document);
+        }
         QString path;
         if (document->isImportedImage() && document->filePath().isEmpty()) {
             const QString proposed = QDir(SettingsManager::instance()->saveDirectory())
@@ -191,7 +221,9 @@ void WindowManager::quitForSessionEnd()
     auto* poll = new QTimer(this);
     QElapsedTimer waited;
     waited.start();
+    // A save, capture or export in flight is waited for, and what it leaves changed is saved after it.
     connect(poll, &QTimer::timeout, this, [this, poll, waited] {
+        saveChangedDocuments(false);
         if (isAnyDocumentSaving() && waited.elapsed() < kSessionEndSaveMs)
             return;
         poll->deleteLater();

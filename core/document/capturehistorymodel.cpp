@@ -175,6 +175,8 @@ QVariant CaptureHistoryModel::data(const QModelIndex& index, int role) const
         return readableForRow(index.row());
     case LoadErrorRole:
         return loadErrorForRow(index.row());
+    case SaveErrorRole:
+        return m_pendingPaths.contains(entry.path) ? m_notSaved.value(entry.path) : QString();
     default:
         return {};
     }
@@ -191,6 +193,7 @@ QHash<int, QByteArray> CaptureHistoryModel::roleNames() const
         {ThumbnailRole, "thumbnailUrl"},
         {ReadableRole, "readable"},
         {LoadErrorRole, "loadError"},
+        {SaveErrorRole, "saveError"},
     };
 }
 
@@ -690,6 +693,7 @@ void CaptureHistoryModel::addPendingEntry(const QString& path)
     if (normalized.isEmpty() || rowOf(normalized) >= 0)
         return;
     m_pendingPaths.insert(normalized);
+    m_notSaved.remove(normalized);
     beginInsertRows(QModelIndex(), 0, 0);
     m_entries.prepend({normalized, QFileInfo(normalized).completeBaseName(), QDateTime::currentDateTime(), 0});
     rowsReshaped();
@@ -697,9 +701,40 @@ void CaptureHistoryModel::addPendingEntry(const QString& path)
     emit countChanged();
 }
 
+int CaptureHistoryModel::savedCount() const
+{
+    qsizetype notSaved = 0;
+    for (auto it = m_notSaved.cbegin(); it != m_notSaved.cend(); ++it)
+        notSaved += m_pendingPaths.contains(it.key()) ? 1 : 0;
+    return int(m_entries.size() - notSaved);
+}
+
+void CaptureHistoryModel::markNotSaved(const QString& path, const QString& reason)
+{
+    const QString normalized = normalizedAbsolutePath(path);
+    const int row = rowOf(normalized);
+    if (!m_pendingPaths.contains(normalized) || row < 0)
+        return;
+    m_notSaved.insert(normalized, reason);
+    emit dataChanged(index(row), index(row), {SaveErrorRole});
+    emit countChanged();
+}
+
+void CaptureHistoryModel::noteSaved(const QString& path)
+{
+    const QString normalized = normalizedAbsolutePath(path);
+    if (!m_notSaved.remove(normalized))
+        return;
+    const int row = rowOf(normalized);
+    if (row >= 0)
+        emit dataChanged(index(row), index(row), {SaveErrorRole});
+    emit countChanged();
+}
+
 void CaptureHistoryModel::removePendingEntry(const QString& path)
 {
     const QString normalized = normalizedAbsolutePath(path);
+    m_notSaved.remove(normalized);
     if (!m_pendingPaths.remove(normalized))
         return;
     const int row = rowOf(normalized);

@@ -36,6 +36,9 @@ class CaptureHistoryModel : public QAbstractListModel
     QML_ELEMENT
     QML_UNCREATABLE("CaptureHistoryModel is exposed as a context property")
     Q_PROPERTY(int count READ count NOTIFY countChanged)
+    // The rows whose document is written or still being written: a capture not saved to the folder is
+    // shown but not counted.
+    Q_PROPERTY(int savedCount READ savedCount NOTIFY countChanged)
     Q_PROPERTY(qint64 totalBytes READ totalBytes NOTIFY totalBytesChanged)
     Q_PROPERTY(QString totalSizeText READ totalSizeText NOTIFY totalBytesChanged)
     Q_PROPERTY(QString saveDirectory READ saveDirectory NOTIFY saveDirectoryChanged)
@@ -52,6 +55,7 @@ public:
         ThumbnailRole,
         ReadableRole,
         LoadErrorRole,
+        SaveErrorRole,
     };
     Q_ENUM(Roles)
 
@@ -92,6 +96,7 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     int count() const { return int(m_entries.size()); }
+    int savedCount() const;
     qint64 totalBytes() const { return m_totalBytes; }
     QString totalSizeText() const;
     QString saveDirectory() const;
@@ -106,6 +111,10 @@ public:
     void addPendingEntry(const QString& path);
     // Removes a row only while it is still pending.
     void removePendingEntry(const QString& path);
+    // A pending row whose document could not be written to the folder: it says why and is not counted
+    // until noteSaved() or its removal.
+    void markNotSaved(const QString& path, const QString& reason);
+    void noteSaved(const QString& path);
 
     // Copies the stored thumbnail to outPath, converted to sRGB when it carries another colour space.
     static bool extractThumbnailFile(const QString& archivePath, const QString& outPath);
@@ -237,6 +246,8 @@ private:
     mutable bool m_rowIndexStale = true;
     qint64 m_totalBytes = 0;
     QSet<QString> m_pendingPaths;
+    // Pending rows whose save failed, with the reason shown on their card.
+    QHash<QString, QString> m_notSaved;
     QString m_lastScanFolder;
     int m_scanGeneration = 0;
     SaveFolderWatcher* m_watcher = nullptr;

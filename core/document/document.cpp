@@ -519,6 +519,7 @@ void Document::saveAsync(const QString& path)
 
 void Document::startWrite(const QString& requested)
 {
+    m_saveFailureReason.clear();
     m_isWritingFile = true;
     emit isWritingFileChanged();
     emit isSavingChanged();
@@ -546,9 +547,9 @@ void Document::startWrite(const QString& requested)
     m_savedUndoIndex = savedUndoIndex;
     const int delayMs = qEnvironmentVariableIntValue("KESTRELIO_DEBUG_POSTCAPTURE_DELAY_MS");
 
-    // The worker answers with the reason of a failed save, or a null string when the save succeeded.
-    auto* watcher = new QFutureWatcher<QString>(this);
-    connect(watcher, &QFutureWatcher<QString>::finished, this,
+    // The worker answers with what failed and why, or a null failure when the save succeeded.
+    auto* watcher = new QFutureWatcher<WriteOutcome>(this);
+    connect(watcher, &QFutureWatcher<WriteOutcome>::finished, this,
             [this, watcher, target, savedContentVersion, savedUndoIndex] {
                 finishWrite(watcher->result(), target, savedContentVersion, savedUndoIndex);
                 watcher->deleteLater();
@@ -557,21 +558,25 @@ void Document::startWrite(const QString& requested)
         if (delayMs > 0)
             QThread::msleep(ulong(delayMs));
         DocumentSerializer serializer;
-        QString reason;
-        QObject::connect(&serializer, &DocumentSerializer::error, [&reason](const QString& message, const QString& source) {
+        QString failure;
+        QObject::connect(&serializer, &DocumentSerializer::error, [&failure](const QString& message, const QString& source) {
             KLOG_ERROR(QStringLiteral("DocumentSerializer"), QStringLiteral("%1 (%2)").arg(message, source));
-            if (reason.isEmpty())
-                reason = message;
+            if (failure.isEmpty())
+                failure = message;
         });
         if (serializer.saveDocument(snapshot, target))
-            return QString();
-        return reason.isEmpty() ? QStringLiteral("Failed to save document") : reason;
+            return WriteOutcome{};
+        return WriteOutcome{failure.isEmpty() ? QStringLiteral("Failed to save document") : failure,
+                            serializer.failureReason()};
     }));
 }
 
-void Document::finishWrite(const QString& failure, const QString& target, int savedContentVersion, int savedUndoIndex)
+void Document::finishWrite(const WriteOutcome& outcome, const QString& target, int savedContentVersion,
+                           int savedUndoIndex)
 {
+    const QString& failure = outcome.failure;
     const bool saved = failure.isNull();
+    m_saveFailureReason = outcome.reason;
     if (saved) {
         KLOG_INFO(kCategory, QStringLiteral("Document saved successfully to: %1").arg(target));
         setFilePath(target);
@@ -593,11 +598,16 @@ void Document::finishWrite(const QString& failure, const QString& target, int sa
     m_isWritingFile = false;
     emit isWritingFileChanged();
     emit isSavingChanged();
+    // The reason comes first: a toast that cuts a long text still shows it.
     if (saved)
         emit documentSaved(target);
-    else
+    else if (outcome.reason.isEmpty())
         emit documentSaveError(QStringLiteral("%1: %2").arg(failure, QDir::toNativeSeparators(target)),
                                QStringLiteral("async save"));
+    else
+        emit documentSaveError(
+            QStringLiteral("%1. %2: %3").arg(outcome.reason, failure, QDir::toNativeSeparators(target)),
+            QStringLiteral("async save"));
     emit documentSaveCompleted(target);
     // Decided after the signals, whose handlers may have moved or deleted the file.
     if (std::exchange(m_framesReplacedWhileWriting, false) && saved && takesReplacedFrames())

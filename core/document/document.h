@@ -232,6 +232,9 @@ public:
     Q_INVOKABLE bool backgroundEnabled() const { return m_backgroundFill.type >= 0; }
     bool isDirty() const;
     bool isSaved() const { return m_isSaved; }
+    // Why the last save could not write its file ("The disk is full"); empty after a save that worked or
+    // one that failed for another reason.
+    QString saveFailureReason() const { return m_saveFailureReason; }
     bool isWritingFile() const { return m_isWritingFile; }
     bool isSaving() const;
     bool isCapturingThumbnail() const { return m_isCapturingThumbnail; }
@@ -448,8 +451,14 @@ private:
     void applyArtboardGeometry(const QRect& rect);
     void touch();
     void startWrite(const QString& requested);
-    // A null failure is a save that succeeded.
-    void finishWrite(const QString& failure, const QString& target, int savedContentVersion, int savedUndoIndex);
+    // What a save's worker hands back: a null failure is a save that succeeded; the reason says in words
+    // why the file system refused the file, where it did.
+    struct WriteOutcome
+    {
+        QString failure;
+        QString reason;
+    };
+    void finishWrite(const WriteOutcome& outcome, const QString& target, int savedContentVersion, int savedUndoIndex);
     void onCaptureFramesFinalized();
     void onFinalEncodeFinished(bool replaced);
     void releaseSavedThumbnail();
@@ -497,6 +506,7 @@ private:
     QString m_pendingSavePath;
     int m_savedContentVersion = 0;
     int m_savedUndoIndex = 0;
+    QString m_saveFailureReason;
     std::shared_ptr<DocumentSaveCache> m_saveCache;
     CaptureModel* m_captureModel = nullptr;
     CompositionModel* m_compositionModel = nullptr;

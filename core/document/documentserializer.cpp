@@ -15,6 +15,7 @@
 #include "kescaptureformat.h"
 #include "logger.h"
 #include "replacedfile.h"
+#include "savefailure.h"
 #include "stateserializer.h"
 #include "ziparchive.h"
 
@@ -885,6 +886,13 @@ bool DocumentSerializer::fail(const QString& message)
     return false;
 }
 
+bool DocumentSerializer::failWriting(const QString& message, int errorCode)
+{
+    m_failureReason = SaveFailure::reason(SaveFailure::causeOf(errorCode, m_saveFolder), m_saveFolder);
+    KLOG_ERROR(kCategory, QStringLiteral("%1: %2").arg(message, m_failureReason));
+    return fail(message);
+}
+
 QString DocumentSerializer::archivePath(const QString& filePath)
 {
     return filePath.endsWith(KescaptureFormat::extension()) ? filePath : filePath + KescaptureFormat::extension();
@@ -920,20 +928,22 @@ bool DocumentSerializer::saveDocument(const DocumentSaveSnapshot& taken, const Q
 
     const QString targetPath = resolvedTarget(archivePath(filePath));
     const QString folder = QFileInfo(targetPath).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        KLOG_ERROR(kCategory, QStringLiteral("Failed to create save directory: %1").arg(folder));
-        return fail(QStringLiteral("Failed to create save directory"));
-    }
+    m_saveFolder = folder;
+    m_failureReason.clear();
+    if (!QDir().mkpath(folder))
+        return failWriting(QStringLiteral("Failed to create save directory"), 0);
 
     // The archive is written, checked and synced through its handle; an anonymous temporary gets its
     // name only just before the rename. Until then the file is removed on every way out.
     if (!snapshot.saveCache || snapshot.saveCache->markLookedThrough(folder))
         removeStaleTemporaries(folder);
     QTemporaryFile temporary(targetPath + QStringLiteral(".tmp.XXXXXX"));
+    errno = 0;
     if (!temporary.open()) {
+        const int openError = errno;
         KLOG_ERROR(kCategory, QStringLiteral("Failed to create temporary archive beside %1: %2")
                                   .arg(targetPath, temporary.errorString()));
-        return fail(QStringLiteral("Failed to create temporary archive"));
+        return failWriting(QStringLiteral("Failed to create temporary archive"), openError);
     }
     // Held until the file is closed, by this process or its end: other saves leave the file alone.
     ::flock(temporary.handle(), LOCK_EX | LOCK_NB);
@@ -948,23 +958,27 @@ bool DocumentSerializer::saveDocument(const DocumentSaveSnapshot& taken, const Q
         if (!writeEntries(archive, temporary, snapshot, written))
             return false;
         if (!archive.close())
-            return fail(QStringLiteral("Failed to finalize ZIP archive"));
+            return failWriting(QStringLiteral("Failed to finalize ZIP archive"), archive.writeErrorCode());
     }
     // The file is synced on the pool while it is read back here; it stays open until both are done.
+    errno = 0;
     const bool flushed = temporary.flush();
+    const int flushError = flushed ? 0 : errno;
     const int handle = temporary.handle();
-    QFuture<bool> synced = QtConcurrent::run(DocumentSavePool::instance(), [handle] { return ::fsync(handle) == 0; });
+    // The sync's error code, 0 once it succeeded.
+    QFuture<int> synced =
+        QtConcurrent::run(DocumentSavePool::instance(), [handle] { return ::fsync(handle) == 0 ? 0 : errno; });
     const bool valid = validateWrittenArchive(temporary, written);
-    const bool durable = synced.result() && flushed;
+    const int syncError = synced.result();
     if (!valid)
         return false;
-    if (!durable)
-        return fail(QStringLiteral("Failed to flush temporary archive"));
+    if (!flushed || syncError != 0)
+        return failWriting(QStringLiteral("Failed to flush temporary archive"), flushed ? syncError : flushError);
 
     const QByteArray encodedTemporary = QFile::encodeName(temporary.fileName());
     const QByteArray encodedTarget = QFile::encodeName(targetPath);
     if (::rename(encodedTemporary.constData(), encodedTarget.constData()) != 0)
-        return fail(QStringLiteral("Failed to atomically replace %1").arg(targetPath));
+        return failWriting(QStringLiteral("Failed to atomically replace %1").arg(targetPath), errno);
     temporary.setAutoRemove(false);
     if (!syncFile(folder, O_RDONLY | O_DIRECTORY))
         KLOG_WARN(kCategory, QStringLiteral("Failed to sync save directory after replacement"));
@@ -1024,8 +1038,10 @@ bool DocumentSerializer::writeEntries(ZipArchive& archive, QFileDevice& file, co
 bool DocumentSerializer::writeEntry(ZipArchive& archive, const QString& name, ZipArchive::PreparedEntry entry,
                                     QList<WrittenEntry>& written)
 {
-    if (!entry.isValid || !archive.addPreparedEntry(name, entry))
+    if (!entry.isValid)
         return fail(QStringLiteral("Failed to write %1").arg(name));
+    if (!archive.addPreparedEntry(name, entry))
+        return failWriting(QStringLiteral("Failed to write %1").arg(name), archive.writeErrorCode());
     entry.payload = QByteArray();
     written.append({name, entry});
     return true;

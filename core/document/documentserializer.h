@@ -50,6 +50,10 @@ public:
     // How a save encodes an annotation's bundle entry: bytes encoded ahead with it are the ones it writes.
     static EncodedBundleEntry::Encoder bundleEntryEncoder();
 
+    // Why the last save could not write its file, in words a user reads ("The disk is full"); empty when
+    // it failed for another reason or did not fail.
+    QString failureReason() const { return m_failureReason; }
+
 signals:
     void warning(const QString& message, const QString& source);
     void error(const QString& message, const QString& source);
@@ -62,6 +66,8 @@ private:
         ZipArchive::PreparedEntry record;
     };
     bool fail(const QString& message);
+    // A failure of the file system under the save: the error code, or else the folder, gives its reason.
+    bool failWriting(const QString& message, int errorCode);
     bool settleFrameWrites(DocumentSaveSnapshot& snapshot);
     bool writeEntries(ZipArchive& archive, QFileDevice& file, const DocumentSaveSnapshot& snapshot,
                       QList<WrittenEntry>& written);
@@ -92,4 +98,6 @@ private:
     void loadAssetFiles(ZipArchive& archive, AssetManager* assetManager, qint64 pixelBudget);
 
     QStringList m_loadDamage;
+    QString m_saveFolder;
+    QString m_failureReason;
 };

@@ -15,6 +15,8 @@
 #include <unzip.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -404,14 +406,19 @@ bool ZipArchive::close()
 bool ZipArchive::closeWriter()
 {
     bool finished = m_writer->finish();
+    m_writeErrorCode = m_writer->errorCode();
     m_writer.reset();
     if (auto* file = qobject_cast<QFileDevice*>(m_writtenDevice)) {
-        finished = file->flush() && finished;
+        errno = 0;
+        const bool flushed = file->flush();
+        if (!flushed && m_writeErrorCode == 0)
+            m_writeErrorCode = errno;
+        finished = flushed && finished;
         if (m_output)
             file->close();
         finished = finished && file->error() == QFileDevice::NoError;
     }
-    const QString error = m_writtenDevice->errorString();
+    const QString error = writeErrorText();
     m_output.reset();
     m_writtenDevice = nullptr;
     if (!finished) {
@@ -419,6 +426,12 @@ bool ZipArchive::closeWriter()
         return false;
     }
     return true;
+}
+
+// The system's words for the failed write where it named an error, else the device's.
+QString ZipArchive::writeErrorText() const
+{
+    return m_writeErrorCode != 0 ? QString::fromLocal8Bit(::strerror(m_writeErrorCode)) : m_writtenDevice->errorString();
 }
 
 bool ZipArchive::addEntry(const QString& name, const QByteArray& data, bool compress)
@@ -447,7 +460,8 @@ bool ZipArchive::addPreparedEntry(const QString& name, const PreparedEntry& entr
     }
     const ZipWriter::Entry record{name.toUtf8(), entry.level, entry.crc, entry.compressedSize, entry.size, dosTimeNow()};
     if (!m_writer->add(record, entry.payload.constData())) {
-        KLOG_ERROR(kCategory, QStringLiteral("Failed to add entry: %1: %2").arg(name, m_writtenDevice->errorString()));
+        m_writeErrorCode = m_writer->errorCode();
+        KLOG_ERROR(kCategory, QStringLiteral("Failed to add entry: %1: %2").arg(name, writeErrorText()));
         return false;
     }
     return true;

@@ -65,6 +65,8 @@ public:
     static PreparedEntry joinPieces(const QList<DeflatedPiece>& pieces, int level);
     // Writes the prepared bytes as they are: the archive holds them exactly as addEntry at that level would.
     bool addPreparedEntry(const QString& name, const PreparedEntry& entry);
+    // The system's error code of the last write to the file that failed, 0 where none was given.
+    int writeErrorCode() const { return m_writeErrorCode; }
 
     // What became of one read: an entry that is not there is told apart from one that is there but
     // cannot be had whole (bad data or CRC, short, or beyond the read limits).
@@ -100,6 +102,7 @@ private:
 
     bool isReading() const { return m_handle != nullptr; }
     bool closeWriter();
+    QString writeErrorText() const;
     bool indexDirectory(const QString& source);
     bool locate(const QString& name);
     qint64 allowedEntrySize() const;
@@ -117,6 +120,7 @@ private:
     qint64 m_maxTotalSize = DefaultMaxTotalSize;
     DuplicateNames m_duplicateNames = DuplicateNames::Refuse;
     qint64 m_totalRead = 0;
+    int m_writeErrorCode = 0;
     // The central directory read once on open: names in directory order and where each entry stands.
     struct EntryPosition
     {

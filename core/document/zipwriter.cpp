@@ -2,6 +2,8 @@
 
 #include <QIODevice>
 
+#include <cerrno>
+
 namespace {
 
 constexpr quint32 kLocalHeaderSignature = 0x04034b50;
@@ -60,10 +62,13 @@ bool ZipWriter::write(const char* data, qint64 length)
 {
     if (m_failed || length == 0)
         return !m_failed;
-    if (m_device->write(data, length) != length)
+    errno = 0;
+    if (m_device->write(data, length) != length) {
         m_failed = true;
-    else
+        m_errorCode = errno;
+    } else {
         m_offset += quint64(length);
+    }
     return !m_failed;
 }
 

@@ -29,6 +29,8 @@ public:
     // Writes the central directory and the end records; the archive is complete only after it succeeds.
     bool finish();
     bool hasFailed() const { return m_failed; }
+    // The system's error code of the write that failed; 0 where the device gave none.
+    int errorCode() const { return m_errorCode; }
 
     // The zip format's date and time of a moment in local time, to the even second.
     static quint32 dosTime(int year, int month, int day, int hour, int minute, int second);
@@ -41,4 +43,5 @@ private:
     quint64 m_offset = 0;
     quint64 m_count = 0;
     bool m_failed = false;
+    int m_errorCode = 0;
 };

@@ -54,6 +54,7 @@ private slots:
     void pendingRowWithAnotherNewDocument();
     void pendingRowCalls();
     void pendingRowSurvivesSaveFolderChange();
+    void notSavedRowSaysSoAndIsNotCounted();
     void totalSizeText_data();
     void totalSizeText();
 
@@ -144,10 +145,11 @@ void tst_CaptureHistoryModel::rolesAndRowBounds()
     QVERIFY(waitForListing(model));
 
     const QHash<int, QByteArray> names = model.roleNames();
-    QCOMPARE(names.size(), 8);
+    QCOMPARE(names.size(), 9);
     QCOMPARE(names.value(257), QByteArray("path"));
     QCOMPARE(names.value(262), QByteArray("thumbnailUrl"));
     QCOMPARE(names.value(264), QByteArray("loadError"));
+    QCOMPARE(names.value(265), QByteArray("saveError"));
 
     const QModelIndex row = model.index(0);
     QCOMPARE(row.data(CaptureHistoryModel::PathRole).toString(), path);
@@ -155,7 +157,8 @@ void tst_CaptureHistoryModel::rolesAndRowBounds()
     QCOMPARE(row.data(CaptureHistoryModel::FileSizeRole).metaType(), QMetaType::fromType<qint64>());
     QCOMPARE(row.data(CaptureHistoryModel::FileSizeRole).toLongLong(), 100);
     QVERIFY(!row.data(256).isValid());
-    QVERIFY(!row.data(265).isValid());
+    QCOMPARE(row.data(CaptureHistoryModel::SaveErrorRole).toString(), QString());
+    QVERIFY(!row.data(266).isValid());
     QVERIFY(!model.index(1).data(CaptureHistoryModel::PathRole).isValid());
     QCOMPARE(model.rowCount(row), 0);
 }
@@ -491,6 +494,47 @@ void tst_CaptureHistoryModel::pendingRowStaysUntilItsFileAppears()
     QCOMPARE(column(model, CaptureHistoryModel::DisplayNameRole),
              (QStringList{QStringLiteral("future"), QStringLiteral("pending"), QStringLiteral("older")}));
     QCOMPARE(model.totalBytes(), 200);
+}
+
+// A capture whose file could not be written keeps its card, which says why, and leaves the count until
+// its file is written after all.
+void tst_CaptureHistoryModel::notSavedRowSaysSoAndIsNotCounted()
+{
+    addDocument(QStringLiteral("older.kescapture"), QDateTime::currentDateTime().addSecs(-600));
+    CaptureHistoryModel model(m_settings.get());
+    QVERIFY(waitForListing(model));
+    const QString failed = folderPath() + QStringLiteral("/failed.kescapture");
+    const QString writing = folderPath() + QStringLiteral("/writing.kescapture");
+    model.addPendingEntry(failed);
+    model.addPendingEntry(writing);
+    QCOMPARE(model.savedCount(), 3);
+    QSignalSpy count(&model, &CaptureHistoryModel::countChanged);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+
+    model.markNotSaved(failed, QStringLiteral("The disk is full"));
+    model.markNotSaved(folderPath() + QStringLiteral("/older.kescapture"), QStringLiteral("not pending"));
+    QCOMPARE(count.size(), 1);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(model.count(), 3);
+    QCOMPARE(model.savedCount(), 2);
+    const int row = int(column(model, CaptureHistoryModel::PathRole).indexOf(failed));
+    QCOMPARE(model.index(row).data(CaptureHistoryModel::SaveErrorRole).toString(), QStringLiteral("The disk is full"));
+    QCOMPARE(column(model, CaptureHistoryModel::SaveErrorRole).count(QString()), 2);
+
+    // Written after all: counted again, and the card no longer says it is not saved.
+    model.noteSaved(failed);
+    QCOMPARE(model.savedCount(), 3);
+    QVERIFY(writeDocument(failed));
+    model.refresh();
+    QCOMPARE(model.savedCount(), 3);
+    QCOMPARE(column(model, CaptureHistoryModel::SaveErrorRole).count(QString()), 3);
+
+    // A not-saved row that is given up leaves no mark behind.
+    model.markNotSaved(writing, QStringLiteral("The disk is full"));
+    QCOMPARE(model.savedCount(), 2);
+    model.removePendingEntry(writing);
+    QCOMPARE(model.count(), 2);
+    QCOMPARE(model.savedCount(), 2);
 }
 
 void tst_CaptureHistoryModel::pendingRowIsAdoptedInPlace()

@@ -219,8 +219,10 @@ private slots:
         QCOMPARE(saveErrors.count(), 1);
         QCOMPARE(saveErrors.first().at(1).toString(), QStringLiteral("async save"));
         const QString target = m_dir.filePath(QStringLiteral("blocker/inside.kescapture"));
+        // The message says why: the folder cannot be made where a file stands.
         QCOMPARE(manager.closeStatus().value("error").toString(),
-                 QStringLiteral("T: Failed to create save directory: %1").arg(target));
+                 QStringLiteral("T: The folder \u201c%1\u201d does not exist. Failed to create save directory: %2")
+                     .arg(m_dir.filePath(QStringLiteral("blocker")), target));
         QVERIFY(!document->isSaved());
 
         document->saveAsync(m_dir.filePath(QStringLiteral("fine.kescapture")));

@@ -238,7 +238,9 @@ private slots:
             << "write fails"
             << start
                    + QStringList{"writing", "saving",
-                                 "error async save: Failed to create save directory: TARGET", "completed"}
+                                 "error async save: The folder \u201cFOLDER\u201d does not exist. Failed to create save "
+                                 "directory: TARGET",
+                                 "completed"}
             << false;
         QTest::newRow("snapshot refused")
             << "snapshot refused"
@@ -279,6 +281,7 @@ private slots:
         QVERIFY(waitForCompletion(completed));
         // A failed save names why and where.
         events.replaceInStrings(QStringLiteral("TARGET"), target);
+        events.replaceInStrings(QStringLiteral("FOLDER"), QFileInfo(target).absolutePath());
         QCOMPARE(log.events, events);
         QCOMPARE(completed.first().first().toString(), target);
         QCOMPARE(document->thumbnailImage().isNull(), !thumbnailKept);

@@ -90,13 +90,16 @@ std::unique_ptr<Document> makeDocument(const QStringList& storedNames = {})
     return document;
 }
 
-bool save(Document* document, const QString& path, const QImage& thumbnail = QImage(), Errors* errors = nullptr)
+bool save(Document* document, const QString& path, const QImage& thumbnail = QImage(), Errors* errors = nullptr,
+          QString* reason = nullptr)
 {
     DocumentSerializer serializer;
     Reports reports(serializer);
     const bool saved = serializer.saveDocument(serializer.createSaveSnapshot(document, thumbnail), path);
     if (errors)
         *errors = reports.errors;
+    if (reason)
+        *reason = serializer.failureReason();
     return saved;
 }
 
@@ -627,10 +630,14 @@ private slots:
     {
         QTest::addColumn<QString>("failure");
         QTest::addColumn<QString>("message");
-        QTest::newRow("frame file missing") << "missing frame" << "Missing frame files: 1 of 2 frames could be written";
-        QTest::newRow("frame file empty") << "empty frame" << "Missing frame files: 1 of 2 frames could be written";
-        QTest::newRow("unwritable folder") << "read-only folder" << "Failed to create temporary archive";
-        QTest::newRow("invalid snapshot") << "invalid snapshot" << "Invalid save snapshot";
+        // Why the file system refused the file, with %1 for the folder; empty for failures of another kind.
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("frame file missing") << "missing frame" << "Missing frame files: 1 of 2 frames could be written"
+                                            << "";
+        QTest::newRow("frame file empty") << "empty frame" << "Missing frame files: 1 of 2 frames could be written" << "";
+        QTest::newRow("unwritable folder") << "read-only folder" << "Failed to create temporary archive"
+                                           << "The folder \u201c%1\u201d cannot be written";
+        QTest::newRow("invalid snapshot") << "invalid snapshot" << "Invalid save snapshot" << "";
     }
 
     // The reader finds entries through its own index of the directory, so a name longer than minizip's
@@ -651,6 +658,7 @@ private slots:
     {
         QFETCH(QString, failure);
         QFETCH(QString, message);
+        QFETCH(QString, reason);
         auto document = makeDocument();
         const QString folder = m_dir->filePath(QStringLiteral("saves"));
         const QString path = folder + QStringLiteral("/doc.kescapture");
@@ -687,6 +695,7 @@ private slots:
         QVERIFY(!serializer.saveDocument(snapshot, path));
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QCOMPARE(reports.errors, Errors({{message, QStringLiteral("saveDocument")}}));
+        QCOMPARE(serializer.failureReason(), reason.isEmpty() ? QString() : reason.arg(folder));
         QCOMPARE(fileBytes(path), before);
         QCOMPARE(leftovers(folder), QStringList());
     }
@@ -696,13 +705,15 @@ private slots:
     void fullDiskKeepsTheOldFile_data()
     {
         QTest::addColumn<bool>("tmpfs");
-        QTest::newRow("small tmpfs") << true;
-        QTest::newRow("file-size limit") << false;
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("small tmpfs") << true << "The disk is full";
+        QTest::newRow("file-size limit") << false << "The file is too large for the folder \u201c%1\u201d";
     }
 
     void fullDiskKeepsTheOldFile()
     {
         QFETCH(bool, tmpfs);
+        QFETCH(QString, reason);
         if (tmpfs && ::geteuid() != 0)
             QSKIP("mounting a small tmpfs for the full-disk case needs root");
         const QString folder = m_dir->filePath(QStringLiteral("small"));
@@ -725,12 +736,14 @@ private slots:
                 noise.setPixel(x, y, qRgb((x * 7919 + y * 104729) % 256, (x * y) % 256, (x ^ y) % 256));
         noise.save(large->captureModel()->resolveFramePath(0));
         Errors errors;
+        QString given;
         {
             const std::optional<FileSizeLimit> limit =
                 tmpfs ? std::nullopt : std::optional<FileSizeLimit>(std::in_place, 256 * 1024);
-            QVERIFY(!save(large.get(), path, QImage(), &errors));
+            QVERIFY(!save(large.get(), path, QImage(), &errors, &given));
         }
         QCOMPARE(errors.size(), 1);
+        QCOMPARE(given, reason.contains(QLatin1String("%1")) ? reason.arg(folder) : reason);
         QCOMPARE(fileBytes(path), before);
         QCOMPARE(leftovers(folder), QStringList());
     }

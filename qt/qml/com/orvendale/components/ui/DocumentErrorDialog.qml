@@ -3,15 +3,20 @@ import com.orvendale.platform
 import com.orvendale.components
 import "utils/WindowShapes.js" as WindowShapes
 
-// Says why a capture could not be opened, wherever the request came from: a one-button prompt in a
-// window of its own that needs no editor. The window manager sets the message, places the window and
-// calls showPrompt(); closing the prompt hides the window, which is kept for the next error.
+// Says why a capture could not be opened or saved, wherever the request came from: a prompt in a window
+// of its own that needs no editor. The window manager sets the title, the message and an optional
+// action, places the window and calls showPrompt(); closing the prompt hides the window, which is kept
+// for the next message.
 Window {
     id: dialog
 
     // Untyped: the facade, or a stand-in that records what the dialog asks of it.
     readonly property var platform: typeof platformManager !== "undefined" ? platformManager : null
     property string message
+    // Offered beside "Later" when set; otherwise the prompt has only "OK".
+    property string actionText
+
+    signal actionChosen()
     // The gutter in which the prompt draws its own shadow.
     readonly property int shadowMargin: Theme.spacing.huge
     // Without a compositing manager the gutter would show black: the window is cut to the prompt.
@@ -62,11 +67,15 @@ Window {
         width: Theme.s(400)
         title: dialog.title
         message: dialog.message
-        confirmText: qsTr("OK")
-        cancelText: ""
+        confirmText: dialog.actionText !== "" ? dialog.actionText : qsTr("OK")
+        cancelText: dialog.actionText !== "" ? qsTr("Later") : ""
         destructive: false
         dim: false
 
+        onConfirmed: {
+            if (dialog.actionText !== "")
+                dialog.actionChosen()
+        }
         onClosed: dialog.hide()
     }
 }

@@ -1226,6 +1226,7 @@ Window {
                     required property string path
                     required property int frameCount
                     required property string loadError
+                    required saveError
                     readonly property alias actionBar: cardActionBar
 
                     width: folder.cardWidth
@@ -1284,7 +1285,7 @@ Window {
                         anchors.horizontalCenter: parent.horizontalCenter
                         anchors.bottom: parent.bottom
                         anchors.bottomMargin: Theme.s(7)
-                        captureError: card.loadError
+                        captureError: card.loadError !== "" ? card.loadError : card.saveError
                         previewAvailable: !card.previewUnavailable
                         globalCursor: folder._globalCursor
                         hasGlobalCursor: folder._hasGlobalCursor
@@ -1327,7 +1328,7 @@ Window {
             x: folder.chromeBaseX + folder._chromeBumpX
             y: folder.chromeBaseY
             mirrored: folder._mirrored
-            captureCount: folder.history !== null ? folder.history.count : 0
+            captureCount: folder.history !== null ? folder.history.savedCount : 0
             sizeText: folder.history !== null ? folder.history.totalSizeText : ""
             opacity: stage.state === "incoming" ? folder._chromeRevealLevel : 1
 

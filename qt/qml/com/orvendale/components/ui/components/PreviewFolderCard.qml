@@ -15,6 +15,8 @@ Item {
     property int captureIndex: -1
     property int captureFrameCount: 0
     property string captureError: ""
+    // Why the capture's file was not written to the folder; the card then says it is not saved.
+    property string saveError: ""
     property bool hoverUiActive: false
     property bool loadEnabled: true
     property point globalCursor: Qt.point(0, 0)
@@ -25,7 +27,7 @@ Item {
     property int hoveredIndex: -1
     property int cardIndex: -1
 
-    readonly property bool previewUnavailable: captureError !== "" || thumb.status === Image.Error
+    readonly property bool previewUnavailable: captureError !== "" || saveError !== "" || thumb.status === Image.Error
     readonly property bool _cursorInside: _containsCursor(globalCursor, hasGlobalCursor, windowOriginX,
                                                           windowOriginY, mapRoot)
     readonly property bool isHovered: _cursorInside && cardIndex === hoveredIndex
@@ -97,7 +99,7 @@ Item {
             sourceSize.width: Math.ceil(width * card.Screen.devicePixelRatio)
             sourceSize.height: Math.ceil(height * card.Screen.devicePixelRatio)
             source: card._thumbnailSource(card.capturePath, card.loadEnabled)
-            visible: status === Image.Ready && card.captureError === ""
+            visible: status === Image.Ready && card.captureError === "" && card.saveError === ""
         }
 
         Column {
@@ -111,7 +113,8 @@ Item {
             visible: card.loadEnabled && card.previewUnavailable
 
             Accessible.role: Accessible.StaticText
-            Accessible.name: card.captureError !== "" ? card.captureError : placeholderText.text
+            Accessible.name: card.saveError !== "" ? card.saveError
+                                                   : card.captureError !== "" ? card.captureError : placeholderText.text
 
             ThemedIconLoader {
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -125,7 +128,8 @@ Item {
                 id: placeholderText
                 objectName: "placeholderText"
                 width: parent.width
-                text: card.captureError !== "" ? "Capture unavailable" : "Preview unavailable"
+                text: card.saveError !== "" ? "Not saved"
+                                            : card.captureError !== "" ? "Capture unavailable" : "Preview unavailable"
                 font: Theme.typography.labelSmall
                 color: Theme.colors.foregroundMuted
                 horizontalAlignment: Text.AlignHCenter

@@ -1,0 +1,222 @@
+#include "annotationfactory.h"
+#include "capturemodel.h"
+#include "document.h"
+#include "documentmanager.h"
+#include "programrun.h"
+#include "x11queries.h"
+#include "xdotool.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+
+using X11TestSupport::commandOutput;
+
+bool mount(const QStringList& arguments)
+{
+    return QProcess::execute(QStringLiteral("mount"), arguments) == 0;
+}
+
+QStringList documentsIn(const QString& folder)
+{
+    QStringList paths;
+    for (const QFileInfo& info : QDir(folder).entryInfoList({QStringLiteral("*.kescapture")}, QDir::Files))
+        paths.append(info.absoluteFilePath());
+    return paths;
+}
+
+// A sound archive that loads as a document of one full-screen frame.
+bool opensAsCapture(const QString& path)
+{
+    if (QProcess::execute(QStringLiteral("unzip"), {QStringLiteral("-tqq"), path}) != 0)
+        return false;
+    DocumentManager reader(nullptr);
+    Document* loaded = reader.loadDocument(path);
+    return loaded && loaded->captureModel() && loaded->captureModel()->frameCount() == 1
+           && loaded->captureModel()->getCurrentFrameImage().size() == QSize(1920, 1080);
+}
+
+bool isWindowShown(const QString& title)
+{
+    return !commandOutput(QStringLiteral("xdotool"),
+                          {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), title})
+                .trimmed()
+                .isEmpty();
+}
+
+const QString kKept = QStringLiteral("keeping the document in the recovery folder");
+const QString kMoved = QStringLiteral("Kept document saved to: ");
+
+}
+
+// The real program on Xvfb with openbox, saving into a folder that fails: a small tmpfs, made read-only
+// or filled up. Its captures are kept in the recovery folder with the user told why, saved to the folder
+// once it can be written, kept at a SIGTERM that comes while a save is in flight, and saved by the next
+// start. Mounting needs root.
+class TestSaveFolderFailure : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        if (::geteuid() != 0)
+            QSKIP("mounting a tmpfs as the save folder needs root");
+        AnnotationFactory::initialize();
+    }
+
+    void capturesAreKeptUntilTheFolderWorks_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("read-only folder") << true << "cannot be written";
+        QTest::newRow("full disk") << false << "The disk is full";
+    }
+
+    void capturesAreKeptUntilTheFolderWorks()
+    {
+        QFETCH(bool, readOnly);
+        QFETCH(QString, reason);
+        ProgramRun program;
+        const QString folder = program.path(QStringLiteral("captures"));
+        const QString recovery = program.path(QStringLiteral("data/orvendale/kestrelio/recovery"));
+        QVERIFY(QDir().mkpath(folder));
+        if (!mount({"-t", "tmpfs", "-o", "size=32m", "tmpfs", folder}))
+            QSKIP("tmpfs could not be mounted");
+        const auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {folder}); });
+        const QString filler = folder + QStringLiteral("/filler");
+        const auto block = [&] {
+            if (readOnly)
+                return mount({"-o", "remount,ro", folder});
+            QFile file(filler);
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+                return false;
+            const QByteArray chunk(64 * 1024, 'f');
+            while (file.write(chunk) == chunk.size()) {
+            }
+            return true;
+        };
+        const auto unblock = [&] { return readOnly ? mount({"-o", "remount,rw", folder}) : QFile::remove(filler); };
+
+        // Each save waits a little, so that the SIGTERM below comes while one is in flight.
+        program.environment().insert(QStringLiteral("KESTRELIO_DEBUG_POSTCAPTURE_DELAY_MS"), QStringLiteral("600"));
+        program.seed({{QStringLiteral("legal/accepted"), true},
+                      {QStringLiteral("onboarding/dontShowAgain"), true},
+                      {QStringLiteral("changelog/lastSeenBuild"), QStringLiteral("1875")},
+                      {QStringLiteral("capture/saveDirectory"), folder},
+                      {QStringLiteral("capture/afterCaptureMode"), QStringLiteral("preview")}});
+        program.start();
+        QVERIFY2(program.waitForOutput(QStringLiteral("Hotkey [screenCapture] registered: Meta+Shift+1")),
+                 qPrintable(program.failureReport()));
+        QVERIFY2(program.waitForOutput(QStringLiteral("Splash dismissed, flushing pending window actions")),
+                 qPrintable(program.failureReport()));
+        QVERIFY(block());
+
+        // A capture fails to reach the folder; the user is told why, and it is kept.
+        const auto captureKept = [&](int kept) {
+            QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}));
+            QTRY_VERIFY2_WITH_TIMEOUT(program.output().count(kKept) == kept, qPrintable(program.failureReport()),
+                                      ProgramRun::kWindowTimeoutMs);
+        };
+        captureKept(1);
+        QTRY_VERIFY2_WITH_TIMEOUT(documentsIn(recovery).size() == 1, qPrintable(program.failureReport()),
+                                  ProgramRun::kWindowTimeoutMs);
+        QVERIFY2(program.output().contains(reason), qPrintable(program.failureReport()));
+        QTRY_VERIFY_WITH_TIMEOUT(isWindowShown(QStringLiteral("Capture not saved")), ProgramRun::kWindowTimeoutMs);
+        QCOMPARE(documentsIn(folder), QStringList());
+
+        // Once the folder can be written it goes there, without being asked.
+        QVERIFY(unblock());
+        QTRY_VERIFY2_WITH_TIMEOUT(program.output().count(kMoved) == 1, qPrintable(program.failureReport()), 15000);
+        QCOMPARE(documentsIn(recovery), QStringList());
+        QCOMPARE(documentsIn(folder).size(), 1);
+
+        // Failed again, a capture stays kept; so does one whose save is still running when the session ends.
+        QVERIFY(block());
+        captureKept(2);
+        QTRY_VERIFY2_WITH_TIMEOUT(documentsIn(recovery).size() == 1, qPrintable(program.failureReport()),
+                                  ProgramRun::kWindowTimeoutMs);
+        const qsizetype before = program.output().size();
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}));
+        QTRY_VERIFY2_WITH_TIMEOUT(program.output().indexOf(QStringLiteral("performing initial save"), before) >= 0,
+                                  qPrintable(program.failureReport()), ProgramRun::kWindowTimeoutMs);
+        QCOMPARE(::kill(pid_t(program.process().processId()), SIGTERM), 0);
+        QVERIFY2(program.waitForExit(15000), qPrintable(program.failureReport()));
+        QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.process().exitCode(), 0);
+        const QStringList kept = documentsIn(recovery);
+        QCOMPARE(kept.size(), 2);
+        for (const QString& path : kept)
+            QVERIFY2(opensAsCapture(path), qPrintable(path));
+
+        // The next start saves what the last run kept, and says so.
+        QVERIFY(unblock());
+        ProgramRun next;
+        next.environment() = program.environment();
+        next.start();
+        QVERIFY2(next.waitForOutput(QStringLiteral("Recovery folder holds 2 document(s) from an earlier run; 2 saved now")),
+                 qPrintable(next.failureReport()));
+        QTRY_VERIFY_WITH_TIMEOUT(isWindowShown(QStringLiteral("Captures saved")), ProgramRun::kWindowTimeoutMs);
+        QCOMPARE(documentsIn(recovery), QStringList());
+        const QStringList saved = documentsIn(folder);
+        QCOMPARE(saved.size(), 3);
+        for (const QString& path : saved)
+            QVERIFY2(opensAsCapture(path), qPrintable(path));
+        QCOMPARE(::kill(pid_t(next.process().processId()), SIGTERM), 0);
+        QVERIFY2(next.waitForExit(15000), qPrintable(next.failureReport()));
+    }
+
+    // An edited document that the session's end cannot save to a read-only folder is kept, and the next
+    // start saves it there once the folder can be written.
+    void documentIsKeptAtSessionEnd()
+    {
+        ProgramRun program;
+        const QString folder = program.path(QStringLiteral("captures"));
+        const QString recovery = program.path(QStringLiteral("data/orvendale/kestrelio/recovery"));
+        QVERIFY(QDir().mkpath(folder));
+        if (!mount({"-t", "tmpfs", "-o", "size=8m", "tmpfs", folder}))
+            QSKIP("tmpfs could not be mounted");
+        const auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {folder}); });
+        QVERIFY(mount({"-o", "remount,ro", folder}));
+        program.seed({{QStringLiteral("legal/accepted"), true},
+                      {QStringLiteral("onboarding/dontShowAgain"), true},
+                      {QStringLiteral("changelog/lastSeenBuild"), QStringLiteral("1875")},
+                      {QStringLiteral("capture/saveDirectory"), folder}});
+        const QString image = program.path(QStringLiteral("picture.png"));
+        QImage picture(320, 200, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QVERIFY(picture.save(image));
+        program.start({image});
+        QVERIFY2(program.waitForOutput(QStringLiteral("Showing editor for document: picture")),
+                 qPrintable(program.failureReport()));
+        QVERIFY2(program.waitForOutput(QStringLiteral("Capture overlay rendered unseen before its first show")),
+                 qPrintable(program.failureReport()));
+
+        QCOMPARE(::kill(pid_t(program.process().processId()), SIGTERM), 0);
+        QVERIFY2(program.waitForExit(15000), qPrintable(program.failureReport()));
+        QCOMPARE(program.process().exitCode(), 0);
+        QVERIFY2(program.output().contains(QStringLiteral("cannot be written); keeping the document in the recovery folder")),
+                 qPrintable(program.failureReport()));
+        QCOMPARE(documentsIn(recovery), QStringList{recovery + QStringLiteral("/picture.kescapture")});
+
+        QVERIFY(mount({"-o", "remount,rw", folder}));
+        ProgramRun next;
+        next.environment() = program.environment();
+        next.start();
+        QVERIFY2(next.waitForOutput(QStringLiteral("Recovery folder holds 1 document(s) from an earlier run; 1 saved now")),
+                 qPrintable(next.failureReport()));
+        QCOMPARE(documentsIn(folder), QStringList{folder + QStringLiteral("/picture.kescapture")});
+        QCOMPARE(QProcess::execute(QStringLiteral("unzip"), {QStringLiteral("-tqq"), folder + QStringLiteral("/picture.kescapture")}), 0);
+        QCOMPARE(::kill(pid_t(next.process().processId()), SIGTERM), 0);
+        QVERIFY2(next.waitForExit(15000), qPrintable(next.failureReport()));
+    }
+};
+
+QTEST_MAIN(TestSaveFolderFailure)
+#include "tst_savefolderfailure.moc"

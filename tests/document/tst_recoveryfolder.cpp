@@ -1,0 +1,205 @@
+#include "recoveryfolder.h"
+#include "savefailure.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace {
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool isRoot()
+{
+    return ::geteuid() == 0;
+}
+
+bool mount(const QStringList& arguments)
+{
+    return QProcess::execute(QStringLiteral("mount"), arguments) == 0;
+}
+
+}
+
+// The recovery folder and the reasons a folder refuses a file, on real folders: a read-only one (a
+// read-only mount for root, whom permissions do not stop), a full one (a small tmpfs, root only), and
+// one on another file system, which a kept document reaches by a copy instead of a rename.
+class TestRecoveryFolder : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_root = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_root->isValid());
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_root->filePath(QStringLiteral("data"))));
+        m_folder = m_root->filePath(QStringLiteral("saves"));
+        QVERIFY(QDir().mkpath(m_folder));
+    }
+
+    void cleanup()
+    {
+        if (m_mounted)
+            QProcess::execute(QStringLiteral("umount"), {m_folder});
+        m_mounted = false;
+        QFile::setPermissions(m_folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        m_root.reset();
+    }
+
+    void folderReasons_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<int>("cause");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("writable") << "writable" << int(SaveFailure::Cause::Unknown) << "";
+        QTest::newRow("read-only") << "read-only" << int(SaveFailure::Cause::NotWritable)
+                                   << "The folder \u201c%1\u201d cannot be written";
+        QTest::newRow("full") << "full" << int(SaveFailure::Cause::DiskFull) << "The disk is full";
+        QTest::newRow("missing, under a writable parent") << "missing" << int(SaveFailure::Cause::Unknown) << "";
+        QTest::newRow("a file in the way") << "file in the way" << int(SaveFailure::Cause::FolderMissing)
+                                           << "The folder \u201c%1\u201d does not exist";
+    }
+
+    void folderReasons()
+    {
+        QFETCH(QString, state);
+        QFETCH(int, cause);
+        QFETCH(QString, reason);
+        if (state == QLatin1String("full") && !isRoot())
+            QSKIP("mounting a small tmpfs needs root");
+        QString folder = m_folder;
+        if (state == QLatin1String("read-only"))
+            QVERIFY(makeReadOnly());
+        else if (state == QLatin1String("full"))
+            QVERIFY(fill());
+        else if (state == QLatin1String("missing"))
+            folder = m_folder + QStringLiteral("/new/deeper");
+        else if (state == QLatin1String("file in the way"))
+            QVERIFY(writeFile(folder = m_folder + QStringLiteral("/file"), "in the way"));
+        QCOMPARE(int(SaveFailure::diagnoseFolder(folder)), cause);
+        QCOMPARE(SaveFailure::canWrite(folder, 1024), cause == int(SaveFailure::Cause::Unknown));
+        if (!reason.isEmpty())
+            QCOMPARE(SaveFailure::reason(SaveFailure::Cause(cause), folder), reason.arg(folder));
+        // A code the system gave names its cause whatever the folder shows.
+        QCOMPARE(SaveFailure::causeOf(ENOSPC, folder), SaveFailure::Cause::DiskFull);
+        QCOMPARE(SaveFailure::causeOf(EROFS, folder), SaveFailure::Cause::NotWritable);
+    }
+
+    void keptDocumentGoesWhereItWasMeant_data()
+    {
+        QTest::addColumn<bool>("otherFileSystem");
+        QTest::addColumn<bool>("pathTaken");
+        QTest::newRow("same file system") << false << false;
+        QTest::newRow("other file system") << true << false;
+        QTest::newRow("path taken meanwhile") << false << true;
+    }
+
+    void keptDocumentGoesWhereItWasMeant()
+    {
+        QFETCH(bool, otherFileSystem);
+        QFETCH(bool, pathTaken);
+        if (otherFileSystem) {
+            if (!isRoot())
+                QSKIP("mounting a tmpfs needs root");
+            QVERIFY(m_mounted = mount({"-t", "tmpfs", "-o", "size=4m", "tmpfs", m_folder}));
+        }
+        const QString intended = m_folder + QStringLiteral("/kestrelio 2026-01-02 03-04-05.kescapture");
+        const QString held = RecoveryFolder::keep(intended);
+        QVERIFY(!held.isEmpty());
+        QVERIFY(RecoveryFolder::holds(held));
+        QVERIFY(!RecoveryFolder::holds(intended));
+        const QByteArray bytes(300 * 1024, 'k');
+        QVERIFY(writeFile(held, bytes));
+        QCOMPARE(RecoveryFolder::heldDocuments(), QStringList{held});
+        QCOMPARE(RecoveryFolder::intendedPath(held, QStringLiteral("/elsewhere")), intended);
+        if (pathTaken)
+            QVERIFY(writeFile(intended, "another"));
+
+        QString reason;
+        const QString moved = RecoveryFolder::moveToIntended(held, QStringLiteral("/elsewhere"), &reason);
+        QCOMPARE(reason, QString());
+        QCOMPARE(moved, pathTaken ? m_folder + QStringLiteral("/kestrelio 2026-01-02 03-04-05 (2).kescapture") : intended);
+        QCOMPARE(fileBytes(moved), bytes);
+        if (pathTaken)
+            QCOMPARE(fileBytes(intended), QByteArray("another"));
+        QCOMPARE(RecoveryFolder::heldDocuments(), QStringList());
+        QCOMPARE(QDir(RecoveryFolder::path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(QDir(m_folder).entryList(QDir::Files | QDir::Hidden).size(), pathTaken ? 2 : 1);
+    }
+
+    // A folder that still refuses the document leaves it held, with its note, and says why.
+    void keptDocumentStaysWhileTheFolderRefuses()
+    {
+        const QString intended = m_folder + QStringLiteral("/shot.kescapture");
+        const QString held = RecoveryFolder::keep(intended);
+        QVERIFY(writeFile(held, QByteArray(4096, 'x')));
+        QVERIFY(makeReadOnly());
+        QString reason;
+        QCOMPARE(RecoveryFolder::moveToIntended(held, m_folder, &reason), QString());
+        QCOMPARE(reason, QStringLiteral("The folder \u201c%1\u201d cannot be written").arg(m_folder));
+        QCOMPARE(RecoveryFolder::heldDocuments(), QStringList{held});
+        QCOMPARE(RecoveryFolder::intendedPath(held, QString()), intended);
+        QCOMPARE(QDir(m_folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // Two documents meant for the same name are both kept; one without a note goes to the fallback folder.
+    void keptNamesNeverCollide()
+    {
+        const QString intended = m_folder + QStringLiteral("/shot.kescapture");
+        const QString first = RecoveryFolder::keep(intended);
+        QVERIFY(writeFile(first, "1"));
+        const QString second = RecoveryFolder::keep(intended);
+        QVERIFY(first != second);
+        QVERIFY(writeFile(second, "2"));
+        QVERIFY(QFile::remove(second + QStringLiteral(".target")));
+        QCOMPARE(RecoveryFolder::intendedPath(second, m_folder), m_folder + QStringLiteral("/shot (2).kescapture"));
+    }
+
+private:
+    bool makeReadOnly()
+    {
+        if (!isRoot())
+            return QFile::setPermissions(m_folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        m_mounted = mount({"-t", "tmpfs", "-o", "size=1m", "tmpfs", m_folder});
+        return m_mounted && mount({"-o", "remount,ro", m_folder});
+    }
+
+    bool fill()
+    {
+        m_mounted = mount({"-t", "tmpfs", "-o", "size=256k", "tmpfs", m_folder});
+        if (!m_mounted)
+            return false;
+        QFile filler(m_folder + QStringLiteral("/filler"));
+        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return false;
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size()) {
+        }
+        return true;
+    }
+
+    std::unique_ptr<QTemporaryDir> m_root;
+    QString m_folder;
+    bool m_mounted = false;
+};
+
+QTEST_GUILESS_MAIN(TestRecoveryFolder)
+#include "tst_recoveryfolder.moc"
