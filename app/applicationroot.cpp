@@ -4,6 +4,8 @@
 #include "analyticsservice.h"
 #include "annotationfactory.h"
 #include "appcastupdater.h"
+#include "bundleddocumentwindow.h"
+#include "desktopurlhandler.h"
 #include "barcodeservice.h"
 #include "buildconfig.h"
 #include "capturecancellation.h"
@@ -61,6 +63,7 @@
 #include "windowmanager.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMetaObject>
 #include <QQmlApplicationEngine>
@@ -104,6 +107,7 @@ ApplicationRoot::ApplicationRoot(SingleInstanceProtocolHandler* singleInstance)
     connectCaptureEvents();
     connectHotkeyEvents();
     connectPlatformOutcomes();
+    connectOpenRequests();
     installCrashHooks();
     postFirstTurn();
 }
@@ -304,9 +308,15 @@ void ApplicationRoot::startUpdater()
     QQmlContext* context = m_engine->rootContext();
     context->setContextProperty(QStringLiteral("diagnosticsService"),
                                 new DiagnosticsService(m_settings, m_platform.get(), channel, m_engine.get()));
-    m_updater = std::make_unique<AppcastUpdater>(UpdateFeed::address(channel));
-    context->setContextProperty(QStringLiteral("appUpdater"), m_updater.get());
     context->setContextProperty(QStringLiteral("runningUpdateChannel"), channel);
+    // A build without an update feed has no updater, and the windows show no update control.
+    const QString feed = UpdateFeed::address(channel);
+    if (feed.isEmpty()) {
+        context->setContextProperty(QStringLiteral("appUpdater"), static_cast<QObject*>(nullptr));
+        return;
+    }
+    m_updater = std::make_unique<AppcastUpdater>(feed);
+    context->setContextProperty(QStringLiteral("appUpdater"), m_updater.get());
     UpdaterStart::connect(m_updater.get(), m_settings, m_analytics.get(), m_windowManager.get(), channel);
 }
 
@@ -375,6 +385,24 @@ void ApplicationRoot::connectPlatformOutcomes()
 {
     ShellEventHandlers(captureFlowServices(), m_mediaImageProvider, m_textDetectionCache.get())
         .connectPlatformOutcomes();
+}
+
+// The documents the program carries open in a window of its own; an address or folder that no application
+// of the desktop takes is said so, not dropped.
+void ApplicationRoot::connectOpenRequests()
+{
+    m_bundledDocuments = std::make_unique<BundledDocumentWindow>(m_windowManager.get());
+    QObject::connect(m_websiteLinks.get(), &WebsiteLinks::documentRequested, m_bundledDocuments.get(),
+                     &BundledDocumentWindow::show);
+    m_urlHandler = std::make_unique<DesktopUrlHandler>();
+    m_urlHandler->install();
+    WindowManager* windows = m_windowManager.get();
+    QObject::connect(m_urlHandler.get(), &DesktopUrlHandler::openFailed, windows, [windows](const QUrl& url) {
+        const bool folder = url.isLocalFile() && QFileInfo(url.toLocalFile()).isDir();
+        const QString shown = url.isLocalFile() ? url.toLocalFile() : url.toDisplayString();
+        windows->showNotice(folder ? QCoreApplication::translate("ApplicationRoot", "No file manager on this computer opens %1").arg(shown)
+                                   : QCoreApplication::translate("ApplicationRoot", "No application on this computer opens %1").arg(shown));
+    });
 }
 
 void ApplicationRoot::connectHotkeyEvents()

@@ -37,6 +37,8 @@ class StartupPermissions;
 class TerminationSignals;
 class TextDetectionCache;
 class WebsiteLinks;
+class BundledDocumentWindow;
+class DesktopUrlHandler;
 class WindowManager;
 
 // The program's long-lived objects, created in a fixed order, bound to the UI engine and wired to
@@ -69,6 +71,7 @@ private:
     void connectCaptureFlow();
     void connectCaptureEvents();
     void connectPlatformOutcomes();
+    void connectOpenRequests();
     CaptureFlowServices captureFlowServices() const;
     void reportPermissions();
     void warmUpCaptureStream();
@@ -101,6 +104,8 @@ private:
     CodeScanImageProvider* m_codeScanImageProvider = nullptr;
     std::unique_ptr<CodeScanSession> m_codeScanSession;
     std::unique_ptr<WebsiteLinks> m_websiteLinks;
+    std::unique_ptr<BundledDocumentWindow> m_bundledDocuments;
+    std::unique_ptr<DesktopUrlHandler> m_urlHandler;
     QPointer<QObject> m_splash;
     QPointer<QObject> m_settingsRoot;
     QPointer<QObject> m_captureRoot;

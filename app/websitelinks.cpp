@@ -66,6 +66,10 @@ QUrl WebsiteLinks::website(const QString& path, const QString& source) const
 bool WebsiteLinks::open(const QString& path, const QString& source)
 {
     const QUrl url = website(path, source);
+    if (url.scheme() == QLatin1String("qrc")) {
+        emit documentRequested(url);
+        return true;
+    }
     const bool opened = QDesktopServices::openUrl(url);
     if (opened && isOwnSiteUrl(url) && !source.isEmpty() && m_analytics && m_analytics->isEnabled())
         m_analytics->recordEvent(AnalyticsEvents::WebsiteLinkOpened, {{AnalyticsEvents::KeySource, source}});

@@ -20,10 +20,14 @@ public:
 
     // The address to open for a path or a link, tagged when it leads to the website.
     Q_INVOKABLE QUrl website(const QString& path, const QString& source) const;
-    // Opens that address; whether the system accepted it.
+    // Opens that address: a document the program carries (a qrc: address) in a window of the program, any
+    // other through the system; whether it was accepted.
     Q_INVOKABLE bool open(const QString& path, const QString& source);
 
     void setAnalyticsService(AnalyticsService* analytics);
+
+signals:
+    void documentRequested(const QUrl& document);
 
 private:
     bool isOwnSiteUrl(const QUrl& url) const;

@@ -16,7 +16,10 @@
 #include "settingsmanager.h"
 #include "shellqmlnames.h"
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QTimer>
 #include <QUuid>
 
@@ -339,6 +342,14 @@ void WindowManager::showCaptureFlash(Document* document, const QString& message,
     m_flashDocument = document;
     QTimer::singleShot(kCaptureFlashMs, this, [this, held = QPointer<Document>(document)] { onFlashTimeout(held); });
     emit captureFlashRequested(document, message, captureScreenGeometry);
+}
+
+void WindowManager::showNotice(const QString& message)
+{
+    const QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    if (screen == nullptr)
+        screen = QGuiApplication::primaryScreen();
+    emit captureFlashRequested(nullptr, message, screen ? screen->geometry() : QRect());
 }
 
 void WindowManager::onFlashTimeout(const QPointer<Document>& document)

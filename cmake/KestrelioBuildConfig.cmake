@@ -3,21 +3,17 @@
 # through the generated header buildconfig.h of the interface target kestrelio_buildconfig.
 include_guard(GLOBAL)
 
-set(KESTRELIO_WEBSITE_URL "https://orvendale.example/" CACHE STRING
-    "Root address of the maker's website, https and ending in /")
-set(KESTRELIO_SUPPORT_URL "https://support.orvendale.example" CACHE STRING
-    "Root address of the support and feedback site, https without a path")
-set(KESTRELIO_SUPPORT_EMAIL "support@orvendale.example" CACHE STRING "Support e-mail address")
-# The maker's profile pages; until it has them, pages of its own website that lead there.
-set(KESTRELIO_X_URL "https://orvendale.example/social/x" CACHE STRING "The maker's profile page on X")
-set(KESTRELIO_INSTAGRAM_URL "https://orvendale.example/social/instagram" CACHE STRING
-    "The maker's profile page on Instagram")
-set(KESTRELIO_THREADS_URL "https://orvendale.example/social/threads" CACHE STRING
-    "The maker's profile page on Threads")
-set(KESTRELIO_LINKEDIN_URL "https://orvendale.example/social/linkedin" CACHE STRING
-    "The maker's profile page on LinkedIn")
-set(KESTRELIO_FACEBOOK_URL "https://orvendale.example/social/facebook" CACHE STRING
-    "The maker's profile page on Facebook")
+# The maker's addresses. Each is empty by default: a control that would open an empty address is not shown,
+# and the legal texts come with the program.
+set(KESTRELIO_WEBSITE_URL "" CACHE STRING "Root address of the maker's website, https and ending in /; empty for none")
+set(KESTRELIO_SUPPORT_URL "" CACHE STRING
+    "Root address of the support and feedback site, https without a path; empty for none")
+set(KESTRELIO_SUPPORT_EMAIL "" CACHE STRING "Support e-mail address; empty for none")
+set(KESTRELIO_X_URL "" CACHE STRING "The maker's profile page on X; empty for none")
+set(KESTRELIO_INSTAGRAM_URL "" CACHE STRING "The maker's profile page on Instagram; empty for none")
+set(KESTRELIO_THREADS_URL "" CACHE STRING "The maker's profile page on Threads; empty for none")
+set(KESTRELIO_LINKEDIN_URL "" CACHE STRING "The maker's profile page on LinkedIn; empty for none")
+set(KESTRELIO_FACEBOOK_URL "" CACHE STRING "The maker's profile page on Facebook; empty for none")
 set(KESTRELIO_BUG_REPORT_BOARD "6b657374726c62756773a001" CACHE STRING
     "Board of the support site for bug reports (24 lower-case hexadecimal digits)")
 set(KESTRELIO_FEATURE_REQUEST_BOARD "6b657374726c66656174a002" CACHE STRING
@@ -36,18 +32,33 @@ set(KESTRELIO_NEWSLETTER_SIGNUP_URL "" CACHE STRING
 set(KESTRELIO_BUILD_DATE "" CACHE STRING "Build date as yyyy-MM-dd; empty takes the date of the configure run")
 option(KESTRELIO_PRERELEASE "Mark this build as a prerelease" OFF)
 
-if(NOT KESTRELIO_WEBSITE_URL MATCHES "^https://[^/]+/$")
-    message(FATAL_ERROR "KESTRELIO_WEBSITE_URL must be an https root address ending in /: ${KESTRELIO_WEBSITE_URL}")
+# Plain http is taken only to this computer, for test builds.
+set(kestrelio_loopback "http://(127\\.[0-9.]+|localhost|\\[::1\\])(:[0-9]+)?")
+if(NOT KESTRELIO_WEBSITE_URL STREQUAL ""
+   AND NOT KESTRELIO_WEBSITE_URL MATCHES "^(https://[^/]+|${kestrelio_loopback})/$")
+    message(FATAL_ERROR "KESTRELIO_WEBSITE_URL must be empty or an https root address ending in /: ${KESTRELIO_WEBSITE_URL}")
 endif()
-if(NOT KESTRELIO_SUPPORT_URL MATCHES "^https://[^/]+$")
-    message(FATAL_ERROR "KESTRELIO_SUPPORT_URL must be an https root address without a path: ${KESTRELIO_SUPPORT_URL}")
+if(NOT KESTRELIO_SUPPORT_URL STREQUAL "" AND NOT KESTRELIO_SUPPORT_URL MATCHES "^(https://[^/]+|${kestrelio_loopback})$")
+    message(FATAL_ERROR "KESTRELIO_SUPPORT_URL must be empty or an https root address without a path: ${KESTRELIO_SUPPORT_URL}")
 endif()
 foreach(profile KESTRELIO_X_URL KESTRELIO_INSTAGRAM_URL KESTRELIO_THREADS_URL KESTRELIO_LINKEDIN_URL
         KESTRELIO_FACEBOOK_URL)
-    if(NOT ${profile} MATCHES "^https://[^/]+")
-        message(FATAL_ERROR "${profile} must be an https address: ${${profile}}")
+    if(NOT ${profile} STREQUAL "" AND NOT ${profile} MATCHES "^(https://[^/]+|${kestrelio_loopback}/)")
+        message(FATAL_ERROR "${profile} must be empty or an https address: ${${profile}}")
     endif()
 endforeach()
+if(NOT KESTRELIO_SUPPORT_EMAIL STREQUAL "" AND NOT KESTRELIO_SUPPORT_EMAIL MATCHES "^[^@ ]+@[^@ ]+$")
+    message(FATAL_ERROR "KESTRELIO_SUPPORT_EMAIL must be empty or an e-mail address: ${KESTRELIO_SUPPORT_EMAIL}")
+endif()
+# The documentation and the roadmap live on the website and the support site.
+set(kestrelio_docs_url "")
+if(NOT KESTRELIO_WEBSITE_URL STREQUAL "")
+    set(kestrelio_docs_url "${KESTRELIO_WEBSITE_URL}docs/kestrelio")
+endif()
+set(kestrelio_roadmap_url "")
+if(NOT KESTRELIO_SUPPORT_URL STREQUAL "")
+    set(kestrelio_roadmap_url "${KESTRELIO_SUPPORT_URL}/roadmap")
+endif()
 foreach(board KESTRELIO_BUG_REPORT_BOARD KESTRELIO_FEATURE_REQUEST_BOARD)
     if(NOT ${board} MATCHES "^[0-9a-f]+$" OR NOT ${board} MATCHES "^........................$")
         message(FATAL_ERROR "${board} must be 24 lower-case hexadecimal digits: ${${board}}")

@@ -14,12 +14,21 @@
 #include <QScreen>
 #include <QSysInfo>
 
+#include <utility>
+
+DiagnosticsService::SupportSite DiagnosticsService::SupportSite::configured()
+{
+    return SupportSite{QString::fromUtf8(BuildConfig::SupportUrl), QString::fromUtf8(BuildConfig::DocsUrl),
+                       QString::fromUtf8(BuildConfig::RoadmapUrl)};
+}
+
 DiagnosticsService::DiagnosticsService(SettingsManager* settings, CrossPlatformManager* platform,
-                                       const QString& runningUpdateChannel, QObject* parent)
+                                       const QString& runningUpdateChannel, QObject* parent, SupportSite site)
     : QObject(parent)
     , m_settings(settings)
     , m_platform(platform)
     , m_runningUpdateChannel(runningUpdateChannel)
+    , m_site(std::move(site))
 {
 }
 
@@ -106,13 +115,12 @@ QString DiagnosticsService::report() const
 
 QUrl DiagnosticsService::reportBugUrl() const
 {
-    return DiagnosticsReport::createPostUrl(collect(), QString::fromUtf8(BuildConfig::SupportUrl),
-                                            QString::fromLatin1(BuildConfig::BugReportBoard));
+    return DiagnosticsReport::createPostUrl(collect(), m_site.supportUrl, QString::fromLatin1(BuildConfig::BugReportBoard));
 }
 
 QUrl DiagnosticsService::requestFeatureUrl() const
 {
-    return DiagnosticsReport::createPostUrl(collect(), QString::fromUtf8(BuildConfig::SupportUrl),
+    return DiagnosticsReport::createPostUrl(collect(), m_site.supportUrl,
                                             QString::fromLatin1(BuildConfig::FeatureRequestBoard));
 }
 
@@ -128,10 +136,10 @@ void DiagnosticsService::copyReportToClipboard() const
 
 QString DiagnosticsService::docsUrl() const
 {
-    return QString::fromUtf8(BuildConfig::DocsUrl);
+    return m_site.docsUrl;
 }
 
 QString DiagnosticsService::roadmapUrl() const
 {
-    return QString::fromUtf8(BuildConfig::RoadmapUrl);
+    return m_site.roadmapUrl;
 }

@@ -19,8 +19,19 @@ class DiagnosticsService : public QObject
     Q_PROPERTY(QString roadmapUrl READ roadmapUrl CONSTANT)
 
 public:
+    // Where feedback posts, the documentation and the roadmap are; each empty when the build names none.
+    struct SupportSite
+    {
+        QString supportUrl;
+        QString docsUrl;
+        QString roadmapUrl;
+
+        // What the build configured.
+        static SupportSite configured();
+    };
+
     DiagnosticsService(SettingsManager* settings, CrossPlatformManager* platform, const QString& runningUpdateChannel,
-                       QObject* parent = nullptr);
+                       QObject* parent = nullptr, SupportSite site = SupportSite::configured());
 
     DiagnosticsSnapshot collect() const;
 
@@ -41,4 +52,5 @@ private:
     SettingsManager* m_settings = nullptr;
     CrossPlatformManager* m_platform = nullptr;
     QString m_runningUpdateChannel;
+    SupportSite m_site;
 };

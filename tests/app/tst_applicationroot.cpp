@@ -1,5 +1,6 @@
 #include "uitestsupport.h"
 #include "applicationroot.h"
+#include "buildconfig.h"
 #include "crossplatformmanager.h"
 #include "document.h"
 #include "documentmanager.h"
@@ -160,10 +161,13 @@ private slots:
         for (const char* name : {"captureHistoryModel", "codeHistoryModel", "windowManager", "documentManager",
                                  "platformManager", "hotkeyStatus", "textDetectionCache", "ocrService", "barcodeService",
                                  "codeScanSession", "scrollSession", "captureLifecycle", "analytics", "websiteLinks",
-                                 "changelogService", "remoteFileCache", "diagnosticsService", "appUpdater",
-                                 "captureInitializer"}) {
+                                 "changelogService", "remoteFileCache", "diagnosticsService", "captureInitializer"}) {
             QVERIFY2(context->contextProperty(QLatin1String(name)).value<QObject*>() != nullptr, name);
         }
+        // An updater only where the build names an update feed.
+        QVERIFY(context->contextProperty(QStringLiteral("appUpdater")).isValid());
+        QCOMPARE(context->contextProperty(QStringLiteral("appUpdater")).value<QObject*>() != nullptr,
+                 !QByteArray(BuildConfig::UpdateBaseUrl).isEmpty());
         QCOMPARE(context->contextProperty(QStringLiteral("documentManager")).value<QObject*>(),
                  m_root->documentManager());
         QCOMPARE(context->contextProperty(QStringLiteral("debug3DOverlay")), QVariant(true));
@@ -199,8 +203,44 @@ private slots:
         QCOMPARE(context->contextProperty(QStringLiteral("runningUpdateChannel")).toString(), QStringLiteral("stable"));
         SettingsManager::instance()->setUpdateChannel(QStringLiteral("beta"));
         QCOMPARE(context->contextProperty(QStringLiteral("runningUpdateChannel")).toString(), QStringLiteral("stable"));
-        QVERIFY(lineIndex(QStringLiteral("User changed update channel to beta (applies after restart)")) >= 0);
+        // The change is the updater's to log, where the build has one.
+        QCOMPARE(lineIndex(QStringLiteral("User changed update channel to beta (applies after restart)")) >= 0,
+                 !QByteArray(BuildConfig::UpdateBaseUrl).isEmpty());
         SettingsManager::instance()->setUpdateChannel(QStringLiteral("stable"));
+    }
+
+    // The legal texts the program carries open in a window of its own, the privacy statement saying what this
+    // build sends; any other address through the system.
+    void theLegalTextsOpenInAWindowOfTheProgram_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("excerpt");
+        QTest::newRow("licence") << "qrc:/legal/eula.txt" << "End User License Agreement"
+                                 << "GNU GENERAL PUBLIC LICENSE";
+        QTest::newRow("terms") << "qrc:/legal/terms.txt" << "Terms of Service" << "without warranty of any kind";
+        const bool sendsNothing = QByteArray(BuildConfig::AnalyticsServer).isEmpty()
+            && QByteArray(BuildConfig::UpdateBaseUrl).isEmpty() && QByteArray(BuildConfig::StoreApiUrl).isEmpty()
+            && QByteArray(BuildConfig::NewsletterSignupUrl).isEmpty();
+        QTest::newRow("privacy") << "qrc:/legal/privacy.txt" << "Privacy Policy"
+                                 << (sendsNothing ? "sends nothing over the network on its own" : "Kestrelio sends");
+    }
+
+    void theLegalTextsOpenInAWindowOfTheProgram()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, title);
+        QFETCH(QString, excerpt);
+        auto* links = m_root->engine()->rootContext()->contextProperty(QStringLiteral("websiteLinks")).value<QObject*>();
+        QVERIFY(links);
+        bool opened = false;
+        QVERIFY(QMetaObject::invokeMethod(links, "open", Q_RETURN_ARG(bool, opened), Q_ARG(QString, address),
+                                          Q_ARG(QString, QStringLiteral("legal"))));
+        QVERIFY(opened);
+        QTRY_VERIFY(windowTitled(title) && windowTitled(title)->isVisible());
+        const QString text = windowTitled(title)->property("documentText").toString();
+        QVERIFY2(text.contains(excerpt), qPrintable(text.left(200)));
+        windowTitled(title)->close();
     }
 
     // Published after the root files were loaded: what binds to it there sees undefined, then the service.

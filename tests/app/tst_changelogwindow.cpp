@@ -115,7 +115,8 @@ struct ChangelogShell
     QVariant theme(const QString& expression) const { return evaluate(window, expression); }
 
     ChangelogService changelog;
-    WebsiteLinks links;
+    // A build that names a website, whose relative links lead there.
+    WebsiteLinks links{QUrl(QStringLiteral("https://site.test/"))};
     ShellFixture shell;
     QQuickWindow* window = nullptr;
 };

@@ -64,7 +64,8 @@ private slots:
                                  "share/mime/packages/kestrelio.xml", "share/thumbnailers/kestrelio.thumbnailer",
                                  "share/metainfo/io.orvendale.kestrelio.metainfo.xml",
                                  "share/icons/hicolor/scalable/apps/kestrelio.svg",
-                                 "share/icons/hicolor/scalable/mimetypes/application-x-kescapture.svg"})
+                                 "share/icons/hicolor/scalable/mimetypes/application-x-kescapture.svg",
+                                 "share/doc/kestrelio/LICENSE", "share/doc/kestrelio/THIRD_PARTY_NOTICES.md"})
             QTest::newRow(file) << QString::fromLatin1(file);
     }
 

@@ -28,6 +28,8 @@
 #include <QTest>
 #include <QTimer>
 
+Q_DECLARE_METATYPE(AppUrls::Addresses)
+
 namespace {
 
 const QUrl kSite(QStringLiteral("https://orvendale.example/"));
@@ -224,40 +226,59 @@ private slots:
         QVERIFY(links.open(QStringLiteral("/docs/kestrelio"), QStringLiteral("legal")));
     }
 
-    // The UI module's addresses: pages on the configured website, support on its own site.
+    // The UI module's addresses: pages on the configured website, support on its own site, and the legal texts
+    // the program carries where the build names no website.
+    void appUrls_data()
+    {
+        QTest::addColumn<AppUrls::Addresses>("addresses");
+        QTest::addColumn<QVariantMap>("expected");
+        QTest::newRow("no addresses") << AppUrls::Addresses{} << QVariantMap{
+            {"homeUrl", ""}, {"productUrl", ""}, {"docsUrl", ""}, {"faqUrl", ""},
+            {"eulaUrl", "qrc:/legal/eula.txt"}, {"termsUrl", "qrc:/legal/terms.txt"},
+            {"privacyUrl", "qrc:/legal/privacy.txt"}, {"supportUrl", ""}, {"roadmapUrl", ""}, {"supportEmail", ""},
+            {"storeApiUrl", ""}, {"newsletterSignupUrl", ""}, {"xUrl", ""}, {"facebookUrl", ""}};
+        const QString site = QStringLiteral("http://127.0.0.1:8080/");
+        const QString support = QStringLiteral("http://127.0.0.1:8081");
+        AppUrls::Addresses configured{site, support, QStringLiteral("help@site.test"), site + "api/store",
+                                      site + "api/newsletter", QString(), site + "x", site + "instagram",
+                                      site + "threads", site + "linkedin", site + "facebook"};
+        QTest::newRow("loopback addresses") << configured << QVariantMap{
+            {"homeUrl", site}, {"productUrl", site}, {"docsUrl", site + "docs/kestrelio"},
+            {"faqUrl", site + "docs/kestrelio/faq"}, {"eulaUrl", site + "docs/legal/eula"},
+            {"termsUrl", site + "docs/legal/terms"}, {"privacyUrl", site + "docs/legal/privacy"},
+            {"supportUrl", support}, {"roadmapUrl", support + "/roadmap"}, {"supportEmail", "help@site.test"},
+            {"storeApiUrl", site + "api/store"}, {"newsletterSignupUrl", site + "api/newsletter"},
+            {"xUrl", site + "x"}, {"facebookUrl", site + "facebook"}};
+    }
+
     void appUrls()
     {
+        QFETCH(AppUrls::Addresses, addresses);
+        QFETCH(QVariantMap, expected);
+        AppUrls::setAddresses(addresses);
         auto engine = UiTest::makeEngine();
         QQmlComponent component(engine.get());
         component.setData("import QtQml\nimport com.orvendale.components\nQtObject { property QtObject urls: AppUrls }\n",
                           QUrl());
         std::unique_ptr<QObject> holder(component.create());
+        AppUrls::setAddresses(AppUrls::configured());
         QVERIFY2(holder, qPrintable(component.errorString()));
         const QObject* urls = holder->property("urls").value<QObject*>();
         QVERIFY(urls);
-        const QString site = QString::fromUtf8(BuildConfig::WebsiteUrl);
-        const QString support = QString::fromUtf8(BuildConfig::SupportUrl);
-        QVERIFY(site.startsWith(QLatin1String("https://")) && site.endsWith(QLatin1Char('/')));
-        QVERIFY(support.startsWith(QLatin1String("https://")) && !support.endsWith(QLatin1Char('/')));
-        const QList<std::pair<const char*, QString>> expected = {
-            {"homeUrl", site},
-            {"productUrl", site},
-            {"docsUrl", site + "docs/kestrelio"},
-            {"faqUrl", site + "docs/kestrelio/faq"},
-            {"eulaUrl", site + "docs/legal/eula"},
-            {"termsUrl", site + "docs/legal/terms"},
-            {"privacyUrl", site + "docs/legal/privacy"},
-            {"supportUrl", support},
-            {"roadmapUrl", support + "/roadmap"},
-            {"storeApiUrl", QString::fromUtf8(BuildConfig::StoreApiUrl)},
-            {"newsletterSignupUrl", QString::fromUtf8(BuildConfig::NewsletterSignupUrl)},
-            {"analyticsUrl", QString::fromUtf8(BuildConfig::AnalyticsServer)},
-            {"supportEmail", QString::fromUtf8(BuildConfig::SupportEmail)},
-        };
-        for (const auto& [name, value] : expected)
-            QCOMPARE(urls->property(name).toString(), value);
-        for (const char* profile : {"xUrl", "instagramUrl", "threadsUrl", "linkedInUrl", "facebookUrl"})
-            QVERIFY2(urls->property(profile).toString().startsWith(QLatin1String("https://")), profile);
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+            QCOMPARE(urls->property(it.key().toLatin1()).toString(), it.value().toString());
+    }
+
+    // What a build of the default configuration names: nothing that points nowhere.
+    void theDefaultAddressesPointNowhereMadeUp()
+    {
+        const AppUrls::Addresses addresses = AppUrls::configured();
+        for (const QString& address : {addresses.website, addresses.support, addresses.supportEmail, addresses.x,
+                                       addresses.instagram, addresses.threads, addresses.linkedIn, addresses.facebook}) {
+            const QString host = address.contains(u'@') ? address.section(u'@', 1) : QUrl(address).host();
+            QVERIFY2(!host.endsWith(QLatin1String(".example")) && !host.contains(QLatin1String(".example.")),
+                     qPrintable(address));
+        }
     }
 
     // The first run registers the login item once the terms are accepted; later the system's state

@@ -266,11 +266,12 @@ void TestDiagnosticsService::copyReportToClipboard()
 
 void TestDiagnosticsService::feedbackLinks()
 {
-    const DiagnosticsService service(&m_settings, nullptr, QStringLiteral("stable"));
+    const DiagnosticsService service(&m_settings, nullptr, QStringLiteral("stable"), nullptr,
+                                     {QStringLiteral("https://support.site.test"), QString(), QString()});
     const QUrl bug = service.reportBugUrl();
 
     QCOMPARE(service.reportBugUrl(), bug);
-    QCOMPARE(bug.toString(QUrl::RemoveQuery), QString::fromUtf8(BuildConfig::SupportUrl) + QLatin1Char('/'));
+    QCOMPARE(bug.toString(QUrl::RemoveQuery), QStringLiteral("https://support.site.test/"));
     const QUrlQuery query(bug);
     QCOMPARE(query.queryItemValue(QStringLiteral("createPost")), QStringLiteral("true"));
     QCOMPARE(query.queryItemValue(QStringLiteral("b")), QString::fromLatin1(BuildConfig::BugReportBoard));
@@ -284,21 +285,24 @@ void TestDiagnosticsService::feedbackLinks()
 
 void TestDiagnosticsService::publishedAddresses()
 {
+    // The build's: the documentation on its website and the roadmap on its support site, or none.
     const DiagnosticsService service(&m_settings, nullptr, QStringLiteral("stable"));
-    const QUrl docs(service.docsUrl());
-    const QUrl roadmap(service.roadmapUrl());
-    const QUrl support(QString::fromUtf8(BuildConfig::SupportUrl));
-    const QUrl website(QString::fromUtf8(BuildConfig::WebsiteUrl));
-
-    QCOMPARE(docs.scheme(), QStringLiteral("https"));
-    QCOMPARE(docs.host(), website.host());
-    QCOMPARE(docs.path(), QStringLiteral("/docs/kestrelio"));
-    QCOMPARE(roadmap.scheme(), QStringLiteral("https"));
-    QCOMPARE(roadmap.host(), support.host());
-    QCOMPARE(roadmap.path(), QStringLiteral("/roadmap"));
-    QVERIFY(support.path().isEmpty());
+    const QString website = QString::fromUtf8(BuildConfig::WebsiteUrl);
+    const QString support = QString::fromUtf8(BuildConfig::SupportUrl);
+    QCOMPARE(service.docsUrl(), website.isEmpty() ? QString() : website + QStringLiteral("docs/kestrelio"));
+    QCOMPARE(service.roadmapUrl(), support.isEmpty() ? QString() : support + QStringLiteral("/roadmap"));
     QCOMPARE(service.property("docsUrl").toString(), service.docsUrl());
     QCOMPARE(service.property("roadmapUrl").toString(), service.roadmapUrl());
+
+    // A site given to the service is the one its addresses and feedback posts lead to.
+    const DiagnosticsService configured(&m_settings, nullptr, QStringLiteral("stable"), nullptr,
+                                        {QStringLiteral("https://support.site.test"),
+                                         QStringLiteral("https://site.test/docs/kestrelio"),
+                                         QStringLiteral("https://support.site.test/roadmap")});
+    QCOMPARE(configured.docsUrl(), QStringLiteral("https://site.test/docs/kestrelio"));
+    QCOMPARE(configured.roadmapUrl(), QStringLiteral("https://support.site.test/roadmap"));
+    QCOMPARE(configured.reportBugUrl().host(), QStringLiteral("support.site.test"));
+    QCOMPARE(configured.requestFeatureUrl().host(), QStringLiteral("support.site.test"));
 }
 
 int main(int argc, char* argv[])

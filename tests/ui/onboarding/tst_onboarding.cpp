@@ -8,6 +8,7 @@
 #include "recordinganalytics.h"
 #include "settingsmanager.h"
 #include "startatlogin.h"
+#include "testaddresses.h"
 #include "urlcatcher.h"
 #include "websitelinks.h"
 
@@ -23,6 +24,7 @@
 #include <QtQuickTest>
 
 #include <memory>
+#include <utility>
 
 // What the onboarding window asks of the window manager, in order.
 class OnboardingWindowManager : public QObject
@@ -62,9 +64,12 @@ class OnboardingFixture : public AnimationClockControl
 
 public:
     OnboardingFixture()
-        : m_platform(CrossPlatformManager::PlatformObjects{})
+        : m_links(QUrl(TestAddresses::install().website))
+        , m_platform(CrossPlatformManager::PlatformObjects{})
     {
         m_links.setAnalyticsService(&m_analytics);
+        QObject::connect(&m_links, &WebsiteLinks::documentRequested, this,
+                         [this](const QUrl& document) { m_documents.append(document.toString()); });
         StartAtLogin::synchronize(SettingsManager::instance(), &m_platform);
     }
 
@@ -105,6 +110,8 @@ public:
         m_https.opened.clear();
         return texts;
     }
+    // The documents the program carries that a link asked for since the last call.
+    Q_INVOKABLE QStringList takeDocuments() { return std::exchange(m_documents, {}); }
     Q_INVOKABLE bool autostartExists() const
     {
         return QFile::exists(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/autostart/kestrelio.desktop"));
@@ -134,6 +141,7 @@ private:
     WebsiteLinks m_links;
     CrossPlatformManager m_platform;
     UrlCatcher m_https{QStringLiteral("https")};
+    QStringList m_documents;
 };
 
 using Setup = FixtureSetup<OnboardingFixture>;

@@ -1,8 +1,10 @@
 #include "animationclockcontrol.h"
+#include "appurls.h"
 #include "diagnosticsservice.h"
 #include "fixturesetup.h"
 #include "recordinganalytics.h"
 #include "settingsmanager.h"
+#include "testaddresses.h"
 #include "titlebars/shellrecorders.h"
 #include "urlcatcher.h"
 #include "websitelinks.h"
@@ -17,6 +19,16 @@
 #include <QtQuickTest>
 #include <memory>
 
+namespace {
+
+DiagnosticsService::SupportSite supportSite()
+{
+    const AppUrls urls;
+    return DiagnosticsService::SupportSite{urls.supportUrl(), urls.docsUrl(), urls.roadmapUrl()};
+}
+
+}
+
 // The About and Help pages' surroundings: recording window manager, updater and analytics, the real link
 // opener with its analytics, the real diagnostics on the settings store (no running channel, so the
 // summary follows the chosen one), and catchers for the web and mail addresses handed to the desktop.
@@ -29,7 +41,13 @@ class PageFixture : public AnimationClockControl
     Q_PROPERTY(QObject* windowManager READ windowManager CONSTANT)
 
 public:
-    PageFixture() { m_links.setAnalyticsService(&m_analytics); }
+    PageFixture()
+        : m_addresses(TestAddresses::install())
+        , m_links(QUrl(m_addresses.website))
+        , m_diagnostics(SettingsManager::instance(), nullptr, QString(), nullptr, supportSite())
+    {
+        m_links.setAnalyticsService(&m_analytics);
+    }
 
     void expose(QQmlEngine* engine)
     {
@@ -70,11 +88,12 @@ public:
     }
 
 private:
+    const AppUrls::Addresses m_addresses;
     RecordingAnalytics m_analytics;
     RecordingWindowManager m_windowManager;
     RecordingUpdater m_updater;
     WebsiteLinks m_links;
-    DiagnosticsService m_diagnostics{SettingsManager::instance(), nullptr, QString()};
+    DiagnosticsService m_diagnostics;
     UrlCatcher m_https{QStringLiteral("https")};
     UrlCatcher m_mailto{QStringLiteral("mailto")};
 };

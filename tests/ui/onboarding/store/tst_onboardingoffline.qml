@@ -4,9 +4,9 @@ import com.orvendale.testing
 import com.orvendale.platform
 import com.orvendale.components
 
-// The onboarding window as the default build makes it, with neither a store route nor a sign-up endpoint:
-// its closing step shows the sign-up and the social row but no other products, the narration keeps its two
-// lines, a sign-up fails at once, and the engine makes no request at all. A new UI scale resizes it.
+// The onboarding window as the default build makes it, with no address at all: its closing step shows no
+// sign-up, no social row and no other products, the narration invites to none of them, and the engine makes
+// no request at all. A new UI scale resizes it.
 Item {
     id: root
 
@@ -58,6 +58,7 @@ Item {
         function test_closingStepOffline(): void {
             compare(AppUrls.storeApiUrl, "")
             compare(AppUrls.newsletterSignupUrl, "")
+            compare(AppUrls.xUrl, "")
             const before = probe.engineRequests()
             const win = openWindow()
             win.goToStep(1, true)
@@ -65,16 +66,10 @@ Item {
             compare(win.currentStep, 5)
             const page = builtPage(win, 5)
             tryVerify(() => page.visible, 5000, "the closing page shows")
-            compare(win.stepScript[4].lines.length, 2)
-            verify(named(page, "signupForm").visible)
-            verify(named(page, "socialRow").visible)
-            verify(!named(page, "otherProducts").visible)
-            page.submit()
-            verify(!page.emailLooksValid)
-            named(page, "emailField").text = "a@b.co"
-            page.submit()
-            compare(page.signupState, "error")
-            verify(named(page, "signupStatus").visible)
+            compare(win.stepScript[4].lines.map(line => line.text),
+                    ["Now you know the basics of kestrelio. Click Start Capturing to take your first screenshot, and have fun! If you'd like, head over to settings in the system tray to further customize kestrelio."])
+            for (const name of ["closingHeading", "signupForm", "socialRow", "otherProducts"])
+                verify(!named(page, name).visible, name)
             wait(50)
             compare(probe.engineRequests(), before)
         }

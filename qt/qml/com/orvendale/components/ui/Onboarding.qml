@@ -160,13 +160,7 @@ ApplicationWindow {
     readonly property string newsletterSignupUrl: AppUrls.newsletterSignupUrl
     readonly property string newsletterSource: "kestrelio_onboarding"
     readonly property string storeApiUrl: AppUrls.storeApiUrl
-    readonly property var socialLinks: [
-        { name: "X", icon: "social_x", url: AppUrls.xUrl },
-        { name: "Instagram", icon: "social_instagram", url: AppUrls.instagramUrl },
-        { name: "Threads", icon: "social_threads", url: AppUrls.threadsUrl },
-        { name: "LinkedIn", icon: "social_linkedin", url: AppUrls.linkedInUrl },
-        { name: "Facebook", icon: "social_facebook", url: AppUrls.facebookUrl }
-    ]
+    readonly property var socialLinks: AppUrls.socialLinks
     readonly property var referralOptions: [
         qsTr("Twitter / X"), qsTr("Reddit"), qsTr("TikTok"), qsTr("Instagram"), qsTr("YouTube"),
         qsTr("Hacker News"), qsTr("Product Hunt"), qsTr("Blog / Article"), qsTr("Google Search"),
@@ -201,7 +195,9 @@ ApplicationWindow {
             monitor: "screenshots",
             lines: [
                 { face: "surprised", clip: "Pointing",
-                  text: qsTr("kestrelio saves a burst of frames during region capture. Watch the animation to see how it works. Learn more: <a href=\"%1\">FAQ</a>.").arg(faqUrl) },
+                  text: faqUrl !== ""
+                      ? qsTr("kestrelio saves a burst of frames during region capture. Watch the animation to see how it works. Learn more: <a href=\"%1\">FAQ</a>.").arg(faqUrl)
+                      : qsTr("kestrelio saves a burst of frames during region capture. Watch the animation to see how it works.") },
                 { face: "happy", clip: "Explaining",
                   text: qsTr("We also allow you to adjust the bounds of your capture area after you take it! No more retaking screenshots because you were off by a pixel or two.") },
                 { face: "neutral happy",
@@ -228,7 +224,7 @@ ApplicationWindow {
         },
         {
             title: qsTr("Have fun!"),
-            lines: _closingLines(storeCatalog.otherProducts.length > 0)
+            lines: _closingLines(storeCatalog.otherProducts.length > 0, newsletterSignupUrl !== "", socialLinks.length > 0)
         }
     ]
 
@@ -237,13 +233,19 @@ ApplicationWindow {
     readonly property var monitorVm: _monitorVmAt(currentStep, robotCtl.currentLine, Theme.colors.accent)
     property string _lastMonitorMachine: ""
 
-    function _closingLines(withOtherProducts: bool): var {
-        const newsletter = { face: "neutral happy",
-                             text: qsTr("Subscribe to our newsletter to get close to the action and hear about what we're building next. And follow us on your favorite social channel for the latest news and updates!") }
+    // The invitations name only what the build offers: a sign-up, social channels, other products.
+    function _closingLines(withOtherProducts: bool, withSignup: bool, withSocial: bool): var {
+        const invitation = withSignup && withSocial
+            ? qsTr("Subscribe to our newsletter to get close to the action and hear about what we're building next. And follow us on your favorite social channel for the latest news and updates!")
+            : withSignup ? qsTr("Subscribe to our newsletter to get close to the action and hear about what we're building next.")
+            : withSocial ? qsTr("Follow us on your favorite social channel for the latest news and updates!") : ""
         const otherProducts = { face: "star", text: qsTr("Be sure to check out some of our other products, too.") }
         const basics = { face: "delighted", clip: "Dancing",
                          text: qsTr("Now you know the basics of kestrelio. Click Start Capturing to take your first screenshot, and have fun! If you'd like, head over to settings in the system tray to further customize kestrelio.") }
-        return withOtherProducts ? [newsletter, otherProducts, basics] : [newsletter, basics]
+        if (invitation === "")
+            return withOtherProducts ? [otherProducts, basics] : [basics]
+        const invite = { face: "neutral happy", text: invitation }
+        return withOtherProducts ? [invite, otherProducts, basics] : [invite, basics]
     }
 
     // Eases a framing driver from where it stands to its target, or sets it there before the scene is ready.

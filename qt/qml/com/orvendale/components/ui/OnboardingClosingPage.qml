@@ -74,14 +74,17 @@ StepPanel {
         onTriggered: page._abandon()
     }
 
+    // The sign-up shows only where the build names an endpoint, the heading where anything follows it.
     Text {
         objectName: "closingHeading"
+        visible: page.signupUrl !== "" || socialRepeater.count > 0
         text: qsTr("Stay in the loop")
         font: Theme.typography.bodyLarge
         color: "#FFFFFF"
     }
     Text {
         Layout.fillWidth: true
+        visible: page.signupUrl !== ""
         wrapMode: Text.WordWrap
         text: qsTr("Get close to the action and hear about what we're building next")
         font: Theme.typography.bodySmall
@@ -92,7 +95,7 @@ StepPanel {
         objectName: "signupForm"
         Layout.fillWidth: true
         Layout.maximumWidth: Theme.s(360)
-        visible: page.signupState !== "ok"
+        visible: page.signupUrl !== "" && page.signupState !== "ok"
         spacing: Theme.spacing.sm
 
         ThemedTextField {
@@ -134,10 +137,12 @@ StepPanel {
     }
     Row {
         objectName: "socialRow"
+        visible: socialRepeater.count > 0
         Layout.topMargin: Theme.spacing.xs
         spacing: Theme.spacing.sm
 
         Repeater {
+            id: socialRepeater
             model: page.socialLinks
 
             Item {

@@ -168,7 +168,7 @@ OnboardingConfigPanel {
             SectionBand {
                 objectName: "faqBand"
                 Layout.bottomMargin: Theme.spacing.xs
-                visible: panel.displayedStep > panel.lastMonitorStep
+                visible: panel.displayedStep > panel.lastMonitorStep && (panel.faqUrl !== "" || panel.docsUrl !== "")
                 text: qsTr("FAQ")
                 url: panel.faqUrl
                 source: "onboarding_faq"

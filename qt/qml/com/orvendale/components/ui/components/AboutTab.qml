@@ -181,6 +181,7 @@ SettingsTab {
         ThemedButton {
             objectName: "visitWebsiteButton"
             Layout.alignment: Qt.AlignVCenter
+            visible: AppUrls.homeUrl !== ""
             text: qsTr("Visit Website")
             onClicked: websiteLinks.open(AppUrls.homeUrl, "settings_about")
         }

@@ -48,8 +48,11 @@ SettingsTab {
         interval: 1500
     }
 
+    // Each row that leads to an address shows only where the build names one.
     FormRow {
+        objectName: "reportRow"
         Layout.fillWidth: true
+        visible: AppUrls.supportUrl !== ""
         label: qsTr("Report a problem")
 
         RowLayout {
@@ -92,7 +95,9 @@ SettingsTab {
     }
 
     FormRow {
+        objectName: "contactRow"
         Layout.fillWidth: true
+        visible: AppUrls.supportEmail !== ""
         label: qsTr("Contact")
 
         Hyperlink {
@@ -108,7 +113,9 @@ SettingsTab {
     }
 
     FormRow {
+        objectName: "resourcesRow"
         Layout.fillWidth: true
+        visible: AppUrls.docsUrl !== "" || AppUrls.roadmapUrl !== ""
         label: qsTr("Resources")
 
         RowLayout {
@@ -116,6 +123,7 @@ SettingsTab {
 
             Hyperlink {
                 objectName: "docsLink"
+                visible: AppUrls.docsUrl !== ""
                 label: qsTr("Documentation")
                 url: diagnosticsService.docsUrl
                 source: "settings_docs"
@@ -124,6 +132,7 @@ SettingsTab {
 
             Hyperlink {
                 objectName: "roadmapLink"
+                visible: AppUrls.roadmapUrl !== ""
                 label: qsTr("Roadmap")
                 url: diagnosticsService.roadmapUrl
                 onOpened: helpTab.record("roadmap")
