@@ -1,6 +1,7 @@
 #include "redactannotation.h"
 
 #include "editortypes.h"
+#include "redactstrength.h"
 
 namespace {
 
@@ -11,6 +12,8 @@ constexpr double kBaseTolerance = 5.0;
 RedactAnnotation::RedactAnnotation(QObject* parent)
     : Annotation(parent)
 {
+    connect(this, &RedactAnnotation::geometryChanged, this, &RedactAnnotation::strengthChanged);
+    connect(this, &RedactAnnotation::intensityChanged, this, &RedactAnnotation::strengthChanged);
 }
 
 void RedactAnnotation::setStartPoint(const QPointF& point)
@@ -39,6 +42,16 @@ void RedactAnnotation::setIntensity(double intensity)
 {
     if (assignIfChanged(m_intensity, intensity))
         emit intensityChanged();
+}
+
+double RedactAnnotation::blurSigma() const
+{
+    return RedactStrength::blurSigma(m_intensity, BoxGeometry::normalizedBox(m_startPoint, m_endPoint).size());
+}
+
+double RedactAnnotation::blockSize() const
+{
+    return RedactStrength::blockSize(m_intensity, BoxGeometry::normalizedBox(m_startPoint, m_endPoint).size());
 }
 
 QString RedactAnnotation::type() const

@@ -39,6 +39,11 @@ class RedactAnnotation : public Annotation
     Q_PROPERTY(QPointF endPoint READ endPoint WRITE setEndPoint NOTIFY endPointChanged DESIGNABLE false)
     Q_PROPERTY(EffectType effectType READ effectType WRITE setEffectType NOTIFY effectTypeChanged)
     Q_PROPERTY(double intensity READ intensity WRITE setIntensity NOTIFY intensityChanged)
+    // The strength the effects draw with, in canvas pixels: from the intensity and the region's size.
+    Q_PROPERTY(double blurSigma READ blurSigma NOTIFY strengthChanged STORED false DESIGNABLE false
+               FINAL)
+    Q_PROPERTY(double blockSize READ blockSize NOTIFY strengthChanged STORED false DESIGNABLE false
+               FINAL)
 
 public:
     enum EffectType { Pixelate = 0, Blur = 1, Secure = 2 };
@@ -54,6 +59,8 @@ public:
     void setEffectType(EffectType effectType);
     double intensity() const { return m_intensity; }
     void setIntensity(double intensity);
+    double blurSigma() const;
+    double blockSize() const;
 
     QString type() const override;
     AnnotationSpec spec() const override;
@@ -70,6 +77,7 @@ signals:
     void endPointChanged();
     void effectTypeChanged();
     void intensityChanged();
+    void strengthChanged();
 
 private:
     template <typename Box>

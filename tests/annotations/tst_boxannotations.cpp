@@ -2,6 +2,7 @@
 #include "annotationtesthelpers.h"
 #include "mediaannotation.h"
 #include "rectangleannotation.h"
+#include "redactannotation.h"
 #include "signalrecorder.h"
 #include "spotlightannotation.h"
 
@@ -15,6 +16,14 @@
 namespace {
 
 using AnnotationTestHelpers::storedValues;
+
+// A redaction's strength follows its region: it is announced after every change of the geometry.
+QStringList withStrength(const QString& type, QStringList names)
+{
+    if (type == QLatin1String("redact"))
+        names.insert(names.indexOf(QStringLiteral("geometryChanged")), QStringLiteral("strengthChanged"));
+    return names;
+}
 
 std::unique_ptr<Annotation> makeBox(const QString& type, const QVariantMap& properties = {})
 {
@@ -64,6 +73,8 @@ private slots:
     void intersectsRect();
     void mediaAspectRatio_data();
     void mediaAspectRatio();
+    void redactStrength_data();
+    void redactStrength();
 };
 
 void TestBoxAnnotations::initTestCase()
@@ -233,11 +244,12 @@ void TestBoxAnnotations::controlPointUpdatesEmitUnconditionally()
     QVERIFY(recorder.names.isEmpty());
 
     QVERIFY(box->updateControlPoint(QStringLiteral("start"), QPointF(0, 0)));
-    QCOMPARE(recorder.names, QStringList({"startPointChanged", "geometryChanged", "controlPointUpdated"}));
+    QCOMPARE(recorder.names,
+             withStrength(type, {"startPointChanged", "geometryChanged", "controlPointUpdated"}));
 
     recorder.names.clear();
     QVERIFY(box->updateControlPoint(QStringLiteral("end"), QPointF(-7, 3)));
-    QCOMPARE(recorder.names, QStringList({"endPointChanged", "geometryChanged", "controlPointUpdated"}));
+    QCOMPARE(recorder.names, withStrength(type, {"endPointChanged", "geometryChanged", "controlPointUpdated"}));
     QCOMPARE(box->property("endPoint").toPointF(), QPointF(-7, 3));
 }
 
@@ -271,11 +283,11 @@ void TestBoxAnnotations::boundsResizeNormalises()
     QVERIFY(box->updateFromBounds(bounds, EditorTypes::ResizeSource::NorthWest));
     QCOMPARE(box->property("startPoint").toPointF(), start);
     QCOMPARE(box->property("endPoint").toPointF(), end);
-    QCOMPARE(recorder.names, QStringList({"startPointChanged", "endPointChanged", "geometryChanged"}));
+    QCOMPARE(recorder.names, withStrength(type, {"startPointChanged", "endPointChanged", "geometryChanged"}));
 
     recorder.names.clear();
     QVERIFY(box->updateFromBounds(bounds));
-    QCOMPARE(recorder.names, QStringList({"startPointChanged", "endPointChanged", "geometryChanged"}));
+    QCOMPARE(recorder.names, withStrength(type, {"startPointChanged", "endPointChanged", "geometryChanged"}));
 }
 
 void TestBoxAnnotations::settersIgnoreEqualValues()
@@ -447,4 +459,43 @@ void TestBoxAnnotations::mediaAspectRatio()
 }
 
 QTEST_GUILESS_MAIN(TestBoxAnnotations)
+void TestBoxAnnotations::redactStrength_data()
+{
+    QTest::addColumn<QSizeF>("region");
+
+    QTest::newRow("a line of 10 px text") << QSizeF(160, 14);
+    QTest::newRow("a line of 48 px text") << QSizeF(700, 64);
+    QTest::newRow("a paragraph") << QSizeF(900, 320);
+    QTest::newRow("drawn upward and left") << QSizeF(-300, -90);
+}
+
+// The default covers a third of the region's smaller side; nothing blurs at 0, and 100 is the strongest.
+void TestBoxAnnotations::redactStrength()
+{
+    QFETCH(QSizeF, region);
+    RedactAnnotation redaction;
+    redaction.setStartPoint(QPointF(40, 40));
+    redaction.setEndPoint(QPointF(40 + region.width(), 40 + region.height()));
+    const double side = std::min(std::abs(region.width()), std::abs(region.height()));
+    QCOMPARE(redaction.intensity(), 10.0);
+    QVERIFY(redaction.blurSigma() >= side / 3 - 1e-9);
+    QVERIFY(redaction.blockSize() >= std::floor(side / 3));
+    double sigma = -1;
+    double block = -1;
+    for (const double intensity : {0.0, 1.0, 10.0, 50.0, 100.0}) {
+        redaction.setIntensity(intensity);
+        QVERIFY2(redaction.blurSigma() > sigma || intensity == 0, qPrintable(QString::number(intensity)));
+        QVERIFY2(redaction.blockSize() >= block, qPrintable(QString::number(intensity)));
+        sigma = redaction.blurSigma();
+        block = redaction.blockSize();
+    }
+    redaction.setIntensity(0);
+    QCOMPARE(redaction.blurSigma(), 0.0);
+    QCOMPARE(redaction.blockSize(), 4.0);
+    QSignalSpy strength(&redaction, &RedactAnnotation::strengthChanged);
+    redaction.setIntensity(10);
+    redaction.updateFromBounds(QRectF(0, 0, 10, 10));
+    QCOMPARE(strength.count(), 2);
+}
+
 #include "tst_boxannotations.moc"

@@ -146,6 +146,7 @@ void TestEditorEvents::signalDeclaration_data()
         "addFavoriteColorRequested(QString hex)",
         "addToColorHistoryRequested(QString hex)",
         "eyedropperColorPicked(QColor newColor)",
+        "colorControlsRequested()",
         // Export choices, popups, recognition and toasts
         "exportScaleChangeRequested(double newScale)",
         "exportFormatChangeRequested(QString newFormat)",
@@ -157,7 +158,7 @@ void TestEditorEvents::signalDeclaration_data()
     QSet<QString> names;
     for (const QString& row : table)
         names.insert(row.section(QLatin1Char('('), 0, 0));
-    QCOMPARE(names.size(), 86);
+    QCOMPARE(names.size(), 87);
     for (const QString& row : table)
         QTest::newRow(qPrintable(row.section(QLatin1Char('('), 0, 0))) << row;
 }
@@ -191,7 +192,7 @@ void TestEditorEvents::declaresNothingElse()
             others.append(QString::fromLatin1(method.name()));
     }
     // With every row found once, the count makes the table the whole list.
-    QCOMPARE(signalCount, 86);
+    QCOMPARE(signalCount, 87);
     QCOMPARE(others, QStringList{QStringLiteral("showToast")});
     // No state: nothing a listener could read instead of the arguments.
     QCOMPARE(metaObject->propertyCount() - metaObject->propertyOffset(), 0);

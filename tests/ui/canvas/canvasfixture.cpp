@@ -6,6 +6,7 @@
 #include "documenttestsupport.h"
 #include "exportactivity.h"
 #include "linux/tesseracttextdetector.h"
+#include "textprobe.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -177,7 +178,22 @@ QString CanvasFixture::writePattern(const QString& pattern, int width, int heigh
 
 QObject* CanvasFixture::newImageDocument(const QString& pattern, int width, int height)
 {
-    const QString path = writePattern(pattern, width, height);
+    return newDocumentOfImageFile(writePattern(pattern, width, height));
+}
+
+QObject* CanvasFixture::newTextDocument(int pixelSize, bool paragraph)
+{
+    const QString path = m_scratch.filePath(QStringLiteral("frame%1.png").arg(++m_imageCount));
+    return newDocumentOfImageFile(TextProbe::render(pixelSize, paragraph).save(path) ? path : QString());
+}
+
+QStringList CanvasFixture::textWords(bool paragraph) const
+{
+    return TextProbe::words(paragraph);
+}
+
+QObject* CanvasFixture::newDocumentOfImageFile(const QString& path)
+{
     if (path.isEmpty())
         return nullptr;
     auto* capture = new CaptureModel;
@@ -308,6 +324,28 @@ QVector4D CanvasFixture::rgba(const QVariant& grabbed, int x, int y) const
     return QVector4D(qRed(texel), qGreen(texel), qBlue(texel), qAlpha(texel)) / 255.0f;
 }
 
+QPoint CanvasFixture::mostChangedPixel(const QVariant& grabbed, const QVariant& before, const QRect& rect) const
+{
+    const QImage image = grabbed.value<QImage>().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage base = before.value<QImage>().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPoint most = rect.topLeft();
+    int largest = -1;
+    const QRect inside = rect.intersected(image.rect()).intersected(base.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            const QRgb q = base.pixel(x, y);
+            const int by = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                     std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+            if (by > largest) {
+                largest = by;
+                most = QPoint(x, y);
+            }
+        }
+    }
+    return most;
+}
+
 QSize CanvasFixture::imageSize(const QVariant& grabbed) const
 {
     return grabbed.value<QImage>().size();
@@ -346,9 +384,10 @@ QVariantMap CanvasFixture::greyStatistics(const QVariant& grabbed, int x, int y,
     return {{QStringLiteral("mean"), mean}, {QStringLiteral("variance"), variance}};
 }
 
-QStringList CanvasFixture::recognizedWords(const QVariant& grabbed, int x, int y, int width, int height) const
+QStringList CanvasFixture::recognizedWords(const QVariant& grabbed, int x, int y, int width, int height,
+                                           int zoom) const
 {
-    const QImage region = sharpenedForReading(grabbed.value<QImage>().copy(x, y, width, height), 3);
+    const QImage region = sharpenedForReading(grabbed.value<QImage>().copy(x, y, width, height), zoom);
     static const QRegularExpression word(QStringLiteral("[A-Za-z0-9]{3,}"));
     TesseractTextDetector detector;
     QStringList words;
@@ -357,6 +396,16 @@ QStringList CanvasFixture::recognizedWords(const QVariant& grabbed, int x, int y
             words.append(match.next().captured());
     }
     return words;
+}
+
+double CanvasFixture::edgeCorrelation(const QVariant& first, const QVariant& second) const
+{
+    return TextProbe::edgeCorrelation(first.value<QImage>(), second.value<QImage>());
+}
+
+QVariant CanvasFixture::softened(const QVariant& grabbed, int radius) const
+{
+    return TextProbe::softened(grabbed.value<QImage>(), radius);
 }
 
 double CanvasFixture::meanDifference(const QVariant& first, const QVariant& second) const
@@ -383,6 +432,25 @@ QVariant CanvasFixture::grabWindowOf(QQuickItem* item) const
         return {};
     QQuickWindow* window = item->window();
     return window->screen()->grabWindow(window->winId()).toImage();
+}
+
+QVariant CanvasFixture::windowRegion(QQuickItem* item, int x, int y, int width, int height) const
+{
+    if (!item || !item->window())
+        return {};
+    QQuickWindow* window = item->window();
+    const QImage shown = window->screen()->grabWindow(window->winId()).toImage();
+    const qreal ratio = shown.width() / qreal(std::max(1, window->width()));
+    const QImage region = shown.copy(QRectF(x * ratio, y * ratio, width * ratio, height * ratio).toRect());
+    return region.size() == QSize(width, height) ? region : region.scaled(width, height);
+}
+
+QVariant CanvasFixture::imageFile(const QString& path, int width, int height) const
+{
+    const QImage image(path);
+    if (image.isNull() || image.size() == QSize(width, height))
+        return image;
+    return image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 int CanvasFixture::differingPixels(const QVariant& first, const QVariant& second, double threshold) const

@@ -36,6 +36,9 @@ public:
     // "terminallight" or "terminaldark" (lines of a terminal's 14-pixel monospace text, black on white or
     // light on dark).
     Q_INVOKABLE QObject* newImageDocument(const QString& pattern, int width, int height);
+    // A capture of lines of text at the pixel size (TextProbe::render), all of it selected.
+    Q_INVOKABLE QObject* newTextDocument(int pixelSize, bool paragraph);
+    Q_INVOKABLE QStringList textWords(bool paragraph) const;
     // Frames of one flat colour each, for stepping.
     Q_INVOKABLE QObject* newMultiFrameDocument(int frames, int width, int height);
     Q_INVOKABLE void release();
@@ -66,17 +69,28 @@ public:
     // The pixels the window of an item shows on its screen (the window's own read-back leaves out the
     // surface's multisampling here).
     Q_INVOKABLE QVariant grabWindowOf(QQuickItem* item) const;
+    // The rectangle of what the window of an item shows, in the window's logical pixels.
+    Q_INVOKABLE QVariant windowRegion(QQuickItem* item, int x, int y, int width, int height) const;
+    // An image file at the given size, as written (an export at a pixel ratio is brought back to it).
+    Q_INVOKABLE QVariant imageFile(const QString& path, int width, int height) const;
     // The premultiplied red, green, blue and alpha (0..1) of a grabbed image's pixel, or all -1 outside it.
     Q_INVOKABLE QVector4D rgba(const QVariant& grabbed, int x, int y) const;
     Q_INVOKABLE QSize imageSize(const QVariant& grabbed) const;
+    // The pixel of the rectangle where two grabs of one size differ most in some channel.
+    Q_INVOKABLE QPoint mostChangedPixel(const QVariant& grabbed, const QVariant& before, const QRect& rect) const;
     // The pixels of a grab's rectangle whose lightness does not alternate with their right and lower
     // neighbours as a one-pixel checkerboard does.
     Q_INVOKABLE int checkerboardFaults(const QVariant& grabbed, int x, int y, int width, int height) const;
     // The mean and variance ("mean", "variance") of the grey level (0..1) over a grab's rectangle.
     Q_INVOKABLE QVariantMap greyStatistics(const QVariant& grabbed, int x, int y, int width, int height) const;
     // The runs of three or more letters or digits that the program's text recognition reads in a grab's
-    // rectangle, given it at three times the size and cut to black and white, so soft text is read too.
-    Q_INVOKABLE QStringList recognizedWords(const QVariant& grabbed, int x, int y, int width, int height) const;
+    // rectangle, given it at zoom times the size and cut to black and white, so soft text is read too.
+    Q_INVOKABLE QStringList recognizedWords(const QVariant& grabbed, int x, int y, int width, int height,
+                                            int zoom = 3) const;
+    // How much of the first grab's edges the second keeps (TextProbe::edgeCorrelation).
+    Q_INVOKABLE double edgeCorrelation(const QVariant& first, const QVariant& second) const;
+    // A grab softened by a box blur of the radius.
+    Q_INVOKABLE QVariant softened(const QVariant& grabbed, int radius) const;
     // The mean absolute difference of all four channels (0..1) of two grabs of one size; -1 for sizes that differ.
     Q_INVOKABLE double meanDifference(const QVariant& first, const QVariant& second) const;
     // The pixels of two grabs of one size where some channel differs by more than threshold (0..1); -1 for
@@ -86,6 +100,7 @@ public:
 private:
     QObject* adopt(Document* document);
     QString writePattern(const QString& pattern, int width, int height);
+    QObject* newDocumentOfImageFile(const QString& path);
 
     QTemporaryDir m_scratch;
     CaptureImageProvider m_provider;

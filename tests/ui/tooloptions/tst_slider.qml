@@ -97,6 +97,24 @@ Item {
         // Rows: range, step and travel in pixels, the values the pointer moves to, the slider's value
         // there (the slider keeps its value on the step while the handle follows the pointer), what
         // each move sends, and the value that the release snaps to (null when the drag ended on a step).
+        function test_fieldShowsTheWholeValue_data() {
+            return [
+                { tag: "grain", from: 0, to: 0.2, stepSize: 0.001, value: 0.02 },
+                { tag: "grain with four decimals", from: 0, to: 0.2, stepSize: 0.001, value: 0.0125 },
+                { tag: "scale", from: 0.3, to: 3, stepSize: 0.01, value: 1.25 },
+                { tag: "rotation", from: 0, to: 360, stepSize: 1, value: 360 },
+                { tag: "negative", from: -100, to: 100, stepSize: 1, value: -100 }
+            ]
+        }
+
+        // The field is wide enough for every digit of the value it shows.
+        function test_fieldShowsTheWholeValue(data) {
+            const control = create({ from: data.from, to: data.to, stepSize: data.stepSize, value: data.value })
+            const text = findChild(fieldOf(control), "textInputField")
+            compare(text.text, String(data.value))
+            verify(text.contentWidth <= text.width, `"${text.text}" is ${text.contentWidth} wide in ${text.width}`)
+        }
+
         function test_drag_data() {
             return [
                 { tag: "halves round up", from: -10, to: 10, step: 2.5, travel: 100, start: 0,

@@ -268,6 +268,20 @@ Item {
             compare(String(selector.selectedColor), row("color").colorValue)
         }
 
+        // A tap on the colour option's chip opens the selector's colour controls, only while it shows.
+        function test_colourChipOpensTheControls() {
+            const selector = part("colorSelector")
+            EditorEvents.colorControlsRequested()
+            compare(selector.popupOpen, false, "no selector to open")
+            useTool(EditorTypes.Rectangle)
+            settle()
+            const chip = colourButton()
+            verify(chip)
+            mouseClick(chip)
+            compare(selector.popupOpen, true)
+            compare(String(selector.selectedColor), row("color").colorValue, "the tap changes no colour")
+        }
+
         // The shadow's source and effect exist only while the container is visible and not transparent.
         function test_shadowLayer() {
             const source = part("shadowSource")

@@ -130,17 +130,19 @@ Item {
 
         function test_pixelateBlocks_data() {
             return [
-                { tag: "intensity 10", intensity: 10, block: 10 },
-                { tag: "intensity 0", intensity: 0, block: 4 },
-                { tag: "intensity 100", intensity: 100, block: 64 }
+                { tag: "intensity 10", intensity: 10, block: 95 },
+                { tag: "intensity 1", intensity: 1, block: 30 },
+                { tag: "intensity 0", intensity: 0, block: 4 }
             ]
         }
 
-        // Blocks of one colour on the canvas grid, staying put when the region is dragged by 3 pixels.
+        // Blocks of one colour on the canvas grid, staying put when the region is dragged by 3 pixels. The
+        // blocks grow with the region: a third of its smaller side at the intensity the tool starts with.
         function test_pixelateBlocks(data) {
             openImage("mosaic")
             const source = grab()
             const id = redact(0, data.intensity, Qt.point(5, 5), Qt.size(385, 285))
+            compare(annotationOf(id).blockSize, data.block)
             for (const shift of [0, 3]) {
                 if (shift > 0)
                     stage.stack.moveAnnotation(id, Qt.point(shift, 0))

@@ -1,10 +1,11 @@
 import QtQuick
 import QtQuick.Shapes
 import com.orvendale.annotations
+import com.orvendale.components
 
 // An ellipse annotation: the ellipse inscribed in the box of its two points, four quarter arcs
 // counter-clockwise from 3 o'clock, the stroke centred on it, filled in the stroke colour when Filled.
-Shape {
+AnnotationShape {
     id: ellipseShape
 
     property EllipseAnnotation annotation: null
@@ -23,15 +24,16 @@ Shape {
     readonly property real radiusX: (maxX - minX) / 2
     readonly property real radiusY: (maxY - minY) / 2
 
+    paintColor: strokeColor
     antialiasing: true
     smooth: true
     vendorExtensionsEnabled: true
     asynchronous: false
 
     ShapePath {
-        strokeColor: ellipseShape.strokeColor
+        strokeColor: ellipseShape.pathColor
         strokeWidth: ellipseShape.strokeWidth
-        fillColor: ellipseShape.fillStyle === 1 ? ellipseShape.strokeColor : "transparent"
+        fillColor: ellipseShape.fillStyle === 1 ? ellipseShape.pathColor : "transparent"
         startX: ellipseShape.centerX + ellipseShape.radiusX
         startY: ellipseShape.centerY
 

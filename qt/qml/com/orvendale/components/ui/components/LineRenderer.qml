@@ -1,10 +1,11 @@
 import QtQuick
 import QtQuick.Shapes
 import com.orvendale.annotations
+import com.orvendale.components
 
 // A line as one stroked quadratic curve from its start to its end point, bent by its control point;
 // a straight line keeps the control point on the midpoint. Drawn in the annotation's local coordinates.
-Shape {
+AnnotationShape {
     id: root
 
     property LineAnnotation annotation: null
@@ -15,13 +16,14 @@ Shape {
     readonly property point controlPoint: annotation ? annotation.controlPoint : Qt.point(0, 0)
     readonly property bool squareCap: !!annotation && annotation.capStyle === 1
 
+    paintColor: strokeColor
     antialiasing: true
     smooth: true
     vendorExtensionsEnabled: true
     asynchronous: false
 
     ShapePath {
-        strokeColor: root.strokeColor
+        strokeColor: root.pathColor
         strokeWidth: root.strokeWidth
         fillColor: "transparent"
         capStyle: root.squareCap ? ShapePath.SquareCap : ShapePath.RoundCap

@@ -1,11 +1,12 @@
 import QtQuick
 import QtQuick.Shapes
 import com.orvendale.annotations
+import com.orvendale.components
 
 // A rectangle annotation: the closed outline through the corners of the box of its two points, the
 // stroke centred on it, filled in the stroke colour when Filled. Rounded corners round only the outer
 // edge of the stroke, by a round join.
-Shape {
+AnnotationShape {
     id: rectangleShape
 
     property RectangleAnnotation annotation: null
@@ -25,15 +26,16 @@ Shape {
     readonly property point bottomRight: Qt.point(maxX, maxY)
     readonly property point bottomLeft: Qt.point(minX, maxY)
 
+    paintColor: strokeColor
     antialiasing: true
     smooth: true
     vendorExtensionsEnabled: true
     asynchronous: false
 
     ShapePath {
-        strokeColor: rectangleShape.strokeColor
+        strokeColor: rectangleShape.pathColor
         strokeWidth: rectangleShape.strokeWidth
-        fillColor: rectangleShape.fillStyle === 1 ? rectangleShape.strokeColor : "transparent"
+        fillColor: rectangleShape.fillStyle === 1 ? rectangleShape.pathColor : "transparent"
         joinStyle: rectangleShape.cornerStyle === 1 ? ShapePath.RoundJoin : ShapePath.MiterJoin
         startX: rectangleShape.topLeft.x
         startY: rectangleShape.topLeft.y

@@ -1,6 +1,7 @@
 import QtQuick
 import com.orvendale.annotations
 import com.orvendale.components
+import "../shaders"
 
 // A redaction: the captured-image layer under the annotation's box, pixelated, blurred or filled black.
 // Only that layer is sampled, by canvas rectangles, so other annotations and the spotlight darkening are
@@ -26,10 +27,10 @@ Item {
     readonly property real srcY: wrapperY + localMinY
     readonly property rect sourceRect: Qt.rect(srcX, srcY, rectWidth, rectHeight)
     readonly property int effectType: annotation ? annotation.effectType : 0
-    readonly property real _amount: annotation ? annotation.intensity / 100.0 : 0.5
-    // The blur's share of its largest radius: at the weakest half of it, which already smears a screen's
-    // text past reading, up to all of it.
-    readonly property real _blurAmount: 0.5 + 0.5 * _amount
+    // Both follow the region as well as the intensity, so that the default hides text of any size.
+    readonly property real blockSize: annotation ? annotation.blockSize : 34
+    readonly property real blurSigma: annotation ? annotation.blurSigma : 0
+    readonly property size _texels: Qt.size(rectWidth, rectHeight)
 
     function scheduleSourceUpdates() {
         if (imageSource.sourceItem)
@@ -84,7 +85,7 @@ Item {
 
         property var source: imageSource
         property int effectType: root.effectType
-        property real intensity: root._amount
+        property real blockSize: root.blockSize
         property size regionSize: Qt.size(root.rectWidth, root.rectHeight)
         property point regionOffset: Qt.point(root.srcX, root.srcY)
         readonly property color secureColor: Qt.rgba(0, 0, 0, 1)
@@ -118,24 +119,42 @@ Item {
             anchors.fill: parent
             sourceItem: root.sourceImage
             sourceRect: root.sourceRect
+            // A size reaches it as QSizeF, which the linter of Qt 6.4 cannot see converted to its QSize.
+            // qmllint disable type compiler
+            textureSize: root._texels
+            // qmllint enable type compiler
             wrapMode: ShaderEffectSource.ClampToEdge
+            mipmap: true
             live: false
             visible: false
         }
 
-        MultiEffect {
+        RedactBlurPass {
+            id: horizontalBlur
             anchors.fill: parent
-            source: blurImageSource
-            blurEnabled: true
-            autoPaddingEnabled: false
-            blur: root._blurAmount
-            blurMax: 64
-            layer.enabled: blurContainer.visible
-            layer.effect: ShaderEffect {
-                property var source
-                property var originalSource: blurImageSource
-                fragmentShader: "qrc:/shaders/ui/shaders/redactblur.frag.qsb"
-            }
+            visible: blurContainer.visible
+            input: blurImageSource
+            texels: root._texels
+            sigma: root.blurSigma
+            vertical: false
+        }
+
+        RedactBlurPass {
+            id: verticalBlur
+            anchors.fill: parent
+            visible: blurContainer.visible
+            input: horizontalBlur
+            texels: root._texels
+            sigma: root.blurSigma
+            vertical: true
+        }
+
+        ShaderEffect {
+            objectName: "redactBlurEffect"
+            anchors.fill: parent
+            property var source: verticalBlur
+            property var originalSource: blurImageSource
+            fragmentShader: "qrc:/shaders/ui/shaders/redactblur.frag.qsb"
         }
     }
 }

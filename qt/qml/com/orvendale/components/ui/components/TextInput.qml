@@ -21,6 +21,8 @@ QQ.FocusScope {
     property bool showBorder: true
     property real borderWidth: 1
     property real radius: Theme.radius.xs
+    // Between the border and the text on every side.
+    readonly property real padding: Theme.spacing.xs
     property real from: 0
     property real to: 100
     property int decimals: 2
@@ -61,7 +63,7 @@ QQ.FocusScope {
 
         QQ.Item {
             anchors.fill: parent
-            anchors.margins: Theme.spacing.xs
+            anchors.margins: root.padding
 
             QQ.TextInput {
                 id: field

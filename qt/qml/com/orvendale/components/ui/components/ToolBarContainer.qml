@@ -110,6 +110,10 @@ Item {
             if (root.isColorSelectorVisible)
                 colorSelector.editColor(newColor, true)
         }
+        function onColorControlsRequested() {
+            if (root.isColorSelectorVisible)
+                colorSelector.popupOpen = true
+        }
     }
 
     // Everything the shadow falls from, drawn through the shadow effect below.

@@ -2,7 +2,7 @@ import QtQuick
 import com.orvendale.components
 
 // A colour option: the chip shows the option's colour, and every colour that the colour selector above
-// the tool bar posts becomes an edit of it. A tap on the chip does nothing: that selector is always there.
+// the tool bar posts becomes an edit of it. A tap on the chip opens that selector's colour controls.
 ThemedColorSelector {
     id: root
 
@@ -12,6 +12,8 @@ ThemedColorSelector {
 
     color: value
     tooltip: qsTr("Select Color")
+
+    onClicked: EditorEvents.colorControlsRequested()
 
     Connections {
         target: EditorEvents

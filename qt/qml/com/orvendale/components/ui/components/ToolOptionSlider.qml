@@ -14,6 +14,14 @@ ToolOptionControlBase {
     readonly property bool _decimalMode: stepSize > 0 && stepSize < 1
     // The field reports every change of its text; only the user's typing previews the handle.
     property bool _writingText: false
+    // The longest text of the range at the step's decimals, or the shown text when that is longer: the
+    // field is as wide as it, so that no digit is cut off.
+    readonly property int _stepDecimals: _decimalMode && String(stepSize).indexOf(".") >= 0
+        ? String(stepSize).length - String(stepSize).indexOf(".") - 1 : 0
+    readonly property string _rangeText: (from < 0 ? "-" : "")
+        + "0".repeat(Math.max(String(Math.trunc(Math.abs(from))).length, String(Math.trunc(Math.abs(to))).length))
+        + (_stepDecimals > 0 ? "." + "0".repeat(_stepDecimals) : "")
+    readonly property string _widestText: valueField.text.length > _rangeText.length ? valueField.text : _rangeText
 
     signal edited(real newValue)
     signal editingFinished()
@@ -49,6 +57,12 @@ ToolOptionControlBase {
     onToChanged: _showValue()
     Component.onCompleted: _showValue()
 
+    TextMetrics {
+        id: widestText
+        font: valueField.font
+        text: root._widestText
+    }
+
     RowLayout {
         anchors.fill: parent
         spacing: Theme.spacing.xs
@@ -62,7 +76,8 @@ ToolOptionControlBase {
             to: root.to
             decimals: 2
             stepSize: root.stepSize
-            Layout.preferredWidth: Theme.s(24)
+            Layout.preferredWidth: Math.max(Theme.s(24), Math.ceil(widestText.advanceWidth)
+                                                 + 2 * valueField.padding)
             Layout.fillHeight: true
 
             onTextEdited: newText => {

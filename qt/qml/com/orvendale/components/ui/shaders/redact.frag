@@ -10,7 +10,7 @@ layout(std140, binding = 0) uniform buf {
     mat4 qt_Matrix;
     float qt_Opacity;
     int effectType;
-    float intensity;
+    float blockSize;
     vec2 regionSize;
     vec2 regionOffset;
     vec4 secureColor;
@@ -54,7 +54,7 @@ void main()
     vec4 result;
     if (!hasCrop() || inside(canvasCoord, cropBounds)) {
         if (effectType == 0)
-            result = pixelate(qt_TexCoord0, mix(4.0, 64.0, intensity));
+            result = pixelate(qt_TexCoord0, blockSize);
         else
             result = secureColor;
     } else {

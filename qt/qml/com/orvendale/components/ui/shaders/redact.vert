@@ -8,7 +8,7 @@ layout(std140, binding = 0) uniform buf {
     mat4 qt_Matrix;
     float qt_Opacity;
     int effectType;
-    float intensity;
+    float blockSize;
     vec2 regionSize;
     vec4 secureColor;
 };

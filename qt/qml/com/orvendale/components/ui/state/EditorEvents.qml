@@ -108,6 +108,8 @@ QtObject {
     signal addFavoriteColorRequested(string hex)
     signal addToColorHistoryRequested(string hex)
     signal eyedropperColorPicked(color newColor)
+    // A colour option's chip was tapped: the colour selector above the tool bar opens its colour controls.
+    signal colorControlsRequested()
 
     // Export choices, popups, recognition and toasts
     signal exportScaleChangeRequested(real newScale)
