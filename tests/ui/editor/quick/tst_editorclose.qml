@@ -181,6 +181,7 @@ EditorCase {
         openOn(document)
         editor.close()
         tryCompare(dialog(), "opened", true)
+        compare(calls(), [])
         const failed = signalSpy.createObject(null, { target: document, signalName: "documentSaveError" })
         mouseClick(findChild(dialog().contentItem, "confirmSaveButton"))
         tryCompare(failed, "count", 1, 5000)
