@@ -113,8 +113,8 @@ public:
     // left the screen; otherwise `then` runs once they are off it, as the display server shows it.
     bool hideWindowsForCapture(const std::function<void()>& then);
     void notifyCaptureCompleted(QObject* document, const QRect& captureScreenGeometry, const QRect& captureSource);
-    // A capture ended without an image (cancelled, failed, or refused once our windows had hidden for it):
-    // the windows it hid may come back (captureCancelled).
+    // A capture ended without an image, cancelled by the user or by a failed grab: the windows it hid may
+    // come back (captureCancelled).
     void notifyCaptureCancelled();
     // True when another window takes a quick access panel request instead of the panel.
     bool preemptQuickAccessPanel();

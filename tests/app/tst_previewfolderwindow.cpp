@@ -646,6 +646,15 @@ private slots:
         emit m_shell->manager->captureStarted();
         m_shell->manager->notifyCaptureCancelled();
         QVERIFY(!folder->isVisible());
+
+        // A capture that ended in the editor leaves nothing to bring back after the next one.
+        folder->setVisible(true);
+        emit m_shell->manager->captureStarted();
+        emit m_shell->manager->editorOpenedForDocument(nullptr);
+        emit m_shell->manager->editorWindowDestroyed();
+        emit m_shell->manager->captureStarted();
+        m_shell->manager->notifyCaptureCancelled();
+        QVERIFY(!folder->isVisible());
     }
 
     // The selection fitted into the 189 x 142 card slot at (122, 702) at its own aspect; a scrolling

@@ -886,6 +886,8 @@ Window {
         }
         function onEditorOpenedForDocument(editorWindow) {
             deleteConfirm.dismiss()
+            // A capture that ends in the editor brings nothing back later.
+            folder._wasVisibleBeforeCapture = false
             folder._enterDisabled(editorWindow)
         }
         function onProcessingOverlayCancelled() {
