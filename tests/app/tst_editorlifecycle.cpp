@@ -339,6 +339,50 @@ private slots:
         QVERIFY(!fixture.documents.documents().contains(dirty));
     }
 
+    // Every road to a file that must first close the editor goes on once its prompt is answered with
+    // "Discard and close": the open-file dialog, a handed-over path, a recent capture from the tray, and
+    // the preview folder's Edit with its screen.
+    void aDiscardingPromptLetsEveryOpenGoOn_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("open-file dialog") << "dialog";
+        QTest::newRow("handed-over path") << "handed over";
+        QTest::newRow("tray's recent captures") << "recent";
+        QTest::newRow("preview folder's Edit") << "folder";
+    }
+
+    void aDiscardingPromptLetsEveryOpenGoOn()
+    {
+        QFETCH(QString, road);
+        DocumentShell fixture;
+        WindowManager* manager = fixture.shell.manager.get();
+        Document* dirty = fixture.dirtyDocument(QStringLiteral("dirty"));
+        manager->showDocumentInEditor(dirty, QRect());
+        QWindow* editor = DocumentShell::editorRoot();
+        QVERIFY(QTest::qWaitForWindowExposed(editor));
+        const QString wanted = fixture.savedFile(QStringLiteral("wanted"));
+        manager->setFileDialog([&wanted](Mode, const QString&, const QString&, const QString&) { return wanted; });
+        QSignalSpy openRequests(manager, &WindowManager::openDocumentRequested);
+        if (road == "dialog")
+            manager->openDocument(fixture.folder.path());
+        else if (road == "handed over")
+            manager->openFileDocument(wanted);
+        else
+            manager->openDocumentOnScreen(wanted, road == "folder" ? QRect(0, 0, 1920, 1080) : QRect());
+        QVERIFY(promptShown(editor));
+        QCOMPARE(openRequests.count(), 0);
+
+        QVERIFY(clickItem(editor, QStringLiteral("confirmButton")));
+        if (road == "folder") {
+            QTRY_VERIFY(fixture.documents.currentDocument() && fixture.documents.currentDocument()->filePath() == wanted);
+            QVERIFY(manager->isDocumentOpenInEditor(fixture.documents.currentDocument()));
+        } else {
+            QTRY_COMPARE(openRequests.count(), 1);
+            QCOMPARE(openRequests.first().first().toString(), wanted);
+        }
+        QVERIFY(!fixture.documents.documents().contains(dirty));
+    }
+
     // A file handed over while the current document has unsaved changes.
     void aHandedOverFileWithADirtyDocument_data()
     {

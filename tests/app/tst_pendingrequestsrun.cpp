@@ -122,7 +122,8 @@ private slots:
 
     // A capture by its hotkey, or a picture handed over by a second launch, while the editor holds unsaved
     // changes: the close prompt asks first. "Discard and close" and "Save" let the editor go and the
-    // request go on; Escape keeps the editor and drops the request, which a later close does not bring back.
+    // request go on; "Keep working" and Escape keep the editor and drop the request, which a later close
+    // does not bring back.
     void aRequestGoesOnOnceThePromptLetsTheEditorGo_data()
     {
         QTest::addColumn<bool>("capture");
@@ -133,6 +134,7 @@ private slots:
         QTest::newRow("file handed over, Discard and close") << false << "discard";
         QTest::newRow("file handed over, Save") << false << "save";
         QTest::newRow("file handed over, Escape") << false << "escape";
+        QTest::newRow("file handed over, Keep working") << false << "keep";
     }
 
     void aRequestGoesOnOnceThePromptLetsTheEditorGo()
@@ -188,11 +190,14 @@ private slots:
             // "Discard and close" ended.
             if (!QTest::qWaitFor([] { return shownWindows(QStringLiteral("work")).isEmpty(); }, 3000))
                 QVERIFY(ShotInEditor::click(QPoint(discard.right() - 12, discard.center().y())));
+        } else if (answer == QLatin1String("keep")) {
+            // "Keep working" follows "Discard and close" at the right end of the row.
+            QVERIFY(ShotInEditor::click(QPoint(discard.right() + 55, discard.center().y())));
         } else {
             QVERIFY(ShotInEditor::key(QStringLiteral("Escape")));
         }
 
-        if (answer == QLatin1String("escape")) {
+        if (answer == QLatin1String("escape") || answer == QLatin1String("keep")) {
             QTRY_VERIFY_WITH_TIMEOUT(!discardLabel(promptArea).isValid(), ProgramRun::kWindowTimeoutMs);
             QTest::qWait(2000);
             QCOMPARE(ShotInEditor::activeWindowName(), QStringLiteral("work"));
