@@ -39,6 +39,7 @@ void CaptureCancellation::handle(QObject* owner) const
     if (auto* hud = qobject_cast<QWindow*>(m_services.scrollingCaptureRoot.data()))
         hud->hide();
     m_services.windowManager->hideWindow(WindowManager::WindowType::Capture);
+    m_services.windowManager->notifyCaptureCancelled();
     if (document)
         m_services.documentManager->closeDocument(document);
 }

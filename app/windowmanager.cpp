@@ -524,6 +524,11 @@ void WindowManager::notifyCaptureCompleted(QObject* document, const QRect& captu
     emit captureCompleted(document, captureScreenGeometry, captureSource);
 }
 
+void WindowManager::notifyCaptureCancelled()
+{
+    emit captureCancelled();
+}
+
 void WindowManager::notifyCaptureRevealSettled()
 {
     emit captureRevealSettled();

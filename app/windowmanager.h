@@ -90,7 +90,8 @@ public:
 
     // The editor root, created hidden from its UI file when there is none; null when creation failed.
     QObject* ensureEditorWindow();
-    // Closes the editor and runs the action once it has gone; a refused close drops the action.
+    // Closes the editor and runs the action once it has gone, also after the user let it go from its
+    // unsaved-changes dialog; a close the user keeps from happening drops the action.
     void runAfterEditorClose(Action action);
     // Where the visible editor stood when the last action was queued, once; invalid afterwards.
     QRect takeCaptureEditorGeometry();
@@ -114,6 +115,9 @@ public:
     // left the screen; otherwise `then` runs once they are off it, as the display server shows it.
     bool hideWindowsForCapture(const std::function<void()>& then);
     void notifyCaptureCompleted(QObject* document, const QRect& captureScreenGeometry, const QRect& captureSource);
+    // A capture ended without an image, cancelled by the user or by a failed grab: the windows it hid may
+    // come back (captureCancelled).
+    void notifyCaptureCancelled();
     // True when another window takes a quick access panel request instead of the panel.
     bool preemptQuickAccessPanel();
 
@@ -182,6 +186,7 @@ signals:
     void captureCompleted(QObject* document, const QRect& captureScreenGeometry, const QRect& captureSource);
     void captureRevealSettled();
     void captureStarted();
+    void captureCancelled();
     void showPreviewFolderRequested(const QPoint& cursorPos);
     void hidePreviewFolderRequested(const QString& source);
     void showQuickAccessPanelRequested(const QPoint& cursorPos);

@@ -5,6 +5,7 @@
 #include "xdotool.h"
 
 #include <QProcess>
+#include <QSignalSpy>
 
 namespace {
 
@@ -130,7 +131,8 @@ private slots:
         QCOMPARE(flow.documents.documents.documents().size(), 1);
     }
 
-    // A model error cancels the capture only while its document still owns it.
+    // A model error cancels the capture only while its document still owns it, and then tells the windows
+    // it hid that it has ended.
     void aModelErrorCancelsItsOwnCaptureOnly_data()
     {
         QTest::addColumn<bool>("stillOwner");
@@ -149,9 +151,11 @@ private slots:
         if (!stillOwner)
             flow.lifecycle.begin(&replacement);
         const qulonglong generation = flow.lifecycle.generation();
+        QSignalSpy ended(flow.manager(), &WindowManager::captureCancelled);
         emit document->captureModel()->errorOccurred(QStringLiteral("grab failed"));
         QCOMPARE(flow.lifecycle.isActive(), !stillOwner);
         QCOMPARE(flow.lifecycle.generation() == generation, !stillOwner);
+        QCOMPARE(ended.count(), stillOwner ? 1 : 0);
         flow.lifecycle.cancel();
     }
 

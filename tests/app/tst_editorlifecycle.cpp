@@ -135,30 +135,33 @@ private slots:
         QCOMPARE(fixture.shell.managerLineCount("Initial prewarm already ran, skipping editor prewarm"), 1);
     }
 
-    // Saving or discarding in the editor's prompt closes the editor, but the interrupted action never runs.
-    void aRefusedCloseDropsTheAction_data()
+    // The editor's prompt holds the action until it is answered: saving or discarding closes the editor
+    // and the action runs where the editor stood; cancelling drops it, and a later close runs nothing.
+    void anAnsweredPromptDecidesTheAction_data()
     {
         QTest::addColumn<QString>("button");
-        QTest::newRow("save") << "confirmSaveButton";
-        QTest::newRow("discard") << "confirmButton";
-        QTest::newRow("cancel") << "cancelButton";
+        QTest::addColumn<int>("runs");
+        QTest::newRow("save") << "confirmSaveButton" << 1;
+        QTest::newRow("discard") << "confirmButton" << 1;
+        QTest::newRow("cancel") << "cancelButton" << 0;
     }
 
-    void aRefusedCloseDropsTheAction()
+    void anAnsweredPromptDecidesTheAction()
     {
         QFETCH(QString, button);
+        QFETCH(int, runs);
         DocumentShell fixture;
         WindowManager* manager = fixture.shell.manager.get();
         Document* dirty = fixture.dirtyDocument(QStringLiteral("dirty"));
         manager->showDocumentInEditor(dirty, QRect());
         QWindow* editor = DocumentShell::editorRoot();
         QVERIFY(QTest::qWaitForWindowExposed(editor));
+        const QRect geometry = editor->geometry();
 
-        int runs = 0;
-        manager->runAfterEditorClose([&runs] { ++runs; });
+        int ran = 0;
+        manager->runAfterEditorClose([&ran] { ++ran; });
         QVERIFY(editor->isVisible());
         QVERIFY(promptShown(editor));
-        QVERIFY(!manager->takeCaptureEditorGeometry().isValid());
 
         QSignalSpy destroyed(manager, &WindowManager::editorWindowDestroyed);
         QVERIFY(clickItem(editor, button));
@@ -170,8 +173,9 @@ private slots:
             QVERIFY(clickItem(editor, QStringLiteral("confirmButton")));
         }
         QTRY_COMPARE_WITH_TIMEOUT(destroyed.count(), 1, 10000);
-        QTest::qWait(50);
-        QCOMPARE(runs, 0);
+        QTest::qWait(300);
+        QCOMPARE(ran, runs);
+        QCOMPARE(manager->takeCaptureEditorGeometry(), runs == 1 ? geometry : QRect());
         QVERIFY(!fixture.documents.documents().contains(dirty));
         if (button == "confirmSaveButton")
             QVERIFY(QFile::exists(fixture.folder.filePath(QStringLiteral("dirty.kescapture"))));
@@ -179,7 +183,7 @@ private slots:
 
     // A capture that asked the editor to close while its document saves: a save that lands within the
     // dialog's grace period closes the editor without asking and the capture runs; a slower one opens
-    // the dialog, which drops the capture.
+    // the dialog, whose Cancel drops the capture.
     void aCloseWaitingForASave_data()
     {
         QTest::addColumn<int>("saveMs");
@@ -329,10 +333,54 @@ private slots:
         QCOMPARE(dialogs, 0);
         QVERIFY(promptShown(editor));
         QVERIFY(shellLines(fixture).contains("Current document is dirty, closing before open"));
-        // The prompt dropped the request: discarding closes the editor and shows no dialog.
+        // The prompt holds the request: discarding closes the editor, and the dialog shows then.
         QVERIFY(clickItem(editor, QStringLiteral("confirmButton")));
-        QTest::qWait(20);
-        QCOMPARE(dialogs, 0);
+        QTRY_COMPARE(dialogs, 1);
+        QVERIFY(!fixture.documents.documents().contains(dirty));
+    }
+
+    // Every road to a file that must first close the editor goes on once its prompt is answered with
+    // "Discard and close": the open-file dialog, a handed-over path, a recent capture from the tray, and
+    // the preview folder's Edit with its screen.
+    void aDiscardingPromptLetsEveryOpenGoOn_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("open-file dialog") << "dialog";
+        QTest::newRow("handed-over path") << "handed over";
+        QTest::newRow("tray's recent captures") << "recent";
+        QTest::newRow("preview folder's Edit") << "folder";
+    }
+
+    void aDiscardingPromptLetsEveryOpenGoOn()
+    {
+        QFETCH(QString, road);
+        DocumentShell fixture;
+        WindowManager* manager = fixture.shell.manager.get();
+        Document* dirty = fixture.dirtyDocument(QStringLiteral("dirty"));
+        manager->showDocumentInEditor(dirty, QRect());
+        QWindow* editor = DocumentShell::editorRoot();
+        QVERIFY(QTest::qWaitForWindowExposed(editor));
+        const QString wanted = fixture.savedFile(QStringLiteral("wanted"));
+        manager->setFileDialog([&wanted](Mode, const QString&, const QString&, const QString&) { return wanted; });
+        QSignalSpy openRequests(manager, &WindowManager::openDocumentRequested);
+        if (road == "dialog")
+            manager->openDocument(fixture.folder.path());
+        else if (road == "handed over")
+            manager->openFileDocument(wanted);
+        else
+            manager->openDocumentOnScreen(wanted, road == "folder" ? QRect(0, 0, 1920, 1080) : QRect());
+        QVERIFY(promptShown(editor));
+        QCOMPARE(openRequests.count(), 0);
+
+        QVERIFY(clickItem(editor, QStringLiteral("confirmButton")));
+        if (road == "folder") {
+            QTRY_VERIFY(fixture.documents.currentDocument() && fixture.documents.currentDocument()->filePath() == wanted);
+            QVERIFY(manager->isDocumentOpenInEditor(fixture.documents.currentDocument()));
+        } else {
+            QTRY_COMPARE(openRequests.count(), 1);
+            QCOMPARE(openRequests.first().first().toString(), wanted);
+        }
+        QVERIFY(!fixture.documents.documents().contains(dirty));
     }
 
     // A file handed over while the current document has unsaved changes.

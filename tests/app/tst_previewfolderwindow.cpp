@@ -619,6 +619,44 @@ private slots:
         QVERIFY(!folder->isVisible());
     }
 
+    // One capture announces its start again once our windows have left the screen and when its overlay
+    // shows; however it ends without an image, the folder that was up at the first comes back once.
+    void backAfterACaptureThatEndsWithoutAnImage_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Escape or Cancel on the countdown") << true;
+        QTest::newRow("cancelled otherwise, a failed capture") << false;
+    }
+
+    void backAfterACaptureThatEndsWithoutAnImage()
+    {
+        QFETCH(bool, escape);
+        QWindow* folder = showFolder();
+        QVERIFY(folder && folder->isVisible());
+        for (int start = 0; start < 3; ++start)
+            emit m_shell->manager->captureStarted();
+        QVERIFY(!folder->isVisible());
+        if (escape)
+            emit m_shell->manager->captureEscapePressed();
+        m_shell->manager->notifyCaptureCancelled();
+        QVERIFY(folder->isVisible());
+
+        folder->setVisible(false);
+        emit m_shell->manager->captureStarted();
+        emit m_shell->manager->captureStarted();
+        m_shell->manager->notifyCaptureCancelled();
+        QVERIFY(!folder->isVisible());
+
+        // A capture that ended in the editor leaves nothing to bring back after the next one.
+        folder->setVisible(true);
+        emit m_shell->manager->captureStarted();
+        emit m_shell->manager->editorOpenedForDocument(nullptr);
+        emit m_shell->manager->editorWindowDestroyed();
+        emit m_shell->manager->captureStarted();
+        m_shell->manager->notifyCaptureCancelled();
+        QVERIFY(!folder->isVisible());
+    }
+
     // The selection fitted into the 189 x 142 card slot at (122, 702) at its own aspect; a scrolling
     // capture's on-screen rectangle wins over the tall stitched mask.
     void inscribedTarget_data()

@@ -66,6 +66,14 @@ public:
         return document;
     }
 
+    // An opened image whose own file would lie under a plain file, where no save can write it.
+    Q_INVOKABLE QObject* unsavableDocument(const QString& name)
+    {
+        auto* document = qobject_cast<Document*>(openedImage(name));
+        document->setFilePath(textFile(name) + QStringLiteral("/") + name + QStringLiteral(".kescapture"));
+        return document;
+    }
+
     // A saved document opened in the manager: no unsaved changes, its thumbnail in its file.
     Q_INVOKABLE QObject* cleanDocument(const QString& name)
     {

@@ -52,11 +52,11 @@ EditorCase {
         verify(fixture.isManaged(document))
         compare(editor.document, document)
         compare(eventNames(), [])
-        // The pending open goes once the dialog shows, and again when it is dismissed.
-        compare(calls(), ["clearPendingOpen"])
+        // The window manager's pending request waits for the answer; dismissing the dialog drops it.
+        compare(calls(), [])
         dialog().dismiss()
         tryCompare(dialog(), "visible", false)
-        compare(calls(), ["clearPendingOpen", "clearPendingOpen"])
+        verify(calls().length > 0 && calls().every(call => call === "clearPendingOpen"))
         verify(fixture.isManaged(document))
         compare(editor.forceClose, false)
         compare(editor.visible, true)
@@ -75,7 +75,9 @@ EditorCase {
         compare(analytics.events[0].properties, closeProperties(0, 1))
         compare(analytics.events[1].properties, closeProperties(0, 1))
         compare(editor.visible, false)
-        verify(calls().indexOf("destroyEditorWindow") >= 0)
+        // The pending request runs once the editor has gone, also after the dialog's closing.
+        tryCompare(dialog(), "visible", false)
+        compare(calls(), ["prepareEditorForHide", "destroyEditorWindow"])
     }
 
     // Not edited, first save still running: handed to the document manager, whose save goes on without the
@@ -110,7 +112,7 @@ EditorCase {
         compare(eventNames(), [])
         verify(fixture.isManaged(document))
         tryCompare(dialog(), "opened", true, 3000)
-        compare(calls(), ["clearPendingOpen"])
+        compare(calls(), [])
         dialog().dismiss()
         tryCompare(document, "isSaving", false, 5000)
         verify(fixture.isManaged(document))
@@ -169,6 +171,26 @@ EditorCase {
         tryVerify(() => !fixture.isManaged(document), 5000)
         verify(fixture.exists(fixture.savePath("closeSave")))
         compare(eventNames(), ["editor_session_ended"])
+        tryCompare(dialog(), "visible", false)
+        compare(calls(), ["prepareEditorForHide", "destroyEditorWindow"])
+    }
+
+    // A save that fails keeps the editor and its dialog, and drops the request that waited for the close.
+    function test_aFailedSaveDropsThePendingRequest() {
+        const document = fixture.unsavableDocument("closeUnsavable")
+        openOn(document)
+        editor.close()
+        tryCompare(dialog(), "opened", true)
+        compare(calls(), [])
+        const failed = signalSpy.createObject(null, { target: document, signalName: "documentSaveError" })
+        mouseClick(findChild(dialog().contentItem, "confirmSaveButton"))
+        tryCompare(failed, "count", 1, 5000)
+        compare(calls(), ["clearPendingOpen"])
+        tryCompare(findChild(dialog().contentItem, "confirmSaveButton"), "text", "Retry")
+        compare(dialog().visible, true)
+        compare(editor.visible, true)
+        verify(fixture.isManaged(document))
+        failed.destroy()
     }
 
     function test_saveForCloseSkipsABusyDocument() {

@@ -189,6 +189,13 @@ ApplicationWindow {
             _windows().clearPendingOpen()
     }
 
+    // The dialog went while the editor stays: the request that waited for the close goes with it. After
+    // an answer that let the editor go, the request runs.
+    function _dropPendingOpenIfStaying() {
+        if (visible)
+            _clearPendingOpen()
+    }
+
     function _record(name, properties) {
         EditorSession.recordEvent(name, properties)
     }
@@ -210,8 +217,8 @@ ApplicationWindow {
         const status = doc && _documents() ? _documents().closeStatus(doc) : { busy: false }
         const backgroundSave = status.canCloseInBackground === true
         if (!backgroundSave && (status.busy === true || (doc && doc.isDirty && !discard))) {
-            // The window manager's pending open is dropped only once the dialog shows or is cancelled:
-            // a wait that ends in a clean close lets it run.
+            // The window manager's pending request waits for the answer: a close lets it run, a cancel or
+            // a failed save drops it.
             EditorEvents.dismissPopupsRequested()
             unsavedChangesDialog.requestExit()
             return
@@ -377,6 +384,7 @@ ApplicationWindow {
         target: editorWindow.document
 
         function onDocumentSaveError(message, source) {
+            editorWindow._clearPendingOpen()
             EditorEvents.showToast(qsTr("Save Failed"), message, EditorTypes.ToastState.Error, 0)
         }
         function onSaveAlreadyInProgress() {
@@ -568,7 +576,6 @@ ApplicationWindow {
             document: editorWindow.document
 
             onAboutToShow: {
-                editorWindow._clearPendingOpen()
                 if (editorWindow._windows())
                     editorWindow._windows().dismissFirstCapturePrompt()
                 editorWindow.show()
@@ -580,7 +587,8 @@ ApplicationWindow {
                 editorWindow.forceClose = discard
                 editorWindow.close()
             }
-            onCancelled: editorWindow._clearPendingOpen()
+            onAboutToHide: editorWindow._dropPendingOpenIfStaying()
+            onCancelled: editorWindow._dropPendingOpenIfStaying()
         }
 
         ToolBarContainer {

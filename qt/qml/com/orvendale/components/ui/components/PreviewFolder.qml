@@ -794,6 +794,14 @@ Window {
         _rehearsingArrival = false
     }
 
+    // A capture that ended without an image brings back only a folder that was up when it started.
+    function _showAgainAfterCapture() {
+        _endArrivalRehearsal()
+        if (_wasVisibleBeforeCapture)
+            visible = true
+        _wasVisibleBeforeCapture = false
+    }
+
     // A warp that cannot play lands at once rather than leaving an empty window in "incoming".
     function _landWithoutWarp(reason: string) {
         Logger.info("PreviewFolder", "arrival lands without the warp: " + reason)
@@ -878,6 +886,8 @@ Window {
         }
         function onEditorOpenedForDocument(editorWindow) {
             deleteConfirm.dismiss()
+            // A capture that ends in the editor brings nothing back later.
+            folder._wasVisibleBeforeCapture = false
             folder._enterDisabled(editorWindow)
         }
         function onProcessingOverlayCancelled() {
@@ -920,16 +930,17 @@ Window {
         function onCaptureStarted() {
             deleteConfirm.dismiss()
             folder._endArrivalRehearsal()
-            folder._wasVisibleBeforeCapture = folder.visible
+            // One capture can announce its start more than once, the later times with the folder hidden.
+            folder._wasVisibleBeforeCapture = folder._wasVisibleBeforeCapture || folder.visible
             stage.transitionTo("condensed")
             folder.visible = false
             arrivalRehearsalDelay.restart()
         }
         function onCaptureEscapePressed() {
-            folder._endArrivalRehearsal()
-            if (folder._wasVisibleBeforeCapture)
-                folder.visible = true
-            folder._wasVisibleBeforeCapture = false
+            folder._showAgainAfterCapture()
+        }
+        function onCaptureCancelled() {
+            folder._showAgainAfterCapture()
         }
     }
 
