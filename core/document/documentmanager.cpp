@@ -53,14 +53,14 @@ Document* DocumentManager::createDocument()
 {
     Document* document = newDocument();
     adopt(document);
-    KLOG_INFO(kCategory, QStringLiteral("Created new document: %1").arg(document->title()));
+    KLOG_INFO(kCategory, QStringLiteral("Created new document: %1").arg(Logger::quoted(document->title())));
     emit documentCreated(document);
     return document;
 }
 
 Document* DocumentManager::loadDocument(const QString& path)
 {
-    KLOG_INFO(kCategory, QStringLiteral("Loading document from: %1").arg(path));
+    KLOG_INFO(kCategory, QStringLiteral("Loading document from: %1").arg(Logger::quoted(path)));
     Document* document = newDocument();
     QString lastError;
     bool loaded = false;
@@ -87,24 +87,24 @@ Document* DocumentManager::loadDocument(const QString& path)
     document->commandStack()->clear();
     adopt(document);
     document->markAsClean();
-    KLOG_INFO(kCategory, QStringLiteral("Loaded document successfully: %1").arg(document->title()));
+    KLOG_INFO(kCategory, QStringLiteral("Loaded document successfully: %1").arg(Logger::quoted(document->title())));
     emit documentLoaded(document);
     return document;
 }
 
 Document* DocumentManager::createDocumentFromImage(const QString& path)
 {
-    KLOG_INFO(kCategory, QStringLiteral("Creating document from image: %1").arg(path));
+    KLOG_INFO(kCategory, QStringLiteral("Creating document from image: %1").arg(Logger::quoted(path)));
     // Only the header is read before the size is known to fit: a few bytes can declare any size.
     const QString refusal = DocumentLimits::imageRefusal(QImageReader(path).size());
     if (!refusal.isEmpty()) {
-        KLOG_ERROR(kCategory, QStringLiteral("Refusing image %1: %2").arg(path, refusal));
+        KLOG_ERROR(kCategory, QStringLiteral("Refusing image %1: %2").arg(Logger::quoted(path), refusal));
         emit documentLoadError(refusal, QStringLiteral("DocumentManager"));
         return nullptr;
     }
     Document* document = newDocument();
     if (!document->captureModel()->setImageFile(path)) {
-        KLOG_ERROR(kCategory, QStringLiteral("Failed to load image: %1").arg(path));
+        KLOG_ERROR(kCategory, QStringLiteral("Failed to load image: %1").arg(Logger::quoted(path)));
         emit documentLoadError(QStringLiteral("Failed to load image"), QStringLiteral("DocumentManager"));
         delete document;
         return nullptr;
@@ -112,7 +112,7 @@ Document* DocumentManager::createDocumentFromImage(const QString& path)
     document->setIsImportedImage(true);
     document->setTitle(QFileInfo(path).completeBaseName());
     adopt(document);
-    KLOG_INFO(kCategory, QStringLiteral("Created document from image: %1").arg(document->title()));
+    KLOG_INFO(kCategory, QStringLiteral("Created document from image: %1").arg(Logger::quoted(document->title())));
     emit documentLoaded(document);
     return document;
 }
@@ -146,7 +146,7 @@ void DocumentManager::forgetDestroyed(Document* document)
     if (document == m_currentDocument)
         setCurrentDocument(nullptr);
     remove(document);
-    KLOG_INFO(kCategory, QStringLiteral("Document destroyed while open: %1").arg(document->title()));
+    KLOG_INFO(kCategory, QStringLiteral("Document destroyed while open: %1").arg(Logger::quoted(document->title())));
     emit documentClosed(document);
 }
 
@@ -186,7 +186,7 @@ bool DocumentManager::closeDocument(Document* document)
     if (document == m_currentDocument)
         setCurrentDocument(nullptr);
     remove(document);
-    KLOG_INFO(kCategory, QStringLiteral("Closed document: %1").arg(document->title()));
+    KLOG_INFO(kCategory, QStringLiteral("Closed document: %1").arg(Logger::quoted(document->title())));
     emit documentClosed(document);
     document->deleteLater();
     return true;

@@ -319,7 +319,8 @@ bool ZipArchive::openForWriting(const QString& path)
     close();
     auto file = std::make_unique<QFile>(path);
     if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        KLOG_ERROR(kCategory, QStringLiteral("Failed to open for writing: %1 (err=%2)").arg(path).arg(kOpenFailedCode));
+        KLOG_ERROR(kCategory, QStringLiteral("Failed to open for writing: %1 (err=%2)")
+                                  .arg(Logger::quoted(path)).arg(kOpenFailedCode));
         return false;
     }
     m_writer = std::make_unique<ZipWriter>(file.get());
@@ -334,7 +335,8 @@ bool ZipArchive::openForReading(const QString& path)
     const QByteArray encodedPath = path.toUtf8();
     m_handle = unzOpen64(encodedPath.constData());
     if (m_handle == nullptr) {
-        KLOG_ERROR(kCategory, QStringLiteral("Failed to open for reading: %1 (err=%2)").arg(path).arg(kOpenFailedCode));
+        KLOG_ERROR(kCategory, QStringLiteral("Failed to open for reading: %1 (err=%2)")
+                                  .arg(Logger::quoted(path)).arg(kOpenFailedCode));
         return false;
     }
     if (!indexDirectory(path)) {
@@ -433,16 +435,16 @@ bool ZipArchive::addPreparedEntry(const QString& name, const PreparedEntry& entr
     if (!m_writer)
         return false;
     if (!isSafeEntryName(name)) {
-        KLOG_ERROR(kCategory, QStringLiteral("Refusing unsafe entry name: %1").arg(name));
+        KLOG_ERROR(kCategory, QStringLiteral("Refusing unsafe entry name: %1").arg(Logger::quoted(name)));
         return false;
     }
     // The reader buffers an entry whole and refuses anything larger, so such an entry is never written.
     if (entry.size > kMaxBufferedSize) {
-        KLOG_ERROR(kCategory, QStringLiteral("Entry is too large to add: %1").arg(name));
+        KLOG_ERROR(kCategory, QStringLiteral("Entry is too large to add: %1").arg(Logger::quoted(name)));
         return false;
     }
     if (!entry.isValid) {
-        KLOG_ERROR(kCategory, QStringLiteral("Failed to compress entry: %1").arg(name));
+        KLOG_ERROR(kCategory, QStringLiteral("Failed to compress entry: %1").arg(Logger::quoted(name)));
         return false;
     }
     const ZipWriter::Entry record{name.toUtf8(), entry.level, entry.crc, entry.compressedSize, entry.size, dosTimeNow()};
@@ -530,7 +532,7 @@ qint64 ZipArchive::allowedEntrySize() const
 bool ZipArchive::openCurrentEntry(const QString& name, qint64* declaredSize, ReadStatus* status)
 {
     if (!locate(name)) {
-        KLOG_WARN(kCategory, QStringLiteral("Entry not found: %1").arg(name));
+        KLOG_WARN(kCategory, QStringLiteral("Entry not found: %1").arg(Logger::quoted(name)));
         setStatus(status, ReadStatus::Missing);
         return false;
     }
@@ -540,7 +542,7 @@ bool ZipArchive::openCurrentEntry(const QString& name, qint64* declaredSize, Rea
         || (entryInfo.compression_method != 0 && entryInfo.compression_method != Z_DEFLATED)
         || (entryInfo.flag & kEncryptedFlag) != 0) {
         KLOG_ERROR(kCategory, QStringLiteral("Failed to open entry: %1 (method=%2, flags=%3, err=%4)")
-                                  .arg(name)
+                                  .arg(Logger::quoted(name))
                                   .arg(entryInfo.compression_method)
                                   .arg(entryInfo.flag)
                                   .arg(UNZ_BADZIPFILE));
@@ -549,7 +551,8 @@ bool ZipArchive::openCurrentEntry(const QString& name, qint64* declaredSize, Rea
     }
     const int openResult = unzOpenCurrentFile(m_handle);
     if (openResult != UNZ_OK) {
-        KLOG_ERROR(kCategory, QStringLiteral("Failed to open entry: %1 (err=%2)").arg(name).arg(openResult));
+        KLOG_ERROR(kCategory, QStringLiteral("Failed to open entry: %1 (err=%2)")
+                                  .arg(Logger::quoted(name)).arg(openResult));
         setStatus(status, ReadStatus::Damaged);
         return false;
     }
@@ -558,7 +561,7 @@ bool ZipArchive::openCurrentEntry(const QString& name, qint64* declaredSize, Rea
     *declaredSize = hasInfo ? qint64(qMin<ZPOS64_T>(info.uncompressed_size, ZPOS64_T(kMaxDeclaredSize))) : 0;
     // A declared size is only a claim: the read itself stops at the same cap.
     if (*declaredSize > allowedEntrySize()) {
-        KLOG_ERROR(kCategory, QStringLiteral("Entry is too large to buffer: %1").arg(name));
+        KLOG_ERROR(kCategory, QStringLiteral("Entry is too large to buffer: %1").arg(Logger::quoted(name)));
         unzCloseCurrentFile(m_handle);
         setStatus(status, ReadStatus::TooLarge);
         return false;
@@ -571,7 +574,8 @@ bool ZipArchive::closeCurrentEntry(const QString& name, ReadStatus* status)
 {
     const int closeResult = unzCloseCurrentFile(m_handle);
     if (closeResult != UNZ_OK) {
-        KLOG_ERROR(kCategory, QStringLiteral("Entry integrity check failed: %1 (err=%2)").arg(name).arg(closeResult));
+        KLOG_ERROR(kCategory, QStringLiteral("Entry integrity check failed: %1 (err=%2)")
+                                  .arg(Logger::quoted(name)).arg(closeResult));
         setStatus(status, ReadStatus::Damaged);
         return false;
     }
@@ -609,7 +613,7 @@ QByteArray ZipArchive::readCurrentEntry(const QString& name, qint64 declaredSize
             const int result = unzReadCurrentFile(m_handle, data.data() + done, unsigned(declaredSize - done));
             if (result <= 0) {
                 KLOG_ERROR(kCategory, QStringLiteral("Failed to read complete entry: %1 (read=%2 of %3, err=%4)")
-                                          .arg(name)
+                                          .arg(Logger::quoted(name))
                                           .arg(done)
                                           .arg(declaredSize)
                                           .arg(result));
@@ -627,12 +631,13 @@ QByteArray ZipArchive::readCurrentEntry(const QString& name, qint64 declaredSize
         if (result == 0)
             return data;
         if (result < 0) {
-            KLOG_ERROR(kCategory, QStringLiteral("Failed to read entry: %1 (err=%2)").arg(name).arg(result));
+            KLOG_ERROR(kCategory, QStringLiteral("Failed to read entry: %1 (err=%2)")
+                                      .arg(Logger::quoted(name)).arg(result));
             setStatus(status, ReadStatus::Damaged);
             return QByteArray();
         }
         if (data.size() + result > allowedSize) {
-            KLOG_ERROR(kCategory, QStringLiteral("Entry is too large to buffer: %1").arg(name));
+            KLOG_ERROR(kCategory, QStringLiteral("Entry is too large to buffer: %1").arg(Logger::quoted(name)));
             setStatus(status, ReadStatus::TooLarge);
             return QByteArray();
         }
@@ -646,7 +651,7 @@ bool ZipArchive::extractEntry(const QString& name, const QString& targetPath, Re
     if (!isReading())
         return false;
     if (!isSafeEntryName(name)) {
-        KLOG_ERROR(kCategory, QStringLiteral("Refusing unsafe entry name: %1").arg(name));
+        KLOG_ERROR(kCategory, QStringLiteral("Refusing unsafe entry name: %1").arg(Logger::quoted(name)));
         setStatus(status, ReadStatus::Damaged);
         return false;
     }
@@ -656,7 +661,7 @@ bool ZipArchive::extractEntry(const QString& name, const QString& targetPath, Re
     QDir().mkpath(QFileInfo(targetPath).absolutePath());
     QFile file(targetPath);
     if (!file.open(QIODevice::WriteOnly)) {
-        KLOG_ERROR(kCategory, QStringLiteral("Failed to create file: %1").arg(targetPath));
+        KLOG_ERROR(kCategory, QStringLiteral("Failed to create file: %1").arg(Logger::quoted(targetPath)));
         unzCloseCurrentFile(m_handle);
         return false;
     }
@@ -673,12 +678,13 @@ bool ZipArchive::extractEntry(const QString& name, const QString& targetPath, Re
             break;
         }
         if (result < 0) {
-            KLOG_ERROR(kCategory, QStringLiteral("Failed to read entry: %1 (err=%2)").arg(name).arg(result));
+            KLOG_ERROR(kCategory, QStringLiteral("Failed to read entry: %1 (err=%2)")
+                                      .arg(Logger::quoted(name)).arg(result));
             setStatus(status, ReadStatus::Damaged);
             break;
         }
         if (written + result > allowed) {
-            KLOG_ERROR(kCategory, QStringLiteral("Entry is too large to buffer: %1").arg(name));
+            KLOG_ERROR(kCategory, QStringLiteral("Entry is too large to buffer: %1").arg(Logger::quoted(name)));
             setStatus(status, ReadStatus::TooLarge);
             break;
         }
