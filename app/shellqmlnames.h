@@ -74,6 +74,7 @@ inline constexpr char dismissPrompt[] = "dismissPrompt";
 
 namespace DocumentErrorDialog {
 inline const QString file = QStringLiteral("ui/DocumentErrorDialog.qml");
+inline constexpr char heading[] = "heading";
 inline constexpr char message[] = "message";
 }
 

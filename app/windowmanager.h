@@ -145,6 +145,8 @@ public:
     Q_INVOKABLE void notifyCaptureRevealSettled();
     Q_INVOKABLE void triggerEditorClose(bool quit = false);
     Q_INVOKABLE void showDocumentLoadError(const QString& message);
+    // The same one-button prompt under a heading of its own, for what the user must learn at start-up.
+    void showNotice(const QString& heading, const QString& message);
     Q_INVOKABLE void showFirstCapturePrompt();
     // Closes the first-capture prompt, which stays on top, so that it never covers a dialog that waits.
     Q_INVOKABLE void dismissFirstCapturePrompt();

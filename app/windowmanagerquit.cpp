@@ -72,9 +72,17 @@ void WindowManager::showQuitDialog()
 
 void WindowManager::showDocumentLoadError(const QString& message)
 {
+    showNotice(QString(), message);
+}
+
+void WindowManager::showNotice(const QString& heading, const QString& message)
+{
     showShellPrompt(
         m_documentErrorDialog, ShellQml::DocumentErrorDialog::file, QStringLiteral("DocumentError"), {},
-        [message](QObject* dialog) { dialog->setProperty(ShellQml::DocumentErrorDialog::message, message); },
+        [heading, message](QObject* dialog) {
+            dialog->setProperty(ShellQml::DocumentErrorDialog::heading, heading);
+            dialog->setProperty(ShellQml::DocumentErrorDialog::message, message);
+        },
         QCursor::pos());
 }
 

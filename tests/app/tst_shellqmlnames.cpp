@@ -86,6 +86,7 @@ private slots:
             row(prompt, Use::Call, QByteArray(Prompt::showPrompt) + "()");
         row(QuitDialog::file, Use::Read, QuitDialog::waitingForSave);
         row(QuitDialog::file, Use::Call, QByteArray(QuitDialog::dismissPrompt) + "()");
+        row(DocumentErrorDialog::file, Use::Write, DocumentErrorDialog::heading);
         row(DocumentErrorDialog::file, Use::Write, DocumentErrorDialog::message);
         for (const char* name : {PinnedImageControls::copyClicked, PinnedImageControls::dragClicked,
                                  PinnedImageControls::lockClicked, PinnedImageControls::closeClicked,

@@ -12,6 +12,8 @@ Window {
     // Untyped: the facade, or a stand-in that records what the dialog asks of it.
     readonly property var platform: typeof platformManager !== "undefined" ? platformManager : null
     property string message
+    // Empty for a capture that could not be opened.
+    property string heading
     // The gutter in which the prompt draws its own shadow.
     readonly property int shadowMargin: Theme.spacing.huge
     // Without a compositing manager the gutter would show black: the window is cut to the prompt.
@@ -34,7 +36,7 @@ Window {
             platform.setWindowHasShadow(dialog, false)
     }
 
-    title: qsTr("Couldn't open capture")
+    title: heading !== "" ? heading : qsTr("Couldn't open capture")
     flags: Qt.Dialog | Qt.FramelessWindowHint
     modality: Qt.ApplicationModal
     color: "transparent"
