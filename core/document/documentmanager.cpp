@@ -167,7 +167,7 @@ void DocumentManager::setCurrentDocument(Document* document)
     }
     m_currentDocument = document;
     KLOG_INFO(kCategory, QStringLiteral("Current document changed to: %1")
-                             .arg(document ? document->title() : QStringLiteral("none")));
+                             .arg(document ? Logger::quoted(document->title()) : QStringLiteral("none")));
     if (m_exportManager)
         m_exportManager->setActiveDocument(document);
     emit currentDocumentChanged(document);
@@ -311,7 +311,7 @@ QVariantMap DocumentManager::closeStatus(Document* document) const
         if (candidate->isDirty())
             ++dirtyCount;
         if (error.isEmpty() && m_saveErrors.contains(candidate))
-            error = candidate->title() + QStringLiteral(": ") + m_saveErrors.value(candidate);
+            error = candidate->displayTitle() + QStringLiteral(": ") + m_saveErrors.value(candidate);
         const bool capturing = isCapturing(candidate);
         if (candidate->isSaving() || candidate->isCapturingThumbnail() || capturing) {
             busy = true;
