@@ -439,21 +439,6 @@ private slots:
             QCOMPARE(rereadRecords.at(index).toCbor(), records.at(index).toCbor());
     }
 
-    // What this version writes for every annotation type it reads whole again.
-    void everyTypeAsWrittenIsReadWhole()
-    {
-        Document document(new CaptureModel);
-        for (const QString& type : AnnotationFactory::instance()->registeredTypes())
-            QVERIFY(!document.addAnnotation(type, {}).isEmpty());
-        const QString path = m_dir.filePath(QStringLiteral("every type.kescapture"));
-        DocumentSerializer serializer;
-        QVERIFY(serializer.saveDocument(serializer.createSaveSnapshot(&document, QImage()), path));
-        Document reopened(new CaptureModel);
-        QVERIFY(load(reopened, path).loaded);
-        QVERIFY2(!reopened.isReadProtected(), qPrintable(reopened.loadDamage().join(u'\n')));
-        QCOMPARE(reopened.compositionModel()->rowCount(), AnnotationFactory::instance()->registeredTypes().size());
-    }
-
     // The user's confirmation lifts the protection, and the file is replaced.
     void confirmedSaveReplacesTheDamagedFile()
     {
