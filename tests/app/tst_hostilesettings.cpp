@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <zlib.h>
 
 namespace {
@@ -87,6 +88,16 @@ qint64 shownAfter(ProgramRun& program, const QString& title)
     return -1;
 }
 
+// The zero device: a node of its own in the test's folder where the test may make one, so that a program
+// that wrote through the link could replace no more than that; else /dev/zero, which the test cannot replace.
+QString zeroDevice(const ProgramRun& program)
+{
+    const QString own = program.path(QStringLiteral("home/zero"));
+    if (::mknod(QFile::encodeName(own).constData(), S_IFCHR | 0666, makedev(1, 5)) == 0)
+        return own;
+    return QStringLiteral("/dev/zero");
+}
+
 QByteArray fileBytes(const QString& path)
 {
     QFile file(path);
@@ -120,7 +131,7 @@ private slots:
         QTest::newRow("FIFO") << "fifo" << false;
         QTest::newRow("linked FIFO") << "fifo" << true;
         QTest::newRow("linked folder") << "folder" << true;
-        QTest::newRow("linked /dev/zero") << "/dev/zero" << true;
+        QTest::newRow("linked zero device") << "zero" << true;
     }
 
     void startsWhenTheSettingsFileIsNotAFile()
@@ -136,7 +147,7 @@ private slots:
         else if (kind == QLatin1String("folder"))
             QVERIFY(QDir().mkpath(target));
         else
-            target = kind;
+            target = zeroDevice(program);
         if (linked)
             QVERIFY(QFile::link(target, settings));
 
