@@ -42,6 +42,7 @@
 #include "remotefilecache.h"
 #include "saverecovery.h"
 #include "scancodesoverlays.h"
+#include "settingsfileformat.h"
 #include "screenutils.h"
 #include "scrollcapturehandoff.h"
 #include "scrollpreviewimageprovider.h"
@@ -437,6 +438,12 @@ void ApplicationRoot::reportPermissions()
                                                                 m_analytics.get());
     m_startupPermissions->report();
     m_startupPermissions->arm();
+    if (const QString notice = SettingsFileFormat::takeSetAsideNotice(); !notice.isEmpty()) {
+        m_windowManager->runAfterStartupSplash([manager = QPointer<WindowManager>(m_windowManager.get()), notice] {
+            if (manager)
+                manager->showNotice(QCoreApplication::translate("ApplicationRoot", "Settings Reset"), notice);
+        });
+    }
 }
 
 void ApplicationRoot::warmUpCaptureStream()

@@ -174,7 +174,7 @@ void CaptureStartDecision::start(int mode, int overlayMode, const QString& sourc
                                                    [this](const QString& candidate) { return isPathTaken(candidate); });
     document->setFilePath(path);
     document->applyTitle(QFileInfo(path).completeBaseName());
-    KLOG_INFO(kCategory, QStringLiteral("Document path set at creation: %1").arg(path));
+    KLOG_INFO(kCategory, QStringLiteral("Document path set at creation: %1").arg(Logger::quoted(path)));
     startByMode(document, mode, overlayMode);
 }
 

@@ -103,6 +103,6 @@ void DocumentWiring::autoCloseSaved(Document* document) const
     if (!m_services.documentManager->isEligibleForAutoClose(document) || windows->isDocumentOpenInEditor(document)
         || windows->isDocumentHeldByFlash(document))
         return;
-    KLOG_INFO(kCategory, QStringLiteral("Auto-closing saved document: %1").arg(document->title()));
+    KLOG_INFO(kCategory, QStringLiteral("Auto-closing saved document: %1").arg(Logger::quoted(document->title())));
     m_services.documentManager->closeDocument(document);
 }

@@ -197,7 +197,8 @@ void PostCaptureStep::autoCloseDisplacedDocuments(Document* document) const
         if (other == document || !m_services.documentManager->isEligibleForAutoClose(other)
             || windows->isDocumentOpenInEditor(other) || windows->isDocumentHeldByFlash(other))
             continue;
-        KLOG_INFO(kCategory, QStringLiteral("Auto-closing displaced document: %1").arg(other->title()));
+        KLOG_INFO(kCategory,
+                  QStringLiteral("Auto-closing displaced document: %1").arg(Logger::quoted(other->title())));
         m_services.documentManager->closeDocument(other);
     }
 }

@@ -124,7 +124,7 @@ void ShellEventHandlers::openRequested(const QString& filePath) const
 
 void ShellEventHandlers::fileOpenRequested(const QString& filePath) const
 {
-    KLOG_INFO(kCategory, QStringLiteral("Opening document from file event: %1").arg(filePath));
+    KLOG_INFO(kCategory, QStringLiteral("Opening document from file event: %1").arg(Logger::quoted(filePath)));
     m_services.windowManager->openFileDocument(filePath);
 }
 
@@ -132,7 +132,8 @@ void ShellEventHandlers::documentClosed(Document* document) const
 {
     if (document == nullptr)
         return;
-    KLOG_INFO(kCategory, QStringLiteral("Document closed: %1 - cleaning up heavy data").arg(document->title()));
+    KLOG_INFO(kCategory, QStringLiteral("Document closed: %1 - cleaning up heavy data")
+                             .arg(Logger::quoted(document->title())));
     const QString filePath = document->filePath();
     if (!filePath.isEmpty() && !QFileInfo::exists(filePath)) {
         m_services.captureHistory->removePendingEntry(filePath);

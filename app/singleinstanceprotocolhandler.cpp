@@ -29,28 +29,6 @@ bool isDocumentOrImage(const QString& path)
     return SupportedFiles::isDocumentPath(path) || SupportedFiles::isSupportedImagePath(path);
 }
 
-// Text from another process as one log line can show it: quoted, with backslashes, quotes and control
-// characters escaped, so a newline in it cannot start a line of its own.
-QString quoted(const QString& text)
-{
-    QString escaped;
-    escaped.reserve(text.size() + 2);
-    escaped += QLatin1Char('"');
-    for (const QChar character : text) {
-        if (character == QLatin1Char('"') || character == QLatin1Char('\\'))
-            escaped += QLatin1Char('\\') + character;
-        else if (character == QLatin1Char('\n'))
-            escaped += QStringLiteral("\\n");
-        else if (character.category() == QChar::Other_Control || character.category() == QChar::Separator_Line
-                 || character.category() == QChar::Separator_Paragraph)
-            escaped += QStringLiteral("\\u%1").arg(character.unicode(), 4, 16, QLatin1Char('0'));
-        else
-            escaped += character;
-    }
-    escaped += QLatin1Char('"');
-    return escaped;
-}
-
 // What one accepted connection has sent so far.
 struct Incoming
 {
@@ -114,7 +92,7 @@ QStringList SingleInstanceProtocolHandler::scanArguments(const QString& urlSchem
         const QString path = url.isLocalFile() ? url.toLocalFile() : argument;
         if (isAcceptedFile(path)) {
             requests.append(QFileInfo(path).absoluteFilePath());
-            KLOG_DEBUG(kCategory, QStringLiteral("File path from argv: %1").arg(quoted(requests.last())));
+            KLOG_DEBUG(kCategory, QStringLiteral("File path from argv: %1").arg(Logger::quoted(requests.last())));
         }
     }
     return requests;
@@ -175,7 +153,7 @@ bool SingleInstanceProtocolHandler::isAcceptedFile(const QString& path)
     if (path.isEmpty() || !isDocumentOrImage(path))
         return false;
     if (!SupportedFiles::isRegularFile(path)) {
-        KLOG_WARN(kCategory, QStringLiteral("Not an existing regular file, ignored: %1").arg(quoted(path)));
+        KLOG_WARN(kCategory, QStringLiteral("Not an existing regular file, ignored: %1").arg(Logger::quoted(path)));
         return false;
     }
     return true;
@@ -229,14 +207,14 @@ void SingleInstanceProtocolHandler::classifyMessage(const QString& text)
 {
     if (isDocumentOrImage(text)) {
         if (QFileInfo(text).isAbsolute() && isAcceptedFile(text)) {
-            KLOG_INFO(kCategory, QStringLiteral("Received file path via IPC: %1").arg(quoted(text)));
+            KLOG_INFO(kCategory, QStringLiteral("Received file path via IPC: %1").arg(Logger::quoted(text)));
             deliverFile(text);
             return;
         }
         if (!QFileInfo(text).isAbsolute())
-            KLOG_WARN(kCategory, QStringLiteral("Not an absolute path, ignored: %1").arg(quoted(text)));
+            KLOG_WARN(kCategory, QStringLiteral("Not an absolute path, ignored: %1").arg(Logger::quoted(text)));
     } else if (const ProtocolCommand command = parseUrl(text); !command.action.isEmpty()) {
-        KLOG_INFO(kCategory, QStringLiteral("Received URL via IPC: %1").arg(quoted(command.action)));
+        KLOG_INFO(kCategory, QStringLiteral("Received URL via IPC: %1").arg(Logger::quoted(command.action)));
         deliverCommand(command);
         return;
     }
@@ -280,14 +258,15 @@ bool SingleInstanceProtocolHandler::eventFilter(QObject* watched, QEvent* event)
     if (!url.isEmpty() && url.scheme() == m_urlScheme) {
         const ProtocolCommand command = parseUrl(url.toString());
         if (!command.action.isEmpty()) {
-            KLOG_INFO(kCategory, QStringLiteral("Received URL via file open event: %1").arg(quoted(command.action)));
+            KLOG_INFO(kCategory, QStringLiteral("Received URL via file open event: %1")
+                                     .arg(Logger::quoted(command.action)));
             deliverCommand(command);
             return true;
         }
     }
     const QString file = fileOpen->file();
     if (isAcceptedFile(file)) {
-        KLOG_INFO(kCategory, QStringLiteral("Received file open event: %1").arg(quoted(file)));
+        KLOG_INFO(kCategory, QStringLiteral("Received file open event: %1").arg(Logger::quoted(file)));
         deliverFile(file);
         return true;
     }

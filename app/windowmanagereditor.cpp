@@ -298,7 +298,7 @@ void WindowManager::showDocumentInEditor(Document* document, const QRect& previo
     const QRect selection = capture->selectionMask();
     const QSize contentSize = selection.isValid() ? selection.size() : kContentSizeWithoutSelection;
     KLOG_INFO(kCategory, QStringLiteral("Showing editor for document: %1 (%2x%3)")
-                             .arg(document->title())
+                             .arg(Logger::quoted(document->title()))
                              .arg(contentSize.width())
                              .arg(contentSize.height()));
     showEditorWithOptimalSize(contentSize, previousEditorGeometry);

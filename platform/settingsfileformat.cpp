@@ -1,15 +1,23 @@
 #include "settingsfileformat.h"
 
+#include "logger.h"
 #include "scratchspace.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QFileDevice>
 #include <QHash>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTemporaryFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -38,6 +46,29 @@ struct KeptSection
     bool knownGroup = false;
     QList<KeptLine> lines;
 };
+
+const QString kCategory = QStringLiteral("Settings");
+
+// The notice of a settings file moved aside, until the user has been told.
+QMutex s_noticeMutex;
+QString s_setAsideNotice;
+
+// Whether the path names something other than a regular file. A FIFO opened without O_NONBLOCK waits for
+// a writer, so the file is opened without blocking and looked at through its descriptor; a link is followed
+// to what it names, so a settings file linked from elsewhere stays in use.
+bool isPresentAndNotRegular(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const int descriptor = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    struct stat status = {};
+    if (descriptor < 0) {
+        // A socket cannot be opened; a link to nothing is no file at all.
+        return errno != ENOENT && ::stat(native.constData(), &status) == 0 && !S_ISREG(status.st_mode);
+    }
+    const bool regular = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+    ::close(descriptor);
+    return !regular;
+}
 
 // What a file held besides the settings Qt decoded, by file name, from its last read to its next write.
 QMutex s_keptMutex;
@@ -199,6 +230,52 @@ QSettings::Format SettingsFileFormat::format()
 
 QSettings* SettingsFileFormat::openStore(QObject* parent)
 {
+    const QString path = storePath();
+    const QString setAside = setAsideUnlessRegular(path);
+    if (!setAside.isEmpty()) {
+        const QMutexLocker locker(&s_noticeMutex);
+        s_setAsideNotice = QCoreApplication::translate("SettingsFileFormat",
+                                                       "Your settings file was not a regular file, so Kestrelio "
+                                                       "started with its default settings. The file was moved "
+                                                       "to %1.")
+                               .arg(setAside);
+    } else if (isPresentAndNotRegular(path)) {
+        // It could not be moved: this run keeps its settings in the private runtime folder instead.
+        const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
+                              + QStringLiteral("/kestrelio-settings.conf");
+        KLOG_ERROR(kCategory, QStringLiteral("Settings are kept in %1 for this run").arg(Logger::quoted(runtime)));
+        return new QSettings(runtime, format(), parent);
+    }
     return new QSettings(format(), QSettings::UserScope, QCoreApplication::organizationName(),
                          QCoreApplication::applicationName(), parent);
+}
+
+QString SettingsFileFormat::storePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/')
+         + QCoreApplication::organizationName() + QLatin1Char('/') + QCoreApplication::applicationName()
+         + QStringLiteral(".conf");
+}
+
+QString SettingsFileFormat::setAsideUnlessRegular(const QString& path)
+{
+    if (!isPresentAndNotRegular(path))
+        return {};
+    const QString aside = path + QStringLiteral(".not-a-file-")
+                        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    // A link is moved itself, never what it points at.
+    if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) != 0) {
+        KLOG_ERROR(kCategory, QStringLiteral("Could not move aside a settings file that is not a regular file: %1")
+                                  .arg(Logger::quoted(path)));
+        return {};
+    }
+    KLOG_WARN(kCategory, QStringLiteral("Settings file is not a regular file; moved aside to %1, using defaults")
+                             .arg(Logger::quoted(aside)));
+    return aside;
+}
+
+QString SettingsFileFormat::takeSetAsideNotice()
+{
+    const QMutexLocker locker(&s_noticeMutex);
+    return std::exchange(s_setAsideNotice, QString());
 }

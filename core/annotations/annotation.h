@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QPointF>
 #include <QRectF>
+#include <QStringList>
 #include <QString>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -72,6 +73,8 @@ public:
     // The same read now, to be encoded where and when its map is asked for.
     std::shared_ptr<const StoredAnnotation> readStored() const;
     virtual void fromCbor(const QCborMap& map);
+    // Fields that older versions wrote and fromCbor still reads, though toCbor writes them no more.
+    virtual QStringList olderStoredFields() const { return {}; }
     // A stored property's value as the annotation encodes it itself, for values too large for the
     // general encoding; nothing leaves the property to the general encoding, which gives the same CBOR.
     virtual std::optional<QCborValue> encodeStoredProperty(const QMetaProperty& property) const;

@@ -53,11 +53,6 @@ QList<QPair<QString, AnnotationFactory::Creator>> annotationTypes()
     };
 }
 
-QString quoted(const QString& type)
-{
-    return QLatin1Char('"') + type + QLatin1Char('"');
-}
-
 } // namespace
 
 AnnotationFactory* AnnotationFactory::instance()
@@ -89,7 +84,7 @@ bool AnnotationFactory::registerAnnotationType(const QString& type, const Creato
         return false;
     }
     if (m_creators.contains(type)) {
-        KLOG_WARN(kCategory, QStringLiteral("Annotation type %1 is already registered").arg(quoted(type)));
+        KLOG_WARN(kCategory, QStringLiteral("Annotation type %1 is already registered").arg(Logger::quoted(type)));
         return false;
     }
     m_creators.insert(type, creator);
@@ -101,7 +96,7 @@ Annotation* AnnotationFactory::createAnnotation(const QString& type) const
 {
     const auto it = m_creators.constFind(type);
     if (it == m_creators.constEnd()) {
-        KLOG_WARN(kCategory, QStringLiteral("Unknown annotation type: %1").arg(quoted(type)));
+        KLOG_WARN(kCategory, QStringLiteral("Unknown annotation type: %1").arg(Logger::quoted(type)));
         return nullptr;
     }
     return (*it)();
@@ -120,12 +115,14 @@ QStringList AnnotationFactory::getRegisteredTypes() const
 QVariantMap AnnotationFactory::getProperties(const QString& type) const
 {
     if (!m_creators.contains(type)) {
-        KLOG_WARN(kCategory, QStringLiteral("Cannot get properties for unregistered type: %1").arg(quoted(type)));
+        KLOG_WARN(kCategory, QStringLiteral("Cannot get properties for unregistered type: %1")
+                                 .arg(Logger::quoted(type)));
         return {};
     }
     const std::unique_ptr<Annotation> temporary(createAnnotation(type));
     if (!temporary) {
-        KLOG_WARN(kCategory, QStringLiteral("Failed to create temporary annotation for properties: %1").arg(quoted(type)));
+        KLOG_WARN(kCategory, QStringLiteral("Failed to create temporary annotation for properties: %1")
+                                 .arg(Logger::quoted(type)));
         return {};
     }
     return temporary->properties();

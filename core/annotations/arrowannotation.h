@@ -169,6 +169,7 @@ public:
     bool containsPoint(const QPointF& point, double toleranceScale = 1.0) const override;
     bool intersectsRect(const QRectF& rect) const override;
     void fromCbor(const QCborMap& map) override;
+    QStringList olderStoredFields() const override { return {QStringLiteral("cornerRadius")}; }
 
     QPointF effectiveControlPoint() const;
     double computeBaseHeadLength() const;

@@ -576,7 +576,7 @@ bool AssetManager::loadAssets(const QString& assetsDir)
         for (AssetInfo& info : m_assets) {
             const QString fullPath = dir.filePath(info.filePath);
             if (!isBareFileName(info.filePath) || !QFileInfo::exists(fullPath)) {
-                KLOG_WARN(kCategory, QStringLiteral("Asset file not found: %1").arg(fullPath));
+                KLOG_WARN(kCategory, QStringLiteral("Asset file not found: %1").arg(Logger::quoted(fullPath)));
                 continue;
             }
             QString error;
@@ -585,7 +585,8 @@ bool AssetManager::loadAssets(const QString& assetsDir)
             if (error.isEmpty() && !declaredSize(bytes).isValid())
                 error = QStringLiteral("not an image");
             if (!error.isEmpty()) {
-                KLOG_WARN(kCategory, QStringLiteral("Failed to load image: %1 - %2").arg(fullPath, error));
+                KLOG_WARN(kCategory, QStringLiteral("Failed to load image: %1 - %2")
+                                         .arg(Logger::quoted(fullPath), error));
                 continue;
             }
             info.fileData = QtFuture::makeReadyFuture(bytes);
@@ -622,7 +623,7 @@ bool AssetManager::loadAssetFromData(const QString& fileName, const QByteArray& 
     const auto it = std::find_if(m_assets.begin(), m_assets.end(),
                                  [&fileName](const AssetInfo& info) { return info.filePath == fileName; });
     if (it == m_assets.end()) {
-        KLOG_WARN(kCategory, QStringLiteral("No matching asset found for file: %1").arg(fileName));
+        KLOG_WARN(kCategory, QStringLiteral("No matching asset found for file: %1").arg(Logger::quoted(fileName)));
         return false;
     }
     // Every stored asset went through the import cap, so a larger one is not a file this program wrote.
@@ -630,13 +631,13 @@ bool AssetManager::loadAssetFromData(const QString& fileName, const QByteArray& 
     if (declared.width() > kMaxImportDimension || declared.height() > kMaxImportDimension) {
         KLOG_WARN(kCategory, QStringLiteral("Refusing asset larger than %1 pixels on a side: %2 (%3x%4)")
                                  .arg(kMaxImportDimension)
-                                 .arg(fileName)
+                                 .arg(Logger::quoted(fileName))
                                  .arg(declared.width())
                                  .arg(declared.height()));
         return false;
     }
     if (!declared.isValid()) {
-        KLOG_WARN(kCategory, QStringLiteral("Failed to decode asset: %1").arg(fileName));
+        KLOG_WARN(kCategory, QStringLiteral("Failed to decode asset: %1").arg(Logger::quoted(fileName)));
         return false;
     }
     // Only the header is read now: the pixels are decoded when the image is first asked for.
@@ -644,7 +645,7 @@ bool AssetManager::loadAssetFromData(const QString& fileName, const QByteArray& 
     it->hasFile = true;
     dropDecoded(it->assetId);
     KLOG_DEBUG(kCategory, QStringLiteral("Loaded asset from ZIP data: %1 (%2x%3)")
-                              .arg(fileName)
+                              .arg(Logger::quoted(fileName))
                               .arg(declared.width())
                               .arg(declared.height()));
     return true;

@@ -223,7 +223,8 @@ void CaptureHistoryModel::revealInFinder(int row)
     if (row < 0 || row >= m_entries.size())
         return;
     if (!m_platformManager) {
-        KLOG_WARN(kCategory, QStringLiteral("No platform facade to reveal %1").arg(m_entries.at(row).path));
+        KLOG_WARN(kCategory, QStringLiteral("No platform facade to reveal %1")
+                                 .arg(Logger::quoted(m_entries.at(row).path)));
         return;
     }
     m_platformManager->revealInFileBrowser(m_entries.at(row).path);

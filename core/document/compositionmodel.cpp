@@ -10,6 +10,7 @@
 #include "editortypes.h"
 #include "gpuinfo.h"
 #include "logger.h"
+#include "storedrecordcheck.h"
 #include "transformhelper.h"
 
 #include <QCborArray>
@@ -680,40 +681,59 @@ bool CompositionModel::fromCbor(const QCborMap& map)
         emit versionWarning(message);
     }
 
+    const QCborValue annotationsValue = map.value(QStringLiteral("annotations"));
+    qsizetype unread = annotationsValue.isUndefined() || annotationsValue.isArray() ? 0 : 1;
     RecordMap records;
-    const QCborArray annotations = map.value(QStringLiteral("annotations")).toArray();
+    const QCborArray annotations = annotationsValue.toArray();
     for (const QCborValue& element : annotations) {
         const QCborMap entry = element.toMap();
-        const QString id = CborSerializationUtils::readText(entry.value(QStringLiteral("id")));
+        const QCborValue idValue = entry.value(QStringLiteral("id"));
+        const QString id = CborSerializationUtils::readText(idValue);
         if (id.isEmpty()) {
             KLOG_WARN(kCategory, QStringLiteral("Skipping annotation with missing ID"));
+            ++unread;
             continue;
         }
 
         AnnotationRecord record;
-        record.composition.fromCbor(entry.value(QStringLiteral("composition")).toMap());
-        const QCborMap annotationMap = entry.value(QStringLiteral("annotation")).toMap();
+        const QCborValue compositionValue = entry.value(QStringLiteral("composition"));
+        record.composition.fromCbor(compositionValue.toMap());
+        const QCborValue annotationValue = entry.value(QStringLiteral("annotation"));
+        const QCborMap annotationMap = annotationValue.toMap();
         const QString type = CborSerializationUtils::readText(annotationMap.value(QStringLiteral("type")));
+        bool readWhole = idValue.isString() && annotationValue.isMap()
+                         && (compositionValue.isUndefined()
+                             || (compositionValue.isMap()
+                                 && StoredRecordCheck::isCompositionReadWhole(compositionValue.toMap())));
         Annotation* annotation = type.isEmpty() ? nullptr : AnnotationFactory::instance()->createAnnotation(type);
         if (annotation) {
             annotation->fromCbor(annotationMap);
             annotation->setParent(this);
             annotation->finalizeCreation();
             record.annotation = annotation;
+            readWhole = readWhole && StoredRecordCheck::isAnnotationReadWhole(annotation, annotationMap);
         } else {
             if (!type.isEmpty())
-                KLOG_WARN(kCategory, QStringLiteral("Unknown annotation type: %1").arg(type));
+                KLOG_WARN(kCategory, QStringLiteral("Unknown annotation type: %1").arg(Logger::quoted(type)));
             record.storedAnnotation = annotationMap;
         }
 
         const auto previous = records.find(id);
-        if (previous != records.end() && previous->second.annotation)
-            previous->second.annotation->deleteLater();
+        if (previous != records.end()) {
+            if (previous->second.annotation)
+                previous->second.annotation->deleteLater();
+            ++unread;
+        }
+        if (!readWhole) {
+            KLOG_WARN(kCategory, QStringLiteral("Annotation %1 holds fields that could not be read")
+                                     .arg(Logger::quoted(id)));
+            ++unread;
+        }
         records[id] = record;
-        KLOG_DEBUG(kCategory, QStringLiteral("Loaded composition for annotation %1").arg(id));
+        KLOG_DEBUG(kCategory, QStringLiteral("Loaded composition for annotation %1").arg(Logger::quoted(id)));
     }
 
-    // Each record stands in the order once, at its first place.
+    // Each record stands in the order once, at its first place; a record out of the order is not saved.
     QStringList order;
     QSet<QString> placed;
     const QCborArray orderArray = map.value(QStringLiteral("annotationOrder")).toArray();
@@ -724,6 +744,8 @@ bool CompositionModel::fromCbor(const QCborMap& map)
             order.append(id);
         }
     }
+    unread += qsizetype(records.size()) - order.size();
+    m_unreadRecordCount = unread;
 
     beginResetModel();
     releaseAnnotations();

@@ -130,6 +130,9 @@ public:
     std::shared_ptr<BundlePieceCache> bundlePieceCache() const { return m_bundlePieces; }
     // Replaces the whole content with a bundle's; always true.
     bool fromCbor(const QCborMap& map);
+    // How many records the last fromCbor did not take as they were stored: left out, shadowed by another of
+    // their id, out of the order, or with fields it could not read. A save would drop or change them.
+    qsizetype unreadRecordCount() const { return m_unreadRecordCount; }
     // The most annotations a document opens with. The editor builds every one of them when it shows the
     // document, at about 10 ms each on a busy machine. The limit is far above what people draw on one
     // capture (the save benchmark writes and reads back 5,000), so that a document someone made is not
@@ -242,4 +245,5 @@ private:
     QElapsedTimer m_sinceChange;
     EncodedBundleEntry::Encoder m_entryEncoder = nullptr;
     const std::shared_ptr<BundlePieceCache> m_bundlePieces;
+    qsizetype m_unreadRecordCount = 0;
 };

@@ -4,6 +4,8 @@
 #include "annotationclipboardmanager.h"
 #include "annotationfactory.h"
 #include "assetmanager.h"
+#include "capturefilename.h"
+#include "displaytitle.h"
 #include "documentsavecache.h"
 #include "documentsavepool.h"
 #include "documentserializer.h"
@@ -106,12 +108,12 @@ Document::Document(CaptureModel* captureModel, QObject* parent)
                 connect(annotation, &Annotation::geometryChanged, m_commandStack,
                         [this, annotationId] { emit m_commandStack->annotationGeometryChanged(annotationId); });
             });
-    KLOG_INFO(kCategory, QStringLiteral("Created new document: %1").arg(m_title));
+    KLOG_INFO(kCategory, QStringLiteral("Created new document: %1").arg(Logger::quoted(m_title)));
 }
 
 Document::~Document()
 {
-    KLOG_INFO(kCategory, QStringLiteral("Destroying document: %1").arg(m_title));
+    KLOG_INFO(kCategory, QStringLiteral("Destroying document: %1").arg(Logger::quoted(m_title)));
     emit documentClosed();
 }
 
@@ -193,12 +195,17 @@ QString Document::redoText() const
     return m_commandStack->undoStack()->redoText();
 }
 
+QString Document::displayTitle() const
+{
+    return DisplayTitle::elided(m_title);
+}
+
 void Document::setTitle(const QString& title)
 {
     if (title == m_title)
         return;
     m_commandStack->setTitle(title);
-    KLOG_DEBUG(kCategory, QStringLiteral("Title change requested: %1").arg(title));
+    KLOG_DEBUG(kCategory, QStringLiteral("Title change requested: %1").arg(Logger::quoted(title)));
 }
 
 void Document::setDimensions(const QSize& dimensions)
@@ -418,7 +425,7 @@ void Document::markAsClean()
     m_commandStack->setClean();
     emit isSavedChanged();
     emit isDirtyChanged();
-    KLOG_DEBUG(kCategory, QStringLiteral("Document marked as clean: %1").arg(m_title));
+    KLOG_DEBUG(kCategory, QStringLiteral("Document marked as clean: %1").arg(Logger::quoted(m_title)));
 }
 
 void Document::restoreTimestamps(const QDateTime& createdAt, const QDateTime& modifiedAt)
@@ -445,6 +452,13 @@ QString Document::prepareSavePath(const QString& requested) const
     if (dot > path.lastIndexOf(QLatin1Char('/')))
         path.truncate(dot);
     return path + KescaptureFormat::extension();
+}
+
+QString Document::pathBeside() const
+{
+    return CaptureFileName::firstFree(prepareSavePath(QString()), [](const QString& path) {
+        return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
+    });
 }
 
 bool Document::hasThumbnail() const
@@ -480,6 +494,11 @@ void Document::setLoadDamage(const QStringList& messages)
     emit loadDamageChanged();
 }
 
+QString Document::loadDamageText() const
+{
+    return m_loadDamage.isEmpty() ? QString() : m_loadDamage.join(QStringLiteral(".\n")) + QLatin1Char('.');
+}
+
 void Document::confirmOverwriteDamagedFile()
 {
     setLoadDamage({});
@@ -490,9 +509,8 @@ void Document::saveAsync(const QString& path)
     if (isReadProtected() && !m_filePath.isEmpty()
         && QFileInfo(prepareSavePath(path)).absoluteFilePath() == QFileInfo(m_filePath).absoluteFilePath()) {
         KLOG_WARN(kCategory, QStringLiteral("Refusing to replace a file whose damaged content was not loaded: %1")
-                                 .arg(m_filePath));
+                                 .arg(Logger::quoted(m_filePath)));
         emit damagedFileProtected(m_filePath);
-        emit saveAsNeeded();
         return;
     }
     if (path.isEmpty() && m_filePath.isEmpty() && m_isImportedImage) {
@@ -748,7 +766,7 @@ bool Document::exportTo(const QString& path, const QString& format)
         KLOG_ERROR(kCategory, QStringLiteral("Export failed: Invalid file path or format"));
         return false;
     }
-    KLOG_INFO(kCategory, QStringLiteral("Exporting document to: %1 (format: %2)").arg(path, format));
+    KLOG_INFO(kCategory, QStringLiteral("Exporting document to: %1 (format: %2)").arg(Logger::quoted(path), format));
     emit documentExported(path, format);
     return true;
 }

@@ -162,6 +162,8 @@ class Document : public QObject
     Q_PROPERTY(QDateTime createdAt READ createdAt CONSTANT)
     Q_PROPERTY(QDateTime modifiedAt READ modifiedAt NOTIFY modifiedAtChanged)
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
+    // The title as windows and menus show it, cut to a length a user can read.
+    Q_PROPERTY(QString displayTitle READ displayTitle NOTIFY titleChanged STORED false FINAL)
     Q_PROPERTY(QSize dimensions READ dimensions WRITE setDimensions NOTIFY dimensionsChanged)
     Q_PROPERTY(int canvasWidth READ canvasWidth WRITE setCanvasWidth NOTIFY canvasWidthChanged)
     Q_PROPERTY(int canvasHeight READ canvasHeight WRITE setCanvasHeight NOTIFY canvasHeightChanged)
@@ -209,8 +211,10 @@ class Document : public QObject
     Q_PROPERTY(int cornerRadius READ cornerRadius WRITE setCornerRadius NOTIFY cornerRadiusChanged DESIGNABLE false)
     Q_PROPERTY(int backgroundCornerRadius READ backgroundCornerRadius WRITE setBackgroundCornerRadius
                    NOTIFY backgroundCornerRadiusChanged DESIGNABLE false)
-    Q_PROPERTY(bool isReadProtected READ isReadProtected NOTIFY loadDamageChanged STORED false)
+    Q_PROPERTY(bool isReadProtected READ isReadProtected NOTIFY loadDamageChanged STORED false FINAL)
     Q_PROPERTY(QStringList loadDamage READ loadDamage NOTIFY loadDamageChanged STORED false)
+    // The same as the user reads it: one sentence a line, empty without damage.
+    Q_PROPERTY(QString loadDamageText READ loadDamageText NOTIFY loadDamageChanged STORED false FINAL)
 
 public:
     explicit Document(CaptureModel* captureModel, QObject* parent = nullptr);
@@ -219,6 +223,7 @@ public:
     QDateTime createdAt() const { return m_createdAt; }
     QDateTime modifiedAt() const { return m_modifiedAt; }
     QString title() const { return m_title; }
+    QString displayTitle() const;
     QSize dimensions() const { return m_dimensions; }
     int canvasWidth() const { return m_canvasWidth; }
     int canvasHeight() const { return m_canvasHeight; }
@@ -309,9 +314,12 @@ public:
     // the document is read-protected: a save never replaces that file unless the user confirms it, and
     // a save under another name lifts the protection.
     QStringList loadDamage() const { return m_loadDamage; }
+    QString loadDamageText() const;
     bool isReadProtected() const { return !m_loadDamage.isEmpty(); }
     void setLoadDamage(const QStringList& messages);
     Q_INVOKABLE void confirmOverwriteDamagedFile();
+    // A path in the file's folder that no file has: its name with the first free number after it.
+    Q_INVOKABLE QString pathBeside() const;
 
     // Saving: the target path, the thumbnail the next save writes, and whether a closing editor may
     // let the first save finish without it.
@@ -431,7 +439,8 @@ signals:
     void saveAlreadyInProgress();
     void saveAsNeeded();
     void loadDamageChanged();
-    // A save would have replaced the read-protected file; nothing was written.
+    // A save would have replaced the read-protected file; nothing was written. The user chooses between a
+    // new document beside it and replacing it.
     void damagedFileProtected(const QString& target);
     void documentExported(const QString& path, const QString& format);
 

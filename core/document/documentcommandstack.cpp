@@ -767,7 +767,7 @@ void DocumentCommandStack::setTitle(const QString& title)
     pushCommand(new PropertyCommand<QString>(
         tr("Change Title"), [document] { return document->title(); },
         [document](const QString& value) { document->applyTitle(value); }, title, CommandIds::Title));
-    KLOG_DEBUG(kCategory, QStringLiteral("Title command pushed: %1").arg(title));
+    KLOG_DEBUG(kCategory, QStringLiteral("Title command pushed: %1").arg(Logger::quoted(title)));
 }
 
 void DocumentCommandStack::setDimensions(const QSize& size)

@@ -106,14 +106,16 @@ void Document::setupCompositeAnnotations(QImage desktop, QList<WindowInfo> windo
     for (qsizetype i = windows.size() - 1; i >= 0; --i) {
         const WindowInfo& window = windows.at(i);
         if (widths.at(i) == 0) {
-            KLOG_WARN(kCategory, QStringLiteral("Skipping window '%1' — null image").arg(window.title));
+            KLOG_WARN(kCategory,
+                      QStringLiteral("Skipping window %1 — null image").arg(Logger::quoted(window.title)));
             continue;
         }
         const QImage baked = std::exchange(bakes[i], QFuture<QImage>()).result();
         const int padding = (baked.width() - widths.at(i)) / 2;
         const QString assetId = m_assetManager->importPixmap(QPixmap::fromImage(baked), QStringLiteral("PNG"));
         if (assetId.isEmpty()) {
-            KLOG_WARN(kCategory, QStringLiteral("Failed to import asset for window '%1'").arg(window.title));
+            KLOG_WARN(kCategory, QStringLiteral("Failed to import asset for window %1")
+                                     .arg(Logger::quoted(window.title)));
             continue;
         }
         const QPointF position((window.bounds.x() - screenGeometry.x()) * devicePixelRatio - padding,

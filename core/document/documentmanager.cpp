@@ -54,14 +54,14 @@ Document* DocumentManager::createDocument()
 {
     Document* document = newDocument();
     adopt(document);
-    KLOG_INFO(kCategory, QStringLiteral("Created new document: %1").arg(document->title()));
+    KLOG_INFO(kCategory, QStringLiteral("Created new document: %1").arg(Logger::quoted(document->title())));
     emit documentCreated(document);
     return document;
 }
 
 Document* DocumentManager::loadDocument(const QString& path)
 {
-    KLOG_INFO(kCategory, QStringLiteral("Loading document from: %1").arg(path));
+    KLOG_INFO(kCategory, QStringLiteral("Loading document from: %1").arg(Logger::quoted(path)));
     Document* document = newDocument();
     QString lastError;
     bool loaded = false;
@@ -88,24 +88,24 @@ Document* DocumentManager::loadDocument(const QString& path)
     document->commandStack()->clear();
     adopt(document);
     document->markAsClean();
-    KLOG_INFO(kCategory, QStringLiteral("Loaded document successfully: %1").arg(document->title()));
+    KLOG_INFO(kCategory, QStringLiteral("Loaded document successfully: %1").arg(Logger::quoted(document->title())));
     emit documentLoaded(document);
     return document;
 }
 
 Document* DocumentManager::createDocumentFromImage(const QString& path)
 {
-    KLOG_INFO(kCategory, QStringLiteral("Creating document from image: %1").arg(path));
+    KLOG_INFO(kCategory, QStringLiteral("Creating document from image: %1").arg(Logger::quoted(path)));
     // Only the header is read before the size is known to fit: a few bytes can declare any size.
     const QString refusal = DocumentLimits::imageRefusal(QImageReader(path).size());
     if (!refusal.isEmpty()) {
-        KLOG_ERROR(kCategory, QStringLiteral("Refusing image %1: %2").arg(path, refusal));
+        KLOG_ERROR(kCategory, QStringLiteral("Refusing image %1: %2").arg(Logger::quoted(path), refusal));
         emit documentLoadError(refusal, QStringLiteral("DocumentManager"));
         return nullptr;
     }
     Document* document = newDocument();
     if (!document->captureModel()->setImageFile(path)) {
-        KLOG_ERROR(kCategory, QStringLiteral("Failed to load image: %1").arg(path));
+        KLOG_ERROR(kCategory, QStringLiteral("Failed to load image: %1").arg(Logger::quoted(path)));
         emit documentLoadError(QStringLiteral("Failed to load image"), QStringLiteral("DocumentManager"));
         delete document;
         return nullptr;
@@ -113,7 +113,7 @@ Document* DocumentManager::createDocumentFromImage(const QString& path)
     document->setIsImportedImage(true);
     document->setTitle(QFileInfo(path).completeBaseName());
     adopt(document);
-    KLOG_INFO(kCategory, QStringLiteral("Created document from image: %1").arg(document->title()));
+    KLOG_INFO(kCategory, QStringLiteral("Created document from image: %1").arg(Logger::quoted(document->title())));
     emit documentLoaded(document);
     return document;
 }
@@ -147,7 +147,7 @@ void DocumentManager::forgetDestroyed(Document* document)
     if (document == m_currentDocument)
         setCurrentDocument(nullptr);
     remove(document);
-    KLOG_INFO(kCategory, QStringLiteral("Document destroyed while open: %1").arg(document->title()));
+    KLOG_INFO(kCategory, QStringLiteral("Document destroyed while open: %1").arg(Logger::quoted(document->title())));
     emit documentClosed(document);
 }
 
@@ -168,7 +168,7 @@ void DocumentManager::setCurrentDocument(Document* document)
     }
     m_currentDocument = document;
     KLOG_INFO(kCategory, QStringLiteral("Current document changed to: %1")
-                             .arg(document ? document->title() : QStringLiteral("none")));
+                             .arg(document ? Logger::quoted(document->title()) : QStringLiteral("none")));
     if (m_exportManager)
         m_exportManager->setActiveDocument(document);
     emit currentDocumentChanged(document);
@@ -187,7 +187,7 @@ bool DocumentManager::closeDocument(Document* document)
     if (document == m_currentDocument)
         setCurrentDocument(nullptr);
     remove(document);
-    KLOG_INFO(kCategory, QStringLiteral("Closed document: %1").arg(document->title()));
+    KLOG_INFO(kCategory, QStringLiteral("Closed document: %1").arg(Logger::quoted(document->title())));
     emit documentClosed(document);
     document->deleteLater();
     return true;
@@ -312,7 +312,7 @@ QVariantMap DocumentManager::closeStatus(Document* document) const
         if (candidate->isDirty())
             ++dirtyCount;
         if (error.isEmpty() && m_saveErrors.contains(candidate))
-            error = candidate->title() + QStringLiteral(": ") + m_saveErrors.value(candidate);
+            error = candidate->displayTitle() + QStringLiteral(": ") + m_saveErrors.value(candidate);
         const bool capturing = isCapturing(candidate);
         if (candidate->isSaving() || candidate->isCapturingThumbnail() || capturing) {
             busy = true;

@@ -54,6 +54,8 @@ const QString kLoadSource = QStringLiteral("loadDocument");
 const QString kCaptureDamage = QStringLiteral("The captured image in this file is damaged and was not loaded");
 const QString kFrameDamage = QStringLiteral("Some frames of the capture in this file are damaged and were not loaded");
 const QString kAssetDamage = QStringLiteral("Some images in this file are damaged and were not loaded");
+const QString kAnnotationFieldDamage = QStringLiteral(
+    "Some annotations in this file hold content that could not be read and would be lost by saving over it");
 
 constexpr int kThumbnailMaxSide = 2048;
 constexpr int kThumbnailQuality = 85;
@@ -64,6 +66,8 @@ constexpr qint64 kMaxArchiveReadSize = qint64(4) << 30;
 constexpr qint64 kFrameFileOverhead = 64 * 1024;
 // Room left on the disk after the frame files are extracted.
 constexpr qint64 kDiskReserve = qint64(8) << 20;
+// The most frames a damage message names by number.
+constexpr qsizetype kMaxNamedFrames = 10;
 // Enough of a frame file for its image header.
 constexpr qint64 kFrameHeadSize = 64 * 1024;
 // The frame store writes a frame at most this much smaller than the frame on each side.
@@ -942,7 +946,7 @@ bool DocumentSerializer::saveDocument(const DocumentSaveSnapshot& taken, const Q
     if (!temporary.open()) {
         const int openError = errno;
         KLOG_ERROR(kCategory, QStringLiteral("Failed to create temporary archive beside %1: %2")
-                                  .arg(targetPath, temporary.errorString()));
+                                  .arg(Logger::quoted(targetPath), temporary.errorString()));
         return failWriting(QStringLiteral("Failed to create temporary archive"), openError);
     }
     // Held until the file is closed, by this process or its end: other saves leave the file alone.
@@ -1062,12 +1066,14 @@ bool DocumentSerializer::writeFrames(ZipArchive& archive, const DocumentSaveSnap
         }
         QFile file(frame.sourcePath);
         if (!file.open(QIODevice::ReadOnly)) {
-            KLOG_WARN(kCategory, QStringLiteral("Frame file missing, skipping: %1").arg(frame.sourcePath));
+            KLOG_WARN(kCategory, QStringLiteral("Frame file missing, skipping: %1")
+                                     .arg(Logger::quoted(frame.sourcePath)));
             continue;
         }
         const QByteArray bytes = file.readAll();
         if (bytes.isEmpty() || file.error() != QFileDevice::NoError) {
-            KLOG_WARN(kCategory, QStringLiteral("Frame file unreadable, skipping: %1").arg(frame.sourcePath));
+            KLOG_WARN(kCategory, QStringLiteral("Frame file unreadable, skipping: %1")
+                                     .arg(Logger::quoted(frame.sourcePath)));
             continue;
         }
         // Frame files are compressed images already: stored as they are.
@@ -1165,7 +1171,8 @@ void DocumentSerializer::removeStaleTemporaries(const QString& folder)
         QDir::Files | QDir::Hidden | QDir::NoSymLinks);
     for (const QFileInfo& candidate : candidates) {
         if (!isHeldBySave(candidate.absoluteFilePath()) && QFile::remove(candidate.absoluteFilePath()))
-            KLOG_INFO(kCategory, QStringLiteral("Removed stale temporary archive: %1").arg(candidate.fileName()));
+            KLOG_INFO(kCategory, QStringLiteral("Removed stale temporary archive: %1")
+                                     .arg(Logger::quoted(candidate.fileName())));
     }
 }
 
@@ -1196,7 +1203,7 @@ QString DocumentSerializer::generateCaptureFilename(const QDateTime& time)
 
 bool DocumentSerializer::loadDocument(Document* document, const QString& filePath)
 {
-    KLOG_INFO(kCategory, QStringLiteral("Loading document from: %1").arg(filePath));
+    KLOG_INFO(kCategory, QStringLiteral("Loading document from: %1").arg(Logger::quoted(filePath)));
     if (!document) {
         emit error(QStringLiteral("Document is null"), kLoadSource);
         return false;
@@ -1390,7 +1397,7 @@ bool DocumentSerializer::extractFrameFiles(ZipArchive& archive, CaptureModel* ca
             || name == KescaptureFormat::FramesPrefix)
             continue;
         if (!ZipArchive::isSafeEntryName(name)) {
-            KLOG_WARN(kCategory, QStringLiteral("Skipping unsafe frame entry: %1").arg(name));
+            KLOG_WARN(kCategory, QStringLiteral("Skipping unsafe frame entry: %1").arg(Logger::quoted(name)));
             continue;
         }
         entryForFile.insert(lastPathComponent(name), name);
@@ -1447,6 +1454,7 @@ bool DocumentSerializer::loadFrameImages(CaptureModel* captureModel)
     };
     QList<QByteArray> frameImages;
     QHash<QString, FrameFile> files;
+    QStringList undecodable;
     for (int index = 0; index < captureModel->frameCount(); ++index) {
         const QString path = captureModel->resolveFramePath(index);
         if (path.isEmpty()) {
@@ -1459,11 +1467,11 @@ bool DocumentSerializer::loadFrameImages(CaptureModel* captureModel)
         if (found == files.end() || (!sizeKnown && found->head.isEmpty())) {
             QFile file(path);
             if (!file.open(QIODevice::ReadOnly)) {
-                KLOG_WARN(kCategory, QStringLiteral("Failed to open frame file: %1").arg(path));
+                KLOG_WARN(kCategory, QStringLiteral("Failed to open frame file: %1").arg(Logger::quoted(path)));
                 break;
             }
             if (file.size() == 0) {
-                KLOG_WARN(kCategory, QStringLiteral("Empty frame file: %1").arg(path));
+                KLOG_WARN(kCategory, QStringLiteral("Empty frame file: %1").arg(Logger::quoted(path)));
                 break;
             }
             FrameFile read{QImageReader(&file).size(), {}};
@@ -1473,7 +1481,21 @@ bool DocumentSerializer::loadFrameImages(CaptureModel* captureModel)
         }
         if (!frameSizeFitsFile(captureModel->frameCanvasSize(index), found->stored))
             return refuseFrameSize(index, captureModel->frameCanvasSize(index));
+        // A file the image reader does not know (another archive, bad data) shows as a blank frame.
+        if (!found->stored.isValid())
+            undecodable.append(QString::number(index + 1));
         frameImages.append(sizeKnown ? QByteArray() : found->head);
+    }
+    if (!undecodable.isEmpty()) {
+        const QString frames = undecodable.mid(0, kMaxNamedFrames).join(QStringLiteral(", "))
+                             + (undecodable.size() > kMaxNamedFrames ? QStringLiteral(", …") : QString());
+        KLOG_WARN(kCategory, QStringLiteral("Frame files that are no image: %1").arg(frames));
+        reportDamage(undecodable.size() == 1
+                         ? QStringLiteral("Frame %1 of the capture in this file cannot be decoded and was not loaded")
+                               .arg(frames)
+                         : QStringLiteral("Frames %1 of the capture in this file cannot be decoded and were not "
+                                          "loaded")
+                               .arg(frames));
     }
     if (frameImages.isEmpty()) {
         KLOG_WARN(kCategory, QStringLiteral("No frames found to load"));
@@ -1496,8 +1518,14 @@ bool DocumentSerializer::loadCompositionData(CompositionModel* compositionModel,
         return false;
     connect(compositionModel, &CompositionModel::versionWarning, this,
             [this](const QString& message) { emit warning(message, QStringLiteral("CompositionModel")); });
-    if (StateSerializer::deserializeCompositionModel(compositionModel, annotations))
+    if (StateSerializer::deserializeCompositionModel(compositionModel, annotations)) {
+        if (compositionModel->unreadRecordCount() > 0) {
+            KLOG_WARN(kCategory, QStringLiteral("%1 annotation records could not be read whole")
+                                     .arg(compositionModel->unreadRecordCount()));
+            reportDamage(kAnnotationFieldDamage);
+        }
         return true;
+    }
     emit error(QStringLiteral("Failed to load composition data"), QStringLiteral("loadCompositionData"));
     return false;
 }
@@ -1535,11 +1563,11 @@ void DocumentSerializer::loadAssetFiles(ZipArchive& archive, AssetManager* asset
             continue;
         const QString fileName = name.mid(KescaptureFormat::AssetsPrefix.size());
         if (!AssetManager::isBareFileName(fileName)) {
-            KLOG_WARN(kCategory, QStringLiteral("Skipping unsafe asset entry: %1").arg(name));
+            KLOG_WARN(kCategory, QStringLiteral("Skipping unsafe asset entry: %1").arg(Logger::quoted(name)));
             continue;
         }
         if (!named.contains(fileName)) {
-            KLOG_WARN(kCategory, QStringLiteral("No matching asset found for file: %1").arg(fileName));
+            KLOG_WARN(kCategory, QStringLiteral("No matching asset found for file: %1").arg(Logger::quoted(fileName)));
             continue;
         }
         ZipArchive::ReadStatus status = ZipArchive::ReadStatus::Read;
@@ -1547,7 +1575,8 @@ void DocumentSerializer::loadAssetFiles(ZipArchive& archive, AssetManager* asset
         const QByteArray bytes = archive.readEntry(name, &status);
         const qint64 pixels = DocumentLimits::pixelCount(AssetManager::declaredSize(bytes));
         if (pixels > pixelBudget) {
-            KLOG_WARN(kCategory, QStringLiteral("Leaving out asset past the document's pixels: %1").arg(fileName));
+            KLOG_WARN(kCategory, QStringLiteral("Leaving out asset past the document's pixels: %1")
+                                     .arg(Logger::quoted(fileName)));
             reportDamage(DocumentLimits::imagesLeftOut());
             continue;
         }

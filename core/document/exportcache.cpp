@@ -318,7 +318,7 @@ QString ExportCache::writeFile(Entry& entry, const QString& format, int quality,
     }
     file.close();
     entry.files.insert(fileKey(format, quality, fileName), path);
-    KLOG_DEBUG(kCategory, QStringLiteral("Wrote file %1 (%2 bytes)").arg(path).arg(bytes.size()));
+    KLOG_DEBUG(kCategory, QStringLiteral("Wrote file %1 (%2 bytes)").arg(Logger::quoted(path)).arg(bytes.size()));
     return path;
 }
 

@@ -321,7 +321,8 @@ bool ZipArchive::openForWriting(const QString& path)
     close();
     auto file = std::make_unique<QFile>(path);
     if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        KLOG_ERROR(kCategory, QStringLiteral("Failed to open for writing: %1 (err=%2)").arg(path).arg(kOpenFailedCode));
+        KLOG_ERROR(kCategory, QStringLiteral("Failed to open for writing: %1 (err=%2)")
+                                  .arg(Logger::quoted(path)).arg(kOpenFailedCode));
         return false;
     }
     m_writer = std::make_unique<ZipWriter>(file.get());
@@ -336,7 +337,8 @@ bool ZipArchive::openForReading(const QString& path)
     const QByteArray encodedPath = path.toUtf8();
     m_handle = unzOpen64(encodedPath.constData());
     if (m_handle == nullptr) {
-        KLOG_ERROR(kCategory, QStringLiteral("Failed to open for reading: %1 (err=%2)").arg(path).arg(kOpenFailedCode));
+        KLOG_ERROR(kCategory, QStringLiteral("Failed to open for reading: %1 (err=%2)")
+                                  .arg(Logger::quoted(path)).arg(kOpenFailedCode));
         return false;
     }
     if (!indexDirectory(path)) {
@@ -446,16 +448,16 @@ bool ZipArchive::addPreparedEntry(const QString& name, const PreparedEntry& entr
     if (!m_writer)
         return false;
     if (!isSafeEntryName(name)) {
-        KLOG_ERROR(kCategory, QStringLiteral("Refusing unsafe entry name: %1").arg(name));
+        KLOG_ERROR(kCategory, QStringLiteral("Refusing unsafe entry name: %1").arg(Logger::quoted(name)));
         return false;
     }
     // The reader buffers an entry whole and refuses anything larger, so such an entry is never written.
     if (entry.size > kMaxBufferedSize) {
-        KLOG_ERROR(kCategory, QStringLiteral("Entry is too large to add: %1").arg(name));
+        KLOG_ERROR(kCategory, QStringLiteral("Entry is too large to add: %1").arg(Logger::quoted(name)));
         return false;
     }
     if (!entry.isValid) {
-        KLOG_ERROR(kCategory, QStringLiteral("Failed to compress entry: %1").arg(name));
+        KLOG_ERROR(kCategory, QStringLiteral("Failed to compress entry: %1").arg(Logger::quoted(name)));
         return false;
     }
     const ZipWriter::Entry record{name.toUtf8(), entry.level, entry.crc, entry.compressedSize, entry.size, dosTimeNow()};
@@ -544,7 +546,7 @@ qint64 ZipArchive::allowedEntrySize() const
 bool ZipArchive::openCurrentEntry(const QString& name, qint64* declaredSize, ReadStatus* status)
 {
     if (!locate(name)) {
-        KLOG_WARN(kCategory, QStringLiteral("Entry not found: %1").arg(name));
+        KLOG_WARN(kCategory, QStringLiteral("Entry not found: %1").arg(Logger::quoted(name)));
         setStatus(status, ReadStatus::Missing);
         return false;
     }
@@ -554,7 +556,7 @@ bool ZipArchive::openCurrentEntry(const QString& name, qint64* declaredSize, Rea
         || (entryInfo.compression_method != 0 && entryInfo.compression_method != Z_DEFLATED)
         || (entryInfo.flag & kEncryptedFlag) != 0) {
         KLOG_ERROR(kCategory, QStringLiteral("Failed to open entry: %1 (method=%2, flags=%3, err=%4)")
-                                  .arg(name)
+                                  .arg(Logger::quoted(name))
                                   .arg(entryInfo.compression_method)
                                   .arg(entryInfo.flag)
                                   .arg(UNZ_BADZIPFILE));
@@ -563,7 +565,8 @@ bool ZipArchive::openCurrentEntry(const QString& name, qint64* declaredSize, Rea
     }
     const int openResult = unzOpenCurrentFile(m_handle);
     if (openResult != UNZ_OK) {
-        KLOG_ERROR(kCategory, QStringLiteral("Failed to open entry: %1 (err=%2)").arg(name).arg(openResult));
+        KLOG_ERROR(kCategory, QStringLiteral("Failed to open entry: %1 (err=%2)")
+                                  .arg(Logger::quoted(name)).arg(openResult));
         setStatus(status, ReadStatus::Damaged);
         return false;
     }
@@ -572,7 +575,7 @@ bool ZipArchive::openCurrentEntry(const QString& name, qint64* declaredSize, Rea
     *declaredSize = hasInfo ? qint64(qMin<ZPOS64_T>(info.uncompressed_size, ZPOS64_T(kMaxDeclaredSize))) : 0;
     // A declared size is only a claim: the read itself stops at the same cap.
     if (*declaredSize > allowedEntrySize()) {
-        KLOG_ERROR(kCategory, QStringLiteral("Entry is too large to buffer: %1").arg(name));
+        KLOG_ERROR(kCategory, QStringLiteral("Entry is too large to buffer: %1").arg(Logger::quoted(name)));
         unzCloseCurrentFile(m_handle);
         setStatus(status, ReadStatus::TooLarge);
         return false;
@@ -585,7 +588,8 @@ bool ZipArchive::closeCurrentEntry(const QString& name, ReadStatus* status)
 {
     const int closeResult = unzCloseCurrentFile(m_handle);
     if (closeResult != UNZ_OK) {
-        KLOG_ERROR(kCategory, QStringLiteral("Entry integrity check failed: %1 (err=%2)").arg(name).arg(closeResult));
+        KLOG_ERROR(kCategory, QStringLiteral("Entry integrity check failed: %1 (err=%2)")
+                                  .arg(Logger::quoted(name)).arg(closeResult));
         setStatus(status, ReadStatus::Damaged);
         return false;
     }
@@ -623,7 +627,7 @@ QByteArray ZipArchive::readCurrentEntry(const QString& name, qint64 declaredSize
             const int result = unzReadCurrentFile(m_handle, data.data() + done, unsigned(declaredSize - done));
             if (result <= 0) {
                 KLOG_ERROR(kCategory, QStringLiteral("Failed to read complete entry: %1 (read=%2 of %3, err=%4)")
-                                          .arg(name)
+                                          .arg(Logger::quoted(name))
                                           .arg(done)
                                           .arg(declaredSize)
                                           .arg(result));
@@ -641,12 +645,13 @@ QByteArray ZipArchive::readCurrentEntry(const QString& name, qint64 declaredSize
         if (result == 0)
             return data;
         if (result < 0) {
-            KLOG_ERROR(kCategory, QStringLiteral("Failed to read entry: %1 (err=%2)").arg(name).arg(result));
+            KLOG_ERROR(kCategory, QStringLiteral("Failed to read entry: %1 (err=%2)")
+                                      .arg(Logger::quoted(name)).arg(result));
             setStatus(status, ReadStatus::Damaged);
             return QByteArray();
         }
         if (data.size() + result > allowedSize) {
-            KLOG_ERROR(kCategory, QStringLiteral("Entry is too large to buffer: %1").arg(name));
+            KLOG_ERROR(kCategory, QStringLiteral("Entry is too large to buffer: %1").arg(Logger::quoted(name)));
             setStatus(status, ReadStatus::TooLarge);
             return QByteArray();
         }
@@ -660,7 +665,7 @@ bool ZipArchive::extractEntry(const QString& name, const QString& targetPath, Re
     if (!isReading())
         return false;
     if (!isSafeEntryName(name)) {
-        KLOG_ERROR(kCategory, QStringLiteral("Refusing unsafe entry name: %1").arg(name));
+        KLOG_ERROR(kCategory, QStringLiteral("Refusing unsafe entry name: %1").arg(Logger::quoted(name)));
         setStatus(status, ReadStatus::Damaged);
         return false;
     }
@@ -670,7 +675,7 @@ bool ZipArchive::extractEntry(const QString& name, const QString& targetPath, Re
     QDir().mkpath(QFileInfo(targetPath).absolutePath());
     QFile file(targetPath);
     if (!file.open(QIODevice::WriteOnly)) {
-        KLOG_ERROR(kCategory, QStringLiteral("Failed to create file: %1").arg(targetPath));
+        KLOG_ERROR(kCategory, QStringLiteral("Failed to create file: %1").arg(Logger::quoted(targetPath)));
         unzCloseCurrentFile(m_handle);
         return false;
     }
@@ -687,12 +692,13 @@ bool ZipArchive::extractEntry(const QString& name, const QString& targetPath, Re
             break;
         }
         if (result < 0) {
-            KLOG_ERROR(kCategory, QStringLiteral("Failed to read entry: %1 (err=%2)").arg(name).arg(result));
+            KLOG_ERROR(kCategory, QStringLiteral("Failed to read entry: %1 (err=%2)")
+                                      .arg(Logger::quoted(name)).arg(result));
             setStatus(status, ReadStatus::Damaged);
             break;
         }
         if (written + result > allowed) {
-            KLOG_ERROR(kCategory, QStringLiteral("Entry is too large to buffer: %1").arg(name));
+            KLOG_ERROR(kCategory, QStringLiteral("Entry is too large to buffer: %1").arg(Logger::quoted(name)));
             setStatus(status, ReadStatus::TooLarge);
             break;
         }

@@ -39,6 +39,31 @@ void Logger::write(int level, const QString& category, const QString& message)
         logger.critical("%s", line.constData());
 }
 
+QString Logger::quoted(const QString& text)
+{
+    QStringView shown = QStringView(text).left(kMaxQuotedLength);
+    if (shown.size() < text.size() && shown.back().isHighSurrogate())
+        shown.chop(1);
+    QString escaped;
+    escaped.reserve(shown.size() + 2);
+    escaped += QLatin1Char('"');
+    for (const QChar character : shown) {
+        if (character == QLatin1Char('"') || character == QLatin1Char('\\'))
+            escaped += QLatin1Char('\\') + character;
+        else if (character == QLatin1Char('\n'))
+            escaped += QStringLiteral("\\n");
+        else if (character.category() == QChar::Other_Control || character.category() == QChar::Separator_Line
+                 || character.category() == QChar::Separator_Paragraph)
+            escaped += QStringLiteral("\\u%1").arg(character.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            escaped += character;
+    }
+    escaped += QLatin1Char('"');
+    if (shown.size() < text.size())
+        escaped += QStringLiteral("... (%1 characters)").arg(text.size());
+    return escaped;
+}
+
 void Logger::setLevelFromEnvironment()
 {
     const QString value = qEnvironmentVariable("KESTRELIO_LOG_LEVEL", QStringLiteral("INFO"));

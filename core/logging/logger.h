@@ -16,6 +16,11 @@ public:
     static QString levelName(int level);
     static QString formatLine(int level, const QString& category, const QString& message);
     static void write(int level, const QString& category, const QString& message);
+    // A name, title or path as one log line shows it: quoted, with backslashes, quotes and control
+    // characters escaped, so it cannot start a line of its own, and cut past kMaxQuotedLength
+    // characters with its full length named.
+    static QString quoted(const QString& text);
+    static constexpr qsizetype kMaxQuotedLength = 200;
 
     // Exactly "DEBUG", "INFO", "WARN" or "ERROR" in KESTRELIO_LOG_LEVEL sets the level; anything else keeps it.
     static void setLevelFromEnvironment();

@@ -114,7 +114,7 @@ inline OpenedEditor openShot(ProgramRun& program, const QImage& image)
     ProgramRun second;
     second.environment() = program.environment();
     second.start({png});
-    if (!second.waitForExit() || !program.waitForOutput(QStringLiteral("Showing editor for document: shot")))
+    if (!second.waitForExit() || !program.waitForOutput(QStringLiteral("Showing editor for document: \"shot")))
         return {0, {}, second.output() + program.output()};
     if (!QTest::qWaitFor([] { return activeWindowName() == QLatin1String("shot"); }, ProgramRun::kWindowTimeoutMs))
         return {0, {}, QStringLiteral("the editor did not become active; the active window is ") + activeWindowName()};

@@ -325,7 +325,7 @@ private slots:
         const QString path = document->filePath();
         QVERIFY(path.startsWith(m_folder.filePath(QStringLiteral("captures/"))));
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path), 10000);
-        QVERIFY(lineIndex(QStringLiteral("Document path set at creation: %1").arg(path)) >= 0);
+        QVERIFY(lineIndex(QStringLiteral("Document path set at creation: \"%1\"").arg(path)) >= 0);
     }
 
     // Quitting closes and destroys the open documents while the UI engine still exists.

@@ -144,7 +144,7 @@ private slots:
 
         // The top card shows the capture; the first save starts after the landing, not after the fallback.
         QTRY_VERIFY_WITH_TIMEOUT(redPixels(kCardCorner) > 2000, ProgramRun::kWindowTimeoutMs);
-        const QRegularExpression created(QStringLiteral("Document path set at creation: (%1/[^\\n]+\\.kescapture)\\n")
+        const QRegularExpression created(QStringLiteral("Document path set at creation: \"(%1/[^\\n]+\\.kescapture)\"\\n")
                                              .arg(QRegularExpression::escape(folder)));
         const QString path = created.match(program.output()).captured(1);
         QVERIFY2(!path.isEmpty(), qPrintable(program.output().right(3000)));

@@ -77,7 +77,7 @@ const QString kFirstCapturePrompt = QStringLiteral("Take your first screenshot")
 // The paths of the documents the program made in the folder, in the order it made them.
 QStringList createdPaths(ProgramRun& program, const QString& folder)
 {
-    const QRegularExpression created(QStringLiteral("%1(%2/[^/\\n]+\\.kescapture)\\n")
+    const QRegularExpression created(QStringLiteral("%1\"(%2/[^/\\n]+\\.kescapture)\"\\n")
                                          .arg(QRegularExpression::escape(kCreatedLine), QRegularExpression::escape(folder)));
     QStringList paths;
     for (auto match = created.globalMatch(program.output()); match.hasNext();)
@@ -235,7 +235,7 @@ private slots:
         const QString title = QFileInfo(path).completeBaseName();
         if (mode == QLatin1String("preview")) {
             QTRY_VERIFY_WITH_TIMEOUT(!shownWindowRects(kPreviewFolder).isEmpty(), ProgramRun::kWindowTimeoutMs);
-            QVERIFY2(program.waitForOutput(QStringLiteral("Auto-closing saved document: %1").arg(title)),
+            QVERIFY2(program.waitForOutput(QStringLiteral("Auto-closing saved document: \"%1\"").arg(title)),
                      qPrintable(program.output()));
         } else if (mode == QLatin1String("edit")) {
             QVERIFY2(program.waitForOutput(
@@ -271,7 +271,7 @@ private slots:
         };
         QTRY_VERIFY2_WITH_TIMEOUT(loggedSince(QStringLiteral("Received file path via IPC: \"%1\"").arg(path)),
                                   qPrintable(program.output().mid(before)), ProgramRun::kWindowTimeoutMs);
-        QTRY_VERIFY2_WITH_TIMEOUT(loggedSince(QStringLiteral("Showing editor for document: %1 (1920x1080)").arg(title)),
+        QTRY_VERIFY2_WITH_TIMEOUT(loggedSince(QStringLiteral("Showing editor for document: \"%1\" (1920x1080)").arg(title)),
                                   qPrintable(program.output().mid(before)), ProgramRun::kWindowTimeoutMs);
         QTRY_VERIFY_WITH_TIMEOUT(windowSizes(QString()).contains(QSize(1728, 972)), ProgramRun::kWindowTimeoutMs);
 
@@ -350,7 +350,7 @@ private slots:
             QVERIFY2(!savedFrame(path).isNull(), qPrintable(path));
             // Saved, the document closes under its own name.
             QVERIFY2(program.waitForOutput(
-                         QStringLiteral("Closed document: %1\n").arg(QFileInfo(path).completeBaseName())),
+                         QStringLiteral("Closed document: \"%1\"\n").arg(QFileInfo(path).completeBaseName())),
                      qPrintable(program.output()));
         }
         QCOMPARE(QDir(folder).entryList({QStringLiteral("*.kescapture")}, QDir::Files).size(), taken);

@@ -254,7 +254,7 @@ private slots:
         QCOMPARE(QFileInfo(path).path(), folder);
         QVERIFY(!path.contains(QStringLiteral("//")));
         QCOMPARE(QFileInfo(path).fileName(), DocumentSerializer::generateCaptureFilename(document->createdAt()));
-        QVERIFY(flow.lines().contains(QStringLiteral("Document path set at creation: %1").arg(path)));
+        QVERIFY(flow.lines().contains(QStringLiteral("Document path set at creation: \"%1\"").arg(path)));
         QVERIFY(!document->isOcrCapture());
         flow.lifecycle.cancel();
     }

@@ -129,7 +129,7 @@ private slots:
 
         ShellFixture::flushDeletes();
         QTRY_COMPARE(document.isNull(), !inEditor);
-        QCOMPARE(flow.lines().contains(QStringLiteral("Auto-closing saved document: %1").arg(QFileInfo(path).completeBaseName()))
+        QCOMPARE(flow.lines().contains(QStringLiteral("Auto-closing saved document: \"%1\"").arg(QFileInfo(path).completeBaseName()))
                      || flow.lines().filter(QStringLiteral("Auto-closing saved document: ")).size() == 1,
                  !inEditor);
     }

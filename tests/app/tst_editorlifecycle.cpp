@@ -461,7 +461,7 @@ private slots:
         Document* created = fixture.documents.createDocument();
         QVERIFY(!created->captureModel()->selectionMask().isValid());
         manager->showDocumentInEditor(created, QRect());
-        QVERIFY(shellLines(fixture).contains(QStringLiteral("Showing editor for document: %1 (1920x1080)").arg(created->title())));
+        QVERIFY(shellLines(fixture).contains(QStringLiteral("Showing editor for document: \"%1\" (1920x1080)").arg(created->title())));
         QVERIFY(shellLines(fixture).contains("Setting window size: 1728x972 (desired: 2496x1404, max: 1728x972)"));
         QCOMPARE(DocumentShell::editorRoot()->size(), QSize(1728, 972));
     }

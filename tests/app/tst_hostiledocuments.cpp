@@ -81,6 +81,7 @@ private slots:
         QTest::newRow("repeated annotation keys") << "repeated keys" << damaged << true;
         QTest::newRow("first frame file missing") << "missing frame" << damaged << true;
         QTest::newRow("text annotation of 50 MB") << "long text" << whole << true;
+        QTest::newRow("title of 20 million characters") << "long title" << whole << true;
         QTest::newRow("stroke of 249,999 points") << "long stroke" << whole << true;
         QTest::newRow("frame and two images of 8000x8000") << "large images" << whole << true;
         // Decoding this frame takes about 800 ms, less than a plain document's stall varies between runs here:
@@ -191,6 +192,8 @@ private slots:
 private:
     // How much longer than for a plain document the GUI thread may stand still.
     static constexpr qint64 kSlackMs = 2000;
+    // A title of 20 million characters: the X server refuses a window title of that length.
+    static constexpr int kLongTitleRepeats = 20000000 / 6;
 
     // Opens the saved document as the case alters it, probing the GUI thread on the way; false with the
     // reason in m_failure when the program does not get through it, runs over memory or ends.
@@ -211,6 +214,12 @@ private:
                 QCborMap metadata = QCborValue::fromCbor(it->second).toMap();
                 metadata.insert(QStringLiteral("currentFrameIndex"), INT_MAX);
                 it->second = QCborValue(metadata).toCbor();
+            } else if (damage == QLatin1String("long title") && it->first == QLatin1String("manifest.cbor")) {
+                QCborMap manifest = QCborValue::fromCbor(it->second).toMap();
+                QCborMap document = manifest.value(QStringLiteral("document")).toMap();
+                document.insert(QStringLiteral("title"), QStringLiteral("Title ").repeated(kLongTitleRepeats));
+                manifest.insert(QStringLiteral("document"), document);
+                it->second = QCborValue(manifest).toCbor();
             } else if (damage == QLatin1String("missing frame") && it->first == QLatin1String("frames/0.png")) {
                 it = entries.erase(it);
                 continue;
@@ -238,6 +247,9 @@ private:
         const qint64 peak = program.peakResidentBytes();
         if (peak <= 0 || peak >= (qint64(1) << 30))
             return fail(QStringLiteral("peak resident memory %1 bytes").arg(peak));
+        // A title is logged cut short, never whole.
+        if (damage == QLatin1String("long title") && program.output().size() >= kLongTitleRepeats)
+            return fail(QStringLiteral("%1 characters of output").arg(program.output().size()));
         *stall = GuiStallProbe::longestStallMs(program.output());
         if (*stall < 0)
             return fail(QStringLiteral("no stall probe reached the GUI thread"));

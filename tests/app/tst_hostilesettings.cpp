@@ -1,12 +1,17 @@
 #include "guistallprobe.h"
 #include "programrun.h"
+#include "x11queries.h"
 
 #include <QDataStream>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <zlib.h>
 
 namespace {
@@ -70,6 +75,29 @@ QByteArray variantImageValue(const QByteArray& png)
     return value + ")";
 }
 
+// The milliseconds from the program's start until a window of that title is listed; -1 after 30 s.
+qint64 shownAfter(ProgramRun& program, const QString& title)
+{
+    QDeadlineTimer deadline(ProgramRun::kWindowTimeoutMs);
+    while (!deadline.hasExpired() && program.process().state() != QProcess::NotRunning) {
+        if (X11TestSupport::windowTitles().contains(title))
+            return program.elapsedMs();
+        program.output();
+        QTest::qWait(20);
+    }
+    return -1;
+}
+
+// The zero device: a node of its own in the test's folder where the test may make one, so that a program
+// that wrote through the link could replace no more than that; else /dev/zero, which the test cannot replace.
+QString zeroDevice(const ProgramRun& program)
+{
+    const QString own = program.path(QStringLiteral("home/zero"));
+    if (::mknod(QFile::encodeName(own).constData(), S_IFCHR | 0666, makedev(1, 5)) == 0)
+        return own;
+    return QStringLiteral("/dev/zero");
+}
+
 QByteArray fileBytes(const QString& path)
 {
     QFile file(path);
@@ -88,6 +116,63 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(runOn(QByteArray(), &m_baselineStallMs), qPrintable(m_failure));
+        ProgramRun program;
+        program.start();
+        m_baselineSplashMs = shownAfter(program, QStringLiteral("Splash"));
+        QVERIFY2(m_baselineSplashMs >= 0, qPrintable(program.failureReport()));
+    }
+
+    // A settings file that is not a regular file, in place or linked in: the program moves it aside
+    // unread, starts on its defaults as fast as on no file at all, and tells the user once.
+    void startsWhenTheSettingsFileIsNotAFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("linked");
+        QTest::newRow("FIFO") << "fifo" << false;
+        QTest::newRow("linked FIFO") << "fifo" << true;
+        QTest::newRow("linked folder") << "folder" << true;
+        QTest::newRow("linked zero device") << "zero" << true;
+    }
+
+    void startsWhenTheSettingsFileIsNotAFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, linked);
+        ProgramRun program;
+        const QString settings = program.settingsFile();
+        QVERIFY(QDir().mkpath(QFileInfo(settings).path()));
+        QString target = linked ? program.path(QStringLiteral("home/elsewhere")) : settings;
+        if (kind == QLatin1String("fifo"))
+            QCOMPARE(mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+        else if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkpath(target));
+        else
+            target = zeroDevice(program);
+        if (linked)
+            QVERIFY(QFile::link(target, settings));
+
+        program.start();
+        const qint64 splash = shownAfter(program, QStringLiteral("Splash"));
+        QVERIFY2(splash >= 0, qPrintable(program.failureReport()));
+        QVERIFY2(splash < m_baselineSplashMs + 1000,
+                 qPrintable(QStringLiteral("the splash showed after %1 ms against %2 ms on no settings file")
+                                .arg(splash)
+                                .arg(m_baselineSplashMs)));
+        QVERIFY2(shownAfter(program, QStringLiteral("Settings Reset")) >= 0, qPrintable(program.failureReport()));
+
+        const QFileInfoList aside = QDir(QFileInfo(settings).path())
+                                        .entryInfoList({QStringLiteral("kestrelio.conf.not-a-file-*")},
+                                                       QDir::AllEntries | QDir::System | QDir::Hidden);
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(aside.first().isSymLink(), linked);
+        program.process().terminate();
+        QVERIFY2(program.waitForExit(), qPrintable(program.failureReport()));
+        QCOMPARE(program.process().exitCode(), 0);
+        // The defaults were written to a file of the program's own, once, and not through the link.
+        QVERIFY(QFileInfo(settings).isFile() && !QFileInfo(settings).isSymLink());
+        QVERIFY(program.output().count(QStringLiteral("Settings file is not a regular file")) == 1);
+        if (kind == QLatin1String("folder"))
+            QVERIFY(QDir(target).isEmpty());
     }
 
     void startsOnAForeignSettingsFile_data()
@@ -172,6 +257,7 @@ private:
     }
 
     qint64 m_baselineStallMs = -1;
+    qint64 m_baselineSplashMs = -1;
     QString m_failure;
 };
 

@@ -179,7 +179,7 @@ private slots:
         second.environment() = m_program->environment();
         second.start({png});
         QVERIFY2(second.waitForExit(), qPrintable(second.output()));
-        QVERIFY2(m_program->waitForOutput(QStringLiteral("Showing editor for document: shot")),
+        QVERIFY2(m_program->waitForOutput(QStringLiteral("Showing editor for document: \"shot")),
                  qPrintable(m_program->output()));
         QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("shot"), ProgramRun::kWindowTimeoutMs);
         // The editor's presentation settles before the hotkey.

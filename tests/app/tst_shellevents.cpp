@@ -204,7 +204,7 @@ private slots:
         QVERIFY(!shell.flow.captureImages.requestImage(QStringLiteral("other/frame0"), &shotSize, {}).isNull());
         QVERIFY(!document->commandStack()->undoStack()->canUndo());
         const QStringList lines = shell.flow.lines();
-        const qsizetype first = lines.indexOf(QStringLiteral("Document closed: %1 - cleaning up heavy data").arg(document->title()));
+        const qsizetype first = lines.indexOf(QStringLiteral("Document closed: \"%1\" - cleaning up heavy data").arg(document->title()));
         QVERIFY(first >= 0);
         QCOMPARE(lines.mid(first + 1, 4), (QStringList{QStringLiteral("Cleared CaptureModel frames (~1.5GB)"),
                                                        QStringLiteral("Cleared DocumentCommandStack"),
@@ -341,7 +341,7 @@ private slots:
             QVERIFY(QCoreApplication::sendEvent(&receiver, &event));
         }
 
-        QTRY_VERIFY(shell.flow.lines().contains(QStringLiteral("Opening document from file event: %1").arg(path)));
+        QTRY_VERIFY(shell.flow.lines().contains(QStringLiteral("Opening document from file event: \"%1\"").arg(path)));
         Document* current = shell.flow.documents.documents.currentDocument();
         QVERIFY(current);
         QCOMPARE(kind(current), QStringLiteral("capture"));

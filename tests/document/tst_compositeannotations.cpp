@@ -192,7 +192,7 @@ private slots:
         auto document = makeDocument();
         const QList<WindowInfo> windows{window(1, "gone", QPoint(0, 0), QSize(10, 10)),
                                         window(2, "here", QPoint(5, 5), QSize(10, 10))};
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Skipping window 'gone' — null image"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Skipping window \"gone\" — null image"));
         document->setupCompositeAnnotations(opaque(QSize(100, 100), Qt::white), windows,
                                             {QImage(), opaque(QSize(10, 10), Qt::red)}, QRect(0, 0, 100, 100), 1.0);
         QCOMPARE(mediaStack(*document).size(), 2);

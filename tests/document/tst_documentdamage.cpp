@@ -1,3 +1,5 @@
+#include "annotation.h"
+#include "annotationcomposition.h"
 #include "annotationfactory.h"
 #include "assetmanager.h"
 #include "capturemetadatamap.h"
@@ -95,6 +97,9 @@ LoadResult load(Document& document, const QString& path)
     result.loaded = serializer.loadDocument(&document, path);
     return result;
 }
+
+const QString kAnnotationFieldDamage = QStringLiteral(
+    "Some annotations in this file hold content that could not be read and would be lost by saving over it");
 
 const QString kInvalidManifest =
     QStringLiteral("This capture has an invalid file manifest. Your capture has not been changed.");
@@ -196,7 +201,7 @@ private slots:
         QSignalSpy saveAsSpy(&document, &Document::saveAsNeeded);
         document.saveAsync();
         QCOMPARE(protectedSpy.size(), 1);
-        QCOMPARE(saveAsSpy.size(), 1);
+        QCOMPARE(saveAsSpy.size(), 0);
         QVERIFY(!document.isWritingFile());
         QCOMPARE(fileBytes(path), before);
 
@@ -275,6 +280,163 @@ private slots:
         QCOMPARE(QDir(folder.path()).entryList({QStringLiteral("*.tmp.*")}, QDir::Files | QDir::Hidden), QStringList());
         Document reopened(new CaptureModel);
         QVERIFY(load(reopened, path).loaded);
+    }
+
+    // A frame file the image reader does not know (an archive of archives eight deep, bytes of nothing)
+    // shows as a blank frame: the document opens read-protected naming the frame, and a save in place
+    // leaves the file as it was.
+    void undecodableFrameIsNamed_data()
+    {
+        QTest::addColumn<QString>("frame");
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("first frame, archives eight deep")
+            << "frames/0.png" << "nested" << "Frame 1 of the capture in this file cannot be decoded and was not loaded";
+        QTest::newRow("second frame, bad data")
+            << "frames/1.png" << "garbage" << "Frame 2 of the capture in this file cannot be decoded and was not loaded";
+    }
+
+    void undecodableFrameIsNamed()
+    {
+        QFETCH(QString, frame);
+        QFETCH(QString, content);
+        QFETCH(QString, message);
+        Entries entries = savedEntries(m_dir.path());
+        const auto target = std::find_if(entries.begin(), entries.end(),
+                                         [&](const auto& entry) { return entry.first == frame; });
+        QVERIFY(target != entries.end());
+        if (content == QLatin1String("garbage")) {
+            target->second = QByteArray(4096, '\x5a');
+        } else {
+            for (int depth = 0; depth < 8; ++depth) {
+                const QString nest = m_dir.filePath(QStringLiteral("nest.zip"));
+                QVERIFY(writeArchive(nest, {{QStringLiteral("0.png"), target->second}}));
+                target->second = fileBytes(nest);
+                QVERIFY(QFile::remove(nest));
+            }
+        }
+        const QString path = m_dir.filePath(QStringLiteral("undecodable.kescapture"));
+        QVERIFY(writeArchive(path, entries));
+        const QByteArray before = fileBytes(path);
+
+        Document document(new CaptureModel);
+        QVERIFY(load(document, path).loaded);
+        QVERIFY(document.isReadProtected());
+        QCOMPARE(document.loadDamage(), QStringList{message});
+        QSignalSpy protectedSpy(&document, &Document::damagedFileProtected);
+        document.saveAsync();
+        QCOMPARE(protectedSpy.size(), 1);
+        QCOMPARE(fileBytes(path), before);
+    }
+
+    // An annotation record the loader cannot take as it was stored (a field of another kind than the one
+    // written for it, one no version wrote, a record without a readable id or out of the order) would be
+    // dropped or changed by a save over the file: the document opens read-protected saying so, and a save
+    // in place leaves every record byte for byte as it was.
+    void annotationRecordNotReadWhole_data()
+    {
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QCborValue>("value");
+        QTest::newRow("text where a number belongs") << "annotation" << "number" << QCborValue(QStringLiteral("12"));
+        QTest::newRow("number where text belongs") << "annotation" << "text" << QCborValue(12);
+        QTest::newRow("number where a boolean belongs") << "annotation" << "bool" << QCborValue(1);
+        QTest::newRow("map where a list belongs") << "annotation" << "array" << QCborValue(QCborMap{{1, 2}});
+        QTest::newRow("list where a map belongs") << "annotation" << "map" << QCborValue(QCborArray{1, 2});
+        QTest::newRow("field no version wrote") << "annotation" << "=fieldFromLater" << QCborValue(1);
+        QTest::newRow("annotation not a map") << "record" << "=annotation" << QCborValue(QStringLiteral("rectangle"));
+        QTest::newRow("id not text") << "record" << "=id" << QCborValue(7);
+        QTest::newRow("composition not a map") << "record" << "=composition" << QCborValue(QCborArray{});
+        QTest::newRow("opacity as text") << "composition" << "=opacity" << QCborValue(QStringLiteral("half"));
+        QTest::newRow("transform a map") << "composition" << "=transform" << QCborValue(QCborMap{{1, 2}});
+        QTest::newRow("layer a fraction") << "composition" << "=layer" << QCborValue(1.5);
+        QTest::newRow("record not a map") << "records" << "" << QCborValue(5);
+        QTest::newRow("order entry not text") << "order" << "" << QCborValue(5);
+        QTest::newRow("order not a list") << "bundle" << "=annotationOrder" << QCborValue(QCborMap{});
+    }
+
+    void annotationRecordNotReadWhole()
+    {
+        QFETCH(QString, part);
+        QFETCH(QString, field);
+        QFETCH(QCborValue, value);
+        Entries entries = savedEntries(m_dir.path());
+        const auto section = std::find_if(entries.begin(), entries.end(), [](const auto& entry) {
+            return entry.first == QLatin1String("annotations.cbor");
+        });
+        QVERIFY(section != entries.end());
+        QCborMap bundle = QCborValue::fromCbor(section->second).toMap();
+        QCborArray records = bundle.value(QStringLiteral("annotations")).toArray();
+        QCborArray order = bundle.value(QStringLiteral("annotationOrder")).toArray();
+        // The saved rectangle and counter, and a text annotation as this version writes it.
+        const std::unique_ptr<Annotation> text(AnnotationFactory::instance()->createAnnotation(QStringLiteral("text")));
+        records.append(QCborMap{{QStringLiteral("id"), QStringLiteral("text")},
+                                {QStringLiteral("annotation"), text->toCbor()},
+                                {QStringLiteral("composition"), AnnotationComposition().toCbor()}});
+        order.append(QStringLiteral("text"));
+        // The field named after "=", else the first of the map holding a value of that kind; empty without one.
+        const auto fieldIn = [&field](const QCborMap& map) {
+            if (field.startsWith(QLatin1Char('=')))
+                return field.mid(1);
+            for (auto it = map.cbegin(); it != map.cend(); ++it) {
+                const QCborValue& held = it.value();
+                const bool isText = held.isString() && it.key().toString() != QLatin1String("type");
+                const bool kind = field == QLatin1String("number") ? held.isInteger() || held.isDouble()
+                                  : field == QLatin1String("text") ? isText
+                                  : field == QLatin1String("bool") ? held.isBool()
+                                  : field == QLatin1String("array") ? held.isArray()
+                                                                    : held.isMap();
+                if (kind)
+                    return it.key().toString();
+            }
+            return QString();
+        };
+        const auto annotationOf = [](const QCborValue& record) {
+            return record.toMap().value(QStringLiteral("annotation")).toMap();
+        };
+        qsizetype target = 0;
+        while (part == QLatin1String("annotation") && target < records.size()
+               && fieldIn(annotationOf(records.at(target))).isEmpty())
+            ++target;
+        QVERIFY2(target < records.size(), "no annotation holds a field of that kind");
+        const auto retyped = [&](QCborMap map) {
+            map.insert(fieldIn(map), value);
+            return map;
+        };
+        QCborMap record = records.at(target).toMap();
+        if (part == QLatin1String("annotation"))
+            record.insert(QStringLiteral("annotation"), retyped(annotationOf(record)));
+        else if (part == QLatin1String("composition"))
+            record.insert(QStringLiteral("composition"), retyped(record.value(QStringLiteral("composition")).toMap()));
+        else if (part == QLatin1String("record"))
+            record = retyped(record);
+        records[target] = part == QLatin1String("records") ? value : QCborValue(record);
+        if (part == QLatin1String("order"))
+            order[0] = value;
+        bundle.insert(QStringLiteral("annotations"), records);
+        bundle.insert(QStringLiteral("annotationOrder"), order);
+        if (part == QLatin1String("bundle"))
+            bundle = retyped(bundle);
+        section->second = cbor(bundle);
+        const QString path = m_dir.filePath(QStringLiteral("retyped.kescapture"));
+        QVERIFY(writeArchive(path, entries));
+
+        Document document(new CaptureModel);
+        QVERIFY(load(document, path).loaded);
+        QVERIFY(document.isReadProtected());
+        QCOMPARE(document.loadDamage(), QStringList{kAnnotationFieldDamage});
+        QSignalSpy protectedSpy(&document, &Document::damagedFileProtected);
+        document.saveAsync();
+        QCOMPARE(protectedSpy.size(), 1);
+        QVERIFY(!document.isWritingFile());
+
+        ZipArchive reader;
+        QVERIFY(reader.openForReading(path));
+        const QCborMap reread = QCborValue::fromCbor(reader.readEntry(QStringLiteral("annotations.cbor"))).toMap();
+        const QCborArray rereadRecords = reread.value(QStringLiteral("annotations")).toArray();
+        QCOMPARE(rereadRecords.size(), records.size());
+        for (qsizetype index = 0; index < records.size(); ++index)
+            QCOMPARE(rereadRecords.at(index).toCbor(), records.at(index).toCbor());
     }
 
     // The user's confirmation lifts the protection, and the file is replaced.

@@ -779,7 +779,7 @@ private slots:
                                    << "loadDocument"
                                    << "CRIT:\\[ZipArchive\\] Failed to open for reading: .* \\(err=-1\\)";
         QTest::newRow("no manifest") << QByteArray() << QByteArray() << "Failed to read manifest from archive"
-                                     << "loadDocument" << "WARN:\\[ZipArchive\\] Entry not found: manifest.cbor";
+                                     << "loadDocument" << "WARN:\\[ZipArchive\\] Entry not found: \"manifest.cbor\"";
         QTest::newRow("manifest not CBOR") << QByteArray() << QByteArray("\xff\xfe garbage") << invalid
                                            << "validateManifest" << "";
         QTest::newRow("newer reader") << QByteArray() << cbor(manifestWith(1, 2))

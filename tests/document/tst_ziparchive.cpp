@@ -402,7 +402,7 @@ private slots:
         QVERIFY(extracted.open(QIODevice::ReadOnly));
         QCOMPARE(extracted.readAll(), sampleEntries()[1].data);
 
-        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Failed to create file: ") + QRegularExpression::escape(m_dir.path())));
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Failed to create file: \"") + QRegularExpression::escape(m_dir.path())));
         QVERIFY(!archive.extractEntry(QStringLiteral("frames/0.webp"), m_dir.path()));
     }
 
@@ -411,7 +411,7 @@ private slots:
         QVERIFY(writeArchive(m_path, sampleEntries()));
         ZipArchive archive;
         QVERIFY(archive.openForReading(m_path));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("\\[WARN \\] \\[ZipArchive\\] Entry not found: Manifest.cbor$")));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("\\[WARN \\] \\[ZipArchive\\] Entry not found: \"Manifest.cbor\"$")));
         QVERIFY(archive.readEntry(QStringLiteral("Manifest.cbor")).isEmpty());
         QCOMPARE(archive.entryUncompressedSize(QStringLiteral("Manifest.cbor")), -1);
     }
@@ -478,7 +478,7 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(content);
         }
-        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("\\[ZipArchive\\] %1: %2 \\(err=-1\\)$")
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("\\[ZipArchive\\] %1: \"%2\" \\(err=-1\\)$")
                                                                    .arg(message, QRegularExpression::escape(path))));
         ZipArchive archive;
         QVERIFY(forWriting ? !archive.openForWriting(path) : !archive.openForReading(path));
@@ -496,7 +496,7 @@ private slots:
 
         ZipArchive archive;
         QVERIFY(archive.openForReading(m_path));
-        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Entry integrity check failed: data.bin \\(err=%1\\)$").arg(kCrcErrorCode)));
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Entry integrity check failed: \"data.bin\" \\(err=%1\\)$").arg(kCrcErrorCode)));
         QVERIFY(archive.readEntry(QStringLiteral("data.bin")).isEmpty());
         // A failed read leaves the archive open for the next one.
         QCOMPARE(archive.entryNames(), QStringList{QStringLiteral("data.bin")});
@@ -513,8 +513,8 @@ private slots:
         ZipArchive archive;
         QVERIFY(archive.openForReading(m_path));
         QTest::ignoreMessage(QtCriticalMsg,
-                             QRegularExpression(QStringLiteral("Failed to read complete entry: data.txt \\(read=\\d+ of %1, err=-?\\d+\\)$|"
-                                                               "Entry integrity check failed: data.txt")
+                             QRegularExpression(QStringLiteral("Failed to read complete entry: \"data.txt\" \\(read=\\d+ of %1, err=-?\\d+\\)$|"
+                                                               "Entry integrity check failed: \"data.txt\"")
                                                     .arg(payload.size())));
         QVERIFY(archive.readEntry(QStringLiteral("data.txt")).isEmpty());
     }
@@ -557,11 +557,11 @@ private slots:
         ZipArchive reader;
         QVERIFY(reader.openForReading(m_path));
         reader.setReadLimits(1000, 1500);
-        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Entry is too large to buffer: big")));
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Entry is too large to buffer: \"big\"")));
         QVERIFY(reader.readEntry(QStringLiteral("big")).isEmpty());
         QCOMPARE(reader.readEntry(QStringLiteral("a")).size(), 600);
         QCOMPARE(reader.readEntry(QStringLiteral("b")).size(), 600);
-        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Entry is too large to buffer: a")));
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Entry is too large to buffer: \"a\"")));
         QVERIFY(!reader.extractEntry(QStringLiteral("a"), m_dir.filePath(QStringLiteral("a.out"))));
         QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("a.out"))));
     }

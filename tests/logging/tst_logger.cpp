@@ -100,6 +100,43 @@ private slots:
         }
     }
 
+    // A name or title from a file or another process stays on one line, with nothing to tell it from the
+    // program's own text, and a long one is cut with its length named.
+    void quotedKeepsANameOnOneLine_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("quoted");
+        QTest::newRow("plain") << "shot.kescapture" << "\"shot.kescapture\"";
+        QTest::newRow("forged line") << "a\n[12:00:00.000] [INFO ] [Main] b"
+                                     << "\"a\\n[12:00:00.000] [INFO ] [Main] b\"";
+        QTest::newRow("carriage return and tab") << "a\rb\tc" << "\"a\\u000db\\u0009c\"";
+        QTest::newRow("line and paragraph separators") << QString::fromUtf16(u"a\u2028b\u2029c")
+                                                       << "\"a\\u2028b\\u2029c\"";
+        QTest::newRow("quotes and backslashes") << "say \"hi\" \\ bye" << "\"say \\\"hi\\\" \\\\ bye\"";
+        const QString shown = QLatin1Char('"') + QString(200, u'x') + QLatin1Char('"');
+        QTest::newRow("200 characters") << QString(200, u'x') << shown;
+        QTest::newRow("201 characters") << QString(201, u'x') << shown + QStringLiteral("... (201 characters)");
+        // The cut falls inside a surrogate pair, which goes whole.
+        QTest::newRow("a pair not split")
+            << QString(199, u'x') + QString::fromUtf16(u"\U0001F600") + QStringLiteral("y")
+            << QLatin1Char('"') + QString(199, u'x') + QStringLiteral("\"... (202 characters)");
+    }
+
+    void quotedKeepsANameOnOneLine()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, quoted);
+        QCOMPARE(Logger::quoted(text), quoted);
+    }
+
+    void quotedCutsAHugeTitleAtOnce()
+    {
+        const QString title = QStringLiteral("Title ").repeated(4000000);
+        const QString quoted = Logger::quoted(title);
+        QVERIFY(quoted.size() < 250);
+        QVERIFY(quoted.endsWith(QStringLiteral("... (24000000 characters)")));
+    }
+
     void messageIsNotBuiltBelowTheLevel()
     {
         Logger::s_logLevel = Logger::Warn;

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "documentserializer.h"
 #include "documenttestsupport.h"
 #include "exportactivity.h"
 
 #include <QClipboard>
 #include <QColor>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
@@ -29,6 +33,34 @@ public:
         Document* document = m_documents.back().get();
         QQmlEngine::setObjectOwnership(document, QQmlEngine::CppOwnership);
         return document;
+    }
+
+    // A saved document whose annotation section is cut in half, opened from the folder: read-protected.
+    Q_INVOKABLE QObject* damagedDocument(const QString& folder)
+    {
+        QDir().mkpath(folder);
+        DocumentTestSupport::Entries entries = DocumentTestSupport::savedEntries(folder);
+        for (auto& [name, bytes] : entries) {
+            if (name == QLatin1String("annotations.cbor"))
+                bytes.truncate(bytes.size() / 2);
+        }
+        const QString path = folder + QStringLiteral("/damaged.kescapture");
+        if (!DocumentTestSupport::writeArchive(path, entries))
+            return nullptr;
+        m_documents.push_back(std::make_unique<Document>(new CaptureModel));
+        Document* document = m_documents.back().get();
+        QQmlEngine::setObjectOwnership(document, QQmlEngine::CppOwnership);
+        DocumentSerializer serializer;
+        return serializer.loadDocument(document, path) ? document : nullptr;
+    }
+
+    // A digest of a file's bytes, empty when it cannot be read.
+    Q_INVOKABLE QString fileDigest(const QString& path) const
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly)
+                   ? QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1).toHex())
+                   : QString();
     }
 
     Q_INVOKABLE void release() { m_documents.clear(); }

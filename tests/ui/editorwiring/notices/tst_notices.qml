@@ -9,7 +9,7 @@ import ".."
 // What the editor window tells the user, one row per trigger: recognition of the artboard and its results,
 // the document's asset and clipboard errors, the export manager's outcomes; the menu's two dialogs; and the
 // toasts painting above an open close dialog; and the shadows left out past the shadow budget, told once
-// a document.
+// a document; and a read-protected document's notice and its two ways to save.
 Item {
     id: page
     width: 400
@@ -18,6 +18,11 @@ Item {
     EditorWindowStandIn {
         id: window
         EditorNotifications { id: notifications; editor: window; shadowBudget: shadows }
+        DamagedDocumentPrompt {
+            id: damagedPrompt
+            document: window.document
+            content: window.zoomableCanvas.exportableContent
+        }
     }
 
     ShadowBudget { id: shadows }
@@ -30,6 +35,11 @@ Item {
     SignalSpy { id: toasts; target: EditorEvents; signalName: "toastRequested" }
     SignalSpy { id: exports; target: ExportManager; signalName: "exportCompleted" }
     SignalSpy { id: failures; target: ExportManager; signalName: "exportFailed" }
+
+    Component {
+        id: savedSpyComponent
+        SignalSpy { signalName: "documentSaved" }
+    }
 
     UiTestCase {
         name: "EditorNotices"
@@ -232,6 +242,54 @@ Item {
             compare(manager.toastModel.count, 1)
             const column = findChild(manager, "toastColumn")
             tryVerify(() => column.height > 0)
+        }
+        // A read-protected document says what is damaged as it shows. Its save asks first: a new capture
+        // beside the file leaves the file as it was, a replacement does so only after a confirmation that
+        // names what is lost.
+        function test_aReadProtectedDocument_data() {
+            return [
+                { tag: "saved as a new capture", replace: false },
+                { tag: "replacing the original", replace: true }
+            ]
+        }
+
+        function test_aReadProtectedDocument(data) {
+            const folder = scratchFolder + "/protected-" + (data.replace ? "replaced" : "beside")
+            const damaged = fixture.damagedDocument(folder)
+            verify(damaged !== null && damaged.isReadProtected)
+            const original = damaged.filePath()
+            const before = fixture.fileDigest(original)
+            const damage = "Some annotations in this file are damaged and were not loaded"
+            window.showDocument(damaged)
+            tryCompare(toasts, "count", 1)
+            const notice = toastRows()[0]
+            compare(notice[0], "Opened Read-Protected")
+            verify(notice[1].indexOf(damage) >= 0, notice[1])
+            compare(notice[2], EditorTypes.ToastState.Warning)
+
+            const saved = createTemporaryObject(savedSpyComponent, page, { target: damaged })
+            damaged.saveAsync("")
+            const choice = damagedPrompt.saveChoice
+            tryCompare(choice, "opened", true)
+            verify(findChild(choice.contentItem, "confirmMessage").text.indexOf(damage) >= 0)
+            compare(fixture.fileDigest(original), before, "nothing written before a choice")
+            if (!data.replace) {
+                mouseClick(findChild(choice.contentItem, "confirmSaveButton"))
+                tryCompare(saved, "count", 1, 10000)
+                compare(saved.signalArguments[0][0], folder + "/damaged (2).kescapture")
+                compare(fixture.fileDigest(original), before)
+                verify(!damaged.isReadProtected)
+                return
+            }
+            mouseClick(findChild(choice.contentItem, "confirmButton"))
+            const confirmation = damagedPrompt.replaceConfirmation
+            tryCompare(confirmation, "opened", true)
+            verify(findChild(confirmation.contentItem, "confirmMessage").text.indexOf(damage) >= 0)
+            compare(fixture.fileDigest(original), before, "nothing written before the confirmation")
+            mouseClick(findChild(confirmation.contentItem, "confirmButton"))
+            tryCompare(saved, "count", 1, 10000)
+            compare(saved.signalArguments[0][0], original)
+            verify(fixture.fileDigest(original) !== before, "the original is replaced")
         }
     }
 }

@@ -267,7 +267,7 @@ ApplicationWindow {
     flags: Qt.Window | Qt.WindowFullscreenButtonHint
     color: Theme.colors.background
     font: Theme.defaultFont
-    title: document ? document.title : qsTr("kestrelio Editor")
+    title: document ? document.displayTitle : qsTr("kestrelio Editor")
     menuBar: menuBarLoader.item
 
     header: EditorTitleBar {
@@ -610,6 +610,12 @@ ApplicationWindow {
 
         EditorRequestHandling {
             editor: editorWindow
+        }
+
+        DamagedDocumentPrompt {
+            objectName: "damagedDocumentPrompt"
+            document: editorWindow.document
+            content: zoomableCanvas.exportableContent
         }
 
         EditorNotifications {
