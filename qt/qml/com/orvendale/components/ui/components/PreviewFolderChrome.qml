@@ -314,8 +314,9 @@ Item {
         }
     }
 
-    // Above its button and inside the window. A tooltip is a popup of the window's overlay and does not
-    // follow its ancestors' visibility, so its callers also ask whether the chrome is visible.
+    // Below its button, clear of the count and size labels above the buttons, and moved inside the window,
+    // which covers the screen. A tooltip is a popup of the window's overlay and does not follow its
+    // ancestors' visibility, so its callers also ask whether the chrome is visible.
     component ChromeToolTip: ThemedToolTip {
         required property bool shown
 
@@ -323,6 +324,6 @@ Item {
         delay: Theme.animation.toolTipDelay
         margins: 0
         x: (parent.width - implicitWidth) / 2
-        y: -implicitHeight - Theme.spacing.xs
+        y: parent.height + Theme.spacing.xs
     }
 }
