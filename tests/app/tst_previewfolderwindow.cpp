@@ -58,7 +58,7 @@ public:
     Q_INVOKABLE void fitWindowToItsMonitorNative(QWindow*) {}
     Q_INVOKABLE void setGlobalMouseTrackingEnabled(QObject*, bool enabled) { tracking = enabled; }
     Q_INVOKABLE void setGlobalMousePressTrackingEnabled(QObject*, bool enabled) { pressTracking = enabled; }
-    Q_INVOKABLE bool isCompositingActive() const { return true; }
+    Q_INVOKABLE bool isCompositingActive() const { return compositing; }
     Q_INVOKABLE QPointF cursorPosition() const { return cursor; }
 
     void moveCursor(const QPointF& pos)
@@ -74,6 +74,7 @@ public:
     bool tracking = false;
     bool pressTracking = false;
     QPointF cursor;
+    bool compositing = true;
 
 signals:
     void globalMouseMoved(QPointF pos);
@@ -429,6 +430,49 @@ private slots:
         QCOMPARE(settled.count(), 1);
         m_clock->stepBy(500);
         QCOMPARE(settled.count(), 1);
+    }
+
+    // What the folder's window is cut to in this frame without a compositing manager.
+    QRegion drawnShape(QObject* folder)
+    {
+        QRegion shape;
+        for (const QVariant& row : eval(folder, "_drawnFootprint()").toList())
+            shape += row.toRectF().toAlignedRect();
+        return shape;
+    }
+
+    // Without a compositing manager the capture flies in all the same: frame by frame the window's shape
+    // holds the image on its way from the selection into the card, and nothing far from both; after the
+    // landing it holds the cards and the chrome.
+    void withoutCompositingTheShapeFollowsTheFlight()
+    {
+        m_platform->compositing = false;
+        const QRect selection(400, 200, 640, 360);
+        const std::unique_ptr<Document> document = captureDocument(selection);
+        QWindow* folder = completeCapture(document.get(), QRect(0, 0, 1440, 900), selection);
+        QVERIFY(folder && folder->isVisible());
+        QTRY_VERIFY(eval(folder, "warpLoader.item !== null").toBool());
+        const QRect card = rectOf(folder, "_landingCardRect()").toRect();
+        QList<QRect> flight;
+        for (int frame = 0; frame < 10 && eval(folder, "warpLoader.item !== null").toBool(); ++frame) {
+            m_clock->stepBy(16);
+            const QRegion shape = drawnShape(folder);
+            QVERIFY(!shape.contains(QPoint(1300, 80)));
+            if (!flight.contains(shape.boundingRect()))
+                flight.append(shape.boundingRect());
+        }
+        QVERIFY2(flight.size() >= 5, qPrintable(QStringLiteral("%1 shapes in 10 frames").arg(flight.size())));
+        // Away from the selection, toward the card: its top moves down, its width shrinks.
+        QVERIFY(flight.first().contains(selection.center()));
+        QVERIFY(flight.last().top() > flight.first().top() + 100);
+        QVERIFY(flight.last().width() < flight.first().width());
+        for (int ms = 0; ms < 600 && eval(folder, "warpLoader.item !== null").toBool(); ms += 16)
+            m_clock->stepBy(16);
+        m_clock->stepBy(400);
+        const QRegion landed = drawnShape(folder);
+        QVERIFY(!landed.contains(selection.center()));
+        QVERIFY(landed.contains(card.center()));
+        QVERIFY(landed.contains(QPoint(60, 780)));
     }
 
     // One turn after its creation an unshown window warps a stand-in image 10000 px off every screen at 4 x 4,

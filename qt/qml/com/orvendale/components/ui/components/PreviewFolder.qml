@@ -118,6 +118,8 @@ Window {
     property bool _cutToShape: false
     property var _drawnMask: []
     property var _pendingScreen: null
+    // The folder's windows that take the keyboard: the delete confirmation and the share menu.
+    readonly property int _keyboardWindowFlags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint
 
     title: "__kestrelio_preview_folder__"
     flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint | Qt.WindowDoesNotAcceptFocus
@@ -1479,8 +1481,7 @@ Window {
         }
 
         title: "__kestrelio_share_menu__"
-        // As the delete confirmation's: a window of its own that takes the keyboard.
-        flags: deleteConfirm.flags
+        flags: folder._keyboardWindowFlags
         transientParent: null
         color: "transparent"
         width: shareMenu.width + 2 * _margin
@@ -1602,7 +1603,7 @@ Window {
         }
 
         title: "__kestrelio_delete_confirm__"
-        flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint
+        flags: folder._keyboardWindowFlags
         transientParent: null
         color: "transparent"
         // Fixed: a size bound to the dialog's would race its first open, when it is still empty.
