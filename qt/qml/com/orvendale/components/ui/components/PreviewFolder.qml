@@ -1154,8 +1154,8 @@ Window {
         window: folder
         active: folder._cutToShape
         rects: folder._drawnMask
-        // A frame reaches the screen up to two frames after the shape it was drawn for.
-        sharedFrames: 3
+        // A frame reaches the screen up to a frame after the shape it was drawn for.
+        sharedFrames: 2
     }
 
     Item {
