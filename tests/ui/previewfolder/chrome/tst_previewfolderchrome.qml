@@ -217,6 +217,7 @@ Item {
             }, data.hidden ? 1000 : 3000)
             if (data.hidden) {
                 compare(delay, -1, "never while the chrome is hidden")
+                compare(chrome.shownToolTipRect, Qt.rect(0, 0, 0, 0))
                 return
             }
             // A coarse timer may fire up to 5 % early, and each end of the measure rounds to the millisecond.
@@ -236,6 +237,9 @@ Item {
             verify(inPage.y + tip.height <= page.height, "above the window's bottom")
             if (data.chromeX === undefined)
                 verify(Math.abs(at.x + tip.implicitWidth / 2 - (buttonAt.x + button.width / 2)) <= 1, "centred")
+            // Where a window cut to what it draws keeps it.
+            tryVerify(() => tip.opened)
+            compare(chrome.shownToolTipRect, Qt.rect(at.x, at.y, tip.width, tip.height))
         }
 
         function test_labelFonts() {

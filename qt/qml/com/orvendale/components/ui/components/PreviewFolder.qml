@@ -248,6 +248,9 @@ Window {
             rows = rows.concat(WindowShapes.roundedRect(Math.floor(dismissBtn.x), Math.floor(dismissBtn.y),
                                                         dismissBtn.width + 1, dismissBtn.height + 1,
                                                         (dismissBtn.width + 1) / 2))
+        const tip = chrome.shownToolTipRect
+        if (tip.width > 0)
+            rows.push(Qt.rect(chrome.x + tip.x, chrome.y + tip.y, tip.width, tip.height))
         const warp = warpLoader.item as CaptureWarpOverlay
         if (warp !== null)
             rows = rows.concat(warp.imageRows(), warp.placeholderRows())
