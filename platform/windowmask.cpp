@@ -2,9 +2,19 @@
 
 #include <QRectF>
 
+namespace {
+
+// Long enough for a frame drawn at the latest shape to have reached the screen.
+constexpr int kSettleMs = 50;
+
+}
+
 WindowMask::WindowMask(QObject* parent)
     : QObject(parent)
 {
+    m_settle.setSingleShot(true);
+    m_settle.setInterval(kSettleMs);
+    connect(&m_settle, &QTimer::timeout, this, &WindowMask::apply);
 }
 
 WindowMask::~WindowMask()
@@ -40,6 +50,17 @@ void WindowMask::setActive(bool active)
     emit activeChanged();
 }
 
+void WindowMask::setSharedFrames(int frames)
+{
+    frames = qMax(1, frames);
+    if (m_sharedFrames == frames)
+        return;
+    m_sharedFrames = frames;
+    m_recent.clear();
+    apply();
+    emit sharedFramesChanged();
+}
+
 QRegion WindowMask::regionOf(const QVariantList& rects)
 {
     QRegion region;
@@ -57,12 +78,25 @@ void WindowMask::apply()
         release();
         return;
     }
-    m_window->setMask(regionOf(m_rects));
+    m_recent.append(regionOf(m_rects));
+    while (m_recent.size() > m_sharedFrames)
+        m_recent.removeFirst();
+    QRegion shared = m_recent.constLast();
+    bool settled = true;
+    for (const QRegion& earlier : std::as_const(m_recent)) {
+        shared &= earlier;
+        settled = settled && earlier == m_recent.constLast();
+    }
+    m_window->setMask(shared.isEmpty() ? QRegion(-1, -1, 1, 1) : shared);
     m_masked = m_window;
+    if (!settled)
+        m_settle.start();
 }
 
 void WindowMask::release()
 {
+    m_settle.stop();
+    m_recent.clear();
     if (m_masked)
         m_masked->setMask(QRegion());
     m_masked = nullptr;

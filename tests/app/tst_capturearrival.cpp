@@ -1,4 +1,5 @@
 #include "colourwindow.h"
+#include "historytestsupport.h"
 #include "programrun.h"
 #include "x11queries.h"
 #include "xdotool.h"
@@ -26,25 +27,75 @@ const QPoint kDragTo(450, 350);
 const QRect kFlightBand(100, 440, 400, 360);
 // The folder's corner of the screen, where the top card lands.
 const QRect kCardCorner(0, 820, 480, 260);
+// The folder with its fan and the path of the flight into it.
+const QRect kFolderArea(0, 380, 760, 700);
+// The folder's chrome, at 17, 866 in the bottom-left corner.
+const QRect kChrome(17, 866, 136, 197);
+// On the chrome of the folder (at 17, 866), and beside it where no card reaches.
+const QPoint kOnTheChrome(60, 950);
+const QPoint kAwayFromTheFolder(1500, 300);
+// Captures in the save folder before the new one, whose cards lean beneath it and fan out with it.
+constexpr int kEarlierCaptures = 4;
 
-bool composited()
+// The area as the X server shows it.
+QImage screenArea(const QRect& area)
 {
-    return qEnvironmentVariableIsSet("KESTRELIO_TEST_COMPOSITOR");
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
 }
 
-// How many pixels of the area are clearly red, read from the screen as the X server shows it.
-int redPixels(const QRect& area)
+bool isRed(QRgb pixel)
 {
-    const QImage image = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(),
-                                                                      area.height()).toImage();
+    return qRed(pixel) > 140 && qRed(pixel) > qGreen(pixel) + 60 && qRed(pixel) > qBlue(pixel) + 60;
+}
+
+int countOf(const QImage& image, bool (*matches)(QRgb))
+{
     int count = 0;
     for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb pixel = image.pixel(x, y);
-            count += qRed(pixel) > 140 && qRed(pixel) > qGreen(pixel) + 60 && qRed(pixel) > qBlue(pixel) + 60 ? 1 : 0;
-        }
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        count += int(std::count_if(line, line + image.width(), matches));
     }
     return count;
+}
+
+// Without a compositing manager a pixel the window's shape lets through where nothing is drawn shows
+// black; nothing the folder draws is, and neither is the desktop beneath it.
+bool isBlack(QRgb pixel)
+{
+    return std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)}) <= 4;
+}
+
+// Beside the chrome, whose own translucent edge lines show black without a compositing manager.
+int blackPixels(const QImage& folderArea)
+{
+    int count = 0;
+    const QRect chrome = kChrome.translated(-kFolderArea.topLeft());
+    for (int y = 0; y < folderArea.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(folderArea.constScanLine(y));
+        for (int x = 0; x < folderArea.width(); ++x)
+            count += isBlack(line[x]) && !chrome.contains(x, y) ? 1 : 0;
+    }
+    return count;
+}
+
+// How many pixels of the area are clearly red.
+int redPixels(const QRect& area)
+{
+    return countOf(screenArea(area), isRed);
+}
+
+// The most black pixels the folder's area shows in any reading for that long.
+int mostBlackPixelsFor(int ms)
+{
+    int most = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms)
+        most = std::max(most, blackPixels(screenArea(kFolderArea)));
+    return most;
 }
 
 QString windowNameUnderPointer()
@@ -73,10 +124,11 @@ bool moveTo(const QPoint& point)
 
 }
 
-// A region capture by hotkey in the real program on Xvfb with openbox, once without and once with the
-// xcompmgr compositing manager: the preview folder shows on the capture's screen and the captured area
-// flies into its top card, or lands there at once when no compositing manager can show it moving; the
-// first save waits for the landing, never for the fallback.
+// A region capture by hotkey in the real program on Xvfb with openbox over a desktop of one colour, once
+// without and once with the xcompmgr compositing manager: the preview folder shows on the capture's screen
+// and the captured area flies into its top card; the first save waits for the landing, never for the
+// fallback. Nowhere around the folder does a black pixel show, during the arrival, while the cards slide out
+// and back or while they fan out.
 class TestCaptureArrival : public QObject
 {
     Q_OBJECT
@@ -85,6 +137,10 @@ private slots:
     void initTestCase()
     {
         QCOMPARE(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 1920, 1080));
+        m_desktop = std::make_unique<ColourWindow>(QRect(0, 0, 1920, 1080), Qt::darkCyan,
+                                                   Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint);
+        m_desktop->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_desktop.get()));
         m_red = std::make_unique<ColourWindow>(kRedWindow, Qt::red, Qt::FramelessWindowHint);
         m_red->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_red.get()));
@@ -95,6 +151,9 @@ private slots:
     {
         ProgramRun program;
         const QString folder = program.path(QStringLiteral("captures"));
+        QVERIFY(QDir().mkpath(folder));
+        for (int i = 0; i < kEarlierCaptures; ++i)
+            QVERIFY(HistoryTest::writeDocument(QDir(folder).filePath(QStringLiteral("earlier %1.kescapture").arg(i))));
         program.seed({{QStringLiteral("legal/accepted"), true},
                       {QStringLiteral("onboarding/dontShowAgain"), true},
                       {QStringLiteral("changelog/lastSeenBuild"), QStringLiteral("1875")},
@@ -124,23 +183,12 @@ private slots:
         }
         QVERIFY(xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
         // Out of the way of the folder's hover zone, which would roll the cards out.
-        QVERIFY(moveTo(QPoint(1500, 300)));
+        QVERIFY(moveTo(kAwayFromTheFolder));
 
-        // From the moment the folder maps: red in the band between the selection and the card only while
-        // the image flies.
-        QElapsedTimer clock;
-        clock.start();
-        while (!folderShown() && clock.elapsed() < 15000)
-            QTest::qWait(5);
+        // From the release until well after the landing no black pixel shows around the folder.
+        const int black = mostBlackPixelsFor(4000);
         QVERIFY2(folderShown(), qPrintable(program.output().right(3000)));
-        int flying = 0;
-        clock.restart();
-        while (clock.elapsed() < 1500)
-            flying = qMax(flying, redPixels(kFlightBand));
-        if (composited())
-            QVERIFY2(flying > 200, qPrintable(QStringLiteral("%1 red pixels in flight").arg(flying)));
-        else
-            QCOMPARE(flying, 0);
+        QVERIFY2(black <= kBlackTolerance, qPrintable(QStringLiteral("%1 black pixels in the arrival").arg(black)));
 
         // The top card shows the capture; the first save starts after the landing, not after the fallback.
         QTRY_VERIFY_WITH_TIMEOUT(redPixels(kCardCorner) > 2000, ProgramRun::kWindowTimeoutMs);
@@ -149,13 +197,28 @@ private slots:
         const QString path = created.match(program.output()).captured(1);
         QVERIFY2(!path.isEmpty(), qPrintable(program.output().right(3000)));
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path), ProgramRun::kWindowTimeoutMs);
-        const QString landedAtOnce = QStringLiteral("arrival lands without the warp: no compositing manager");
-        if (!composited())
-            QVERIFY2(program.waitForOutput(landedAtOnce), qPrintable(program.output().right(3000)));
         const QString log = program.output();
         QVERIFY2(!log.contains(QStringLiteral("Reveal never settled")), qPrintable(log.right(3000)));
-        QCOMPARE(log.contains(landedAtOnce), !composited());
+        QVERIFY(!log.contains(QStringLiteral("arrival lands without the warp")));
         QVERIFY(shownWindowIsOnTheScreen());
+
+        // The cards slide out under the pointer and back into the folder when it leaves, and fan out on a
+        // click on the chrome, leaning each its own way.
+        QVERIFY(moveTo(kOnTheChrome));
+        int most = mostBlackPixelsFor(700);
+        QVERIFY2(most <= kBlackTolerance, qPrintable(QStringLiteral("%1 black pixels sliding out").arg(most)));
+        QVERIFY(moveTo(kAwayFromTheFolder));
+        most = mostBlackPixelsFor(700);
+        QVERIFY2(most <= kBlackTolerance, qPrintable(QStringLiteral("%1 black pixels sliding back").arg(most)));
+        QVERIFY(moveTo(kOnTheChrome));
+        QTest::qWait(400);
+        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+        most = mostBlackPixelsFor(1000);
+        QVERIFY2(most <= kBlackTolerance, qPrintable(QStringLiteral("%1 black pixels in the fan").arg(most)));
+        // The fan stands above the folder: every earlier card's blue shows there.
+        QVERIFY(countOf(screenArea(QRect(0, 0, 760, 820)), [](QRgb pixel) {
+                    return qBlue(pixel) > 150 && qRed(pixel) < 90;
+                }) > 20000);
     }
 
 private:
@@ -168,6 +231,10 @@ private:
         return X11TestSupport::xwininfoGeometry(id.toUInt()) == QRect(0, 0, 1920, 1080);
     }
 
+    // A few pixels where an edge is drawn smoothed over nothing; a black block beside a card has thousands.
+    static constexpr int kBlackTolerance = 40;
+
+    std::unique_ptr<ColourWindow> m_desktop;
     std::unique_ptr<ColourWindow> m_red;
 };
 

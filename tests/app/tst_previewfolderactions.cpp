@@ -4,6 +4,7 @@
 #include "xdotool.h"
 
 #include <QImage>
+#include <QImageReader>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -115,21 +116,23 @@ private slots:
     }
 
     // "Save Image As" is a window of its own that takes the keyboard; a name typed without a suffix gets
-    // the default one, and the file is the stored thumbnail byte for byte.
+    // the chosen type's, JPEG at first, and the file holds the stored thumbnail as a JPEG image.
     void saveAsTakesATypedName()
     {
         pointAtTheTopCard();
         press(QStringLiteral("save"));
         QTRY_VERIFY_WITH_TIMEOUT(visibleWindowNamed(kSaveDialog) != 0, ProgramRun::kWindowTimeoutMs);
         QTest::qWait(500);
+        // Over the suggested name.
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")}));
         QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("shot")}));
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
-        const QString saved = QDir(m_saves).filePath(QStringLiteral("shot.jpg"));
+        const QString saved = QDir(m_saves).filePath(QStringLiteral("shot.jpeg"));
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(saved), ProgramRun::kWindowTimeoutMs);
         QTRY_COMPARE_WITH_TIMEOUT(visibleWindowNamed(kSaveDialog), 0u, ProgramRun::kWindowTimeoutMs);
-        QFile file(saved);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), HistoryTest::Document().thumbnail);
+        QImageReader reader(saved);
+        QCOMPARE(reader.format(), QByteArray("jpeg"));
+        QCOMPARE(reader.read().size(), QSize(320, 180));
         QVERIFY(m_program->waitForOutput(QStringLiteral("Image saved to: ") + saved));
     }
 

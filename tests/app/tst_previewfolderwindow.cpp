@@ -1,15 +1,18 @@
 #include "capturehistoryimageprovider.h"
 #include "document.h"
 #include "documenttestsupport.h"
+#include "exportmanager.h"
 #include "historytestsupport.h"
 #include "manualanimationclock.h"
 #include "settingsmanager.h"
 #include "shelltestsupport.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QCursor>
 #include <QDirIterator>
 #include <QImage>
+#include <QImageReader>
 #include <QMimeData>
 #include <QQmlExpression>
 #include <QScreen>
@@ -55,7 +58,7 @@ public:
     Q_INVOKABLE void fitWindowToItsMonitorNative(QWindow*) {}
     Q_INVOKABLE void setGlobalMouseTrackingEnabled(QObject*, bool enabled) { tracking = enabled; }
     Q_INVOKABLE void setGlobalMousePressTrackingEnabled(QObject*, bool enabled) { pressTracking = enabled; }
-    Q_INVOKABLE bool isCompositingActive() const { return true; }
+    Q_INVOKABLE bool isCompositingActive() const { return compositing; }
     Q_INVOKABLE QPointF cursorPosition() const { return cursor; }
 
     void moveCursor(const QPointF& pos)
@@ -71,6 +74,7 @@ public:
     bool tracking = false;
     bool pressTracking = false;
     QPointF cursor;
+    bool compositing = true;
 
 signals:
     void globalMouseMoved(QPointF pos);
@@ -426,6 +430,49 @@ private slots:
         QCOMPARE(settled.count(), 1);
         m_clock->stepBy(500);
         QCOMPARE(settled.count(), 1);
+    }
+
+    // What the folder's window is cut to in this frame without a compositing manager.
+    QRegion drawnShape(QObject* folder)
+    {
+        QRegion shape;
+        for (const QVariant& row : eval(folder, "_drawnFootprint()").toList())
+            shape += row.toRectF().toAlignedRect();
+        return shape;
+    }
+
+    // Without a compositing manager the capture flies in all the same: frame by frame the window's shape
+    // holds the image on its way from the selection into the card, and nothing far from both; after the
+    // landing it holds the cards and the chrome.
+    void withoutCompositingTheShapeFollowsTheFlight()
+    {
+        m_platform->compositing = false;
+        const QRect selection(400, 200, 640, 360);
+        const std::unique_ptr<Document> document = captureDocument(selection);
+        QWindow* folder = completeCapture(document.get(), QRect(0, 0, 1440, 900), selection);
+        QVERIFY(folder && folder->isVisible());
+        QTRY_VERIFY(eval(folder, "warpLoader.item !== null").toBool());
+        const QRect card = rectOf(folder, "_landingCardRect()").toRect();
+        QList<QRect> flight;
+        for (int frame = 0; frame < 10 && eval(folder, "warpLoader.item !== null").toBool(); ++frame) {
+            m_clock->stepBy(16);
+            const QRegion shape = drawnShape(folder);
+            QVERIFY(!shape.contains(QPoint(1300, 80)));
+            if (!flight.contains(shape.boundingRect()))
+                flight.append(shape.boundingRect());
+        }
+        QVERIFY2(flight.size() >= 5, qPrintable(QStringLiteral("%1 shapes in 10 frames").arg(flight.size())));
+        // Away from the selection, toward the card: its top moves down, its width shrinks.
+        QVERIFY(flight.first().contains(selection.center()));
+        QVERIFY(flight.last().top() > flight.first().top() + 100);
+        QVERIFY(flight.last().width() < flight.first().width());
+        for (int ms = 0; ms < 600 && eval(folder, "warpLoader.item !== null").toBool(); ms += 16)
+            m_clock->stepBy(16);
+        m_clock->stepBy(400);
+        const QRegion landed = drawnShape(folder);
+        QVERIFY(!landed.contains(selection.center()));
+        QVERIFY(landed.contains(card.center()));
+        QVERIFY(landed.contains(QPoint(60, 780)));
     }
 
     // One turn after its creation an unshown window warps a stand-in image 10000 px off every screen at 4 x 4,
@@ -1463,88 +1510,140 @@ private slots:
         QTRY_COMPARE(copied(), QSize(320, 180));
     }
 
-    // The chosen file's suffix names the format and the event's format; without one the export service
-    // writes nothing (the dialog's default suffix gives every typed name one).
-    void savingTheImage_data()
+    // The dialog offers the capture under its own name in the save folder as the default type's file.
+    void theSaveDialog()
     {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QByteArray>("format");
-        QTest::newRow("jpg") << "shot.jpg" << QByteArray("jpg");
-        QTest::newRow("png") << "shot.PNG" << QByteArray("png");
-        QTest::newRow("no suffix") << "shot" << QByteArray();
-    }
-
-    void savingTheImage()
-    {
-        QFETCH(QString, name);
-        QFETCH(QByteArray, format);
-        if (format.isEmpty())
-            QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("saveImageFileAs: failed")));
         QWindow* folder = showFolder();
         QVERIFY(folder);
         QCOMPARE(eval(folder, "saveAsDialog.title").toString(), QStringLiteral("Save Image As"));
-        QCOMPARE(eval(folder, "saveAsDialog.defaultSuffix").toString(), QStringLiteral("jpg"));
         // One a format, in the export service's order.
         const QStringList filters = eval(folder, "saveAsDialog.nameFilters").toStringList();
         const QStringList formats = eval(folder, "ExportManager.supportedFormats()").toStringList();
         QCOMPARE(filters.size(), formats.size());
         QCOMPARE(filters.value(formats.indexOf(QStringLiteral("JPEG"))), QStringLiteral("JPEG Files (*.jpeg)"));
         QCOMPARE(filters.value(formats.indexOf(QStringLiteral("PNG"))), QStringLiteral("PNG Files (*.png)"));
+        eval(folder, "saveAsDialog.selectedNameFilterIndex = 1; _openSaveAsDialog('shot 2'); saveAsDialog.close()");
+        QCOMPARE(eval(folder, "saveAsDialog.selectedNameFilterIndex").toInt(), formats.indexOf(QStringLiteral("JPEG")));
+        const QUrl suggested = eval(folder, "saveAsDialog.selectedFile").toUrl();
+        QCOMPARE(suggested.adjusted(QUrl::RemoveFilename).toString(),
+                 eval(folder, "SettingsManager.saveDirectoryUrl").toUrl().adjusted(QUrl::StripTrailingSlash).toString()
+                     + "/");
+        QCOMPARE(suggested.fileName(), QStringLiteral("shot 2.jpeg"));
+    }
+
+    // The type chosen, the name's extension and the bytes written agree: a name without an extension a
+    // format has gets the chosen type's, and one with such an extension keeps it.
+    void savingTheImage_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QByteArray>("format");
+        ExportManager exporter;
+        for (const QString& format : exporter.supportedFormats()) {
+            const QString extension = format.toLower();
+            QTest::addRow("%s filter", qPrintable(extension)) << "shot" << format << "shot." + extension
+                                                               << extension.toLatin1();
+        }
+        QTest::newRow("a name ending in a full stop") << "shot." << "PNG" << "shot.png" << QByteArray("png");
+        QTest::newRow("an extension of no format") << "shot.v2" << "PNG" << "shot.v2.png" << QByteArray("png");
+        QTest::newRow("the name's own format") << "shot.PNG" << "JPEG" << "shot.PNG" << QByteArray("png");
+        QTest::newRow("jpg") << "shot.jpg" << "PNG" << "shot.jpg" << QByteArray("jpeg");
+    }
+
+    void savingTheImage()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, filter);
+        QFETCH(QString, written);
+        QFETCH(QByteArray, format);
+        QWindow* folder = showFolder();
+        QVERIFY(folder);
+        const QStringList formats = eval(folder, "ExportManager.supportedFormats()").toStringList();
         const QString source = m_history->extractThumbnailToTemp(0);
         QVERIFY(!source.isEmpty());
         QTemporaryDir out;
-        const QString target = out.filePath(name);
         eval(folder, QStringLiteral("_pendingSaveSource = '%1'").arg(source));
-        eval(folder, QStringLiteral("_saveAccepted('%1')").arg(QUrl::fromLocalFile(target).toString()));
+        eval(folder, QStringLiteral("_saveAccepted('%1', %2)")
+                         .arg(QUrl::fromLocalFile(out.filePath(name)).toString())
+                         .arg(formats.indexOf(filter)));
         QCOMPARE(eval(folder, "_pendingSaveSource").toString(), QString());
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{written});
         const RecordingAnalytics::Event event = lastEvent(QStringLiteral("image_exported"));
-        QCOMPARE(event.segmentation.value("format").toString(), QString::fromLatin1(format));
+        QCOMPARE(event.segmentation.value("format").toString(), QFileInfo(written).suffix().toLower());
         QCOMPARE(event.segmentation.value("source").toString(), QStringLiteral("preview_folder"));
-        if (format.isEmpty()) {
-            QVERIFY(!QFile::exists(target));
-        } else if (format == "jpg") {
-            QFile written(target);
-            QFile original(source);
-            QVERIFY(written.open(QIODevice::ReadOnly) && original.open(QIODevice::ReadOnly));
-            QCOMPARE(written.readAll(), original.readAll());
-        } else if (format == "png") {
-            QFile written(target);
-            QVERIFY(written.open(QIODevice::ReadOnly));
-            QCOMPARE(written.read(4), QByteArray("\x89PNG"));
-        }
+        // The format read from the bytes alone.
+        QFile file(out.filePath(written));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QBuffer bytes;
+        bytes.setData(file.readAll());
+        QImageReader reader(&bytes);
+        QCOMPARE(reader.format(), format == "tiff" ? QByteArray("tiff") : format);
+        QVERIFY(!reader.read().isNull());
         // A rejected dialog writes nothing.
         eval(folder, QStringLiteral("_pendingSaveSource = '%1'; saveAsDialog.rejected()").arg(source));
         QCOMPARE(eval(folder, "_pendingSaveSource").toString(), QString());
     }
 
     // From the extraction reply until the share resolves the folder sits below pop-up level, keeps its fan
-    // and the sharing card's bar; closing the menu without a choice cancels the share and ends it.
+    // and the sharing card's bar; the menu, in a window of its own inside the screen, closes without a
+    // choice on Escape and on a press anywhere outside it, which cancels the share and ends it.
+    void theShareFreeze_data()
+    {
+        QTest::addColumn<QString>("closing");
+        QTest::newRow("Escape") << "escape";
+        QTest::newRow("a press outside") << "press";
+        QTest::newRow("a click on the folder") << "folder";
+    }
+
     void theShareFreeze()
     {
+        QFETCH(QString, closing);
         QWindow* folder = showFolder();
         QVERIFY(folder);
         m_platform->moveCursor(QPointF(120, 750));
         transition(folder, "expanded");
-        const QPointF anchor(200, 740);
+        // The share button's bottom centre near the screen's left edge: the menu moves inside the screen.
+        const QPointF anchor(4, 740);
         QVERIFY(QMetaObject::invokeMethod(actionBarOf(folder, 0), "shareRequested", Q_ARG(QPointF, anchor)));
         QTRY_VERIFY(eval(folder, "_sharing").toBool());
         QCOMPARE(eval(folder, "_sharingCardIndex").toInt(), 0);
+        QWindow* menuWindow = windowTitled(QStringLiteral("__kestrelio_share_menu__"));
+        QVERIFY(menuWindow);
+        QTRY_VERIFY(menuWindow->isVisible());
         QTRY_VERIFY(eval(folder, "shareMenu.opened").toBool());
         QVERIFY(eval(folder, "shareMenu.entries").toStringList().contains(QStringLiteral("Viewer")));
         QCOMPARE(m_platform->levels.value(folder), int(CrossPlatformManager::BelowPopupMenu));
-        // The whole window catches clicks while the menu is up.
-        QCOMPARE(m_platform->clickThrough.last(), false);
+        QCOMPARE(m_platform->levels.value(menuWindow), int(CrossPlatformManager::AboveOverlay));
+        QVERIFY(m_platform->pressTracking);
+        // Room for every row, inside the screen, its bottom on the anchor.
+        const QRect menuArea = menuWindow->geometry();
+        QVERIFY2(QRect(0, 0, 1440, 900).contains(menuArea), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(
+            menuArea.x()).arg(menuArea.y()).arg(menuArea.width()).arg(menuArea.height())));
+        const int margin = eval(folder, "shareWindow._margin").toInt();
+        QCOMPARE(menuArea.bottom() + 1 - margin, 740);
+        QVERIFY(eval(folder, "shareMenu.width").toReal() >= eval(folder, "shareMenu._widestRow").toReal());
         m_platform->moveCursor(QPointF(900, 200));
         emit m_shell->manager->appWindowClicked();
         QCOMPARE(stageState(folder), QStringLiteral("expanded"));
         QVERIFY(eval(folder, "cardStack.itemAt(0).actionBar.shown").toBool());
-        QCOMPARE(m_platform->clickThrough.last(), false);
-        // A click beside the menu closes it.
-        QTest::mouseClick(folder, Qt::LeftButton, {}, QPoint(900, 200));
+        // A press on the menu leaves it open.
+        emit m_platform->globalMousePressed(QPointF(menuArea.center()));
+        QVERIFY(menuWindow->isVisible());
+        QVERIFY(eval(folder, "_sharing").toBool());
+        if (closing == QLatin1String("escape")) {
+            QTRY_VERIFY(eval(folder, "shareMenu.activeFocus").toBool());
+            QTest::keyClick(menuWindow, Qt::Key_Escape);
+        } else if (closing == QLatin1String("press")) {
+            emit m_platform->globalMousePressed(QPointF(900, 200));
+        } else {
+            eval(folder, "cardStack.itemAt(0).clicked()");
+        }
+        QTRY_VERIFY(!menuWindow->isVisible());
         QTRY_VERIFY(!eval(folder, "_sharing").toBool());
+        QTRY_VERIFY(!eval(folder, "shareMenu.visible").toBool());
         QCOMPARE(eval(folder, "_sharingCardIndex").toInt(), -1);
         QTRY_COMPARE(m_platform->levels.value(folder), int(CrossPlatformManager::AboveOverlay));
-        QTRY_COMPARE(m_platform->clickThrough.last(), true);
     }
 
     // The edit button, and a double click on a card of the fan with its preview, open the capture on the

@@ -109,6 +109,33 @@ private slots:
         QVERIFY(second.mask().isEmpty());
     }
 
+    // A moving shape keeps only what the last frames share, and grows back to the latest rectangles once
+    // they stop changing.
+    void aMovingShapeKeepsWhatTheLastFramesShare()
+    {
+        QWindow window;
+        window.resize(400, 300);
+        std::unique_ptr<QObject> helper = makeMask(&window, QStringLiteral("[Qt.rect(0, 0, 100, 50)]"));
+        QVERIFY(helper);
+        auto* mask = qobject_cast<WindowMask*>(helper.get());
+        mask->setSharedFrames(3);
+        QCOMPARE(window.mask(), QRegion(0, 0, 100, 50));
+        mask->setRects({QRectF(10, 0, 100, 50)});
+        QCOMPARE(window.mask(), QRegion(10, 0, 90, 50));
+        mask->setRects({QRectF(20, 0, 100, 50)});
+        QCOMPARE(window.mask(), QRegion(20, 0, 80, 50));
+        mask->setRects({QRectF(30, 0, 100, 50)});
+        QCOMPARE(window.mask(), QRegion(30, 0, 80, 50));
+        // Frames apart by more than their width share nothing: nothing of the window shows.
+        mask->setRects({QRectF(300, 200, 10, 10)});
+        QVERIFY(window.mask().intersected(QRect(0, 0, 400, 300)).isEmpty());
+        QTRY_COMPARE(window.mask(), QRegion(300, 200, 10, 10));
+        // One frame alone is the latest rectangles at once.
+        mask->setSharedFrames(1);
+        mask->setRects({QRectF(0, 0, 5, 5)});
+        QCOMPARE(window.mask(), QRegion(0, 0, 5, 5));
+    }
+
     // A window that goes away before the helper leaves nothing behind to touch.
     void aWindowThatGoesFirst()
     {

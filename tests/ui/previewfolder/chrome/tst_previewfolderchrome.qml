@@ -194,6 +194,10 @@ Item {
                 { tag: "open folder", button: "openFolderButton", tip: "openFolderToolTip", text: "Open save folder" },
                 { tag: "delete all", button: "deleteAllButton", tip: "deleteAllToolTip",
                     text: "Delete all captures in the save folder" },
+                { tag: "delete all, at the window's left edge", button: "deleteAllButton", tip: "deleteAllToolTip",
+                    text: "Delete all captures in the save folder", chromeX: 0 },
+                { tag: "delete all, at the window's right edge", button: "deleteAllButton", tip: "deleteAllToolTip",
+                    text: "Delete all captures in the save folder", chromeX: 480 - 136, mirrored: true },
                 { tag: "open folder, chrome hidden", button: "openFolderButton", tip: "openFolderToolTip",
                     text: "Open save folder", hidden: true },
                 { tag: "delete all, chrome hidden", button: "deleteAllButton", tip: "deleteAllToolTip",
@@ -202,7 +206,7 @@ Item {
         }
 
         function test_toolTips(data) {
-            const chrome = makeChrome({ captureCount: 4 })
+            const chrome = makeChrome({ captureCount: 4, x: data.chromeX ?? 120, mirrored: data.mirrored ?? false })
             const button = part(chrome, data.button)
             const tip = part(chrome, data.tip)
             compare(tip.text, data.text)
@@ -213,15 +217,29 @@ Item {
             }, data.hidden ? 1000 : 3000)
             if (data.hidden) {
                 compare(delay, -1, "never while the chrome is hidden")
+                compare(chrome.shownToolTipRect, Qt.rect(0, 0, 0, 0))
                 return
             }
             // A coarse timer may fire up to 5 % early, and each end of the measure rounds to the millisecond.
             verify(delay >= 568, "not before 600 ms: " + delay)
-            // Above its button and centred on it.
+            // Below its button, clear of the labels above the buttons, inside the window, and centred on the
+            // button where the window has room.
             const at = tip.parent.mapToItem(chrome, tip.x, tip.y)
             const buttonAt = button.mapToItem(chrome, 0, 0)
-            verify(at.y + tip.implicitHeight <= buttonAt.y, "above the button")
-            verify(Math.abs(at.x + tip.implicitWidth / 2 - (buttonAt.x + button.width / 2)) <= 1, "centred")
+            verify(at.y >= buttonAt.y + button.height, "below the button")
+            for (const name of ["countLabel", "sizeLabel"]) {
+                const label = part(chrome, name)
+                const labelAt = label.mapToItem(chrome, 0, 0)
+                verify(at.y >= labelAt.y + label.height, "clear of " + name)
+            }
+            const inPage = tip.parent.mapToItem(page, tip.x, tip.y)
+            verify(inPage.x >= 0 && inPage.x + tip.width <= page.width, "inside the window: " + inPage.x)
+            verify(inPage.y + tip.height <= page.height, "above the window's bottom")
+            if (data.chromeX === undefined)
+                verify(Math.abs(at.x + tip.implicitWidth / 2 - (buttonAt.x + button.width / 2)) <= 1, "centred")
+            // Where a window cut to what it draws keeps it.
+            tryVerify(() => tip.opened)
+            compare(chrome.shownToolTipRect, Qt.rect(at.x, at.y, tip.width, tip.height))
         }
 
         function test_labelFonts() {

@@ -1,5 +1,6 @@
 import QtQuick
 import com.orvendale.components
+import "../utils/WindowShapes.js" as WindowShapes
 
 // The arrival of a finished capture: the captured image, a plane of 48 x 48 cells, morphs from where it was
 // selected into its card's slot, over a card-coloured placeholder that fades in and pulses with it. The host
@@ -17,6 +18,9 @@ Item {
     // 1 for the bottom-right corner, anything else for the bottom-left one.
     property int anchorCorner: 0
     property int durationMs: 500
+    // Without a compositing manager a translucent pixel shows dark: the placeholder then shows at once with
+    // hard, opaque edges, which the host's window mask follows.
+    property bool opaqueEdges: false
 
     readonly property real _stretchEnd: 0.62
     readonly property real _bouncePeakAmplitude: 0.09
@@ -27,6 +31,30 @@ Item {
     readonly property bool _crops: nativeSourceRect.width > 0 && nativeSourceRect.height > 0
 
     signal finished()
+
+    // Where the image draws in this frame, a pixel in from its outline, for the host's window mask.
+    function imageRows(): var {
+        if (!visible)
+            return []
+        const origin = windowOrigin
+        return CaptureWarpShape.rows(warp.t, Qt.rect(sourceRect.x - origin.x, sourceRect.y - origin.y,
+                                                     sourceRect.width, sourceRect.height),
+                                     Qt.rect(targetRect.x - origin.x, targetRect.y - origin.y,
+                                             targetRect.width, targetRect.height), anchorCorner)
+    }
+
+    // Where the placeholder draws in this frame, a pixel short of its partly covered edges.
+    function placeholderRows(): var {
+        if (!visible || cardPlaceholder.opacity <= 0)
+            return []
+        const scale = cardPlaceholder.scale
+        const w = cardPlaceholder.width * scale
+        const h = cardPlaceholder.height * scale
+        const left = Math.ceil(cardPlaceholder.x + (cardPlaceholder.width - w) / 2)
+        const top = Math.ceil(cardPlaceholder.y + (cardPlaceholder.height - h) / 2)
+        return WindowShapes.roundedRect(left, top, Math.floor(left + w) - left - 1, Math.floor(top + h) - top - 1,
+                                        cardPlaceholder.radius * scale)
+    }
 
     function play() {
         visible = true
@@ -71,10 +99,14 @@ Item {
         color: Theme.colors.surface
         radius: Theme.radius.sm
         border.width: 1
-        border.color: Qt.rgba(0.55, 0.55, 0.55, 0.6)
-        opacity: Math.max(0, Math.min(1, 2 * warp.t))
+        border.color: overlay.opaqueEdges ? Qt.tint(color, _borderColor) : _borderColor
+        antialiasing: !overlay.opaqueEdges
+        opacity: overlay.opaqueEdges ? Math.round(_fadeIn) : _fadeIn
         transformOrigin: Item.Center
         scale: overlay._bounceScale
+
+        readonly property color _borderColor: Qt.rgba(0.55, 0.55, 0.55, 0.6)
+        readonly property real _fadeIn: Math.max(0, Math.min(1, 2 * warp.t))
     }
 
     ShaderEffect {

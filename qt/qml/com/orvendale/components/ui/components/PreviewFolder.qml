@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Window
-import Qt.labs.platform as Platform
 import com.orvendale.analytics
 import com.orvendale.annotations
 import com.orvendale.document
@@ -102,25 +101,25 @@ Window {
     readonly property rect _hoverRect: !_hasZoneScreen ? Qt.rect(-1, -1, 0, 0)
         : _zoneRect(0, Math.max(condensedCardRelX, rolloverCardRelX) + cardWidth, _chromeScreenY - cardHeight / 2)
     readonly property rect _uiHitRect: _catchZone(_stageState)
-    // While the share menu is open the whole window takes clicks: a press beside the menu closes it.
-    readonly property bool _cursorInUIHitRect: !(_disabled && _editorActive) && (shareMenu.visible
-        || (_hasGlobalCursor && _rectContains(_uiHitRect, _globalCursor)))
+    readonly property bool _cursorInUIHitRect: !(_disabled && _editorActive) && _hasGlobalCursor
+        && _rectContains(_uiHitRect, _globalCursor)
     readonly property bool _globalHovered: !_disabled && (_sharing || _confirmingDelete
         || (_hasGlobalCursor && _rectContains(_hoverRect, _globalCursor)))
     readonly property int _topHoveredCardIndex: _hoveredCard(_globalCursor, _hasGlobalCursor, _disabled, x, y,
                                                              cardStack ? cardStack.count : 0, expandedCardCount)
     readonly property int _zOrder: _zOrderFor(_confirmingDelete, _sharing, _disabled)
-    readonly property bool _wantsPressTracking: visible && _stageState === "expanded"
+    // A press anywhere closes the share menu, also on the desktop, which takes no focus from it.
+    readonly property bool _wantsPressTracking: visible && (_stageState === "expanded" || shareWindow.visible)
     readonly property bool _editorActive: manager !== null && manager.editorActive
     readonly property bool _cardsAnimate: _initialGeometryApplied && !monitorFadeTransition.running && !_deleting
 
-    // Without a compositing manager the transparent window would show black: it is cut to what it draws.
+    // Without a compositing manager the transparent window would show black: it is cut to what it draws,
+    // taken once a frame, after the animations have moved everything and before the frame is drawn.
     property bool _cutToShape: false
-    // While cards move, the union of where they start and where they end.
-    property var _transitMask: []
-    readonly property var _restingMask: _cutToShape && cardStack && dismissBtn
-        ? _footprint(_stageState, cardStack.count, chromeBaseX, chromeBaseY, dismissBtn.visible) : []
+    property var _drawnMask: []
     property var _pendingScreen: null
+    // The folder's windows that take the keyboard: the delete confirmation and the share menu.
+    readonly property int _keyboardWindowFlags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint
 
     title: "__kestrelio_preview_folder__"
     flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint | Qt.WindowDoesNotAcceptFocus
@@ -199,6 +198,18 @@ Window {
         return index === 0 ? 0 : Math.sin(index * 543.21 + 7.13) * 11
     }
 
+    // Without a compositing manager the cards draw hard, opaque edges that the window's shape follows.
+    function _shapeCards() {
+        let i = 0
+        while (i < cardStack.count)
+            (cardStack.itemAt(i++) as PreviewFolderCard).opaqueEdges = _cutToShape
+    }
+
+    // Without a compositing manager a translucent pixel shows dark: a fade becomes a cut at its middle.
+    function _shownLevel(level: real): real {
+        return _cutToShape ? Math.round(level) : level
+    }
+
     function _cardOpacity(index: int, stageState: string): real {
         if (stageState !== "incoming")
             return 1
@@ -222,23 +233,39 @@ Window {
         return -1
     }
 
-    // What the stage draws in a state, as whole-pixel rows for the window mask.
-    function _footprint(stageState: string, cards: int, chromeX: real, chromeY: real, dismissShown: bool): var {
+    // What the stage draws now, as whole-pixel rows for the window mask: the chrome's silhouette, the round
+    // dismiss button and every card that shows, where its animations have it in this frame.
+    function _drawnFootprint(): var {
         // The folder's silhouette in its 149 x 216 drawing: x 12 to 136.7, y 0 to 191.9, corners of 8.
         const bodyLeft = Math.round(12 / 149 * folderWidth)
-        const silhouette = WindowShapes.roundedRect(Math.round(chromeX) + bodyLeft, Math.round(chromeY),
-                                                    Math.round(136.7 / 149 * folderWidth) - bodyLeft,
-                                                    Math.round(191.9 / 216 * folderHeight),
-                                                    Math.round(8 / 149 * folderWidth))
+        let rows = chrome.opacity > 0
+            ? WindowShapes.roundedRect(Math.round(chrome.x) + bodyLeft, Math.round(chrome.y),
+                                       Math.round(136.7 / 149 * folderWidth) - bodyLeft,
+                                       Math.round(191.9 / 216 * folderHeight), Math.round(8 / 149 * folderWidth))
+            : []
         // A pixel more round the button, whose circle is drawn smoothed.
-        const dismissCircle = WindowShapes.roundedRect(Math.floor(dismissBtn.x), Math.floor(dismissBtn.y),
-                                                       dismissBtn.width + 1, dismissBtn.height + 1,
-                                                       (dismissBtn.width + 1) / 2)
-        const shown = Array.from({ length: Math.min(cards, expandedCardCount) }, (_, i) => i)
-            .filter(i => _cardOpacity(i, stageState) > 0)
-        const cardShapes = shown.map(i => ({ x: _cardX(i, stageState), y: _cardY(i, stageState), width: cardWidth,
-                                             height: cardHeight, rotation: _cardRotation(i, stageState) }))
-        return WindowShapes.shapeRows(dismissShown ? silhouette.concat(dismissCircle) : silhouette, cardShapes)
+        if (dismissBtn.visible && dismissBtn.opacity > 0)
+            rows = rows.concat(WindowShapes.roundedRect(Math.floor(dismissBtn.x), Math.floor(dismissBtn.y),
+                                                        dismissBtn.width + 1, dismissBtn.height + 1,
+                                                        (dismissBtn.width + 1) / 2))
+        const tip = chrome.shownToolTipRect
+        if (tip.width > 0)
+            rows.push(Qt.rect(chrome.x + tip.x, chrome.y + tip.y, tip.width, tip.height))
+        const warp = warpLoader.item as CaptureWarpOverlay
+        if (warp !== null)
+            rows = rows.concat(warp.imageRows(), warp.placeholderRows())
+        let i = 0
+        while (i < cardStack.count)
+            rows = rows.concat(_cardRows(cardStack.itemAt(i++) as PreviewFolderCard))
+        return rows
+    }
+
+    // A card fading in shows dark over nothing: it joins the shape once it is whole.
+    function _cardRows(card: PreviewFolderCard): var {
+        if (card === null || !card.visible || card.opacity < 1)
+            return []
+        return WindowShapes.swungRoundedRect(card.x, card.y, card.width, card.height, card.radius, card.rotation,
+                                             card.x + card.width / 2, card.y + card.height / 2)
     }
 
     // The application's screens; none while the engine is torn down.
@@ -449,6 +476,7 @@ Window {
     function _endSharing() {
         _sharing = false
         _sharingCardIndex = -1
+        shareWindow.dismiss()
     }
 
     // A document's base name: the text after the last slash or backslash, cut before its last full stop
@@ -481,9 +509,9 @@ Window {
             history.extractThumbnailToTempAsync(row, context)
     }
 
-    function _requestExtraction(row: int, action: string) {
+    function _requestExtraction(row: int, action: string, path: string) {
         _endSharing()
-        _extractThumbnail(row, { action: action })
+        _extractThumbnail(row, { action: action, name: _displayNameFor(path) })
     }
 
     function _requestShare(cardIndex: int, row: int, pos: point) {
@@ -516,9 +544,7 @@ Window {
             break
         case "save":
             _pendingSaveSource = tempPath
-            saveAsDialog.folder = SettingsManager.saveDirectoryUrl
-            saveAsDialog.currentFile = ""
-            saveAsDialog.open()
+            _openSaveAsDialog(context.name)
             break
         case "share":
             // Before the menu opens, so that the folder is ordered for it first.
@@ -528,20 +554,43 @@ Window {
         }
     }
 
-    // The format is the suffix of the chosen file's name, empty when it has none.
-    function _saveAccepted(selected: url) {
+    // The capture's name in the save folder, as the default type's file: the dialog shows the extension the
+    // chosen type gives a name without one.
+    function _openSaveAsDialog(name: string) {
+        saveAsDialog.currentFolder = SettingsManager.saveDirectoryUrl
+        saveAsDialog.selectedNameFilterIndex = Math.max(0, saveAsDialog.formats.indexOf("JPEG"))
+        const folderText = String(saveAsDialog.currentFolder)
+        saveAsDialog.selectedFile = name === "" ? ""
+            : folderText + (folderText.endsWith("/") ? "" : "/") + encodeURIComponent(name)
+        saveAsDialog.open()
+    }
+
+    // The file written: the chosen name when its extension names a format export writes, else that name
+    // with the chosen type's extension, so that the type, the name and the bytes agree.
+    function _saveTarget(selected: string, filterIndex: int): string {
+        const name = selected.substring(selected.lastIndexOf("/") + 1)
+        const dot = name.lastIndexOf(".")
+        const extension = dot > 0 ? name.substring(dot + 1).toUpperCase() : ""
+        const named = extension === "JPG" ? "JPEG" : extension === "TIF" ? "TIFF" : extension
+        const formats = saveAsDialog.formats
+        if (formats.indexOf(named) >= 0)
+            return selected
+        const chosen = String(formats[filterIndex] ?? formats[0])
+        return (selected.endsWith(".") ? selected.slice(0, -1) : selected) + "." + chosen.toLowerCase()
+    }
+
+    // The event's format is the written file's extension.
+    function _saveAccepted(selected: url, filterIndex: int) {
         const source = _pendingSaveSource
         _pendingSaveSource = ""
-        const text = String(selected)
-        if (source === "" || text === "")
+        if (source === "" || String(selected) === "")
             return
-        const name = text.substring(text.lastIndexOf("/") + 1)
-        const dot = name.lastIndexOf(".")
+        const target = _saveTarget(String(selected), filterIndex)
         _record(AnalyticsEvents.imageExported, {
-            [AnalyticsEvents.keyFormat]: dot >= 0 ? name.substring(dot + 1).toLowerCase() : "",
+            [AnalyticsEvents.keyFormat]: target.substring(target.lastIndexOf(".") + 1).toLowerCase(),
             [AnalyticsEvents.keySource]: AnalyticsEvents.valSourcePreviewFolder
         })
-        ExportManager.saveImageFileAs(source, selected)
+        ExportManager.saveImageFileAs(source, target)
     }
 
     // The path, never the row: a capture landing while the dialog is up shifts every row. "" is every capture.
@@ -643,7 +692,8 @@ Window {
             targetRect: _inscribedRect(cardRect, sel),
             cardRect: cardRect,
             windowOrigin: Qt.point(0, 0),
-            anchorCorner: SettingsManager.previewFolderCorner
+            anchorCorner: SettingsManager.previewFolderCorner,
+            opaqueEdges: _cutToShape
         })
         const overlay = warpLoader.item as CaptureWarpOverlay
         if (overlay === null) {
@@ -846,8 +896,13 @@ Window {
             return
         }
         _cutToShape = platform !== null && !platform.isCompositingActive()
+        _shapeCards()
         _applyPlatformOverrides()
         _forceClickThrough()
+    }
+    onAfterAnimating: {
+        if (_cutToShape)
+            _drawnMask = _drawnFootprint()
     }
     onScreenChanged: dpiRefitTimer.restart()
     on_CaptureScreenChanged: {
@@ -919,11 +974,6 @@ Window {
             stage.transitionTo("incoming")
             folder._fitToCaptureScreen()
             folder.visible = true
-            // Without a compositing manager the window is cut to its mask: a moving image cannot show.
-            if (folder.platform !== null && !folder.platform.isCompositingActive()) {
-                Qt.callLater(folder._landWithoutWarp, "no compositing manager")
-                return
-            }
             // A window made for this capture is realised only when the event loop turns.
             Qt.callLater(folder._playWarp, document as Document, source)
         }
@@ -955,6 +1005,12 @@ Window {
         }
         // A click on the desktop or another application passes through the folder: this is how it learns.
         function onGlobalMousePressed(pos: point) {
+            if (shareWindow.visible) {
+                if (!folder._rectContains(Qt.rect(shareWindow.x, shareWindow.y, shareWindow.width,
+                                                  shareWindow.height), pos))
+                    shareWindow.dismiss()
+                return
+            }
             if (stage.state === "expanded" && !folder._confirmingDelete && !folder._rectContains(folder._uiHitRect, pos))
                 stage.collapseFromExpanded()
         }
@@ -999,7 +1055,7 @@ Window {
 
         function onPanelRequested(entries: list<string>, window: Window, anchorPoint: point) {
             if (window === folder)
-                shareMenu.openAbove(entries, anchorPoint)
+                shareWindow.openAbove(entries, anchorPoint)
         }
         function onShareCompleted() { folder._endSharing() }
         function onShareCancelled() { folder._endSharing() }
@@ -1095,12 +1151,6 @@ Window {
         onFinished: folder._onChromeBumpFinished()
     }
 
-    Timer {
-        id: maskSettleTimer
-        interval: 300
-        onTriggered: folder._transitMask = []
-    }
-
     SequentialAnimation {
         id: monitorFadeTransition
         NumberAnimation { target: stage; property: "fadeLevel"; to: 0; duration: 70; easing.type: Easing.OutCubic }
@@ -1117,7 +1167,9 @@ Window {
     WindowMask {
         window: folder
         active: folder._cutToShape
-        rects: folder._transitMask.length > 0 ? folder._transitMask : folder._restingMask
+        rects: folder._drawnMask
+        // A frame reaches the screen up to a frame after the shape it was drawn for.
+        sharedFrames: 2
     }
 
     Item {
@@ -1143,12 +1195,6 @@ Window {
                 : fanMotion ? Easing.OutBack : Easing.OutCubic
             _xOvershoot = fanMotion ? 1.0 : 1.7
             _fanEasing = fanMotion ? Easing.OutBack : Easing.OutCubic
-            if (folder._cutToShape) {
-                folder._transitMask = folder._footprint(state, cardStack.count, folder.chromeBaseX,
-                                                        folder.chromeBaseY, dismissBtn.visible)
-                    .concat(folder._footprint(newState, cardStack.count, folder.chromeBaseX, folder.chromeBaseY, true))
-                maskSettleTimer.restart()
-            }
             _lastState = state
             state = newState
         }
@@ -1229,6 +1275,7 @@ Window {
             Repeater {
                 id: cardStack
                 model: visibleCaptures
+                onItemAdded: (index, item) => (item as PreviewFolderCard).opaqueEdges = folder._cutToShape
 
                 delegate: PreviewFolderCard {
                     id: card
@@ -1306,8 +1353,8 @@ Window {
                         opacity: shown ? 1 : 0
                         visible: opacity > 0
                         onEditRequested: folder._openInEditor(card.capturePath)
-                        onCopyRequested: folder._requestExtraction(card.captureIndex, "copy")
-                        onSaveRequested: folder._requestExtraction(card.captureIndex, "save")
+                        onCopyRequested: folder._requestExtraction(card.captureIndex, "copy", card.capturePath)
+                        onSaveRequested: folder._requestExtraction(card.captureIndex, "save", card.capturePath)
                         onShareRequested: (pos) => folder._requestShare(card.cardIndex, card.captureIndex, pos)
                         onRevealRequested: folder._revealCapture(card.captureIndex)
                         onDeleteRequested: {
@@ -1341,11 +1388,11 @@ Window {
             mirrored: folder._mirrored
             captureCount: folder.history !== null ? folder.history.savedCount : 0
             sizeText: folder.history !== null ? folder.history.totalSizeText : ""
-            opacity: stage.state === "incoming" ? folder._chromeRevealLevel : 1
+            opacity: stage.state === "incoming" ? folder._shownLevel(folder._chromeRevealLevel) : 1
 
             // The warp's fade-in drives the opacity itself.
             Behavior on opacity {
-                enabled: !folder._warpPlaying
+                enabled: !folder._warpPlaying && !folder._cutToShape
                 NumberAnimation { duration: 220; easing.type: Easing.OutCubic }
             }
 
@@ -1380,6 +1427,7 @@ Window {
             opacity: visible ? 1 : 0
 
             Behavior on opacity {
+                enabled: !folder._cutToShape
                 NumberAnimation { duration: 120 }
             }
 
@@ -1405,23 +1453,116 @@ Window {
         }
     }
 
-    // The applications a shared capture can go to, above the share button.
-    ShareMenu {
-        id: shareMenu
-        objectName: "shareMenu"
-        parent: stage
-        onEntryChosen: (index) => ShareManager.choose(index)
-        onDismissed: ShareManager.cancel()
+    // The applications a shared capture can go to, above the share button, in a window of its own: the
+    // folder never takes the keyboard, so a menu inside it would get no Escape.
+    Window {
+        id: shareWindow
+        objectName: "shareWindow"
+
+        readonly property int _margin: Theme.s(24)
+        property point _anchor: Qt.point(0, 0)
+        // The screen the share button is on, which the menu stays inside.
+        property rect _area: Qt.rect(0, 0, 0, 0)
+        property bool _cutToMenu: false
+
+        // The menu's bottom-left corner on the anchor, moved inside the screen where it would leave it.
+        function openAbove(entries: var, anchor: point) {
+            _anchor = anchor
+            _area = folder._screenRect(folder._findScreenForPoint(anchor.x, anchor.y))
+            shareMenu.entries = entries
+            _applyPlatformOverrides()
+            visible = true
+            shareMenu.open()
+            raise()
+            requestActivate()
+            shareMenu.forceActiveFocus()
+        }
+
+        // Safe at any time; the menu's close reports the share as cancelled unless a row was chosen.
+        function dismiss() {
+            if (shareMenu.visible)
+                shareMenu.close()
+            visible = false
+        }
+
+        function _applyPlatformOverrides() {
+            const p = folder.platform
+            if (p === null)
+                return
+            p.setWindowHidesOnDeactivate(shareWindow, false)
+            p.setWindowHasShadow(shareWindow, false)
+            p.setWindowJoinsAllSpaces(shareWindow, true)
+            p.setWindowZOrder(shareWindow, CrossPlatformManager.AboveOverlay, null)
+        }
+
+        title: "__kestrelio_share_menu__"
+        flags: folder._keyboardWindowFlags
+        transientParent: null
+        color: "transparent"
+        width: shareMenu.width + 2 * _margin
+        height: shareMenu.height + 2 * _margin
+        x: Math.max(_area.x, Math.min(_anchor.x - _margin, _area.x + _area.width - width))
+        y: Math.max(_area.y, Math.min(_anchor.y - height + _margin, _area.y + _area.height - height))
+        visible: false
+        onVisibleChanged: {
+            if (!visible)
+                return
+            _cutToMenu = folder.platform !== null && !folder.platform.isCompositingActive()
+            _applyPlatformOverrides()
+        }
+        // A click in another application's window takes the keyboard from it.
+        onActiveChanged: {
+            if (!active && visible)
+                dismiss()
+        }
+
+        // Without a compositing manager the menu shows at once at its size: a fade or a growth would
+        // show black inside the window's shape.
+        Binding {
+            target: shareMenu
+            property: "enter"
+            value: null
+            when: shareWindow._cutToMenu
+        }
+        Binding {
+            target: shareMenu
+            property: "exit"
+            value: null
+            when: shareWindow._cutToMenu
+        }
+
+        WindowMask {
+            window: shareWindow
+            active: shareWindow._cutToMenu
+            rects: WindowShapes.roundedRect(shareMenu.x, shareMenu.y, shareMenu.width, shareMenu.height,
+                                            Theme.radius.sm)
+        }
+
+        ShareMenu {
+            id: shareMenu
+            objectName: "shareMenu"
+            x: shareWindow._margin
+            y: shareWindow._margin
+            onEntryChosen: (index) => ShareManager.choose(index)
+            onDismissed: {
+                shareWindow.visible = false
+                ShareManager.cancel()
+            }
+        }
     }
 
     // A top-level dialog that takes the keyboard: the folder never has it.
-    Platform.FileDialog {
+    DesktopFileDialog {
         id: saveAsDialog
+
+        // Read once: the formats the image writer has do not change while the program runs.
+        readonly property var formats: ExportManager.supportedFormats()
+
         title: qsTr("Save Image As")
-        fileMode: Platform.FileDialog.SaveFile
-        nameFilters: Array.from(ExportManager.supportedFormats(), f => f + " Files (*." + f.toLowerCase() + ")")
+        fileMode: DesktopFileDialog.SaveFile
+        nameFilters: formats.map(format => format + " Files (*." + format.toLowerCase() + ")")
         defaultSuffix: "jpg"
-        onAccepted: folder._saveAccepted(saveAsDialog.file)
+        onAccepted: folder._saveAccepted(selectedFile, selectedNameFilterIndex)
         onRejected: folder._pendingSaveSource = ""
     }
 
@@ -1477,7 +1618,7 @@ Window {
         }
 
         title: "__kestrelio_delete_confirm__"
-        flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint
+        flags: folder._keyboardWindowFlags
         transientParent: null
         color: "transparent"
         // Fixed: a size bound to the dialog's would race its first open, when it is still empty.

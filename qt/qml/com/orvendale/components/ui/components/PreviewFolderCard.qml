@@ -26,11 +26,16 @@ Item {
     property Item mapRoot: null
     property int hoveredIndex: -1
     property int cardIndex: -1
+    // Without a compositing manager a translucent pixel shows dark: the card then draws no shade and hard,
+    // opaque edges, which the window's mask follows.
+    property bool opaqueEdges: false
+    readonly property real radius: Theme.radius.sm
 
     readonly property bool previewUnavailable: captureError !== "" || saveError !== "" || thumb.status === Image.Error
     readonly property bool _cursorInside: _containsCursor(globalCursor, hasGlobalCursor, windowOriginX,
                                                           windowOriginY, mapRoot)
     readonly property bool isHovered: _cursorInside && cardIndex === hoveredIndex
+    readonly property color _borderColor: Qt.rgba(0.55, 0.55, 0.55, 0.6)
 
     signal clicked()
     signal doubleClicked()
@@ -74,18 +79,20 @@ Item {
         id: shade
         anchors.fill: parent
         anchors.topMargin: Theme.s(2)
-        radius: Theme.radius.sm
+        radius: card.radius
         color: Qt.rgba(0, 0, 0, 0.45)
+        visible: !card.opaqueEdges
     }
 
     Rectangle {
         id: cardBody
         anchors.fill: parent
-        radius: Theme.radius.sm
+        radius: card.radius
         color: Theme.colors.surface
+        antialiasing: !card.opaqueEdges
         // Keeps neighbouring rotated cards apart.
         border.width: 1
-        border.color: Qt.rgba(0.55, 0.55, 0.55, 0.6)
+        border.color: card.opaqueEdges ? Qt.tint(Theme.colors.surface, card._borderColor) : card._borderColor
 
         Image {
             id: thumb

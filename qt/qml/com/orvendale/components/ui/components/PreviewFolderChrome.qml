@@ -15,6 +15,10 @@ Item {
     property bool mirrored: false
     readonly property bool openFolderHovered: openFolderHover.hovered
     readonly property bool deleteAllHovered: deleteAllHover.hovered
+    // Where a tooltip shows whole, in the chrome's coordinates, for a window cut to what it draws; empty
+    // while none does.
+    readonly property rect shownToolTipRect: openFolderTip.opened ? _rectOf(openFolderTip, openFolderButton)
+        : deleteAllTip.opened ? _rectOf(deleteAllTip, deleteAllButton) : Qt.rect(0, 0, 0, 0)
 
     // The silhouette's design box and the body's edges in it.
     readonly property real svgW: 149
@@ -45,6 +49,11 @@ Item {
     signal deleteAllRequested()
 
     // Design units to pixels, rounding halves up.
+    function _rectOf(tip: ThemedToolTip, button: Item): rect {
+        const at = button.mapToItem(chrome, tip.x, tip.y)
+        return Qt.rect(at.x, at.y, tip.width, tip.height)
+    }
+
     function px(v: real): int {
         return Math.round(v / svgW * width)
     }
@@ -273,6 +282,7 @@ Item {
             TapHandler { onTapped: chrome.openFolderRequested() }
 
             ChromeToolTip {
+                id: openFolderTip
                 objectName: "openFolderToolTip"
                 text: "Open save folder"
                 shown: openFolderHover.hovered && chrome.visible
@@ -307,6 +317,7 @@ Item {
             TapHandler { onTapped: chrome.deleteAllRequested() }
 
             ChromeToolTip {
+                id: deleteAllTip
                 objectName: "deleteAllToolTip"
                 text: "Delete all captures in the save folder"
                 shown: deleteAllHover.hovered && chrome.visible
@@ -314,8 +325,9 @@ Item {
         }
     }
 
-    // Above its button and inside the window. A tooltip is a popup of the window's overlay and does not
-    // follow its ancestors' visibility, so its callers also ask whether the chrome is visible.
+    // Below its button, clear of the count and size labels above the buttons, and moved inside the window,
+    // which covers the screen. A tooltip is a popup of the window's overlay and does not follow its
+    // ancestors' visibility, so its callers also ask whether the chrome is visible.
     component ChromeToolTip: ThemedToolTip {
         required property bool shown
 
@@ -323,6 +335,6 @@ Item {
         delay: Theme.animation.toolTipDelay
         margins: 0
         x: (parent.width - implicitWidth) / 2
-        y: -implicitHeight - Theme.spacing.xs
+        y: parent.height + Theme.spacing.xs
     }
 }
