@@ -401,7 +401,7 @@ void ApplicationRoot::connectOpenRequests()
     QObject::connect(m_urlHandler.get(), &DesktopUrlHandler::openFailed, windows, [windows](const QUrl& url) {
         const bool folder = url.isLocalFile() && QFileInfo(url.toLocalFile()).isDir();
         const QString shown = url.isLocalFile() ? url.toLocalFile() : url.toDisplayString();
-        windows->showNotice(folder ? QCoreApplication::translate("ApplicationRoot", "No file manager on this computer opens %1").arg(shown)
+        windows->flashNotice(folder ? QCoreApplication::translate("ApplicationRoot", "No file manager on this computer opens %1").arg(shown)
                                    : QCoreApplication::translate("ApplicationRoot", "No application on this computer opens %1").arg(shown));
     });
 }

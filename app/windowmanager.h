@@ -105,8 +105,8 @@ public:
     void showDocumentInEditor(Document* document, const QRect& previousEditorGeometry);
     // Keeps the document open for a short time and asks the capture info overlay to flash the message.
     void showCaptureFlash(Document* document, const QString& message, const QRect& captureScreenGeometry);
-    // Shows a short message in the capture info overlay, on the screen under the pointer.
-    void showNotice(const QString& message);
+    // Flashes a short message in the capture info overlay, on the screen under the pointer.
+    void flashNotice(const QString& message);
     bool isDocumentHeldByFlash(const Document* document) const;
 
     void showQuitDialog();

@@ -344,7 +344,7 @@ void WindowManager::showCaptureFlash(Document* document, const QString& message,
     emit captureFlashRequested(document, message, captureScreenGeometry);
 }
 
-void WindowManager::showNotice(const QString& message)
+void WindowManager::flashNotice(const QString& message)
 {
     const QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
     if (screen == nullptr)
