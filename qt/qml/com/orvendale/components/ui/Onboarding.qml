@@ -577,6 +577,7 @@ ApplicationWindow {
     OnboardingSceneStartup {
         id: startup
         objectName: "onboardingStartup"
+        resourceLoader: stageResources
         active: onboardingWindow.sceneActive
         onFrameRequested: ticket => startupFrames.requestFrame(ticket)
         onMilestone: name => {
@@ -1023,7 +1024,7 @@ ApplicationWindow {
 
                 // The resources the start-up hands over, uploaded by this view's own renderer.
                 ResourceLoader {
-                    textures: Array.from(startup.textures)
+                    id: stageResources
                     meshSources: startup.meshes
                 }
 
