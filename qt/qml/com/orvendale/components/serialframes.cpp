@@ -5,7 +5,7 @@
 
 namespace {
 
-// A frame whose end is never signalled (a failed begin) holds the others back at most this long.
+// A frame whose end is never signalled holds the others back at most this long.
 constexpr int kLongestWaitMs = 1000;
 const char* const kSerialised = "_kestrelio_serialFrames";
 
@@ -13,7 +13,7 @@ QMutex s_driver;
 // Whether this render thread's frame holds the lock.
 thread_local bool t_holding = false;
 
-void frameBegins()
+void frameRecorded()
 {
     if (t_holding)
         return;
@@ -35,7 +35,9 @@ void SerialFrames::add(QQuickWindow* window)
     if (!window || window->property(kSerialised).toBool())
         return;
     window->setProperty(kSerialised, true);
-    QObject::connect(window, &QQuickWindow::beforeFrameBegin, window, frameBegins, Qt::DirectConnection);
+    // The OpenGL backend records a frame's commands and runs them as the frame ends: the lock is taken
+    // once the frame is recorded. A frame that renders nothing records none.
+    QObject::connect(window, &QQuickWindow::afterRendering, window, frameRecorded, Qt::DirectConnection);
     // Released at the swap, before any hold of a frame pacer connected later, and at the frame's end.
     QObject::connect(window, &QQuickWindow::frameSwapped, window, frameEnded, Qt::DirectConnection);
     QObject::connect(window, &QQuickWindow::afterFrameEnd, window, frameEnded, Qt::DirectConnection);
