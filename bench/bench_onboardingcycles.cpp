@@ -47,7 +47,9 @@ void countWarning(QtMsgType type, const QMessageLogContext& context, const QStri
     if (type == QtWarningMsg || type == QtCriticalMsg) {
         ++s_warnings;
         const QMutexLocker locker(&s_seenMutex);
-        s_seen.insert(message.left(100));
+        // The program's own lines begin with their time.
+        const QString text = message.startsWith(QLatin1Char('[')) ? message.section(QStringLiteral("] "), 1) : message;
+        s_seen.insert(text.left(100));
     }
     if (s_previousHandler)
         s_previousHandler(type, context, message);
