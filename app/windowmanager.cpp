@@ -715,8 +715,20 @@ void WindowManager::destroyOnboardingWindow()
         quickWindow->releaseResources();
     }
     m_windows.remove(WindowType::Onboarding);
+    // Its scene, indicator and timelines are freed with its children, after `destroyed`; then what the
+    // engine kept of them, and the heap they leave.
+    connect(onboarding, &QObject::destroyed, this, &WindowManager::releaseClosedWindowMemory, Qt::QueuedConnection);
     onboarding->deleteLater();
     KLOG_DEBUG(kCategory, QStringLiteral("Onboarding window scheduled for destruction"));
+}
+
+void WindowManager::releaseClosedWindowMemory()
+{
+    if (m_engine) {
+        m_engine->collectGarbage();
+        m_engine->trimComponentCache();
+    }
+    MemoryRelease::trimFreedMemory();
 }
 
 bool WindowManager::isOnboardingVisible() const

@@ -223,6 +223,8 @@ private:
     void waitForFirstFrame(QWindow* window);
     void onEditorWindowDestroyed();
     void closeEditorWindow();
+    // After a window built for one opening was destroyed: the engine's unused components and the free heap.
+    void releaseClosedWindowMemory();
     // Opens the path now, or once the editor entry has gone when there is one.
     void openAfterEditor(const QString& path);
     void onFlashTimeout(const QPointer<Document>& document);

@@ -81,8 +81,9 @@ public:
         qWarning().noquote() << all;
         QString state = QStringLiteral("still running");
         if (m_process.state() == QProcess::NotRunning) {
+            // After a crash the exit code is the signal's number.
             state = m_process.exitStatus() == QProcess::CrashExit
-                        ? QStringLiteral("crashed")
+                        ? QStringLiteral("crashed with signal %1").arg(m_process.exitCode())
                         : QStringLiteral("ended with exit code %1").arg(m_process.exitCode());
         }
         return QStringLiteral("%1, %2 ms after its start; its output ends: %3").arg(state).arg(elapsedMs()).arg(all.right(600));

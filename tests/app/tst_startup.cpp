@@ -97,9 +97,8 @@ private slots:
         ProgramRun run;
         run.start();
         WindowWatch watch;
-        QVERIFY2(watch.until(run, [](const QStringList& titles) {
-            return titles == QStringList{QStringLiteral("Before you begin")};
-        }), qPrintable(run.output()));
+        if (!watch.until(run, [](const QStringList& titles) { return titles == QStringList{QStringLiteral("Before you begin")}; }))
+            QFAIL(qPrintable(run.failureReport()));
 
         // Only the single-instance decision, which comes before the log level is read, precedes the banner.
         const QStringList outputLines = run.output().split(QLatin1Char('\n'));
@@ -114,7 +113,8 @@ private slots:
         QVERIFY2(watch.goneAt.contains(QStringLiteral("Splash")), qPrintable(watch.order.join(", ")));
         QVERIFY(watch.goneAt.value(QStringLiteral("Splash")) - watch.shownAt.value(QStringLiteral("Splash")) >= 3900);
         QVERIFY(watch.shownAt.value(QStringLiteral("Before you begin")) - watch.shownAt.value(QStringLiteral("Splash")) >= 3900);
-        QVERIFY(run.waitForOutput(QStringLiteral("Created new Onboarding window instance")));
+        if (!run.waitForOutput(QStringLiteral("Created new Onboarding window instance")))
+            QFAIL(qPrintable(run.failureReport()));
         const QString output = run.output();
         QVERIFY(output.contains(QStringLiteral("[INFO ] [Main] Platform: Linux")));
         QVERIFY(output.contains(QStringLiteral("[INFO ] [Main] No permissions needed on this platform/version")));
@@ -133,9 +133,8 @@ private slots:
         QVERIFY(xdotool({QStringLiteral("keydown"), QStringLiteral("super+q")}));
         QTest::qWait(2000);
         QVERIFY(xdotool({QStringLiteral("keyup"), QStringLiteral("super+q")}));
-        QVERIFY2(run.waitForExit(), qPrintable(run.output()));
-        QVERIFY2(run.process().exitStatus() == QProcess::NormalExit && run.process().exitCode() == 0,
-                 qPrintable(run.output().right(3000)));
+        if (!run.waitForExit() || run.process().exitStatus() != QProcess::NormalExit || run.process().exitCode() != 0)
+            QFAIL(qPrintable(run.failureReport()));
         QVERIFY2(run.output().contains(QStringLiteral("[INFO ] [DocumentManager] Closing all documents")),
                  qPrintable(run.output()));
         QCOMPARE(run.setting(QStringLiteral("changelog/lastSeenBuild")).toString(), QStringLiteral("1875"));

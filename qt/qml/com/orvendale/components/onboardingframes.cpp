@@ -1,5 +1,7 @@
 #include "onboardingframes.h"
 
+#include "serialframes.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QQmlContext>
@@ -81,6 +83,7 @@ void OnboardingFrames::setWindow(QQuickWindow* window)
     m_window = window;
     m_pendingTicket.exchange(0);
     if (window) {
+        serialiseFrames(window);
         window->installEventFilter(this);
         connect(window, &QQuickWindow::beforeSynchronizing, this, &OnboardingFrames::synchronizationStarted,
                 Qt::DirectConnection);
@@ -114,6 +117,7 @@ void OnboardingFrames::setIndicator(QQuickWindow* indicator)
     }
     m_indicator = indicator;
     if (indicator) {
+        serialiseFrames(indicator);
         indicator->installEventFilter(this);
         connectFirstTime(indicator, &QQuickWindow::frameSwapped, this, [this] { emit indicatorPresented(); });
         connect(indicator, &QWindow::widthChanged, this, &OnboardingFrames::reposition);
@@ -225,6 +229,15 @@ bool OnboardingFrames::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     return QObject::eventFilter(watched, event);
+}
+
+// The window's and indicator's frames, and those of the program's other windows (at the first start the
+// editor draws unseen while the scene loads), enter the driver one at a time.
+void OnboardingFrames::serialiseFrames(QQuickWindow* window)
+{
+    SerialFrames::add(window);
+    for (QWindow* other : QGuiApplication::topLevelWindows())
+        SerialFrames::add(qobject_cast<QQuickWindow*>(other));
 }
 
 // A change of the screen's scale moves the anchor on screen as a change of screen does.

@@ -18,8 +18,9 @@
 // measures that frame's synchronisation and rendering on the render thread and reports the ticket with
 // the time once the frame has ended; it announces the first presented frame of the window and of the
 // loading indicator; it sizes the indicator and keeps it centred over an anchor item, raised above the
-// window while that window is active; and it paces the indicator's frames to the screen's refresh, which
-// its render-thread animators count time by.
+// window while that window is active; it paces the indicator's frames to the screen's refresh, which
+// its render-thread animators count time by; and it lets the frames of both windows, and of the
+// program's other windows, into the graphics driver one at a time.
 class OnboardingFrames : public QObject
 {
     Q_OBJECT
@@ -67,6 +68,7 @@ signals:
 
 private:
     void followScreen(QScreen* screen);
+    static void serialiseFrames(QQuickWindow* window);
     // Render thread.
     void synchronizationStarted();
     void renderingEnded();

@@ -48,6 +48,21 @@ QList<QUrl> OnboardingSceneQueue::meshes() const
     return m_meshes;
 }
 
+QObject* OnboardingSceneQueue::loader() const
+{
+    return m_loader;
+}
+
+void OnboardingSceneQueue::setLoader(QObject* loader)
+{
+    if (m_loader == loader)
+        return;
+    m_loader = loader;
+    for (QObject* texture : std::as_const(m_textures))
+        appendToLoader(texture);
+    emit loaderChanged();
+}
+
 int OnboardingSceneQueue::length() const
 {
     return int(m_textureQueue.size() + m_meshQueue.size() + m_modelQueue.size());
@@ -134,8 +149,10 @@ void OnboardingSceneQueue::handOver(int count)
         const qsizetype textures = m_textureQueue.size();
         const qsizetype meshes = m_meshQueue.size();
         if (m_cursor < textures) {
-            if (QObject* texture = m_textureQueue.at(m_cursor))
+            if (QObject* texture = m_textureQueue.at(m_cursor)) {
                 m_textures.append(texture);
+                appendToLoader(texture);
+            }
         } else if (m_cursor < textures + meshes) {
             m_meshes.append(m_meshQueue.at(m_cursor - textures));
         } else if (QObject* model = m_modelQueue.at(m_cursor - textures - meshes)) {
@@ -143,6 +160,20 @@ void OnboardingSceneQueue::handOver(int count)
         }
     }
     emit handedOver();
+}
+
+// Once: a retry hands over the textures of the same trees again. The loader drops a texture as it is
+// destroyed.
+void OnboardingSceneQueue::appendToLoader(QObject* texture) const
+{
+    QQmlListReference textures(m_loader, "textures");
+    if (!textures.canAppend())
+        return;
+    for (qsizetype i = 0; i < textures.count(); ++i) {
+        if (textures.at(i) == texture)
+            return;
+    }
+    textures.append(texture);
 }
 
 void OnboardingSceneQueue::clear()

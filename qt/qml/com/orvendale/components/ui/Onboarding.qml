@@ -579,6 +579,7 @@ ApplicationWindow {
     OnboardingSceneStartup {
         id: startup
         objectName: "onboardingStartup"
+        resourceLoader: stageResources
         active: onboardingWindow.sceneActive
         onFrameRequested: ticket => startupFrames.requestFrame(ticket)
         onMilestone: name => {
@@ -1025,7 +1026,7 @@ ApplicationWindow {
 
                 // The resources the start-up hands over, uploaded by this view's own renderer.
                 ResourceLoader {
-                    textures: Array.from(startup.textures)
+                    id: stageResources
                     meshSources: startup.meshes
                 }
 

@@ -16,6 +16,8 @@ QtObject {
     readonly property bool covered: phase !== "revealing" && phase !== "ready"
     readonly property alias textures: queue.textures
     readonly property alias meshes: queue.meshes
+    // The renderer's resource loader: the textures handed over are appended to its list.
+    property QtObject resourceLoader: null
     property string errorMessage: ""
     readonly property real progress: _totalTasks > 0 ? _completedTasks / _totalTasks : 0
     property bool _started: false
@@ -28,6 +30,7 @@ QtObject {
     property int _batch: 1
     readonly property OnboardingSceneQueue _queue: OnboardingSceneQueue {
         id: queue
+        loader: startup.resourceLoader
     }
 
     signal loadRequested()
