@@ -10,8 +10,9 @@
 set(KESTRELIO_XVFB_RUNNER "${CMAKE_CURRENT_LIST_DIR}/run-under-xvfb.sh")
 # Each test's temporary folder (TMPDIR): a folder of its own in the build tree, made before the tests and removed
 # after them by the fixture below (kestrelio_add_test_folders), so that a run leaves nothing in the shared /tmp,
-# not even for a test that was killed.
-set(KESTRELIO_TEST_TMP "${CMAKE_BINARY_DIR}/testtmp")
+# not even for a test that was killed. Numbered, not named: the program's socket in a test's runtime folder there
+# must stay within the 107 bytes of a socket path.
+set(KESTRELIO_TEST_TMP "${CMAKE_BINARY_DIR}/t")
 set(KESTRELIO_TEST_FOLDERS_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/KestrelioTestFolders.cmake")
 
 function(kestrelio_add_test name)
@@ -58,9 +59,15 @@ function(kestrelio_register_test name command environment)
     endif()
     # Tesseract's OpenMP threads spin while they wait: beside a full suite they slow a one-second recognition to
     # minutes.
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment};OMP_THREAD_LIMIT=1;TMPDIR=${KESTRELIO_TEST_TMP}/${name}"
+    get_property(count GLOBAL PROPERTY KESTRELIO_TEST_TMP_COUNT)
+    if(NOT count)
+        set(count 0)
+    endif()
+    math(EXPR count "${count} + 1")
+    set_property(GLOBAL PROPERTY KESTRELIO_TEST_TMP_COUNT ${count})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment};OMP_THREAD_LIMIT=1;TMPDIR=${KESTRELIO_TEST_TMP}/${count}"
                          TIMEOUT 300 PROCESSORS ${processors} FIXTURES_REQUIRED kestrelio_test_tmp)
-    set_property(GLOBAL APPEND PROPERTY KESTRELIO_TEST_TMP_FOLDERS "${KESTRELIO_TEST_TMP}/${name}")
+    set_property(GLOBAL APPEND PROPERTY KESTRELIO_TEST_TMP_FOLDERS "${KESTRELIO_TEST_TMP}/${count}")
 endfunction()
 
 # The tests' temporary folders: made afresh by a test that runs before every test registered above, removed by one
