@@ -809,12 +809,26 @@ ApplicationWindow {
         source: onboardingWindow.newsletterSource
     }
 
-    Platform.FolderDialog {
+    DialogOpener {
         id: saveDirDialog
         objectName: "saveDirDialog"
-        title: qsTr("Select Save Directory")
-        currentFolder: SettingsManager.saveDirectoryUrl
-        onAccepted: SettingsManager.setSaveDirectoryFromUrl(folder)
+        dialog: saveDirDialogComponent
+        parentWindow: onboardingWindow
+        folderProperty: "currentFolder"
+        startFolder: SettingsManager.saveDirectoryBrowseUrl
+    }
+
+    Component {
+        id: saveDirDialogComponent
+
+        Platform.FolderDialog {
+            title: qsTr("Select Save Directory")
+            onAccepted: {
+                SettingsManager.setSaveDirectoryFromUrl(folder)
+                destroy()
+            }
+            onRejected: destroy()
+        }
     }
 
     // One quip of the loading indicator: it owns slot `slot` of six 2000 ms slots in a 12 s cycle (180 ms in,
