@@ -1602,6 +1602,7 @@ ApplicationWindow {
                     section: onboardingWindow.currentStep
                     sceneActive: onboardingWindow.sceneActive
                     ready: onboardingWindow.currentStep === 0 || (startup.ready && robotCtl.onLastLine)
+                    reducedMotion: SystemColorScheme.reducedMotion
                 }
                 Text {
                     id: advanceLabel
