@@ -226,7 +226,7 @@ private slots:
         QTest::newRow("X11") << QByteArray("x11") << QByteArray() << "Granted" << "Granted"
                              << "kestrelio needs no screen recording or accessibility permission on X11.";
         QTest::newRow("Wayland") << QByteArray("wayland") << QByteArray() << "Required" << "Optional"
-                                 << "Screen capture needs an X11 session; this is Wayland.";
+                                 << "Screen capture needs an X11 session; this session is Wayland.";
         QTest::newRow("null backends forced") << QByteArray("x11") << QByteArray("null") << "Required" << "Optional"
                                               << "Screen capture needs an X11 session; KESTRELIO_PLATFORM=null chose the null backends.";
     }
@@ -260,6 +260,9 @@ private slots:
         QQuickItem* text = findItem(m_settings->contentItem(), QStringLiteral("platformInstructions"));
         QVERIFY(text);
         QCOMPARE(text->property("text").toString(), instructions);
+        QQuickItem* info = findItem(m_settings->contentItem(), QStringLiteral("permissionsInfo"));
+        QVERIFY(info);
+        QCOMPARE(info->property("tooltipText").toString(), instructions);
     }
 
 private:
