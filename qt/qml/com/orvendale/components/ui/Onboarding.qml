@@ -743,6 +743,7 @@ ApplicationWindow {
         clipItem: renderedStage
         drawer: configPanel
         drawerReveal: configPanel.reveal
+        drawerOffset: configPanel.slideOffset
         counterHeight: bubbleCounter.height
         step: onboardingWindow.currentStep
         closeup: onboardingWindow.closeup
