@@ -195,11 +195,8 @@ void WindowManager::showWindow(WindowType type)
 
     if (type == WindowType::Onboarding) {
         ensureOnboardingWindow();
-    } else if (type == WindowType::Splash && m_splashActive) {
-        if (window(WindowType::Splash))
-            showWindow(root(WindowType::Splash), Qt::Window, true);
-        return;
     } else if (type == WindowType::Splash) {
+        // The start-up splash, while it is up, becomes the replay.
         ensureWindow(WindowType::Splash, ShellQml::Splash::file, QStringLiteral("Splash"), [this](QObject* splash) {
             connect(splash, ShellQml::Splash::dismissed, this, SLOT(onSplashDismissed()));
         });

@@ -11,6 +11,8 @@
 #include "x11/x11hotkeymanager.h"
 #include "x11/x11permissionmanager.h"
 
+#include <QCoreApplication>
+
 #include <xcb/xcb.h>
 
 namespace {
@@ -57,20 +59,39 @@ QString why(Choice choice)
     return {};
 }
 
-// "<what is unavailable> needs an X11 session; <why>."
-QString reasonFor(const QString& subjectAndVerb, Choice choice)
-{
-    return QStringLiteral("%1 an X11 session; %2.").arg(subjectAndVerb, why(choice));
-}
-
+// What the null backends tell the user, in whole sentences for the translators.
 QString screenCaptureReason(Choice choice)
 {
-    return reasonFor(QStringLiteral("Screen capture needs"), choice);
+    switch (choice) {
+    case Choice::Wayland:
+        return QCoreApplication::translate("PlatformFactory", "Screen capture needs an X11 session; this session is Wayland.");
+    case Choice::NoDisplay:
+        return QCoreApplication::translate("PlatformFactory", "Screen capture needs an X11 session; no X display is open.");
+    case Choice::Override:
+        return QCoreApplication::translate("PlatformFactory",
+                                           "Screen capture needs an X11 session; %1=null chose the null backends.")
+            .arg(QLatin1String(kOverrideVariable));
+    case Choice::X11:
+        break;
+    }
+    return {};
 }
 
 QString hotkeysReason(Choice choice)
 {
-    return reasonFor(QStringLiteral("Global hotkeys need"), choice);
+    switch (choice) {
+    case Choice::Wayland:
+        return QCoreApplication::translate("PlatformFactory", "Global hotkeys need an X11 session; this session is Wayland.");
+    case Choice::NoDisplay:
+        return QCoreApplication::translate("PlatformFactory", "Global hotkeys need an X11 session; no X display is open.");
+    case Choice::Override:
+        return QCoreApplication::translate("PlatformFactory",
+                                           "Global hotkeys need an X11 session; %1=null chose the null backends.")
+            .arg(QLatin1String(kOverrideVariable));
+    case Choice::X11:
+        break;
+    }
+    return {};
 }
 
 }

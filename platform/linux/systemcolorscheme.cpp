@@ -21,6 +21,9 @@ const QString kGroup = QStringLiteral("org.freedesktop.appearance");
 const QString kSchemeKey = QStringLiteral("color-scheme");
 // 0 no preference, 1 reduced motion.
 const QString kMotionKey = QStringLiteral("reduced-motion");
+// The older GNOME setting, all a portal without the key above offers; false reduces motion.
+const QString kGnomeGroup = QStringLiteral("org.gnome.desktop.interface");
+const QString kAnimationsKey = QStringLiteral("enable-animations");
 // Start-up waits this long for the portal at most.
 constexpr int kReadTimeoutMs = 500;
 
@@ -82,33 +85,57 @@ bool SystemColorScheme::eventFilter(QObject* watched, QEvent* event)
 void SystemColorScheme::onSettingChanged(const QDBusMessage& message)
 {
     const QList<QVariant> arguments = message.arguments();
-    if (arguments.size() == 3 && arguments.at(0).toString() == kGroup)
-        applySetting(arguments.at(1).toString(), unwrapped(arguments.at(2)));
+    if (arguments.size() != 3)
+        return;
+    const QString group = arguments.at(0).toString();
+    const QString key = arguments.at(1).toString();
+    if (group == kGroup)
+        applySetting(key, unwrapped(arguments.at(2)));
+    else if (group == kGnomeGroup && key == kAnimationsKey && !m_hasMotionKey)
+        setReducedMotion(!unwrapped(arguments.at(2)).toBool());
 }
 
 void SystemColorScheme::readSettings()
 {
-    for (const QString& key : {kSchemeKey, kMotionKey}) {
-        QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Read"));
-        call << kGroup << key;
-        const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, kReadTimeoutMs);
-        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-            KLOG_DEBUG(kCategory, QStringLiteral("No appearance portal setting %1 (%2)").arg(key, reply.errorName()));
-            // Without a portal the second read would wait as long again.
-            if (reply.errorName() != QLatin1String("org.freedesktop.portal.Error.NotFound"))
-                return;
-            continue;
-        }
-        applySetting(key, unwrapped(reply.arguments().constFirst()));
+    QVariant value;
+    if (!readSetting(kGroup, kSchemeKey, value))
+        return;
+    if (value.isValid())
+        applySetting(kSchemeKey, value);
+    if (!readSetting(kGroup, kMotionKey, value))
+        return;
+    if (value.isValid()) {
+        applySetting(kMotionKey, value);
+        return;
     }
+    if (readSetting(kGnomeGroup, kAnimationsKey, value) && value.isValid())
+        setReducedMotion(!value.toBool());
+}
+
+// False when the portal does not answer; a setting it does not have leaves the value invalid.
+bool SystemColorScheme::readSetting(const QString& group, const QString& key, QVariant& value)
+{
+    value = QVariant();
+    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Read"));
+    call << group << key;
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, kReadTimeoutMs);
+    if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
+        value = unwrapped(reply.arguments().constFirst());
+        return true;
+    }
+    KLOG_DEBUG(kCategory, QStringLiteral("No portal setting %1 %2 (%3)").arg(group, key, reply.errorName()));
+    // Without a portal a further read would wait as long again.
+    return reply.errorName() == QLatin1String("org.freedesktop.portal.Error.NotFound");
 }
 
 void SystemColorScheme::applySetting(const QString& key, const QVariant& value)
 {
     if (key == kSchemeKey)
         setScheme(schemeFrom(value));
-    else if (key == kMotionKey)
+    else if (key == kMotionKey) {
+        m_hasMotionKey = true;
         setReducedMotion(value.toUInt() == 1);
+    }
 }
 
 void SystemColorScheme::setScheme(int scheme)

@@ -6,7 +6,8 @@
 
 // The desktop's colour scheme and motion preference as the freedesktop appearance portal reports them,
 // followed live. Where the portal is missing or states no colour preference, the application palette
-// decides: dark below half lightness. Without a portal, motion is not reduced.
+// decides: dark below half lightness. Motion follows the portal's "reduced-motion" key, or GNOME's
+// "enable-animations" where the portal has only that; without a portal, motion is not reduced.
 class SystemColorScheme : public QObject
 {
     Q_OBJECT
@@ -42,6 +43,7 @@ private slots:
 
 private:
     void readSettings();
+    bool readSetting(const QString& group, const QString& key, QVariant& value);
     void applySetting(const QString& key, const QVariant& value);
     void setScheme(int scheme);
     void setReducedMotion(bool reduced);
@@ -50,4 +52,6 @@ private:
     int m_scheme = NoPreference;
     bool m_isDark = false;
     bool m_reducedMotion = false;
+    // The portal has the newer key, which then decides alone.
+    bool m_hasMotionKey = false;
 };

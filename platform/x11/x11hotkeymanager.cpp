@@ -87,6 +87,11 @@ constexpr ReservedShortcut kReservedShortcuts[] = {
     {QLatin1StringView("Ctrl+Alt+F5"), {}},
     {QLatin1StringView("Ctrl+Alt+F6"), {}},
     {QLatin1StringView("Ctrl+Alt+F7"), {}},
+    {QLatin1StringView("Ctrl+Alt+F8"), {}},
+    {QLatin1StringView("Ctrl+Alt+F9"), {}},
+    {QLatin1StringView("Ctrl+Alt+F10"), {}},
+    {QLatin1StringView("Ctrl+Alt+F11"), {}},
+    {QLatin1StringView("Ctrl+Alt+F12"), {}},
 };
 
 // Offered after a row's own, for any combination.
@@ -162,8 +167,11 @@ bool X11HotkeyManager::isSystemShortcut(const QKeySequence& sequence)
     return reservedShortcut(portableText(sequence)) != nullptr;
 }
 
+// A combination a desktop or the X server keeps, or one another client of the X server holds now.
 bool X11HotkeyManager::conflictsWithSystemShortcut(const QKeySequence& sequence)
 {
+    if (isSystemShortcut(sequence))
+        return true;
     const X11KeyCombination combination = X11KeyCombination::fromKeySequence(sequence);
     X11KeyGrabber* grabber = X11KeyGrabber::instance();
     if (!combination.isValid() || grabber == nullptr)

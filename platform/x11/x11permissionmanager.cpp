@@ -44,7 +44,7 @@ void X11PermissionManager::requestPermissions()
 
 QString X11PermissionManager::getPermissionInstructions()
 {
-    return QStringLiteral("kestrelio needs no screen recording or accessibility permission on X11.");
+    return tr("%1 needs no screen recording or accessibility permission on X11.").arg(QCoreApplication::applicationName());
 }
 
 bool X11PermissionManager::canCaptureWithoutPermission()

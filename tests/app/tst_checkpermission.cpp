@@ -26,9 +26,9 @@ private slots:
         const QStringList accessibility{"--check-permission", "accessibility"};
         QTest::newRow("accessibility") << accessibility << onX11 << 0 << QString();
         QTest::newRow("screen recording on X11") << screenRecording << onX11 << 0 << QString();
-        QTest::newRow("screen recording on Wayland") << screenRecording << onWayland << 1 << "Screen capture needs an X11 session; this is Wayland.";
-        QTest::newRow("accessibility on Wayland") << accessibility << onWayland << 1 << "Global hotkeys need an X11 session; this is Wayland.";
-        QTest::newRow("WAYLAND_DISPLAY without DISPLAY") << screenRecording << waylandWithoutDisplay << 1 << "Screen capture needs an X11 session; this is Wayland.";
+        QTest::newRow("screen recording on Wayland") << screenRecording << onWayland << 1 << "Screen capture needs an X11 session; this session is Wayland.";
+        QTest::newRow("accessibility on Wayland") << accessibility << onWayland << 1 << "Global hotkeys need an X11 session; this session is Wayland.";
+        QTest::newRow("WAYLAND_DISPLAY without DISPLAY") << screenRecording << waylandWithoutDisplay << 1 << "Screen capture needs an X11 session; this session is Wayland.";
         QTest::newRow("no display: screen recording") << screenRecording << noDisplay << 1 << "Screen capture needs an X11 session; no X display is open.";
         QTest::newRow("no display: accessibility") << accessibility << noDisplay << 1 << "Global hotkeys need an X11 session; no X display is open.";
         QTest::newRow("null backends forced under X11") << screenRecording << forcedNull << 1 << "Screen capture needs an X11 session; KESTRELIO_PLATFORM=null chose the null backends.";

@@ -164,6 +164,45 @@ private slots:
         QTRY_VERIFY(fileDialog() == nullptr);
     }
 
+    // The onboarding's Browse opens the same dialog in the save folder, not in the working directory.
+    void theOnboardingBrowsesFromTheSaveFolder_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("accepted") << true;
+        QTest::newRow("cancelled") << false;
+    }
+
+    void theOnboardingBrowsesFromTheSaveFolder()
+    {
+        QFETCH(bool, accept);
+        QTemporaryDir start;
+        QTemporaryDir other;
+        SettingsManager::instance()->setSaveDirectory(start.path());
+        QVERIFY(QDir(start.path()).canonicalPath() != QDir::current().canonicalPath());
+        m_shell->manager->showWindow(WindowType::Onboarding);
+        auto* onboarding = qobject_cast<QQuickWindow*>(m_shell->manager->ensureOnboardingWindow());
+        QVERIFY(onboarding);
+        QVERIFY(QTest::qWaitForWindowExposed(onboarding));
+        auto* opener = onboarding->findChild<QObject*>(QStringLiteral("saveDirDialog"));
+        QVERIFY(opener);
+        QVERIFY(QMetaObject::invokeMethod(opener, "open"));
+        QTRY_VERIFY(fileDialog() != nullptr && fileDialog()->isVisible());
+        QFileDialog* dialog = fileDialog();
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Select Save Directory"));
+        QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(start.path()).canonicalPath());
+
+        if (accept) {
+            dialog->setDirectory(other.path());
+            QMetaObject::invokeMethod(dialog, "accept");
+        } else {
+            dialog->reject();
+        }
+        const QString expected = accept ? other.path() : start.path();
+        QTRY_COMPARE(QDir(SettingsManager::instance()->saveDirectory()).canonicalPath(),
+                     QDir(expected).canonicalPath());
+        QTRY_VERIFY(fileDialog() == nullptr);
+    }
+
     // The OCR page's "Browse…" maps the window's text editor dialog.
     void theOcrPageBrowsesForTheTextEditor()
     {
@@ -187,7 +226,7 @@ private slots:
         QTest::newRow("X11") << QByteArray("x11") << QByteArray() << "Granted" << "Granted"
                              << "kestrelio needs no screen recording or accessibility permission on X11.";
         QTest::newRow("Wayland") << QByteArray("wayland") << QByteArray() << "Required" << "Optional"
-                                 << "Screen capture needs an X11 session; this is Wayland.";
+                                 << "Screen capture needs an X11 session; this session is Wayland.";
         QTest::newRow("null backends forced") << QByteArray("x11") << QByteArray("null") << "Required" << "Optional"
                                               << "Screen capture needs an X11 session; KESTRELIO_PLATFORM=null chose the null backends.";
     }
@@ -221,6 +260,9 @@ private slots:
         QQuickItem* text = findItem(m_settings->contentItem(), QStringLiteral("platformInstructions"));
         QVERIFY(text);
         QCOMPARE(text->property("text").toString(), instructions);
+        QQuickItem* info = findItem(m_settings->contentItem(), QStringLiteral("permissionsInfo"));
+        QVERIFY(info);
+        QCOMPARE(info->property("tooltipText").toString(), instructions);
     }
 
 private:

@@ -181,6 +181,40 @@ private slots:
         QCOMPARE(shell.analytics.openedViews(), (QStringList{"Splash", "Splash", "Splash"}));
     }
 
+    // A replay while the start-up splash is up turns it into the replay: it stays past the start-up's
+    // minimum time, and the queued windows wait for the click.
+    void aReplayDuringTheStartUpSplashKeepsIt()
+    {
+        ShellFixture shell;
+        QStringList opened;
+        QWindow* settings = asWindow(shell.registerRoot(WindowType::Settings, "ui/Settings.qml"));
+        connect(settings, &QWindow::visibleChanged, this, [&opened, settings](bool visible) {
+            if (visible)
+                opened.append(settings->title());
+        });
+        QObject* splash = startSplash(shell);
+        QPointer<QObject> guarded(splash);
+        QVERIFY(QTest::qWaitForWindowExposed(asWindow(splash)));
+        shell.manager->showWindow(WindowType::Settings);
+        shell.manager->showSplashScreen();
+        QCOMPARE(ShellFixture::windowsTitled("Splash"), 1);
+        QCOMPARE(shell.managerLineCount("Created Splash window instance"), 0);
+        QCOMPARE(splash->property("autoDismiss").toBool(), false);
+        QCOMPARE(shell.analytics.openedViews(), QStringList{"Splash"});
+
+        QSignalSpy dismissed(splash, SIGNAL(dismissed()));
+        splash->setProperty("ready", true);
+        QTest::qWait(4500);
+        QCOMPARE(dismissed.count(), 0);
+        QVERIFY(asWindow(splash)->isVisible());
+        QVERIFY(opened.isEmpty());
+
+        QTest::mouseClick(asWindow(splash), Qt::LeftButton, {}, QPoint(100, 100));
+        QTRY_COMPARE_WITH_TIMEOUT(opened, QStringList{"Settings"}, 2000);
+        QTRY_VERIFY(guarded.isNull());
+        QCOMPARE(shell.analytics.openedViews(), (QStringList{"Splash", "Settings"}));
+    }
+
     void theStartUpSplashDismissesItselfOnceReady()
     {
         ShellFixture shell;

@@ -39,9 +39,9 @@ private slots:
         QTest::addColumn<QString>("reason");
         QTest::newRow("X server on DISPLAY") << QStringList{} << true << QString();
         QTest::newRow("WAYLAND_DISPLAY without DISPLAY")
-            << QStringList{"-DISPLAY", "WAYLAND_DISPLAY=wayland-0"} << false << "this is Wayland";
+            << QStringList{"-DISPLAY", "WAYLAND_DISPLAY=wayland-0"} << false << "this session is Wayland";
         QTest::newRow("Wayland session with Xwayland")
-            << QStringList{"XDG_SESSION_TYPE=wayland", "WAYLAND_DISPLAY=wayland-0"} << false << "this is Wayland";
+            << QStringList{"XDG_SESSION_TYPE=wayland", "WAYLAND_DISPLAY=wayland-0"} << false << "this session is Wayland";
         QTest::newRow("no display at all") << QStringList{"-DISPLAY"} << false << "no X display is open";
         QTest::newRow("DISPLAY with no server behind it") << QStringList{"DISPLAY=:4711"} << false << "no X display is open";
         QTest::newRow("override picks null under X11") << QStringList{"KESTRELIO_PLATFORM=null"} << false

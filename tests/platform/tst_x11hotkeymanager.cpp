@@ -75,6 +75,7 @@ private slots:
             {"workspace switch", QKeySequence(Qt::ControlModifier | Qt::AltModifier | Qt::Key_Left), true},
             {"window to workspace", QKeySequence(Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::Key_Right), true},
             {"virtual terminal", QKeySequence(Qt::ControlModifier | Qt::AltModifier | Qt::Key_F2), true},
+            {"last virtual terminal", QKeySequence(Qt::ControlModifier | Qt::AltModifier | Qt::Key_F12), true},
             {"screencast", QKeySequence(QStringLiteral("Shift+Alt+Ctrl+R")), true},
             {"another system's screenshot key", QKeySequence(Qt::MetaModifier | Qt::ShiftModifier | Qt::Key_4), false},
             {"ctrl and tab", QKeySequence(Qt::ControlModifier | Qt::Key_Tab), false},
@@ -158,7 +159,7 @@ private slots:
         QCOMPARE(conflict.notSystemShortcut, 0);
         QCOMPARE(conflict.suggestions,
                  (QStringList{"Meta+Shift+2", "Meta+Shift+1", "Meta+Shift+9", "Ctrl+Shift+S", "Alt+Shift+S"}));
-        QVERIFY(!manager.conflictsWithSystemShortcut(sequence));
+        QVERIFY(manager.conflictsWithSystemShortcut(sequence));
     }
 };
 

@@ -14,7 +14,8 @@
 #include <memory>
 
 // Stands in for the desktop portal's Settings interface on the bus at an address, through a connection of
-// its own: answers Read for the appearance colour scheme and announces changes with SettingChanged. It
+// its own: answers Read for the appearance colour scheme and motion preference, and GNOME's animations
+// setting, and announces changes with SettingChanged. It
 // answers on a thread of its own, so that a blocking call from the test's thread gets its reply.
 // Publishing and withdrawing return once the test's session bus connection has seen the change: Qt
 // applies a name's owner changes in the order they arrive, so one still queued from an earlier
@@ -75,27 +76,51 @@ public:
             announceSetting(QStringLiteral("reduced-motion"), motion);
     }
 
+    // Whether the portal has the appearance "reduced-motion" key; older portals do not.
+    void setHasReducedMotion(bool has) { m_hasMotion.store(has); }
+
+    // GNOME's "enable-animations"; unset, the portal does not have it. Announces the change when asked to.
+    void setAnimationsEnabled(bool enabled, bool announce = true)
+    {
+        m_animations.store(enabled ? 1 : 0);
+        if (announce)
+            announceSetting(QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("enable-animations"),
+                            QVariant(enabled));
+    }
+
+    void forgetAnimations() { m_animations.store(-1); }
+
     static QString serviceName() { return QStringLiteral("org.freedesktop.portal.Desktop"); }
     static QString objectPath() { return QStringLiteral("/org/freedesktop/portal/desktop"); }
 
 public slots:
     QDBusVariant Read(const QString& group, const QString& key)
     {
-        const bool scheme = key == QLatin1String("color-scheme");
-        if (group != QLatin1String("org.freedesktop.appearance") || (!scheme && key != QLatin1String("reduced-motion"))) {
-            sendErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"), QStringLiteral("Requested setting not found"));
-            return {};
-        }
         // Read answers a variant inside a variant.
-        return QDBusVariant(QVariant::fromValue(QDBusVariant(scheme ? m_scheme.load() : m_motion.load())));
+        const auto answer = [](const QVariant& value) { return QDBusVariant(QVariant::fromValue(QDBusVariant(value))); };
+        const bool appearance = group == QLatin1String("org.freedesktop.appearance");
+        if (appearance && key == QLatin1String("color-scheme"))
+            return answer(m_scheme.load());
+        if (appearance && key == QLatin1String("reduced-motion") && m_hasMotion.load())
+            return answer(m_motion.load());
+        if (group == QLatin1String("org.gnome.desktop.interface") && key == QLatin1String("enable-animations")
+            && m_animations.load() >= 0)
+            return answer(m_animations.load() == 1);
+        sendErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"), QStringLiteral("Requested setting not found"));
+        return {};
     }
 
 private:
     void announceSetting(const QString& key, uint value)
     {
+        announceSetting(QStringLiteral("org.freedesktop.appearance"), key, QVariant(value));
+    }
+
+    void announceSetting(const QString& group, const QString& key, const QVariant& value)
+    {
         QDBusMessage signal = QDBusMessage::createSignal(objectPath(), QStringLiteral("org.freedesktop.portal.Settings"),
                                                          QStringLiteral("SettingChanged"));
-        signal << QStringLiteral("org.freedesktop.appearance") << key << QVariant::fromValue(QDBusVariant(value));
+        signal << group << key << QVariant::fromValue(QDBusVariant(value));
         m_bus.send(signal);
     }
 
@@ -112,4 +137,6 @@ private:
     QThread m_thread;
     std::atomic<uint> m_scheme = 0;
     std::atomic<uint> m_motion = 0;
+    std::atomic<bool> m_hasMotion = true;
+    std::atomic<int> m_animations = -1;
 };

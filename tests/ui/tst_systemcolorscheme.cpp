@@ -16,7 +16,12 @@ class TestSystemColorScheme : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void init() { m_portal->withdraw(); }
+    void init()
+    {
+        m_portal->withdraw();
+        m_portal->setHasReducedMotion(true);
+        m_portal->forgetAnimations();
+    }
 
     // First: the process has not met a D-Bus variant yet, as at the program's start.
     void followsOnlyTheColorSchemeKey();
@@ -26,6 +31,8 @@ private slots:
     void paletteDecidesWithoutPreference();
     void followsReducedMotion_data();
     void followsReducedMotion();
+    void followsGnomeAnimations_data();
+    void followsGnomeAnimations();
 
 private:
     void announce(const QString& group, const QString& key, uint value);
@@ -167,4 +174,40 @@ void TestSystemColorScheme::followsReducedMotion()
     QTRY_COMPARE(colorScheme.reducedMotion(), !reduced);
     QCOMPARE(changed.count(), 1);
     QCOMPARE(colorScheme.colorScheme(), 1);
+}
+
+// A portal without the appearance key, as Debian 12's, answers GNOME's animations setting; where it has
+// both, the newer key decides and the older one's changes are ignored.
+void TestSystemColorScheme::followsGnomeAnimations_data()
+{
+    QTest::addColumn<bool>("hasMotionKey");
+    QTest::addColumn<bool>("animations");
+    QTest::addColumn<bool>("reduced");
+    QTest::newRow("animations off") << false << false << true;
+    QTest::newRow("animations on") << false << true << false;
+    QTest::newRow("newer key present") << true << false << false;
+}
+
+void TestSystemColorScheme::followsGnomeAnimations()
+{
+    QFETCH(bool, hasMotionKey);
+    QFETCH(bool, animations);
+    QFETCH(bool, reduced);
+    m_portal->setHasReducedMotion(hasMotionKey);
+    m_portal->setReducedMotion(0, false);
+    m_portal->setAnimationsEnabled(animations, false);
+    QVERIFY(m_portal->publish());
+    SystemColorScheme colorScheme;
+    QCOMPARE(colorScheme.reducedMotion(), reduced);
+
+    QSignalSpy changed(&colorScheme, &SystemColorScheme::reducedMotionChanged);
+    m_portal->setAnimationsEnabled(!animations);
+    if (hasMotionKey) {
+        // The newer key's own change still arrives, after the ignored one.
+        m_portal->setReducedMotion(1);
+        QTRY_COMPARE(colorScheme.reducedMotion(), true);
+    } else {
+        QTRY_COMPARE(colorScheme.reducedMotion(), animations);
+    }
+    QCOMPARE(changed.count(), 1);
 }

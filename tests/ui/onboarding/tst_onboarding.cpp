@@ -1,5 +1,9 @@
 #include "animationclockcontrol.h"
 #include "crossplatformmanager.h"
+#ifdef ONBOARDING_FAKE_PORTAL
+#include "fakeappearanceportal.h"
+#include "privatesessionbus.h"
+#endif
 #include "fixturesetup.h"
 #include "platformcaptureengine.h"
 #include "platformhotkeymanager.h"
@@ -55,6 +59,40 @@ private:
     QStringList m_calls;
 };
 
+#ifdef ONBOARDING_FAKE_PORTAL
+// A desktop portal on a session bus of the test's own, without the appearance "reduced-motion" key, as
+// Debian 12's: GNOME's animations setting alone states the motion preference. Up before anything uses the bus.
+class PortalDesktop
+{
+public:
+    PortalDesktop()
+        : m_address(startPrivateSessionBus(m_bus))
+    {
+        if (m_address.isEmpty())
+            qFatal("dbus-daemon is needed for this test");
+        m_portal = std::make_unique<FakeAppearancePortal>(m_address);
+        m_portal->setHasReducedMotion(false);
+        m_portal->setAnimationsEnabled(false, false);
+        if (!m_portal->publish())
+            qFatal("the fake portal could not be published");
+    }
+
+    ~PortalDesktop()
+    {
+        m_portal.reset();
+        m_bus.terminate();
+        m_bus.waitForFinished();
+    }
+
+    FakeAppearancePortal& portal() { return *m_portal; }
+
+private:
+    QProcess m_bus;
+    QString m_address;
+    std::unique_ptr<FakeAppearancePortal> m_portal;
+};
+#endif
+
 // The onboarding window's surroundings: the recording window manager and analytics, the real link
 // opener (its web addresses caught), the login item kept by the settings in a private configuration
 // folder, and the stepping animation clock.
@@ -72,6 +110,11 @@ public:
                          [this](const QUrl& document) { m_documents.append(document.toString()); });
         StartAtLogin::synchronize(SettingsManager::instance(), &m_platform);
     }
+
+#ifdef ONBOARDING_FAKE_PORTAL
+    // Turns the desktop's animations on or off and announces it, as GNOME's settings do.
+    Q_INVOKABLE void setDesktopAnimations(bool enabled) { m_desktop.portal().setAnimationsEnabled(enabled); }
+#endif
 
     void expose(QQmlEngine* engine)
     {
@@ -136,6 +179,9 @@ public:
     }
 
 private:
+#ifdef ONBOARDING_FAKE_PORTAL
+    PortalDesktop m_desktop;
+#endif
     RecordingAnalytics m_analytics;
     OnboardingWindowManager m_windowManager;
     WebsiteLinks m_links;

@@ -256,6 +256,31 @@ Item {
             compare(bubble.minX, Theme.s(8))
         }
 
+        // Over the slide the lane starts right of the panel where the slide has it, not where it will rest.
+        function test_theLaneFollowsTheSlidingPanel(): void {
+            const controller = part("onboardingRobotController")
+            const panel = part("configPanel")
+            const bubble = speech()
+            goTo(2)
+            compare(panel.reveal, 0)
+            controller.playLine(controller.lineCount - 1)
+            verify(panel.expanded)
+            let partWay = 0
+            for (let frame = 0; frame < 8; ++frame) {
+                wait(0)
+                fixture.advanceAnimationClock(40)
+                const rest = panel.x + panel.width
+                const shown = rest + (panel.reveal - 1) * (rest + Theme.s(16))
+                if (panel.reveal > 0 && panel.reveal < 1)
+                    ++partWay
+                fuzzyCompare(bubble.minX, panel.reveal > 0 ? Math.max(Theme.s(8), shown + Theme.s(28)) : Theme.s(8), 0.5)
+            }
+            verify(partWay > 0)
+            settle(500)
+            compare(panel.reveal, 1)
+            compare(bubble.minX, panel.x + panel.width + Theme.s(28))
+        }
+
         function test_taps(): void {
             const controller = part("onboardingRobotController")
             const bubble = speech()

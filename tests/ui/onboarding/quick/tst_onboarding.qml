@@ -269,20 +269,14 @@ Item {
             compare(fixture.managerCalls(), ["destroyOnboardingWindow"])
         }
 
+        // The Browse button's opener starts the dialog in the save folder; the dialog itself is checked
+        // under a window manager with Qt's widget dialog.
         function test_saveDirectoryDialog(): void {
             const win = openWindow()
-            const dialog = object(win, "saveDirDialog")
-            compare(dialog.title, "Select Save Directory")
-            compare(dialog.currentFolder, SettingsManager.saveDirectoryUrl)
-            const before = SettingsManager.saveDirectory
-            dialog.folder = "file:///tmp/cancelled"
-            dialog.reject()
-            compare(SettingsManager.saveDirectory, before)
-            dialog.currentFolder = "file:///tmp/kestrelio-onboarding-shots"
-            dialog.folder = "file:///tmp/kestrelio-onboarding-shots"
-            dialog.accept()
-            compare(SettingsManager.saveDirectory, "/tmp/kestrelio-onboarding-shots")
-            SettingsManager.saveDirectory = before
+            const opener = object(win, "saveDirDialog")
+            compare(opener.folderProperty, "currentFolder")
+            compare(opener.startFolder, SettingsManager.saveDirectoryBrowseUrl)
+            compare(opener.parentWindow, win)
         }
 
         function clickLink(text: var, expected: string): void {

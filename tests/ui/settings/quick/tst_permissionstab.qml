@@ -118,8 +118,9 @@ SettingsCase {
 
     function test_theHeadingNamesTheProgramAndTheTooltipFitsThePlatform_data() {
         const first = "kestrelio needs Screen Recording to capture your screen, and Accessibility to register global shortcuts."
+        // Elsewhere than on macOS the tooltip says what the line below the rule says.
         return [
-            { tag: "Linux", os: "windows", tooltip: first, drawing: false },
+            { tag: "Linux", os: "windows", tooltip: platformManager.permissionInstructions, drawing: false },
             { tag: "macOS", os: "osx", tooltip: first + " Use the steps below to grant access in macOS System Settings.", drawing: true }
         ]
     }

@@ -115,6 +115,29 @@ UiTestCase {
         tryVerify(() => fixture.captures.length === 1, 30000)
     }
 
+    // A combination the X server keeps for switching to a virtual terminal, composed in the chooser, is
+    // stored with the warning although nothing else holds it.
+    function test_chosenReservedCombinationWarns_data() {
+        return [
+            { tag: "first virtual terminal", key: "F1" },
+            { tag: "last virtual terminal", key: "F12" }
+        ]
+    }
+
+    function test_chosenReservedCombinationWarns(data) {
+        const popover = openChooser("regionCapture")
+        const content = popover.contentItem
+        for (const name of ["ctrlToggle", "metaToggle", "altToggle", "shiftToggle"])
+            findChild(content, name).checked = name === "ctrlToggle" || name === "altToggle"
+        findChild(content, "keyChoice").currentIndex = popover.keyChoices.indexOf(data.key)
+        mouseClick(findChild(content, "saveAction"))
+        tryVerify(() => !popover.visible)
+        compare(SettingsManager.hotkeys["regionCapture"], "Ctrl+Alt+" + data.key)
+        const shown = badge("regionCapture")
+        tryCompare(shown, "warning", testCase.heldText)
+        verify(shown.visible)
+    }
+
     function test_clearingUnbindsForGood() {
         mouseClick(part("regionCapture", "hotkeyClearButton"))
         compare(SettingsManager.hotkeys["regionCapture"], "")

@@ -746,6 +746,7 @@ ApplicationWindow {
         clipItem: renderedStage
         drawer: configPanel
         drawerReveal: configPanel.reveal
+        drawerOffset: configPanel.slideOffset
         counterHeight: bubbleCounter.height
         step: onboardingWindow.currentStep
         closeup: onboardingWindow.closeup
@@ -812,12 +813,26 @@ ApplicationWindow {
         source: onboardingWindow.newsletterSource
     }
 
-    Platform.FolderDialog {
+    DialogOpener {
         id: saveDirDialog
         objectName: "saveDirDialog"
-        title: qsTr("Select Save Directory")
-        currentFolder: SettingsManager.saveDirectoryUrl
-        onAccepted: SettingsManager.setSaveDirectoryFromUrl(folder)
+        dialog: saveDirDialogComponent
+        parentWindow: onboardingWindow
+        folderProperty: "currentFolder"
+        startFolder: SettingsManager.saveDirectoryBrowseUrl
+    }
+
+    Component {
+        id: saveDirDialogComponent
+
+        Platform.FolderDialog {
+            title: qsTr("Select Save Directory")
+            onAccepted: {
+                SettingsManager.setSaveDirectoryFromUrl(folder)
+                destroy()
+            }
+            onRejected: destroy()
+        }
     }
 
     // One quip of the loading indicator: it owns slot `slot` of six 2000 ms slots in a 12 s cycle (180 ms in,
@@ -1591,6 +1606,7 @@ ApplicationWindow {
                     section: onboardingWindow.currentStep
                     sceneActive: onboardingWindow.sceneActive
                     ready: onboardingWindow.currentStep === 0 || (startup.ready && robotCtl.onLastLine)
+                    reducedMotion: SystemColorScheme.reducedMotion
                 }
                 Text {
                     id: advanceLabel

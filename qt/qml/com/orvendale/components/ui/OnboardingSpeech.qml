@@ -21,6 +21,8 @@ SpeechBubble {
     // The settings drawer: its x, width and reveal.
     property Item drawer: null
     property real drawerReveal: 0
+    // How far its slide has moved it from its laid-out place.
+    property real drawerOffset: 0
     property real counterHeight: 0
     property int step: 0
     property bool closeup: false
@@ -32,7 +34,8 @@ SpeechBubble {
     property real _monitorCenterX: stageFrame ? stageFrame.x + stageFrame.width / 2 : 0
     readonly property bool _monitorDialogue: step >= 1 && !closeup
     readonly property real _stageBottom: stageFrame ? stageFrame.y + stageFrame.height : 0
-    readonly property real _drawerRight: drawer ? drawer.x + drawer.width : 0
+    // The drawer's right edge where its slide has it now.
+    readonly property real _drawerRight: drawer ? drawer.x + drawer.width + drawerOffset : 0
     readonly property list<var> _framingInputs: [
         _head, _earR, _headRest, _earRest, robot, screenModel, screenModel ? screenModel.sceneTransform : null,
         _boundsCentre(screenModel),

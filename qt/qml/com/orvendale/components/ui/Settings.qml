@@ -261,24 +261,6 @@ ApplicationWindow {
         }
     }
 
-    // Opens a new dialog of its component over the window; the widget dialog takes its starting folder only
-    // once it exists. The dialog is no child of the window, which may be destroyed while it is open.
-    component DialogOpener: QtObject {
-        id: opener
-
-        required property Component dialog
-        required property string folderProperty
-        required property url startFolder
-        required property Window parentWindow
-        property Platform.Dialog _shown: null
-
-        function open(): void {
-            opener._shown = opener.dialog.createObject(null, { parentWindow: opener.parentWindow }) as Platform.Dialog
-            opener._shown.open()
-            opener._shown[opener.folderProperty] = opener.startFolder
-        }
-    }
-
     Component {
         id: folderDialogComponent
 

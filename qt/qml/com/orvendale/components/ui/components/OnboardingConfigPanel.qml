@@ -11,6 +11,8 @@ Item {
     property bool expanded: false
     property bool sceneActive: true
     property bool reducedMotion: false
+    // How far the slide has moved the drawer from its laid-out place, to the left.
+    readonly property real slideOffset: reducedMotion ? 0 : (reveal - 1) * (x + width + Theme.s(16))
     property int displayedStep: 0
     property real reveal: 0
 
@@ -33,7 +35,7 @@ Item {
     enabled: expanded && visible
 
     transform: Translate {
-        x: drawer.reducedMotion ? 0 : (drawer.reveal - 1) * (drawer.x + drawer.width + Theme.s(16))
+        x: drawer.slideOffset
     }
 
     onCurrentStepChanged: stepSync.restart()

@@ -11,12 +11,13 @@ SettingsTab {
     id: permissionsTab
 
     readonly property CrossPlatformManager _platform: platformManager
+    // Elsewhere than on macOS the platform's own answer, which the line below the rule gives as well.
     readonly property string _tooltip: {
-        const needs = qsTr("%1 needs Screen Recording to capture your screen, and %2 to register global shortcuts.")
-            .arg(Qt.application.name).arg(_platform.accessibilityPermissionName)
         if (!PlatformStyle.isMacOS)
-            return needs
-        return needs + " " + qsTr("Use the steps below to grant access in macOS System Settings.")
+            return _platform.permissionInstructions
+        return qsTr("%1 needs Screen Recording to capture your screen, and %2 to register global shortcuts.")
+            .arg(Qt.application.name).arg(_platform.accessibilityPermissionName)
+            + " " + qsTr("Use the steps below to grant access in macOS System Settings.")
     }
 
     spacing: Theme.spacing.lg
