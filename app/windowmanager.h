@@ -105,6 +105,8 @@ public:
     // Keeps the document open for a short time and asks the capture info overlay to flash the message.
     void showCaptureFlash(Document* document, const QString& message, const QRect& captureScreenGeometry);
     bool isDocumentHeldByFlash(const Document* document) const;
+    // Flashes a message that holds no document on the screen under the pointer.
+    void showNotice(const QString& message);
 
     void showQuitDialog();
 

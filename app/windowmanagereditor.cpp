@@ -13,10 +13,12 @@
 #include "guiidle.h"
 #include "logger.h"
 #include "mediaimageprovider.h"
+#include "screenutils.h"
 #include "settingsmanager.h"
 #include "shellqmlnames.h"
 
 #include <QQuickWindow>
+#include <QScreen>
 #include <QTimer>
 #include <QUuid>
 
@@ -339,6 +341,12 @@ void WindowManager::showCaptureFlash(Document* document, const QString& message,
     m_flashDocument = document;
     QTimer::singleShot(kCaptureFlashMs, this, [this, held = QPointer<Document>(document)] { onFlashTimeout(held); });
     emit captureFlashRequested(document, message, captureScreenGeometry);
+}
+
+void WindowManager::showNotice(const QString& message)
+{
+    const QScreen* screen = ScreenUtils::screenAtCursor();
+    emit captureFlashRequested(nullptr, message, screen ? screen->geometry() : QRect());
 }
 
 void WindowManager::onFlashTimeout(const QPointer<Document>& document)
