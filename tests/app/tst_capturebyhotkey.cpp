@@ -484,6 +484,34 @@ private slots:
         }
     }
 
+    // The clipboard's flash of the last capture is up when the next one is taken: where it stands, the
+    // saved frame shows the desktop's own colour.
+    void screenCaptureLeavesTheCopyFlashOut()
+    {
+        QCOMPARE(QProcess::execute(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), QStringLiteral("#ff0000")}), 0);
+        ProgramRun program;
+        const QString folder = program.path(QStringLiteral("captures"));
+        startCapturing(program, folder, {{QStringLiteral("capture/afterCaptureMode"), QStringLiteral("copy")}});
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}));
+        QTRY_VERIFY2_WITH_TIMEOUT(!shownWindowRects(QStringLiteral("CaptureInfoOverlay")).isEmpty(),
+                                  qPrintable(program.failureReport()), ProgramRun::kWindowTimeoutMs);
+        const QRect flash = shownWindowRects(QStringLiteral("CaptureInfoOverlay")).first();
+        QVERIFY(!isRed(screenPixel(flash.center())));
+
+        const qsizetype before = createdPaths(program, folder).size();
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}));
+        QTRY_VERIFY2_WITH_TIMEOUT(createdPaths(program, folder).size() > before, qPrintable(program.failureReport()),
+                                  ProgramRun::kWindowTimeoutMs);
+        QImage frame;
+        QTRY_VERIFY_WITH_TIMEOUT(!(frame = savedFrame(createdPaths(program, folder).last())).isNull(), ProgramRun::kWindowTimeoutMs);
+        const QRect inner = flash.adjusted(4, 4, -4, -4);
+        for (const QPoint& point : {inner.center(), inner.topLeft(), inner.bottomRight()})
+            QVERIFY2(isRed(frame.pixel(point)), qPrintable(QStringLiteral("%1 at %2,%3").arg(QColor(frame.pixel(point)).name())
+                                                               .arg(point.x()).arg(point.y())));
+    }
+
     // A delayed window capture whose window closes during the countdown fails, and a notice on the
     // pointer's screen says why; no document is left behind.
     void delayedWindowCaptureOfAClosedWindowSaysSo()
