@@ -10,8 +10,22 @@
 #include "scrollsession.h"
 #include "windowmanager.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QWindow>
+
+namespace {
+
+// What the user reads of a capture model's error.
+QString failureNotice(const QString& error)
+{
+    // The engine names the window by its id, which tells the user nothing.
+    if (error.startsWith(QLatin1String("Window capture failed")))
+        return QCoreApplication::translate("CaptureCancellation", "Capture failed: the window could not be captured; it may have been closed.");
+    return QCoreApplication::translate("CaptureCancellation", "Capture failed: %1").arg(error);
+}
+
+} // namespace
 
 CaptureCancellation::CaptureCancellation(CaptureFlowServices services)
     : m_services(std::move(services))
@@ -44,14 +58,17 @@ void CaptureCancellation::handle(QObject* owner) const
         m_services.documentManager->closeDocument(document);
 }
 
-void CaptureCancellation::connectModelError(CaptureLifecycle* lifecycle, Document* document)
+void CaptureCancellation::connectModelError(CaptureLifecycle* lifecycle, Document* document, WindowManager* windows)
 {
     CaptureModel* model = document ? document->captureModel() : nullptr;
     if (model == nullptr)
         return;
     QObject::connect(model, &CaptureModel::errorOccurred, lifecycle,
-                     [lifecycle, guarded = QPointer<Document>(document)] {
+                     [lifecycle, guarded = QPointer<Document>(document), windows = QPointer<WindowManager>(windows)](
+                         const QString& error) {
                          if (guarded && lifecycle->owner() == guarded)
                              lifecycle->cancel();
+                         if (windows)
+                             windows->flashNotice(failureNotice(error));
                      });
 }

@@ -168,7 +168,7 @@ void CaptureStartDecision::start(int mode, int overlayMode, const QString& sourc
 
     Document* document = m_services.documentManager->createDocument();
     m_services.lifecycle->begin(document);
-    CaptureCancellation::connectModelError(m_services.lifecycle, document);
+    CaptureCancellation::connectModelError(m_services.lifecycle, document, m_services.windowManager);
     document->setIsOcrCapture(is(overlayMode, Mode::OcrRegion));
     const QString path = CaptureFileName::freePath(settings->saveDirectory(), document->createdAt(),
                                                    [this](const QString& candidate) { return isPathTaken(candidate); });

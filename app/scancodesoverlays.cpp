@@ -32,6 +32,11 @@ void ScanCodesOverlays::connect() const
     }, Qt::DirectConnection);
     QObject::connect(session, &CodeScanSession::started, session, [overlays = *this] { overlays.show(); },
                      Qt::DirectConnection);
+    // The overlay has taken its backdrop or its failure by then: its first frame shows it.
+    QObject::connect(session, &CodeScanSession::screenBackdropReady, session,
+                     [overlays = *this](int slot) { overlays.reveal(slot); }, Qt::DirectConnection);
+    QObject::connect(session, &CodeScanSession::screenScanFailed, session,
+                     [overlays = *this](int slot) { overlays.reveal(slot); }, Qt::DirectConnection);
     QObject::connect(session, &CodeScanSession::completed, session, [overlays = *this](int totalCodes, int) {
         overlays.recordCompleted(totalCodes);
     }, Qt::DirectConnection);
@@ -54,7 +59,13 @@ void ScanCodesOverlays::show() const
         if (auto* window = qobject_cast<QWindow*>(overlay))
             WindowGeometry::instance()->coverScreen(window, slot);
     }
-    windows->showCodeScanWindows(count, session->cursorScreen());
+    windows->beginCodeScan(count);
+}
+
+void ScanCodesOverlays::reveal(int slot) const
+{
+    if (m_services.codeScanSession->active())
+        m_services.windowManager->showCodeScanWindow(slot, m_services.codeScanSession->cursorScreen());
 }
 
 void ScanCodesOverlays::dismiss() const

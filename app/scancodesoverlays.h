@@ -9,10 +9,12 @@ class ScanCodesOverlays
 public:
     explicit ScanCodesOverlays(CaptureFlowServices services);
 
-    // The session's start shows the overlays, a dismissal ends it, its completion is recorded.
+    // The session's start readies the overlays, each shows once its screen is grabbed (or failed), a
+    // dismissal ends the session, its completion is recorded.
     void connect() const;
 
     void show() const;
+    void reveal(int slot) const;
     void dismiss() const;
     void recordCompleted(int totalCodes) const;
 

@@ -638,25 +638,35 @@ QObject* WindowManager::ensureCodeScanWindow(int slot)
 
 void WindowManager::showCodeScanWindows(int count, int activeSlot)
 {
+    beginCodeScan(count);
+    for (int slot = 0; slot < count; ++slot)
+        showCodeScanWindow(slot, activeSlot);
+}
+
+void WindowManager::beginCodeScan(int count)
+{
     openView(WindowType::CodeScan);
     emit captureStarted();
-    QWindow* underPointer = nullptr;
+    // Hidden, each starts the scan afresh; those beyond its screens take none of its results.
     for (qsizetype slot = 0; slot < m_codeScanWindows.size(); ++slot) {
-        auto* overlay = qobject_cast<QWindow*>(m_codeScanWindows.at(slot));
-        if (overlay == nullptr)
-            continue;
-        if (slot < count) {
-            overlay->show();
-            overlay->raise();
-            if (slot == activeSlot || underPointer == nullptr)
-                underPointer = overlay;
-        } else {
+        if (auto* overlay = qobject_cast<QWindow*>(m_codeScanWindows.at(slot))) {
             overlay->hide();
+            if (slot >= count)
+                overlay->setProperty("screenIndex", -1);
         }
     }
+}
+
+void WindowManager::showCodeScanWindow(int slot, int activeSlot)
+{
+    auto* overlay = qobject_cast<QWindow*>(m_codeScanWindows.value(slot));
+    if (overlay == nullptr)
+        return;
+    overlay->show();
+    overlay->raise();
     // Escape reaches the overlay under the pointer while another client has the focus.
-    if (m_platformManager != nullptr)
-        m_platformManager->holdKeyboardGrab(underPointer);
+    if (slot == activeSlot && m_platformManager != nullptr)
+        m_platformManager->holdKeyboardGrab(overlay);
     restoreEditorZOrderAfterActivation();
 }
 

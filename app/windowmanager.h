@@ -199,6 +199,10 @@ public slots:
     void requestCodeScanDismiss();
     QObject* ensureCodeScanWindow(int slot);
     void showCodeScanWindows(int count, int activeSlot);
+    // The scan's view opened with no overlay on screen: each shows once its screen is grabbed, so that
+    // no grab sees one of them.
+    void beginCodeScan(int count);
+    void showCodeScanWindow(int slot, int activeSlot);
     void hideCodeScanWindows();
     bool isCodeScanVisible() const;
     bool isAnyCodeScanWindowActive() const;

@@ -13,11 +13,10 @@
 #include "guiidle.h"
 #include "logger.h"
 #include "mediaimageprovider.h"
+#include "screenutils.h"
 #include "settingsmanager.h"
 #include "shellqmlnames.h"
 
-#include <QCursor>
-#include <QGuiApplication>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QTimer>
@@ -346,9 +345,7 @@ void WindowManager::showCaptureFlash(Document* document, const QString& message,
 
 void WindowManager::flashNotice(const QString& message)
 {
-    const QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
-    if (screen == nullptr)
-        screen = QGuiApplication::primaryScreen();
+    const QScreen* screen = ScreenUtils::screenAtCursor();
     emit captureFlashRequested(nullptr, message, screen ? screen->geometry() : QRect());
 }
 

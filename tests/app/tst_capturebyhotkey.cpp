@@ -484,6 +484,68 @@ private slots:
         }
     }
 
+    // The clipboard's flash of the last capture is up when the next one is taken: where it stands, the
+    // saved frame shows the desktop's own colour.
+    void screenCaptureLeavesTheCopyFlashOut()
+    {
+        QCOMPARE(QProcess::execute(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), QStringLiteral("#ff0000")}), 0);
+        ProgramRun program;
+        const QString folder = program.path(QStringLiteral("captures"));
+        startCapturing(program, folder, {{QStringLiteral("capture/afterCaptureMode"), QStringLiteral("copy")}});
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}));
+        QTRY_VERIFY2_WITH_TIMEOUT(!shownWindowRects(QStringLiteral("CaptureInfoOverlay")).isEmpty(),
+                                  qPrintable(program.failureReport()), ProgramRun::kWindowTimeoutMs);
+        const QRect flash = shownWindowRects(QStringLiteral("CaptureInfoOverlay")).first();
+        QVERIFY(!isRed(screenPixel(flash.center())));
+
+        const qsizetype before = createdPaths(program, folder).size();
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}));
+        QTRY_VERIFY2_WITH_TIMEOUT(createdPaths(program, folder).size() > before, qPrintable(program.failureReport()),
+                                  ProgramRun::kWindowTimeoutMs);
+        QImage frame;
+        QTRY_VERIFY_WITH_TIMEOUT(!(frame = savedFrame(createdPaths(program, folder).last())).isNull(), ProgramRun::kWindowTimeoutMs);
+        const QRect inner = flash.adjusted(4, 4, -4, -4);
+        for (const QPoint& point : {inner.center(), inner.topLeft(), inner.bottomRight()})
+            QVERIFY2(isRed(frame.pixel(point)), qPrintable(QStringLiteral("%1 at %2,%3").arg(QColor(frame.pixel(point)).name())
+                                                               .arg(point.x()).arg(point.y())));
+    }
+
+    // A delayed window capture whose window closes during the countdown fails, and a notice on the
+    // pointer's screen says why; no document is left behind.
+    void delayedWindowCaptureOfAClosedWindowSaysSo()
+    {
+        ProgramRun program;
+        const QString folder = program.path(QStringLiteral("captures"));
+        startCapturing(program, folder, {{QStringLiteral("capture/delaySeconds"), 3}});
+        if (QTest::currentTestFailed())
+            return;
+        auto closing = std::make_unique<ColourWindow>(QRect(900, 500, 400, 300), Qt::blue, Qt::FramelessWindowHint);
+        closing->show();
+        QVERIFY(QTest::qWaitForWindowExposed(closing.get()));
+        QTest::qWait(300);
+
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("1100"), QStringLiteral("650")}));
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+9")}));
+        QTRY_COMPARE_WITH_TIMEOUT(windowNameUnderPointer(), kOverlayTitle, ProgramRun::kWindowTimeoutMs);
+        QTest::qWait(300);
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("1110"), QStringLiteral("660")}));
+        QTest::qWait(300);
+        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
+        QTRY_VERIFY2_WITH_TIMEOUT(windowNameUnderPointer() != kOverlayTitle, qPrintable(program.output()), ProgramRun::kWindowTimeoutMs);
+        closing.reset();
+
+        QVERIFY2(program.waitForOutput(QStringLiteral("Capture error: Window capture failed")), qPrintable(program.failureReport()));
+        QTRY_VERIFY2_WITH_TIMEOUT(!shownWindowRects(QStringLiteral("CaptureInfoOverlay")).isEmpty(),
+                                  qPrintable(program.failureReport()), 3000);
+        const QRect notice = shownWindowRects(QStringLiteral("CaptureInfoOverlay")).first();
+        QVERIFY2(QRect(0, 540, 1920, 540).contains(notice), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(notice.x()).arg(notice.y())
+                                                                        .arg(notice.width()).arg(notice.height())));
+        QVERIFY(!program.output().contains(QStringLiteral("Showing editor for document")));
+        QTRY_VERIFY_WITH_TIMEOUT(QDir(folder).entryList({QStringLiteral("*.kescapture")}, QDir::Files).isEmpty(), 5000);
+    }
+
     // Super+Shift+P shows the panel centred on the pointer's screen and active, and hides it again;
     // its "Screen" tile hides it before the capture, so the saved frame holds the desktop where it stood.
     void quickAccessPanelByHotkey()

@@ -75,22 +75,28 @@ private slots:
         Shell shell;
         shell.flow.initializer.startCapture(10, QStringLiteral("tray"));
         QVERIFY(shell.flow.codeScan.active());
+        // No overlay is up before its screen's grab: the grab would see it.
+        for (int slot = 0; slot < 2; ++slot)
+            QVERIFY(shell.overlay(slot) && !shell.overlay(slot)->isVisible());
         const QList<QScreen*> screens = QGuiApplication::screens();
         for (int slot = 0; slot < 2; ++slot) {
             QWindow* overlay = shell.overlay(slot);
             QVERIFY(overlay);
             QTRY_VERIFY(overlay->isVisible());
+            QVERIFY(overlay->property("phase").toString() != QLatin1String("capturing"));
             QCOMPARE(overlay->property("screenIndex").toInt(), slot);
             QCOMPARE(overlay->property("screenGeometry").toRectF(), QRectF(screens.at(slot)->geometry()));
             QCOMPARE(overlay->geometry(), screens.at(slot)->geometry());
         }
         QCOMPARE(shell.flow.initializer.captureMode(), QStringLiteral("scan_codes"));
 
-        // Three codes found: recorded, the overlays and the mode stay until dismissed.
+        // Three codes found: recorded, the overlays and the mode stay until dismissed. The blank screens'
+        // own scan may have ended first.
+        const qsizetype recorded = shell.flow.events(QStringLiteral("capture_completed")).size();
         emit shell.flow.codeScan.completed(3, 2);
         const QVariantMap completed{{QStringLiteral("mode"), QStringLiteral("scan_codes")},
                                     {QStringLiteral("codes_found"), QStringLiteral("3")}};
-        QCOMPARE(shell.flow.events(QStringLiteral("capture_completed")), QList<QVariantMap>{completed});
+        QCOMPARE(shell.flow.events(QStringLiteral("capture_completed")).mid(recorded), QList<QVariantMap>{completed});
         QVERIFY(shell.overlay(0)->isVisible() && shell.overlay(1)->isVisible());
         QCOMPARE(shell.flow.initializer.captureMode(), QStringLiteral("scan_codes"));
 

@@ -217,8 +217,9 @@ Window {
                      + " dpr " + ratio)
     }
 
-    function _accepts(index) {
-        return visible && index === screenIndex
+    // Hidden until its screen's grab is in; a pooled window beyond the scan's screens has no index.
+    function _accepts(index: int): bool {
+        return index === screenIndex
     }
 
     Component.onCompleted: {
@@ -227,23 +228,27 @@ Window {
             platform.recreateNativeWindowAfterHide(scanWindow)
     }
 
+    // A pooled window keeps no screen-sized texture between scans.
+    function _reset(): void {
+        phase = "capturing"
+        backdropUrl = ""
+        results = []
+        failureText = ""
+        _everActivated = false
+        _overlapPassPending = false
+    }
+
+    // The window shows once its screen's grab is in: the scan's state is reset as a scan starts and as
+    // the window hides.
     onVisibleChanged: {
         if (visible) {
-            phase = "capturing"
-            backdropUrl = ""
-            results = []
-            failureText = ""
             _everActivated = false
             _applyPlatformOverrides()
             updateWindowGeometry()
             keyHandler.forceActiveFocus()
             _logShown()
         } else {
-            // A pooled window keeps no screen-sized texture between scans.
-            backdropUrl = ""
-            results = []
-            _everActivated = false
-            _overlapPassPending = false
+            _reset()
         }
     }
 
@@ -281,6 +286,11 @@ Window {
     Connections {
         target: scanWindow.session
         ignoreUnknownSignals: true
+
+        function onActiveChanged(): void {
+            if (scanWindow.session.active)
+                scanWindow._reset()
+        }
 
         function onScreenBackdropReady(index, url) {
             if (!scanWindow._accepts(index))

@@ -85,6 +85,14 @@ Window {
         function onCaptureFlashRequested(document, message, captureScreenGeometry) {
             overlay._flash(document, message, captureScreenGeometry)
         }
+
+        // A flash is none of the next capture's business: it leaves the screen before the grab.
+        function onCaptureStarted(): void {
+            hideTimer.stop()
+            fadeIn.stop()
+            fadeOut.stop()
+            overlay.visible = false
+        }
     }
 
     WindowMask {
