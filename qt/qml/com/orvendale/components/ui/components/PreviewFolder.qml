@@ -122,7 +122,8 @@ Window {
         ? _footprint(_stageState, cardStack.count, chromeBaseX, chromeBaseY, dismissBtn.visible) : []
     property var _pendingScreen: null
 
-    title: "__kestrelio_preview_folder__"
+    objectName: "previewFolder"
+    title: qsTr("Kestrelio Recent Captures")
     flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint | Qt.WindowDoesNotAcceptFocus
     color: "transparent"
     visible: false
@@ -1464,7 +1465,8 @@ Window {
             p.setWindowZOrder(deleteConfirm, CrossPlatformManager.AboveOverlay, null)
         }
 
-        title: "__kestrelio_delete_confirm__"
+        objectName: "deleteConfirm"
+        title: qsTr("Delete Capture")
         flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint
         transientParent: null
         color: "transparent"
