@@ -149,7 +149,7 @@ void printResult(int round, double frameMs, double readyMs)
 QQuickWindow* captureOverlay()
 {
     for (QWindow* window : QGuiApplication::topLevelWindows()) {
-        if (window->title() == QLatin1String("__kestrelio_capture__"))
+        if (window->objectName() == QLatin1String("captureOverlay"))
             return qobject_cast<QQuickWindow*>(window);
     }
     return nullptr;

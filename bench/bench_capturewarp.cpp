@@ -59,7 +59,7 @@ constexpr int kLandingSettleMs = 1500;
 constexpr int kSelectionMs = 1000;
 constexpr double kWarpGoal = 1.5;
 constexpr double kFirstFrameGoal = 2.0;
-const QString kFolderTitle = QStringLiteral("__kestrelio_preview_folder__");
+const QString kFolderName = QStringLiteral("previewFolder");
 
 // Every frame the window swaps, stamped on the render thread on the given clock.
 class SwapLog
@@ -131,7 +131,7 @@ QList<double> intervals(const QList<double>& stamps)
 QQuickWindow* folderWindow()
 {
     for (QWindow* window : QGuiApplication::topLevelWindows()) {
-        if (window->title() == kFolderTitle)
+        if (window->objectName() == kFolderName)
             return qobject_cast<QQuickWindow*>(window);
     }
     return nullptr;

@@ -40,7 +40,7 @@ using namespace ShellBench;
 namespace {
 
 const char* const kResult = "RESULT";
-const QString kFolderTitle = QStringLiteral("__kestrelio_preview_folder__");
+const QString kFolderName = QStringLiteral("previewFolder");
 constexpr int kCaptures = 16;
 constexpr int kCycles = 8;
 constexpr int kTransitionMs = 320;
@@ -133,7 +133,7 @@ int runStage(int argc, char* argv[])
     root.windowManager()->showPreviewFolder();
     QQuickWindow* folder = nullptr;
     for (QWindow* window : QGuiApplication::topLevelWindows()) {
-        if (window->title() == kFolderTitle)
+        if (window->objectName() == kFolderName)
             folder = qobject_cast<QQuickWindow*>(window);
     }
     const auto cardsShown = [folder] {

@@ -151,7 +151,7 @@ int main(int argc, char* argv[])
     MapWatch& watch = display.watch();
 
     Subject floorSubject{kFloor, QStringLiteral("StartupFloor"), QStringLiteral("Floor window hidden"), {}};
-    Subject programSubject{kProgram, QStringLiteral("Splash"), QStringLiteral("Created PreviewFolder window instance"),
+    Subject programSubject{kProgram, QStringLiteral("Kestrelio"), QStringLiteral("Created PreviewFolder window instance"),
                            {}};
     if (!measureStarts(watch, {&floorSubject, &programSubject}))
         return 1;

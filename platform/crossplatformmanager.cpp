@@ -22,6 +22,7 @@
 #include "x11/x11keyboardgrab.h"
 #include "x11/x11keyrecordingmonitor.h"
 #include "x11/x11mousemonitors.h"
+#include "x11/x11paneltaskbarhints.h"
 #include "x11/x11permissionmanager.h"
 #include "x11/x11screencolors.h"
 #include "x11/x11screenleave.h"
@@ -167,6 +168,7 @@ CrossPlatformManager::CrossPlatformManager(PlatformObjects objects, QObject* par
     connect(m_permissionManager.get(), &PlatformPermissionManager::permissionRevoked, this,
             &CrossPlatformManager::onPermissionRevoked);
     if (qGuiApp != nullptr) {
+        qGuiApp->installEventFilter(new X11PanelTaskbarHints(this));
         for (QScreen* screen : QGuiApplication::screens())
             watchScreen(screen);
         connect(qGuiApp, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {

@@ -98,6 +98,15 @@ struct DocumentShell
         return nullptr;
     }
 
+    static QWindow* windowNamed(const QString& name)
+    {
+        for (QWindow* window : QGuiApplication::topLevelWindows()) {
+            if (window->objectName() == name)
+                return window;
+        }
+        return nullptr;
+    }
+
     QTemporaryDir folder;
     DocumentManager documents;
     ShellFixture shell;

@@ -119,6 +119,23 @@ struct ShellFixture
         return count;
     }
 
+    // The last top-level window of that object name (the program's own name for the window), or null.
+    static QWindow* windowNamed(const QString& name)
+    {
+        QWindow* found = nullptr;
+        for (QWindow* window : QGuiApplication::topLevelWindows())
+            found = window->objectName() == name ? window : found;
+        return found;
+    }
+
+    static int windowsNamed(const QString& name)
+    {
+        int count = 0;
+        for (QWindow* window : QGuiApplication::topLevelWindows())
+            count += window->objectName() == name ? 1 : 0;
+        return count;
+    }
+
     UiTest::LogCollector log;
     std::unique_ptr<QQmlEngine> engine;
     CrossPlatformManager platform;

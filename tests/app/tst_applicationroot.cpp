@@ -39,10 +39,10 @@ bool onAllDesktops(const QString& properties)
         || properties.contains(QStringLiteral("_NET_WM_DESKTOP(CARDINAL) = 4294967295"));
 }
 
-QWindow* windowTitled(const QString& title)
+QWindow* windowNamed(const QString& name)
 {
     for (QWindow* window : QGuiApplication::topLevelWindows()) {
-        if (window->title() == title)
+        if (window->objectName() == name)
             return window;
     }
     return nullptr;
@@ -54,15 +54,15 @@ class FirstShown : public QObject
 public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show && title.isEmpty() && watched->isWindowType()) {
-            title = static_cast<QWindow*>(watched)->title();
+        if (event->type() == QEvent::Show && name.isEmpty() && watched->isWindowType()) {
+            name = static_cast<QWindow*>(watched)->objectName();
             for (QWindow* window : QGuiApplication::topLevelWindows())
-                windowsThen.append(window->title());
+                windowsThen.append(window->objectName());
         }
         return false;
     }
 
-    QString title;
+    QString name;
     QStringList windowsThen;
 };
 
@@ -134,7 +134,7 @@ private slots:
         m_root = std::make_unique<ApplicationRoot>();
         qApp->removeEventFilter(&m_analyticsBinder);
         qApp->removeEventFilter(&m_firstShown);
-        m_splash = windowTitled(QStringLiteral("Splash"));
+        m_splash = windowNamed(QStringLiteral("splash"));
         QVERIFY(m_splash);
         connect(m_splash, SIGNAL(readyChanged()), this, SLOT(noteSplashReady()));
     }
@@ -142,8 +142,8 @@ private slots:
     // Shown before the other root files are loaded.
     void theSplashComesFirst()
     {
-        QCOMPARE(m_firstShown.title, QStringLiteral("Splash"));
-        QCOMPARE(m_firstShown.windowsThen, QStringList{QStringLiteral("Splash")});
+        QCOMPARE(m_firstShown.name, QStringLiteral("splash"));
+        QCOMPARE(m_firstShown.windowsThen, QStringList{QStringLiteral("splash")});
     }
 
     void theFirstTurnMarksTheSplashReadyBeforeThePrewarms()
@@ -271,7 +271,7 @@ private slots:
     // editor drawn unseen at start-up, whose first frame comes soon after the prewarms.
     void theCaptureOverlay()
     {
-        QWindow* capture = windowTitled(QStringLiteral("__kestrelio_capture__"));
+        QWindow* capture = windowNamed(QStringLiteral("captureOverlay"));
         QVERIFY(capture);
         QVERIFY(!capture->isVisible());
         QVERIFY(capture->handle() != nullptr);
@@ -345,7 +345,7 @@ private slots:
     // With the prewarmed editor, the preview folder and the first code-scan window alive.
     void teardownIsClean()
     {
-        QTRY_VERIFY(windowTitled(QStringLiteral("__kestrelio_preview_folder__")));
+        QTRY_VERIFY(windowNamed(QStringLiteral("previewFolder")));
         const qsizetype before = m_log->lines.size();
         m_root.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -16,8 +16,8 @@ namespace {
 
 using X11TestSupport::commandOutput;
 
-const QString kPreviewFolder = QStringLiteral("__kestrelio_preview_folder__");
-const QString kOverlayTitle = QStringLiteral("__kestrelio_capture__");
+const QString kPreviewFolder = QStringLiteral("^Kestrelio Recent Captures$");
+const QString kOverlayTitle = QStringLiteral("Kestrelio Capture");
 // The red window the region is dragged over, and the region.
 const QRect kRedWindow(100, 100, 400, 300);
 const QPoint kDragFrom(150, 150);

@@ -41,13 +41,13 @@ QList<QRect> windowRects(const QString& title)
     return rects;
 }
 
-// The place and size of each mapped window whose title holds the text, managed or not: the preview
+// The place and size of each mapped window of that exact title, managed or not: the preview
 // folder bypasses the window manager.
 QList<QRect> shownWindowRects(const QString& title)
 {
     QList<QRect> rects;
     const QStringList ids = commandOutput(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                                      QStringLiteral("--name"), title})
+                                                                      QStringLiteral("--name"), QStringLiteral("^%1$").arg(title)})
                                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (const QString& id : ids) {
         QMap<QString, int> values;
@@ -60,7 +60,7 @@ QList<QRect> shownWindowRects(const QString& title)
     return rects;
 }
 
-const QString kPreviewFolder = QStringLiteral("__kestrelio_preview_folder__");
+const QString kPreviewFolder = QStringLiteral("Kestrelio Recent Captures");
 
 // The size of each managed window whose title holds the text, as the window manager lists them.
 QList<QSize> windowSizes(const QString& title)
@@ -131,8 +131,9 @@ QSize activeWindowSize()
     return {};
 }
 
-const QString kOverlayTitle = QStringLiteral("__kestrelio_capture__");
-const QString kQuickAccessPanel = QStringLiteral("__kestrelio_quick_access_panel__");
+const QString kOverlayTitle = QStringLiteral("Kestrelio Capture");
+const QString kPipTitle = QStringLiteral("Kestrelio Countdown");
+const QString kQuickAccessPanel = QStringLiteral("Kestrelio Quick Access");
 
 // The colour of one pixel of the screen as the X server shows it.
 QRgb screenPixel(const QPoint& point)
@@ -151,12 +152,12 @@ bool isDanger(QRgb pixel)
     return std::abs(qRed(pixel) - 0xdc) <= 6 && std::abs(qGreen(pixel) - 0x26) <= 6 && std::abs(qBlue(pixel) - 0x26) <= 6;
 }
 
-// Whether the mapped window of the capture title at `rect` stands above the full-screen one in the root's
+// Whether the mapped pip at `rect` stands above the full-screen one in the root's
 // stacking order.
 bool pipStandsAboveTheOverlay(const QRect& rect)
 {
     const QStringList ids = commandOutput(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                                      QStringLiteral("--name"), kOverlayTitle})
+                                                                      QStringLiteral("--name"), QStringLiteral("^(%1|%2)$").arg(kOverlayTitle, kPipTitle)})
                                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     xcb_window_t pip = XCB_WINDOW_NONE;
     xcb_window_t overlay = XCB_WINDOW_NONE;
@@ -387,7 +388,7 @@ private slots:
             return;
         const QRect pip(860, 48, 200, 240);
         const QPoint cardFace = pip.topLeft() + QPoint(35 + 12, 43 + 30);
-        const auto pipShown = [&] { return shownWindowRects(kOverlayTitle).contains(pip); };
+        const auto pipShown = [&] { return shownWindowRects(kPipTitle).contains(pip); };
 
         // Under the pointer the count stops and the card turns red; a click cancels.
         QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("600")}));

@@ -446,7 +446,8 @@ private slots:
     {
         CaptureFlowFixture flow;
         QWindow* overlay = flow.overlay();
-        QCOMPARE(overlay->title(), QStringLiteral("__kestrelio_capture__"));
+        QCOMPARE(overlay->objectName(), QStringLiteral("captureOverlay"));
+        QCOMPARE(overlay->title(), QStringLiteral("Kestrelio Capture"));
         const Qt::WindowFlags flags = overlay->flags();
         QVERIFY(flags.testFlag(Qt::FramelessWindowHint));
         QVERIFY(flags.testFlag(Qt::Tool));
@@ -1104,7 +1105,8 @@ private slots:
         const QRect placed = pip->geometry();
         QCOMPARE(placed.x(), screen.x() + qRound((screen.width() - placed.width()) / 2.0));
         QCOMPARE(placed.y(), screen.y() + qRound(pip->property("topMargin").toReal()));
-        QCOMPARE(pip->title(), QStringLiteral("__kestrelio_capture__"));
+        QCOMPARE(pip->objectName(), QStringLiteral("capturePip"));
+        QCOMPARE(pip->title(), QStringLiteral("Kestrelio Countdown"));
         QVERIFY(pip->flags().testFlag(Qt::Tool) && pip->flags().testFlag(Qt::WindowStaysOnTopHint));
         QVERIFY(!pip->flags().testFlag(Qt::WindowTransparentForInput));
         QVERIFY(flow.overlay()->flags().testFlag(Qt::WindowTransparentForInput));

@@ -26,7 +26,7 @@ bool startsWith(const QStringList& lines, const QString& prefix)
 class ShownWindowWatch : public QObject
 {
 public:
-    explicit ShownWindowWatch(const QString& title) : m_title(title) { qApp->installEventFilter(this); }
+    explicit ShownWindowWatch(const QString& name) : m_name(name) { qApp->installEventFilter(this); }
 
     QRect shownAt() const { return m_shownAt; }
 
@@ -35,14 +35,14 @@ protected:
     {
         if (event->type() == QEvent::Show) {
             const QWindow* window = qobject_cast<QWindow*>(watched);
-            if (window && window->title() == m_title)
+            if (window && window->objectName() == m_name)
                 m_shownAt = window->geometry();
         }
         return false;
     }
 
 private:
-    QString m_title;
+    QString m_name;
     QRect m_shownAt;
 };
 
@@ -464,7 +464,7 @@ private slots:
         flow.captureEngine->setDesktopImage(screen);
         bool overlayShown = false;
         QObject::connect(flow.overlay(), &QWindow::visibleChanged, [&](bool visible) { overlayShown |= visible; });
-        const ShownWindowWatch processingOverlay(QStringLiteral("ProcessingOverlay"));
+        const ShownWindowWatch processingOverlay(QStringLiteral("processingOverlay"));
 
         flow.initializer.startCapture(mode, QStringLiteral("hotkey"));
 
@@ -490,7 +490,7 @@ private slots:
         QCOMPARE(flow.events(QStringLiteral("capture_cancelled")).size(), 1);
         QTest::qWait(200);
         QCOMPARE(flow.captureEngine->desktopGrabs() + flow.captureEngine->screenGrabs(), 0);
-        QWindow* overlay = DocumentShell::windowTitled(QStringLiteral("ProcessingOverlay"));
+        QWindow* overlay = DocumentShell::windowNamed(QStringLiteral("processingOverlay"));
         QVERIFY(overlay == nullptr || !overlay->isVisible());
     }
 

@@ -10,18 +10,20 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 using WindowType = WindowManager::WindowType;
 
 namespace {
 
 const QByteArray kPlainWindow = "import QtQuick\nWindow { width: 200; height: 100 }\n";
-const QString kFolderTitle = QStringLiteral("__kestrelio_preview_folder__");
-const QString kPanelTitle = QStringLiteral("__kestrelio_quick_access_panel__");
+const QString kFolderName = QStringLiteral("previewFolder");
+const QString kPanelName = QStringLiteral("quickAccessPanel");
 
-QWindow* findWindow(const QString& title)
+QWindow* findWindow(const QString& name)
 {
     for (QWindow* window : QGuiApplication::topLevelWindows()) {
-        if (window->title() == title)
+        if (window->objectName() == name)
             return window;
     }
     return nullptr;
@@ -43,7 +45,7 @@ public:
     Q_INVOKABLE void startCapture(int mode, const QString& source)
     {
         requests.append({mode, source});
-        QWindow* panel = findWindow(kPanelTitle);
+        QWindow* panel = findWindow(kPanelName);
         panelUpAtRequest = panel && panel->isVisible();
     }
 };
@@ -85,7 +87,7 @@ private slots:
         QSignalSpy settled(shell.manager.get(), &WindowManager::captureRevealSettled);
 
         shell.manager->notifyCaptureCompleted(nullptr, screen, QRect(0, 0, 100, 100));
-        QPointer<QWindow> first = findWindow(kFolderTitle);
+        QPointer<QWindow> first = findWindow(kFolderName);
         QVERIFY(first && first->isVisible());
         // Without a document the arrival lands at once; the reveal is reported after the landing's bump.
         QCOMPARE(settled.count(), 0);
@@ -101,7 +103,7 @@ private slots:
 
         shell.manager->notifyCaptureCompleted(nullptr, screen, QRect(0, 0, 100, 100));
         QCOMPARE(shell.managerLineCount("Created PreviewFolder window instance"), creations);
-        QWindow* second = findWindow(kFolderTitle);
+        QWindow* second = findWindow(kFolderName);
         QVERIFY(second && second->isVisible());
         if (performanceMode)
             QCOMPARE(second, first.data());
@@ -112,7 +114,7 @@ private slots:
     {
         ShellFixture shell;
         shell.manager->showPreviewFolder();
-        QWindow* folder = findWindow(kFolderTitle);
+        QWindow* folder = findWindow(kFolderName);
         QVERIFY(folder && folder->isVisible());
         emit shell.manager->captureStarted();
         QVERIFY(!folder->isVisible());
@@ -161,7 +163,7 @@ private slots:
         QCursor::setPos(pointerScreen.center());
 
         shell.manager->toggleQuickAccessPanel();
-        QWindow* panel = findWindow(kPanelTitle);
+        QWindow* panel = findWindow(kPanelName);
         QCOMPARE(panel != nullptr && panel->isVisible(), panelShown);
         if (!line.isEmpty())
             QVERIFY(shell.managerLines().contains(line));
@@ -181,7 +183,7 @@ private slots:
         shell.manager->setWindowRoot(WindowType::Capture, capture);
         capture->show();
         shell.manager->showQuickAccessPanel();
-        QWindow* panel = findWindow(kPanelTitle);
+        QWindow* panel = findWindow(kPanelName);
         QVERIFY(panel && panel->isVisible());
         shell.manager->hideQuickAccessPanel();
         QVERIFY(!panel->isVisible());
@@ -195,7 +197,7 @@ private slots:
         ShellFixture shell;
         QCursor::setPos(QGuiApplication::primaryScreen()->geometry().center());
         shell.manager->showQuickAccessPanel();
-        QWindow* panel = findWindow(kPanelTitle);
+        QWindow* panel = findWindow(kPanelName);
         QVERIFY(panel && panel->isVisible());
         emit shell.platform.quitGestureStarted();
         QVERIFY(!panel->isVisible());
@@ -206,7 +208,7 @@ private slots:
     {
         ShellFixture shell;
         shell.manager->showQuickAccessPanel();
-        auto* panel = qobject_cast<QQuickWindow*>(findWindow(kPanelTitle));
+        auto* panel = qobject_cast<QQuickWindow*>(findWindow(kPanelName));
         QVERIFY(panel && QTest::qWaitForWindowExposed(panel));
         QCOMPARE(panel->size(), QSize(360, 272));
         QQuickItem* chrome = findItem(panel->contentItem(), "panelChrome");
@@ -240,7 +242,7 @@ private slots:
         QTest::newRow("OCR") << "tile_capture_ocr" << 4 << "";
         QTest::newRow("Scan Codes") << "tile_capture_qr" << 10 << "";
         QTest::newRow("Delayed") << "tile_capture_delayed" << 5 << "";
-        QTest::newRow("Folder Pane") << "tile_panel_folder" << -1 << kFolderTitle;
+        QTest::newRow("Folder Pane") << "tile_panel_folder" << -1 << "Kestrelio Recent Captures";
         QTest::newRow("Settings") << "tile_panel_settings" << -1 << "Settings";
     }
 
@@ -258,7 +260,7 @@ private slots:
         shell.engine->rootContext()->setContextProperty(QStringLiteral("ocrService"), &ocr);
         shell.registerRoot(WindowType::Settings, "ui/Settings.qml");
         shell.manager->showQuickAccessPanel();
-        QWindow* panel = findWindow(kPanelTitle);
+        QWindow* panel = findWindow(kPanelName);
         QVERIFY(QTest::qWaitForWindowExposed(panel));
 
         QVERIFY(clickItem(panel, tile));
@@ -269,8 +271,9 @@ private slots:
             QVERIFY(capture.panelUpAtRequest);
         } else {
             QVERIFY(capture.requests.isEmpty());
-            QWindow* window = findWindow(shown);
-            QVERIFY(window && window->isVisible());
+            const QWindowList windows = QGuiApplication::topLevelWindows();
+            QVERIFY(std::any_of(windows.cbegin(), windows.cend(),
+                                [&shown](const QWindow* window) { return window->title() == shown && window->isVisible(); }));
         }
     }
 
@@ -281,7 +284,7 @@ private slots:
         FakeCaptureInitializer capture;
         shell.engine->rootContext()->setContextProperty(QStringLiteral("captureInitializer"), &capture);
         shell.manager->showQuickAccessPanel();
-        auto* panel = qobject_cast<QQuickWindow*>(findWindow(kPanelTitle));
+        auto* panel = qobject_cast<QQuickWindow*>(findWindow(kPanelName));
         QVERIFY(panel && QTest::qWaitForWindowExposed(panel));
         QTRY_VERIFY(panel->isActive());
         QQuickItem* ocrTile = findItem(panel->contentItem(), "tile_capture_ocr");
@@ -314,7 +317,7 @@ private slots:
         elsewhere.resize(40, 40);
         elsewhere.show();
         shell.manager->toggleQuickAccessPanel();
-        QWindow* panel = findWindow(kPanelTitle);
+        QWindow* panel = findWindow(kPanelName);
         QVERIFY(panel && panel->isVisible());
         QTRY_VERIFY(panel->isActive());
         shell.manager->toggleQuickAccessPanel();
@@ -335,7 +338,7 @@ private slots:
     {
         ShellFixture shell;
         shell.manager->showQuickAccessPanel();
-        QWindow* panel = findWindow(kPanelTitle);
+        QWindow* panel = findWindow(kPanelName);
         QVERIFY(panel && panel->isVisible());
         emit shell.manager->captureStarted();
         QVERIFY(!panel->isVisible());
@@ -362,7 +365,7 @@ private slots:
     {
         ShellFixture shell;
         shell.manager->prewarmPreviewFolderWindow();
-        QWindow* folder = findWindow(kFolderTitle);
+        QWindow* folder = findWindow(kFolderName);
         QVERIFY(folder && !folder->isVisible());
         shell.manager->prewarmPreviewFolderWindow();
         QCOMPARE(shell.managerLineCount("Created PreviewFolder window instance"), 1);

@@ -118,7 +118,7 @@ private slots:
         QVERIFY2(runOn(QByteArray(), &m_baselineStallMs), qPrintable(m_failure));
         ProgramRun program;
         program.start();
-        m_baselineSplashMs = shownAfter(program, QStringLiteral("Splash"));
+        m_baselineSplashMs = shownAfter(program, QStringLiteral("Kestrelio"));
         QVERIFY2(m_baselineSplashMs >= 0, qPrintable(program.failureReport()));
     }
 
@@ -152,7 +152,7 @@ private slots:
             QVERIFY(QFile::link(target, settings));
 
         program.start();
-        const qint64 splash = shownAfter(program, QStringLiteral("Splash"));
+        const qint64 splash = shownAfter(program, QStringLiteral("Kestrelio"));
         QVERIFY2(splash >= 0, qPrintable(program.failureReport()));
         QVERIFY2(splash < m_baselineSplashMs + 1000,
                  qPrintable(QStringLiteral("the splash showed after %1 ms against %2 ms on no settings file")

@@ -174,7 +174,7 @@ private slots:
         second.start();
         QVERIFY2(second.waitForOutput(QStringLiteral("Prewarming editor window")), qPrintable(second.output()));
         QVERIFY(OnboardingWalk::waitUntil(
-            [] { return !X11TestSupport::windowTitles().contains(QStringLiteral("Splash")); }, ProgramRun::kWindowTimeoutMs));
+            [] { return !X11TestSupport::windowTitles().contains(QStringLiteral("Kestrelio")); }, ProgramRun::kWindowTimeoutMs));
         QTest::qWait(1000);
         QVERIFY2(!second.output().contains(QLatin1String("Created new Onboarding window instance")),
                  qPrintable(second.output()));

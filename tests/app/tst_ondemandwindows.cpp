@@ -13,11 +13,11 @@ using WindowType = WindowManager::WindowType;
 
 namespace {
 
-QList<QWindow*> windowsTitled(const QString& title)
+QList<QWindow*> windowsNamed(const QString& name)
 {
     QList<QWindow*> found;
     for (QWindow* window : QGuiApplication::topLevelWindows()) {
-        if (window->title() == title)
+        if (window->objectName() == name)
             found.append(window);
     }
     return found;
@@ -36,7 +36,7 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         auto* window = qobject_cast<QQuickWindow*>(watched);
-        if (event->type() == QEvent::Show && window && window->title() == "ProcessingOverlay")
+        if (event->type() == QEvent::Show && window && window->objectName() == "processingOverlay")
             m_onShow(window);
         return false;
     }
@@ -79,7 +79,7 @@ private slots:
         QVERIFY(!asWindow(slot1)->isVisible());
         QVERIFY(!asWindow(slot2)->isVisible());
         QVERIFY(shell.manager->isCodeScanVisible());
-        QCOMPARE(windowsTitled("__kestrelio_capture__").size(), 3);
+        QCOMPARE(windowsNamed("codeScanOverlay").size(), 3);
 
         shell.manager->hideCodeScanWindows();
         QVERIFY(!shell.manager->isCodeScanVisible());
@@ -106,7 +106,7 @@ private slots:
         shell.manager->showProcessingOverlay(screen, QStringLiteral("Deleting capture..."), false);
         shell.manager->showProcessingOverlay(screen);
         ShellFixture::flushDeletes();
-        const QList<QWindow*> overlays = windowsTitled("ProcessingOverlay");
+        const QList<QWindow*> overlays = windowsNamed("processingOverlay");
         QCOMPARE(overlays.size(), 1);
         QCOMPARE(overlays.first()->property("message").toString(), QStringLiteral("Processing capture..."));
         const QStringList expected{"Processing overlay shown", "Processing overlay hidden and scheduled for destruction",
@@ -117,7 +117,7 @@ private slots:
         QVERIFY(overlays.first()->flags().testFlag(Qt::WindowStaysOnTopHint));
         shell.manager->hideProcessingOverlay();
         ShellFixture::flushDeletes();
-        QVERIFY(windowsTitled("ProcessingOverlay").isEmpty());
+        QVERIFY(windowsNamed("processingOverlay").isEmpty());
     }
 
     void theCallReturnsOnceTheOverlayWasPresented()
@@ -145,7 +145,7 @@ private slots:
         shell.manager->setProcessingOverlayMessage(QStringLiteral("Cancelling..."));
         QTest::qWait(10);
         ShellFixture::flushDeletes();
-        QVERIFY(windowsTitled("ProcessingOverlay").isEmpty());
+        QVERIFY(windowsNamed("processingOverlay").isEmpty());
         QVERIFY(shell.managerLines().contains("Processing overlay hidden and scheduled for destruction"));
     }
 
@@ -153,7 +153,7 @@ private slots:
     {
         ShellFixture shell;
         shell.manager->showProcessingOverlay(QRect());
-        QWindow* plain = windowsTitled("ProcessingOverlay").first();
+        QWindow* plain = windowsNamed("processingOverlay").first();
         QCOMPARE(plain->size(), QSize(280, 90));
         QCOMPARE(plain->findChild<QQuickItem*>("processingMessage")->property("text").toString(),
                  QStringLiteral("Processing capture..."));
@@ -162,7 +162,7 @@ private slots:
         const QRect screen(100, 50, 200, 400);
         shell.manager->showProcessingOverlay(screen, QStringLiteral("Deleting captures..."), true);
         ShellFixture::flushDeletes();
-        QWindow* overlay = windowsTitled("ProcessingOverlay").first();
+        QWindow* overlay = windowsNamed("processingOverlay").first();
         const auto* bar = overlay->findChild<QQuickItem*>("processingBar");
         const auto* hint = overlay->findChild<QQuickItem*>("processingCancelHint");
         QVERIFY(hint->isVisible());

@@ -16,8 +16,8 @@ namespace {
 
 using X11TestSupport::commandOutput;
 
-const QString kPreviewFolder = QStringLiteral("__kestrelio_preview_folder__");
-const QString kOverlayTitle = QStringLiteral("__kestrelio_capture__");
+const QString kPreviewFolder = QStringLiteral("Kestrelio Recent Captures");
+const QString kOverlayTitle = QStringLiteral("Kestrelio Capture");
 const QString kCaptureStarts = QStringLiteral("Starting capture session with mode");
 const QString kShowingPicture = QStringLiteral("Showing editor for document: picture");
 // The close prompt in the editor at scale 1: 400 px wide, centred in the window, its buttons 16 px in.

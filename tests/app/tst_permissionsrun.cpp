@@ -42,7 +42,7 @@ private slots:
         second.environment() = program.environment();
         second.start();
         QVERIFY2(second.waitForExit(), qPrintable(second.output()));
-        const QRect panel = settledWindowNamed(QStringLiteral("__kestrelio_quick_access_panel__"));
+        const QRect panel = settledWindowNamed(QStringLiteral("Kestrelio Quick Access"));
         QVERIFY2(!panel.isEmpty(), qPrintable(program.output().right(2000)));
         // Past the panel's opening animation.
         QTest::qWait(1000);

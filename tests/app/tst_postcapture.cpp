@@ -165,7 +165,7 @@ private slots:
         flow.manager()->prewarmPreviewFolderWindow();
         const QList<QWindow*> windows = QGuiApplication::allWindows();
         const auto folder = std::find_if(windows.cbegin(), windows.cend(),
-                                         [](const QWindow* window) { return window->title() == "__kestrelio_preview_folder__"; });
+                                         [](const QWindow* window) { return window->objectName() == "previewFolder"; });
         QVERIFY(folder != windows.cend() && qobject_cast<QQuickWindow*>(*folder));
         int muted = 0;
         for (QObject* child : qobject_cast<QQuickWindow*>(*folder)->contentItem()->findChildren<QObject*>()) {

@@ -14,8 +14,8 @@ using namespace X11TestSupport;
 
 namespace {
 
-const QString kPreviewFolder = QStringLiteral("__kestrelio_preview_folder__");
-const QString kDeleteConfirm = QStringLiteral("__kestrelio_delete_confirm__");
+const QString kPreviewFolder = QStringLiteral("Kestrelio Recent Captures");
+const QString kDeleteConfirm = QStringLiteral("Delete Capture");
 const QString kSaveDialog = QStringLiteral("Save Image As");
 // On a 1920 x 1080 screen the rolled-over top card lies at (122, 882), 189 x 142; its action bar's buttons,
 // 24 px apart by 4, are centred on the card 24 px above its bottom.

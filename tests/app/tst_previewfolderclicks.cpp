@@ -15,7 +15,7 @@ using namespace X11TestSupport;
 
 namespace {
 
-const QString kPreviewFolder = QStringLiteral("__kestrelio_preview_folder__");
+const QString kPreviewFolder = QStringLiteral("Kestrelio Recent Captures");
 // On the chrome of a folder in the bottom-left corner of a 1920 x 1080 screen (chrome at 17, 866).
 const QPoint kOnTheChrome(60, 950);
 const QPoint kScreenCentre(960, 540);

@@ -29,8 +29,8 @@ using WindowType = WindowManager::WindowType;
 
 namespace {
 
-const QString kTitle = QStringLiteral("__kestrelio_preview_folder__");
-const QString kConfirmTitle = QStringLiteral("__kestrelio_delete_confirm__");
+const QString kName = QStringLiteral("previewFolder");
+const QString kConfirmName = QStringLiteral("deleteConfirm");
 const QByteArray kPlainWindow = "import QtQuick\nWindow { width: 200; height: 100 }\n";
 constexpr int kCards = 5;
 
@@ -96,7 +96,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         auto* window = qobject_cast<QWindow*>(watched);
-        if (event->type() == QEvent::Show && window && window->title() == QStringLiteral("ProcessingOverlay"))
+        if (event->type() == QEvent::Show && window && window->objectName() == QStringLiteral("processingOverlay"))
             m_shown(window);
         return false;
     }
@@ -120,7 +120,7 @@ private:
         m_shell->manager->showPreviewFolder();
         QCoreApplication::processEvents();
         for (QWindow* window : QGuiApplication::topLevelWindows()) {
-            if (window->title() == kTitle)
+            if (window->objectName() == kName)
                 return window;
         }
         return nullptr;
@@ -170,7 +170,7 @@ private:
     QWindow* folderWindow()
     {
         for (QWindow* window : QGuiApplication::topLevelWindows()) {
-            if (window->title() == kTitle)
+            if (window->objectName() == kName)
                 return window;
         }
         return nullptr;
@@ -202,10 +202,10 @@ private:
     }
 
 
-    QWindow* windowTitled(const QString& title)
+    QWindow* windowNamed(const QString& name)
     {
         for (QWindow* window : QGuiApplication::topLevelWindows()) {
-            if (window->title() == title)
+            if (window->objectName() == name)
                 return window;
         }
         return nullptr;
@@ -315,7 +315,8 @@ private slots:
     {
         QWindow* folder = showFolder();
         QVERIFY(folder && folder->isVisible());
-        QCOMPARE(folder->title(), kTitle);
+        QCOMPARE(folder->objectName(), kName);
+        QCOMPARE(folder->title(), QStringLiteral("Kestrelio Recent Captures"));
         QCOMPARE(folder->geometry(), QRect(0, 0, 1440, 900));
         QCOMPARE(eval(folder, "chrome.x").toReal(), 17.0);
         QCOMPARE(eval(folder, "chrome.y").toReal(), 686.0);
@@ -1340,7 +1341,7 @@ private slots:
         else
             QVERIFY(QMetaObject::invokeMethod(actionBarOf(folder, 0), "deleteRequested"));
 
-        QWindow* confirm = windowTitled(kConfirmTitle);
+        QWindow* confirm = windowNamed(kConfirmName);
         QVERIFY(confirm);
         QCOMPARE(confirm->isVisible(), !answer.isEmpty());
         if (!answer.isEmpty()) {
@@ -1404,7 +1405,7 @@ private slots:
         QFETCH(QPoint, place);
         QWindow* folder = showFolder();
         QVERIFY(folder);
-        QWindow* confirm = windowTitled(kConfirmTitle);
+        QWindow* confirm = windowNamed(kConfirmName);
         QVERIFY(confirm && !confirm->isVisible());
         m_platform->cursor = cursor;
         QVERIFY(QMetaObject::invokeMethod(actionBarOf(folder, 0), "deleteRequested"));
@@ -1459,7 +1460,7 @@ private slots:
             QVERIFY(QMetaObject::invokeMethod(actionBarOf(folder, 0), "deleteRequested"));
         QTRY_COMPARE(finished.count(), 1);
         QCOMPARE(shown, (QStringList{message, QStringLiteral("true,false,false")}));
-        QTRY_VERIFY(windowTitled(QStringLiteral("ProcessingOverlay")) == nullptr);
+        QTRY_VERIFY(windowNamed(QStringLiteral("processingOverlay")) == nullptr);
         QVERIFY(!eval(folder, "_deleting").toBool());
         QVERIFY(eval(folder, "stage.enabled").toBool());
     }
@@ -1470,7 +1471,7 @@ private slots:
         QVERIFY(folder);
         eval(folder, "_pendingDeleteWasAll = true; _pendingDeleteWasTrash = true");
         emit m_history->deleteStarted(3);
-        QWindow* overlay = windowTitled(QStringLiteral("ProcessingOverlay"));
+        QWindow* overlay = windowNamed(QStringLiteral("processingOverlay"));
         QVERIFY(overlay && overlay->isVisible());
         QCOMPARE(overlay->property("message").toString(), QStringLiteral("Deleting captures..."));
         // Hide requests wait for the batch.
@@ -1481,7 +1482,7 @@ private slots:
         QVERIFY(overlay->isVisible());
         emit m_history->deleteFinished(1, 0, true);
         QVERIFY(!eval(folder, "_deleting").toBool());
-        QTRY_VERIFY(windowTitled(QStringLiteral("ProcessingOverlay")) == nullptr);
+        QTRY_VERIFY(windowNamed(QStringLiteral("processingOverlay")) == nullptr);
         const RecordingAnalytics::Event event = lastEvent(QStringLiteral("ui_action"));
         QCOMPARE(event.segmentation.value("action").toString(), QStringLiteral("delete_all_captures"));
         QCOMPARE(event.segmentation.value("type").toString(), QStringLiteral("move_to_trash"));
@@ -1489,7 +1490,7 @@ private slots:
         // An Escape on an overlay that is not the folder's changes nothing.
         m_shell->manager->showProcessingOverlay(QRect(0, 0, 1440, 900), QString(), true);
         emit m_shell->manager->processingOverlayCancelled();
-        QCOMPARE(windowTitled(QStringLiteral("ProcessingOverlay"))->property("message").toString(),
+        QCOMPARE(windowNamed(QStringLiteral("processingOverlay"))->property("message").toString(),
                  QStringLiteral("Processing capture..."));
     }
 
@@ -1608,7 +1609,7 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(actionBarOf(folder, 0), "shareRequested", Q_ARG(QPointF, anchor)));
         QTRY_VERIFY(eval(folder, "_sharing").toBool());
         QCOMPARE(eval(folder, "_sharingCardIndex").toInt(), 0);
-        QWindow* menuWindow = windowTitled(QStringLiteral("__kestrelio_share_menu__"));
+        QWindow* menuWindow = windowNamed(QStringLiteral("shareMenuWindow"));
         QVERIFY(menuWindow);
         QTRY_VERIFY(menuWindow->isVisible());
         QTRY_VERIFY(eval(folder, "shareMenu.opened").toBool());

@@ -17,7 +17,7 @@ namespace {
 
 using X11TestSupport::commandOutput;
 
-const QString kPromptTitle = QStringLiteral("QuitPrompt");
+const QString kPromptTitle = QStringLiteral("Kestrelio Hold to Quit");
 const QString kQuitTitle = QStringLiteral("Quit Kestrelio");
 const QString kErrorTitle = QStringLiteral("Couldn't open capture");
 const QString kSaved = QStringLiteral("Document saved successfully to: ");

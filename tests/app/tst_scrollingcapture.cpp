@@ -96,7 +96,8 @@ private slots:
     void theWindow()
     {
         QVERIFY(load());
-        QCOMPARE(m_hud->title(), QStringLiteral("__kestrelio_capture__"));
+        QCOMPARE(m_hud->objectName(), QStringLiteral("scrollingCaptureHud"));
+        QCOMPARE(m_hud->title(), QStringLiteral("Kestrelio Scrolling Capture"));
         const Qt::WindowFlags flags = m_hud->flags();
         QVERIFY(flags.testFlag(Qt::FramelessWindowHint));
         QVERIFY(flags.testFlag(Qt::Tool));

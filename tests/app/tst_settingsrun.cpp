@@ -105,7 +105,7 @@ private:
         second.environment() = program.environment();
         second.start();
         QVERIFY2(second.waitForExit(), qPrintable(second.output()));
-        const QRect panel = settledWindowNamed(QStringLiteral("__kestrelio_quick_access_panel__"));
+        const QRect panel = settledWindowNamed(QStringLiteral("Kestrelio Quick Access"));
         QVERIFY(!panel.isEmpty());
         // Past the panel's opening animation.
         QTest::qWait(1000);

@@ -167,7 +167,7 @@ private slots:
         clock.start();
         shell.manager->showProcessingOverlay(QRect(0, 0, 1920, 1080), QStringLiteral("Deleting capture..."), true);
         QVERIFY(clock.elapsed() < 500);
-        QWindow* overlay = ShellFixture::windowTitled("ProcessingOverlay");
+        QWindow* overlay = ShellFixture::windowNamed("processingOverlay");
         QVERIFY(overlay && overlay->isExposed());
         QCOMPARE(overlay->geometry().center(), QRect(0, 0, 1920, 1080).center());
         QVERIFY(xprop(overlay, "_NET_WM_STATE").contains("_NET_WM_STATE_ABOVE"));
@@ -222,7 +222,7 @@ private slots:
             QSKIP("Needs the threaded render loop");
         ShellFixture shell;
         shell.manager->showProcessingOverlay(QRect(0, 0, 1920, 1080));
-        QWindow* overlay = ShellFixture::windowTitled("ProcessingOverlay");
+        QWindow* overlay = ShellFixture::windowNamed("processingOverlay");
         QVERIFY(overlay && QTest::qWaitForWindowExposed(overlay));
         QTest::qWait(300);
         const QRect area = X11TestSupport::xwininfoGeometry(overlay);
@@ -249,7 +249,7 @@ private slots:
         QWindow* settings = asWindow(shell.registerRoot(WindowType::Settings, "ui/Settings.qml"));
         QVERIFY(xdotool({"mousemove", "300", "300"}));
         shell.manager->showQuickAccessPanel();
-        QWindow* panel = ShellFixture::windowTitled("__kestrelio_quick_access_panel__");
+        QWindow* panel = ShellFixture::windowNamed("quickAccessPanel");
         QVERIFY(panel);
         QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), quint64(panel->winId()), kActivationTimeoutMs);
         QCOMPARE(panel->geometry().center(), QGuiApplication::primaryScreen()->geometry().center());
@@ -270,7 +270,7 @@ private slots:
         ShellFixture shell;
         shell.engine->rootContext()->setContextProperty(QStringLiteral("platformManager"), &shell.platform);
         shell.manager->showSplashScreen();
-        QWindow* splash = ShellFixture::windowTitled("Splash");
+        QWindow* splash = ShellFixture::windowNamed("splash");
         QVERIFY(splash);
         QVERIFY(QTest::qWaitForWindowExposed(splash));
         const QRegion mask = splash->mask();
@@ -299,7 +299,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(editor));
         QSignalSpy restack(shell.manager.get(), &WindowManager::previewFolderRestackRequested);
         shell.manager->showPreviewFolder();
-        QWindow* folder = ShellFixture::windowTitled("__kestrelio_preview_folder__");
+        QWindow* folder = ShellFixture::windowNamed("previewFolder");
         QVERIFY(folder && folder->isVisible());
         QCOMPARE(restack.count(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(activeWindow(), quint64(editor->winId()), kActivationTimeoutMs);
@@ -316,7 +316,7 @@ private slots:
         ShellFixture shell;
         shell.engine->rootContext()->setContextProperty(QStringLiteral("platformManager"), &shell.platform);
         shell.manager->showPreviewFolder();
-        QWindow* folder = ShellFixture::windowTitled("__kestrelio_preview_folder__");
+        QWindow* folder = ShellFixture::windowNamed("previewFolder");
         QVERIFY(folder && folder->isVisible());
         QVERIFY(QTest::qWaitForWindowExposed(folder));
         QWindow* editor = asWindow(UiTest::createFromQml(*shell.engine, kPlainWindow));

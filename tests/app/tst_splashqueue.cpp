@@ -165,9 +165,9 @@ private slots:
         ShellFixture shell;
         shell.manager->showSplashScreen();
         shell.manager->showSplashScreen();
-        QCOMPARE(ShellFixture::windowsTitled("Splash"), 1);
+        QCOMPARE(ShellFixture::windowsNamed("splash"), 1);
         QCOMPARE(shell.managerLineCount("Created Splash window instance"), 1);
-        QWindow* splash = ShellFixture::windowTitled("Splash");
+        QWindow* splash = ShellFixture::windowNamed("splash");
         QVERIFY(splash && splash->isVisible());
         // A replay never dismisses itself.
         QCOMPARE(splash->property("autoDismiss").toBool(), false);
@@ -197,7 +197,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(asWindow(splash)));
         shell.manager->showWindow(WindowType::Settings);
         shell.manager->showSplashScreen();
-        QCOMPARE(ShellFixture::windowsTitled("Splash"), 1);
+        QCOMPARE(ShellFixture::windowsNamed("splash"), 1);
         QCOMPARE(shell.managerLineCount("Created Splash window instance"), 0);
         QCOMPARE(splash->property("autoDismiss").toBool(), false);
         QCOMPARE(shell.analytics.openedViews(), QStringList{"Splash"});

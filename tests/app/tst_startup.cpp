@@ -109,10 +109,10 @@ private slots:
                      R"(^\[\d\d:\d\d:\d\d\.\d{3}\] \[INFO \] \[Main\] Starting kestrelio v1\.3\.3 \(built on \d{4}-\d\d-\d\d\)$)"))
                      .match(firstLine).hasMatch(),
                  qPrintable(firstLine));
-        QCOMPARE(watch.order.value(0), QStringLiteral("Splash"));
-        QVERIFY2(watch.goneAt.contains(QStringLiteral("Splash")), qPrintable(watch.order.join(", ")));
-        QVERIFY(watch.goneAt.value(QStringLiteral("Splash")) - watch.shownAt.value(QStringLiteral("Splash")) >= 3900);
-        QVERIFY(watch.shownAt.value(QStringLiteral("Before you begin")) - watch.shownAt.value(QStringLiteral("Splash")) >= 3900);
+        QCOMPARE(watch.order.value(0), QStringLiteral("Kestrelio"));
+        QVERIFY2(watch.goneAt.contains(QStringLiteral("Kestrelio")), qPrintable(watch.order.join(", ")));
+        QVERIFY(watch.goneAt.value(QStringLiteral("Kestrelio")) - watch.shownAt.value(QStringLiteral("Kestrelio")) >= 3900);
+        QVERIFY(watch.shownAt.value(QStringLiteral("Before you begin")) - watch.shownAt.value(QStringLiteral("Kestrelio")) >= 3900);
         if (!run.waitForOutput(QStringLiteral("Created new Onboarding window instance")))
             QFAIL(qPrintable(run.failureReport()));
         const QString output = run.output();
@@ -161,14 +161,14 @@ private slots:
             run.environment().insert(QStringLiteral("KESTRELIO_SHOW_CHANGELOG"), QString());
         run.start();
         WindowWatch watch;
-        QVERIFY2(watch.until(run, [&](const QStringList&) { return watch.goneAt.contains(QStringLiteral("Splash")); }),
+        QVERIFY2(watch.until(run, [&](const QStringList&) { return watch.goneAt.contains(QStringLiteral("Kestrelio")); }),
                  qPrintable(run.output()));
         QTest::qWait(1500);
         QCOMPARE(X11TestSupport::windowTitles(), expected);
         QVERIFY(run.output().contains(QStringLiteral("Prewarming preview folder window")));
         // The capture overlay has rendered once ahead of its first show, and nothing of it is on the screen.
         QVERIFY(run.output().contains(QStringLiteral("Capture overlay rendered unseen before its first show")));
-        QVERIFY(!showsOnScreen(QStringLiteral("__kestrelio_capture__")));
+        QVERIFY(!showsOnScreen(QStringLiteral("^Kestrelio Capture$")));
     }
 
     // A build other than the one last seen opens the changelog once the splash has gone, and marks it
@@ -183,8 +183,8 @@ private slots:
         WindowWatch watch;
         QVERIFY2(watch.until(first, [](const QStringList& titles) { return titles.contains(QStringLiteral("Changelog")); }),
                  qPrintable(first.output()));
-        QVERIFY2(watch.goneAt.contains(QStringLiteral("Splash")), qPrintable(watch.order.join(", ")));
-        QVERIFY(watch.shownAt.value(QStringLiteral("Changelog")) >= watch.goneAt.value(QStringLiteral("Splash")));
+        QVERIFY2(watch.goneAt.contains(QStringLiteral("Kestrelio")), qPrintable(watch.order.join(", ")));
+        QVERIFY(watch.shownAt.value(QStringLiteral("Changelog")) >= watch.goneAt.value(QStringLiteral("Kestrelio")));
         QTRY_COMPARE(first.setting(QStringLiteral("changelog/lastSeenBuild")).toString(), QStringLiteral("1875"));
         first.process().terminate();
         QVERIFY2(first.waitForExit(), qPrintable(first.output()));
@@ -193,7 +193,7 @@ private slots:
         next.environment() = first.environment();
         next.start();
         WindowWatch again;
-        QVERIFY2(again.until(next, [&](const QStringList&) { return again.goneAt.contains(QStringLiteral("Splash")); }),
+        QVERIFY2(again.until(next, [&](const QStringList&) { return again.goneAt.contains(QStringLiteral("Kestrelio")); }),
                  qPrintable(next.output()));
         QTest::qWait(1500);
         QVERIFY2(!X11TestSupport::windowTitles().contains(QStringLiteral("Changelog")),

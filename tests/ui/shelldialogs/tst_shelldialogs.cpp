@@ -531,7 +531,7 @@ private:
     // Shows the loaded window the way its owner does: a gesture for the prompt, showPrompt() otherwise.
     void showOnce()
     {
-        if (m_window->title() == QLatin1String("QuitPrompt"))
+        if (m_window->objectName() == QLatin1String("quitPrompt"))
             emit m_platform.quitGestureStarted();
         else
             QMetaObject::invokeMethod(m_window.get(), "showPrompt");
@@ -539,7 +539,7 @@ private:
 
     void hideOnce()
     {
-        if (m_window->title() == QLatin1String("QuitPrompt"))
+        if (m_window->objectName() == QLatin1String("quitPrompt"))
             emit m_platform.quitGestureCanceled();
         else
             answerWith(QStringLiteral("close"));

@@ -69,7 +69,7 @@ Item {
             verify(!windows[3].visible)
             for (let slot = 0; slot < 3; ++slot) {
                 compare(windows[slot].screenIndex, slot)
-                compare(windows[slot].title, "__kestrelio_capture__")
+                compare(windows[slot].objectName, "codeScanOverlay")
             }
             compare(windows[1].x, 1280)
             compare(windows[1].width, 1920)

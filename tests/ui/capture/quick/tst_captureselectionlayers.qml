@@ -390,7 +390,7 @@ Item {
 
             const pip = layers.pipWindow
             tryCompare(pip, "visible", true)
-            compare(pip.title, "__kestrelio_capture__")
+            compare(pip.objectName, "capturePip")
             verify(pip.flags & Qt.Tool && pip.flags & Qt.FramelessWindowHint && pip.flags & Qt.WindowStaysOnTopHint)
             compare(Qt.size(pip.width, pip.height), Qt.size(Theme.s(200), Theme.s(240)))
             compare(pip.x, Math.round((1920 - Theme.s(200)) / 2))

@@ -65,7 +65,8 @@ Window {
     visible: false
     color: "transparent"
     flags: Qt.FramelessWindowHint | Qt.Tool | Qt.WindowStaysOnTopHint
-    title: "__kestrelio_capture__"
+    objectName: "captureOverlay"
+    title: qsTr("Kestrelio Capture")
 
     function acceptsSession(generation) {
         return visible && !!document && lifecycle !== null && lifecycle.active

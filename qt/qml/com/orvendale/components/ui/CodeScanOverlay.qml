@@ -36,7 +36,8 @@ Window {
     visible: false
     color: "transparent"
     flags: Qt.FramelessWindowHint | Qt.Tool | Qt.WindowStaysOnTopHint
-    title: "__kestrelio_capture__"
+    objectName: "codeScanOverlay"
+    title: qsTr("Kestrelio Code Scan")
 
     function dismiss() {
         if (!visible)

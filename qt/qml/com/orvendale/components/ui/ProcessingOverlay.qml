@@ -20,7 +20,8 @@ Window {
 
     signal cancelled()
 
-    title: "ProcessingOverlay"
+    objectName: "processingOverlay"
+    title: qsTr("Kestrelio Processing")
     flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint
     color: "transparent"
     // Shown by the window manager once its message, flag and place are set.

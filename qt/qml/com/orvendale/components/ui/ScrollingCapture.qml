@@ -40,7 +40,8 @@ Window {
     visible: false
     color: "transparent"
     flags: Qt.FramelessWindowHint | Qt.Tool | Qt.WindowStaysOnTopHint | Qt.WindowDoesNotAcceptFocus
-    title: "__kestrelio_capture__"
+    objectName: "scrollingCaptureHud"
+    title: qsTr("Kestrelio Scrolling Capture")
     // Whole pixels, never less than the content needs.
     width: Math.ceil(_inset + previewFrame.width + _inset + buttons.implicitWidth + _inset)
     height: _mainHeight + (warningPill.visible ? warningPill.height + _pillGap : 0)

@@ -92,7 +92,8 @@ Window {
             dismiss()
     }
 
-    title: "Splash"
+    objectName: "splash"
+    title: qsTr("Kestrelio")
     flags: Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint | Qt.Tool
     color: "transparent"
     visible: false

@@ -20,7 +20,8 @@ Window {
     // Without a compositing manager the transparent margin would show black: the window is cut to the pill.
     property bool _cutToPill: false
 
-    title: "CaptureInfoOverlay"
+    objectName: "captureInfoOverlay"
+    title: qsTr("Kestrelio Capture Info")
     flags: Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint | Qt.Tool | Qt.WindowDoesNotAcceptFocus
     color: "transparent"
     visible: false

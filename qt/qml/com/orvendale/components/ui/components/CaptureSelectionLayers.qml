@@ -212,7 +212,8 @@ Item {
         visible: layers.overlay.delayedCapturePending
         color: "transparent"
         flags: Qt.FramelessWindowHint | Qt.Tool | Qt.WindowStaysOnTopHint
-        title: "__kestrelio_capture__"
+        objectName: "capturePip"
+        title: qsTr("Kestrelio Countdown")
         panelSize: Qt.size(Theme.s(200), Theme.s(240))
         topMargin: Theme.s(48)
         screenGeometry: layers.overlay.captureModel && layers.area.currentScreenIndex >= 0

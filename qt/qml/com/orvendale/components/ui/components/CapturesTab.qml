@@ -341,6 +341,7 @@ SettingsTab {
         ColumnLayout {
             id: shadowRows
 
+            // Null for a moment while the document goes away, before the row itself does.
             required property Document modelData
 
             Layout.fillWidth: true
@@ -350,7 +351,7 @@ SettingsTab {
                 label: qsTr("Annotation shadow blur")
                 document: shadowRows.modelData
                 propertyName: "shadowBlur"
-                documentValue: shadowRows.modelData.shadowBlur
+                documentValue: shadowRows.modelData?.shadowBlur ?? 0
                 from: 0
                 to: 50
             }
@@ -358,7 +359,7 @@ SettingsTab {
                 label: qsTr("Annotation shadow X offset")
                 document: shadowRows.modelData
                 propertyName: "shadowOffsetX"
-                documentValue: shadowRows.modelData.shadowOffsetX
+                documentValue: shadowRows.modelData?.shadowOffsetX ?? 0
                 from: -50
                 to: 50
             }
@@ -366,14 +367,14 @@ SettingsTab {
                 label: qsTr("Annotation shadow Y offset")
                 document: shadowRows.modelData
                 propertyName: "shadowOffsetY"
-                documentValue: shadowRows.modelData.shadowOffsetY
+                documentValue: shadowRows.modelData?.shadowOffsetY ?? 0
                 from: -50
                 to: 50
             }
             DocumentColorRow {
                 label: qsTr("Annotation shadow color")
                 propertyName: "shadowColor"
-                documentColor: shadowRows.modelData.shadowColor
+                documentColor: shadowRows.modelData?.shadowColor ?? "transparent"
                 onEditRequested: chip => capturesTab.colorEditRequested(chip, propertyName, shadowRows.modelData.shadowColor)
             }
         }

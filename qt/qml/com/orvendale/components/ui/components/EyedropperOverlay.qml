@@ -28,7 +28,8 @@ Window {
     readonly property var _platform: typeof platformManager !== "undefined" ? platformManager : null
     // qmllint enable unqualified
 
-    title: "EyedropperOverlay"
+    objectName: "eyedropperOverlay"
+    title: qsTr("Kestrelio Color Picker")
     flags: Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint | Qt.Tool | Qt.WindowDoesNotAcceptFocus
     color: "transparent"
     visible: false

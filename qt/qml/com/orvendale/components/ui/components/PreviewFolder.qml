@@ -121,7 +121,8 @@ Window {
     // The folder's windows that take the keyboard: the delete confirmation and the share menu.
     readonly property int _keyboardWindowFlags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint
 
-    title: "__kestrelio_preview_folder__"
+    objectName: "previewFolder"
+    title: qsTr("Kestrelio Recent Captures")
     flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint | Qt.WindowDoesNotAcceptFocus
     color: "transparent"
     visible: false
@@ -1495,7 +1496,8 @@ Window {
             p.setWindowZOrder(shareWindow, CrossPlatformManager.AboveOverlay, null)
         }
 
-        title: "__kestrelio_share_menu__"
+        objectName: "shareMenuWindow"
+        title: qsTr("Share")
         flags: folder._keyboardWindowFlags
         transientParent: null
         color: "transparent"
@@ -1617,7 +1619,8 @@ Window {
             p.setWindowZOrder(deleteConfirm, CrossPlatformManager.AboveOverlay, null)
         }
 
-        title: "__kestrelio_delete_confirm__"
+        objectName: "deleteConfirm"
+        title: qsTr("Delete Capture")
         flags: folder._keyboardWindowFlags
         transientParent: null
         color: "transparent"

@@ -52,7 +52,8 @@ Window {
           run: () => { if (panel.manager) panel.manager.showWindow(WindowManager.Settings) } }
     ]
 
-    title: "__kestrelio_quick_access_panel__"
+    objectName: "quickAccessPanel"
+    title: qsTr("Kestrelio Quick Access")
     flags: Qt.FramelessWindowHint | Qt.Tool | Qt.WindowStaysOnTopHint
     color: "transparent"
     visible: false

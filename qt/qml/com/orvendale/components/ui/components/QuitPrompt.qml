@@ -66,7 +66,8 @@ Window {
         hideTimer.restart()
     }
 
-    title: "QuitPrompt"
+    objectName: "quitPrompt"
+    title: qsTr("Kestrelio Hold to Quit")
     width: Theme.s(280)
     height: Theme.s(96)
     flags: Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint | Qt.Tool | Qt.WindowDoesNotAcceptFocus
