@@ -193,7 +193,7 @@ private slots:
         picture.fill(Qt::darkCyan);
         QVERIFY(picture.save(image));
         program.start({image});
-        QVERIFY2(program.waitForOutput(QStringLiteral("Showing editor for document: picture")),
+        QVERIFY2(program.waitForOutput(QStringLiteral("Showing editor for document: \"picture")),
                  qPrintable(program.failureReport()));
         QVERIFY2(program.waitForOutput(QStringLiteral("Capture overlay rendered unseen before its first show")),
                  qPrintable(program.failureReport()));

@@ -126,7 +126,7 @@ private slots:
         second.environment() = m_program.environment();
         second.start({png});
         QVERIFY2(second.waitForExit(), qPrintable(second.output()));
-        QVERIFY2(m_program.waitForOutput(QStringLiteral("Showing editor for document: shot")),
+        QVERIFY2(m_program.waitForOutput(QStringLiteral("Showing editor for document: \"shot")),
                  qPrintable(m_program.failureReport()));
         verifyListed(QStringLiteral("shot"));
 
