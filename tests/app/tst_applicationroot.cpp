@@ -48,6 +48,15 @@ QWindow* windowNamed(const QString& name)
     return nullptr;
 }
 
+QWindow* windowTitled(const QString& title)
+{
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (window->title() == title)
+            return window;
+    }
+    return nullptr;
+}
+
 // Notes the first window that is shown and which windows existed at that moment.
 class FirstShown : public QObject
 {
