@@ -241,6 +241,7 @@ void CaptureHistoryModel::onSaveDirectoryChanged()
 {
     m_menuIcons.clear();
     m_extractedThumbnails.clear();
+    m_extractedImages.clear();
     rewatchSaveDirectory();
     refresh();
     emit saveDirectoryChanged();
@@ -877,7 +878,7 @@ void CaptureHistoryModel::finishThumbnailRead(QFutureWatcher<MenuIcon>* watcher,
     emit dataChanged(index(row), index(row), kArtefactRoles);
 }
 
-QString CaptureHistoryModel::thumbnailTempPathFor(const QString& path, const QDateTime& mtime) const
+QString CaptureHistoryModel::thumbnailTempPathFor(const QString& path, const QDateTime& mtime, Extracted kind) const
 {
     if (!m_tempFolder) {
         // In the cache folder, in a folder that a later start removes once this process is gone.
@@ -886,9 +887,10 @@ QString CaptureHistoryModel::thumbnailTempPathFor(const QString& path, const QDa
             return {};
     }
     const QByteArray digest = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
-    return m_tempFolder->filePath(QStringLiteral("%1-%2-%3.jpg")
+    return m_tempFolder->filePath(QStringLiteral("%1-%2-%3.%4")
                                       .arg(QFileInfo(path).completeBaseName(), QString::fromLatin1(digest),
-                                           QString::number(mtime.toMSecsSinceEpoch())));
+                                           QString::number(mtime.toMSecsSinceEpoch()),
+                                           kind == Extracted::Thumbnail ? QStringLiteral("jpg") : QStringLiteral("png")));
 }
 
 bool CaptureHistoryModel::extractThumbnailFile(const QString& archivePath, const QString& outPath)
@@ -909,6 +911,18 @@ bool CaptureHistoryModel::extractThumbnailFile(const QString& archivePath, const
         image.save(outPath, "JPEG", kJpegQuality);
     }
     return true;
+}
+
+bool CaptureHistoryModel::extractCaptureImageFile(const QString& archivePath, const QString& outPath)
+{
+    QImage image = DocumentSerializer().readCaptureImage(archivePath);
+    if (image.isNull()) {
+        if (!extractThumbnailFile(archivePath, outPath))
+            return false;
+        image = QImage(outPath);
+    }
+    convertToSRgb(&image);
+    return !image.isNull() && image.save(outPath, "PNG");
 }
 
 bool CaptureHistoryModel::extractMenuIcon(const QString& archivePath, const QString& outPath, QString* error)
@@ -947,18 +961,23 @@ bool CaptureHistoryModel::extractMenuIcon(const QString& archivePath, const QStr
     return image.save(outPath, "JPEG", kJpegQuality);
 }
 
-void CaptureHistoryModel::rememberExtractedThumb(const QString& path, const QString& file, const QDateTime& mtime) const
+void CaptureHistoryModel::rememberExtractedThumb(const QString& path, const QString& file, const QDateTime& mtime,
+                                                 Extracted kind) const
 {
-    const auto previous = m_extractedThumbnails.constFind(path);
-    if (previous != m_extractedThumbnails.cend() && previous->file != file)
+    QHash<QString, ExtractedThumbnail>& extracted =
+        kind == Extracted::Thumbnail ? m_extractedThumbnails : m_extractedImages;
+    const auto previous = extracted.constFind(path);
+    if (previous != extracted.cend() && previous->file != file)
         QFile::remove(previous->file);
-    m_extractedThumbnails.insert(path, {file, mtime});
+    extracted.insert(path, {file, mtime});
 }
 
-QString CaptureHistoryModel::cachedExtraction(const QString& path, const QDateTime& mtime) const
+QString CaptureHistoryModel::cachedExtraction(const QString& path, const QDateTime& mtime, Extracted kind) const
 {
-    const auto cached = m_extractedThumbnails.constFind(path);
-    if (cached != m_extractedThumbnails.cend() && cached->mtime == mtime && QFileInfo::exists(cached->file))
+    const QHash<QString, ExtractedThumbnail>& extracted =
+        kind == Extracted::Thumbnail ? m_extractedThumbnails : m_extractedImages;
+    const auto cached = extracted.constFind(path);
+    if (cached != extracted.cend() && cached->mtime == mtime && QFileInfo::exists(cached->file))
         return cached->file;
     return {};
 }
@@ -998,26 +1017,36 @@ QString CaptureHistoryModel::extractThumbnailToTemp(int row)
 
 void CaptureHistoryModel::extractThumbnailToTempAsync(int row, const QVariantMap& context)
 {
+    extractToTempAsync(row, context, Extracted::Thumbnail);
+}
+
+void CaptureHistoryModel::extractCaptureImageToTempAsync(int row, const QVariantMap& context)
+{
+    extractToTempAsync(row, context, Extracted::CaptureImage);
+}
+
+void CaptureHistoryModel::extractToTempAsync(int row, const QVariantMap& context, Extracted kind)
+{
     if (row < 0 || row >= m_entries.size()) {
-        emit thumbnailExtracted(row, context, QString());
+        answerExtraction(kind, row, context, QString());
         return;
     }
     const QString path = m_entries.at(row).path;
     const QFileInfo document(path);
     if (!document.exists()) {
         scheduleFullRescan();
-        emit thumbnailExtracted(row, context, QString());
+        answerExtraction(kind, row, context, QString());
         return;
     }
     const QDateTime mtime = document.lastModified();
-    const QString cached = cachedExtraction(path, mtime);
+    const QString cached = cachedExtraction(path, mtime, kind);
     if (!cached.isEmpty()) {
-        emit thumbnailExtracted(row, context, cached);
+        answerExtraction(kind, row, context, cached);
         return;
     }
-    const QString file = thumbnailTempPathFor(path, mtime);
+    const QString file = thumbnailTempPathFor(path, mtime, kind);
     if (file.isEmpty()) {
-        emit thumbnailExtracted(row, context, QString());
+        answerExtraction(kind, row, context, QString());
         return;
     }
 
@@ -1028,9 +1057,19 @@ void CaptureHistoryModel::extractThumbnailToTempAsync(int row, const QVariantMap
         return;
     }
     auto* watcher = new QFutureWatcher<bool>(this);
-    m_runningExtractions.insert(file, {watcher, path, mtime, {context}});
+    m_runningExtractions.insert(file, {watcher, path, mtime, {context}, kind});
     connect(watcher, &QFutureWatcherBase::finished, this, [this, file] { finishExtraction(file); });
-    watcher->setFuture(QtConcurrent::run(&m_pool, &CaptureHistoryModel::extractThumbnailFile, path, file));
+    const auto extract = kind == Extracted::Thumbnail ? &CaptureHistoryModel::extractThumbnailFile
+                                                      : &CaptureHistoryModel::extractCaptureImageFile;
+    watcher->setFuture(QtConcurrent::run(&m_pool, extract, path, file));
+}
+
+void CaptureHistoryModel::answerExtraction(Extracted kind, int row, const QVariantMap& context, const QString& tempPath)
+{
+    if (kind == Extracted::Thumbnail)
+        emit thumbnailExtracted(row, context, tempPath);
+    else
+        emit captureImageExtracted(row, context, tempPath);
 }
 
 void CaptureHistoryModel::finishExtraction(const QString& file)
@@ -1043,22 +1082,23 @@ void CaptureHistoryModel::finishExtraction(const QString& file)
     if (row < 0) {
         QFile::remove(file);
         for (const QVariantMap& context : extraction.contexts)
-            emit thumbnailExtracted(-1, context, QString());
+            answerExtraction(extraction.kind, -1, context, QString());
         return;
     }
     if (extracted)
-        rememberExtractedThumb(extraction.path, file, extraction.mtime);
+        rememberExtractedThumb(extraction.path, file, extraction.mtime, extraction.kind);
     for (const QVariantMap& context : extraction.contexts)
-        emit thumbnailExtracted(row, context, extracted ? file : QString());
+        answerExtraction(extraction.kind, row, context, extracted ? file : QString());
 }
 
 void CaptureHistoryModel::forgetCachedArtefacts(const QString& path)
 {
     m_frameCounts.remove(path);
     m_frameCountReads.remove(path);
-    const ExtractedThumbnail thumbnail = m_extractedThumbnails.take(path);
-    if (!thumbnail.file.isEmpty())
-        QFile::remove(thumbnail.file);
+    for (const ExtractedThumbnail& extracted : {m_extractedThumbnails.take(path), m_extractedImages.take(path)}) {
+        if (!extracted.file.isEmpty())
+            QFile::remove(extracted.file);
+    }
     const MenuIcon icon = m_menuIcons.take(path);
     if (!icon.iconPath.isEmpty())
         QFile::remove(icon.iconPath);

@@ -120,9 +120,14 @@ public:
     static bool extractThumbnailFile(const QString& archivePath, const QString& outPath);
     // Checks the document's manifest (a failure sets *error) and writes its thumbnail, at most 64 by 64.
     static bool extractMenuIcon(const QString& archivePath, const QString& outPath, QString* error);
+    // Writes the capture at its own pixels to outPath as PNG; the stored thumbnail when only the editor
+    // can draw the document.
+    static bool extractCaptureImageFile(const QString& archivePath, const QString& outPath);
 
     Q_INVOKABLE QString extractThumbnailToTemp(int row);
     Q_INVOKABLE void extractThumbnailToTempAsync(int row, const QVariantMap& context = {});
+    // As above with the capture's image at its own pixels, answered by captureImageExtracted.
+    Q_INVOKABLE void extractCaptureImageToTempAsync(int row, const QVariantMap& context = {});
 
     Q_INVOKABLE void deleteCapture(const QString& path, CaptureHistoryModel::Disposition disposition);
     Q_INVOKABLE void deleteAllCaptures(CaptureHistoryModel::Disposition disposition);
@@ -138,6 +143,7 @@ signals:
     void saveDirectoryChanged();
     void scanGenerationChanged();
     void thumbnailExtracted(int row, const QVariantMap& context, const QString& tempPath);
+    void captureImageExtracted(int row, const QVariantMap& context, const QString& tempPath);
     void scanningChanged();
 
 public slots:
@@ -162,13 +168,16 @@ private:
         QDateTime mtime;
     };
 
-    // One extraction of a thumbnail file and everyone waiting for it.
+    enum class Extracted { Thumbnail, CaptureImage };
+
+    // One extraction of a thumbnail or capture image file and everyone waiting for it.
     struct RunningExtraction
     {
         QFutureWatcher<bool>* watcher = nullptr;
         QString path;
         QDateTime mtime;
         QList<QVariantMap> contexts;
+        Extracted kind = Extracted::Thumbnail;
     };
 
     struct DeleteBatch
@@ -225,9 +234,12 @@ private:
     void finishFrameCountRead(QFutureWatcher<int>* watcher, const QString& path, const QDateTime& mtime);
     void finishThumbnailRead(QFutureWatcher<MenuIcon>* watcher, const QString& path, const QString& iconFile,
                              const QDateTime& mtime);
-    QString thumbnailTempPathFor(const QString& path, const QDateTime& mtime) const;
-    void rememberExtractedThumb(const QString& path, const QString& file, const QDateTime& mtime) const;
-    QString cachedExtraction(const QString& path, const QDateTime& mtime) const;
+    QString thumbnailTempPathFor(const QString& path, const QDateTime& mtime, Extracted kind = Extracted::Thumbnail) const;
+    void rememberExtractedThumb(const QString& path, const QString& file, const QDateTime& mtime,
+                                Extracted kind = Extracted::Thumbnail) const;
+    QString cachedExtraction(const QString& path, const QDateTime& mtime, Extracted kind = Extracted::Thumbnail) const;
+    void extractToTempAsync(int row, const QVariantMap& context, Extracted kind);
+    void answerExtraction(Extracted kind, int row, const QVariantMap& context, const QString& tempPath);
     void finishExtraction(const QString& file);
     void forgetCachedArtefacts(const QString& path);
 
@@ -269,6 +281,7 @@ private:
     mutable QHash<QString, MenuIcon> m_menuIcons;
     mutable QSet<QString> m_menuIconReads;
     mutable QHash<QString, ExtractedThumbnail> m_extractedThumbnails;
+    mutable QHash<QString, ExtractedThumbnail> m_extractedImages;
     QHash<QString, RunningExtraction> m_runningExtractions;
     mutable std::unique_ptr<QTemporaryDir> m_tempFolder;
 

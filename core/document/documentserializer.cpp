@@ -1201,6 +1201,23 @@ QString DocumentSerializer::generateCaptureFilename(const QDateTime& time)
     return generateCaptureBaseName(time) + KescaptureFormat::extension();
 }
 
+QImage DocumentSerializer::readCaptureImage(const QString& filePath)
+{
+    ZipArchive archive;
+    if (!archive.openForReading(filePath))
+        return {};
+    const Section annotations = readSection(archive, KescaptureFormat::AnnotationsEntry);
+    if (annotations.state == SectionState::Damaged || CompositionModel::storedAnnotationCount(annotations.map) > 0)
+        return {};
+    const Section metadata = readSection(archive, KescaptureFormat::FrameMetadataEntry);
+    if (metadata.state != SectionState::Loaded || !isWholeFrameList(metadata.map))
+        return {};
+    CaptureModel capture;
+    if (!loadCaptureData(archive, &capture, metadata.map))
+        return {};
+    return capture.loadSelectionImage();
+}
+
 bool DocumentSerializer::loadDocument(Document* document, const QString& filePath)
 {
     KLOG_INFO(kCategory, QStringLiteral("Loading document from: %1").arg(Logger::quoted(filePath)));

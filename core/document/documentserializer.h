@@ -35,6 +35,10 @@ public:
     DocumentSaveSnapshot createSaveSnapshot(Document* document, const QImage& thumbnail) const;
     bool saveDocument(const DocumentSaveSnapshot& snapshot, const QString& filePath);
     bool loadDocument(Document* document, const QString& filePath);
+    // The capture's own pixels, the current frame's selection, read from the file as the editor restores
+    // it; null when the file holds no capture or holds annotations, which only the editor's scene draws.
+    // Any thread.
+    QImage readCaptureImage(const QString& filePath);
 
     static QString getDefaultCapturesDirectory();
     // Removes temporary archives of interrupted saves, older than a day, from a save folder.

@@ -21,6 +21,7 @@ const QString kSaveDialog = QStringLiteral("Save Image As");
 // 24 px apart by 4, are centred on the card 24 px above its bottom.
 constexpr double kCardCentreX = 122 + 189 / 2.0;
 constexpr int kBarCentreY = 882 + 142 - 7 - 17;
+constexpr QSize kCaptureSize(715, 2600);
 
 quint32 visibleWindowNamed(const QString& name)
 {
@@ -84,7 +85,11 @@ private slots:
         m_saves = m_program->path(QStringLiteral("captures"));
         QVERIFY(QDir().mkpath(m_saves));
         m_document = QDir(m_saves).filePath(QStringLiteral("shot.kescapture"));
-        QVERIFY(HistoryTest::writeDocument(m_document));
+        // Taller than the stored thumbnail's 2048 px bound, as a scrolling capture is.
+        HistoryTest::Document capture;
+        capture.frameImage = HistoryTest::filled(kCaptureSize.width(), kCaptureSize.height());
+        capture.selection = QRect(QPoint(0, 0), kCaptureSize);
+        QVERIFY(HistoryTest::writeDocument(m_document, capture));
         // No applications of the system: only an e-mail program can take a shared file.
         m_program->environment().insert(QStringLiteral("XDG_DATA_DIRS"), m_program->path(QStringLiteral("data")));
         m_shareAvailable = !QStandardPaths::findExecutable(QStringLiteral("xdg-email")).isEmpty();
@@ -99,8 +104,8 @@ private slots:
                  qPrintable(m_program->output()));
     }
 
-    // The stored thumbnail, 320 x 180, as another client reads the clipboard.
-    void copyPutsTheThumbnailOnTheClipboard()
+    // The capture at its own pixels, not the stored 320 x 180 thumbnail, as another client reads the clipboard.
+    void copyPutsTheCaptureOnTheClipboard()
     {
         pointAtTheTopCard();
         press(QStringLiteral("copy"));
@@ -111,12 +116,12 @@ private slots:
                                                                            QStringLiteral("image/png"), QStringLiteral("-o")}),
                                                              "PNG"))
                                      .size()
-                                     == QSize(320, 180),
+                                     == kCaptureSize,
                                  ProgramRun::kWindowTimeoutMs);
     }
 
     // "Save Image As" is a window of its own that takes the keyboard; a name typed without a suffix gets
-    // the chosen type's, JPEG at first, and the file holds the stored thumbnail as a JPEG image.
+    // the chosen type's, JPEG at first, and the file holds the capture at its own pixels as a JPEG image.
     void saveAsTakesATypedName()
     {
         pointAtTheTopCard();
@@ -132,7 +137,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(visibleWindowNamed(kSaveDialog), 0u, ProgramRun::kWindowTimeoutMs);
         QImageReader reader(saved);
         QCOMPARE(reader.format(), QByteArray("jpeg"));
-        QCOMPARE(reader.read().size(), QSize(320, 180));
+        QCOMPARE(reader.read().size(), kCaptureSize);
         QVERIFY(m_program->waitForOutput(QStringLiteral("Image saved to: ") + saved));
     }
 

@@ -1494,14 +1494,15 @@ private slots:
                  QStringLiteral("Processing capture..."));
     }
 
-    // Copy puts the stored thumbnail on the clipboard; an empty extraction reply does nothing.
+    // Copy puts the capture on the clipboard, the stored thumbnail for a document without frame pixels; an
+    // empty extraction reply does nothing.
     void copyingTheImage()
     {
         QWindow* folder = showFolder();
         QVERIFY(folder);
         QGuiApplication::clipboard()->clear();
-        eval(folder, "_onThumbnailExtracted({ action: 'copy' }, '')");
-        eval(folder, "_onThumbnailExtracted({ action: 'share' }, '')");
+        eval(folder, "_onCaptureImageExtracted({ action: 'copy' }, '')");
+        eval(folder, "_onCaptureImageExtracted({ action: 'share' }, '')");
         QVERIFY(!eval(folder, "_sharing").toBool());
         QVERIFY(QMetaObject::invokeMethod(actionBarOf(folder, 0), "copyRequested"));
         const auto copied = [] {

@@ -68,7 +68,44 @@ struct Document
     bool withFrameMetadata = true;
     QByteArray thumbnail = jpeg(filled(320, 180));
     bool withThumbnail = true;
+    // A real capture: one PNG frame of this image and the selection cut from it (logical pixels).
+    QImage frameImage;
+    QRect selection;
+    double devicePixelRatio = 1.0;
+    int annotations = 0;
 };
+
+inline QCborMap rectMap(const QRect& rect)
+{
+    QCborMap map;
+    map.insert(QStringLiteral("x"), rect.x());
+    map.insert(QStringLiteral("y"), rect.y());
+    map.insert(QStringLiteral("width"), rect.width());
+    map.insert(QStringLiteral("height"), rect.height());
+    return map;
+}
+
+inline bool writeCaptureFrame(ZipArchive& archive, const Document& document, QCborMap* metadata)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!document.frameImage.save(&buffer, "PNG"))
+        return false;
+    const QString name = QStringLiteral("frame_0.png");
+    QCborMap record;
+    record.insert(QStringLiteral("index"), 0);
+    record.insert(QStringLiteral("storageFileName"), name);
+    record.insert(QStringLiteral("width"), document.frameImage.width());
+    record.insert(QStringLiteral("height"), document.frameImage.height());
+    record.insert(QStringLiteral("storedWidth"), document.frameImage.width());
+    record.insert(QStringLiteral("storedHeight"), document.frameImage.height());
+    metadata->insert(QStringLiteral("frameData"), QCborArray{record});
+    metadata->insert(QStringLiteral("currentSelection"), rectMap(document.selection));
+    metadata->insert(QStringLiteral("selectionMask"), rectMap(document.selection));
+    metadata->insert(QStringLiteral("devicePixelRatio"), document.devicePixelRatio);
+    return archive.addEntry(QStringLiteral("frames/") + name, png, false);
+}
 
 // A document laid out as the saver writes it: manifest, frame files, frame metadata, annotations,
 // assets and the thumbnail.
@@ -78,7 +115,7 @@ inline bool writeDocument(const QString& path, const Document& document = {})
     if (!archive.openForWriting(path) || !archive.addEntry(QStringLiteral("manifest.cbor"), document.manifest, true))
         return false;
     QCborArray frameData;
-    for (int frame = 0; frame < document.frames; ++frame) {
+    for (int frame = 0; frame < (document.frameImage.isNull() ? document.frames : 0); ++frame) {
         const QString name = QStringLiteral("frame_%1.webp").arg(frame);
         if (!archive.addEntry(QStringLiteral("frames/") + name, QByteArray("RIFF....WEBP"), false))
             return false;
@@ -92,10 +129,16 @@ inline bool writeDocument(const QString& path, const Document& document = {})
         metadata.insert(QStringLiteral("version"), 2);
         metadata.insert(QStringLiteral("id"), QStringLiteral("capture"));
         metadata.insert(QStringLiteral("frameData"), frameData);
+        if (!document.frameImage.isNull() && !writeCaptureFrame(archive, document, &metadata))
+            return false;
         if (!archive.addEntry(QStringLiteral("frames/metadata.cbor"), metadata.toCborValue().toCbor(), true))
             return false;
     }
-    if (!archive.addEntry(QStringLiteral("annotations.cbor"), QCborMap().toCborValue().toCbor(), true))
+    QCborArray annotations;
+    for (int annotation = 0; annotation < document.annotations; ++annotation)
+        annotations.append(QCborMap{{QStringLiteral("type"), QStringLiteral("rectangle")}});
+    const QCborMap composition{{QStringLiteral("annotations"), annotations}};
+    if (!archive.addEntry(QStringLiteral("annotations.cbor"), composition.toCborValue().toCbor(), true))
         return false;
     if (document.withThumbnail && !archive.addEntry(QStringLiteral("thumbnail.jpg"), document.thumbnail, false))
         return false;

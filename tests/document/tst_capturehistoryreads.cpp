@@ -98,6 +98,8 @@ private slots:
     void asyncExtractionAnswers();
     void asyncExtractionForADeletedRow();
     void overlappingExtractionsWriteTheFileOnce();
+    void captureImageAtItsOwnPixels_data();
+    void captureImageAtItsOwnPixels();
 
 private:
     QString documentPath(const QString& name) const { return m_saves.filePath(name); }
@@ -506,3 +508,59 @@ void tst_CaptureHistoryReads::overlappingExtractionsWriteTheFileOnce()
 
 HISTORY_TEST_MAIN(tst_CaptureHistoryReads)
 #include "tst_capturehistoryreads.moc"
+
+// The capture's own pixels, as a PNG: the selection of its frame at the screen's ratio, never the
+// thumbnail's 2048 px bound; the thumbnail only where the editor alone draws the document.
+void tst_CaptureHistoryReads::captureImageAtItsOwnPixels_data()
+{
+    QTest::addColumn<QSize>("frame");
+    QTest::addColumn<QRect>("selection");
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<int>("annotations");
+    QTest::addColumn<QSize>("expected");
+    QTest::addColumn<QColor>("colour");
+    const QColor frameColour(200, 40, 60);
+    const QColor thumbnailColour(40, 120, 200);
+    QTest::newRow("a tall scrolling capture") << QSize(715, 6450) << QRect(0, 0, 715, 6450) << 1.0 << 0
+                                              << QSize(715, 6450) << frameColour;
+    QTest::newRow("a selection at twice the ratio") << QSize(1600, 1000) << QRect(100, 50, 400, 300) << 2.0 << 0
+                                                    << QSize(800, 600) << frameColour;
+    QTest::newRow("an annotated document") << QSize(3000, 400) << QRect(0, 0, 3000, 400) << 1.0 << 1
+                                           << QSize(320, 180) << thumbnailColour;
+    QTest::newRow("frames that do not decode") << QSize() << QRect() << 1.0 << 0 << QSize(320, 180)
+                                               << thumbnailColour;
+}
+
+void tst_CaptureHistoryReads::captureImageAtItsOwnPixels()
+{
+    QFETCH(QSize, frame);
+    QFETCH(QRect, selection);
+    QFETCH(double, ratio);
+    QFETCH(int, annotations);
+    QFETCH(QSize, expected);
+    QFETCH(QColor, colour);
+    Document document;
+    if (frame.isValid())
+        document.frameImage = filled(frame.width(), frame.height(), QColor(200, 40, 60));
+    document.selection = selection;
+    document.devicePixelRatio = ratio;
+    document.annotations = annotations;
+    QVERIFY(writeDocument(documentPath(QStringLiteral("doc.kescapture")), document));
+    CaptureHistoryModel model(m_settings.get());
+    QVERIFY(waitForListing(model));
+    QSignalSpy answers(&model, &CaptureHistoryModel::captureImageExtracted);
+    QSignalSpy thumbnails(&model, &CaptureHistoryModel::thumbnailExtracted);
+
+    model.extractCaptureImageToTempAsync(0, {{QStringLiteral("action"), QStringLiteral("copy")}});
+    QCOMPARE(answers.size(), 0);
+    QTRY_COMPARE(answers.size(), 1);
+    QCOMPARE(thumbnails.size(), 0);
+    const QString file = answers.first().at(2).toString();
+    QImageReader reader(file);
+    QCOMPARE(reader.format(), QByteArray("png"));
+    const QImage image = reader.read();
+    QCOMPARE(image.size(), expected);
+    const QColor centre = image.pixelColor(image.width() / 2, image.height() / 2);
+    QVERIFY2(qAbs(centre.red() - colour.red()) < 8 && qAbs(centre.blue() - colour.blue()) < 8,
+             qPrintable(centre.name()));
+}

@@ -504,20 +504,20 @@ Window {
         _openInEditor(path)
     }
 
-    // Copy, save and share hand out the stored thumbnail, extracted off the GUI thread.
-    function _extractThumbnail(row: int, context: var) {
+    // Copy, save and share hand out the capture at its own pixels, read off the GUI thread.
+    function _extractCaptureImage(row: int, context: var) {
         if (history !== null)
-            history.extractThumbnailToTempAsync(row, context)
+            history.extractCaptureImageToTempAsync(row, context)
     }
 
     function _requestExtraction(row: int, action: string, path: string) {
         _endSharing()
-        _extractThumbnail(row, { action: action, name: _displayNameFor(path) })
+        _extractCaptureImage(row, { action: action, name: _displayNameFor(path) })
     }
 
     function _requestShare(cardIndex: int, row: int, pos: point) {
         _sharingCardIndex = cardIndex
-        _extractThumbnail(row, { action: "share", x: pos.x, y: pos.y })
+        _extractCaptureImage(row, { action: "share", x: pos.x, y: pos.y })
     }
 
     function _revealCapture(row: int) {
@@ -536,7 +536,7 @@ Window {
         stage.tuckIn()
     }
 
-    function _onThumbnailExtracted(context: var, tempPath: string) {
+    function _onCaptureImageExtracted(context: var, tempPath: string) {
         if (tempPath === "")
             return
         switch (context.action) {
@@ -1040,8 +1040,8 @@ Window {
         target: folder.history
         ignoreUnknownSignals: true
 
-        function onThumbnailExtracted(row: int, context: var, tempPath: string) {
-            folder._onThumbnailExtracted(context, tempPath)
+        function onCaptureImageExtracted(row: int, context: var, tempPath: string) {
+            folder._onCaptureImageExtracted(context, tempPath)
         }
         function onDeleteStarted(count: int) {
             folder._onDeleteStarted(count)
