@@ -2,6 +2,7 @@
 
 #include "logger.h"
 #include "x11/qtx11connection.h"
+#include "x11/x11grabcrashrelease.h"
 #include "x11/xcbimagecursor.h"
 
 #include <QCoreApplication>
@@ -101,6 +102,7 @@ bool X11EyedropperGrab::begin()
     }
     grabEscape(connection, root);
     xcb_flush(connection);
+    X11GrabCrashRelease::arm(xcb_get_file_descriptor(connection));
     m_held = true;
     m_startedActive = QGuiApplication::applicationState() == Qt::ApplicationActive;
     m_watchdog.start();
@@ -113,6 +115,7 @@ void X11EyedropperGrab::end()
         return;
     m_held = false;
     m_watchdog.stop();
+    X11GrabCrashRelease::disarm();
     if (xcb_connection_t* connection = QtX11Connection::connection()) {
         xcb_ungrab_pointer(connection, XCB_CURRENT_TIME);
         ungrabEscape(connection, QtX11Connection::rootWindow());

@@ -13,7 +13,7 @@
 // An active pointer grab on the root window of Qt's own connection, with the eyedropper image as its
 // cursor, and a passive grab of Escape: their events arrive through Qt's native event filter and are
 // consumed there. The grab is given back on end(), on Escape, when the application loses the focus, at
-// quit, and by a watchdog when the pointer and keys have been idle for `idleLimit`.
+// quit, by a watchdog when the pointer and keys have been idle for `idleLimit`, and on a crash.
 class X11EyedropperGrab : public EyedropperGrab, public QAbstractNativeEventFilter
 {
     Q_OBJECT

@@ -67,8 +67,8 @@ const QPoint kEyedropperHotSpot(0, 15);
 
 // The eyedropper panel on the real X11 facade under Xvfb + openbox, over windows of another client with
 // known colours: its place, the grid read through MIT-SHM, the pointer grabbed with the eyedropper cursor,
-// picks by clicks that never reach the window beneath, Escape, the focus lost and the watchdog giving the
-// grab back, the timed end with the cursor and the trackers off, and the cut to the card without a
+// picks by clicks that never reach the window beneath, Escape, the focus lost, the watchdog and a crash
+// giving the grab back, the timed end with the cursor and the trackers off, and the cut to the card without a
 // compositing manager (run once more with one).
 class TestEyedropperX11 : public QObject
 {
@@ -306,6 +306,21 @@ private slots:
         QVERIFY(!grab.isHeld());
         QCOMPARE(m_otherClient->grabPointer(), int(XCB_GRAB_STATUS_SUCCESS));
         m_otherClient->ungrabPointer();
+    }
+
+    // A crash gives the grab back at once, though a slow crash reporter keeps the crashed process alive.
+    void aCrashGivesTheGrabBack()
+    {
+        QProcess crasher;
+        crasher.start(QStringLiteral(EYEDROPPER_CRASHER), {});
+        QVERIFY(crasher.waitForReadyRead(10000));
+        QCOMPARE(crasher.readLine().trimmed(), QByteArray("held"));
+        QCOMPARE(m_otherClient->grabPointer(), int(XCB_GRAB_STATUS_ALREADY_GRABBED));
+        QTRY_COMPARE_WITH_TIMEOUT(m_otherClient->grabPointer(), int(XCB_GRAB_STATUS_SUCCESS), 2000);
+        QCOMPARE(crasher.state(), QProcess::Running);
+        m_otherClient->ungrabPointer();
+        QVERIFY(crasher.waitForFinished(10000));
+        QCOMPARE(crasher.exitCode(), 70);
     }
 
     // Without a compositing manager the card's corners would show black: the window is cut to the
