@@ -138,7 +138,8 @@ bool X11EyedropperGrab::nativeEventFilter(const QByteArray& eventType, void* mes
         return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     const xcb_window_t root = QtX11Connection::rootWindow();
-    switch (event->response_type & ~0x80) {
+    const uint8_t type = event->response_type & ~0x80;
+    switch (type) {
     case XCB_MOTION_NOTIFY: {
         const auto* motion = static_cast<const xcb_motion_notify_event_t*>(message);
         if (motion->event != root)
@@ -163,7 +164,7 @@ bool X11EyedropperGrab::nativeEventFilter(const QByteArray& eventType, void* mes
         const auto* key = static_cast<const xcb_key_press_event_t*>(message);
         if (key->event != root || !m_escapeKeys.contains(key->detail))
             return false;
-        if ((event->response_type & ~0x80) == XCB_KEY_PRESS)
+        if (type == XCB_KEY_PRESS)
             cancel();
         return true;
     }
