@@ -1,5 +1,6 @@
 #include "crossplatformmanager.h"
 
+#include "eyedroppergrab.h"
 #include "filebrowser.h"
 #include "keyconvention.h"
 #include "keysequencetext.h"
@@ -144,6 +145,7 @@ CrossPlatformManager::CrossPlatformManager(PlatformObjects objects, QObject* par
     , m_permissionManager(std::move(objects.permissionManager))
     , m_captureEngine(std::move(objects.captureEngine))
     , m_textDetector(std::move(objects.textDetector))
+    , m_eyedropperGrab(PlatformFactory::createEyedropperGrab())
     , m_mouseMoveRequests(std::make_unique<GlobalMouseTrackingRequests>([this](bool active) { updateGlobalMouseTracking(active); }))
     , m_mousePressRequests(
           std::make_unique<GlobalMouseTrackingRequests>([this](bool active) { updateGlobalMousePressTracking(active); }))
@@ -177,6 +179,9 @@ CrossPlatformManager::CrossPlatformManager(PlatformObjects objects, QObject* par
             bumpScreenGeometryGeneration();
         });
     }
+    connect(m_eyedropperGrab.get(), &EyedropperGrab::moved, this, &CrossPlatformManager::globalMouseMoved);
+    connect(m_eyedropperGrab.get(), &EyedropperGrab::pressed, this, &CrossPlatformManager::globalMousePressed);
+    connect(m_eyedropperGrab.get(), &EyedropperGrab::cancelled, this, &CrossPlatformManager::eyedropperCanceled);
     connect(m_captureEngine.get(), &PlatformCaptureEngine::captureCompleted, this, &CrossPlatformManager::onCaptureCompleted);
     connect(m_captureEngine.get(), &PlatformCaptureEngine::captureError, this, &CrossPlatformManager::onCaptureError);
     connect(m_captureEngine.get(), &PlatformCaptureEngine::screenRecordingPermissionRevoked, this,
@@ -975,13 +980,20 @@ void CrossPlatformManager::setGlobalMousePressTrackingEnabled(QObject* owner, bo
 void CrossPlatformManager::updateGlobalMouseTracking(bool active)
 {
     toggleMouseMonitor(active, m_mouseMovedMonitor, &X11MouseMonitors::installMouseMovedMonitor, &X11MouseMonitors::removeMouseMovedMonitor,
-                       [this](QPointF pos) { emit globalMouseMoved(pos); });
+                       [this](QPointF pos) {
+                           // The eyedropper's grab reports the pointer itself.
+                           if (!m_eyedropperGrab->isHeld())
+                               emit globalMouseMoved(pos);
+                       });
 }
 
 void CrossPlatformManager::updateGlobalMousePressTracking(bool active)
 {
     toggleMouseMonitor(active, m_mousePressMonitor, &X11MouseMonitors::installMousePressMonitor, &X11MouseMonitors::removeMousePressMonitor,
-                       [this](QPointF pos) { emit globalMousePressed(pos); });
+                       [this](QPointF pos) {
+                           if (!m_eyedropperGrab->isHeld())
+                               emit globalMousePressed(pos);
+                       });
 }
 
 QVariantList CrossPlatformManager::sampleScreenColors(int x, int y, int radius)
@@ -993,6 +1005,7 @@ void CrossPlatformManager::setEyedropperCursor(QWindow* window, bool active)
 {
     X11ApplicationHelpers::setEyedropperCursor(window, active);
     if (active) {
+        m_eyedropperGrab->begin();
         if (!m_eyedropperTimer) {
             m_eyedropperTimer = new QTimer(this);
             m_eyedropperTimer->setInterval(kEyedropperReapplyMs);
@@ -1000,9 +1013,16 @@ void CrossPlatformManager::setEyedropperCursor(QWindow* window, bool active)
             connect(m_eyedropperTimer, &QTimer::timeout, this, [] { X11ApplicationHelpers::reapplyEyedropperCursor(); });
         }
         m_eyedropperTimer->start();
-    } else if (m_eyedropperTimer) {
-        m_eyedropperTimer->stop();
+    } else {
+        m_eyedropperGrab->end();
+        if (m_eyedropperTimer)
+            m_eyedropperTimer->stop();
     }
+}
+
+bool CrossPlatformManager::isEyedropperGrabHeld() const
+{
+    return m_eyedropperGrab->isHeld();
 }
 
 // Login item

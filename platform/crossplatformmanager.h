@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 
+class EyedropperGrab;
 class NativeScreenLayout;
 class PlatformCaptureEngine;
 class PlatformHotkeyManager;
@@ -195,7 +196,10 @@ public:
     Q_INVOKABLE void setGlobalMouseTrackingEnabled(QObject* owner, bool enabled);
     Q_INVOKABLE void setGlobalMousePressTrackingEnabled(QObject* owner, bool enabled);
     Q_INVOKABLE QVariantList sampleScreenColors(int x, int y, int radius);
+    // On: the eyedropper cursor, and the pointer grabbed from every window (its moves and presses come as
+    // globalMouseMoved and globalMousePressed, Escape as eyedropperCanceled). Off gives the grab back.
     Q_INVOKABLE void setEyedropperCursor(QWindow* window, bool active);
+    bool isEyedropperGrabHeld() const;
 
     // Files
     // Shows the file selected in the desktop's file browser, or opens its folder; never blocks.
@@ -234,6 +238,8 @@ signals:
     void captureError(QString error);
     void globalMouseMoved(QPointF pos);
     void globalMousePressed(QPointF pos);
+    // The eyedropper's grab ended without a pick: Escape, the focus lost, or a grab left too long.
+    void eyedropperCanceled();
     void quitGestureStarted();
     void quitGestureArmed();
     void quitGestureCanceled();
@@ -287,6 +293,7 @@ private:
     QFuture<void> m_engineStopFuture = QtFuture::makeReadyFuture();
     QTimer* m_stillRefreshTimer = nullptr;
     QFuture<void> m_stillRefresh = QtFuture::makeReadyFuture();
+    std::unique_ptr<EyedropperGrab> m_eyedropperGrab;
     std::unique_ptr<GlobalMouseTrackingRequests> m_mouseMoveRequests;
     std::unique_ptr<GlobalMouseTrackingRequests> m_mousePressRequests;
     void* m_mouseMovedMonitor = nullptr;

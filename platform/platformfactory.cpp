@@ -4,10 +4,13 @@
 #include "linux/tesseracttextdetector.h"
 #include "logger.h"
 #include "null/nullcaptureengine.h"
+#include "null/nulleyedroppergrab.h"
 #include "null/nullhotkeymanager.h"
 #include "null/nullpermissionmanager.h"
 #include "null/nulltextdetector.h"
+#include "x11/qtx11connection.h"
 #include "x11/x11captureengine.h"
+#include "x11/x11eyedroppergrab.h"
 #include "x11/x11hotkeymanager.h"
 #include "x11/x11permissionmanager.h"
 
@@ -150,6 +153,13 @@ std::unique_ptr<PlatformTextDetector> PlatformFactory::createTextDetector()
     }
     KLOG_DEBUG(kCategory, QStringLiteral("Creating text detector (Tesseract)"));
     return std::make_unique<TesseractTextDetector>();
+}
+
+std::unique_ptr<EyedropperGrab> PlatformFactory::createEyedropperGrab()
+{
+    if (choose() == Choice::Override || QtX11Connection::connection() == nullptr)
+        return std::make_unique<NullEyedropperGrab>();
+    return std::make_unique<X11EyedropperGrab>();
 }
 
 int PlatformFactory::checkPermissionInThisProcess(const char* name, QString* reason)

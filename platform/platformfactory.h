@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class EyedropperGrab;
 class PlatformCaptureEngine;
 class PlatformHotkeyManager;
 class PlatformPermissionManager;
@@ -30,6 +31,8 @@ public:
     static std::unique_ptr<PlatformPermissionManager> createPermissionManager();
     static std::unique_ptr<PlatformCaptureEngine> createCaptureEngine();
     static std::unique_ptr<PlatformTextDetector> createTextDetector();
+    // The X11 grab needs Qt to run on the xcb platform too.
+    static std::unique_ptr<EyedropperGrab> createEyedropperGrab();
 
     // The check mode's exit status: 0 when the named permission ("accessibility" or "screen-recording")
     // is granted, 1 when it is not (with the reason in *reason), 2 for any other name. Runs before any

@@ -25,7 +25,7 @@ constexpr int kWait = ProgramRun::kWindowTimeoutMs;
 bool panelShowing()
 {
     return !commandOutput(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                      QStringLiteral("--name"), QStringLiteral("^EyedropperOverlay$")})
+                                                      QStringLiteral("--name"), QStringLiteral("^Kestrelio Color Picker$")})
                 .isEmpty();
 }
 
@@ -96,12 +96,15 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(cursorHotSpot(), QPoint(0, 15), kWait);
         QVERIFY(plainHotSpot != QPoint(0, 15));
 
-        // A click on the other program's window picks its colour; it ends the eyedropper.
+        // Over the other program's window the pointer is the eyedropper too. A click there picks its colour
+        // and ends the eyedropper; the window never gets the press.
         const int pressesBefore = other.presses();
+        QVERIFY(moveTo(onOther));
+        QTRY_COMPARE_WITH_TIMEOUT(cursorHotSpot(), QPoint(0, 15), kWait);
         QVERIFY(click(onOther));
         QTRY_VERIFY_WITH_TIMEOUT(!panelShowing(), kWait);
-        QTRY_COMPARE_WITH_TIMEOUT(other.presses(), pressesBefore + 1, kWait);
         QTRY_VERIFY_WITH_TIMEOUT(cursorHotSpot() != QPoint(0, 15), kWait);
+        QCOMPARE(other.presses(), pressesBefore);
         QVERIFY(xdotool({QStringLiteral("windowactivate"), QString::number(editor)}));
         QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("shot"), kWait);
         QVERIFY(drawAnnotation(program, centre + QPoint(-120, -80), centre + QPoint(-40, -20)));

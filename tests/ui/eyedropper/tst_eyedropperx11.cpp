@@ -1,10 +1,13 @@
 #include "crossplatformmanager.h"
 #include "fakecaptureengine.h"
 #include "managedclientwindow.h"
+#include "otherclientwindow.h"
 #include "eyedropperpanel.h"
 #include "uitestsupport.h"
 #include "x11queries.h"
 #include "xdotool.h"
+
+#include "x11/x11eyedroppergrab.h"
 
 #include <QCursor>
 #include <QElapsedTimer>
@@ -16,6 +19,8 @@
 #include <QTest>
 
 #include <memory>
+
+#include <xcb/xfixes.h>
 
 namespace {
 
@@ -45,11 +50,25 @@ bool movePointer(QPoint at)
     return xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
 }
 
+// The hot spot of the cursor the X server shows now; the eyedropper's is its bottom-left pixel.
+QPoint cursorHotSpot()
+{
+    XcbConnection connection;
+    XcbReply<xcb_xfixes_query_version_reply_t>(
+        xcb_xfixes_query_version_reply(connection.get(), xcb_xfixes_query_version(connection.get(), 4, 0), nullptr));
+    const XcbReply<xcb_xfixes_get_cursor_image_reply_t> reply(
+        xcb_xfixes_get_cursor_image_reply(connection.get(), xcb_xfixes_get_cursor_image(connection.get()), nullptr));
+    return reply ? QPoint(reply->xhot, reply->yhot) : QPoint(-1, -1);
+}
+
+const QPoint kEyedropperHotSpot(0, 15);
+
 }
 
 // The eyedropper panel on the real X11 facade under Xvfb + openbox, over windows of another client with
-// known colours: its place, the grid read through MIT-SHM, picks by clicks that still reach the window
-// beneath, the timed end with the cursor and the trackers off, and the cut to the card without a
+// known colours: its place, the grid read through MIT-SHM, the pointer grabbed with the eyedropper cursor,
+// picks by clicks that never reach the window beneath, Escape, the focus lost, the watchdog and a crash
+// giving the grab back, the timed end with the cursor and the trackers off, and the cut to the card without a
 // compositing manager (run once more with one).
 class TestEyedropperX11 : public QObject
 {
@@ -67,10 +86,13 @@ private slots:
         QTRY_VERIFY(X11TestSupport::xwininfoGeometry(m_red->id()).width() == kRedArea.width());
         m_border = X11TestSupport::xwininfoGeometry(m_red->id()).x();
         m_blueCentre = X11TestSupport::xwininfoGeometry(m_blue->id()).center();
+        m_otherClient = std::make_unique<OtherClientWindow>(QRect(1000, 700, 40, 40));
+        QVERIFY(m_otherClient->isValid());
     }
 
     void cleanupTestCase()
     {
+        m_otherClient.reset();
         m_red.reset();
         m_blue.reset();
     }
@@ -170,17 +192,18 @@ private slots:
         QTRY_COMPARE(X11TestSupport::xwininfoGeometry(window()), window()->geometry());
     }
 
-    // A click on the blue window picks its colour once, and the window still gets the press; 150 ms
-    // later the eyedropper has ended: panel hidden, override cursor gone, trackers off. A second click
+    // A click on the blue window picks its colour once, and the window never gets the press: the
+    // pointer is grabbed, with the eyedropper cursor over another program's window too. 150 ms later the
+    // eyedropper has ended: panel hidden, grab and override cursor gone, trackers off. A second click
     // within those 150 ms picks again and restarts them.
-    void aClickPicksAndTheWindowBeneathGetsIt_data()
+    void aClickPicksAndNeverReachesTheWindowBeneath_data()
     {
         QTest::addColumn<int>("clicks");
         QTest::newRow("one click") << 1;
         QTest::newRow("two clicks 80 ms apart") << 2;
     }
 
-    void aClickPicksAndTheWindowBeneathGetsIt()
+    void aClickPicksAndNeverReachesTheWindowBeneath()
     {
         QFETCH(int, clicks);
         QVERIFY(movePointer(m_blueCentre));
@@ -190,6 +213,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window()));
         QVERIFY(QGuiApplication::overrideCursor() != nullptr);
         QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::BitmapCursor);
+        QVERIFY(m_platform->isEyedropperGrabHeld());
+        QCOMPARE(m_otherClient->grabPointer(), int(XCB_GRAB_STATUS_ALREADY_GRABBED));
+        QTRY_COMPARE(cursorHotSpot(), kEyedropperHotSpot);
         Stopwatch pickTimes;
         Stopwatch endTimes;
         QVERIFY(connect(m_panel.events, SIGNAL(eyedropperColorPicked(QColor)), &pickTimes, SLOT(mark())));
@@ -208,9 +234,13 @@ private slots:
         QVERIFY2(afterLastPick >= 100 && afterLastPick <= 200, qPrintable(QString::number(afterLastPick)));
         QVERIFY(!active());
         QCOMPARE(picks.size(), clicks);
-        QTRY_COMPARE(m_blue->presses() - pressesBefore, clicks);
+        QCOMPARE(m_blue->presses() - pressesBefore, 0);
         QVERIFY(!window()->isVisible());
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+        QVERIFY(!m_platform->isEyedropperGrabHeld());
+        QVERIFY(cursorHotSpot() != kEyedropperHotSpot);
+        QCOMPARE(m_otherClient->grabPointer(), int(XCB_GRAB_STATUS_SUCCESS));
+        m_otherClient->ungrabPointer();
         moves.clear();
         QVERIFY(movePointer(m_blueCentre + QPoint(30, 30)));
         QTest::qWait(150);
@@ -218,6 +248,79 @@ private slots:
         QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("1")}));
         QTest::qWait(150);
         QCOMPARE(picks.size(), clicks);
+        QCOMPARE(m_blue->presses() - pressesBefore, 1);
+    }
+
+    // Escape, and the application losing the focus to another program, end the eyedropper without a pick
+    // and give the pointer back at once.
+    void escapeAndAFocusLossCancel_data()
+    {
+        QTest::addColumn<bool>("focusLoss");
+        QTest::newRow("Escape") << false;
+        QTest::newRow("focus lost") << true;
+    }
+
+    void escapeAndAFocusLossCancel()
+    {
+        QFETCH(bool, focusLoss);
+        QWindow focused;
+        focused.setGeometry(QRect(1100, 100, 120, 80));
+        focused.show();
+        focused.requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&focused));
+        QVERIFY(movePointer(m_blueCentre));
+        const int pressesBefore = m_blue->presses();
+        QSignalSpy picks(m_panel.events, SIGNAL(eyedropperColorPicked(QColor)));
+        setActive(true);
+        QVERIFY(m_platform->isEyedropperGrabHeld());
+        if (focusLoss)
+            m_otherClient->takeFocus();
+        else
+            QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+        QTRY_VERIFY(!active());
+        QVERIFY(!window()->isVisible());
+        QVERIFY(!m_platform->isEyedropperGrabHeld());
+        QCOMPARE(m_otherClient->grabPointer(), int(XCB_GRAB_STATUS_SUCCESS));
+        m_otherClient->ungrabPointer();
+        QCOMPARE(picks.size(), 0);
+        QCOMPARE(m_blue->presses(), pressesBefore);
+    }
+
+    // A grab whose pointer and keys stay idle past the watchdog's limit is given back and reported as
+    // cancelled; moves keep it alive.
+    void theWatchdogReleasesAGrabLeftIdle()
+    {
+        X11EyedropperGrab grab(std::chrono::milliseconds(400));
+        QSignalSpy cancelled(&grab, &EyedropperGrab::cancelled);
+        QSignalSpy moved(&grab, &EyedropperGrab::moved);
+        QVERIFY(grab.begin());
+        for (int step = 1; step <= 4; ++step) {
+            QTest::qWait(150);
+            QVERIFY(movePointer(m_blueCentre + QPoint(step, 0)));
+        }
+        QTRY_COMPARE(moved.size(), 4);
+        QCOMPARE(moved.last().first().toPointF(), QPointF(m_blueCentre + QPoint(4, 0)));
+        QCOMPARE(cancelled.size(), 0);
+        QCOMPARE(m_otherClient->grabPointer(), int(XCB_GRAB_STATUS_ALREADY_GRABBED));
+        QTRY_COMPARE_WITH_TIMEOUT(cancelled.size(), 1, 2000);
+        QVERIFY(!grab.isHeld());
+        QCOMPARE(m_otherClient->grabPointer(), int(XCB_GRAB_STATUS_SUCCESS));
+        m_otherClient->ungrabPointer();
+    }
+
+    // A crash gives the grab back at once, though a slow crash reporter keeps the crashed process alive.
+    void aCrashGivesTheGrabBack()
+    {
+        QProcess crasher;
+        crasher.start(QStringLiteral(EYEDROPPER_CRASHER), {});
+        QVERIFY(crasher.waitForReadyRead(10000));
+        QCOMPARE(crasher.readLine().trimmed(), QByteArray("held"));
+        QCOMPARE(m_otherClient->grabPointer(), int(XCB_GRAB_STATUS_ALREADY_GRABBED));
+        QTRY_COMPARE_WITH_TIMEOUT(m_otherClient->grabPointer(), int(XCB_GRAB_STATUS_SUCCESS), 2000);
+        QCOMPARE(crasher.state(), QProcess::Running);
+        m_otherClient->ungrabPointer();
+        QVERIFY(crasher.waitForFinished(10000));
+        QCOMPARE(crasher.exitCode(), 70);
     }
 
     // Without a compositing manager the card's corners would show black: the window is cut to the
@@ -249,6 +352,7 @@ private:
     QTemporaryDir m_config;
     std::unique_ptr<ManagedClientWindow> m_blue;
     std::unique_ptr<ManagedClientWindow> m_red;
+    std::unique_ptr<OtherClientWindow> m_otherClient;
     int m_border = 0;
     QPoint m_blueCentre;
     std::unique_ptr<CrossPlatformManager> m_platform;

@@ -7,7 +7,8 @@ import "../utils/WindowShapes.js" as WindowShapes
 // The screen eyedropper: while EditorSession.eyedropperActive is true, a small panel follows the pointer
 // with the 7 x 7 screen points around it magnified, the centre colour as a swatch and as text; the next
 // left press anywhere on screen picks the colour under the pointer and ends the eyedropper 150 ms later.
-// The press is left to the window beneath; the editor's canvas ignores presses while it is active.
+// Where the facade grabs the pointer, the press is consumed and Escape cancels; where it only watches,
+// the press reaches the window beneath, and the editor's canvas ignores presses while it is active.
 Window {
     id: overlay
 
@@ -139,6 +140,9 @@ Window {
         }
         function onGlobalMousePressed(pos: point): void {
             overlay._pick(pos)
+        }
+        function onEyedropperCanceled(): void {
+            EditorSession.eyedropperActive = false
         }
     }
 
