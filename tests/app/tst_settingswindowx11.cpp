@@ -18,6 +18,13 @@ namespace {
 using X11TestSupport::normalHintsSize;
 using X11TestSupport::themeVariant;
 
+// Whether the save directory field shows the path: whole, or its end after an ellipsis when it is too long.
+bool fieldShows(const QQuickItem* field, const QString& path)
+{
+    const QString text = field->property("text").toString();
+    return text == path || (text.size() > 1 && text.startsWith(QChar(0x2026)) && path.endsWith(text.mid(1)));
+}
+
 // The one file dialog of the process, or null.
 QFileDialog* fileDialog()
 {
@@ -102,7 +109,7 @@ private slots:
         SettingsManager::instance()->setSaveDirectory(start.path());
         QQuickItem* field = findItem(m_settings->contentItem(), QStringLiteral("saveDirectoryField"));
         QVERIFY(field);
-        QCOMPARE(field->property("text").toString(), start.path());
+        QVERIFY2(fieldShows(field, start.path()), qPrintable(field->property("text").toString()));
 
         QVERIFY(clickItem(m_settings, QStringLiteral("browseSaveDirectoryButton")));
         QTRY_VERIFY(fileDialog() != nullptr && fileDialog()->isVisible());
@@ -120,7 +127,8 @@ private slots:
         const QString expected = accept ? other.path() : start.path();
         QTRY_COMPARE(QDir(SettingsManager::instance()->saveDirectory()).canonicalPath(),
                      QDir(expected).canonicalPath());
-        QCOMPARE(QDir(field->property("text").toString()).canonicalPath(), QDir(expected).canonicalPath());
+        QTRY_VERIFY2(fieldShows(field, SettingsManager::instance()->saveDirectory()),
+                     qPrintable(field->property("text").toString()));
         // A closed dialog goes: none is left for the window's destruction to trip over.
         QTRY_VERIFY(fileDialog() == nullptr);
     }

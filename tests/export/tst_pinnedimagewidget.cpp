@@ -368,6 +368,40 @@ private slots:
         QVERIFY(!scalePill->property("visible").toBool());
     }
 
+    // The bar of copy, drag and lock shows whole, inset from the window's edge, its buttons inside it with its padding.
+    void barShowsWholeInsideTheWindow()
+    {
+        PinnedImageWidget widget(QString(), 600, 400);
+        QVERIFY(widget.isOverlayLoaded());
+        widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&widget));
+        sendEnter(widget);
+        auto* quick = widget.findChild<QQuickWidget*>();
+        auto* bar = qobject_cast<QQuickItem*>(overlayItem(widget, "utilityBar"));
+        QVERIFY(quick && bar && bar->isVisible());
+        QTest::qWait(200);
+        const qreal padding = bar->property("contentPadding").toReal();
+        const QRectF barRect = bar->mapRectToItem(quick->rootObject(), QRectF(0, 0, bar->width(), bar->height()));
+        // As far in from the left edge as the close button is from the right one.
+        auto* close = qobject_cast<QQuickItem*>(overlayItem(widget, "closeButton"));
+        QVERIFY(close);
+        const qreal closeInset = widget.width() - close->mapToItem(quick->rootObject(), QPointF(close->width(), 0)).x();
+        QVERIFY(closeInset > 0);
+        QCOMPARE(barRect.left(), closeInset);
+        QVERIFY2(barRect.right() <= widget.width(), qPrintable(QDebug::toString(barRect)));
+        int buttons = 0;
+        const auto items = bar->findChildren<QQuickItem*>();
+        for (QQuickItem* item : items) {
+            if (!item->isVisible() || !QByteArray(item->metaObject()->className()).startsWith("IconButton"))
+                continue;
+            ++buttons;
+            const QRectF rect = item->mapRectToItem(bar, QRectF(0, 0, item->width(), item->height()));
+            QVERIFY2(rect.left() >= padding - 0.5 && rect.right() <= bar->width() - padding + 0.5,
+                     qPrintable(QDebug::toString(rect) + QStringLiteral(" in a bar %1 wide").arg(bar->width())));
+        }
+        QCOMPARE(buttons, 3);
+    }
+
     void pillFollowsEdgeDrag()
     {
         PinnedImageWidget widget(QString(), 4000, 3000);

@@ -51,6 +51,21 @@ Item {
             compare(stage.GraphicsInfo.api, GraphicsInfo.OpenGL, "the pixel checks need OpenGL")
         }
 
+        // The UI family every themed text has, at the pill's own size and weight, also after a scale change.
+        function test_textIsInTheUiFont_data() {
+            return [
+                { tag: "1.0", scale: 1.0 },
+                { tag: "1.25", scale: 1.25 }
+            ]
+        }
+
+        function test_textIsInTheUiFont(data) {
+            Theme.uiScale = data.scale
+            compare(label.font.family, Theme.defaultFont.family)
+            compare(label.font.pixelSize, Theme.s(13))
+            compare(label.font.weight, Font.Medium)
+        }
+
         function test_sizeFollowsTheText_data() {
             return [
                 { tag: "short, 1.0", text: "OK", scale: 1.0, busy: false },

@@ -19,6 +19,20 @@ Item {
         ThemedMenuItem { text: "Bring to Front" }
     }
 
+    ThemedMenu {
+        id: longMenu
+        x: 100
+        y: 300
+
+        Repeater {
+            model: 20
+            ThemedMenuItem {
+                required property int index
+                text: "Row " + (index + 1)
+            }
+        }
+    }
+
     Item {
         id: anchorItem
         x: 200
@@ -73,6 +87,34 @@ Item {
         function itemCentre(index) {
             const item = menu.itemAt(index)
             return item.mapToItem(page, item.width / 2, item.height / 2)
+        }
+
+        // Opened where the window leaves too little room, the menu keeps a margin inside it and its
+        // last row scrolls into view.
+        function test_longMenuKeepsInsideTheWindow_data() {
+            return [
+                { tag: "100 %", scale: 1.0 },
+                { tag: "150 %", scale: 1.5 }
+            ]
+        }
+
+        function test_longMenuKeepsInsideTheWindow(data) {
+            Theme.setUiScale(data.scale)
+            longMenu.open()
+            tryCompare(longMenu, "opened", true)
+            const margin = Theme.s(8)
+            verify(longMenu.y >= margin, "the menu starts at " + longMenu.y)
+            verify(longMenu.y + longMenu.height <= page.height - margin,
+                   "the menu ends at " + (longMenu.y + longMenu.height) + " of " + page.height)
+            const list = longMenu.contentItem
+            verify(list.interactive)
+            list.positionViewAtEnd()
+            const last = longMenu.itemAt(longMenu.count - 1)
+            compare(last.text, "Row 20")
+            const bottom = last.mapToItem(list, 0, last.height).y
+            verify(bottom <= list.height + 0.5, "the last row ends at " + bottom + " of " + list.height)
+            longMenu.close()
+            tryVerify(() => !longMenu.visible, 1000)
         }
 
         function test_geometry_data() {

@@ -463,5 +463,74 @@ Item {
             compare(names(), ["shown", "exit"])
             compare(page.events[1].argument, false)
         }
+
+        // Each label's text inside its button, and each button inside the dialog.
+        function verifyButtonsFit(dialog, when) {
+            for (const name of ["confirmSaveButton", "confirmButton", "cancelButton"]) {
+                const button = findChild(dialog.contentItem, name)
+                const label = findChild(button, "textButtonLabel")
+                verify(label.implicitWidth <= button.width - 2 * button.padding,
+                       when + ": \"" + label.text + "\" is " + label.implicitWidth + " px wide in a " + button.width
+                       + " px button")
+                const left = label.mapToItem(button, 0, 0).x
+                verify(left >= button.padding - 0.5 && left + label.implicitWidth <= button.width - button.padding + 0.5,
+                       when + ": \"" + label.text + "\" runs from " + left + " to " + (left + label.implicitWidth)
+                       + " in a " + button.width + " px button")
+                const right = button.mapToItem(dialog.contentItem, button.width, 0).x
+                verify(right <= dialog.contentItem.width + 0.5,
+                       when + ": " + name + " ends at " + right + " of " + dialog.contentItem.width)
+            }
+        }
+
+        // The scales the appearance slider offers, each set while the prompt is open and then undone.
+        function test_buttonsFitAfterAScaleChange_data() {
+            return [0.75, 0.875, 1.0, 1.125, 1.25, 1.375, 1.5].map(scale => ({ tag: scale * 100 + " %", scale: scale }))
+        }
+
+        function test_buttonsFitAfterAScaleChange(data) {
+            scripted.set({ dirtyCount: 1 }, true)
+            const dialog = makeDialog({ document: firstDocument })
+            dialog.requestExit()
+            tryVerify(() => dialog.opened)
+            verifyButtonsFit(dialog, "at 100 %")
+            Theme.setUiScale(data.scale)
+            waitForRendering(page)
+            verifyButtonsFit(dialog, "at " + data.tag)
+            Theme.setUiScale(1.0)
+            waitForRendering(page)
+            verifyButtonsFit(dialog, "back at 100 %")
+        }
+
+        // The scale changed in the settings while the prompt was closed, as it is until the editor closes.
+        function test_buttonsFitAfterAScaleChangeWhileClosed_data() {
+            return test_buttonsFitAfterAScaleChange_data()
+        }
+
+        function test_buttonsFitAfterAScaleChangeWhileClosed(data) {
+            scripted.set({ dirtyCount: 1 }, true)
+            const dialog = makeDialog({ document: firstDocument })
+            dialog.requestExit()
+            tryVerify(() => dialog.opened)
+            dialog.close()
+            tryVerify(() => !dialog.visible)
+            Theme.setUiScale(data.scale)
+            waitForRendering(page)
+            Theme.setUiScale(1.0)
+            waitForRendering(page)
+            dialog.requestExit()
+            tryVerify(() => dialog.opened)
+            verifyButtonsFit(dialog, "back at 100 %")
+            dialog.close()
+            tryVerify(() => !dialog.visible)
+            Theme.setUiScale(data.scale)
+            waitForRendering(page)
+            dialog.requestExit()
+            tryVerify(() => dialog.opened)
+            verifyButtonsFit(dialog, "at " + data.tag)
+        }
+
+        function cleanup() {
+            Theme.setUiScale(1.0)
+        }
     }
 }

@@ -128,6 +128,21 @@ SettingsCase {
         compare(field.text, SettingsManager.saveDirectory)
     }
 
+    // A path longer than the field shows its end from a whole first glyph, and whole once the field is in use.
+    function test_aLongSaveDirectoryIsElidedFromTheLeft() {
+        const path = "/home/someone/Pictures/" + "A folder with a long name/".repeat(6) + "Screenshots"
+        SettingsManager.saveDirectory = path
+        createSettings()
+        settings.visible = true
+        const field = control("saveDirectoryField")
+        waitForRendering(field)
+        verify(field.text.startsWith("\u2026") && field.text.endsWith("/Screenshots"), field.text)
+        const room = field.width - field.leftPadding - field.rightPadding
+        verify(field.contentWidth < room, field.contentWidth + " of " + room)
+        field.forceActiveFocus()
+        compare(field.text, path)
+    }
+
     function test_theResetAsksFirst_data() {
         return [
             { tag: "cancel", answer: "cancel", reset: false },

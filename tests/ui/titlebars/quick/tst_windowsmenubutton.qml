@@ -25,6 +25,17 @@ Item {
         DocumentStandIn {}
     }
 
+    Window {
+        id: editorWindow
+        width: 800
+        visible: true
+
+        WindowsMenuButton {
+            id: windowButton
+            height: 40
+        }
+    }
+
     SignalSpy { id: zoomIns; target: EditorEvents; signalName: "zoomInRequested" }
 
     UiTestCase {
@@ -198,6 +209,38 @@ Item {
             openMenu()
             mouseClick(itemNamed(menu, "Open Settings"))
             compare(windowManager.calls, [{ call: "showWindow", argument: WindowManager.Settings }])
+        }
+
+        // In a window too low for every row the menu keeps inside it, and its last row scrolls into view.
+        function test_menuKeepsInsideALowWindow_data() {
+            return [
+                { tag: "600 px", height: 600 },
+                { tag: "400 px", height: 400 },
+                { tag: "1000 px", height: 1000 }
+            ]
+        }
+
+        function test_menuKeepsInsideALowWindow(data) {
+            editorWindow.height = data.height
+            tryCompare(editorWindow, "height", data.height)
+            mouseClick(windowButton)
+            const menu = windowButton._dropdownMenu
+            tryCompare(menu, "opened", true)
+            waitForRendering(menu.contentItem)
+            const top = menu.contentItem.mapToItem(editorWindow.contentItem, 0, 0).y - menu.topPadding
+            verify(top >= 0, "the menu starts at " + top)
+            verify(top + menu.height <= data.height, "the menu ends at " + (top + menu.height) + " of " + data.height)
+            const list = menu.contentItem
+            list.positionViewAtEnd()
+            let index = menu.count - 1
+            while (!menu.itemAt(index).visible)
+                --index
+            const last = menu.itemAt(index)
+            const lastBottom = last.mapToItem(list, 0, last.height).y
+            verify(lastBottom <= list.height + 0.5, last.text + " ends at " + lastBottom + " of " + list.height)
+            verify(list.interactive === list.contentHeight > list.height)
+            menu.close()
+            tryCompare(menu, "visible", false)
         }
     }
 }

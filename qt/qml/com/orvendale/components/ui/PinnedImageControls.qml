@@ -86,9 +86,11 @@ Item {
         UtilityBar {
             id: utilityBar
             objectName: "utilityBar"
+            // Inset like the close button and the pill: the window has no frame for the bar to grow out of,
+            // and its edge would cut the bar and its shadow.
             visible: root.showControls && root.width > Theme.s(80)
             anchors.left: parent.left
-            anchors.leftMargin: root.isWindows ? Theme.s(1) : 0
+            anchors.leftMargin: Theme.s(8)
             anchors.verticalCenter: parent.verticalCenter
             showScaleSelector: false
             showDpiSelector: false

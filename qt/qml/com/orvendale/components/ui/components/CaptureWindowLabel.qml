@@ -38,7 +38,7 @@ Rectangle {
         // Other programs' titles: shown as they are, never read as markup.
         textFormat: Text.PlainText
         color: Theme.colors.foreground
-        font.pixelSize: 13
-        font.weight: Font.Medium
+        // A whole font, so that it keeps the UI family; its 13 px do not follow the UI scale.
+        font: Qt.font({ family: Theme.defaultFont.family, pixelSize: 13, weight: Font.Medium })
     }
 }

@@ -124,12 +124,15 @@ Popup {
             running: root.visible && root.progressVisible
         }
 
-        RowLayout {
+        // Anchored rather than laid out: a layout keeps the sizes its buttons had when a change of the UI
+        // scale reached them in steps while the dialog was closed.
+        Item {
             Layout.fillWidth: true
-            spacing: Theme.spacing.sm
+            implicitHeight: confirmButton.implicitHeight
 
             TextButton {
                 objectName: "confirmSaveButton"
+                anchors.left: parent.left
                 visible: root.saveText !== ""
                 enabled: root.saveEnabled
                 style: ButtonBase.Emphasized
@@ -137,28 +140,31 @@ Popup {
                 onClicked: root.saved()
             }
 
-            Item {
-                Layout.fillWidth: true
-            }
+            Row {
+                id: actions
+                anchors.right: parent.right
+                spacing: Theme.spacing.sm
 
-            TextButton {
-                objectName: "confirmButton"
-                enabled: root.confirmEnabled
-                danger: root.destructive
-                text: root.confirmText
-                onClicked: {
-                    root.confirmed()
-                    root.close()
+                TextButton {
+                    id: confirmButton
+                    objectName: "confirmButton"
+                    enabled: root.confirmEnabled
+                    danger: root.destructive
+                    text: root.confirmText
+                    onClicked: {
+                        root.confirmed()
+                        root.close()
+                    }
                 }
-            }
 
-            TextButton {
-                objectName: "cancelButton"
-                visible: root.cancelText !== ""
-                text: root.cancelText
-                onClicked: {
-                    root.cancelled()
-                    root.close()
+                TextButton {
+                    objectName: "cancelButton"
+                    visible: root.cancelText !== ""
+                    text: root.cancelText
+                    onClicked: {
+                        root.cancelled()
+                        root.close()
+                    }
                 }
             }
         }

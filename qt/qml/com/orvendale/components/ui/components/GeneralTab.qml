@@ -50,11 +50,23 @@ SettingsTab {
         label: qsTr("Save directory")
 
         ThemedTextField {
+            id: saveDirectoryField
             objectName: "saveDirectoryField"
             Layout.fillWidth: true
             readOnly: true
-            text: SettingsManager.saveDirectory
+            // Out of use, a long path is elided from the left: it keeps its last folders and starts on a whole
+            // glyph, where a scrolled field would cut one at its edge.
+            text: activeFocus ? SettingsManager.saveDirectory : saveDirectoryShown.elidedText
             placeholderText: qsTr("Default")
+
+            TextMetrics {
+                id: saveDirectoryShown
+                font: saveDirectoryField.font
+                text: SettingsManager.saveDirectory
+                elide: Text.ElideLeft
+                // The caret at the end needs a pixel too, or the field scrolls.
+                elideWidth: saveDirectoryField.width - saveDirectoryField.leftPadding - saveDirectoryField.rightPadding - 1
+            }
         }
 
         ThemedButton {

@@ -26,8 +26,8 @@ Rectangle {
         anchors.top: parent.top
         anchors.topMargin: Theme.s(5)
         color: "white"
-        font.pixelSize: Theme.s(13)
-        font.weight: Font.Medium
+        // A whole font: a sub-property set here would drop the inherited UI family.
+        font: Qt.font({ family: Theme.defaultFont.family, pixelSize: Theme.s(13), weight: Font.Medium })
         // Reasons and titles come from other code and other programs: never markup.
         textFormat: Text.PlainText
     }

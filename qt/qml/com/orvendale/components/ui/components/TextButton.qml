@@ -25,7 +25,9 @@ ButtonBase {
     }
 
     showBackground: true
-    implicitWidth: content.implicitWidth + 2 * padding
+    // From the parts' own widths: the row lays itself out only when shown, so its width can lag behind a
+    // change of the UI scale made while the button was hidden.
+    implicitWidth: label.implicitWidth + (iconSource !== "" ? icon.width + padding : 0) + 2 * padding
     implicitHeight: size === TextButton.Small ? Theme.s(20) : Theme.s(24)
 
     Row {
@@ -34,6 +36,7 @@ ButtonBase {
         spacing: root.padding
 
         ThemedIconLoader {
+            id: icon
             objectName: "textButtonIcon"
             anchors.verticalCenter: parent.verticalCenter
             visible: root.iconSource !== ""
@@ -43,6 +46,7 @@ ButtonBase {
         }
 
         Text {
+            id: label
             objectName: "textButtonLabel"
             anchors.verticalCenter: parent.verticalCenter
             text: root.text

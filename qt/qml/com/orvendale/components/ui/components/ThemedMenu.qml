@@ -9,7 +9,12 @@ Menu {
 
     width: Theme.s(160)
     padding: Theme.s(4)
+    margins: Theme.s(8)
     transformOrigin: Popup.Center
+
+    contentItem: MenuListView {
+        menu: control
+    }
 
     background: PanelSurface {
         objectName: "menuPanel"

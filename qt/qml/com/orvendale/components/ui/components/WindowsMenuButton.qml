@@ -70,6 +70,11 @@ Button {
 
             width: Math.max(280, widestRow + leftPadding + rightPadding)
             padding: 8
+            margins: 8
+
+            contentItem: MenuListView {
+                menu: dropdown
+            }
 
             function remeasure() {
                 measureRows(menuModel.buildMenuStructure())
