@@ -35,11 +35,13 @@ Item {
     readonly property real _rTop: squareTopCorners ? 0 : _r
     readonly property bool _fillShown: !!_fadeDocument && _fadeDocument.backgroundEnabled === true
     // A large frame is decoded no larger than the view draws it, one halving at a time; an export draws it whole.
-    readonly property var _capture: _fadeDocument ? _fadeDocument.captureModel : null
-    readonly property real _drawnScale: EditorSession.viewport.zoom * EditorSession.viewport.devicePixelRatio
-    readonly property size _decodeSize: _capture && !ExportManager.isExporting && _capture.currentFrameIndex >= 0
-        ? _capture.frameDecodeSize(Qt.size(canvasWidth * _drawnScale, canvasHeight * _drawnScale))
-        : Qt.size(-1, -1)
+    readonly property size _decodeSize: {
+        const capture = _fadeDocument && !ExportManager.isExporting ? _fadeDocument.captureModel : null
+        if (!capture || capture.currentFrameIndex < 0)
+            return Qt.size(-1, -1)
+        const scale = EditorSession.viewport.zoom * EditorSession.viewport.devicePixelRatio
+        return capture.frameDecodeSize(Qt.size(canvasWidth * scale, canvasHeight * scale))
+    }
 
     // Set once created: the first values of the inputs are announced by the one creation notice.
     property bool _created: false
