@@ -11,6 +11,7 @@
 #include "memoryrelease.h"
 #include "oneshotgrabber.h"
 #include "platformcaptureengine.h"
+#include "reduceddecode.h"
 #include "runwhenfuturefinished.h"
 #include "scratchspace.h"
 #include "screenutils.h"
@@ -40,6 +41,7 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
+#include <QtMath>
 #include <QtConcurrent>
 #include <algorithm>
 #include <cmath>
@@ -52,6 +54,9 @@ const QString kCategory = QStringLiteral("CaptureModel");
 // A frame decodes at about 12 ms a megapixel: past this many pixels (a 5K screen's is under it) its
 // decode would hold the GUI thread, and it reaches a new provider from the frame loader.
 constexpr qint64 kSynchronousFramePixels = 16'000'000;
+// Such a frame is served to the view from its file, decoded at the halving the view draws; its loader
+// decodes it first at the halving whose longer side covers this many pixels.
+constexpr int kFirstLevelSide = 2048;
 
 QCborMap inputEventToCbor(const FrameInputEvent& event)
 {
@@ -215,6 +220,25 @@ bool decodesInTheBackground(const QSize& size)
     return qint64(size.width()) * size.height() > kSynchronousFramePixels;
 }
 
+QSize firstLevel(const QSize& frame)
+{
+    const QSize drawn = frame.width() >= frame.height() ? QSize(kFirstLevelSide, 0) : QSize(0, kFirstLevelSide);
+    return ReducedDecode::levelSize(frame, drawn);
+}
+
+QImage firstLevelOf(const QImage& whole)
+{
+    return whole.scaled(firstLevel(whole.size()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// The frame file at its first level, decoded no larger where the reader can.
+QImage readFirstLevel(const QString& path, const QSize& frame)
+{
+    QImageReader reader(path);
+    reader.setScaledSize(firstLevel(frame));
+    return reader.read();
+}
+
 // The size of a reader's image once its orientation is applied, from its header.
 QSize uprightSize(QImageReader& reader)
 {
@@ -241,7 +265,8 @@ CaptureStorage::Result storeImageFile(const QString& imagePath, const QString& f
     result.path = framePath;
     result.storedSize = image.size();
     result.format = QStringLiteral("png");
-    *decoded = image;
+    // A large image is then shown from its file: only its first level is kept.
+    *decoded = decodesInTheBackground(image.size()) ? firstLevelOf(image) : image;
     return result;
 }
 
@@ -272,6 +297,10 @@ struct FrameLoad
     int generation = 0;
     QImage image;
     QString id;
+    // Set for a large frame: `image` is its first level, the rest is decoded from `path` when drawn.
+    bool fromFile = false;
+    QString path;
+    QSize size;
 };
 
 QVariantList toVariantList(const QList<int>& values)
@@ -1555,7 +1584,10 @@ void CaptureModel::publishWhenStored(const QFuture<CaptureStorage::Result>& writ
         }
         if (m_imageProvider) {
             const QString id = frameId(m_currentFrameIndex);
-            m_imageProvider->setScreenshot(*decoded, id);
+            if (decodesInTheBackground(stored.storedSize))
+                m_imageProvider->setFrameFile(id, stored.path, stored.storedSize, *decoded);
+            else
+                m_imageProvider->setScreenshot(*decoded, id);
             publishHeldFrame(id);
         }
         emit screenshotChanged();
@@ -2272,7 +2304,10 @@ void CaptureModel::triggerAsyncLoad()
             return;
         }
         if (!load.image.isNull() && load.generation == m_frameLoadGeneration->load()) {
-            m_imageProvider->setScreenshot(load.image, load.id);
+            if (load.fromFile)
+                m_imageProvider->setFrameFile(load.id, load.path, load.size, load.image);
+            else
+                m_imageProvider->setScreenshot(load.image, load.id);
             publishHeldFrame(load.id);
         } else if (load.generation != m_frameLoadGeneration->load()) {
             triggerAsyncLoad();
@@ -2288,7 +2323,12 @@ void CaptureModel::triggerAsyncLoad()
             load.stale = true;
             return load;
         }
-        load.image = path.isEmpty() ? QImage() : CaptureStorage::readFrame(path, size);
+        if (path.isEmpty())
+            return load;
+        load.fromFile = decodesInTheBackground(size) && CaptureStorage::isFrameSizeAllowed(size);
+        load.path = path;
+        load.size = size;
+        load.image = load.fromFile ? readFirstLevel(path, size) : CaptureStorage::readFrame(path, size);
         return load;
     }));
 }
@@ -2298,6 +2338,16 @@ QImage CaptureModel::getCurrentFrameImage() const
     if (m_currentFrameIndex < 0 || m_currentFrameIndex >= m_frames.size() || !m_frames.at(m_currentFrameIndex).isValid())
         return QImage();
     return loadFrame(m_currentFrameIndex).toImage();
+}
+
+QSize CaptureModel::frameDecodeSize(const QSizeF& drawn) const
+{
+    if (m_currentFrameIndex < 0 || m_currentFrameIndex >= m_frames.size())
+        return QSize(-1, -1);
+    const QSize size = m_frames.at(m_currentFrameIndex).size;
+    if (!decodesInTheBackground(size))
+        return QSize(-1, -1);
+    return ReducedDecode::levelSize(size, QSize(qMax(1, qCeil(drawn.width())), qMax(1, qCeil(drawn.height()))));
 }
 
 QString CaptureModel::frameFileUrl(int frameIndex) const

@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QRectF>
+#include <QSizeF>
 #include <QUuid>
 #include <QVariantList>
 #include <QWindow>
@@ -205,6 +206,9 @@ public:
     bool hasMouseData() const;
     Q_INVOKABLE QImage getCurrentFrameImage() const;
     Q_INVOKABLE QString frameFileUrl(int frameIndex) const;
+    // The size the view decodes the current frame at where it draws it at `drawn` pixels: a halving of
+    // a large frame, or (-1, -1) for the whole of one that is held whole.
+    Q_INVOKABLE QSize frameDecodeSize(const QSizeF& drawn) const;
 
     Q_INVOKABLE bool importFrames(const QList<QByteArray>& frameData);
     Q_INVOKABLE QList<QByteArray> exportFrames(const QString& format = QStringLiteral("JPEG"), int quality = 90) const;

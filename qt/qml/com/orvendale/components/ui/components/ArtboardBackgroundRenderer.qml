@@ -160,12 +160,13 @@ Item {
             objectName: "blurContainer"
             anchors.fill: parent
 
-            // The whole frame (not only the crop), unturned, or the imported image.
+            // The whole frame (not only the crop), unturned, or the imported image; decoded only while shown.
             Image {
                 id: bgImage
                 objectName: "bgImage"
                 anchors.fill: parent
-                source: imageItem.imageMode === 0 ? root.captureImageUrl
+                source: !imageItem.visible ? ""
+                    : imageItem.imageMode === 0 ? root.captureImageUrl
                     : (imageItem.imageMode === 1 && imageItem.assetId !== "" ? "image://media/" + imageItem.assetId : "")
                 fillMode: Image.PreserveAspectCrop
                 cache: false

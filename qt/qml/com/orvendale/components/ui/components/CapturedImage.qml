@@ -1,5 +1,6 @@
 import QtQuick
 import com.orvendale.annotations
+import com.orvendale.export
 import com.orvendale.components
 
 // The captured frame cut to the crop, spanning the whole canvas so that its own coordinates are canvas
@@ -33,6 +34,14 @@ Item {
     readonly property real _r: cornerRadius * _scale
     readonly property real _rTop: squareTopCorners ? 0 : _r
     readonly property bool _fillShown: !!_fadeDocument && _fadeDocument.backgroundEnabled === true
+    // A large frame is decoded no larger than the view draws it, one halving at a time; an export draws it whole.
+    readonly property size _decodeSize: {
+        const capture = _fadeDocument && !ExportManager.isExporting ? _fadeDocument.captureModel : null
+        if (!capture || capture.currentFrameIndex < 0)
+            return Qt.size(-1, -1)
+        const scale = EditorSession.viewport.zoom * EditorSession.viewport.devicePixelRatio
+        return capture.frameDecodeSize(Qt.size(canvasWidth * scale, canvasHeight * scale))
+    }
 
     // Set once created: the first values of the inputs are announced by the one creation notice.
     property bool _created: false
@@ -124,6 +133,8 @@ Item {
             width: root.canvasWidth
             height: root.canvasHeight
             source: root.imageUrl
+            sourceSize.width: root._decodeSize.width
+            sourceSize.height: root._decodeSize.height
             fillMode: Image.Stretch
             cache: false
             smooth: true
