@@ -53,9 +53,8 @@ void copyToClipboard(Document* document, const QImage& image, const QString& nul
         return;
     }
     const quint64 copy = ExportManager::copyImageToClipboardAsync(image);
-    QObject::connect(
-        document, &Document::documentSaved, document,
-        [copy](const QString& path) { ExportManager::pointClipboardAtSavedFile(copy, path); }, Qt::SingleShotConnection);
+    const auto pointAtSaved = [copy](const QString& path) { ExportManager::pointClipboardAtSavedFile(copy, path); };
+    QObject::connect(document, &Document::documentSaved, document, pointAtSaved, Qt::SingleShotConnection);
 }
 
 void saveWhenFramesFinal(Document* document)

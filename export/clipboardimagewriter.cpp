@@ -33,6 +33,21 @@ QString runtimeFolder()
 // The files of the copies put on the clipboard that are kept, oldest first. GUI thread only.
 QStringList s_offered;
 
+// The PNG bytes and, when there is a file, the file for file managers and its path as text.
+QMimeData* imageData(const QByteArray& pngData, const QString& filePath)
+{
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("image/png"), pngData);
+    if (!filePath.isEmpty()) {
+        const QByteArray url = QUrl::fromLocalFile(filePath).toEncoded();
+        data->setData(QStringLiteral("text/uri-list"), url + "\r\n");
+        data->setData(QStringLiteral("x-special/gnome-copied-files"), "copy\n" + url);
+        // Qt offers a URL list as text too: a text paste gets the path, as from a file manager.
+        data->setText(QDir::toNativeSeparators(filePath));
+    }
+    return data;
+}
+
 }
 
 std::atomic<quint64> ClipboardImageWriter::s_generation{0};
@@ -115,7 +130,9 @@ void ClipboardImageWriter::pointAtSavedFile(quint64 copy, const QString& filePat
     if (offered == nullptr || !offered->hasFormat(QStringLiteral("image/png")))
         return;
     const QByteArray png = offered->data(QStringLiteral("image/png"));
-    setClipboard(png, filePath, false, false);
+    clipboard->setMimeData(imageData(png, filePath), QClipboard::Clipboard);
+    releaseFiles(false);
+    KLOG_INFO(kCategory, QStringLiteral("Clipboard: the copy names the saved capture %1").arg(filePath));
 }
 
 ClipboardImageWriter::EncodeResult ClipboardImageWriter::encodeInBackground(const QImage& image, quint64 generation)
@@ -153,16 +170,7 @@ void ClipboardImageWriter::setClipboard(const QByteArray& pngData, const QString
                                         bool encodedOffThread)
 {
     watchClipboard();
-    auto* data = new QMimeData;
-    data->setData(QStringLiteral("image/png"), pngData);
-    if (!filePath.isEmpty()) {
-        const QByteArray url = QUrl::fromLocalFile(filePath).toEncoded();
-        data->setData(QStringLiteral("text/uri-list"), url + "\r\n");
-        data->setData(QStringLiteral("x-special/gnome-copied-files"), "copy\n" + url);
-        // Qt offers a URL list as text too: a text paste gets the path, as from a file manager.
-        data->setText(QDir::toNativeSeparators(filePath));
-    }
-    QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
+    QGuiApplication::clipboard()->setMimeData(imageData(pngData, filePath), QClipboard::Clipboard);
     if (ownFile && !filePath.isEmpty())
         s_offered.append(filePath);
     releaseFiles(ownFile && !filePath.isEmpty());
