@@ -4,10 +4,11 @@ import com.orvendale.platform
 import com.orvendale.components
 
 // The warning icon beside a hotkey field: another row uses the same combination, the session offers no
-// global hotkeys, another client of the X server (often the desktop) holds it, or its registration failed. The full text shows in a tooltip on
-// hover or keyboard focus. It re-checks whenever the hotkeys, their registrations or the permissions
-// change, and asks the shell to retry failed registrations whenever the user may have changed something
-// elsewhere: when the window becomes active again, when the row comes into view, when a permission changes.
+// global hotkeys, another client of the X server (often the desktop) holds it, or its registration failed.
+// The full text shows in a tooltip on hover or keyboard focus. It re-checks whenever the hotkeys, their
+// registrations or the permissions change, and asks the shell to retry failed registrations whenever the
+// user may have changed something elsewhere: when the window becomes active again, when the row comes into
+// view, when a permission changes.
 // No keyboard-settings pane exists here, so the icon links to nothing.
 Item {
     id: badge
