@@ -45,12 +45,16 @@ QRect hintTarget(const QRect& capturedScreen)
     return screen ? screen->availableGeometry() : capturedScreen;
 }
 
-void copyToClipboard(const QImage& image, const QString& nullWarning)
+// Once the capture is saved, the copy names the saved file, which outlives the program.
+void copyToClipboard(Document* document, const QImage& image, const QString& nullWarning)
 {
-    if (image.isNull())
+    if (image.isNull()) {
         KLOG_WARN(kCategory, nullWarning);
-    else
-        ExportManager::copyImageToClipboardAsync(image);
+        return;
+    }
+    const quint64 copy = ExportManager::copyImageToClipboardAsync(image);
+    const auto pointAtSaved = [copy](const QString& path) { ExportManager::pointClipboardAtSavedFile(copy, path); };
+    QObject::connect(document, &Document::documentSaved, document, pointAtSaved, Qt::SingleShotConnection);
 }
 
 void saveWhenFramesFinal(Document* document)
@@ -101,7 +105,7 @@ void PostCaptureStep::run(Document* document, const QRect& captureSource, const 
     const bool copyMode = mode == SettingsManager::AFTER_CAPTURE_COPY;
     const bool editMode = mode == SettingsManager::AFTER_CAPTURE_EDIT;
     if (copyMode) {
-        copyToClipboard(selection, QStringLiteral("Only Copy enabled but selection image was null"));
+        copyToClipboard(document, selection, QStringLiteral("Only Copy enabled but selection image was null"));
         m_services.initializer->clearCaptureInfo();
         windows->showCaptureFlash(document, QCoreApplication::translate("PostCaptureStep",
                                                                         "Capture copied to clipboard. Click here to edit."),
@@ -112,7 +116,7 @@ void PostCaptureStep::run(Document* document, const QRect& captureSource, const 
         windows->notifyCaptureCompleted(document, capturedScreen, captureSource);
     }
     if (alsoCopy && !copyMode)
-        copyToClipboard(selection, QStringLiteral("After-capture copy enabled but selection image was null"));
+        copyToClipboard(document, selection, QStringLiteral("After-capture copy enabled but selection image was null"));
     if (!document->isSaved())
         saveWhenFramesFinal(document);
     if (copyMode || editMode) {

@@ -16,6 +16,8 @@
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <utility>
+
 namespace {
 
 const QString kCategory = QStringLiteral("ExportManager");
@@ -31,21 +33,26 @@ QString runtimeFolder()
 // The files of the copies put on the clipboard that are kept, oldest first. GUI thread only.
 QStringList s_offered;
 
-// Offers the file's URL only as a file: Qt would also answer a request for text with the URL list.
-class ClipboardImageData : public QMimeData
+// The PNG bytes and, when there is a file, the file for file managers and its path as text.
+QMimeData* imageData(const QByteArray& pngData, const QString& filePath)
 {
-protected:
-    QVariant retrieveData(const QString& mimeType, QMetaType type) const override
-    {
-        if (mimeType == QLatin1String("text/uri-list") && type.id() != QMetaType::QByteArray)
-            return {};
-        return QMimeData::retrieveData(mimeType, type);
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("image/png"), pngData);
+    if (!filePath.isEmpty()) {
+        const QByteArray url = QUrl::fromLocalFile(filePath).toEncoded();
+        data->setData(QStringLiteral("text/uri-list"), url + "\r\n");
+        data->setData(QStringLiteral("x-special/gnome-copied-files"), "copy\n" + url);
+        // Qt offers a URL list as text too: a text paste gets the path, as from a file manager.
+        data->setText(QDir::toNativeSeparators(filePath));
     }
-};
+    return data;
+}
 
 }
 
 std::atomic<quint64> ClipboardImageWriter::s_generation{0};
+quint64 ClipboardImageWriter::s_placedGeneration = 0;
+QString ClipboardImageWriter::s_pendingSavedFile;
 
 QStringList ClipboardImageWriter::clipboardFiles()
 {
@@ -91,19 +98,41 @@ bool ClipboardImageWriter::copyImage(const QImage& image)
         KLOG_WARN(kCategory, QStringLiteral("copyImageToClipboard: PNG encode failed"));
         return false;
     }
-    setClipboard(png, writeFile(png), false);
+    // A copy of no capture: no saved file is named for it.
+    s_placedGeneration = 0;
+    setClipboard(png, writeFile(png), true, false);
     return true;
 }
 
-void ClipboardImageWriter::copyImageAsync(const QImage& image)
+quint64 ClipboardImageWriter::copyImageAsync(const QImage& image)
 {
     const quint64 generation = ++s_generation;
+    s_pendingSavedFile.clear();
     auto* watcher = new QFutureWatcher<EncodeResult>(QCoreApplication::instance());
     QObject::connect(watcher, &QFutureWatcherBase::finished, QCoreApplication::instance(), [watcher, generation] {
         watcher->deleteLater();
         finishInBackground(watcher->result(), generation);
     });
     watcher->setFuture(QtConcurrent::run(&ClipboardImageWriter::encodeInBackground, image, generation));
+    return generation;
+}
+
+void ClipboardImageWriter::pointAtSavedFile(quint64 copy, const QString& filePath)
+{
+    if (copy != s_generation.load() || filePath.isEmpty())
+        return;
+    if (s_placedGeneration != copy) {
+        s_pendingSavedFile = filePath;
+        return;
+    }
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const QMimeData* offered = clipboard->ownsClipboard() ? clipboard->mimeData(QClipboard::Clipboard) : nullptr;
+    if (offered == nullptr || !offered->hasFormat(QStringLiteral("image/png")))
+        return;
+    const QByteArray png = offered->data(QStringLiteral("image/png"));
+    clipboard->setMimeData(imageData(png, filePath), QClipboard::Clipboard);
+    releaseFiles(false);
+    KLOG_INFO(kCategory, QStringLiteral("Clipboard: the copy names the saved capture %1").arg(filePath));
 }
 
 ClipboardImageWriter::EncodeResult ClipboardImageWriter::encodeInBackground(const QImage& image, quint64 generation)
@@ -126,23 +155,25 @@ void ClipboardImageWriter::finishInBackground(const EncodeResult& result, quint6
         KLOG_WARN(kCategory, QStringLiteral("copyImageToClipboardAsync: PNG encode failed"));
         return;
     }
-    setClipboard(result.pngData, result.filePath, true);
+    s_placedGeneration = generation;
+    const QString saved = std::exchange(s_pendingSavedFile, QString());
+    if (saved.isEmpty()) {
+        setClipboard(result.pngData, result.filePath, true, true);
+        return;
+    }
+    if (!result.filePath.isEmpty())
+        QFile::remove(result.filePath);
+    setClipboard(result.pngData, saved, false, true);
 }
 
-void ClipboardImageWriter::setClipboard(const QByteArray& pngData, const QString& filePath, bool encodedOffThread)
+void ClipboardImageWriter::setClipboard(const QByteArray& pngData, const QString& filePath, bool ownFile,
+                                        bool encodedOffThread)
 {
     watchClipboard();
-    auto* data = new ClipboardImageData;
-    data->setData(QStringLiteral("image/png"), pngData);
-    if (!filePath.isEmpty()) {
-        const QByteArray url = QUrl::fromLocalFile(filePath).toEncoded();
-        data->setData(QStringLiteral("text/uri-list"), url + "\r\n");
-        data->setData(QStringLiteral("x-special/gnome-copied-files"), "copy\n" + url);
-    }
-    QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
-    if (!filePath.isEmpty())
+    QGuiApplication::clipboard()->setMimeData(imageData(pngData, filePath), QClipboard::Clipboard);
+    if (ownFile && !filePath.isEmpty())
         s_offered.append(filePath);
-    releaseFiles(!filePath.isEmpty());
+    releaseFiles(ownFile && !filePath.isEmpty());
     KLOG_INFO(kCategory, QStringLiteral("Clipboard: %1 bytes PNG%2%3")
                              .arg(pngData.size())
                              .arg(filePath.isEmpty() ? QString() : QStringLiteral(" + file URL"))

@@ -400,13 +400,18 @@ bool ExportManager::copyImageToClipboard(const QImage& image)
     return true;
 }
 
-void ExportManager::copyImageToClipboardAsync(const QImage& image)
+quint64 ExportManager::copyImageToClipboardAsync(const QImage& image)
 {
     if (image.isNull()) {
         KLOG_WARN(kCategory, QStringLiteral("copyImageToClipboardAsync: null image"));
-        return;
+        return 0;
     }
-    ClipboardImageWriter::copyImageAsync(image);
+    return ClipboardImageWriter::copyImageAsync(image);
+}
+
+void ExportManager::pointClipboardAtSavedFile(quint64 copy, const QString& filePath)
+{
+    ClipboardImageWriter::pointAtSavedFile(copy, filePath);
 }
 
 double ExportManager::dpiMultiplierOf(const QQuickItem* item) const

@@ -67,7 +67,10 @@ public:
 
     // False when the image is null or its PNG encode failed; the clipboard is then untouched.
     static bool copyImageToClipboard(const QImage& image);
-    static void copyImageToClipboardAsync(const QImage& image);
+    // Returns the copy's number for pointClipboardAtSavedFile(); 0 for a null image.
+    static quint64 copyImageToClipboardAsync(const QImage& image);
+    // Once copy `copy`'s capture is saved, the clipboard names the saved file while the copy is its.
+    static void pointClipboardAtSavedFile(quint64 copy, const QString& filePath);
 
     // Starts, on the next turn of the event loop, a drag of the image (PNG, and the file's URL when a path
     // is given) from the window; the window takes no input meanwhile. The completion runs once, on a

@@ -150,6 +150,9 @@ CrossPlatformManager::CrossPlatformManager(PlatformObjects objects, QObject* par
     , m_mousePressRequests(
           std::make_unique<GlobalMouseTrackingRequests>([this](bool active) { updateGlobalMousePressTracking(active); }))
 {
+    // The session's reason comes from the backend chosen for it; a missing one names no session.
+    if (m_hotkeyManager)
+        m_hotkeysUnavailableReason = m_hotkeyManager->unavailableReason();
     // A missing object is its null backend, so every call below has an object to ask.
     if (!m_hotkeyManager)
         m_hotkeyManager = std::make_unique<NullHotkeyManager>(kNotProvided);
@@ -249,6 +252,11 @@ bool CrossPlatformManager::conflictsWithSystemShortcut(const QString& sequence)
 {
     const QKeySequence keys = KeySequenceText::sequence(sequence);
     return !keys.isEmpty() && m_hotkeyManager->conflictsWithSystemShortcut(keys);
+}
+
+QString CrossPlatformManager::hotkeysUnavailableReason() const
+{
+    return m_hotkeysUnavailableReason;
 }
 
 int CrossPlatformManager::normalizeCaptureModifier(int qtKey)

@@ -84,6 +84,8 @@ public:
     void unregisterHotkey();
     Q_INVOKABLE bool conflictsWithSystemShortcut(const QString& sequence);
     Q_INVOKABLE int normalizeCaptureModifier(int qtKey);
+    // Why global hotkeys cannot be registered in this session; empty where they can.
+    Q_INVOKABLE QString hotkeysUnavailableReason() const;
 
     // Permissions
     PermissionStatus checkScreenRecording();
@@ -283,6 +285,7 @@ private:
     friend class TestApplicationHelpers;
 
     std::unique_ptr<PlatformHotkeyManager> m_hotkeyManager;
+    QString m_hotkeysUnavailableReason;
     X11KeyboardGrab* m_keyboardGrab = nullptr;
     NativeScreenLayout* m_screenLayout = nullptr;
     int m_screenGeometryGeneration = 0;

@@ -62,18 +62,27 @@ QString why(Choice choice)
     return {};
 }
 
+// The session as a user knows it: the override names no session, so the reason is read from the session
+// itself, and an X11 session the override turned away from has the backends turned off.
+Choice userFacing(Choice choice)
+{
+    if (choice != Choice::Override)
+        return choice;
+    if (LinuxSession::isWayland())
+        return Choice::Wayland;
+    return xServerAnswers() ? Choice::Override : Choice::NoDisplay;
+}
+
 // What the null backends tell the user, in whole sentences for the translators.
 QString screenCaptureReason(Choice choice)
 {
-    switch (choice) {
+    switch (userFacing(choice)) {
     case Choice::Wayland:
         return QCoreApplication::translate("PlatformFactory", "Screen capture needs an X11 session; this session is Wayland.");
     case Choice::NoDisplay:
         return QCoreApplication::translate("PlatformFactory", "Screen capture needs an X11 session; no X display is open.");
     case Choice::Override:
-        return QCoreApplication::translate("PlatformFactory",
-                                           "Screen capture needs an X11 session; %1=null chose the null backends.")
-            .arg(QLatin1String(kOverrideVariable));
+        return QCoreApplication::translate("PlatformFactory", "Screen capture is turned off for this session.");
     case Choice::X11:
         break;
     }
@@ -82,15 +91,13 @@ QString screenCaptureReason(Choice choice)
 
 QString hotkeysReason(Choice choice)
 {
-    switch (choice) {
+    switch (userFacing(choice)) {
     case Choice::Wayland:
         return QCoreApplication::translate("PlatformFactory", "Global hotkeys need an X11 session; this session is Wayland.");
     case Choice::NoDisplay:
         return QCoreApplication::translate("PlatformFactory", "Global hotkeys need an X11 session; no X display is open.");
     case Choice::Override:
-        return QCoreApplication::translate("PlatformFactory",
-                                           "Global hotkeys need an X11 session; %1=null chose the null backends.")
-            .arg(QLatin1String(kOverrideVariable));
+        return QCoreApplication::translate("PlatformFactory", "Global hotkeys are turned off for this session.");
     case Choice::X11:
         break;
     }

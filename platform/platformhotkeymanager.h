@@ -28,6 +28,8 @@ public:
     virtual QString keyToDisplayText(int key, quint32 nativeScanCode, Qt::KeyboardModifiers modifiers);
     virtual QStringList suggestAlternatives(const QKeySequence& sequence) = 0;
     virtual QKeySequence suggestOptimalHotkey(const QKeySequence& sequence) = 0;
+    // Why no hotkey can be registered in this session, in a user's words; empty where they can.
+    virtual QString unavailableReason() const { return {}; }
 
 signals:
     void hotkeyActivated();

@@ -253,7 +253,6 @@ void ScrollSession::detectStaticTopBand(const QImage& strip, Stitcher::AppendRes
 {
     if (m_hasStaticRegion || strip.isNull())
         return;
-    const int rows = strip.height();
     if (m_staticReference.isNull()) {
         m_staticReference = strip;
         return;
@@ -261,9 +260,9 @@ void ScrollSession::detectStaticTopBand(const QImage& strip, Stitcher::AppendRes
     if (result != Stitcher::Appended || m_stitcher.lastOffset() < 1 || strip.size() != m_staticReference.size())
         return;
 
-    const double difference =
-        Stitcher::meanAbsDiffGrayscale(m_staticReference, 0, strip, 0, rows, kStaticStripColumnStride);
-    if (difference > kStaticStripMaxDiff) {
+    // Compared over the strip's content: short lines on a blank page differ by little on average.
+    const double difference = Stitcher::contentDiffGrayscale(m_staticReference, strip, kStaticStripColumnStride);
+    if (difference < 0.0 || difference > kStaticStripMaxDiff) {
         m_staticMatchCount = 0;
         return;
     }

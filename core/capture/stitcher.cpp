@@ -18,6 +18,8 @@ constexpr int kBytesPerPixel = 4;
 constexpr int kContentTolerance = 16;
 // Rows with at least this share of content samples are dense: every sample counts.
 constexpr double kDenseShare = 0.5;
+// A fixed band at an edge of the frame covers at most this share of its rows.
+constexpr int kMaxFixedBandDivisor = 4;
 
 // The formats whose words read as RGB32 ones when their pixels are opaque: such a frame is read in place.
 bool readsAsRgb32(const QImage& image)
@@ -141,6 +143,67 @@ int distinctBandLift(const QImage& grey, int band, int maxLift, double threshold
     return 0;
 }
 
+// Whether no sample of row `y` differs between the two grey images by more than noise.
+bool sameRow(const QImage& a, const QImage& b, int y)
+{
+    const uchar* lineA = a.constScanLine(y);
+    const uchar* lineB = b.constScanLine(y);
+    for (int x = 0; x < a.width(); ++x) {
+        if (std::abs(int(lineA[x]) - int(lineB[x])) > kContentTolerance)
+            return false;
+    }
+    return true;
+}
+
+std::array<int, 256> greyHistogram(const QImage& grey, int top, int rows)
+{
+    std::array<int, 256> histogram{};
+    for (int y = top; y < top + rows; ++y) {
+        const uchar* line = grey.constScanLine(y);
+        for (int x = 0; x < grey.width(); ++x)
+            ++histogram[line[x]];
+    }
+    return histogram;
+}
+
+struct EdgeBands
+{
+    int top = 0;
+    int bottom = 0;
+};
+
+// The rows at the top and bottom edges that show what they showed in the previous frame while the
+// rows between them changed. A band counts only when it holds content (a blank margin tells nothing)
+// and covers at most a quarter of the frame.
+EdgeBands unchangedEdgeBands(const QImage& grey, const QImage& previousGrey, double threshold)
+{
+    const int height = grey.height();
+    int top = 0;
+    while (top < height && sameRow(grey, previousGrey, top))
+        ++top;
+    if (top == height)
+        return {};
+    int bottom = 0;
+    while (sameRow(grey, previousGrey, height - 1 - bottom))
+        ++bottom;
+    const auto fixed = [&](int first, int rows) {
+        const bool fits = rows > 0 && rows <= height / kMaxFixedBandDivisor;
+        return fits && isDistinct(greyHistogram(grey, first, rows), rows * grey.width(), rows, threshold) ? rows : 0;
+    };
+    return {fixed(0, top), fixed(height - bottom, bottom)};
+}
+
+// A read-only view of some rows of `image`, valid while `image` is.
+QImage rowsOf(const QImage& image, int top, int rows)
+{
+    return QImage(image.constScanLine(top), image.width(), rows, image.bytesPerLine(), image.format());
+}
+
+int columnStride(int width, int columnDivisor)
+{
+    return std::max(1, width / std::max(1, columnDivisor));
+}
+
 // Running count, per row, of the samples that stand out from `background`: entry y holds the count
 // of rows 0 to y - 1.
 QList<int> contentPrefix(const QImage& grey, int background)
@@ -254,6 +317,9 @@ Stitcher::Stitcher(const Stitcher& other)
     , m_lastPrimaryAvg(other.m_lastPrimaryAvg)
     , m_lastVerifyAvg(other.m_lastVerifyAvg)
     , m_lastNewRows(other.m_lastNewRows)
+    , m_fixedTopRows(other.m_fixedTopRows)
+    , m_fixedBottomRows(other.m_fixedBottomRows)
+    , m_previousFrame(other.m_previousFrame)
 {
 }
 
@@ -268,6 +334,9 @@ void Stitcher::clear()
 {
     m_stitched = QImage();
     m_canvas.reset();
+    m_fixedTopRows = 0;
+    m_fixedBottomRows = 0;
+    m_previousFrame = QImage();
 }
 
 Stitcher::AppendResult Stitcher::appendFrame(const QImage& frame)
@@ -285,17 +354,66 @@ Stitcher::AppendResult Stitcher::appendFrame(const QImage& frame)
     // only where a pixel that the stitch reads is not opaque. The pixel ratio plays no part.
     const QImage pixels = readsAsRgb32(frame) ? frame : frame.convertToFormat(QImage::Format_RGB32);
 
-    if (m_stitched.isNull())
-        return finish(seed(pixels) ? Seeded : NoMatch);
-    if (pixels.width() != m_stitched.width())
-        return finish(NoMatch);
-    return finish(place(pixels));
+    AppendResult result = NoMatch;
+    if (m_stitched.isNull()) {
+        result = seed(pixels) ? Seeded : NoMatch;
+    } else if (pixels.width() == m_stitched.width()) {
+        result = placeMoving(pixels);
+        // A fixed band can also outweigh the few changed rows of short lines and pass for a still frame.
+        if (result == NoMatch || result == NoScroll) {
+            const AppendResult retried = placeWithoutFixedEdges(pixels);
+            result = retried == NoMatch ? result : retried;
+        }
+    }
+    m_previousFrame = pixels;
+    return finish(result);
 }
 
 Stitcher::AppendResult Stitcher::finish(AppendResult result)
 {
     m_lastResult = result;
     return result;
+}
+
+// Places the frame less the fixed bands found so far.
+Stitcher::AppendResult Stitcher::placeMoving(const QImage& frame)
+{
+    const int rows = frame.height() - m_fixedTopRows - m_fixedBottomRows;
+    if (m_fixedTopRows + m_fixedBottomRows == 0)
+        return place(frame);
+    return rows < 1 ? NoMatch : place(rowsOf(frame, m_fixedTopRows, rows));
+}
+
+// A frame that does not fit, or reads as still, may scroll under a band that stays put at an edge (a
+// header, a status line): it is tried again without the edge rows it shares with the previous frame, and
+// those are left out from then on when it fits so. The stitched image ends with the rows of the bottom band then,
+// which the last placed frame showed too, and loses them.
+Stitcher::AppendResult Stitcher::placeWithoutFixedEdges(const QImage& frame)
+{
+    const int height = frame.height();
+    if (m_fixedTopRows + m_fixedBottomRows > 0 || m_previousFrame.size() != frame.size())
+        return NoMatch;
+    const int stride = columnStride(frame.width(), m_config.columnDivisor);
+    const EdgeBands bands = unchangedEdgeBands(sampledGrey(frame, 0, height, stride),
+                                               sampledGrey(m_previousFrame, 0, height, stride), m_config.maxMeanDiff);
+    if (bands.top + bands.bottom == 0 || bands.bottom >= m_stitched.height())
+        return NoMatch;
+
+    const Stitcher unfixed(*this);
+    const std::shared_ptr<Canvas> canvas = m_canvas;
+    if (bands.bottom > 0) {
+        // Copied, so that the rows appended next never overwrite the trimmed ones handed out before.
+        m_stitched = m_stitched.copy(0, 0, m_stitched.width(), m_stitched.height() - bands.bottom);
+        m_canvas.reset();
+    }
+    m_fixedTopRows = bands.top;
+    m_fixedBottomRows = bands.bottom;
+    const AppendResult result = placeMoving(frame);
+    if (result == Appended || result == SizeLimitReached)
+        return result;
+    *this = unfixed;
+    m_canvas = canvas;
+    return NoMatch;
 }
 
 Stitcher::AppendResult Stitcher::place(const QImage& frame)
@@ -308,7 +426,7 @@ Stitcher::AppendResult Stitcher::place(const QImage& frame)
 
     const int start = std::max(0, m_config.minOffset);
     const int step = std::max(1, m_config.offsetStep);
-    const int stride = std::max(1, frame.width() / std::max(1, m_config.columnDivisor));
+    const int stride = columnStride(frame.width(), m_config.columnDivisor);
 
     Placement placement;
     const int tailRows = std::min(stitchedHeight, frameHeight);
@@ -499,6 +617,41 @@ double Stitcher::meanAbsDiffGrayscale(const QImage& a, int rowA, const QImage& b
     }
     const qint64 samples = qint64(rows) * ((width - 1) / step + 1);
     return double(sum) / double(samples);
+}
+
+double Stitcher::contentDiffGrayscale(const QImage& a, const QImage& b, int columnStride)
+{
+    const int step = columnStride < 2 ? 1 : columnStride;
+    const int rows = a.height();
+    const int width = a.width();
+    if (rows < 1 || width < 1 || b.size() != a.size())
+        return -1.0;
+    std::array<int, 256> histogramA{};
+    std::array<int, 256> histogramB{};
+    for (int y = 0; y < rows; ++y) {
+        const uchar* lineA = a.constScanLine(y);
+        const uchar* lineB = b.constScanLine(y);
+        for (int x = 0; x < width; x += step) {
+            ++histogramA[lineA[x]];
+            ++histogramB[lineB[x]];
+        }
+    }
+    const int samples = rows * ((width - 1) / step + 1);
+    if (!isDistinct(histogramA, samples, rows, Config{}.maxMeanDiff))
+        return -1.0;
+    const int background = medianGrey(histogramA, samples);
+    int contentA = 0;
+    int contentB = 0;
+    for (int grey = 0; grey < 256; ++grey) {
+        if (std::abs(grey - background) > kContentTolerance) {
+            contentA += histogramA[grey];
+            contentB += histogramB[grey];
+        }
+    }
+    const int content = std::max(contentA, contentB);
+    const double mean = meanAbsDiffGrayscale(a, 0, b, 0, rows, step);
+    const double weighed = std::min(double(samples), content / kDenseShare);
+    return weighed > 0.0 ? mean * samples / weighed : mean;
 }
 
 QString Stitcher::resultName(int result)

@@ -11,6 +11,8 @@
 // with content: a blank one would match every blank stretch); only the frame's rows below what is
 // already stitched are appended. Rows are compared over the samples that stand out from the band's
 // background, so short lines on a mostly empty page (a terminal's) tell a scroll as full ones do.
+// A band at the frame's top or bottom edge that stays put while the rest scrolls (a header, a
+// pager's status line) is left out of the match once a frame fits only without it.
 //
 // A plain value class for one thread; the candidate scoring runs on the global thread pool.
 class Stitcher
@@ -49,6 +51,9 @@ public:
     double lastPrimaryAvg() const { return m_lastPrimaryAvg; }
     double lastVerifyAvg() const { return m_lastVerifyAvg; }
     int lastNewRows() const { return m_lastNewRows; }
+    // Rows at the frame's top and bottom edges that are left out as fixed content; 0 until found.
+    int fixedTopRows() const { return m_fixedTopRows; }
+    int fixedBottomRows() const { return m_fixedBottomRows; }
 
     void clear();
     AppendResult appendFrame(const QImage& frame);
@@ -57,6 +62,9 @@ public:
     // `columnStride`-th column of the first image's width.
     static double meanAbsDiffGrayscale(const QImage& a, int rowA, const QImage& b, int rowB, int rows,
                                        int columnStride);
+    // The same difference of two 8-bit grey images of one size, spread over the samples that stand out
+    // from `a`'s background the way frames are matched; negative when `a` holds only background.
+    static double contentDiffGrayscale(const QImage& a, const QImage& b, int columnStride);
 
     // The result's name as written in logs; "?" for a value outside the enumeration.
     static QString resultName(int result);
@@ -66,6 +74,8 @@ private:
     struct Placement;
 
     AppendResult finish(AppendResult result);
+    AppendResult placeMoving(const QImage& frame);
+    AppendResult placeWithoutFixedEdges(const QImage& frame);
     AppendResult place(const QImage& frame);
     bool chooseOffset(Placement* placement, const QList<int>& candidates);
     bool verify(const Placement& placement, double* value) const;
@@ -80,5 +90,8 @@ private:
     double m_lastPrimaryAvg = -1.0;
     double m_lastVerifyAvg = -1.0;
     int m_lastNewRows = 0;
+    int m_fixedTopRows = 0;
+    int m_fixedBottomRows = 0;
+    QImage m_previousFrame;
     std::shared_ptr<Canvas> m_canvas;
 };

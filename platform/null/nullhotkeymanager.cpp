@@ -12,7 +12,7 @@ NullHotkeyManager::NullHotkeyManager(const QString& reason, QObject* parent)
 {
 }
 
-QString NullHotkeyManager::reason() const
+QString NullHotkeyManager::unavailableReason() const
 {
     return m_reason;
 }

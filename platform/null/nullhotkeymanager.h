@@ -13,8 +13,6 @@ class NullHotkeyManager : public PlatformHotkeyManager
 public:
     explicit NullHotkeyManager(const QString& reason, QObject* parent = nullptr);
 
-    QString reason() const;
-
     bool registerHotkey(const QKeySequence& sequence) override;
     void unregisterHotkey() override;
     bool isHotkeyRegistered() const override;
@@ -24,6 +22,7 @@ public:
     int normalizeModifierKey(int qtKey) const override;
     QStringList suggestAlternatives(const QKeySequence& sequence) override;
     QKeySequence suggestOptimalHotkey(const QKeySequence& sequence) override;
+    QString unavailableReason() const override;
 
 private:
     QString m_reason;

@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTime>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -61,6 +62,7 @@ QList<QRect> shownWindowRects(const QString& title)
 }
 
 const QString kPreviewFolder = QStringLiteral("Kestrelio Recent Captures");
+const QString kCaptureInfo = QStringLiteral("Kestrelio Capture Info");
 
 // The size of each managed window whose title holds the text, as the window manager lists them.
 QList<QSize> windowSizes(const QString& title)
@@ -257,6 +259,20 @@ private slots:
             }
             QCOMPARE(served.size(), QSize(1920, 1080));
             QVERIFY(isRed(served.pixel(300, 250)));
+            // A paste as a file names the saved capture, and no text target is empty: each gives its path.
+            const auto clipboard = [](const char* target) {
+                return X11TestSupport::commandBytes(QStringLiteral("xclip"),
+                                                    {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                                     QStringLiteral("-t"), QLatin1String(target), QStringLiteral("-o")});
+            };
+            QTRY_COMPARE_WITH_TIMEOUT(clipboard("text/uri-list").trimmed(), QUrl::fromLocalFile(path).toEncoded(),
+                                      ProgramRun::kWindowTimeoutMs);
+            const QList<QByteArray> targets = clipboard("TARGETS").split('\n');
+            QVERIFY(targets.contains("UTF8_STRING"));
+            for (const char* text : {"text/plain", "UTF8_STRING", "STRING", "TEXT"}) {
+                if (targets.contains(text))
+                    QCOMPARE(clipboard(text), QFile::encodeName(path));
+            }
         }
 
         // The saved file handed to the running program by a second launch opens in its editor.
@@ -285,6 +301,8 @@ private slots:
         QVERIFY2(program.waitForExit(), qPrintable(program.output().mid(before)));
         QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.process().exitCode(), 0);
+        // What the clipboard named is still there for a paste from a clipboard manager's history.
+        QVERIFY(QFileInfo::exists(path));
     }
 
     // The region row keyed to a text with the program's own key name (Qt calls the key PgDown).
@@ -496,9 +514,9 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}));
-        QTRY_VERIFY2_WITH_TIMEOUT(!shownWindowRects(QStringLiteral("CaptureInfoOverlay")).isEmpty(),
+        QTRY_VERIFY2_WITH_TIMEOUT(!shownWindowRects(kCaptureInfo).isEmpty(),
                                   qPrintable(program.failureReport()), ProgramRun::kWindowTimeoutMs);
-        const QRect flash = shownWindowRects(QStringLiteral("CaptureInfoOverlay")).first();
+        const QRect flash = shownWindowRects(kCaptureInfo).first();
         QVERIFY(!isRed(screenPixel(flash.center())));
 
         const qsizetype before = createdPaths(program, folder).size();
@@ -538,9 +556,9 @@ private slots:
         closing.reset();
 
         QVERIFY2(program.waitForOutput(QStringLiteral("Capture error: Window capture failed")), qPrintable(program.failureReport()));
-        QTRY_VERIFY2_WITH_TIMEOUT(!shownWindowRects(QStringLiteral("CaptureInfoOverlay")).isEmpty(),
+        QTRY_VERIFY2_WITH_TIMEOUT(!shownWindowRects(kCaptureInfo).isEmpty(),
                                   qPrintable(program.failureReport()), 3000);
-        const QRect notice = shownWindowRects(QStringLiteral("CaptureInfoOverlay")).first();
+        const QRect notice = shownWindowRects(kCaptureInfo).first();
         QVERIFY2(QRect(0, 540, 1920, 540).contains(notice), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(notice.x()).arg(notice.y())
                                                                         .arg(notice.width()).arg(notice.height())));
         QVERIFY(!program.output().contains(QStringLiteral("Showing editor for document")));

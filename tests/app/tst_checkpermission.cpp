@@ -31,7 +31,8 @@ private slots:
         QTest::newRow("WAYLAND_DISPLAY without DISPLAY") << screenRecording << waylandWithoutDisplay << 1 << "Screen capture needs an X11 session; this session is Wayland.";
         QTest::newRow("no display: screen recording") << screenRecording << noDisplay << 1 << "Screen capture needs an X11 session; no X display is open.";
         QTest::newRow("no display: accessibility") << accessibility << noDisplay << 1 << "Global hotkeys need an X11 session; no X display is open.";
-        QTest::newRow("null backends forced under X11") << screenRecording << forcedNull << 1 << "Screen capture needs an X11 session; KESTRELIO_PLATFORM=null chose the null backends.";
+        QTest::newRow("null backends forced under X11") << screenRecording << forcedNull << 1 << "Screen capture is turned off for this session.";
+        QTest::newRow("null backends forced on Wayland") << accessibility << onWayland + QStringList{"KESTRELIO_PLATFORM=null"} << 1 << "Global hotkeys need an X11 session; this session is Wayland.";
         QTest::newRow("names are case-sensitive") << QStringList{"--check-permission", "Accessibility"} << onX11 << 2 << QString();
         QTest::newRow("empty name") << QStringList{"--check-permission", ""} << onX11 << 2 << QString();
     }

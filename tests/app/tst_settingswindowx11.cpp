@@ -231,12 +231,18 @@ private slots:
         QTest::addColumn<QString>("screenRecording");
         QTest::addColumn<QString>("accessibility");
         QTest::addColumn<QString>("instructions");
+        QTest::addColumn<QString>("hotkeyWarning");
         QTest::newRow("X11") << QByteArray("x11") << QByteArray() << "Granted" << "Granted"
-                             << "kestrelio needs no screen recording or accessibility permission on X11.";
+                             << "kestrelio needs no screen recording or accessibility permission on X11." << QString();
         QTest::newRow("Wayland") << QByteArray("wayland") << QByteArray() << "Required" << "Optional"
-                                 << "Screen capture needs an X11 session; this session is Wayland.";
+                                 << "Screen capture needs an X11 session; this session is Wayland."
+                                 << "Global hotkeys need an X11 session; this session is Wayland.";
         QTest::newRow("null backends forced") << QByteArray("x11") << QByteArray("null") << "Required" << "Optional"
-                                              << "Screen capture needs an X11 session; KESTRELIO_PLATFORM=null chose the null backends.";
+                                              << "Screen capture is turned off for this session."
+                                              << "Global hotkeys are turned off for this session.";
+        QTest::newRow("null backends forced on Wayland") << QByteArray("wayland") << QByteArray("null") << "Required" << "Optional"
+                                                         << "Screen capture needs an X11 session; this session is Wayland."
+                                 << "Global hotkeys need an X11 session; this session is Wayland.";
     }
 
     void thePermissionRowsFollowTheSession()
@@ -246,6 +252,7 @@ private slots:
         QFETCH(QString, screenRecording);
         QFETCH(QString, accessibility);
         QFETCH(QString, instructions);
+        QFETCH(QString, hotkeyWarning);
         const QByteArray session = qgetenv("XDG_SESSION_TYPE");
         const QByteArray override = qgetenv("KESTRELIO_PLATFORM");
         qputenv("XDG_SESSION_TYPE", sessionType);
@@ -271,6 +278,14 @@ private slots:
         QQuickItem* info = findItem(m_settings->contentItem(), QStringLiteral("permissionsInfo"));
         QVERIFY(info);
         QCOMPARE(info->property("tooltipText").toString(), instructions);
+
+        // The region hotkey's badge names the session, not another application, when no hotkey can register.
+        showPage("shortcuts");
+        QQuickItem* region = nullptr;
+        QTRY_VERIFY((region = findItem(m_settings->contentItem(), QStringLiteral("hotkeyRow_regionCapture"))));
+        QQuickItem* badge = findItem(region, QStringLiteral("hotkeyConflictBadge"));
+        QVERIFY(badge);
+        QTRY_COMPARE(badge->property("warning").toString(), hotkeyWarning);
     }
 
 private:

@@ -9,6 +9,7 @@
 #include "scrollsession.h"
 #include "terminalpage.h"
 
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -75,6 +76,18 @@ QImage windowUnderHeader(const QImage& page, int top, int headerSeed)
             }
         }
     }
+    return window;
+}
+
+// The same window over a pager's status line, a light bar of one terminal line at the bottom.
+QImage windowOverStatusLine(const QImage& page, int top)
+{
+    QImage window = windowOf(page, top);
+    QPainter painter(&window);
+    const QRect bar(0, kWindowHeight - kTerminalLineHeight, kWidth, kTerminalLineHeight);
+    painter.fillRect(bar, QColor(200, 200, 200));
+    painter.setPen(Qt::black);
+    painter.drawText(bar.adjusted(4, 0, 0, 0), Qt::AlignVCenter, QStringLiteral("lines 1-23/1200 (END)"));
     return window;
 }
 
@@ -371,30 +384,32 @@ private slots:
 
     void feedbackFollowsTheScrolling_data()
     {
+        QTest::addColumn<bool>("statusLine");
         QTest::addColumn<Tops>("tops");
         QTest::addColumn<Feedbacks>("feedbacks");
         QTest::addColumn<int>("rejected");
         using F = Feedback;
         // Before the first scroll the page has no end to reach: the user has not scrolled yet.
-        QTest::newRow("no scroll") << Tops{0, 0, 0, 0, 0, 0, 0} << Feedbacks(7, F::Idle) << 0;
+        QTest::newRow("no scroll") << false << Tops{0, 0, 0, 0, 0, 0, 0} << Feedbacks(7, F::Idle) << 0;
         QTest::newRow("end of the page")
-            << Tops{0, 200, 400, 500, 500, 500, 500, 500}
+            << false << Tops{0, 200, 400, 500, 500, 500, 500, 500}
             << Feedbacks{F::Idle, F::Capturing, F::Capturing, F::Capturing, F::Capturing, F::NoNewContent,
                          F::NoNewContent, F::ReachedEnd}
             << 0;
         QTest::newRow("too fast, then a step that fits")
-            << Tops{0, 260, 200, 400} << Feedbacks{F::Idle, F::TooFast, F::Capturing, F::Capturing} << 1;
+            << false << Tops{0, 260, 200, 400} << Feedbacks{F::Idle, F::TooFast, F::Capturing, F::Capturing} << 1;
         QTest::newRow("too fast outlasts no scroll")
-            << Tops{0, 280, 0, 0, 0, 0, 100}
+            << false << Tops{0, 280, 0, 0, 0, 0, 100}
             << Feedbacks{F::Idle, F::TooFast, F::TooFast, F::TooFast, F::TooFast, F::TooFast, F::Capturing} << 1;
         QTest::newRow("scroll back")
-            << Tops{0, 200, 100, 200, 300} << Feedbacks{F::Idle, F::Capturing, F::TooFast, F::TooFast, F::Capturing} << 1;
+            << false << Tops{0, 200, 100, 200, 300} << Feedbacks{F::Idle, F::Capturing, F::TooFast, F::TooFast, F::Capturing} << 1;
         QTest::newRow("scroll back to the top")
-            << Tops{0, 200, 400, 0, 0} << Feedbacks{F::Idle, F::Capturing, F::Capturing, F::TooFast, F::TooFast} << 2;
+            << false << Tops{0, 200, 400, 0, 0} << Feedbacks{F::Idle, F::Capturing, F::Capturing, F::TooFast, F::TooFast} << 2;
     }
 
     void feedbackFollowsTheScrolling()
     {
+        QFETCH(bool, statusLine);
         QFETCH(Tops, tops);
         QFETCH(Feedbacks, feedbacks);
         QFETCH(int, rejected);
@@ -404,7 +419,7 @@ private slots:
         QSignalSpy rejections(&fixture.session, &ScrollSession::frameRejected);
         Feedbacks seen;
         for (int top : tops) {
-            fixture.tickShowing(windowOf(page, top));
+            fixture.tickShowing(statusLine ? windowOverStatusLine(page, top) : windowOf(page, top));
             seen.append(fixture.session.feedback());
         }
         QCOMPARE(seen, feedbacks);
@@ -657,24 +672,30 @@ private slots:
 
     void stickyHeaderIsDetected_data()
     {
+        QTest::addColumn<bool>("terminal");
         QTest::addColumn<QList<int>>("headers");
         QTest::addColumn<int>("detectedAt");
-        QTest::newRow("steady header") << QList<int>{1, 1, 1, 1, 1} << 3;
-        QTest::newRow("header changes once in between") << QList<int>{1, 1, 2, 1, 1, 1} << 5;
-        QTest::newRow("header changes on every scroll") << QList<int>{1, 2, 3, 4, 5, 6} << -1;
-        QTest::newRow("no header") << QList<int>{0, 0, 0, 0, 0, 0} << -1;
+        QTest::newRow("steady header") << false << QList<int>{1, 1, 1, 1, 1} << 3;
+        QTest::newRow("header changes once in between") << false << QList<int>{1, 1, 2, 1, 1, 1} << 5;
+        QTest::newRow("header changes on every scroll") << false << QList<int>{1, 2, 3, 4, 5, 6} << -1;
+        QTest::newRow("no header") << false << QList<int>{0, 0, 0, 0, 0, 0} << -1;
+        // Short lines on a dark page differ in few pixels, but they differ.
+        QTest::newRow("terminal, no header") << true << QList<int>{0, 0, 0, 0, 0, 0} << -1;
+        QTest::newRow("terminal under a header") << true << QList<int>{1, 1, 1, 1, 1} << 3;
     }
 
     void stickyHeaderIsDetected()
     {
+        QFETCH(bool, terminal);
         QFETCH(QList<int>, headers);
         QFETCH(int, detectedAt);
-        const QImage page = tallPage(1200);
+        const QImage page = terminal ? terminalPage(kWidth, 1200) : tallPage(1200);
         SessionFixture fixture;
         fixture.start();
         QSignalSpy changed(&fixture.session, &ScrollSession::hasStaticRegionChanged);
         for (int i = 0; i < headers.size(); ++i) {
-            const int top = i * 50;
+            // Whole terminal lines, so that each number takes the place of another.
+            const int top = i * (terminal ? 3 * kTerminalLineHeight : 50);
             fixture.tickShowing(headers.at(i) == 0 ? windowOf(page, top) : windowUnderHeader(page, top, headers.at(i)));
             QCOMPARE(fixture.session.feedback(), i == 0 ? Feedback::Idle : Feedback::Capturing);
             QCOMPARE(fixture.session.hasStaticRegion(), detectedAt >= 0 && i >= detectedAt);

@@ -139,6 +139,16 @@ QImage flatGrey(int width, int grey)
     return image;
 }
 
+// A bar that stays put over the scrolling content, as a pager's status line or a header does.
+QImage underFixedBar(QImage frame, int top, int rows)
+{
+    QPainter painter(&frame);
+    painter.fillRect(0, top, frame.width(), rows, QColor(200, 200, 200));
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(4, top, frame.width() - 8, rows), Qt::AlignVCenter, QStringLiteral("lines 1-23/1200 (END)"));
+    return frame;
+}
+
 QString names(const Results& results)
 {
     QStringList list;
@@ -313,6 +323,8 @@ private slots:
 
         QCOMPARE(stitcher.appendFrame(window(source, end)), Stitcher::NoScroll);
         QCOMPARE(stitcher.stitched().height(), source.height());
+        QCOMPARE(stitcher.fixedTopRows(), 0);
+        QCOMPARE(stitcher.fixedBottomRows(), 0);
     }
 
     // Window positions in order and what each look must read as: no scroll (NoScroll, which the
@@ -378,6 +390,66 @@ private slots:
         const QImage expected = source.copy(0, positions.first(), source.width(), reached - positions.first() + kWindowHeight);
         QCOMPARE(stitcher.stitched().height(), expected.height());
         QCOMPARE(firstDifference(stitcher.stitched(), expected), -1);
+    }
+
+    // A bar at the top or bottom edge stays put while the content scrolls under it: the frames are
+    // placed by the content between, and the stitched image is the page once (under the header it
+    // starts with), without the status line.
+    void leavesFixedEdgeBarsOutOfTheMatch_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("headerRows");
+        QTest::addColumn<int>("statusRows");
+        QTest::addColumn<int>("step");
+        for (const QString kind : {"dense", "terminal"}) {
+            const QByteArray prefix = kind.toLatin1() + ": ";
+            QTest::newRow(prefix + "status line, by a line") << kind << 0 << kTerminalLineHeight << kTerminalLineHeight;
+            QTest::newRow(prefix + "status line, by 100") << kind << 0 << kTerminalLineHeight << 100;
+            QTest::newRow(prefix + "tall header, by 60") << kind << 90 << 0 << 60;
+            QTest::newRow(prefix + "header and status line, by 45") << kind << 40 << kTerminalLineHeight << 45;
+        }
+    }
+
+    void leavesFixedEdgeBarsOutOfTheMatch()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, headerRows);
+        QFETCH(int, statusRows);
+        QFETCH(int, step);
+        const QImage source = page(kind);
+        const auto frameAt = [&](int top) {
+            const QImage plain = window(source, top);
+            const QImage headed = headerRows > 0 ? underFixedBar(plain, 0, headerRows) : plain;
+            return statusRows > 0 ? underFixedBar(headed, kWindowHeight - statusRows, statusRows) : headed;
+        };
+        Stitcher stitcher;
+        QCOMPARE(stitcher.appendFrame(frameAt(0)), Stitcher::Seeded);
+        int top = 0;
+        for (int i = 0; i < 8; ++i) {
+            top += step;
+            const Stitcher::AppendResult result = stitcher.appendFrame(frameAt(top));
+            QVERIFY2(result == Stitcher::Appended,
+                     qPrintable(QStringLiteral("%1 at %2").arg(Stitcher::resultName(result)).arg(top)));
+        }
+        QCOMPARE(stitcher.appendFrame(frameAt(top)), Stitcher::NoScroll);
+
+        // The bars, and at most a line of blank rows next to them that stayed alike too.
+        QVERIFY(stitcher.fixedTopRows() == 0 || stitcher.fixedTopRows() >= headerRows);
+        QVERIFY(stitcher.fixedTopRows() <= headerRows + kTerminalLineHeight);
+        QVERIFY(stitcher.fixedBottomRows() >= statusRows);
+        QVERIFY(stitcher.fixedBottomRows() <= statusRows + kTerminalLineHeight);
+        const QImage stitched = stitcher.stitched();
+        QCOMPARE(stitched.height(), top + kWindowHeight - stitcher.fixedBottomRows());
+        QCOMPARE(firstDifference(stitched.copy(0, 0, stitched.width(), kWindowHeight - stitcher.fixedBottomRows()),
+                                 frameAt(0)),
+                 -1);
+        const int below = headerRows + kTerminalLineHeight;
+        QCOMPARE(firstDifference(stitched.copy(0, below, stitched.width(), stitched.height() - below),
+                                 source.copy(0, below, source.width(), source.height() - below)),
+                 -1);
+
+        // Content that moved further than a frame can overlap still does not fit.
+        QCOMPARE(stitcher.appendFrame(frameAt(top + kWindowHeight)), Stitcher::NoMatch);
     }
 
     // Moving the content up by 100 rows of a 600-row window puts the band's rows at 600 - 80 - 100;

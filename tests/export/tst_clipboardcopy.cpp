@@ -125,9 +125,62 @@ private slots:
         QCOMPARE(paste(QStringLiteral("text/uri-list")).trimmed(), url);
         QCOMPARE(paste(QStringLiteral("x-special/gnome-copied-files")), "copy\n" + url);
         QCOMPARE(comparable(QImage(files.first())), comparable(rendered));
-        // A paste into a text field gets no path.
-        for (const char* target : {"text/plain", "UTF8_STRING", "STRING", "TEXT", "text/plain;charset=utf-8"})
-            QVERIFY2(!paste(QLatin1String(target)).contains("kestrelio-clipboard"), target);
+        // Every text target offered gives the file's path, as a file manager's copy does.
+        QVERIFY(targets.contains(QStringLiteral("UTF8_STRING")));
+        for (const char* target : {"text/plain", "UTF8_STRING", "STRING", "TEXT", "text/plain;charset=utf-8"}) {
+            if (targets.contains(QLatin1String(target)))
+                QCOMPARE(paste(QLatin1String(target)), QFile::encodeName(files.first()));
+        }
+    }
+
+    // A copy whose capture is then saved names the saved file, whether the save comes before or after
+    // the copy's encode is done; its own file goes. A save of an older copy changes nothing.
+    void savedCaptureNamesTheSavedFile_data()
+    {
+        QTest::addColumn<bool>("savedWhileEncoding");
+        QTest::addColumn<bool>("olderCopy");
+        QTest::newRow("saved after the copy landed") << false << false;
+        QTest::newRow("saved while the copy is encoded") << true << false;
+        QTest::newRow("saved capture of an older copy") << false << true;
+    }
+
+    void savedCaptureNamesTheSavedFile()
+    {
+        QFETCH(bool, savedWhileEncoding);
+        QFETCH(bool, olderCopy);
+        QTemporaryDir captures;
+        const QString saved = captures.filePath(QStringLiteral("Capture 1.kescapture"));
+        QFile file(saved);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        const QImage image = filled(Qt::darkCyan);
+        quint64 copy = ExportManager::copyImageToClipboardAsync(image);
+        if (savedWhileEncoding)
+            ExportManager::pointClipboardAtSavedFile(copy, saved);
+        QThreadPool::globalInstance()->waitForDone();
+        QTRY_COMPARE(comparable(pastedImage()), comparable(image));
+        if (olderCopy) {
+            const quint64 older = copy;
+            copy = ExportManager::copyImageToClipboardAsync(image);
+            QThreadPool::globalInstance()->waitForDone();
+            QTRY_COMPARE(ClipboardImageWriter::clipboardFiles().size(), 1);
+            ExportManager::pointClipboardAtSavedFile(older, saved);
+        } else if (!savedWhileEncoding) {
+            ExportManager::pointClipboardAtSavedFile(copy, saved);
+        }
+
+        const QString named = olderCopy ? ClipboardImageWriter::clipboardFiles().value(0) : saved;
+        QVERIFY(!named.isEmpty());
+        QCOMPARE(paste(QStringLiteral("text/uri-list")).trimmed(), QUrl::fromLocalFile(named).toEncoded());
+        QCOMPARE(paste(QStringLiteral("x-special/gnome-copied-files")), "copy\n" + QUrl::fromLocalFile(named).toEncoded());
+        QCOMPARE(paste(QStringLiteral("UTF8_STRING")), QFile::encodeName(named));
+        QCOMPARE(comparable(pastedImage()), comparable(image));
+        QCOMPARE(ClipboardImageWriter::clipboardFiles().size(), olderCopy ? 1 : 0);
+
+        // The quit removes the program's own files, never the saved capture.
+        QVERIFY(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+        QVERIFY(QFileInfo::exists(saved));
+        QCOMPARE(ClipboardImageWriter::clipboardFiles(), QStringList());
     }
 
     void copyImageFileOfAJpegPastesPng()

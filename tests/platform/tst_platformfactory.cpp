@@ -45,7 +45,11 @@ private slots:
         QTest::newRow("no display at all") << QStringList{"-DISPLAY"} << false << "no X display is open";
         QTest::newRow("DISPLAY with no server behind it") << QStringList{"DISPLAY=:4711"} << false << "no X display is open";
         QTest::newRow("override picks null under X11") << QStringList{"KESTRELIO_PLATFORM=null"} << false
-                                                       << "KESTRELIO_PLATFORM=null";
+                                                       << "turned off for this session";
+        QTest::newRow("override picks null on Wayland")
+            << QStringList{"KESTRELIO_PLATFORM=null", "XDG_SESSION_TYPE=wayland"} << false << "this session is Wayland";
+        QTest::newRow("override picks null without a display")
+            << QStringList{"KESTRELIO_PLATFORM=null", "-DISPLAY"} << false << "no X display is open";
         QTest::newRow("override picks X11 on Wayland")
             << QStringList{"KESTRELIO_PLATFORM=x11", "XDG_SESSION_TYPE=wayland"} << true << QString();
         QTest::newRow("unknown override value is ignored") << QStringList{"KESTRELIO_PLATFORM=cocoa"} << true << QString();
@@ -74,16 +78,18 @@ private slots:
             QVERIFY(dynamic_cast<X11PermissionManager*>(permissions.get()));
             return;
         }
-        QVERIFY(PlatformFactory::unavailableReason().startsWith(QStringLiteral("Screen capture needs an X11 session; ")));
+        QVERIFY(PlatformFactory::unavailableReason().startsWith(QStringLiteral("Screen capture ")));
         QVERIFY(PlatformFactory::unavailableReason().contains(reason));
+        QVERIFY(!PlatformFactory::unavailableReason().contains(QStringLiteral("KESTRELIO_PLATFORM")));
         auto* nullEngine = dynamic_cast<NullCaptureEngine*>(engine.get());
         auto* nullHotkeys = dynamic_cast<NullHotkeyManager*>(hotkeys.get());
         auto* nullPermissions = dynamic_cast<NullPermissionManager*>(permissions.get());
         QVERIFY(nullEngine && nullHotkeys && nullPermissions);
         QCOMPARE(nullEngine->reason(), PlatformFactory::unavailableReason());
         QCOMPARE(nullPermissions->getPermissionInstructions(), PlatformFactory::unavailableReason());
-        QVERIFY(nullHotkeys->reason().startsWith(QStringLiteral("Global hotkeys need an X11 session; ")));
-        QVERIFY(nullHotkeys->reason().contains(reason));
+        QVERIFY(nullHotkeys->unavailableReason().startsWith(QStringLiteral("Global hotkeys ")));
+        QVERIFY(nullHotkeys->unavailableReason().contains(reason));
+        QVERIFY(!nullHotkeys->unavailableReason().contains(QStringLiteral("KESTRELIO_PLATFORM")));
     }
 
     // Tesseract needs no display: only the override turns text detection off.
@@ -117,13 +123,12 @@ private slots:
         QTest::addColumn<QByteArray>("name");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("reason");
-        const QString forced = QStringLiteral("an X11 session; KESTRELIO_PLATFORM=null chose the null backends.");
         QTest::newRow("X11: screen recording") << QByteArray() << QByteArray("screen-recording") << 0 << QString();
         QTest::newRow("X11: accessibility") << QByteArray() << QByteArray("accessibility") << 0 << QString();
         QTest::newRow("null: screen recording") << QByteArray("null") << QByteArray("screen-recording") << 1
-                                                << "Screen capture needs " + forced;
+                                                << "Screen capture is turned off for this session.";
         QTest::newRow("null: accessibility") << QByteArray("null") << QByteArray("accessibility") << 1
-                                             << "Global hotkeys need " + forced;
+                                             << "Global hotkeys are turned off for this session.";
         QTest::newRow("null: unknown name") << QByteArray("null") << QByteArray("camera") << 2 << QString();
     }
 

@@ -3,11 +3,12 @@ import QtQuick.Controls.Basic
 import com.orvendale.platform
 import com.orvendale.components
 
-// The warning icon beside a hotkey field: another row uses the same combination, another client of the X
-// server (often the desktop) holds it, or its registration failed. The full text shows in a tooltip on
-// hover or keyboard focus. It re-checks whenever the hotkeys, their registrations or the permissions
-// change, and asks the shell to retry failed registrations whenever the user may have changed something
-// elsewhere: when the window becomes active again, when the row comes into view, when a permission changes.
+// The warning icon beside a hotkey field: another row uses the same combination, the session offers no
+// global hotkeys, another client of the X server (often the desktop) holds it, or its registration failed.
+// The full text shows in a tooltip on hover or keyboard focus. It re-checks whenever the hotkeys, their
+// registrations or the permissions change, and asks the shell to retry failed registrations whenever the
+// user may have changed something elsewhere: when the window becomes active again, when the row comes into
+// view, when a permission changes.
 // No keyboard-settings pane exists here, so the icon links to nothing.
 Item {
     id: badge
@@ -67,6 +68,10 @@ Item {
         const failed = _status !== null && !_status.isRegistered(hotkeyId)
         if (duplicate !== "")
             return { text: qsTr("Already used by “%1”. Choose another combination.").arg(qsTr(duplicate)), tone: "danger" }
+        // No hotkey registers in this session: the session is the reason, not another application.
+        const unavailable = _platform ? _platform.hotkeysUnavailableReason() : ""
+        if (unavailable !== "")
+            return { text: unavailable, tone: "danger" }
         if (_platform && _platform.conflictsWithSystemShortcut(text)) {
             return { text: qsTr("Another application or your desktop already uses this shortcut. Change it there, or choose another combination."),
                      tone: failed ? "danger" : "warning" }
