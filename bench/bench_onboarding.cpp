@@ -72,7 +72,7 @@ const QStringList kFramings = {QStringLiteral("legal"), QStringLiteral("monitor"
 
 // Plays the robot's "Idle" clip endlessly, as the robot idles in the onboarding window.
 const char* const kPlayIdle = R"((function() {
-        const robot = robotLoader.item
+        const robot = robotStage.robotLoader.item
         for (let i = 0; robot && i < robot.data.length; ++i) {
             const clip = robot.data[i]
             if (clip.objectName === "Idle" && clip.animations !== undefined) {
@@ -87,11 +87,11 @@ const char* const kPlayIdle = R"((function() {
 
 // A framing's scene as the onboarding window shows it: camera, robot, lights, probe and baked light, read from
 // the window (the rim light as lit, never quite off) in the order in which the peer's frame() sets them.
-const char* const kFramedScene = R"([framedCameraPosition.x, framedCameraPosition.y, framedCameraPosition.z,
-        framedCameraRotation.scalar, framedCameraRotation.x, framedCameraRotation.y, framedCameraRotation.z,
-        framedRobotPosition.x, framedRobotPosition.y, framedRobotPosition.z, framedRobotYaw,
-        framedKeyRotation.x, framedKeyRotation.y, framedKeyRotation.z, framedKeyBrightness, rimLight.brightness,
-        framedProbeExposure, framedBakedExposure].join(","))";
+const char* const kFramedScene = R"([framing.cameraPosition.x, framing.cameraPosition.y, framing.cameraPosition.z,
+        framing.cameraRotation.scalar, framing.cameraRotation.x, framing.cameraRotation.y, framing.cameraRotation.z,
+        framing.robotPosition.x, framing.robotPosition.y, framing.robotPosition.z, framing.robotYaw,
+        framing.keyRotation.x, framing.keyRotation.y, framing.keyRotation.z, framing.keyBrightness,
+        robotStage.rimLight.brightness, framing.probeExposure, framing.bakedExposure].join(","))";
 
 const char* const kFrameScene = R"(
     function frame(scene: string): void {

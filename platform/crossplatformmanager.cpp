@@ -27,6 +27,7 @@
 #include "x11/x11permissionmanager.h"
 #include "x11/x11screencolors.h"
 #include "x11/x11screenleave.h"
+#include "x11/x11windowbackground.h"
 #include "x11/x11windowhelpers.h"
 
 #include <QCursor>
@@ -833,6 +834,11 @@ void CrossPlatformManager::setWindowHasShadow(QWindow* window, bool hasShadow)
 {
     if (window)
         X11WindowHelpers::setWindowHasShadow(window, hasShadow);
+}
+
+void CrossPlatformManager::setWindowBackground(QWindow* window, const QColor& color)
+{
+    X11WindowBackground::set(window, color);
 }
 
 void CrossPlatformManager::moveWindowToCurrentDesktop(QWindow* window)

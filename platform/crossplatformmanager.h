@@ -8,6 +8,7 @@
 #include "windowinfo.h"
 #include "windowsleavingscreen.h"
 
+#include <QColor>
 #include <QFuture>
 #include <QImage>
 #include <QKeySequence>
@@ -169,6 +170,8 @@ public:
     Q_INVOKABLE void setWindowMovable(QWindow* window, bool movable);
     Q_INVOKABLE void recreateNativeWindowAfterHide(QWindow* window);
     Q_INVOKABLE void setWindowHasShadow(QWindow* window, bool hasShadow);
+    // What the window shows where its renderer has not drawn yet, as when it maps or is uncovered.
+    Q_INVOKABLE void setWindowBackground(QWindow* window, const QColor& color);
     Q_INVOKABLE void moveWindowToCurrentDesktop(QWindow* window);
     // The window's place in the stacking order: saved while the program is inactive, put back later.
     void saveWindowZOrder(QWindow* window);

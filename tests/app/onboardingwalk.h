@@ -163,12 +163,11 @@ inline bool finishTheFinalSection()
     return true;
 }
 
-// From the first section: Shift+Tab to the advance button, the last control of the focus chain, then Return
-// through every line of every section and the press that finishes.
+// From the first section, with the keyboard on the advance button since the legal step: Return through
+// every line of every section and the press that finishes.
 inline bool finishFromTheFirstSection()
 {
-    return xdotool({QStringLiteral("key"), QStringLiteral("shift+Tab")})
-        && !pressReturnUntil(QStringLiteral("Have fun!")).isEmpty() && finishTheFinalSection();
+    return !pressReturnUntil(QStringLiteral("Have fun!")).isEmpty() && finishTheFinalSection();
 }
 
 }

@@ -5,6 +5,8 @@
 #include "x11queries.h"
 
 #include <QDBusConnection>
+#include <QColor>
+#include <QImage>
 #include <QProcess>
 #include <QTest>
 
@@ -25,18 +27,61 @@ bool legalWindowShown()
     return !OnboardingWalk::windowId(kLegalTitle).isEmpty();
 }
 
-// Searched by class: a search by name finds only the program's unmapped leader window of that name.
-bool indicatorShown()
+// Searched by class: a search by name finds only the program's unmapped leader window of that name. Empty
+// while the indicator does not show.
+QString indicatorWindow()
 {
     const QStringList ids = X11TestSupport::commandOutput(QStringLiteral("xdotool"),
                                                           {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                                            QStringLiteral("--class"), QStringLiteral("kestrelio")})
                                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    return std::any_of(ids.cbegin(), ids.cend(), [](const QString& id) {
+    const auto found = std::find_if(ids.cbegin(), ids.cend(), [](const QString& id) {
         return X11TestSupport::commandOutput(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), id.trimmed()})
                    .trimmed()
             == kIndicatorTitle;
     });
+    return found != ids.cend() ? found->trimmed() : QString();
+}
+
+bool indicatorShown()
+{
+    return !indicatorWindow().isEmpty();
+}
+
+// The desktop's background in these tests: a colour nothing of the onboarding draws.
+const QColor kDesktopColour(255, 0, 255);
+
+bool isDesktopColour(QRgb pixel)
+{
+    return qAbs(qRed(pixel) - kDesktopColour.red()) < 40 && qAbs(qGreen(pixel) - kDesktopColour.green()) < 40
+        && qAbs(qBlue(pixel) - kDesktopColour.blue()) < 40;
+}
+
+// The pixels of the desktop's colour that the screen shows inside the indicator's window, read from the
+// root window; -1 when the indicator does not show.
+int desktopPixelsInIndicator()
+{
+    const QString id = indicatorWindow();
+    if (id.isEmpty())
+        return -1;
+    const QRect area = X11TestSupport::xwininfoGeometry(id.toUInt());
+    if (area.isEmpty())
+        return -1;
+    const QImage screen = QImage::fromData(
+        X11TestSupport::commandBytes(QStringLiteral("import"),
+                                     {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
+                                      QStringLiteral("%1x%2+%3+%4").arg(area.width()).arg(area.height())
+                                          .arg(area.x()).arg(area.y()),
+                                      QStringLiteral("png:-")}),
+        "PNG");
+    if (screen.isNull())
+        return -1;
+    int count = 0;
+    for (int y = 0; y < screen.height(); ++y) {
+        for (int x = 0; x < screen.width(); ++x)
+            count += isDesktopColour(screen.pixel(x, y)) ? 1 : 0;
+    }
+    return count;
 }
 
 } // namespace
@@ -53,6 +98,7 @@ private slots:
     void cleanupTestCase();
     void trayOpeningsLeaveTheProgramRunning();
     void firstStartsLeaveTheProgramRunning();
+    void repeatOpeningsShowNoDesktopInTheIndicator();
 
 private:
     // Waits until the loading indicator has shown and gone, the scene revealed, and a while more: both
@@ -140,6 +186,45 @@ void OnboardingCyclesTest::firstStartsLeaveTheProgramRunning()
             QFAIL(qPrintable(QStringLiteral("start %1: %2").arg(start).arg(report)));
         run.process().terminate();
         if (!run.waitForExit() || run.process().exitStatus() != QProcess::NormalExit)
+            QFAIL(qPrintable(failure()));
+    }
+}
+
+// Without a compositing manager (openbox alone), the indicator of every opening, the repeat ones most of
+// all, shows its own card from its map on: never the desktop through it while its first frame waits.
+void OnboardingCyclesTest::repeatOpeningsShowNoDesktopInTheIndicator()
+{
+    QCOMPARE(QProcess::execute(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), kDesktopColour.name()}), 0);
+    ProgramRun run;
+    run.seed({{QStringLiteral("legal/accepted"), true},
+              {QStringLiteral("onboarding/dontShowAgain"), true},
+              {QStringLiteral("changelog/lastSeenBuild"), QStringLiteral("999999")},
+              {QStringLiteral("updates/autoCheck"), false}});
+    run.environment().insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
+    run.start();
+    if (!m_host.waitForItem(ProgramRun::kWindowTimeoutMs))
+        QFAIL(qPrintable(run.failureReport()));
+    int showOnboarding = 0;
+    if (!OnboardingWalk::waitUntil([&] { return (showOnboarding = m_host.layout().find(QStringLiteral("Show Onboarding")).id) != 0; },
+                                   ProgramRun::kWindowTimeoutMs))
+        QFAIL(qPrintable(run.failureReport()));
+
+    for (int opening = 1; opening <= 3; ++opening) {
+        const auto failure = [&] { return QStringLiteral("opening %1: %2").arg(opening).arg(run.failureReport()); };
+        if (!m_host.click(showOnboarding)
+            || !OnboardingWalk::waitUntil([] { return legalWindowShown() && indicatorShown(); }, kSceneTimeoutMs))
+            QFAIL(qPrintable(failure()));
+        int samples = 0;
+        for (int pixels = desktopPixelsInIndicator(); pixels >= 0; pixels = desktopPixelsInIndicator()) {
+            if (pixels > 0)
+                QFAIL(qPrintable(QStringLiteral("opening %1, sample %2: %3 pixels of the desktop inside the indicator")
+                                     .arg(opening).arg(samples + 1).arg(pixels)));
+            ++samples;
+        }
+        QVERIFY2(samples > 0, qPrintable(failure()));
+        QProcess::execute(QStringLiteral("wmctrl"), {QStringLiteral("-F"), QStringLiteral("-c"), kLegalTitle});
+        if (!OnboardingWalk::waitUntil([&] { return run.output().count(kDestroyed) >= opening && !legalWindowShown(); },
+                                       ProgramRun::kWindowTimeoutMs))
             QFAIL(qPrintable(failure()));
     }
 }

@@ -116,13 +116,14 @@ private slots:
 
     void iAgreeWalksIntoTheFirstSection()
     {
-        QVERIFY(OnboardingWalk::agree());
+        // The legal step opens with the keyboard on "I agree", which keeps it for the Return presses after.
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
         QVERIFY2(!waitForWindow(QStringLiteral("Shortcuts")).isEmpty(), qPrintable(m_run->output()));
+        QVERIFY(OnboardingWalk::waitUntil([this] { return m_run->setting(QStringLiteral("legal/accepted")).toBool(); },
+                                          ProgramRun::kWindowTimeoutMs));
         // The legal column fades out over the stage.
         QVERIFY(waitForGrab([](const QImage& image) { return !legalColumnShown(image); }));
 
-        // Shift+Tab to the advance button, the last control of the focus chain, for the Return presses.
-        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("shift+Tab")}));
         QVERIFY(waitForGrab(greetingShown));
         m_firstLine = OnboardingWalk::grab(m_id);
         QVERIFY(!settingsPanelShown(m_firstLine));

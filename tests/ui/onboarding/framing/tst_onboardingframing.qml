@@ -91,42 +91,44 @@ Item {
 
         function test_framedValues(data: var): void {
             const win = openWindow()
+            const framing = own(win, "framing")
             win.stepProgress = data.s
             win.closeupProgress = data.c
-            compareVector(win.framedCameraPosition, data.camera, "camera")
-            compareQuaternion(win.framedCameraRotation, data.rotation, "rotation")
-            fuzzyCompare(win.framedFieldOfView, 39.6, 1e-3)
-            compareVector(win.framedRobotPosition, data.robot, "robot")
-            fuzzyCompare(win.framedRobotYaw, data.yaw, 1e-3)
-            compareVector(win.framedKeyRotation, data.key, "key")
-            fuzzyCompare(win.framedKeyBrightness, data.keyBrightness, 1e-3)
-            fuzzyCompare(win.framedRimBrightness, data.rim, 1e-3)
+            compareVector(framing.cameraPosition, data.camera, "camera")
+            compareQuaternion(framing.cameraRotation, data.rotation, "rotation")
+            fuzzyCompare(framing.fieldOfView, 39.6, 1e-3)
+            compareVector(framing.robotPosition, data.robot, "robot")
+            fuzzyCompare(framing.robotYaw, data.yaw, 1e-3)
+            compareVector(framing.keyRotation, data.key, "key")
+            fuzzyCompare(framing.keyBrightness, data.keyBrightness, 1e-3)
+            fuzzyCompare(framing.rimBrightness, data.rim, 1e-3)
             // A light at brightness 0 leaves the scene's shaders, and the walk out of the legal framing would
             // compile every material again: the rim light stays on, too faint to show.
             const rim = named(named(win.contentItem, "robotStage").scene, "rimLight")
             verify(rim.brightness > 0 && rim.brightness <= data.rim + 1e-3, "rim light at " + rim.brightness)
-            fuzzyCompare(win.framedProbeExposure, data.probe, 1e-3)
-            fuzzyCompare(win.framedBakedExposure, data.baked, 1e-3)
-            compare(win.framedGradientWidth, Theme.s(data.gradientWidth))
-            fuzzyCompare(win.framedGradientOpacity, data.gradientOpacity, 1e-3)
+            fuzzyCompare(framing.probeExposure, data.probe, 1e-3)
+            fuzzyCompare(framing.bakedExposure, data.baked, 1e-3)
+            compare(framing.gradientWidth, Theme.s(data.gradientWidth))
+            fuzzyCompare(framing.gradientOpacity, data.gradientOpacity, 1e-3)
         }
 
         function test_quaternionHelpers(): void {
-            const win = openWindow()
-            compareQuaternion(win._quatYawPitch(90, -1.42), [0.70705, -0.00876, 0.70705, 0.00876], "yawPitch")
-            const q = win.camQuat3
+            const framing = own(openWindow(), "framing")
+            compareQuaternion(framing._quatYawPitch(90, -1.42), [0.70705, -0.00876, 0.70705, 0.00876], "yawPitch")
+            const q = framing.camQuat3
             for (const t of [0, 0.3, 0.5, 1])
-                compareQuaternion(win._nlerpQ(q, Qt.quaternion(-q.scalar, -q.x, -q.y, -q.z), t),
+                compareQuaternion(framing._nlerpQ(q, Qt.quaternion(-q.scalar, -q.x, -q.y, -q.z), t),
                                   [q.scalar, q.x, q.y, q.z], "nlerp " + t)
-            compareQuaternion(win._nlerpQ(win.camQuat1, win.camQuat2, 1), [0.706262, -0.008738, 0.707843, 0.008757],
-                              "nlerp end")
+            compareQuaternion(framing._nlerpQ(framing.camQuat1, framing.camQuat2, 1),
+                              [0.706262, -0.008738, 0.707843, 0.008757], "nlerp end")
         }
 
         function test_monitorBoundary(): void {
             const win = openWindow()
             compare(win.lastMonitorStep, 4)
-            compare(win._lastMonitorStepOf([{ title: "a" }, { title: "b" }]), 0)
-            compare(win._lastMonitorStepOf([{ monitor: "m" }, { title: "b" }, { monitor: "n" }, { title: "c" }]), 3)
+            const script = own(win, "stepScript")
+            compare(script.lastMonitorStepOf([{ title: "a" }, { title: "b" }]), 0)
+            compare(script.lastMonitorStepOf([{ monitor: "m" }, { title: "b" }, { monitor: "n" }, { title: "c" }]), 3)
         }
 
         // Before the scene is ready every step change jumps to its framing.

@@ -386,8 +386,9 @@ Item {
         // The display's layer has about one texel for each pixel the display covers in the monitor framing.
         function test_monitorLayerMatchesItsDisplay(): void {
             goTo(1)
-            verify(win._screenModel !== null)
-            const area = projectedBounds(win._screenModel)
+            const screen = part("robotStage").screenModel
+            verify(screen !== null)
+            const area = projectedBounds(screen)
             const pixels = Qt.size(area.width * Screen.devicePixelRatio, area.height * Screen.devicePixelRatio)
             const layer = part("monitorScreen").layer.textureSize
             const across = layer.width / pixels.width
@@ -400,11 +401,12 @@ Item {
 
         function test_monitorRestsInTheCloseup(): void {
             goTo(5)
-            verify(win._screenModel !== null)
-            compare(win._screenModel.materials[0], win._bakedScreenMaterial)
+            const stage = part("robotStage")
+            verify(stage.screenModel !== null)
+            compare(stage.screenModel.materials[0], stage.bakedScreenMaterial)
             verify(!part("monitorScreen").sceneActive)
             goTo(4)
-            verify(win._screenModel.materials[0] !== win._bakedScreenMaterial)
+            verify(stage.screenModel.materials[0] !== stage.bakedScreenMaterial)
             verify(part("monitorScreen").sceneActive)
         }
 

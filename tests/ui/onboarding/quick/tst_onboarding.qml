@@ -499,16 +499,16 @@ Item {
         }
 
         function test_monitorMachineForStep(data) {
-            const win = openWindow()
-            compare(win._monitorMachineForStep(data.step), data.machine)
+            const script = object(openWindow(), "stepScript")
+            compare(script.monitorMachineForStep(data.step), data.machine)
         }
 
         function test_monitorVmForLine(): void {
-            const win = openWindow()
-            const steps = [0, 1, 2, 3, 4, 5].map(line => win._monitorVmForLine(4, line).editorStep)
+            const script = object(openWindow(), "stepScript")
+            const steps = [0, 1, 2, 3, 4, 5].map(line => script.monitorVmForLine(4, line).editorStep)
             compare(steps, [0, 1, 2, 3, 4, 4])
-            compare(win._monitorVmForLine(1, 0), {})
-            compare(win._monitorVmForLine(6, 0), {})
+            compare(script.monitorVmForLine(1, 0), {})
+            compare(script.monitorVmForLine(6, 0), {})
         }
 
         function test_monitorVmFollowsTheAccent(): void {

@@ -199,6 +199,65 @@ Rectangle {
             verify(part(win, "advanceFocusRing").visible)
         }
 
+        // The nearest named control around the item that has the keyboard.
+        function focusedControl(win: var): string {
+            for (let item = win.activeFocusItem; item; item = item.parent) {
+                if (item.objectName !== "" && item.objectName !== "checkboxBox")
+                    return item.objectName
+            }
+            return ""
+        }
+
+        function tabs(win: var, key: int, count: int): var {
+            const visited = []
+            for (let i = 0; i < count; ++i) {
+                keyClick(key)
+                visited.push(focusedControl(win))
+            }
+            return visited
+        }
+
+        function openActiveWindow(): var {
+            const win = openWindow()
+            win.requestActivate()
+            tryVerify(() => win.active && win.activeFocusItem !== null)
+            return win
+        }
+
+        // The legal step opens with the keyboard on its default button, "I agree", and Tab follows the
+        // controls as they read: the window's close button, the two preferences, "I agree", then "I'm a
+        // returning user".
+        function test_legalStepKeyboard(): void {
+            const win = openActiveWindow()
+            compare(focusedControl(win), "advanceButton")
+            const reading = ["closeButton", "shareUsageData", "startAtLogin", "advanceButton", "returningButton"]
+            compare(tabs(win, Qt.Key_Tab, 5), reading.slice(4).concat(reading.slice(0, 4)))
+            compare(tabs(win, Qt.Key_Backtab, 5), reading.slice(0, 3).reverse().concat(reading.slice(3).reverse()))
+            compare(focusedControl(win), "advanceButton")
+            fixture.pressKey(win, Qt.Key_Return, false)
+            verify(SettingsManager.legalAccepted)
+            compare(win.currentStep, 1)
+        }
+
+        // Return on a preference is the default button's; on "I'm a returning user" it is that button's.
+        function test_legalStepReturn_data() {
+            return [
+                { tag: "preference", control: "startAtLogin", step: 1, open: true },
+                { tag: "returning user", control: "returningButton", step: 0, open: false }
+            ]
+        }
+
+        function test_legalStepReturn(data) {
+            const win = openActiveWindow()
+            for (let i = 0; i < 6 && focusedControl(win) !== data.control; ++i)
+                keyClick(Qt.Key_Tab)
+            compare(focusedControl(win), data.control)
+            fixture.pressKey(win, Qt.Key_Return, false)
+            verify(SettingsManager.legalAccepted)
+            compare(win.currentStep, data.step)
+            compare(win.visible, data.open)
+        }
+
         function test_versionLine(): void {
             const win = openWindow()
             const line = part(win, "versionLine").text

@@ -219,8 +219,8 @@ Item {
             fixture.holdAnimationClock()
             frameStep(win, 1)
             sceneObject(win, "monitorTexture").sourceItem = parkedSource(win, quadrantSource)
-            win._applyMonitorScreen()
-            const screen = win._screenModel
+            stage(win).applyMonitorScreen()
+            const screen = stage(win).screenModel
             compare(screen.objectName, "Object_5")
             compare(screen.materials[0], sceneObject(win, "liveScreenMaterial"))
             render(win)
@@ -249,7 +249,7 @@ Item {
 
             const liveCentre = fixture.meanAround(win, centre, 2)
             win.goToStep(5, false)
-            compare(screen.materials[0], win._bakedScreenMaterial)
+            compare(screen.materials[0], stage(win).bakedScreenMaterial)
             fixture.stepAnimationClock(2000)
             // Seen from the monitor framing, the baked display is the wallpaper's purple and magenta again.
             win.closeupProgress = 0
@@ -310,8 +310,8 @@ Item {
             const deskLoader = sceneObject(win, "deskLoader")
             const robotLoader = sceneObject(win, "robotLoader")
             sceneObject(win, "monitorTexture").sourceItem = parkedSource(win, quadrantSource)
-            win._applyMonitorScreen()
-            const firstScreen = win._screenModel
+            stage(win).applyMonitorScreen()
+            const firstScreen = stage(win).screenModel
             verify(firstScreen !== null)
             const desk = deskLoader.item
             const robot = robotLoader.item
@@ -343,8 +343,8 @@ Item {
             compare(startup.progress, 0)
             tryVerify(() => fixture.mapped(indicator), root.windowWait)
             tryVerify(() => startup.ready, root.sceneWait, "the scene reached " + startup.phase)
-            verify(win._screenModel !== null && win._screenModel !== firstScreen)
-            compare(win._screenModel.materials[0], sceneObject(win, "liveScreenMaterial"))
+            verify(stage(win).screenModel !== null && stage(win).screenModel !== firstScreen)
+            compare(stage(win).screenModel.materials[0], sceneObject(win, "liveScreenMaterial"))
         }
 
         // The render statistics exist only while the shell asks for them.
@@ -366,7 +366,7 @@ Item {
             fixture.holdAnimationClock()
             render(win)
             // The desk's display, whose baked material the live screen has replaced by now.
-            const display = win._screenModel
+            const display = stage(win).screenModel
             verify(display !== null)
             const slant = corners => Math.abs(corners[0].y - corners[1].y)
             verify(slant(projectedCorners(win, display)) > 40, "the legal framing sees the display square on")

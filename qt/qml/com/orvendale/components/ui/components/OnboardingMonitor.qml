@@ -289,6 +289,8 @@ Item {
         id: view
         objectName: "monitorView"
         anchors.fill: parent
+        // Only a texture of the stage: nothing a user can reach with Tab.
+        activeFocusOnTab: false
         source: monitor._liveSource
         playbackMode: monitor.machine !== "" ? RiveView.PlaybackMode.StateMachine : RiveView.PlaybackMode.Animation
         animationName: monitor.restingTimeline

@@ -281,86 +281,6 @@ Item {
         return viewport.mapToItem(canvas, x, y)
     }
 
-    function handleKeyPressed(event) {
-        const shift = event.key === Qt.Key_Shift
-        const alt = event.key === Qt.Key_Alt
-        if ((shift || alt) && !event.isAutoRepeat) {
-            if (shift)
-                EditorSession.drawing.shiftHeld = true
-            else
-                EditorSession.drawing.altHeld = true
-            event.accepted = false
-            return
-        }
-        event.accepted = true
-        switch (event.key) {
-        case Qt.Key_Space:
-            if (!event.isAutoRepeat)
-                EditorSession.startPan()
-            return
-        case Qt.Key_Escape: {
-            const editedId = EditorSession.editing.editingAnnotationId
-            if (editedId !== "" && !EditorSession.editing.needsKeyboardFocus)
-                EditorEvents.editFinished(editedId, "", "", true)
-            else
-                EditorEvents.clearSelectionRequested()
-            return
-        }
-        case Qt.Key_Plus:
-        case Qt.Key_Equal:
-            EditorEvents.zoomRequested(1.1, viewportCenter())
-            return
-        case Qt.Key_Minus:
-            EditorEvents.zoomRequested(0.9, viewportCenter())
-            return
-        case Qt.Key_0:
-            if (event.modifiers & Qt.ControlModifier) {
-                EditorEvents.resetViewRequested()
-                return
-            }
-            break
-        case Qt.Key_Left:
-        case Qt.Key_Right:
-            if (nudgeFrame(event.key === Qt.Key_Left ? -1 : 1))
-                return
-            break
-        }
-        event.accepted = false
-    }
-
-    function handleKeyReleased(event) {
-        event.accepted = false
-        if (event.isAutoRepeat) {
-            event.accepted = event.key === Qt.Key_Space
-            return
-        }
-        switch (event.key) {
-        case Qt.Key_Shift:
-            EditorSession.drawing.shiftHeld = false
-            break
-        case Qt.Key_Alt:
-            EditorSession.drawing.altHeld = false
-            break
-        case Qt.Key_Space:
-            EditorSession.endPan()
-            event.accepted = true
-            break
-        }
-    }
-
-    // Left and Right step the frames of a multi-frame capture while the Timeline tool is selected.
-    function nudgeFrame(delta) {
-        const doc = _document
-        if (EditorSession.tools.selectedToolType !== EditorTypes.Timeline || !doc || !doc.captureModel
-                || !doc.captureModel.hasMultipleFrames)
-            return false
-        doc.commandStack.nudgeFrame(delta)
-        EditorSession.recordEvent(AnalyticsEvents.frameNudged, {
-            [AnalyticsEvents.keyAction]: delta < 0 ? AnalyticsEvents.valNudgeLeft : AnalyticsEvents.valNudgeRight
-        })
-        return true
-    }
-
     Connections {
         target: EditorSession
 
@@ -439,8 +359,13 @@ Item {
         onWidthChanged: EditorEvents.viewportSizeChanged(width, height)
         onHeightChanged: EditorEvents.viewportSizeChanged(width, height)
 
-        Keys.onPressed: (event) => root.handleKeyPressed(event)
-        Keys.onReleased: (event) => root.handleKeyReleased(event)
+        Keys.onPressed: (event) => canvasKeys.pressed(event)
+        Keys.onReleased: (event) => canvasKeys.released(event)
+
+        CanvasKeys {
+            id: canvasKeys
+            viewportCenter: Qt.point(viewport.width / 2, viewport.height / 2)
+        }
 
         // One fixed zoom step per notch of a mouse wheel, about the pointer; a sideways tilt is left alone.
         WheelHandler {
