@@ -1458,7 +1458,6 @@ Window {
     // folder never takes the keyboard, so a menu inside it would get no Escape.
     Window {
         id: shareWindow
-        objectName: "shareWindow"
 
         readonly property int _margin: Theme.s(24)
         property point _anchor: Qt.point(0, 0)
