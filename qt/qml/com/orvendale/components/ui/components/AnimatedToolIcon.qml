@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import com.orvendale.components
 
@@ -25,10 +26,10 @@ Item {
     readonly property real _fitScale: Math.min(width / _frameW, height / _frameH)
     readonly property real _displayFrameW: _frameW * _fitScale
     readonly property real _displayFrameH: _frameH * _fitScale
-    readonly property bool _tinted: maskSource.toString() !== "" && tintColor.a > 0
+    readonly property bool _tinted: String(maskSource) !== "" && tintColor.a > 0
 
-    function _tag(pattern) {
-        const match = pattern.exec(source.toString())
+    function _tag(pattern: var): var {
+        const match = pattern.exec(String(source))
         return match ? parseInt(match[1], 10) : 0
     }
 

@@ -129,7 +129,7 @@ Item {
     Component { id: mediaComponent; MediaRenderer {} }
     Component { id: spotlightComponent; SpotlightRenderer {} }
 
-    function rendererComponentFor(annotation) {
+    function rendererComponentFor(annotation: var): var {
         if (!annotation)
             return null
         const component = annotationComponents[annotation.type]
@@ -142,7 +142,7 @@ Item {
 
     // Every renderer gets the same offer; only the inputs it declares are set. Only the rects, the
     // background colour and the flips stay live.
-    function initializeRenderer(renderer, wrapper, host, loader) {
+    function initializeRenderer(renderer: var, wrapper: var, host: var, loader: var): void {
         if (!renderer || !wrapper.annotation)
             return
         const declares = name => renderer[name] !== undefined
@@ -187,18 +187,18 @@ Item {
     }
 
     // The box sits on the bounds, half a handle outward on an axis without extent and at least a handle big.
-    function boxGeometry(bounds, handleSize) {
+    function boxGeometry(bounds: rect, handleSize: real): rect {
         return Qt.rect(bounds.width < 0.001 ? bounds.x - handleSize / 2 : bounds.x,
                        bounds.height < 0.001 ? bounds.y - handleSize / 2 : bounds.y,
                        Math.max(bounds.width, handleSize), Math.max(bounds.height, handleSize))
     }
 
-    function normalizedRect(r) {
+    function normalizedRect(r: var): var {
         return Qt.rect(r.width < 0 ? r.x + r.width : r.x, r.height < 0 ? r.y + r.height : r.y,
                        Math.abs(r.width), Math.abs(r.height))
     }
 
-    function _placeBox(box, bounds) {
+    function _placeBox(box: var, bounds: var): void {
         const geometry = boxGeometry(bounds, box.handleSize)
         box.x = geometry.x
         box.y = geometry.y
@@ -207,7 +207,7 @@ Item {
         box.bounds = bounds
     }
 
-    function _followRow(box, wrapper) {
+    function _followRow(box: var, wrapper: var): void {
         box.bounds = Qt.binding(() => wrapper.annotationBounds)
         box.x = Qt.binding(() => root.boxGeometry(box.bounds, box.handleSize).x)
         box.y = Qt.binding(() => root.boxGeometry(box.bounds, box.handleSize).y)
@@ -289,7 +289,7 @@ Item {
         chromeH: root._chromeH
 
         // Outer rects come with the chrome strip; the document stores them without it.
-        function _stripChrome(r) {
+        function _stripChrome(r: var): var {
             return Qt.rect(r.x, r.y + root._chromeH, r.width, Math.max(0, r.height - root._chromeH))
         }
 
@@ -327,7 +327,7 @@ Item {
     }
 
     // Rectangles of non-negative size that overlap or only touch.
-    function rectanglesIntersect(rect1, rect2) {
+    function rectanglesIntersect(rect1: var, rect2: var): var {
         return !(rect1.x > rect2.x + rect2.width || rect1.x + rect1.width < rect2.x
                  || rect1.y > rect2.y + rect2.height || rect1.y + rect1.height < rect2.y)
     }
@@ -346,7 +346,7 @@ Item {
         _aggregateBounds = calculateAggregateBounds()
     }
 
-    function _refreshForSelected(annotationId) {
+    function _refreshForSelected(annotationId: var): void {
         if (EditorSession.selection.selectedIds.indexOf(annotationId) >= 0)
             refreshAggregateBounds()
     }
@@ -372,43 +372,43 @@ Item {
     Connections {
         target: EditorEvents
 
-        function onCanvasPressed(canvasPoint, modifiers, button) { pointer.handlePress(canvasPoint, modifiers, button) }
-        function onCanvasPositionChanged(canvasPoint, pressed, modifiers) {
+        function onCanvasPressed(canvasPoint: var, modifiers: var, button: var): void { pointer.handlePress(canvasPoint, modifiers, button) }
+        function onCanvasPositionChanged(canvasPoint: var, pressed: var, modifiers: var): void {
             pointer.handlePositionChanged(canvasPoint, pressed, modifiers)
         }
-        function onCanvasReleased(canvasPoint, modifiers) { pointer.handleRelease(canvasPoint, modifiers) }
-        function onClicked(position) { pointer.handleClick(position) }
-        function onCanvasDoubleClicked(canvasPoint) { pointer.handleDoubleClick(canvasPoint) }
+        function onCanvasReleased(canvasPoint: var, modifiers: var): void { pointer.handleRelease(canvasPoint, modifiers) }
+        function onClicked(position: var): void { pointer.handleClick(position) }
+        function onCanvasDoubleClicked(canvasPoint: var): void { pointer.handleDoubleClick(canvasPoint) }
         function onCanvasExited() { pointer.handleExit() }
         function onCanvasCanceled() { pointer.handleCancel() }
 
-        function onAnnotationControlPointUpdateRequested(annotationId, controlPointId, position) {
+        function onAnnotationControlPointUpdateRequested(annotationId: var, controlPointId: var, position: var): void {
             const stack = root._commandStack()
             if (stack)
                 stack.updateAnnotationControlPoint(annotationId, controlPointId, position)
         }
-        function onAnnotationBoundsUpdateRequested(annotationId, bounds, source) {
+        function onAnnotationBoundsUpdateRequested(annotationId: var, bounds: var, source: var): void {
             const stack = root._commandStack()
             if (stack)
                 stack.updateAnnotationBounds(annotationId, bounds, source)
         }
-        function onAnnotationRotateRequested(annotationIds, angleDegrees, snapIncrement) {
+        function onAnnotationRotateRequested(annotationIds: var, angleDegrees: var, snapIncrement: var): void {
             const stack = root._commandStack()
             if (!stack)
                 return
             for (const id of Array.from(annotationIds))
                 stack.rotateAnnotation(id, angleDegrees, snapIncrement)
         }
-        function onSelectionRectangleCompleted(selectionRect) { root.completeMarquee(selectionRect) }
+        function onSelectionRectangleCompleted(selectionRect: var): void { root.completeMarquee(selectionRect) }
         function onDismissPopupsRequested() { annotationContextMenu.close() }
     }
 
     Connections {
         target: root._commandStack()
 
-        function onAnnotationGeometryChanged(annotationId) { root._refreshForSelected(annotationId) }
-        function onAnnotationRemoved(annotationId) { root._refreshForSelected(annotationId) }
-        function onAnnotationAdded(annotationId) { root._refreshForSelected(annotationId) }
+        function onAnnotationGeometryChanged(annotationId: var): void { root._refreshForSelected(annotationId) }
+        function onAnnotationRemoved(annotationId: var): void { root._refreshForSelected(annotationId) }
+        function onAnnotationAdded(annotationId: var): void { root._refreshForSelected(annotationId) }
     }
 
     Connections {
@@ -494,7 +494,10 @@ Item {
         layerItem: layerSplit.hasBeneath ? beneathLayer : null
         cacheRect: root._dragCacheRect
         shown: layerSplit.viewsReady
+        // A size reaches it as QSizeF, which the linter of Qt 6.4 cannot see converted to its QSize.
+        // qmllint disable type compiler
         textureSize: root._dragTextureSize
+        // qmllint enable type compiler
     }
 
     DragLayerCache {
@@ -503,6 +506,9 @@ Item {
         layerItem: layerSplit.hasAbove ? aboveLayer : null
         cacheRect: root._dragCacheRect
         shown: layerSplit.viewsReady
+        // A size reaches it as QSizeF, which the linter of Qt 6.4 cannot see converted to its QSize.
+        // qmllint disable type compiler
         textureSize: root._dragTextureSize
+        // qmllint enable type compiler
     }
 }

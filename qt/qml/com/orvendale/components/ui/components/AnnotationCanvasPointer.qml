@@ -12,7 +12,7 @@ QtObject {
     required property var canvas
     readonly property var _textDetectionCache: typeof textDetectionCache !== "undefined" ? textDetectionCache : null
 
-    function _wrapperOf(annotationId) {
+    function _wrapperOf(annotationId: var): var {
         for (let i = 0; i < canvas.annotationRepeater.count; ++i) {
             const wrapper = canvas.annotationRepeater.itemAt(i)
             if (wrapper && wrapper.annotationId === annotationId)
@@ -21,16 +21,16 @@ QtObject {
         return null
     }
 
-    function _annotationTypeOf(annotationId) {
+    function _annotationTypeOf(annotationId: var): var {
         const annotation = canvas.compositionModel ? canvas.compositionModel.getAnnotationObject(annotationId) : null
         return annotation ? annotation.type : ""
     }
 
-    function _isMultiSelectPress(modifiers) {
+    function _isMultiSelectPress(modifiers: var): var {
         return (modifiers & (Qt.ControlModifier | Qt.ShiftModifier)) !== 0
     }
 
-    function _cursorFor(overControlPoint) {
+    function _cursorFor(overControlPoint: var): var {
         if (overControlPoint)
             return Qt.PointingHandCursor
         if (canvas.hoveredAnnotation !== "")
@@ -57,7 +57,7 @@ QtObject {
 
     // The annotation being drawn lies under the pointer all along; it does not count as hovered, so that
     // the tool's pointer stays while drawing.
-    function _hover(canvasPoint) {
+    function _hover(canvasPoint: var): void {
         const hit = canvas.findAnnotationAt(canvasPoint)
         const id = hit === null || hit === EditorSession.drawing.activeCreatingAnnotationId ? "" : hit
         if (id !== canvas.hoveredAnnotation) {
@@ -70,7 +70,7 @@ QtObject {
 
     // The highlighter's snap to a detected text line inside the crop. A line once caught widens the catch
     // distance to its own height. Detection is asked for once per frame and serves later moves.
-    function _updateTextLineSnap(canvasPoint) {
+    function _updateTextLineSnap(canvasPoint: var): void {
         const drawing = EditorSession.drawing
         const cache = _textDetectionCache
         if (EditorSession.tools.selectedToolType !== EditorTypes.Highlight || drawing.altHeld || drawing.shiftHeld
@@ -100,7 +100,7 @@ QtObject {
         }
     }
 
-    function handlePress(canvasPoint, modifiers, button) {
+    function handlePress(canvasPoint: var, modifiers: var, button: var): void {
         if (EditorSession.isPanning || EditorSession.eyedropperActive)
             return
         if (button === Qt.RightButton) {
@@ -143,7 +143,7 @@ QtObject {
     }
 
     // Each move request carries only the movement since the previous one.
-    function _moveDraggedAnnotations(canvasPoint) {
+    function _moveDraggedAnnotations(canvasPoint: var): void {
         const origin = EditorSession.dragOriginalPosition
         const sent = EditorSession.dragAccumulatedDelta
         const total = Qt.point(canvasPoint.x - origin.x, canvasPoint.y - origin.y)
@@ -157,7 +157,7 @@ QtObject {
         EditorSession.dragAccumulatedDelta = total
     }
 
-    function _moveDraggedControlPoint(canvasPoint) {
+    function _moveDraggedControlPoint(canvasPoint: var): void {
         EditorEvents.cursorShapeRequested(Qt.ClosedHandCursor)
         const wrapper = _wrapperOf(EditorSession.dragTarget)
         if (!wrapper)
@@ -167,7 +167,7 @@ QtObject {
                                                            Qt.point(local.x, local.y))
     }
 
-    function handlePositionChanged(canvasPoint, pressed, modifiers) {
+    function handlePositionChanged(canvasPoint: var, pressed: var, modifiers: var): void {
         if (EditorSession.isPanning)
             return
         canvas._lastPointerPosition = canvasPoint
@@ -191,7 +191,7 @@ QtObject {
 
     // A begun creation always ends through canvas.dragEnded, even back within the click distance, so that its
     // undo step closes.
-    function _endBackgroundDrag(canvasPoint, modifiers) {
+    function _endBackgroundDrag(canvasPoint: var, modifiers: var): void {
         const dx = canvasPoint.x - canvas.dragStart.x
         const dy = canvasPoint.y - canvas.dragStart.y
         if (Math.sqrt(dx * dx + dy * dy) < canvas.minimumDistance && !EditorSession.drawing.isActive)
@@ -215,7 +215,7 @@ QtObject {
         return false
     }
 
-    function handleRelease(canvasPoint, modifiers) {
+    function handleRelease(canvasPoint: var, modifiers: var): void {
         if (EditorSession.isPanning || _endAnnotationDrag())
             return
         if (canvas.isDragging && canvas.dragEnabled)
@@ -233,7 +233,7 @@ QtObject {
         canvas.isDragging = false
     }
 
-    function handleClick(position) {
+    function handleClick(position: var): void {
         if (EditorSession.isPanning || EditorSession.eyedropperActive)
             return
         if (canvas.pendingClickOrDragAnnotationId !== "")
@@ -242,7 +242,7 @@ QtObject {
     }
 
     // On a handle with a reset its property goes back to the default; on a text or sticky note, editing starts.
-    function handleDoubleClick(canvasPoint) {
+    function handleDoubleClick(canvasPoint: var): void {
         if (EditorSession.isPanning)
             return
         const controlPoint = canvas.findControlPointAt(canvasPoint)

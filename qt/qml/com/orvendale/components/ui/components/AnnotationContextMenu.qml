@@ -19,7 +19,7 @@ ThemedMenu {
     readonly property bool isMedia: targetAnnotationType === EditorTypes.mediaType
 
     // An open menu stays where it is and only changes its target.
-    function show(annotationId, annotationType) {
+    function show(annotationId: var, annotationType: var): void {
         targetAnnotationId = annotationId
         targetAnnotationType = annotationType
         if (!opened)
@@ -32,7 +32,7 @@ ThemedMenu {
         return Pluralize.plural(type.charAt(0).toUpperCase() + type.slice(1))
     }
 
-    function _record(name, properties) {
+    function _record(name: var, properties: var): void {
         EditorSession.recordEvent(name, properties)
     }
 

@@ -84,7 +84,7 @@ QtObject {
 
     // Value encodings in a row
 
-    function _isSet(value) {
+    function _isSet(value: var): var {
         return value !== undefined && value !== null
     }
 
@@ -94,7 +94,7 @@ QtObject {
     }
 
     // A row's value in the form the option has on an annotation.
-    function convertValueFromUI(propType, item) {
+    function convertValueFromUI(propType: var, item: var): var {
         switch (propType) {
         case PropertyTypes.colorType:
             return item.colorValue
@@ -130,14 +130,14 @@ QtObject {
         return hash
     }
 
-    function getGlobalLastUsedKey(propertyName, propDef, defaultsGroup) {
+    function getGlobalLastUsedKey(propertyName: var, propDef: var, defaultsGroup: var): var {
         if (!propDef)
             return propertyName
         return propertyName + "#" + getPropertyHash(propertyName, propDef, defaultsGroup)
     }
 
     // A key counts when present, also with a null value; the bare name finds values stored without a definition.
-    function getGlobalLastUsedValue(propertyName, propDef, globalLastUsed, defaultsGroup) {
+    function getGlobalLastUsedValue(propertyName: var, propDef: var, globalLastUsed: var, defaultsGroup: var): var {
         if (!globalLastUsed)
             return undefined
         const has = key => Object.prototype.hasOwnProperty.call(globalLastUsed, key)
@@ -156,27 +156,27 @@ QtObject {
         propertyIndex = {}
     }
 
-    function _metadataOf(type) {
+    function _metadataOf(type: var): var {
         if (!type)
             return null
         const metadata = factory.getProperties(type)
         return metadata && Object.keys(metadata).length > 0 ? metadata : null
     }
 
-    function _clamped(value, def) {
+    function _clamped(value: var, def: var): var {
         if (def && def.type === PropertyTypes.numberType && _isSet(def.min) && _isSet(def.max) && _isSet(value))
             return Math.min(def.max, Math.max(def.min, value))
         return value
     }
 
-    function _converted(type, value) {
+    function _converted(type: var, value: var): var {
         if (value === undefined)
             return value
         const converted = convertValueForUI(type, value, undefined)
         return converted ? converted.displayValue : value
     }
 
-    function _documentEntry(name, def) {
+    function _documentEntry(name: var, def: var): var {
         return {
             name: name,
             value: _converted(def.type, currentDocument[name]),
@@ -218,7 +218,7 @@ QtObject {
     }
 
     // An annotation's own value first, then the last-used value, then the type's default.
-    function initializeProperties(useAnnotationValues, annotationId) {
+    function initializeProperties(useAnnotationValues: var, annotationId: var): void {
         if (!selectedProperties || !selectedProperties.configurableProperties) {
             Logger.warn(logCategory, "No configurableProperties found, clearing model")
             _clearModel()
@@ -259,7 +259,7 @@ QtObject {
         populateModelFromPropsArray(entries)
     }
 
-    function _row(entry) {
+    function _row(entry: var): var {
         const def = entry.def || {}
         const type = def.type || ""
         const isNumber = type === PropertyTypes.numberType
@@ -289,7 +289,7 @@ QtObject {
         return row
     }
 
-    function populateModelFromPropsArray(propsArray) {
+    function populateModelFromPropsArray(propsArray: var): void {
         const sorted = propsArray.map((entry, position) => ({ entry: entry, position: position }))
         sorted.sort((a, b) => (a.entry.uiOrder - b.entry.uiOrder) || (a.position - b.position))
         // Filled before the first append: a control created by an append looks its row up at once.
@@ -301,7 +301,7 @@ QtObject {
     }
 
     // A rebuild creates controls whose bindings may change the document and lead back here.
-    function initializeDocumentOnlyProperties(group) {
+    function initializeDocumentOnlyProperties(group: var): void {
         if (_initializing)
             return
         _initializing = true
@@ -332,7 +332,7 @@ QtObject {
     }
 
     // The artboard shadow is shown inside the background-fill control.
-    function _shouldShowDocumentProperty(propName) {
+    function _shouldShowDocumentProperty(propName: var): var {
         return propName !== "artboardShadow"
     }
 
@@ -371,21 +371,21 @@ QtObject {
         return factory.getRegisteredTypes()
     }
 
-    function getDocumentProperties(group) {
+    function getDocumentProperties(group: var): var {
         return currentDocument ? currentDocument.collectPropertiesByGroup(group) : {}
     }
 
-    function getToolIcon(type) {
+    function getToolIcon(type: var): var {
         const metadata = _metadataOf(type)
         return metadata && metadata.icon ? "qrc:/qt/qml/com/orvendale/components/" + metadata.icon : ""
     }
 
-    function getToolTooltip(type) {
+    function getToolTooltip(type: var): var {
         const metadata = _metadataOf(type)
         return metadata && metadata.tooltip ? metadata.tooltip : ""
     }
 
-    function getAnnotationType(annotationId) {
+    function getAnnotationType(annotationId: var): var {
         const model = currentDocument ? currentDocument.compositionModel : null
         const annotation = model ? model.getAnnotationObject(annotationId) : null
         return annotation ? annotation.type : null
@@ -407,7 +407,7 @@ QtObject {
     }
 
     // The first annotation's definitions, less every one that another annotation lacks or has with another kind.
-    function getSharedProperties(annotationIds) {
+    function getSharedProperties(annotationIds: var): var {
         if (!annotationIds || annotationIds.length === 0)
             return null
         const first = _metadataOf(getAnnotationType(annotationIds[0]))
@@ -427,7 +427,7 @@ QtObject {
         return Object.keys(shared).length > 0 ? shared : null
     }
 
-    function initializeSharedProperties(annotationIds) {
+    function initializeSharedProperties(annotationIds: var): void {
         const shared = getSharedProperties(annotationIds)
         if (!shared) {
             Logger.warn(logCategory, "No shared properties found, clearing model")
@@ -448,12 +448,12 @@ QtObject {
 
     // Live sync without rebuilding
 
-    function _rowAt(propertyName) {
+    function _rowAt(propertyName: var): var {
         const position = propertyIndex[propertyName]
         return position === undefined || position >= propertiesModel.count ? -1 : position
     }
 
-    function _setFieldIfDifferent(position, fieldName, value) {
+    function _setFieldIfDifferent(position: var, fieldName: var, value: var): void {
         if (propertiesModel.get(position)[fieldName] !== value)
             propertiesModel.setProperty(position, fieldName, value)
     }
@@ -475,7 +475,7 @@ QtObject {
         }
     }
 
-    function updateModelProperty(propertyName) {
+    function updateModelProperty(propertyName: var): void {
         const position = _rowAt(propertyName)
         if (!currentDocument || position < 0)
             return
@@ -511,7 +511,7 @@ QtObject {
 
     // Events that write last-used values
 
-    function _emitLastUsed(annotation, names, definitions, defaultsGroup) {
+    function _emitLastUsed(annotation: var, names: var, definitions: var, defaultsGroup: var): void {
         for (const name of names) {
             const value = annotation[name]
             if (value !== undefined && definitions[name])
@@ -541,7 +541,7 @@ QtObject {
         }
     }
 
-    function _onToolPropertyDefaultRequested(propertyName, value) {
+    function _onToolPropertyDefaultRequested(propertyName: var, value: var): void {
         let definition = undefined
         const position = _rowAt(propertyName)
         if (position >= 0 && selectedProperties && selectedProperties.configurableProperties) {
@@ -556,7 +556,7 @@ QtObject {
     }
 
     // A resize by the bounding box changes options of some types (a counter's size); a move changes none.
-    function _onDragSessionEnded(dragMode, targetId) {
+    function _onDragSessionEnded(dragMode: var, targetId: var): void {
         const ids = currentSelection && currentSelection.selectedIds ? currentSelection.selectedIds : []
         if (dragMode !== EditorTypes.BoundingBoxHandle || !targetId || ids.indexOf(targetId) < 0)
             return
@@ -586,10 +586,10 @@ QtObject {
     readonly property Connections busListener: Connections {
         target: EditorEvents
 
-        function onToolPropertyDefaultRequested(propertyName, value) {
+        function onToolPropertyDefaultRequested(propertyName: var, value: var): void {
             root._onToolPropertyDefaultRequested(propertyName, value)
         }
-        function onDragSessionEnded(dragMode, targetId) { root._onDragSessionEnded(dragMode, targetId) }
+        function onDragSessionEnded(dragMode: var, targetId: var): void { root._onDragSessionEnded(dragMode, targetId) }
     }
 
     readonly property Connections modelListener: Connections {

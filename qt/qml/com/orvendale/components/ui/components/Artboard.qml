@@ -151,12 +151,12 @@ Item {
         NumberAnimation { duration: Theme.animation.fast; easing.type: Easing.OutQuad }
     }
 
-    function _movesEdge(handle, edgeHandles) {
+    function _movesEdge(handle: var, edgeHandles: var): var {
         return handle === _cropMove || edgeHandles.indexOf(handle) >= 0
     }
 
     // A copy: a rect read from a property would write changes back to it.
-    function _rect(r) {
+    function _rect(r: var): var {
         return Qt.rect(r.x, r.y, r.width, r.height)
     }
 
@@ -296,7 +296,7 @@ Item {
 
     // The pointer's travel since the press in canvas pixels: global points, so that a handle moving
     // with the rect it drags does not change the delta.
-    function _travel(from, to) {
+    function _travel(from: point, to: point): point {
         return Qt.point((to.x - from.x) / _zoom, (to.y - from.y) / _zoom)
     }
 
@@ -314,7 +314,7 @@ Item {
         clearActiveSnapGuides()
     }
 
-    function _startCropMove(globalPoint) {
+    function _startCropMove(globalPoint: point): void {
         if (activeHandle !== EditorTypes.ResizeSource.None)
             return
         dragStartPos = globalPoint
@@ -324,7 +324,7 @@ Item {
     }
 
     // A move keeps the size and only snaps: no limit, containment or aspect rule.
-    function _dragCropMove(globalPoint) {
+    function _dragCropMove(globalPoint: point): void {
         if (activeHandle !== _cropMove)
             return
         const d = _travel(dragStartPos, globalPoint)
@@ -337,7 +337,7 @@ Item {
             _finishCropGesture()
     }
 
-    function _startCropResize(handle, globalPoint) {
+    function _startCropResize(handle: var, globalPoint: point): void {
         if (activeHandle !== EditorTypes.ResizeSource.None)
             return
         handle.pressPosition = globalPoint
@@ -347,14 +347,14 @@ Item {
         boundsStarted(_rect(dimensions))
     }
 
-    function _dragCropResize(handle, globalPoint) {
+    function _dragCropResize(handle: var, globalPoint: point): void {
         if (activeHandle !== handle.handleType)
             return
         const d = _travel(handle.pressPosition, globalPoint)
         boundsDragged(_resizedCrop(dragOriginalBounds, handle.handleType, d.x, d.y))
     }
 
-    function _endCropResize(handle) {
+    function _endCropResize(handle: var): void {
         if (activeHandle !== handle.handleType)
             return
         handle.pressPosition = Qt.point(0, 0)
@@ -374,7 +374,7 @@ Item {
 
     // Radii between 0 and half the shorter side of their rect; with Shift the other radius follows at
     // the linked ratio, within its own limit.
-    function _startRadiusDrag(handle, globalPoint) {
+    function _startRadiusDrag(handle: var, globalPoint: point): void {
         if (_cornerRadiusDragging)
             return
         handle.pressPosition = globalPoint
@@ -384,7 +384,7 @@ Item {
         _cornerRadiusDragStart = globalPoint
     }
 
-    function _dragRadius(handle, globalPoint, linked) {
+    function _dragRadius(handle: var, globalPoint: point, linked: var): void {
         if (!_cornerRadiusDragging || _cornerRadiusHandle !== handle)
             return
         const d = _travel(_cornerRadiusDragStart, globalPoint)
@@ -399,7 +399,7 @@ Item {
                                                      Math.round(Math.max(0, Math.min(linkedRadius, linkedMax))))
     }
 
-    function _endRadiusDrag(handle) {
+    function _endRadiusDrag(handle: var): void {
         if (!_cornerRadiusDragging || _cornerRadiusHandle !== handle)
             return
         handle.pressPosition = Qt.point(0, 0)
@@ -410,7 +410,7 @@ Item {
             stack.endDragSession()
     }
 
-    function _startBackgroundResize(handle, globalPoint) {
+    function _startBackgroundResize(handle: var, globalPoint: point): void {
         if (outerActiveHandle !== EditorTypes.ResizeSource.None)
             return
         handle.pressPosition = globalPoint
@@ -420,7 +420,7 @@ Item {
         backgroundBoundsStarted(_rect(backgroundDimensions))
     }
 
-    function _dragBackgroundResize(handle, globalPoint, shift) {
+    function _dragBackgroundResize(handle: var, globalPoint: point, shift: var): void {
         if (outerActiveHandle !== handle.handleType)
             return
         const d = _travel(handle.pressPosition, globalPoint)
@@ -429,7 +429,7 @@ Item {
                                                             _resizedBackground(orig, handle.handleType, d.x, d.y, shift)))
     }
 
-    function _endBackgroundResize(handle) {
+    function _endBackgroundResize(handle: var): void {
         if (outerActiveHandle !== handle.handleType)
             return
         backgroundBoundsEnded(_rect(backgroundDimensions))
@@ -444,7 +444,7 @@ Item {
 
     // The reposition grip drags the background over the fixed crop: its size stays, its centre snaps to
     // the crop's with the strip, and it keeps containing them.
-    function _startReposition(globalPoint) {
+    function _startReposition(globalPoint: point): void {
         if (repositionMouseArea.dragging)
             return
         repositionMouseArea.dragging = true
@@ -454,7 +454,7 @@ Item {
         backgroundBoundsStarted(_rect(backgroundDimensions))
     }
 
-    function _dragReposition(globalPoint) {
+    function _dragReposition(globalPoint: point): void {
         if (!repositionMouseArea.dragging)
             return
         const d = _travel(repositionHandle.pressPosition, globalPoint)
@@ -478,7 +478,7 @@ Item {
     Connections {
         target: EditorEvents
 
-        function onArtboardRectEditRequested(newValue) { root._applyRectEditRequest(newValue) }
+        function onArtboardRectEditRequested(newValue: var): void { root._applyRectEditRequest(newValue) }
     }
 
     Connections {
@@ -488,6 +488,8 @@ Item {
     }
 
     component GridLine: ShapePath {
+        id: gridLine
+
         property real x1
         property real y1
         property real x2
@@ -500,7 +502,7 @@ Item {
         dashPattern: [4, 4]
         startX: x1
         startY: y1
-        PathLine { x: x2; y: y2 }
+        PathLine { x: gridLine.x2; y: gridLine.y2 }
     }
 
     component ResizeHandle: ArtboardResizeHandle { artboard: root }

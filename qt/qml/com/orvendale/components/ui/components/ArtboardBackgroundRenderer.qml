@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import com.orvendale.annotations
 import com.orvendale.document
@@ -141,7 +142,10 @@ Item {
 
         layer.enabled: visible && root.outerRadius > 0
         layer.smooth: true
+        // A size reaches it as QSizeF, which the linter of Qt 6.4 cannot see converted to its QSize.
+        // qmllint disable type compiler
         layer.textureSize: root._imageTextureSize
+        // qmllint enable type compiler
         layer.effect: ShaderEffect {
             property size size: Qt.size(imageItem.width * root._imageScale, imageItem.height * root._imageScale)
             property vector4d radius: Qt.vector4d(root.outerRadius * root._imageScale, root.outerRadius * root._imageScale,

@@ -36,13 +36,13 @@ Item {
         readonly property real _bottom: guides.artboard.dimensions.y + guides.artboard.dimensions.height
             - guides.artboard.viewportTop
 
-        function _lineOpacity(lineHovered) {
+        function _lineOpacity(lineHovered: var): var {
             if (!guides.artboard.backgroundEnabled)
                 return 1.0
             return isResizing || lineHovered ? 0.25 : 0
         }
 
-        function _lineColor(c, alpha) {
+        function _lineColor(c: var, alpha: var): var {
             return Qt.rgba(c.r, c.g, c.b, alpha)
         }
 

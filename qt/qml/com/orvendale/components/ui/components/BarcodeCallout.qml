@@ -19,7 +19,7 @@ Item {
     property real cardShiftX: 0
     property real cardShiftY: 0
 
-    readonly property bool isUrl: actionUrl.toString() !== ""
+    readonly property bool isUrl: String(actionUrl) !== ""
     readonly property bool hovered: boxHover.hovered || cardHover.hovered
     readonly property real boxInset: Theme.spacing.xs * chromeScale
     readonly property real boxRadius: Theme.radius.sm * chromeScale
@@ -56,7 +56,7 @@ Item {
     }
 
     // One line on the card: line breaks read as blanks.
-    function _singleLine(payload) {
+    function _singleLine(payload: var): var {
         return payload.replace(/\r\n|[\r\n\u2028\u2029]/g, " ")
     }
 
@@ -66,7 +66,7 @@ Item {
 
         readonly property real pad: root.glowPadding * root.chromeScale
 
-        property real time: 0
+        property real time
         property real glowIntensity: root.hovered ? 1.0 : 0.85
         property real glowPadding: pad
         property real cornerRadius: root.boxRadius

@@ -44,7 +44,7 @@ Item {
 
     readonly property bool _takesPartInEffects: takesPartInEffects(contentItem)
 
-    function setTextOutlineEnabled(enabled, outlineColor, outlineWidth, opacity) {
+    function setTextOutlineEnabled(enabled: var, outlineColor: var, outlineWidth: var, opacity: var): void {
         textOutlineEnabled = enabled
         if (enabled) {
             if (outlineColor !== undefined)
@@ -57,7 +57,7 @@ Item {
         }
     }
 
-    function takesPartInEffects(item) {
+    function takesPartInEffects(item: var): var {
         return !!item && typeof item.updateEffects === "function"
     }
 
@@ -105,7 +105,7 @@ Item {
         target: root._takesPartInEffects ? root.contentItem : null
         ignoreUnknownSignals: true
 
-        function onTextOutlineRequested(enabled, outlineColor, outlineWidth, opacity) {
+        function onTextOutlineRequested(enabled: var, outlineColor: var, outlineWidth: var, opacity: var): void {
             root.setTextOutlineEnabled(enabled, outlineColor, outlineWidth, opacity)
         }
     }

@@ -65,7 +65,7 @@ Item {
         [EditorTypes.ResizeSource.West]: 180
     })
 
-    function resizeCursorFor(handleType) {
+    function resizeCursorFor(handleType: var): var {
         const base = _baseAngles[handleType]
         if (base === undefined)
             return Qt.ArrowCursor
@@ -75,13 +75,13 @@ Item {
         return [Qt.SizeHorCursor, Qt.SizeFDiagCursor, Qt.SizeVerCursor, Qt.SizeBDiagCursor][step]
     }
 
-    function isHandleVisible(handleFlag) {
+    function isHandleVisible(handleFlag: var): var {
         if (visibleHandles === 0)
             return showResizeHandles
         return showResizeHandles && (visibleHandles & handleFlag) !== 0
     }
 
-    function getEffectiveHandle(originalHandle, invertedX, invertedY) {
+    function getEffectiveHandle(originalHandle: var, invertedX: var, invertedY: var): var {
         const S = EditorTypes.ResizeSource
         if (!invertedX && !invertedY)
             return originalHandle
@@ -102,7 +102,7 @@ Item {
     }
 
     // The box proposed for a displacement (dx, dy) of a handle since the press.
-    function proposedBounds(handleType, dx, dy, constrain) {
+    function proposedBounds(handleType: var, dx: var, dy: var, constrain: var): var {
         const S = EditorTypes.ResizeSource
         const o = dragOriginalBounds
         if (!constrain) {
@@ -145,7 +145,7 @@ Item {
     }
 
     // Edge handles keep the opposite edge and stay centred across their axis; corners keep the opposite corner.
-    function _anchoredBox(handleType, w, h) {
+    function _anchoredBox(handleType: var, w: var, h: var): var {
         const S = EditorTypes.ResizeSource
         const o = dragOriginalBounds
         const cx = o.x + o.width / 2
@@ -163,18 +163,18 @@ Item {
         return o
     }
 
-    function _toParent(item, mouse) {
+    function _toParent(item: var, mouse: var): var {
         return item.mapToItem(root.parent, mouse.x, mouse.y)
     }
 
-    function _pressResize(handle, mouse) {
+    function _pressResize(handle: var, mouse: var): void {
         handle.pressPosition = _toParent(handle, mouse)
         activeHandle = handle.handleType
         dragOriginalBounds = bounds
         handlePressed(handle.handleType, handle.pressPosition, bounds)
     }
 
-    function _moveResize(handle, mouse) {
+    function _moveResize(handle: var, mouse: var): void {
         if (activeHandle !== handle.handleType)
             return
         const shift = (mouse.modifiers & Qt.ShiftModifier) !== 0
@@ -188,7 +188,7 @@ Item {
     }
 
     // A cancelled grab ends the drag as a release does, so that every press has its release.
-    function _releaseResize(handle) {
+    function _releaseResize(handle: var): void {
         if (activeHandle !== handle.handleType)
             return
         handleReleased(handle.handleType)
@@ -197,11 +197,11 @@ Item {
         isConstrainedResize = false
     }
 
-    function _angleTo(point) {
+    function _angleTo(point: var): var {
         return Math.atan2(point.y - rotationCenter.y, point.x - rotationCenter.x) * 180 / Math.PI
     }
 
-    function _pressRotation(mouse) {
+    function _pressRotation(mouse: var): void {
         rotationCenter = Qt.point(x + width / 2, y + height / 2)
         rotationHandle.pressPosition = _toParent(rotationHandle, mouse)
         rotationHandle.pressAngle = _angleTo(rotationHandle.pressPosition)
@@ -209,7 +209,7 @@ Item {
         rotatePressed(rotationCenter, rotationHandle.pressAngle)
     }
 
-    function _moveRotation(mouse) {
+    function _moveRotation(mouse: var): void {
         if (activeHandle !== EditorTypes.ResizeSource.Floating)
             return
         let delta = _angleTo(_toParent(rotationHandle, mouse)) - rotationHandle.pressAngle

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import com.orvendale.annotations
@@ -40,7 +41,7 @@ Item {
     SideBarChrome {
         anchors.fill: parent
         cornerSize: root.cornerSize
-        onRightEdge: true
+        atRightEdge: true
 
         ColumnLayout {
             id: contentColumn

@@ -25,7 +25,7 @@ HintPill {
         active = false
     }
 
-    function textFor(mode, engaged) {
+    function textFor(mode: var, engaged: var): var {
         if (mode === EditorTypes.CaptureMode.OcrRegion)
             return engaged ? qsTr("OCR (drag to select text) / toggle live view with Space")
                            : qsTr("OCR (drag to select text) / toggle freeze with Space")

@@ -15,8 +15,10 @@ Window {
     // Held while the flash is up; a destroyed document reads as null.
     property QtObject hintDocument: null
 
+    // qmllint disable unqualified
     readonly property var platform: typeof platformManager !== "undefined" ? platformManager : null
     readonly property var manager: typeof windowManager !== "undefined" ? windowManager : null
+    // qmllint enable unqualified
     // Without a compositing manager the transparent margin would show black: the window is cut to the pill.
     property bool _cutToPill: false
 
@@ -31,7 +33,7 @@ Window {
     x: _anchorCenterX - width / 2
     y: _anchorBottom - height - Theme.spacing.xl
 
-    function positionToScreen(geom) {
+    function positionToScreen(geom: var): void {
         _anchorCenterX = geom.x + geom.width / 2
         _anchorBottom = geom.y + geom.height
     }
@@ -47,7 +49,7 @@ Window {
             platform.setWindowNonActivating(overlay, true)
     }
 
-    function _flash(document, message, captureScreenGeometry) {
+    function _flash(document: var, message: var, captureScreenGeometry: var): void {
         hintDocument = document
         hintText = message
         positionToScreen(captureScreenGeometry)
@@ -83,7 +85,7 @@ Window {
         target: overlay.manager
         ignoreUnknownSignals: true
 
-        function onCaptureFlashRequested(document, message, captureScreenGeometry) {
+        function onCaptureFlashRequested(document: var, message: var, captureScreenGeometry: var): void {
             overlay._flash(document, message, captureScreenGeometry)
         }
 

@@ -165,7 +165,7 @@ Item {
         property bool _placed: false
 
         // Depends only on the sizes and `_avoid`, never on where the miniature is, so it cannot oscillate.
-        function _firstClearSlot(slots, avoid, w, h) {
+        function _firstClearSlot(slots: var, avoid: var, w: var, h: var): var {
             if (w <= 0 || h <= 0)
                 return slots[0]
             for (const s of slots) {

@@ -16,7 +16,7 @@ Canvas {
     anchors.fill: parent
     visible: shown
 
-    function _rectsToFill(hovered) {
+    function _rectsToFill(hovered: var): var {
         if (visibleRegionRects && visibleRegionRects.length > 0)
             return visibleRegionRects
         return [{ x: hovered.x, y: hovered.y, width: hovered.width, height: hovered.height }]

@@ -10,7 +10,7 @@ Rectangle {
     readonly property var hovered: overlay.hoveredWindow
     readonly property string windowLabelText: labelFor(hovered)
 
-    function labelFor(window) {
+    function labelFor(window: var): var {
         if (!window)
             return ""
         const app = window.appName ? String(window.appName) : ""

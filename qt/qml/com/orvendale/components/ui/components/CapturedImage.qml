@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import com.orvendale.annotations
 import com.orvendale.export
@@ -109,7 +110,10 @@ Item {
 
         layer.enabled: root.cornerRadius > 0
         layer.smooth: true
+        // A size reaches it as QSizeF, which the linter of Qt 6.4 cannot see converted to its QSize.
+        // qmllint disable type compiler
         layer.textureSize: root._textureSize
+        // qmllint enable type compiler
         layer.effect: ShaderEffect {
             property size size: Qt.size(imageContainer.width * root._scale, imageContainer.height * root._scale)
             property vector4d radius: Qt.vector4d(root._rTop, root._rTop, root._r, root._r)

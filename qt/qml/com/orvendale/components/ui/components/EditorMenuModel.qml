@@ -25,8 +25,13 @@ QtObject {
     readonly property string redoText: document && document.redoText !== ""
         ? qsTr("Redo: %1").arg(document.redoText) : qsTr("Redo")
     readonly property string saveText: document && document.isSaving ? qsTr("Saving...") : qsTr("Save")
-    readonly property bool hasUpdater: typeof appUpdater !== "undefined" && appUpdater !== null
-    readonly property bool canCheckUpdates: hasUpdater && appUpdater.canCheckForUpdates
+    // The shell's, or stand-ins that record what the menus ask of them.
+    // qmllint disable unqualified compiler
+    readonly property var _updater: typeof appUpdater !== "undefined" ? appUpdater : null
+    readonly property var _windowManager: typeof windowManager !== "undefined" ? windowManager : null
+    // qmllint enable unqualified compiler
+    readonly property bool hasUpdater: _updater !== null
+    readonly property bool canCheckUpdates: hasUpdater && _updater.canCheckForUpdates
 
     readonly property var menuStructure: buildMenuStructure()
 
@@ -89,19 +94,19 @@ QtObject {
         return menus
     }
 
-    function applyItemState(menuItem, itemData) {
+    function applyItemState(menuItem: var, itemData: var): void {
         menuItem.text = itemData.text
         menuItem.enabled = itemData.enabled
         if (itemData.visible !== undefined)
             menuItem.visible = itemData.visible
     }
 
-    function _record(name, properties) {
+    function _record(name: var, properties: var): void {
         EditorSession.recordEvent(name, properties)
     }
 
     function openSettings() {
-        windowManager.showWindow(_settingsWindowType)
+        _windowManager.showWindow(_settingsWindowType)
     }
 
     // Saves without grabbing a new thumbnail, unlike the Save key.
@@ -121,7 +126,7 @@ QtObject {
     }
 
     function closeWindow() {
-        windowManager.triggerEditorClose(false)
+        _windowManager.triggerEditorClose(false)
     }
 
     function undo() {
@@ -132,7 +137,7 @@ QtObject {
         EditorEvents.redoRequested()
     }
 
-    function _transformFrame(request, argument, transform) {
+    function _transformFrame(request: var, argument: var, transform: var): void {
         if (!document)
             return
         request(argument)
@@ -160,7 +165,7 @@ QtObject {
             EditorEvents.resetArtboardRequested()
     }
 
-    function _viewAction(request, action) {
+    function _viewAction(request: var, action: var): void {
         request()
         _record(AnalyticsEvents.viewAction, { [AnalyticsEvents.keyAction]: action })
     }
@@ -185,6 +190,6 @@ QtObject {
         if (!hasUpdater)
             return
         _record(AnalyticsEvents.updateCheckManual, {})
-        appUpdater.checkForUpdates()
+        _updater.checkForUpdates()
     }
 }

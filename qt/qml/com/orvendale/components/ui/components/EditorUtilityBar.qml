@@ -21,7 +21,7 @@ UtilityBar {
 
     // The file name offered for a drag, a share or a pin: the document's title with the characters that
     // file systems refuse turned into "-", and the format's usual extension.
-    function getExportFileName(format) {
+    function getExportFileName(format: var): var {
         const document = editorWindow ? editorWindow.document : null
         const title = document && document.title ? String(document.title) : ""
         let base = title.replace(/[:\/\\?*"<>|]/g, "-")
@@ -32,16 +32,16 @@ UtilityBar {
         return base + "." + (suffix === "jpeg" ? "jpg" : suffix)
     }
 
-    function _record(name, properties) {
+    function _record(name: var, properties: var): void {
         EditorSession.recordEvent(name, properties)
     }
 
-    function _recordPreference(setting, value) {
+    function _recordPreference(setting: var, value: var): void {
         _record(AnalyticsEvents.exportPreferenceChanged,
                 { [AnalyticsEvents.keySetting]: setting, [AnalyticsEvents.keyValue]: String(value) })
     }
 
-    function _recordFromEditor(name) {
+    function _recordFromEditor(name: var): void {
         _record(name, { [AnalyticsEvents.keySource]: AnalyticsEvents.valSourceEditor })
     }
 
@@ -118,7 +118,7 @@ UtilityBar {
     // A rendered share of this editor lists its applications in the program's menu style.
     Connections {
         target: ExportManager
-        function onSharePanelRequested(entries, window, anchorPoint) {
+        function onSharePanelRequested(entries: var, window: var, anchorPoint: var): void {
             if (window === root.editorWindow)
                 shareMenu.openAbove(entries, anchorPoint)
         }

@@ -69,7 +69,7 @@ Window {
         EyedropperPlacement.movePanel(overlay, _cursorPos, Theme.s(20))
     }
 
-    function _sample(at: point): list<string> {
+    function _sample(at: point): var {
         return _platform ? _platform.sampleScreenColors(Math.round(at.x), Math.round(at.y), _sampleRadius) : []
     }
 

@@ -47,7 +47,10 @@ Item {
         stroke: strokeRenderer
         visible: strokeRenderer.tailOnly
         layer.enabled: visible
+        // A size reaches it as QSizeF, which the linter of Qt 6.4 cannot see converted to its QSize.
+        // qmllint disable type compiler
         layer.textureSize: root._settledTextureSize
+        // qmllint enable type compiler
         layer.samples: root.translucent ? 0 : settledPart.surfaceSamples
         layer.smooth: true
     }

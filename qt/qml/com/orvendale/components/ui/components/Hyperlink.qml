@@ -23,7 +23,7 @@ Item {
     implicitWidth: row.implicitWidth
     implicitHeight: row.implicitHeight
 
-    function _open(link) {
+    function _open(link: var): void {
         websiteLinks.open(link, source)
         opened()
     }

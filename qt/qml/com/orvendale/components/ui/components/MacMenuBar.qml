@@ -19,7 +19,7 @@ MenuBar {
                                                       rows: menus[m].items }))
     }
 
-    function trigger(menuItem) {
+    function trigger(menuItem: var): void {
         if (menuItem.itemText === "Close")
             targetWindow.close()
         else if (menuItem.itemAction)

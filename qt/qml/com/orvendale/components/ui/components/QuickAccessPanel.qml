@@ -21,16 +21,18 @@ Window {
     readonly property int logoSize: Theme.s(26)
     readonly property int columns: 3
 
+    // qmllint disable unqualified
     readonly property var platform: typeof platformManager !== "undefined" ? platformManager : null
     readonly property var manager: typeof windowManager !== "undefined" ? windowManager : null
     readonly property var capture: typeof captureInitializer !== "undefined" ? captureInitializer : null
+    // Asked once, when the window is made.
+    readonly property bool _ocrAvailable: typeof ocrService !== "undefined" && ocrService !== null
+        && ocrService.isAvailable()
+    // qmllint enable unqualified
 
     // Set once the window has become active since it was last shown: until then a lost focus is the
     // moment between showing and activation, not the user leaving.
     property bool _everActivated: false
-    // Asked once, when the window is made.
-    readonly property bool _ocrAvailable: typeof ocrService !== "undefined" && ocrService !== null
-        && ocrService.isAvailable()
     readonly property string _iconBase: "qrc:/qt/qml/com/orvendale/components/icons/"
     // Without a compositing manager the shadow margin would show black: the window is cut to the card.
     property bool _cutToCard: false

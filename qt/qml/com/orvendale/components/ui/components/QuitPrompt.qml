@@ -11,8 +11,10 @@ Window {
     id: prompt
 
     // Untyped: the facade, or a stand-in that records what the prompt asks of it.
+    // qmllint disable unqualified
     readonly property var platform: typeof platformManager !== "undefined" ? platformManager : null
     readonly property var manager: typeof windowManager !== "undefined" ? windowManager : null
+    // qmllint enable unqualified
     property bool armed: false
     readonly property int fadeDuration: 120
     // Without a compositing manager the transparent corners would show black: the window is cut to its card.

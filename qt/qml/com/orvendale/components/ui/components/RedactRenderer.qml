@@ -61,7 +61,7 @@ Item {
     Connections {
         target: EditorEvents
         // Deferred so that the session has stored the announced item before the grab is scheduled.
-        function onCombinedImageChanged(combinedImage) {
+        function onCombinedImageChanged(combinedImage: var): void {
             if (root.sourceImage)
                 Qt.callLater(root.scheduleSourceUpdates)
         }
@@ -72,7 +72,10 @@ Item {
         objectName: "redactImageSource"
         sourceItem: root.sourceImage
         sourceRect: root.sourceRect
+        // A size reaches it as QSizeF, which the linter of Qt 6.4 cannot see converted to its QSize.
+        // qmllint disable type compiler
         textureSize: Qt.size(root.rectWidth, root.rectHeight)
+        // qmllint enable type compiler
         live: false
         visible: false
         recursive: false

@@ -18,7 +18,7 @@ Item {
         id: effect
         objectName: "reticleShader"
 
-        property real time: 0.0
+        property real time
         property real glowIntensity: root.glowIntensity
         property real glowPadding: root.glowPadding
         property real glowRadius: root.glowRadius

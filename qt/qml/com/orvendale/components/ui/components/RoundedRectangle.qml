@@ -24,7 +24,7 @@ Item {
     readonly property real _limit: Math.max(0, Math.min(width, height) / 2)
     readonly property real _border: Math.max(0, Math.min(borderWidth, _limit))
 
-    function _clamped(r) {
+    function _clamped(r: var): var {
         return Math.max(0, Math.min(r, _limit))
     }
 

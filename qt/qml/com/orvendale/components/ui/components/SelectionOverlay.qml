@@ -29,7 +29,7 @@ Item {
     onCurvePointsChanged: updatePathElements()
     onBoundsChanged: updatePathElements()
 
-    function _pointsOfType(type) {
+    function _pointsOfType(type: var): var {
         const result = []
         for (let i = 0; i < _pointCount; ++i) {
             if (controlPoints[i].type === type)
@@ -38,7 +38,7 @@ Item {
         return result
     }
 
-    function mapped(position) {
+    function mapped(position: var): var {
         return Qt.point(position.x - bounds.x + visualMargin, position.y - bounds.y + visualMargin)
     }
 
@@ -82,7 +82,7 @@ Item {
         }
     }
 
-    function _rebuild(kind, count) {
+    function _rebuild(kind: var, count: var): void {
         const old = []
         for (let i = 0; i < controlPath.pathElements.length; ++i)
             old.push(controlPath.pathElements[i])

@@ -20,7 +20,7 @@ ThemedMenu {
     y: _anchor.y - height
     width: Math.max(Theme.s(160), _widestRow + leftPadding + rightPadding)
 
-    function openAbove(entryTexts, anchorPoint) {
+    function openAbove(entryTexts: var, anchorPoint: var): void {
         entries = entryTexts
         _anchor = parent.mapFromGlobal(anchorPoint.x, anchorPoint.y)
         open()

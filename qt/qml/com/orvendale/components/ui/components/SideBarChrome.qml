@@ -8,12 +8,12 @@ Item {
     id: root
 
     // The window edge the bar grows out of: the left one, or the right one for the capture bar.
-    property bool onRightEdge: false
+    property bool atRightEdge: false
     property real cornerSize: Theme.s(12)
     default property alias content: body.data
 
     readonly property string _cornerArt: "qrc:/qt/qml/com/orvendale/components/icons/panel_convex_corner.qml"
-    readonly property real _cornerX: onRightEdge ? width - cornerSize : 0
+    readonly property real _cornerX: atRightEdge ? width - cornerSize : 0
 
     layer.enabled: true
     layer.effect: Theme.colors.shadowStrong
@@ -32,10 +32,10 @@ Item {
             height: root.cornerSize
             source: root._cornerArt
             iconColor: Theme.colors.background
-            rotation: root.onRightEdge ? 0 : 180
+            rotation: root.atRightEdge ? 0 : 180
             transform: Scale {
                 origin.y: root.cornerSize / 2
-                yScale: root.onRightEdge ? -1 : 1
+                yScale: root.atRightEdge ? -1 : 1
             }
         }
 
@@ -50,10 +50,10 @@ Item {
                 objectName: "background"
                 anchors.fill: parent
                 color: Theme.colors.background
-                topLeftRadius: root.onRightEdge ? root.cornerSize : 0
-                bottomLeftRadius: root.onRightEdge ? root.cornerSize : 0
-                topRightRadius: root.onRightEdge ? 0 : root.cornerSize
-                bottomRightRadius: root.onRightEdge ? 0 : root.cornerSize
+                topLeftRadius: root.atRightEdge ? root.cornerSize : 0
+                bottomLeftRadius: root.atRightEdge ? root.cornerSize : 0
+                topRightRadius: root.atRightEdge ? 0 : root.cornerSize
+                bottomRightRadius: root.atRightEdge ? 0 : root.cornerSize
             }
         }
 
@@ -66,10 +66,10 @@ Item {
             height: root.cornerSize
             source: root._cornerArt
             iconColor: Theme.colors.background
-            rotation: root.onRightEdge ? 0 : 180
+            rotation: root.atRightEdge ? 0 : 180
             transform: Scale {
                 origin.y: root.cornerSize / 2
-                yScale: root.onRightEdge ? 1 : -1
+                yScale: root.atRightEdge ? 1 : -1
             }
         }
     }

@@ -101,7 +101,10 @@ Item {
         hideSource: true
         visible: false
         format: ShaderEffectSource.RGBA
+        // A size reaches it as QSizeF, which the linter of Qt 6.4 cannot see converted to its QSize.
+        // qmllint disable type compiler
         textureSize: Qt.size(2048, 2048)
+        // qmllint enable type compiler
     }
 
     ShaderEffect {

@@ -54,7 +54,7 @@ Item {
 
     Connections {
         target: root._commandStack
-        function onAnnotationGeometryChanged(changedId) {
+        function onAnnotationGeometryChanged(changedId: var): void {
             if (changedId === root.annotationId)
                 root.emitMaskUpdate()
         }

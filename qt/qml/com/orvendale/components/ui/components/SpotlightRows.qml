@@ -18,7 +18,7 @@ QtObject {
     readonly property Connections _events: Connections {
         target: EditorEvents
 
-        function onSpotlightMaskUpdated(annotationId, bounds, angle, shape, visible) {
+        function onSpotlightMaskUpdated(annotationId: var, bounds: var, angle: var, shape: var, visible: var): void {
             const row = { annotationId: annotationId, boundsX: bounds.x, boundsY: bounds.y,
                           boundsWidth: bounds.width, boundsHeight: bounds.height, angle: angle, shape: shape }
             row[rows.visibleRole] = visible
@@ -29,7 +29,7 @@ QtObject {
                 rows.model.append(row)
             rows._changed()
         }
-        function onSpotlightMaskRemoved(annotationId) {
+        function onSpotlightMaskRemoved(annotationId: var): void {
             const index = rows.indexOf(annotationId)
             if (index >= 0)
                 rows.model.remove(index)

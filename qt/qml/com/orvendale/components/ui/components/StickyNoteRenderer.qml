@@ -70,7 +70,7 @@ Item {
 
     // What the annotation refuses (the card would outgrow twice its base height) leaves the field again,
     // with the caret where it stood before the refused input.
-    function _pushText(candidate) {
+    function _pushText(candidate: var): void {
         const stack = _commandStack()
         if (!annotation || annotationId === "" || !stack || candidate === annotation.text)
             return

@@ -205,7 +205,10 @@ ColumnLayout {
                                 asynchronous: true
                                 fillMode: Image.PreserveAspectFit
                                 source: row.showsMark ? row.markUrl : ""
+                                // A size reaches it as QSizeF, which the linter of Qt 6.4 cannot see converted to its QSize.
+                                // qmllint disable type compiler
                                 sourceSize: Qt.size(Math.round(2 * markBox.width), Math.round(2 * markBox.height))
+                                // qmllint enable type compiler
                                 layer.enabled: true
                             }
                             Rectangle {

@@ -76,12 +76,12 @@ QQ.FocusScope {
                     return parseFloat(text)
                 }
 
-                function clampValue(value) {
+                function clampValue(value: var): var {
                     return Math.max(root.from, Math.min(root.to, value))
                 }
 
                 // Rounding can leave a negative zero ("-0", or "-0.00" stripped); it is shown as 0.
-                function formatNumber(value) {
+                function formatNumber(value: var): var {
                     if (root.decimals <= 0)
                         return String(Math.floor(value + 0.5) + 0)
                     const formatted = value.toFixed(root.decimals).replace(/\.?0+$/, "")
@@ -95,7 +95,7 @@ QQ.FocusScope {
                     text = formatNumber(clampValue(value))
                 }
 
-                function step(direction) {
+                function step(direction: var): void {
                     if (root.stepSize <= 0)
                         return
                     const parsed = parsedNumber()
@@ -182,7 +182,7 @@ QQ.FocusScope {
                     focus = false
                 }
 
-                function commitByKey(event) {
+                function commitByKey(event: var): void {
                     event.accepted = true
                     if (root.numeric)
                         clampNumericValue()

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import com.orvendale.annotations
 import com.orvendale.components
@@ -99,7 +100,7 @@ Item {
         return textLimit.apply()
     }
 
-    function _pushText(text) {
+    function _pushText(text: var): void {
         const stack = _commandStack()
         if (!annotation || annotationId === "" || !stack || text === annotation.text)
             return

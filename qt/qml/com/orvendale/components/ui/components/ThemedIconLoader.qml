@@ -24,8 +24,8 @@ Item {
     readonly property real _imageAspect: image.implicitHeight > 0 ? image.implicitWidth / image.implicitHeight : 1
     readonly property bool _hasAspect: item !== null && item.implicitHeight > 0
 
-    implicitWidth: isImage ? 20 * _imageAspect : iconLoader.item ? iconLoader.item.implicitWidth : 0
-    implicitHeight: isImage ? 20 : iconLoader.item ? iconLoader.item.implicitHeight : 0
+    implicitWidth: isImage ? 20 * _imageAspect : iconLoader.item ? (iconLoader.item as Item).implicitWidth : 0
+    implicitHeight: isImage ? 20 : iconLoader.item ? (iconLoader.item as Item).implicitHeight : 0
     width: iconHeight > 0 ? (_hasAspect ? iconHeight * item.implicitWidth / item.implicitHeight : iconHeight) : implicitWidth
     height: iconHeight > 0 ? iconHeight : implicitHeight
 

@@ -14,11 +14,11 @@ Item {
 
     signal valueModified(int value)
 
-    function clamp(v) {
+    function clamp(v: var): var {
         return Math.max(from, Math.min(to, v))
     }
 
-    function commit(raw) {
+    function commit(raw: var): void {
         const parsed = parseInt(raw, 10)
         if (isNaN(parsed)) {
             field.text = String(value)
@@ -27,11 +27,11 @@ Item {
         _apply(clamp(parsed))
     }
 
-    function step(delta) {
+    function step(delta: var): void {
         _apply(clamp(value + delta))
     }
 
-    function _apply(next) {
+    function _apply(next: var): void {
         if (next !== value) {
             value = next
             valueModified(next)

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import com.orvendale.components
@@ -47,7 +48,7 @@ Slider {
 
     // A thousandth of a step of tolerance keeps the last notch at the end when repeated addition drifts
     // just past it. An empty range has no steps to mark.
-    function _notchValuesOf(first, last, step) {
+    function _notchValuesOf(first: var, last: var, step: var): var {
         if (!_hasNotches || first === last)
             return []
         const values = []

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import com.orvendale.components
@@ -26,7 +27,7 @@ Item {
     implicitWidth: cells.implicitWidth
     implicitHeight: cells.implicitHeight
 
-    function _pictureAddress(address) {
+    function _pictureAddress(address: var): var {
         if (address === "" || iconReloadEpoch <= 0)
             return address
         return address + "?v=" + iconReloadEpoch

@@ -1,5 +1,7 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Window
+import com.orvendale.capture
 import com.orvendale.components
 
 // The frames of the current document's capture side by side in one strip, with a playhead over the current
@@ -11,8 +13,8 @@ Item {
     property real timelineWidth: 200
     readonly property real thumbnailHeight: Theme.s(36)
     property bool isDragging: false
-    readonly property QtObject captureModel: EditorSession.currentDocument
-                                             ? EditorSession.currentDocument.captureModel : null
+    readonly property CaptureModel captureModel: EditorSession.currentDocument
+                                                 ? EditorSession.currentDocument.captureModel : null
     readonly property int frameCount: captureModel ? captureModel.frameCount : 0
     readonly property int currentFrameIndex: captureModel ? captureModel.currentFrameIndex : 0
     readonly property real frameWidth: frameCount > 0 ? timelineWidth / frameCount : 0
@@ -34,7 +36,7 @@ Item {
     // The pixel size to decode a frame at and the part of it to keep, so that the selected region fills a
     // cell of the given size at the screen's pixel ratio and the decode never exceeds the stored file.
     // A frame of unknown size counts as one pixel, as without a capture.
-    function _thumbnailDecode(index, cellWidth, cellHeight, pixelRatio) {
+    function _thumbnailDecode(index: var, cellWidth: var, cellHeight: var, pixelRatio: var): var {
         const known = size => size.width > 0 && size.height > 0 ? size : Qt.size(1, 1)
         const canvas = known(captureModel ? captureModel.frameCanvasSize(index) : Qt.size(1, 1))
         const stored = known(captureModel ? captureModel.frameStorageSize(index) : Qt.size(1, 1))
@@ -52,28 +54,28 @@ Item {
         }
     }
 
-    function _placePlayheadAt(center) {
+    function _placePlayheadAt(center: var): void {
         playhead.x = center - playhead.width / 2
     }
 
-    function _animatePlayheadTo(center) {
+    function _animatePlayheadTo(center: var): void {
         playheadAnimator.stop()
         playheadAnimator.from = playhead.x
         playheadAnimator.to = center - playhead.width / 2
         playheadAnimator.start()
     }
 
-    function _frameIndexAt(x) {
+    function _frameIndexAt(x: var): var {
         const clampedX = Math.max(0, Math.min(x, timelineWidth - 1))
         return Math.max(0, Math.min(Math.floor(clampedX / frameWidth), frameCount - 1))
     }
 
-    function _selectFrame(index) {
+    function _selectFrame(index: var): void {
         if (index !== currentFrameIndex)
             EditorSession.currentDocument.currentFrame = index
     }
 
-    function _scrubTo(x) {
+    function _scrubTo(x: var): void {
         if (frameCount === 0 || !EditorSession.currentDocument)
             return
         _placePlayheadAt(Math.max(0, Math.min(x, timelineWidth - 1)))

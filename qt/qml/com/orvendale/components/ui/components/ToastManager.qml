@@ -11,11 +11,11 @@ Item {
     readonly property int maxToasts: 5
     readonly property ListModel toastModel: ListModel {}
 
-    function _text(value) {
+    function _text(value: var): var {
         return value === undefined || value === null ? "" : String(value)
     }
 
-    function _hasKey(key) {
+    function _hasKey(key: var): var {
         for (let i = 0; i < toastModel.count; ++i) {
             if (toastModel.get(i).dismissKey === key)
                 return true
@@ -23,7 +23,7 @@ Item {
         return false
     }
 
-    function addToast(title, message, state, duration, dismissKey) {
+    function addToast(title: var, message: var, state: var, duration: var, dismissKey: var): void {
         const key = _text(dismissKey)
         if (key !== "" && (SettingsManager.isToastSuppressed(key) || _hasKey(key)))
             return
@@ -38,14 +38,14 @@ Item {
         })
     }
 
-    function removeToast(index) {
+    function removeToast(index: var): void {
         if (index >= 0 && index < toastModel.count)
             toastModel.remove(index)
     }
 
     Connections {
         target: EditorEvents
-        function onToastRequested(title, message, state, duration, dismissKey) {
+        function onToastRequested(title: var, message: var, state: var, duration: var, dismissKey: var): void {
             root.addToast(title, message, state, duration, dismissKey)
         }
     }

@@ -37,37 +37,37 @@ Item {
     readonly property bool _hasMultipleFrames: !!_document && !!_document.captureModel
         && _document.captureModel.hasMultipleFrames
 
-    function _entry(type, text, icon) {
+    function _entry(type: var, text: var, icon: var): var {
         return { type: type, text: text, icon: icon, shortcut: EditorSession.toolShortcuts[type] || "" }
     }
 
-    function _popupModel(group) {
+    function _popupModel(group: var): var {
         return group.map(entry => ({ text: entry.text, icon: entry.icon, shortcut: entry.shortcut,
                                      checked: entry.type === root._selectedTool }))
     }
 
-    function _groupTooltip(group, index) {
+    function _groupTooltip(group: var, index: var): var {
         const entry = group[index]
         return entry ? EditorSession.toolTooltip(entry.type, entry.text) : ""
     }
 
-    function _inGroup(group, type) {
+    function _inGroup(group: var, type: var): var {
         return group.some(entry => entry.type === type)
     }
 
-    function _requestTool(type) {
+    function _requestTool(type: var): void {
         if (type === EditorTypes.Select)
             EditorEvents.selectModeRequested()
         else
             EditorEvents.toolRequested(type)
     }
 
-    function _requestFromGroup(group, index) {
+    function _requestFromGroup(group: var, index: var): void {
         if (index >= 0 && index < group.length)
             _requestTool(group[index].type)
     }
 
-    function _followTool(button, group) {
+    function _followTool(button: var, group: var): void {
         const index = group.findIndex(entry => entry.type === root._selectedTool)
         if (index >= 0)
             button.selectedPopupIndex = index
@@ -124,8 +124,8 @@ Item {
 
     Connections {
         target: EditorEvents
-        function onColorPropertyValueChanged(propertyName, newColor) { root.currentToolColor = newColor }
-        function onColorSelectorColorChanged(newColor) { root.currentToolColor = newColor }
+        function onColorPropertyValueChanged(propertyName: var, newColor: var): void { root.currentToolColor = newColor }
+        function onColorSelectorColorChanged(newColor: var): void { root.currentToolColor = newColor }
     }
 
     Connections {

@@ -93,7 +93,7 @@ ThemedMenu {
                     Layout.preferredWidth: Theme.s(16)
                     Layout.preferredHeight: Theme.s(16)
                     visible: source !== ""
-                    source: row.icon.source.toString()
+                    source: String(row.icon.source)
                     iconColor: Theme.colors.foreground
                 }
 

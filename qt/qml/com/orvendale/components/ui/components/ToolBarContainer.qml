@@ -102,11 +102,11 @@ Item {
     Connections {
         target: EditorEvents
 
-        function onColorPropertyValueChanged(propertyName, newColor) {
+        function onColorPropertyValueChanged(propertyName: var, newColor: var): void {
             if (root.isColorSelectorVisible)
                 colorSelector.selectedColor = newColor
         }
-        function onEyedropperColorPicked(newColor) {
+        function onEyedropperColorPicked(newColor: var): void {
             if (root.isColorSelectorVisible)
                 colorSelector.editColor(newColor, true)
         }

@@ -18,6 +18,6 @@ ThemedColorSelector {
     Connections {
         target: EditorEvents
 
-        function onColorSelectorColorChanged(newColor) { root.edited(newColor) }
+        function onColorSelectorColorChanged(newColor: var): void { root.edited(newColor) }
     }
 }

@@ -28,7 +28,7 @@ Item {
             document.commandStack.endDragSession()
     }
 
-    function _route(name, newValue) {
+    function _route(name: var, newValue: var): void {
         const selection = EditorSession.selection
         const selectedIds = selection && selection.selectedIds ? Array.from(selection.selectedIds) : []
         if (!AnnotationToolManager.hasSelectedTool && selectedIds.length === 0)

@@ -25,13 +25,13 @@ Item {
     implicitHeight: loader.implicitHeight
 
     // "ArrowHead" reads "Arrow Head"; runs of capitals stay together.
-    function titleCaseToSpaced(str) {
+    function titleCaseToSpaced(str: var): var {
         if (typeof str !== "string" || str === "")
             return str
         return str.replace(/([a-z])(?=[A-Z])/g, "$1 ")
     }
 
-    function _numberOr(value, fallback) {
+    function _numberOr(value: var, fallback: var): var {
         return value === undefined || value === null ? fallback : value
     }
 
@@ -60,7 +60,7 @@ Item {
         return []
     }
 
-    function _componentFor(definition) {
+    function _componentFor(definition: var): var {
         if (!definition)
             return null
         switch (definition.type) {
@@ -77,7 +77,7 @@ Item {
         return null
     }
 
-    function _enumEdited(index) {
+    function _enumEdited(index: var): void {
         if (index < 0 || index >= _options.length)
             return
         valueChanged(propertyName, _options[index].value)
@@ -85,7 +85,7 @@ Item {
 
     // Tooltip, gesture end and edits of a new control, in that order; the combo box's index goes through
     // _enumEdited instead.
-    function _setUp(item) {
+    function _setUp(item: var): void {
         const tooltip = propertyDef && propertyDef.tooltip ? propertyDef.tooltip : ""
         if (tooltip !== "" && item.tooltip !== undefined)
             item.tooltip = tooltip

@@ -38,7 +38,7 @@ ToolOptionControlBase {
         return value !== null && typeof value === "object" ? value : {}
     }
 
-    function _field(record, name, fallback) {
+    function _field(record: var, name: var, fallback: var): var {
         const field = record[name]
         return field === undefined || field === null ? fallback : field
     }
@@ -52,14 +52,14 @@ ToolOptionControlBase {
         _maxValue = _field(record, "maxValue", 8192)
     }
 
-    function _send(width, height, locked, fromArrow, lockToggle) {
+    function _send(width: var, height: var, locked: var, fromArrow: var, lockToggle: var): void {
         edited({ x: _x, y: _y, width: width, height: height, locked: locked, maxValue: _maxValue,
                  fromArrow: fromArrow, lockToggle: lockToggle })
     }
 
     // The field has already limited and rounded its number. An unchanged number sends nothing, which
     // also drops the second commit when the focus leaves after Return.
-    function _commit(field, current, isWidth) {
+    function _commit(field: var, current: var, isWidth: var): void {
         const typed = parseInt(field.text, 10)
         if (isNaN(typed) || typed < 1 || typed === current)
             return

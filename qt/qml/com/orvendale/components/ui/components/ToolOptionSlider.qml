@@ -28,7 +28,7 @@ ToolOptionControlBase {
 
     implicitWidth: Theme.s(140)
 
-    function _clamp(number) {
+    function _clamp(number: var): var {
         return Math.max(from, Math.min(to, number))
     }
 

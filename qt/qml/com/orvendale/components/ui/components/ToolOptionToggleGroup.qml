@@ -17,11 +17,11 @@ ToolOptionControlBase {
     implicitWidth: buttonRow.implicitWidth + 2 * Theme.spacing.xs
     implicitHeight: Theme.s(22)
 
-    function _text(field) {
+    function _text(field: var): var {
         return field === undefined || field === null ? "" : field
     }
 
-    function _groupOf(index) {
+    function _groupOf(index: var): var {
         const option = options ? options[index] : undefined
         return option ? _text(option.group) : ""
     }
@@ -30,12 +30,12 @@ ToolOptionControlBase {
         return currentValue ? Array.from(currentValue) : []
     }
 
-    function _isSelected(index) {
+    function _isSelected(index: var): var {
         return _selectedIndices().some(selected => selected === index)
     }
 
     // The indices keep the order in which options were switched on.
-    function _tap(index) {
+    function _tap(index: var): void {
         const sent = Array.from(options || []).map(option => ({
             label: _text(option.label), icon: _text(option.icon), group: _text(option.group)
         }))

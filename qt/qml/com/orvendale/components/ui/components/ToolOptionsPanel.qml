@@ -13,7 +13,7 @@ Item {
     implicitHeight: content.implicitHeight + 2 * Theme.spacing.xs
 
     // The value a control is handed for its row's kind.
-    function controlValueFor(type, numberValue, colorValue, boolValue, stringValue) {
+    function controlValueFor(type: var, numberValue: var, colorValue: var, boolValue: var, stringValue: var): var {
         switch (type) {
         case PropertyTypes.numberType:
         case PropertyTypes.enumType:

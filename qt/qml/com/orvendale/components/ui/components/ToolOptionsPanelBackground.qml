@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import com.orvendale.components
@@ -52,7 +53,10 @@ RowLayout {
         objectName: "leftCorner"
         Layout.alignment: Qt.AlignTop
         source: root._cornerSource
+        // A size reaches it as QSizeF, which the linter of Qt 6.4 cannot see converted to its QSize.
+        // qmllint disable type compiler
         sourceSize: Qt.size(Theme.radius.sm, Theme.radius.sm)
+        // qmllint enable type compiler
         smooth: true
         antialiasing: true
     }
@@ -83,7 +87,10 @@ RowLayout {
         objectName: "rightCorner"
         Layout.alignment: Qt.AlignTop
         source: root._cornerSource
+        // A size reaches it as QSizeF, which the linter of Qt 6.4 cannot see converted to its QSize.
+        // qmllint disable type compiler
         sourceSize: Qt.size(Theme.radius.sm, Theme.radius.sm)
+        // qmllint enable type compiler
         smooth: true
         antialiasing: true
         transform: Scale {

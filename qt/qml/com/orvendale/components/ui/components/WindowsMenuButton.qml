@@ -81,7 +81,7 @@ Button {
             }
 
             // Rows hidden by the model do not count; a closed menu reports every row hidden.
-            function measureRows(menus) {
+            function measureRows(menus: var): void {
                 let widest = 0
                 let index = 0
                 for (let m = 0; m < menus.length; ++m) {
