@@ -221,12 +221,14 @@ Window {
             // Integer rectangles from the shell, taken apart: a typed rect parameter does not take them.
             const g = captureScreenGeometry
             const source = Qt.rect(captureSource.x, captureSource.y, captureSource.width, captureSource.height)
-            arrival.begin(document as Document, source)
+            arrival.begin()
             screens.captureScreen = screens.screenAtGeometry(Qt.rect(g.x, g.y, g.width, g.height))
             screens.cancelHop()
             stage.transitionTo("incoming")
             screens.fitToCaptureScreen()
             folder.visible = true
+            // A window made for this capture is realised only when the event loop turns.
+            Qt.callLater(arrival.playWarp, document as Document, source)
         }
         function onCaptureStarted() {
             actions.dismissDeleteConfirmation()

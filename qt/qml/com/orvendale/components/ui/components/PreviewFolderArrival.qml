@@ -33,16 +33,14 @@ Item {
     readonly property bool rehearsalPending: rehearsalDelay.running
     readonly property bool prewarmPending: prewarmCleanup.running
 
-    // The folder shows at once for a capture that lands, its warp a turn later.
-    function begin(document: Document, source: rect) {
+    // The folder shows at once for a capture that lands; playWarp follows a turn later.
+    function begin() {
         arrival.wasVisibleBeforeCapture = false
         arrival.endShaderPrewarm()
         arrival.endRehearsal()
         arrival.topCardRevealed = false
         arrival.warpPlaying = true
         arrival.chromeRevealLevel = 0
-        // A window made for this capture is realised only when the event loop turns.
-        Qt.callLater(arrival._playWarp, document, source)
     }
 
     // One capture can announce its start more than once, the later times with the folder hidden.
@@ -52,8 +50,9 @@ Item {
         rehearsalDelay.restart()
     }
 
-    // Window-local rectangles: the window covers the capture's screen from its origin.
-    function _playWarp(document: Document, captureSource: rect) {
+    // Window-local rectangles: the window covers the capture's screen from its origin. Untyped: the tooling
+    // does not see the type of a document's capture model.
+    function playWarp(document: var, captureSource: rect) {
         if (document === null || document.captureModel === null) {
             arrival._landWithoutWarp("no capture model")
             return
