@@ -207,19 +207,19 @@ public:
         if (window == nullptr)
             return fault(QStringLiteral("no folder window"));
         follow(window);
-        const auto warpLoaded = [window] { return evaluate(window, QStringLiteral("warpLoader.item !== null")).toBool(); };
+        const auto warpLoaded = [window] { return evaluate(window, QStringLiteral("stage.warpLoader.item !== null")).toBool(); };
         // The warp starts a turn after the completion.
         if (!waitFor(warpLoaded, 5000) || m_warpStart->at() < 0)
             return fault(QStringLiteral("the warp did not start"));
         const double started = m_warpStart->at();
-        if (evaluate(window, QStringLiteral("warpLoader.item.sourceRect")).toRectF() != QRectF(m_screen))
+        if (evaluate(window, QStringLiteral("stage.warpLoader.item.sourceRect")).toRectF() != QRectF(m_screen))
             return fault(QStringLiteral("the warp does not start from the selection"));
         if (!waitFor([&] { return !warpLoaded(); }, 5000))
             return fault(QStringLiteral("the warp did not end"));
         const double landed = m_swaps->now();
         pause(kLandingSettleMs);
         if (evaluate(window, QStringLiteral("folderState")).toString() != QLatin1String("condensed")
-            || evaluate(window, QStringLiteral("_warpPlaying")).toBool())
+            || evaluate(window, QStringLiteral("arrival.warpPlaying")).toBool())
             return fault(QStringLiteral("the stage did not land in \"condensed\""));
         if (m_settled != settledBefore + 1)
             return fault(QStringLiteral("the reveal settled %1 times").arg(m_settled - settledBefore));
@@ -269,7 +269,7 @@ private:
         m_warpStart.reset();
         m_swaps.emplace(window, m_clock);
         m_swapsWindow = window;
-        m_warpStart = std::make_unique<WarpStart>(evaluate(window, QStringLiteral("warpLoader")).value<QObject*>(),
+        m_warpStart = std::make_unique<WarpStart>(evaluate(window, QStringLiteral("stage.warpLoader")).value<QObject*>(),
                                                   *m_swaps);
     }
 

@@ -137,7 +137,7 @@ int runStage(int argc, char* argv[])
             folder = qobject_cast<QQuickWindow*>(window);
     }
     const auto cardsShown = [folder] {
-        return evaluate(folder, QStringLiteral("cardStack.count === expandedCardCount")).toBool();
+        return evaluate(folder, QStringLiteral("stage.cardStack.count === layout.expandedCardCount")).toBool();
     };
     if (folder == nullptr || !waitFor(cardsShown)) {
         QTextStream(stderr) << "the folder did not show its cards\n";
@@ -148,7 +148,7 @@ int runStage(int argc, char* argv[])
     pause(1500);
     evaluate(folder, QStringLiteral("stage.transitionTo('condensed')"));
     pause(500);
-    const int cards = evaluate(folder, QStringLiteral("cardStack.count")).toInt();
+    const int cards = evaluate(folder, QStringLiteral("stage.cardStack.count")).toInt();
 
     FrameIntervals frames(folder);
     const QList<double> animated = framesThrough(folder, frames, {QStringLiteral("stage.transitionTo('rollover')"),
@@ -185,8 +185,8 @@ int runStage(int argc, char* argv[])
     evaluate(folder, QStringLiteral("stage.transitionTo('expanded')"));
     pause(500);
     QObject* platform = contextObject<QObject>(root.engine(), "platformManager");
-    const QPointF top = evaluate(folder, QStringLiteral("Qt.point(folder.x + cardStack.itemAt(2).x + 40, "
-                                                        "folder.y + cardStack.itemAt(2).y + 40)")).toPointF();
+    const QPointF top = evaluate(folder, QStringLiteral("Qt.point(folder.x + stage.cardStack.itemAt(2).x + 40, "
+                                                        "folder.y + stage.cardStack.itemAt(2).y + 40)")).toPointF();
     QElapsedTimer cursorClock;
     cursorClock.start();
     for (int i = 0; i < kCursorReports; ++i)

@@ -158,13 +158,13 @@ private:
 
     QPointF cardPlace(QObject* folder, int index)
     {
-        return QPointF(eval(folder, QStringLiteral("cardStack.itemAt(%1).x").arg(index)).toReal(),
-                       eval(folder, QStringLiteral("cardStack.itemAt(%1).y").arg(index)).toReal());
+        return QPointF(eval(folder, QStringLiteral("stage.cardStack.itemAt(%1).x").arg(index)).toReal(),
+                       eval(folder, QStringLiteral("stage.cardStack.itemAt(%1).y").arg(index)).toReal());
     }
 
     qreal cardRotation(QObject* folder, int index)
     {
-        return eval(folder, QStringLiteral("cardStack.itemAt(%1).rotation").arg(index)).toReal();
+        return eval(folder, QStringLiteral("stage.cardStack.itemAt(%1).rotation").arg(index)).toReal();
     }
 
     QWindow* folderWindow()
@@ -243,7 +243,7 @@ private:
     QQuickItem* actionBarOf(QObject* folder, int card)
     {
         return qobject_cast<QQuickItem*>(
-            eval(folder, QStringLiteral("cardStack.itemAt(%1).actionBar").arg(card)).value<QObject*>());
+            eval(folder, QStringLiteral("stage.cardStack.itemAt(%1).actionBar").arg(card)).value<QObject*>());
     }
 
     QString itemText(QWindow* window, const QString& name)
@@ -318,11 +318,11 @@ private slots:
         QCOMPARE(folder->objectName(), kName);
         QCOMPARE(folder->title(), QStringLiteral("Kestrelio Recent Captures"));
         QCOMPARE(folder->geometry(), QRect(0, 0, 1440, 900));
-        QCOMPARE(eval(folder, "chrome.x").toReal(), 17.0);
-        QCOMPARE(eval(folder, "chrome.y").toReal(), 686.0);
-        QCOMPARE(eval(folder, "cardWidth").toInt(), 189);
-        QCOMPARE(eval(folder, "cardHeight").toInt(), 142);
-        QCOMPARE(eval(folder, "cardStack.count").toInt(), kCards);
+        QCOMPARE(eval(folder, "stage.chrome.x").toReal(), 17.0);
+        QCOMPARE(eval(folder, "stage.chrome.y").toReal(), 686.0);
+        QCOMPARE(eval(folder, "layout.cardWidth").toInt(), 189);
+        QCOMPARE(eval(folder, "layout.cardHeight").toInt(), 142);
+        QCOMPARE(eval(folder, "stage.cardStack.count").toInt(), kCards);
         QVERIFY(m_platform->tracking);
         // Shown click-through, and the level above every other window.
         QCOMPARE(m_platform->clickThrough.value(0), true);
@@ -341,9 +341,9 @@ private slots:
         QCOMPARE(eval(folder, "_ignoringMouseEvents").toBool(), true);
         m_clock->stepBy(16);
         QCOMPARE(stageState(folder), QStringLiteral("condensed"));
-        QCOMPARE(eval(folder, "_warpPlaying").toBool(), false);
-        QCOMPARE(eval(folder, "chrome.opacity").toReal(), 1.0);
-        QCOMPARE(eval(folder, "_topCardRevealed").toBool(), true);
+        QCOMPARE(eval(folder, "arrival.warpPlaying").toBool(), false);
+        QCOMPARE(eval(folder, "stage.chrome.opacity").toReal(), 1.0);
+        QCOMPARE(eval(folder, "arrival.topCardRevealed").toBool(), true);
         m_clock->stepBy(500);
         QCOMPARE(settled.count(), 0);
         m_clock->stepBy(120);
@@ -378,10 +378,10 @@ private slots:
         const std::unique_ptr<Document> document = captureDocument(QRect(400, 200, 640, 360));
         QWindow* folder = completeCapture(document.get(), QRect(0, 0, 1440, 900), QRect(400, 200, 640, 360));
         QVERIFY(folder && folder->isVisible());
-        QCOMPARE(eval(folder, "_warpPlaying").toBool(), true);
-        QCOMPARE(eval(folder, "warpLoader.item === null").toBool(), true);
+        QCOMPARE(eval(folder, "arrival.warpPlaying").toBool(), true);
+        QCOMPARE(eval(folder, "stage.warpLoader.item === null").toBool(), true);
         // The warp starts on the next turn; the clock counts from there.
-        QTRY_VERIFY(eval(folder, "warpLoader.item !== null").toBool());
+        QTRY_VERIFY(eval(folder, "stage.warpLoader.item !== null").toBool());
         if (!cursor.isNull())
             m_platform->moveCursor(cursor);
         const auto near = [&](const char* expression, qreal expected, qreal tolerance) {
@@ -393,41 +393,41 @@ private slots:
 
         m_clock->stepBy(250);
         QCOMPARE(stageState(folder), QStringLiteral("incoming"));
-        QCOMPARE(eval(folder, "warpLoader.item.sourceRect").toRectF(), QRectF(400, 200, 640, 360));
-        QCOMPARE(eval(folder, "warpLoader.item.anchorCorner").toInt(), corner);
-        QCOMPARE(eval(folder, "warpLoader.item.sourceImagePath").toString(),
+        QCOMPARE(eval(folder, "stage.warpLoader.item.sourceRect").toRectF(), QRectF(400, 200, 640, 360));
+        QCOMPARE(eval(folder, "stage.warpLoader.item.anchorCorner").toInt(), corner);
+        QCOMPARE(eval(folder, "stage.warpLoader.item.sourceImagePath").toString(),
                  QStringLiteral("image://capturehistory/")
                      + QString::fromUtf8(QUrl::toPercentEncoding(document->filePath())));
-        check(near("chrome.opacity", 0.875, 0.03));
-        check(near("cardStack.itemAt(0).opacity", 0, 0));
+        check(near("stage.chrome.opacity", 0.875, 0.03));
+        check(near("stage.cardStack.itemAt(0).opacity", 0, 0));
         m_clock->stepBy(240);
-        check(near("cardStack.itemAt(0).opacity", 0.75 * 60 / 90, 0.15));
-        QCOMPARE(eval(folder, "warpLoader.item !== null").toBool(), true);
+        check(near("stage.cardStack.itemAt(0).opacity", 0.75 * 60 / 90, 0.15));
+        QCOMPARE(eval(folder, "stage.warpLoader.item !== null").toBool(), true);
         QCOMPARE(stageState(folder), QStringLiteral("incoming"));
         // The warp may trail the clock by part of a frame: its end is found a millisecond at a time, and
         // what follows counts from the landing.
-        for (int ms = 0; ms < 30 && eval(folder, "warpLoader.item !== null").toBool(); ++ms)
+        for (int ms = 0; ms < 30 && eval(folder, "stage.warpLoader.item !== null").toBool(); ++ms)
             m_clock->stepBy(1);
-        QCOMPARE(eval(folder, "warpLoader.item === null").toBool(), true);
-        QCOMPARE(eval(folder, "_warpPlaying").toBool(), false);
+        QCOMPARE(eval(folder, "stage.warpLoader.item === null").toBool(), true);
+        QCOMPARE(eval(folder, "arrival.warpPlaying").toBool(), false);
         QCOMPARE(stageState(folder), QStringLiteral("condensed"));
         // One turn later the cards roll out under a resting cursor.
         QCoreApplication::processEvents();
         QCOMPARE(stageState(folder), landing);
-        QCOMPARE(eval(folder, "chrome.opacity").toReal(), 1.0);
-        check(near("_chromeBumpX", 0, 0));
+        QCOMPARE(eval(folder, "stage.chrome.opacity").toReal(), 1.0);
+        check(near("arrival.chromeBumpX", 0, 0));
         // The bump joins the clock on the turn after the landing that starts it.
         m_clock->stepBy(230);
-        check(near("_chromeBumpX", 0, 0));
+        check(near("arrival.chromeBumpX", 0, 0));
         m_clock->stepBy(50);
-        check(near("_chromeBumpX", 2.4 * bump, 1.0));
+        check(near("arrival.chromeBumpX", 2.4 * bump, 1.0));
         m_clock->stepBy(60);
-        check(near("_chromeBumpX", 3.9 * bump, 0.2));
+        check(near("arrival.chromeBumpX", 3.9 * bump, 0.2));
         m_clock->stepBy(100);
-        check(near("_chromeBumpX", 0.6 * bump, 0.3));
+        check(near("arrival.chromeBumpX", 0.6 * bump, 0.3));
         QCOMPARE(settled.count(), 0);
         m_clock->stepBy(150);
-        QCOMPARE(eval(folder, "_chromeBumpX").toReal(), 0.0);
+        QCOMPARE(eval(folder, "arrival.chromeBumpX").toReal(), 0.0);
         QCOMPARE(settled.count(), 1);
         m_clock->stepBy(500);
         QCOMPARE(settled.count(), 1);
@@ -437,7 +437,7 @@ private slots:
     QRegion drawnShape(QObject* folder)
     {
         QRegion shape;
-        for (const QVariant& row : eval(folder, "_drawnFootprint()").toList())
+        for (const QVariant& row : eval(folder, "stage.drawnFootprint()").toList())
             shape += row.toRectF().toAlignedRect();
         return shape;
     }
@@ -452,10 +452,10 @@ private slots:
         const std::unique_ptr<Document> document = captureDocument(selection);
         QWindow* folder = completeCapture(document.get(), QRect(0, 0, 1440, 900), selection);
         QVERIFY(folder && folder->isVisible());
-        QTRY_VERIFY(eval(folder, "warpLoader.item !== null").toBool());
-        const QRect card = rectOf(folder, "_landingCardRect()").toRect();
+        QTRY_VERIFY(eval(folder, "stage.warpLoader.item !== null").toBool());
+        const QRect card = rectOf(folder, "layout.landingCardRect()").toRect();
         QList<QRect> flight;
-        for (int frame = 0; frame < 10 && eval(folder, "warpLoader.item !== null").toBool(); ++frame) {
+        for (int frame = 0; frame < 10 && eval(folder, "stage.warpLoader.item !== null").toBool(); ++frame) {
             m_clock->stepBy(16);
             const QRegion shape = drawnShape(folder);
             QVERIFY(!shape.contains(QPoint(1300, 80)));
@@ -467,7 +467,7 @@ private slots:
         QVERIFY(flight.first().contains(selection.center()));
         QVERIFY(flight.last().top() > flight.first().top() + 100);
         QVERIFY(flight.last().width() < flight.first().width());
-        for (int ms = 0; ms < 600 && eval(folder, "warpLoader.item !== null").toBool(); ms += 16)
+        for (int ms = 0; ms < 600 && eval(folder, "stage.warpLoader.item !== null").toBool(); ms += 16)
             m_clock->stepBy(16);
         m_clock->stepBy(400);
         const QRegion landed = drawnShape(folder);
@@ -498,25 +498,25 @@ private slots:
         QVERIFY(folder);
         const QRect before = folder->geometry();
         QCoreApplication::processEvents();
-        QCOMPARE(eval(folder, "_prewarmingShader").toBool(), !shownFirst);
+        QCOMPARE(eval(folder, "arrival.prewarmingShader").toBool(), !shownFirst);
         if (shownFirst) {
             QVERIFY(folder->isVisible());
-            QCOMPARE(eval(folder, "warpLoader.item === null").toBool(), true);
+            QCOMPARE(eval(folder, "stage.warpLoader.item === null").toBool(), true);
             return;
         }
         QVERIFY(folder->isVisible());
         QCOMPARE(folder->geometry(), QRect(-10000, -10000, 4, 4));
         // A whole stand-in image of the kind most captures are, not a part of one drawn through a layer.
-        QCOMPARE(eval(folder, "warpLoader.item.nativeSourceRect").toRectF(), QRectF());
-        const QImage standIn = imageAt(eval(folder, "warpLoader.item.sourceImagePath").toString());
+        QCOMPARE(eval(folder, "stage.warpLoader.item.nativeSourceRect").toRectF(), QRectF());
+        const QImage standIn = imageAt(eval(folder, "stage.warpLoader.item.sourceImagePath").toString());
         QVERIFY(isSameKind(standIn.size(), QSize(640, 360)));
         // Hide requests and the screen-change settle wait while it runs.
         m_shell->manager->togglePreviewFolder();
         QVERIFY(folderWindow() == folder);
-        QTRY_VERIFY(!eval(folder, "_prewarmingShader").toBool());
+        QTRY_VERIFY(!eval(folder, "arrival.prewarmingShader").toBool());
         QVERIFY(!folder->isVisible());
         QCOMPARE(folder->position(), before.topLeft());
-        QCOMPARE(eval(folder, "warpLoader.item === null").toBool(), true);
+        QCOMPARE(eval(folder, "stage.warpLoader.item === null").toBool(), true);
     }
 
     // The renderer draws the warp with code of its own for each kind of image texture: one too wide for the
@@ -542,8 +542,8 @@ private slots:
         QWindow* folder = showFolder();
         QVERIFY(folder);
         const QString size = QStringLiteral("Qt.size(%1, %2)").arg(captured.width()).arg(captured.height());
-        QCOMPARE(eval(folder, "_servedImageSize(" + size + ")").toSizeF().toSize(), served);
-        const QImage standIn = imageAt(eval(folder, "_standInImage(_servedImageSize(" + size + "))").toString());
+        QCOMPARE(eval(folder, "arrival.servedImageSize(" + size + ")").toSizeF().toSize(), served);
+        const QImage standIn = imageAt(eval(folder, "arrival.standInImage(arrival.servedImageSize(" + size + "))").toString());
         QVERIFY2(isSameKind(standIn.size(), served), qPrintable(QStringLiteral("%1x%2").arg(standIn.width())
                                                                      .arg(standIn.height())));
     }
@@ -555,15 +555,15 @@ private slots:
         QWindow* folder = folderWindow();
         QVERIFY(folder);
         QCoreApplication::processEvents();
-        QVERIFY(eval(folder, "_prewarmingShader").toBool());
+        QVERIFY(eval(folder, "arrival.prewarmingShader").toBool());
         const std::unique_ptr<Document> document = captureDocument(QRect(400, 200, 640, 360));
         completeCapture(document.get(), QRect(1440, -180, 1920, 1080), QRect(400, 200, 640, 360));
-        QVERIFY(!eval(folder, "_prewarmingShader").toBool());
-        QCOMPARE(eval(folder, "shaderPrewarmCleanup.running").toBool(), false);
+        QVERIFY(!eval(folder, "arrival.prewarmingShader").toBool());
+        QCOMPARE(eval(folder, "arrival.prewarmPending").toBool(), false);
         QVERIFY(folder->isVisible());
         QCOMPARE(folder->geometry(), QRect(1440, -180, 1920, 1080));
         m_clock->stepBy(16);
-        QCOMPARE(eval(folder, "warpLoader.item.sourceRect").toRectF(), QRectF(400, 200, 640, 360));
+        QCOMPARE(eval(folder, "stage.warpLoader.item.sourceRect").toRectF(), QRectF(400, 200, 640, 360));
     }
 
     // A folder hidden at another size when a capture starts draws a frame at the size of the cursor's screen
@@ -575,8 +575,8 @@ private slots:
         m_shell->manager->prewarmPreviewFolderWindow();
         QWindow* folder = folderWindow();
         QVERIFY(folder);
-        QTRY_VERIFY(eval(folder, "_prewarmingShader").toBool());
-        QTRY_VERIFY(!eval(folder, "_prewarmingShader").toBool());
+        QTRY_VERIFY(eval(folder, "arrival.prewarmingShader").toBool());
+        QTRY_VERIFY(!eval(folder, "arrival.prewarmingShader").toBool());
         // Where the window is each time it shows or hides, and whether a hide request made while it draws
         // ahead is taken.
         QList<std::pair<bool, QRect>> shows;
@@ -589,9 +589,9 @@ private slots:
         // image a capture of the screen has.
         QList<std::pair<QRectF, QSize>> warps;
         const auto recordWarps = connect(qobject_cast<QQuickWindow*>(folder), &QQuickWindow::afterAnimating, this, [&] {
-            if (eval(folder, "warpLoader.item !== null").toBool())
-                warps.append({eval(folder, "warpLoader.item.sourceRect").toRectF(),
-                              imageAt(eval(folder, "warpLoader.item.sourceImagePath").toString()).size()});
+            if (eval(folder, "stage.warpLoader.item !== null").toBool())
+                warps.append({eval(folder, "stage.warpLoader.item.sourceRect").toRectF(),
+                              imageAt(eval(folder, "stage.warpLoader.item.sourceImagePath").toString()).size()});
         });
         m_platform->cursor = QPointF(2000, 300);
         emit m_shell->manager->captureStarted();
@@ -605,8 +605,8 @@ private slots:
         QCOMPARE(shows.at(0), std::make_pair(true, QRect(-10000, -10000, 1920, 1080)));
         QCOMPARE(shows.at(1).first, false);
         QVERIFY(folderWindow() == folder);
-        QVERIFY(!eval(folder, "_rehearsingArrival").toBool());
-        QVERIFY(eval(folder, "warpLoader.item === null").toBool());
+        QVERIFY(!eval(folder, "arrival.rehearsingArrival").toBool());
+        QVERIFY(eval(folder, "stage.warpLoader.item === null").toBool());
         QVERIFY(!folder->isVisible());
         QCOMPARE(folder->geometry(), QRect(1440, -180, 1920, 1080));
 
@@ -619,19 +619,19 @@ private slots:
         // At its size already.
         folder->setVisible(false);
         emit m_shell->manager->captureStarted();
-        QVERIFY(eval(folder, "arrivalRehearsalDelay.running").toBool());
+        QVERIFY(eval(folder, "arrival.rehearsalPending").toBool());
         // The completion's stepping clock drives the delay now.
         m_clock->stepBy(320);
-        QVERIFY(!eval(folder, "arrivalRehearsalDelay.running").toBool());
-        QVERIFY(!eval(folder, "_rehearsingArrival").toBool());
+        QVERIFY(!eval(folder, "arrival.rehearsalPending").toBool());
+        QVERIFY(!eval(folder, "arrival.rehearsingArrival").toBool());
         QVERIFY(!folder->isVisible());
 
         // Completed before the rehearsal began: the arrival fits the window as it comes.
         m_platform->cursor = QPointF(100, 100);
         emit m_shell->manager->captureStarted();
         completeCapture(nullptr, QRect(0, 0, 1440, 900), QRect(10, 10, 100, 100));
-        QVERIFY(!eval(folder, "arrivalRehearsalDelay.running").toBool());
-        QVERIFY(!eval(folder, "_rehearsingArrival").toBool());
+        QVERIFY(!eval(folder, "arrival.rehearsalPending").toBool());
+        QVERIFY(!eval(folder, "arrival.rehearsingArrival").toBool());
         QCOMPARE(folder->geometry(), QRect(0, 0, 1440, 900));
     }
 
@@ -642,11 +642,11 @@ private slots:
         QWindow* folder = showFolder();
         QVERIFY(folder && folder->isVisible());
         transition(folder, "expanded");
-        eval(folder, "_confirmingDelete = true");
+        eval(folder, "actions.confirmingDelete = true");
         emit m_shell->manager->captureStarted();
         QVERIFY(!folder->isVisible());
         QCOMPARE(stageState(folder), QStringLiteral("condensed"));
-        QCOMPARE(eval(folder, "_confirmingDelete").toBool(), false);
+        QCOMPARE(eval(folder, "actions.confirmingDelete").toBool(), false);
         emit m_shell->manager->captureEscapePressed();
         QVERIFY(folder->isVisible());
         QCOMPARE(stageState(folder), QStringLiteral("condensed"));
@@ -733,13 +733,13 @@ private slots:
         QWindow* folder = completeCapture(document.get(), QRect(0, 0, 1440, 900), source);
         QVERIFY(folder);
         m_clock->stepBy(16);
-        const QRectF landed = eval(folder, "warpLoader.item.targetRect").toRectF();
+        const QRectF landed = eval(folder, "stage.warpLoader.item.targetRect").toRectF();
         QVERIFY2(qAbs(landed.x() - target.x()) < 0.01 && qAbs(landed.y() - target.y()) < 0.01
                      && qAbs(landed.width() - target.width()) < 0.01 && qAbs(landed.height() - target.height()) < 0.01,
                  qPrintable(QStringLiteral("%1,%2 %3x%4").arg(landed.x()).arg(landed.y()).arg(landed.width())
                                 .arg(landed.height())));
-        QCOMPARE(eval(folder, "warpLoader.item.cardRect").toRectF(), QRectF(122, 702, 189, 142));
-        QCOMPARE(eval(folder, "warpLoader.item.sourceRect").toRectF(), QRectF(source.isEmpty() ? mask : source));
+        QCOMPARE(eval(folder, "stage.warpLoader.item.cardRect").toRectF(), QRectF(122, 702, 189, 142));
+        QCOMPARE(eval(folder, "stage.warpLoader.item.sourceRect").toRectF(), QRectF(source.isEmpty() ? mask : source));
     }
 
     // A warp that cannot start lands at once and still reports after the bump; the empty selection and the
@@ -767,10 +767,10 @@ private slots:
         QWindow* folder = completeCapture(document.get(), QRect(0, 0, 1440, 900), QRect());
         QVERIFY(folder);
         m_clock->stepBy(16);
-        QCOMPARE(eval(folder, "_warpPlaying").toBool(), false);
-        QCOMPARE(eval(folder, "warpLoader.item === null").toBool(), true);
+        QCOMPARE(eval(folder, "arrival.warpPlaying").toBool(), false);
+        QCOMPARE(eval(folder, "stage.warpLoader.item === null").toBool(), true);
         QCOMPARE(stageState(folder), QStringLiteral("condensed"));
-        QCOMPARE(eval(folder, "_topCardRevealed").toBool(), true);
+        QCOMPARE(eval(folder, "arrival.topCardRevealed").toBool(), true);
         m_clock->stepBy(500);
         QCOMPARE(settled.count(), 0);
         m_clock->stepBy(120);
@@ -809,9 +809,9 @@ private slots:
         if (right)
             SettingsManager::instance()->setPreviewFolderCorner(SettingsManager::BottomRight);
         QCOMPARE(folder->geometry(), QRect(0, 0, 1440, 900));
-        QCOMPARE(eval(folder, "chrome.x").toReal(), right ? 1287.0 : 17.0);
+        QCOMPARE(eval(folder, "stage.chrome.x").toReal(), right ? 1287.0 : 17.0);
         transition(folder, state);
-        QCOMPARE(rectOf(folder, "_hoverRect"), hover);
+        QCOMPARE(rectOf(folder, "layout.hoverRect"), hover);
         QCOMPARE(rectOf(folder, "_uiHitRect"), zone);
         if (zone.width() == 0)
             return;
@@ -846,13 +846,13 @@ private slots:
         eval(folder, QStringLiteral("Theme.uiScale = %1").arg(scale));
         const QList<int> heights{900, 982, 1080, 1440};
         for (int i = 0; i < heights.size(); ++i) {
-            const QString count = QStringLiteral("fittingCardCount(%1, %1 - folderHeight - marginFromEdge, Theme.s(10))")
+            const QString count = QStringLiteral("layout.fittingCardCount(%1, %1 - layout.folderHeight - layout.marginFromEdge, Theme.s(10))")
                                       .arg(heights.at(i));
             QCOMPARE(eval(folder, count).toInt(), counts.at(i));
         }
-        QCOMPARE(eval(folder, "fittingCardCount(0, 0, Theme.s(10))").toInt(), 1);
+        QCOMPARE(eval(folder, "layout.fittingCardCount(0, 0, Theme.s(10))").toInt(), 1);
         if (scale == 1.0)
-            QCOMPARE(eval(folder, "expandedCardCount").toInt(), 5);
+            QCOMPARE(eval(folder, "layout.expandedCardCount").toInt(), 5);
         eval(folder, "Theme.uiScale = 1");
     }
 
@@ -965,8 +965,8 @@ private slots:
         QTest::addColumn<QString>("guard");
         QTest::addColumn<bool>("collapses");
         QTest::newRow("none") << "" << true;
-        QTest::newRow("sharing") << "_sharing" << false;
-        QTest::newRow("confirming a delete") << "_confirmingDelete" << false;
+        QTest::newRow("sharing") << "actions.sharing" << false;
+        QTest::newRow("confirming a delete") << "actions.confirmingDelete" << false;
     }
 
     // Another window of the program clicked, or another application activated.
@@ -1028,10 +1028,10 @@ private slots:
         // Qt Quick's timers run on the animation clock, and report their end a turn later.
         m_clock->stepBy(59);
         QCoreApplication::processEvents();
-        QVERIFY(!eval(folder, "monitorFadeTransition.running").toBool());
+        QVERIFY(!eval(folder, "screens.hopping").toBool());
         m_clock->stepBy(1);
         QCoreApplication::processEvents();
-        QVERIFY(eval(folder, "monitorFadeTransition.running").toBool());
+        QVERIFY(eval(folder, "screens.hopping").toBool());
         m_clock->stepBy(35);
         QVERIFY(qAbs(eval(folder, "stage.opacity").toReal() - 0.125) < 0.001);
         QCOMPARE(folder->geometry(), QRect(0, 0, 1440, 900));
@@ -1040,7 +1040,7 @@ private slots:
         QVERIFY(folder->isVisible());
         m_clock->stepBy(110);
         QCOMPARE(eval(folder, "stage.opacity").toReal(), 1.0);
-        QCOMPARE(eval(folder, "chrome.y").toReal(), 1080.0 - 197 - 17);
+        QCOMPARE(eval(folder, "stage.chrome.y").toReal(), 1080.0 - 197 - 17);
         // 80 ms after the change of screen the window settles and says where everything is.
         m_clock->stepBy(80);
         QCoreApplication::processEvents();
@@ -1054,8 +1054,8 @@ private slots:
     {
         QTest::addColumn<QString>("setUp");
         QTest::newRow("rolled over") << "stage.transitionTo('rollover')";
-        QTest::newRow("warp playing") << "_warpPlaying = true";
-        QTest::newRow("delete dialog up") << "_confirmingDelete = true";
+        QTest::newRow("warp playing") << "arrival.warpPlaying = true";
+        QTest::newRow("delete dialog up") << "actions.confirmingDelete = true";
         QTest::newRow("editor open") << "_disabled = true";
     }
 
@@ -1071,7 +1071,7 @@ private slots:
         // Well past the 60 ms the cursor has to rest on the other screen.
         m_clock->stepBy(150);
         QCoreApplication::processEvents();
-        QVERIFY(!eval(folder, "monitorFadeTransition.running").toBool());
+        QVERIFY(!eval(folder, "screens.hopping").toBool());
         QCOMPARE(folder->geometry(), QRect(0, 0, 1440, 900));
     }
 
@@ -1111,7 +1111,7 @@ private slots:
         m_platform->moveCursor(QPointF(60, 750));
         QCoreApplication::processEvents();
         QCOMPARE(stageState(folder), QStringLiteral("condensed"));
-        QCOMPARE(eval(folder, "_topHoveredCardIndex").toInt(), -1);
+        QCOMPARE(eval(folder, "stage.hoveredCardIndex").toInt(), -1);
 
         emit m_shell->manager->editorWindowDestroyed();
         QVERIFY(!eval(folder, "_disabled").toBool());
@@ -1140,8 +1140,8 @@ private slots:
         QVERIFY(folder);
         QPointer<QWindow> guard(folder);
         m_platform->moveCursor(QPointF(32, 687));
-        QTRY_VERIFY(eval(folder, "dismissBtn.visible").toBool());
-        QVERIFY(eval(folder, "dismissBtn._hovered").toBool());
+        QTRY_VERIFY(eval(folder, "stage.dismissBtn.visible").toBool());
+        QVERIFY(eval(folder, "stage.dismissBtn._hovered").toBool());
         QTest::mouseClick(folder, Qt::LeftButton, {}, QPoint(32, 687));
         const auto& events = m_shell->analytics.events();
         QVERIFY(!events.isEmpty());
@@ -1155,9 +1155,9 @@ private slots:
     void hideRequests_data()
     {
         QTest::addColumn<QString>("busy");
-        QTest::newRow("prewarming") << "_prewarmingShader";
-        QTest::newRow("deleting") << "_deleting";
-        QTest::newRow("sharing") << "_sharing";
+        QTest::newRow("prewarming") << "arrival.prewarmingShader";
+        QTest::newRow("deleting") << "actions.deleting";
+        QTest::newRow("sharing") << "actions.sharing";
     }
 
     void hideRequests()
@@ -1187,10 +1187,10 @@ private slots:
         };
         resize(QRect(0, 0, 1280, 800));
         QTRY_COMPARE(folder->geometry(), QRect(0, 0, 1280, 800));
-        QCOMPARE(eval(folder, "chrome.y").toReal(), 800.0 - 197 - 17);
+        QCOMPARE(eval(folder, "stage.chrome.y").toReal(), 800.0 - 197 - 17);
         resize(QRect(0, 0, 1440, 900));
         QTRY_COMPARE(folder->geometry(), QRect(0, 0, 1440, 900));
-        QCOMPARE(eval(folder, "chrome.y").toReal(), 686.0);
+        QCOMPARE(eval(folder, "stage.chrome.y").toReal(), 686.0);
     }
 
     // A tap on a button of the chrome is the button's own: the fan neither opens nor closes for it.
@@ -1224,18 +1224,18 @@ private slots:
         const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
         QTest::mouseMove(folder, QPoint(700, 450));
         QTest::mouseMove(folder, centre);
-        QTRY_VERIFY(eval(folder, "chrome.openFolderHovered || chrome.deleteAllHovered").toBool());
+        QTRY_VERIFY(eval(folder, "stage.chrome.openFolderHovered || stage.chrome.deleteAllHovered").toBool());
         QTest::mouseClick(folder, Qt::LeftButton, {}, centre);
         QCOMPARE(stageState(folder), state);
         // The stage takes no input while the deletion runs.
         if (button == QStringLiteral("deleteAllButton")) {
             QTRY_COMPARE(deleted.count(), 1);
-            QVERIFY(!eval(folder, "_deleting").toBool());
+            QVERIFY(!eval(folder, "actions.deleting").toBool());
             QCOMPARE(stageState(folder), state);
         }
         // The chrome's body still toggles the fan.
         QTest::mouseMove(folder, QPoint(60, 760));
-        QTRY_VERIFY(!eval(folder, "chrome.openFolderHovered || chrome.deleteAllHovered").toBool());
+        QTRY_VERIFY(!eval(folder, "stage.chrome.openFolderHovered || stage.chrome.deleteAllHovered").toBool());
         QTest::mouseClick(folder, Qt::LeftButton, {}, QPoint(60, 760));
         QVERIFY(stageState(folder) != state);
     }
@@ -1246,7 +1246,7 @@ private slots:
         m_shell->manager->prewarmPreviewFolderWindow();
         QWindow* folder = folderWindow();
         QVERIFY(folder);
-        QTRY_VERIFY(!eval(folder, "_prewarmingShader").toBool());
+        QTRY_VERIFY(!eval(folder, "arrival.prewarmingShader").toBool());
         QTRY_VERIFY(!m_platform->tracking);
         QVERIFY(!m_platform->pressTracking);
         showFolder();
@@ -1264,12 +1264,12 @@ private slots:
     {
         QWindow* folder = showFolder();
         QVERIFY(folder);
-        QCOMPARE(eval(folder, "cardStack.count").toInt(), kCards);
+        QCOMPARE(eval(folder, "stage.cardStack.count").toInt(), kCards);
         const QStringList paths = useSaveFolder(2);
         QCOMPARE(paths.size(), 2);
-        QTRY_COMPARE(eval(folder, "cardStack.count").toInt(), 2);
-        QCOMPARE(eval(folder, "chrome.captureCount").toInt(), 2);
-        QVERIFY(paths.contains(eval(folder, "cardStack.itemAt(0).capturePath").toString()));
+        QTRY_COMPARE(eval(folder, "stage.cardStack.count").toInt(), 2);
+        QCOMPARE(eval(folder, "stage.chrome.captureCount").toInt(), 2);
+        QVERIFY(paths.contains(eval(folder, "stage.cardStack.itemAt(0).capturePath").toString()));
     }
 
     void displayNames_data()
@@ -1289,8 +1289,10 @@ private slots:
         QFETCH(QString, name);
         QWindow* folder = showFolder();
         QVERIFY(folder);
-        QJSValue displayNameFor = qmlEngine(folder)->toScriptValue(folder).property(QStringLiteral("_displayNameFor"));
-        QCOMPARE(displayNameFor.callWithInstance(qmlEngine(folder)->toScriptValue(folder), {path}).toString(), name);
+        QObject* actions = eval(folder, "actions").value<QObject*>();
+        QVERIFY(actions);
+        QJSValue displayNameFor = qmlEngine(folder)->toScriptValue(actions).property(QStringLiteral("displayNameFor"));
+        QCOMPARE(displayNameFor.callWithInstance(qmlEngine(folder)->toScriptValue(actions), {path}).toString(), name);
     }
 
     // One delete request through the trash button of the top card or the chrome's delete-all button, under
@@ -1333,11 +1335,11 @@ private slots:
         SettingsManager::instance()->setDeleteBehavior(SettingsManager::DeleteBehavior(behavior));
         QWindow* folder = showFolder();
         QVERIFY(folder);
-        const QString target = eval(folder, "cardStack.itemAt(0).capturePath").toString();
+        const QString target = eval(folder, "stage.cardStack.itemAt(0).capturePath").toString();
         const int trashBefore = int(filesIn(trashFolder() + QStringLiteral("/files")).size());
         QSignalSpy finished(m_history.get(), &CaptureHistoryModel::deleteFinished);
         if (all)
-            QVERIFY(QMetaObject::invokeMethod(qvariant_cast<QObject*>(eval(folder, "chrome")), "deleteAllRequested"));
+            QVERIFY(QMetaObject::invokeMethod(qvariant_cast<QObject*>(eval(folder, "stage.chrome")), "deleteAllRequested"));
         else
             QVERIFY(QMetaObject::invokeMethod(actionBarOf(folder, 0), "deleteRequested"));
 
@@ -1345,7 +1347,7 @@ private slots:
         QVERIFY(confirm);
         QCOMPARE(confirm->isVisible(), !answer.isEmpty());
         if (!answer.isEmpty()) {
-            QCOMPARE(eval(folder, "_confirmingDelete").toBool(), true);
+            QCOMPARE(eval(folder, "actions.confirmingDelete").toBool(), true);
             QCOMPARE(itemText(confirm, "confirmTitle"), all ? "Delete all captures?" : "Delete this capture?");
             QCOMPARE(itemText(confirm, "confirmMessage"),
                      all ? QStringLiteral("Are you sure you want to delete every capture in this folder?")
@@ -1364,8 +1366,8 @@ private slots:
             else
                 QVERIFY(clickItem(confirm, answer));
             QTRY_VERIFY(!confirm->isVisible());
-            QCOMPARE(eval(folder, "_confirmingDelete").toBool(), false);
-            QCOMPARE(eval(folder, "deleteConfirm.targetPath").toString(), QString());
+            QCOMPARE(eval(folder, "actions.confirmingDelete").toBool(), false);
+            QCOMPARE(eval(folder, "actions.deleteConfirm.targetPath").toString(), QString());
         }
         if (trashed + removed > 0) {
             QTRY_COMPARE(finished.count(), 1);
@@ -1386,7 +1388,7 @@ private slots:
         QCOMPARE(event.segmentation.value("type").toString(), trashed > 0 ? "move_to_trash" : "delete_permanently");
         QCOMPARE(event.segmentation.value("count").toString(), QString::number(trashed + removed));
         QCOMPARE(event.segmentation.value("source").toString(), QStringLiteral("preview_folder"));
-        QTRY_COMPARE(eval(folder, "cardStack.count").toInt(), 2 - trashed - removed);
+        QTRY_COMPARE(eval(folder, "stage.cardStack.count").toInt(), 2 - trashed - removed);
     }
 
     // Centred on the screen under the cursor, also when the folder is on the other one; above the folder,
@@ -1415,11 +1417,11 @@ private slots:
         QCOMPARE(m_platform->levels.value(confirm), int(CrossPlatformManager::AboveOverlay));
         QCOMPARE(m_platform->levels.value(folder), int(CrossPlatformManager::BelowPopupMenu));
         // No dismiss button, and no following the cursor, while it is up.
-        QVERIFY(!eval(folder, "dismissBtn.visible").toBool());
+        QVERIFY(!eval(folder, "stage.dismissBtn.visible").toBool());
 
         emit m_shell->manager->captureStarted();
         QVERIFY(!confirm->isVisible());
-        QCOMPARE(eval(folder, "_confirmingDelete").toBool(), false);
+        QCOMPARE(eval(folder, "actions.confirmingDelete").toBool(), false);
         QTest::qWait(100);
         QCOMPARE(m_history->rowCount(), kCards);
         folder->setVisible(true);
@@ -1451,17 +1453,17 @@ private slots:
         QStringList shown;
         OverlayWatch watch([&](QWindow* overlay) {
             shown.append(overlay->property("message").toString());
-            shown.append(eval(folder, "[_deleting, stage.enabled, _cardsAnimate].join()").toString());
+            shown.append(eval(folder, "[actions.deleting, stage.enabled, _cardsAnimate].join()").toString());
         });
         QSignalSpy finished(m_history.get(), &CaptureHistoryModel::deleteFinished);
         if (all)
-            QVERIFY(QMetaObject::invokeMethod(qvariant_cast<QObject*>(eval(folder, "chrome")), "deleteAllRequested"));
+            QVERIFY(QMetaObject::invokeMethod(qvariant_cast<QObject*>(eval(folder, "stage.chrome")), "deleteAllRequested"));
         else
             QVERIFY(QMetaObject::invokeMethod(actionBarOf(folder, 0), "deleteRequested"));
         QTRY_COMPARE(finished.count(), 1);
         QCOMPARE(shown, (QStringList{message, QStringLiteral("true,false,false")}));
         QTRY_VERIFY(windowNamed(QStringLiteral("processingOverlay")) == nullptr);
-        QVERIFY(!eval(folder, "_deleting").toBool());
+        QVERIFY(!eval(folder, "actions.deleting").toBool());
         QVERIFY(eval(folder, "stage.enabled").toBool());
     }
 
@@ -1469,7 +1471,7 @@ private slots:
     {
         QWindow* folder = showFolder();
         QVERIFY(folder);
-        eval(folder, "_pendingDeleteWasAll = true; _pendingDeleteWasTrash = true");
+        eval(folder, "actions._pendingDeleteWasAll = true; actions._pendingDeleteWasTrash = true");
         emit m_history->deleteStarted(3);
         QWindow* overlay = windowNamed(QStringLiteral("processingOverlay"));
         QVERIFY(overlay && overlay->isVisible());
@@ -1481,7 +1483,7 @@ private slots:
         QCOMPARE(overlay->property("message").toString(), QStringLiteral("Cancelling..."));
         QVERIFY(overlay->isVisible());
         emit m_history->deleteFinished(1, 0, true);
-        QVERIFY(!eval(folder, "_deleting").toBool());
+        QVERIFY(!eval(folder, "actions.deleting").toBool());
         QTRY_VERIFY(windowNamed(QStringLiteral("processingOverlay")) == nullptr);
         const RecordingAnalytics::Event event = lastEvent(QStringLiteral("ui_action"));
         QCOMPARE(event.segmentation.value("action").toString(), QStringLiteral("delete_all_captures"));
@@ -1501,9 +1503,9 @@ private slots:
         QWindow* folder = showFolder();
         QVERIFY(folder);
         QGuiApplication::clipboard()->clear();
-        eval(folder, "_onCaptureImageExtracted({ action: 'copy' }, '')");
-        eval(folder, "_onCaptureImageExtracted({ action: 'share' }, '')");
-        QVERIFY(!eval(folder, "_sharing").toBool());
+        eval(folder, "actions.useExtractedImage({ action: 'copy' }, '')");
+        eval(folder, "actions.useExtractedImage({ action: 'share' }, '')");
+        QVERIFY(!eval(folder, "actions.sharing").toBool());
         QVERIFY(QMetaObject::invokeMethod(actionBarOf(folder, 0), "copyRequested"));
         const auto copied = [] {
             const QMimeData* data = QGuiApplication::clipboard()->mimeData();
@@ -1517,16 +1519,16 @@ private slots:
     {
         QWindow* folder = showFolder();
         QVERIFY(folder);
-        QCOMPARE(eval(folder, "saveAsDialog.title").toString(), QStringLiteral("Save Image As"));
+        QCOMPARE(eval(folder, "actions.saveAsDialog.title").toString(), QStringLiteral("Save Image As"));
         // One a format, in the export service's order.
-        const QStringList filters = eval(folder, "saveAsDialog.nameFilters").toStringList();
+        const QStringList filters = eval(folder, "actions.saveAsDialog.nameFilters").toStringList();
         const QStringList formats = eval(folder, "ExportManager.supportedFormats()").toStringList();
         QCOMPARE(filters.size(), formats.size());
         QCOMPARE(filters.value(formats.indexOf(QStringLiteral("JPEG"))), QStringLiteral("JPEG Files (*.jpeg)"));
         QCOMPARE(filters.value(formats.indexOf(QStringLiteral("PNG"))), QStringLiteral("PNG Files (*.png)"));
-        eval(folder, "saveAsDialog.selectedNameFilterIndex = 1; _openSaveAsDialog('shot 2'); saveAsDialog.close()");
-        QCOMPARE(eval(folder, "saveAsDialog.selectedNameFilterIndex").toInt(), formats.indexOf(QStringLiteral("JPEG")));
-        const QUrl suggested = eval(folder, "saveAsDialog.selectedFile").toUrl();
+        eval(folder, "actions.saveAsDialog.selectedNameFilterIndex = 1; actions._openSaveAsDialog('shot 2'); actions.saveAsDialog.close()");
+        QCOMPARE(eval(folder, "actions.saveAsDialog.selectedNameFilterIndex").toInt(), formats.indexOf(QStringLiteral("JPEG")));
+        const QUrl suggested = eval(folder, "actions.saveAsDialog.selectedFile").toUrl();
         QCOMPARE(suggested.adjusted(QUrl::RemoveFilename).toString(),
                  eval(folder, "SettingsManager.saveDirectoryUrl").toUrl().adjusted(QUrl::StripTrailingSlash).toString()
                      + "/");
@@ -1565,11 +1567,11 @@ private slots:
         const QString source = m_history->extractThumbnailToTemp(0);
         QVERIFY(!source.isEmpty());
         QTemporaryDir out;
-        eval(folder, QStringLiteral("_pendingSaveSource = '%1'").arg(source));
-        eval(folder, QStringLiteral("_saveAccepted('%1', %2)")
+        eval(folder, QStringLiteral("actions.pendingSaveSource = '%1'").arg(source));
+        eval(folder, QStringLiteral("actions.saveAccepted('%1', %2)")
                          .arg(QUrl::fromLocalFile(out.filePath(name)).toString())
                          .arg(formats.indexOf(filter)));
-        QCOMPARE(eval(folder, "_pendingSaveSource").toString(), QString());
+        QCOMPARE(eval(folder, "actions.pendingSaveSource").toString(), QString());
         QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{written});
         const RecordingAnalytics::Event event = lastEvent(QStringLiteral("image_exported"));
         QCOMPARE(event.segmentation.value("format").toString(), QFileInfo(written).suffix().toLower());
@@ -1583,8 +1585,8 @@ private slots:
         QCOMPARE(reader.format(), format == "tiff" ? QByteArray("tiff") : format);
         QVERIFY(!reader.read().isNull());
         // A rejected dialog writes nothing.
-        eval(folder, QStringLiteral("_pendingSaveSource = '%1'; saveAsDialog.rejected()").arg(source));
-        QCOMPARE(eval(folder, "_pendingSaveSource").toString(), QString());
+        eval(folder, QStringLiteral("actions.pendingSaveSource = '%1'; actions.saveAsDialog.rejected()").arg(source));
+        QCOMPARE(eval(folder, "actions.pendingSaveSource").toString(), QString());
     }
 
     // From the extraction reply until the share resolves the folder sits below pop-up level, keeps its fan
@@ -1608,13 +1610,13 @@ private slots:
         // The share button's bottom centre near the screen's left edge: the menu moves inside the screen.
         const QPointF anchor(4, 740);
         QVERIFY(QMetaObject::invokeMethod(actionBarOf(folder, 0), "shareRequested", Q_ARG(QPointF, anchor)));
-        QTRY_VERIFY(eval(folder, "_sharing").toBool());
-        QCOMPARE(eval(folder, "_sharingCardIndex").toInt(), 0);
+        QTRY_VERIFY(eval(folder, "actions.sharing").toBool());
+        QCOMPARE(eval(folder, "actions.sharingCardIndex").toInt(), 0);
         QWindow* menuWindow = windowNamed(QStringLiteral("shareMenuWindow"));
         QVERIFY(menuWindow);
         QTRY_VERIFY(menuWindow->isVisible());
-        QTRY_VERIFY(eval(folder, "shareMenu.opened").toBool());
-        QVERIFY(eval(folder, "shareMenu.entries").toStringList().contains(QStringLiteral("Viewer")));
+        QTRY_VERIFY(eval(folder, "actions.shareMenu.opened").toBool());
+        QVERIFY(eval(folder, "actions.shareMenu.entries").toStringList().contains(QStringLiteral("Viewer")));
         QCOMPARE(m_platform->levels.value(folder), int(CrossPlatformManager::BelowPopupMenu));
         QCOMPARE(m_platform->levels.value(menuWindow), int(CrossPlatformManager::AboveOverlay));
         QVERIFY(m_platform->pressTracking);
@@ -1622,29 +1624,29 @@ private slots:
         const QRect menuArea = menuWindow->geometry();
         QVERIFY2(QRect(0, 0, 1440, 900).contains(menuArea), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(
             menuArea.x()).arg(menuArea.y()).arg(menuArea.width()).arg(menuArea.height())));
-        const int margin = eval(folder, "shareWindow._margin").toInt();
+        const int margin = eval(folder, "actions.shareWindow._margin").toInt();
         QCOMPARE(menuArea.bottom() + 1 - margin, 740);
-        QVERIFY(eval(folder, "shareMenu.width").toReal() >= eval(folder, "shareMenu._widestRow").toReal());
+        QVERIFY(eval(folder, "actions.shareMenu.width").toReal() >= eval(folder, "actions.shareMenu._widestRow").toReal());
         m_platform->moveCursor(QPointF(900, 200));
         emit m_shell->manager->appWindowClicked();
         QCOMPARE(stageState(folder), QStringLiteral("expanded"));
-        QVERIFY(eval(folder, "cardStack.itemAt(0).actionBar.shown").toBool());
+        QVERIFY(eval(folder, "stage.cardStack.itemAt(0).actionBar.shown").toBool());
         // A press on the menu leaves it open.
         emit m_platform->globalMousePressed(QPointF(menuArea.center()));
         QVERIFY(menuWindow->isVisible());
-        QVERIFY(eval(folder, "_sharing").toBool());
+        QVERIFY(eval(folder, "actions.sharing").toBool());
         if (closing == QLatin1String("escape")) {
-            QTRY_VERIFY(eval(folder, "shareMenu.activeFocus").toBool());
+            QTRY_VERIFY(eval(folder, "actions.shareMenu.activeFocus").toBool());
             QTest::keyClick(menuWindow, Qt::Key_Escape);
         } else if (closing == QLatin1String("press")) {
             emit m_platform->globalMousePressed(QPointF(900, 200));
         } else {
-            eval(folder, "cardStack.itemAt(0).clicked()");
+            eval(folder, "stage.cardStack.itemAt(0).clicked()");
         }
         QTRY_VERIFY(!menuWindow->isVisible());
-        QTRY_VERIFY(!eval(folder, "_sharing").toBool());
-        QTRY_VERIFY(!eval(folder, "shareMenu.visible").toBool());
-        QCOMPARE(eval(folder, "_sharingCardIndex").toInt(), -1);
+        QTRY_VERIFY(!eval(folder, "actions.sharing").toBool());
+        QTRY_VERIFY(!eval(folder, "actions.shareMenu.visible").toBool());
+        QCOMPARE(eval(folder, "actions.sharingCardIndex").toInt(), -1);
         QTRY_COMPARE(m_platform->levels.value(folder), int(CrossPlatformManager::AboveOverlay));
     }
 
@@ -1656,12 +1658,12 @@ private slots:
         QTest::addColumn<QString>("state");
         QTest::addColumn<bool>("opens");
         QTest::addColumn<bool>("records");
-        QTest::newRow("edit button") << "cardStack.itemAt(1).actionBar.editRequested()" << "rollover" << true << false;
-        QTest::newRow("double click in the fan") << "cardStack.itemAt(1).doubleClicked()" << "expanded" << true << true;
-        QTest::newRow("double click, not expanded") << "cardStack.itemAt(1).doubleClicked()" << "rollover" << false
+        QTest::newRow("edit button") << "stage.cardStack.itemAt(1).actionBar.editRequested()" << "rollover" << true << false;
+        QTest::newRow("double click in the fan") << "stage.cardStack.itemAt(1).doubleClicked()" << "expanded" << true << true;
+        QTest::newRow("double click, not expanded") << "stage.cardStack.itemAt(1).doubleClicked()" << "rollover" << false
                                                     << false;
-        QTest::newRow("double click, no preview") << "cardStack.itemAt(1).captureError = 'Capture unavailable'; "
-                                                     "cardStack.itemAt(1).doubleClicked()"
+        QTest::newRow("double click, no preview") << "stage.cardStack.itemAt(1).captureError = 'Capture unavailable'; "
+                                                     "stage.cardStack.itemAt(1).doubleClicked()"
                                                   << "expanded" << false << false;
     }
 
@@ -1674,13 +1676,13 @@ private slots:
         QWindow* folder = showFolder();
         QVERIFY(folder);
         transition(folder, state);
-        eval(folder, "_sharing = true");
+        eval(folder, "actions.sharing = true");
         const qsizetype events = m_shell->analytics.events().size();
         eval(folder, how);
         // Without a document manager the window manager says what it was asked to open.
         QCOMPARE(m_shell->managerLines().contains(QStringLiteral("openDocumentOnScreen: documentManager unavailable")),
                  opens);
-        QCOMPARE(eval(folder, "_sharing").toBool(), !opens);
+        QCOMPARE(eval(folder, "actions.sharing").toBool(), !opens);
         QCOMPARE(m_shell->analytics.events().size() - events, records ? 1 : 0);
         if (records) {
             QCOMPARE(m_shell->analytics.events().last().segmentation.value("action").toString(), QStringLiteral("edit"));
@@ -1704,7 +1706,7 @@ private slots:
         QWindow* folder = showFolder();
         QVERIFY(folder);
         transition(folder, state);
-        QVERIFY(QMetaObject::invokeMethod(qvariant_cast<QObject*>(eval(folder, "chrome")), "openFolderRequested"));
+        QVERIFY(QMetaObject::invokeMethod(qvariant_cast<QObject*>(eval(folder, "stage.chrome")), "openFolderRequested"));
         QCOMPARE(stageState(folder), QStringLiteral("condensed"));
         const RecordingAnalytics::Event event = lastEvent(QStringLiteral("view_action"));
         QCOMPARE(event.segmentation.value("action").toString(), QStringLiteral("reveal_in_finder"));
