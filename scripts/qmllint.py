@@ -2,9 +2,12 @@
 """Runs qmllint over the UI module's QML files and compares its warnings with the baseline.
 
 The baseline counts the warnings of each file by kind, without line numbers, so that an edit elsewhere in
-a file leaves it valid. A count above the baseline, or any warning in a file the baseline does not name,
-fails. Counts may only shrink: --update writes the current counts (after merging, or once warnings were
-fixed). --counts prints the totals by kind.
+a file leaves it valid. Of the kinds that matter (unqualified, untyped-function, missing-property, other) a
+count never rises, and a file the baseline does not name has none. The compiler's kinds
+(function-not-compiled, binding-not-compiled) are Qt 6.4's limits: they are recorded, not held, since typing
+a function may turn an untyped one into one the compiler cannot compile. --update writes the current counts
+once warnings were fixed; it refuses to raise a count or add a row of the kinds that matter, so a new file
+enters the baseline with compiler rows only. --counts prints the totals by kind.
 """
 
 import argparse
@@ -29,6 +32,9 @@ KINDS = [
     ("binding-not-compiled", re.compile(r"^Could not compile binding")),
     ("missing-property", re.compile(r'^Property "[^"]*" not found on type')),
 ]
+
+
+COMPILER_KINDS = {"function-not-compiled", "binding-not-compiled"}
 
 
 def kind_of(message):
@@ -100,11 +106,11 @@ def lint(build, sources):
     return counts
 
 
-def read_baseline():
+def read_baseline(path):
     counts = collections.Counter()
-    if not os.path.exists(BASELINE):
+    if not os.path.exists(path):
         return counts
-    for line in open(BASELINE, encoding="utf-8"):
+    for line in open(path, encoding="utf-8"):
         line = line.rstrip("\n")
         if not line or line.startswith("#"):
             continue
@@ -113,12 +119,13 @@ def read_baseline():
     return counts
 
 
-def write_baseline(counts):
-    with open(BASELINE, "w", encoding="utf-8") as out:
-        out.write("# qmllint's warnings in the UI module by file and kind, which may only shrink.\n")
+def write_baseline(path, counts):
+    with open(path, "w", encoding="utf-8") as out:
+        out.write("# qmllint's warnings in the UI module by file and kind; beside the compiler's, they may only shrink.\n")
         out.write("# Refresh with: scripts/qmllint.py --update\n")
         for (name, kind), count in sorted(counts.items()):
-            out.write(f"{name}\t{kind}\t{count}\n")
+            if count:
+                out.write(f"{name}\t{kind}\t{count}\n")
 
 
 def totals(counts):
@@ -128,6 +135,12 @@ def totals(counts):
     return by_kind
 
 
+def beyond_baseline(counts, baseline):
+    """The counts of the kinds that matter above the baseline's (zero for a row it lacks), as (key, count, allowed)."""
+    return sorted((key, count, baseline[key]) for key, count in counts.items()
+                  if key[1] not in COMPILER_KINDS and count > baseline[key])
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", default=os.environ.get("KESTRELIO_BUILD_DIR", os.path.join(ROOT, "build")))
@@ -135,27 +148,32 @@ def main():
     parser.add_argument("--counts", action="store_true", help="print the totals by kind")
     parser.add_argument("--sources", default=MODULE,
                         help="lint another copy of the module's folder (an older commit's, to compare)")
+    parser.add_argument("--baseline", help="the baseline of that folder (the module's own by default)")
     options = parser.parse_args()
-    if options.update and os.path.abspath(options.sources) != MODULE:
-        parser.error("--update writes the baseline of the module's own folder only")
+    if options.update and os.path.abspath(options.sources) != MODULE and not options.baseline:
+        parser.error("--update writes the baseline of the module's own folder, or the one --baseline names")
+    baseline_path = os.path.abspath(options.baseline) if options.baseline else BASELINE
 
     counts = lint(os.path.abspath(options.build), os.path.abspath(options.sources))
     if options.counts:
         for kind, count in sorted(totals(counts).items()):
             print(f"{kind}\t{count}")
-    if options.update:
-        write_baseline(counts)
-        print(f"qmllint: baseline written, {sum(counts.values())} warnings")
-        return 0
 
-    baseline = read_baseline()
-    grown = sorted((key, count, baseline[key]) for key, count in counts.items() if count > baseline[key])
+    baseline = read_baseline(baseline_path)
+    grown = beyond_baseline(counts, baseline)
     for (name, kind), count, allowed in grown:
         print(f"qmllint: {name}: {count} {kind} warnings, the baseline allows {allowed}")
     if grown:
         print("qmllint: fix the new warnings (qmllint -I <build>/qml <file> shows them)")
+        if options.update:
+            print("qmllint: --update only lowers counts; the baseline is unchanged")
         return 1
-    shrunk = sum(1 for key, allowed in baseline.items() if counts[key] < allowed)
+    if options.update:
+        write_baseline(baseline_path, counts)
+        print(f"qmllint: baseline written, {sum(counts.values())} warnings")
+        return 0
+    shrunk = sum(1 for key, allowed in baseline.items()
+                 if key[1] not in COMPILER_KINDS and counts[key] < allowed)
     if shrunk:
         print(f"qmllint: {shrunk} baseline counts can shrink: run scripts/qmllint.py --update")
     print(f"qmllint: {sum(counts.values())} warnings, none beyond the baseline")
