@@ -19,7 +19,7 @@ using X11TestSupport::commandOutput;
 const QString kPreviewFolder = QStringLiteral("Kestrelio Recent Captures");
 const QString kOverlayTitle = QStringLiteral("Kestrelio Capture");
 const QString kCaptureStarts = QStringLiteral("Starting capture session with mode");
-const QString kShowingPicture = QStringLiteral("Showing editor for document: picture");
+const QString kShowingPicture = QStringLiteral("Showing editor for document: \"picture\"");
 // The close prompt in the editor at scale 1: 400 px wide, centred in the window, its buttons 16 px in.
 constexpr int kPromptWidth = 400;
 constexpr int kPromptPadding = 16;
@@ -274,7 +274,7 @@ private:
         second.environment() = m_program->environment();
         second.start({path});
         const QString title = QFileInfo(path).completeBaseName();
-        if (!second.waitForExit() || !m_program->waitForOutput(QStringLiteral("Showing editor for document: ") + title)
+        if (!second.waitForExit() || !m_program->waitForOutput(QStringLiteral("Showing editor for document: \"%1\"").arg(title))
             || !QTest::qWaitFor([&title] { return ShotInEditor::activeWindowName() == title; },
                                 ProgramRun::kWindowTimeoutMs))
             return {};

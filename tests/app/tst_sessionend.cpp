@@ -38,7 +38,7 @@ private slots:
         picture.fill(Qt::darkCyan);
         QVERIFY(picture.save(image));
         program.start({image});
-        QVERIFY2(program.waitForOutput(QStringLiteral("Showing editor for document: picture"), 30000),
+        QVERIFY2(program.waitForOutput(QStringLiteral("Showing editor for document: \"picture\""), 30000),
                  qPrintable(program.output()));
         // Start-up has ended once the capture overlay is prepared; a logout comes to an idle program.
         QVERIFY2(program.waitForOutput(QStringLiteral("Capture overlay rendered unseen before its first show"), 30000),
