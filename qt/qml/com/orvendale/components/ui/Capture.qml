@@ -55,13 +55,10 @@ Window {
     readonly property alias keyHandler: freezeKeyHandler
     default property alias layers: layerHost.data
 
-    // The shell's objects, read here only; absent when the window is loaded without the shell.
-    // qmllint disable unqualified
+    // The shell's objects; absent when the window is loaded without the shell.
     readonly property CaptureLifecycle lifecycle: typeof captureLifecycle !== "undefined" ? captureLifecycle : null
     readonly property var platform: typeof platformManager !== "undefined" ? platformManager : null
     readonly property var initializer: typeof captureInitializer !== "undefined" ? captureInitializer : null
-    readonly property var manager: typeof windowManager !== "undefined" ? windowManager : null
-    // qmllint enable unqualified
 
     signal scrollRegionSelected(int globalX, int globalY, int width, int height, int screenIndex)
 
@@ -71,7 +68,7 @@ Window {
     objectName: "captureOverlay"
     title: qsTr("Kestrelio Capture")
 
-    function acceptsSession(generation: var): bool {
+    function acceptsSession(generation) {
         return visible && !!document && lifecycle !== null && lifecycle.active
             && lifecycle.generation === generation
     }
@@ -97,7 +94,7 @@ Window {
         WindowGeometry.coverScreen(capture, currentScreenIndex)
     }
 
-    function updateWindowGeometry(stillTaken: var): void {
+    function updateWindowGeometry(stillTaken) {
         _placeOnScreen(!!stillTaken)
         const generation = sessionGeneration
         Qt.callLater(restoreFocusAfterPlacement, generation)
@@ -109,14 +106,14 @@ Window {
             _takeBackdropStill()
     }
 
-    function restoreFocusAfterPlacement(generation: var): void {
+    function restoreFocusAfterPlacement(generation) {
         if (!acceptsSession(generation) || !captureModel || currentScreenIndex < 0)
             return
         CaptureUtility.restoreKeyboardFocus(capture)
         freezeKeyHandler.forceActiveFocus()
     }
 
-    function nativeCaptureScreenChanged(index: var): var {
+    function nativeCaptureScreenChanged(index) {
         const screenIndex = Number(index)
         if (!captureModel || mouseAreaComponent.selecting || delayedCapturePending || scrollCapturePending)
             return false
@@ -130,7 +127,7 @@ Window {
     }
 
     // Moves the overlay, and in the region modes the capture, to another screen; a freeze is taken afresh there.
-    function switchToScreen(index: var): void {
+    function switchToScreen(index) {
         currentScreenIndex = index
         const refreeze = freezeEngaged
         if (refreeze)
@@ -171,7 +168,7 @@ Window {
         return []
     }
 
-    function _ring(rect: rect, outside: real, inside: real): var {
+    function _ring(rect, outside, inside) {
         const x = rect.x - outside
         const y = rect.y - outside
         const width = rect.width + 2 * outside
@@ -278,7 +275,7 @@ Window {
             captureModel.releaseLiveFrame()
     }
 
-    function _refreshForActiveSpace(generation: var): void {
+    function _refreshForActiveSpace(generation) {
         if (!visible || !document)
             return
         sessionGeneration = generation
@@ -354,7 +351,7 @@ Window {
         target: capture.lifecycle
         ignoreUnknownSignals: true
 
-        function onRefreshRequested(generation: var): void {
+        function onRefreshRequested(generation) {
             capture._refreshForActiveSpace(generation)
         }
     }
@@ -421,7 +418,7 @@ Window {
         anchors.fill: parent
         focus: true
 
-        function handle(event: var, pressed: bool): void {
+        function handle(event, pressed) {
             if (event.key !== Qt.Key_Space)
                 return
             event.accepted = true
@@ -449,8 +446,8 @@ Window {
     readonly property alias selectionLayers: selectionLayers
 
     function cancelDelayedCapture() {
-        if (delayedCapturePending && manager)
-            manager.requestCaptureCancel()
+        if (delayedCapturePending && typeof windowManager !== "undefined")
+            windowManager.requestCaptureCancel()
     }
 
     CaptureSelectionLayers {
@@ -481,7 +478,7 @@ Window {
                            Math.abs(currentPoint.x - startPoint.x), Math.abs(currentPoint.y - startPoint.y))
         }
 
-        function updateSelectionRect(rect: var): void {
+        function updateSelectionRect(rect) {
             currentSelection = rect !== undefined ? rect : getNormalizedRect()
         }
 
@@ -515,7 +512,7 @@ Window {
             capture.hideAfterCapture()
         }
 
-        function commitRegion(rect: rect): void {
+        function commitRegion(rect) {
             const globalX = Math.trunc(rect.x + capture.x)
             const globalY = Math.trunc(rect.y + capture.y)
             const width = Math.trunc(rect.width)

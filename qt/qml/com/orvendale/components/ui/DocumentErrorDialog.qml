@@ -11,9 +11,7 @@ Window {
     id: dialog
 
     // Untyped: the facade, or a stand-in that records what the dialog asks of it.
-    // qmllint disable unqualified
     readonly property var platform: typeof platformManager !== "undefined" ? platformManager : null
-    // qmllint enable unqualified
     property string message
     // Offered beside "Later" when set; otherwise the prompt has only "OK".
     property string actionText

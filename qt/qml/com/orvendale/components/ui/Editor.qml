@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import com.orvendale.analytics
@@ -30,13 +29,11 @@ ApplicationWindow {
     property var _pendingAnnotationProps: ({})
     property var _pendingDocumentProps: ({})
     property bool _viewportRequestPending: false
-    // The shell's context objects, read here only; null where a host has none.
-    // qmllint disable unqualified
+    // The shell's context objects, null where a host has none.
     readonly property var _windowManager: typeof windowManager !== "undefined" ? windowManager : null
     readonly property var _documentManager: typeof documentManager !== "undefined" ? documentManager : null
     readonly property var _barcodeService: typeof barcodeService !== "undefined" ? barcodeService : null
     readonly property var _captureInitializer: typeof captureInitializer !== "undefined" ? captureInitializer : null
-    // qmllint enable unqualified
     // The content items the request handling, notifications and shortcuts reach through the window.
     readonly property alias zoomableCanvas: zoomableCanvas
     readonly property alias annotationCanvas: annotationCanvas
@@ -66,14 +63,14 @@ ApplicationWindow {
         unsavedChangesDialog.dismiss()
     }
 
-    function saveForClose(path: var): var {
+    function saveForClose(path) {
         if (!document || document.isSaving || document.isCapturingThumbnail)
             return
         document.saveWithThumbnailAsync(zoomableCanvas.exportableContent, path)
     }
 
     // The pin opens beside the canvas, never over the image it shows.
-    function createPinnedWindow(imagePath: var, width: var, height: var) {
+    function createPinnedWindow(imagePath, width, height) {
         const corner = zoomableCanvas.mapToGlobal(0, 0)
         ExportManager.showPinnedWidget(imagePath, width, height,
                                        Qt.rect(corner.x, corner.y, zoomableCanvas.width, zoomableCanvas.height))
@@ -82,7 +79,7 @@ ApplicationWindow {
 
     // Adds an imported image as a media annotation centred on the artboard; images larger than the
     // artboard shrink to fit 1.1 times its longer side.
-    function createMediaAnnotation(assetId: var, assetInfo: var): var {
+    function createMediaAnnotation(assetId, assetInfo) {
         const info = assetInfo || {}
         if (!info.type || !(info.width > 0) || !(info.height > 0)) {
             Logger.warn("Editor", "Asset info validation failed - type: " + (info.type || "null")
@@ -117,7 +114,7 @@ ApplicationWindow {
 
     // The document's title as a file in a folder: the dialog takes the folder of a bare name from the
     // program's working directory.
-    function _titleIn(folder: var): string {
+    function _titleIn(folder) {
         return document ? String(folder).replace(/\/$/, "") + "/" + document.title : ""
     }
 
@@ -139,7 +136,7 @@ ApplicationWindow {
     }
 
     // The format from the file's extension when export can write it, else the chosen filter's.
-    function exportFormatFor(fileUrl: var, filterIndex: int): var {
+    function exportFormatFor(fileUrl, filterIndex) {
         const name = String(fileUrl)
         const dot = name.lastIndexOf(".")
         let extension = dot >= 0 ? name.substring(dot + 1).toUpperCase() : ""
@@ -150,7 +147,7 @@ ApplicationWindow {
         return exportDialog.formats.indexOf(extension) >= 0 ? extension : exportDialog.formats[filterIndex]
     }
 
-    function exportToFile(fileUrl: var, filterIndex: int): void {
+    function exportToFile(fileUrl, filterIndex) {
         if (!document || String(fileUrl) === "")
             return
         const format = exportFormatFor(fileUrl, filterIndex)
@@ -162,13 +159,13 @@ ApplicationWindow {
         })
     }
 
-    function saveAsFile(fileUrl: var): void {
+    function saveAsFile(fileUrl) {
         if (!document || String(fileUrl) === "")
             return
         document.saveWithThumbnailAsync(zoomableCanvas.exportableContent, fileUrl)
     }
 
-    function importMediaFile(fileUrl: var): void {
+    function importMediaFile(fileUrl) {
         if (!document || !document.assetManager || String(fileUrl) === "")
             return
         const assetId = document.assetManager.importAsset(fileUrl)
@@ -199,11 +196,11 @@ ApplicationWindow {
             _clearPendingOpen()
     }
 
-    function _record(name: string, properties: var): void {
+    function _record(name, properties) {
         EditorSession.recordEvent(name, properties)
     }
 
-    function _closeCounts(doc: Document): var {
+    function _closeCounts(doc) {
         const annotations = doc && doc.compositionModel ? doc.compositionModel.rowCount() : 0
         const model = doc ? doc.captureModel : null
         return {
@@ -271,7 +268,7 @@ ApplicationWindow {
     color: Theme.colors.background
     font: Theme.defaultFont
     title: document ? document.displayTitle : qsTr("kestrelio Editor")
-    menuBar: menuBarLoader.item as Item
+    menuBar: menuBarLoader.item
 
     header: EditorTitleBar {
         id: titleBar
@@ -386,7 +383,7 @@ ApplicationWindow {
     Connections {
         target: editorWindow.document
 
-        function onDocumentSaveError(message: string, source: string): void {
+        function onDocumentSaveError(message, source) {
             editorWindow._clearPendingOpen()
             EditorEvents.showToast(qsTr("Save Failed"), message, EditorTypes.ToastState.Error, 0)
         }

@@ -23,15 +23,15 @@ Item {
     // The document whose shadows left out the user was last told of.
     property Document _shadowsToldFor: null
 
-    function toast(title: string, message: string, state: int, duration: int): void {
+    function toast(title, message, state, duration) {
         EditorEvents.showToast(title, message, state, duration)
     }
 
-    function lineCountText(lineCount: int): string {
+    function lineCountText(lineCount) {
         return (lineCount === 1 ? qsTr("%1 line copied to clipboard.") : qsTr("%1 lines copied to clipboard.")).arg(lineCount)
     }
 
-    function sizeText(size: var): string {
+    function sizeText(size) {
         return size.width + "x" + size.height
     }
 
@@ -82,10 +82,10 @@ Item {
         target: notifications.recognition
         ignoreUnknownSignals: true
 
-        function onOcrCompleted(lineCount: int, charCount: int, sourceLabel: string): void {
+        function onOcrCompleted(lineCount, charCount, sourceLabel) {
             notifications.toast(qsTr("OCR"), notifications.lineCountText(lineCount), EditorTypes.ToastState.Success, 3500)
         }
-        function onOcrFailed(reason: string, sourceLabel: string): void {
+        function onOcrFailed(reason, sourceLabel) {
             notifications.toast(qsTr("OCR"), reason, EditorTypes.ToastState.Warning, 4000)
         }
     }
@@ -93,13 +93,13 @@ Item {
     Connections {
         target: notifications.document ? notifications.document.assetManager : null
 
-        function onImageDownscaled(assetId: string, originalSize: var, newSize: var): void {
+        function onImageDownscaled(assetId, originalSize, newSize) {
             notifications.toast(qsTr("Resized Large Image"),
                                 qsTr("Image downscaled from %1 to %2").arg(notifications.sizeText(originalSize))
                                                                       .arg(notifications.sizeText(newSize)),
                                 EditorTypes.ToastState.Warning, 0)
         }
-        function onImportError(assetId: string, error: string): void {
+        function onImportError(assetId, error) {
             notifications.toast(qsTr("Import Failed"), error, EditorTypes.ToastState.Error, 0)
         }
     }
@@ -107,7 +107,7 @@ Item {
     Connections {
         target: notifications.document ? notifications.document.clipboardManager : null
 
-        function onPasteError(reason: string): void {
+        function onPasteError(reason) {
             notifications.toast(qsTr("Paste Failed"), reason, EditorTypes.ToastState.Error, 4000)
         }
     }
@@ -121,14 +121,14 @@ Item {
     Connections {
         target: ExportManager
 
-        function onExportCompleted(destination: string): void {
+        function onExportCompleted(destination) {
             if (destination === "clipboard")
                 notifications.toast(qsTr("Copied"), qsTr("Copied to clipboard"), EditorTypes.ToastState.Success, 2000)
         }
-        function onExportFailed(error: string): void {
+        function onExportFailed(error) {
             notifications.toast(qsTr("Export Failed"), error, EditorTypes.ToastState.Error, 4000)
         }
-        function onDragCompleted(success: bool): void {
+        function onDragCompleted(success) {
             if (success)
                 notifications.toast(qsTr("Drag & Drop"), qsTr("Image dropped"), EditorTypes.ToastState.Success, 2000)
         }

@@ -20,34 +20,29 @@ Item {
 
     readonly property string _category: "Editor"
 
-    function _selection(): var {
+    function _selection() {
         return EditorSession.selection.selectedIds
     }
 
     // A single id arrives as a string; a list may be a list-like object rather than an array.
-    function _idList(ids: var): var {
+    function _idList(ids) {
         return typeof ids === "string" ? [ids] : Array.from(ids)
     }
 
     // Halves go up: 2.5 -> 3, -2.5 -> -2.
-    function _rounded(r: rect): rect {
+    function _rounded(r) {
         return Qt.rect(Math.round(r.x), Math.round(r.y), Math.round(r.width), Math.round(r.height))
     }
 
-    function _logicalRounded(r: rect): rect {
+    function _logicalRounded(r) {
         return _rounded(captureModel.toLogicalPixels(r))
     }
 
-    // The asset info map's size.
-    function _sizeText(info: var): string {
-        return info.width + "x" + info.height
-    }
-
-    function _rectText(r: rect): string {
+    function _rectText(r) {
         return r.x + "," + r.y + " " + r.width + "x" + r.height
     }
 
-    function addFavoriteColor(hex: string): void {
+    function addFavoriteColor(hex) {
         if (SettingsManager.isFavoriteColor(hex)) {
             EditorEvents.showToast(qsTr("Favorites"), qsTr("Color already in favorites"), EditorTypes.ToastState.Info, 2000)
             return
@@ -60,7 +55,7 @@ Item {
         EditorSession.recordEvent(AnalyticsEvents.uiAction, { [AnalyticsEvents.keyAction]: AnalyticsEvents.valAddFavorite })
     }
 
-    function pasteMedia(): void {
+    function pasteMedia() {
         if (!document || !document.assetManager) {
             Logger.warn(_category, "Cannot paste media: no document or asset manager")
             return
@@ -74,15 +69,15 @@ Item {
         }
         const info = assets.getAssetInfoMap(assetId)
         if (editor.createMediaAnnotation(assetId, info))
-            Logger.info(_category, "Pasted media annotation from clipboard: " + _sizeText(info))
+            Logger.info(_category, "Pasted media annotation from clipboard: " + info.width + "x" + info.height)
     }
 
     // Text and sticky notes go into typing once their creation is complete; strokes never do, and nothing
     // that undo or redo brings back does.
-    function enterEditModeForNew(annotationId: string): void {
+    function enterEditModeForNew(annotationId) {
         Logger.debug(_category, "onAddAnnotationEnded called for annotation " + annotationId)
         const model = document ? document.compositionModel : null
-        const annotation = model ? model.getAnnotationObject(annotationId) as Annotation : null
+        const annotation = model ? model.getAnnotationObject(annotationId) : null
         if (!annotation)
             return
         const spec = annotation.spec()
@@ -93,7 +88,7 @@ Item {
     }
 
     // Edge detection runs only for the artboard tool, and only for a frame without guides.
-    function generateSnapGuidesIfNeeded(): void {
+    function generateSnapGuidesIfNeeded() {
         if (EditorSession.tools.selectedToolType === EditorTypes.Artboard && captureModel
                 && !captureModel.hasSnapGuides())
             captureModel.regenerateSnapGuides()
@@ -101,7 +96,7 @@ Item {
 
     // The window's maps of the burst in progress: property name -> the annotation count of its last batch
     // update, and property name -> true.
-    function recordPendingAnnotationProps(): void {
+    function recordPendingAnnotationProps() {
         const pending = editor._pendingAnnotationProps
         editor._pendingAnnotationProps = {}
         for (const key in pending) {
@@ -110,7 +105,7 @@ Item {
         }
     }
 
-    function recordPendingDocumentProps(): void {
+    function recordPendingDocumentProps() {
         const pending = editor._pendingDocumentProps
         editor._pendingDocumentProps = {}
         for (const key in pending)
@@ -141,9 +136,9 @@ Item {
     Connections {
         target: handling.commandStack
 
-        function onAddAnnotationEnded(annotationId: string): void { handling.enterEditModeForNew(annotationId) }
-        function onToolSwitchHint(toolType: int): void { EditorSession.tools.selectedToolType = toolType }
-        function onCurrentFrameChanged(frameIndex: int): void {
+        function onAddAnnotationEnded(annotationId) { handling.enterEditModeForNew(annotationId) }
+        function onToolSwitchHint(toolType) { EditorSession.tools.selectedToolType = toolType }
+        function onCurrentFrameChanged(frameIndex) {
             EditorSession.recordEvent(AnalyticsEvents.frameChanged, { [AnalyticsEvents.keyFrameIndex]: String(frameIndex) })
         }
     }
@@ -151,19 +146,19 @@ Item {
     Connections {
         target: EditorSession.tools
 
-        function onSelectedToolTypeChanged(): void { handling.generateSnapGuidesIfNeeded() }
+        function onSelectedToolTypeChanged() { handling.generateSnapGuidesIfNeeded() }
     }
 
     Connections {
         target: handling.captureModel
 
-        function onCurrentFrameChanged(): void { handling.generateSnapGuidesIfNeeded() }
+        function onCurrentFrameChanged() { handling.generateSnapGuidesIfNeeded() }
     }
 
     Connections {
         target: EditorEvents
 
-        function onMediaImportRequested(): void {
+        function onMediaImportRequested() {
             if (!handling.document || !handling.document.assetManager) {
                 Logger.warn(handling._category, "Cannot import media: no document or asset manager")
                 return
@@ -172,9 +167,9 @@ Item {
             handling.editor.openMediaDialog()
         }
 
-        function onMediaPasteRequested(): void { handling.pasteMedia() }
+        function onMediaPasteRequested() { handling.pasteMedia() }
 
-        function onUndoRequested(): void {
+        function onUndoRequested() {
             const doc = handling.document
             if (!doc || !doc.canUndo)
                 return
@@ -185,7 +180,7 @@ Item {
                                       { [AnalyticsEvents.keyAction]: AnalyticsEvents.valUndo, [AnalyticsEvents.keyType]: text })
         }
 
-        function onRedoRequested(): void {
+        function onRedoRequested() {
             const doc = handling.document
             if (!doc || !doc.canRedo)
                 return
@@ -196,7 +191,7 @@ Item {
                                       { [AnalyticsEvents.keyAction]: AnalyticsEvents.valRedo, [AnalyticsEvents.keyType]: text })
         }
 
-        function onAnnotationMoveRequested(annotationIds: var, delta: point): void {
+        function onAnnotationMoveRequested(annotationIds, delta) {
             const stack = handling.commandStack
             if (!stack)
                 return
@@ -206,7 +201,7 @@ Item {
                 stack.batchMoveAnnotations(handling._idList(annotationIds), delta)
         }
 
-        function onAnnotationAddRequested(type: string, properties: var): void {
+        function onAnnotationAddRequested(type, properties) {
             const stack = handling.commandStack
             if (!stack) {
                 Logger.warn(handling._category, "Cannot add annotation: no document or commandStack")
@@ -215,73 +210,73 @@ Item {
             stack.addAnnotation(type, properties, handling._selection())
         }
 
-        function onAnnotationStartRequested(type: string, properties: var): void {
+        function onAnnotationStartRequested(type, properties) {
             if (handling.commandStack)
                 handling.commandStack.startAddAnnotation(type, properties, handling._selection())
         }
 
-        function onAnnotationActiveUpdateRequested(properties: var): void {
+        function onAnnotationActiveUpdateRequested(properties) {
             if (handling.commandStack)
                 handling.commandStack.updateActiveAnnotation(properties)
         }
 
-        function onAnnotationEndRequested(): void {
+        function onAnnotationEndRequested() {
             if (handling.commandStack)
                 handling.commandStack.endAddAnnotation()
         }
 
-        function onStrokePointAdded(x: real, y: real): void {
+        function onStrokePointAdded(x, y) {
             if (handling.commandStack)
                 handling.commandStack.addStrokePointToActive(x, y)
         }
 
-        function onConstrainedStrokeUpdated(x1: real, y1: real, x2: real, y2: real): void {
+        function onConstrainedStrokeUpdated(x1, y1, x2, y2) {
             if (handling.commandStack)
                 handling.commandStack.setConstrainedStroke(x1, y1, x2, y2)
         }
 
-        function onAnnotationRemoveRequested(annotationId: string): void {
+        function onAnnotationRemoveRequested(annotationId) {
             if (handling.commandStack)
                 handling.commandStack.removeAnnotations([annotationId])
         }
 
-        function onRotateFrameRequested(clockwise: bool): void {
+        function onRotateFrameRequested(clockwise) {
             if (handling.commandStack)
                 handling.commandStack.rotateFrame(clockwise)
         }
 
-        function onFlipFrameRequested(horizontal: bool): void {
+        function onFlipFrameRequested(horizontal) {
             if (handling.commandStack)
                 handling.commandStack.flipFrame(horizontal)
         }
 
         // The view fits afterwards even when the reset changed nothing, so a far-dragged artboard is back.
-        function onResetArtboardRequested(): void {
+        function onResetArtboardRequested() {
             if (!handling.commandStack)
                 return
             handling.commandStack.resetArtboard()
             EditorEvents.fitToWindowRequested()
         }
 
-        function onAnnotationFlipRequested(annotationId: string, horizontal: bool): void {
+        function onAnnotationFlipRequested(annotationId, horizontal) {
             if (handling.commandStack)
                 handling.commandStack.flipAnnotation(annotationId, horizontal)
         }
 
-        function onBringToFrontRequested(annotationId: string): void {
+        function onBringToFrontRequested(annotationId) {
             if (handling.commandStack)
                 handling.commandStack.bringToFront(annotationId)
         }
 
-        function onSendToBackRequested(annotationId: string): void {
+        function onSendToBackRequested(annotationId) {
             if (handling.commandStack)
                 handling.commandStack.sendToBack(annotationId)
         }
 
-        function onAddFavoriteColorRequested(hex: string): void { handling.addFavoriteColor(hex) }
-        function onAddToColorHistoryRequested(hex: string): void { SettingsManager.addToColorHistory(hex) }
+        function onAddFavoriteColorRequested(hex) { handling.addFavoriteColor(hex) }
+        function onAddToColorHistoryRequested(hex) { SettingsManager.addToColorHistory(hex) }
 
-        function onAnnotationUpdateRequested(annotationId: string, properties: var): void {
+        function onAnnotationUpdateRequested(annotationId, properties) {
             const stack = handling.commandStack
             if (!stack)
                 return
@@ -289,7 +284,7 @@ Item {
                 stack.updateAnnotationProperty(annotationId, key, properties[key])
         }
 
-        function onAnnotationBatchUpdateRequested(annotationIds: var, properties: var): void {
+        function onAnnotationBatchUpdateRequested(annotationIds, properties) {
             const stack = handling.commandStack
             if (!stack)
                 return
@@ -301,7 +296,7 @@ Item {
             annotationAnalyticsDebounce.restart()
         }
 
-        function onDocumentPropertyUpdateRequested(propertyName: string, value: var): void {
+        function onDocumentPropertyUpdateRequested(propertyName, value) {
             const stack = handling.commandStack
             if (!stack)
                 return
@@ -310,9 +305,9 @@ Item {
             documentAnalyticsDebounce.restart()
         }
 
-        function onArtboardDragStarted(originalBounds: rect): void { handling.editor.isArtboardResizing = true }
+        function onArtboardDragStarted(originalBounds) { handling.editor.isArtboardResizing = true }
 
-        function onArtboardBoundsUpdateRequested(originalBounds: rect, newBounds: rect): void {
+        function onArtboardBoundsUpdateRequested(originalBounds, newBounds) {
             if (!handling.commandStack || !handling.captureModel)
                 return
             handling.commandStack.updateArtboardDimensions(handling._logicalRounded(originalBounds),
@@ -321,7 +316,7 @@ Item {
 
         // A commit always ends the resize look, also without a document, so that a new document never
         // opens blurred and dimmed.
-        function onArtboardBoundsCommitted(originalBounds: rect, finalBounds: rect): void {
+        function onArtboardBoundsCommitted(originalBounds, finalBounds) {
             handling.editor.isArtboardResizing = false
             if (!handling.commandStack)
                 return
@@ -331,24 +326,24 @@ Item {
             EditorSession.recordEvent(AnalyticsEvents.artboardResized, {})
         }
 
-        function onBackgroundBoundsUpdateRequested(originalBounds: rect, newBounds: rect): void {
+        function onBackgroundBoundsUpdateRequested(originalBounds, newBounds) {
             if (handling.commandStack)
                 handling.commandStack.updateBackgroundBounds(handling._rounded(originalBounds), handling._rounded(newBounds))
         }
 
-        function onBackgroundBoundsCommitted(originalBounds: rect, finalBounds: rect): void {
+        function onBackgroundBoundsCommitted(originalBounds, finalBounds) {
             if (handling.commandStack)
                 handling.commandStack.endDragSession()
         }
 
-        function onCropRepositionCommitted(originalCrop: rect, newCrop: rect, fixedBackground: rect): void {
+        function onCropRepositionCommitted(originalCrop, newCrop, fixedBackground) {
             if (!handling.commandStack || !handling.captureModel)
                 return
             handling.commandStack.repositionCrop(handling._logicalRounded(originalCrop), handling._logicalRounded(newCrop),
                                                  handling._rounded(fixedBackground))
         }
 
-        function onCropRepositionDragEnded(): void {
+        function onCropRepositionDragEnded() {
             if (handling.commandStack)
                 handling.commandStack.endDragSession()
         }

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick as QQ
 import com.orvendale.analytics
@@ -65,7 +64,7 @@ Item {
         }
     }
 
-    function chooseTool(toolType: int): void {
+    function chooseTool(toolType) {
         if (toolType === EditorTypes.Select)
             EditorEvents.selectModeRequested()
         else

@@ -8,19 +8,19 @@ QtObject {
     readonly property var favoriteColors: SettingsManager.favoriteColors
     readonly property var colorHistory: SettingsManager.colorHistory
 
-    function storedForm(color: var): var {
+    function storedForm(color) {
         return ColorUtil.toHex(color, true, true)
     }
 
-    function addToHistory(color: var) {
+    function addToHistory(color) {
         EditorEvents.addToColorHistoryRequested(storedForm(color))
     }
 
-    function toggleFavorite(color: var) {
+    function toggleFavorite(color) {
         SettingsManager.toggleFavoriteColor(storedForm(color))
     }
 
-    function isFavorite(color: var): var {
+    function isFavorite(color) {
         return SettingsManager.isFavoriteColor(storedForm(color))
     }
 }

@@ -9,7 +9,7 @@ QtObject {
     property var originalValue: null
     property bool needsKeyboardFocus: false
 
-    function startEditing(annotationId: var, currentValue: var, keyboardFocus: var): var {
+    function startEditing(annotationId, currentValue, keyboardFocus) {
         editingAnnotationId = annotationId
         originalValue = currentValue
         needsKeyboardFocus = keyboardFocus === true
@@ -29,7 +29,7 @@ QtObject {
         endEditing()
     }
 
-    function isEditing(annotationId: var): var {
+    function isEditing(annotationId) {
         return editingAnnotationId === annotationId
     }
 

@@ -8,13 +8,12 @@ import "../utils"
 // by dragging, freehand strokes with straight-line and text-line snapping, and annotations placed by
 // a click. A creation starts only once the pointer is 5 px away from the press.
 QtObject {
-    // The editor session; untyped, as the session that owns this cannot be named here.
-    required property var session
+    required property QtObject session
 
     readonly property real creationDistance: 5
     readonly property real strokePointSpacing: 2
 
-    function handleDragStarted(point: var) {
+    function handleDragStarted(point) {
         const tool = session.tools.selectedToolType
         if (tool === EditorTypes.Select) {
             session.selection.selectionStart = point
@@ -26,7 +25,7 @@ QtObject {
         }
     }
 
-    function handleDragUpdated(startPoint: var, currentPoint: var, distance: var, modifiers: var): var {
+    function handleDragUpdated(startPoint, currentPoint, distance, modifiers) {
         const tool = session.tools.selectedToolType
         if (tool === EditorTypes.Select) {
             if (session.selection.isSelecting)
@@ -43,7 +42,7 @@ QtObject {
             updateDraggedAnnotation(tool, metadata, startPoint, currentPoint, distance, modifiers)
     }
 
-    function handleDragEnded(startPoint: var, endPoint: var, modifiers: var): var {
+    function handleDragEnded(startPoint, endPoint, modifiers) {
         const tool = session.tools.selectedToolType
         if (tool === EditorTypes.Select) {
             if (session.selection.isSelecting)
@@ -62,7 +61,7 @@ QtObject {
         session.drawing.isActive = false
     }
 
-    function handleClick(point: var) {
+    function handleClick(point) {
         const editedId = session.editing.editingAnnotationId
         if (editedId !== "")
             EditorEvents.editFinished(editedId, "", "", false)
@@ -77,24 +76,24 @@ QtObject {
         EditorEvents.backgroundClicked()
     }
 
-    function toolMetadata(tool: var): var {
+    function toolMetadata(tool) {
         return AnnotationFactory.getProperties(EditorTypes.toolTypeToString(tool)) || {}
     }
 
-    function propertyDefinition(metadata: var, name: var): var {
+    function propertyDefinition(metadata, name) {
         const properties = metadata.configurableProperties
         return properties ? properties[name] : undefined
     }
 
-    function isShift(modifiers: var): var {
+    function isShift(modifiers) {
         return (modifiers & Qt.ShiftModifier) !== 0
     }
 
-    function isAlt(modifiers: var): var {
+    function isAlt(modifiers) {
         return (modifiers & Qt.AltModifier) !== 0
     }
 
-    function distanceBetween(a: var, b: var): var {
+    function distanceBetween(a, b) {
         return Math.hypot(b.x - a.x, b.y - a.y)
     }
 
@@ -108,14 +107,14 @@ QtObject {
         EditorEvents.selectionRectangleCompleted(rect)
     }
 
-    function updateStroke(tool: var, metadata: var, startPoint: var, currentPoint: var, distance: var, modifiers: var) {
+    function updateStroke(tool, metadata, startPoint, currentPoint, distance, modifiers) {
         if (session.drawing.isActive)
             continueStroke(startPoint, currentPoint, modifiers)
         else if (distance >= creationDistance)
             startStroke(tool, metadata, startPoint, currentPoint, modifiers)
     }
 
-    function startStroke(tool: var, metadata: var, startPoint: var, currentPoint: var, modifiers: var) {
+    function startStroke(tool, metadata, startPoint, currentPoint, modifiers) {
         const drawing = session.drawing
         const shift = isShift(modifiers)
         drawing.snapActiveForStroke = tool === EditorTypes.Highlight && drawing.snapToLine && !shift
@@ -151,7 +150,7 @@ QtObject {
 
     // Constrained strokes write their thinning of 0 into the last-used values; the thinning and width
     // from before the first of them come back with the next free stroke.
-    function keepFreeStrokeDefaults(defaults: var, constrained: var) {
+    function keepFreeStrokeDefaults(defaults, constrained) {
         const drawing = session.drawing
         if (constrained) {
             if (!drawing.savedConstrainedDefaults)
@@ -163,7 +162,7 @@ QtObject {
         }
     }
 
-    function continueStroke(startPoint: var, currentPoint: var, modifiers: var): var {
+    function continueStroke(startPoint, currentPoint, modifiers) {
         const drawing = session.drawing
         if (distanceBetween(drawing.lastPointPos, currentPoint) < strokePointSpacing)
             return
@@ -189,7 +188,7 @@ QtObject {
             stroke.constrained = true
     }
 
-    function finishStroke(startPoint: var, endPoint: var, modifiers: var) {
+    function finishStroke(startPoint, endPoint, modifiers) {
         const drawing = session.drawing
         const local = Qt.point(endPoint.x - startPoint.x, endPoint.y - startPoint.y)
         if (isShift(modifiers)) {
@@ -203,7 +202,7 @@ QtObject {
         drawing.lastPointPos = Qt.point(0, 0)
     }
 
-    function updateDraggedAnnotation(tool: var, metadata: var, startPoint: var, currentPoint: var, distance: var, modifiers: var) {
+    function updateDraggedAnnotation(tool, metadata, startPoint, currentPoint, distance, modifiers) {
         const end = shiftConstrained(Qt.point(currentPoint.x - startPoint.x, currentPoint.y - startPoint.y),
                                      modifiers, metadata)
         if (session.drawing.isActive) {
@@ -220,7 +219,7 @@ QtObject {
     }
 
     // Arrows and lines snap to 45 degrees; box-shaped annotations become squares.
-    function shiftConstrained(end: var, modifiers: var, metadata: var): var {
+    function shiftConstrained(end, modifiers, metadata) {
         if (!isShift(modifiers))
             return end
         if (metadata.controlPointVisibility === EditorTypes.OnSelect && !metadata.showBoundingBox)
@@ -229,13 +228,13 @@ QtObject {
     }
 
     // Each axis on its own, keeping the direction of the drag.
-    function clampedEnd(end: var): var {
+    function clampedEnd(end) {
         const clamped = SizeConstraints.clampToSafeSize(Qt.rect(Math.min(0, end.x), Math.min(0, end.y),
                                                                 Math.abs(end.x), Math.abs(end.y)))
         return Qt.point(end.x < 0 ? -clamped.width : clamped.width, end.y < 0 ? -clamped.height : clamped.height)
     }
 
-    function placeAnnotation(tool: var, metadata: var, point: var) {
+    function placeAnnotation(tool, metadata, point) {
         if (metadata.editable && session.selection.selectedIds.length > 0) {
             session.selection.clear()
             return

@@ -6,8 +6,7 @@ import com.orvendale.annotations
 // asked of the document's command stack, which answers through updateSelection, so that undo and
 // redo restore the selection too.
 QtObject {
-    // The editor session; untyped, as the session that owns this cannot be named here.
-    required property var session
+    required property QtObject session
 
     property var selectedIds: []
     property string hoveredId: ""
@@ -22,7 +21,7 @@ QtObject {
     signal selectionChanged()
 
     // A list of ids or one comma-joined text; list elements may themselves be comma-joined.
-    function updateSelection(ids: var) {
+    function updateSelection(ids) {
         const list = []
         if (typeof ids === "string") {
             if (ids !== "")
@@ -42,7 +41,7 @@ QtObject {
             session.recordEvent(AnalyticsEvents.selectionChanged, { [AnalyticsEvents.keyCount]: String(list.length) })
     }
 
-    function select(annotationId: var, multiSelect: var): var {
+    function select(annotationId, multiSelect) {
         leaveFrameTools()
         if (!multiSelect) {
             requestSelection([annotationId])
@@ -53,14 +52,14 @@ QtObject {
         requestSelection(selectedIds.concat([annotationId]))
     }
 
-    function toggle(annotationId: var, multiSelect: var) {
+    function toggle(annotationId, multiSelect) {
         if (isSelected(annotationId))
             deselect(annotationId)
         else
             select(annotationId, multiSelect)
     }
 
-    function deselect(annotationId: var) {
+    function deselect(annotationId) {
         if (selectedIds.indexOf(annotationId) >= 0)
             requestSelection(selectedIds.filter(id => id !== annotationId))
     }
@@ -70,7 +69,7 @@ QtObject {
             requestSelection([])
     }
 
-    function selectAllOfType(type: var): var {
+    function selectAllOfType(type) {
         const model = session.compositionModel()
         const ids = currentFrameIds()
         if (!ids)
@@ -92,7 +91,7 @@ QtObject {
             requestSelection(ids)
     }
 
-    function isSelected(annotationId: var): var {
+    function isSelected(annotationId) {
         if (selectedIds.indexOf(annotationId) < 0)
             return false
         const model = session.compositionModel()
@@ -100,7 +99,7 @@ QtObject {
     }
 
     // Drops an id whose annotation has left the document, without an undo step.
-    function forget(annotationId: var): var {
+    function forget(annotationId) {
         if (selectedIds.indexOf(annotationId) < 0)
             return
         selectedIds = selectedIds.filter(id => id !== annotationId)
@@ -127,7 +126,7 @@ QtObject {
             session.tools.selectedToolType = EditorTypes.Select
     }
 
-    function requestSelection(newIds: var) {
+    function requestSelection(newIds) {
         const stack = session.commandStack()
         if (stack)
             stack.changeSelection(selectedIds, newIds)

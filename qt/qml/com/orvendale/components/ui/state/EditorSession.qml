@@ -108,17 +108,13 @@ QtObject {
         return currentDocument ? currentDocument.commandStack : null
     }
 
-    // The shell's analytics are read as an event is recorded: they may come after the session.
-    function recordEvent(name: var, properties: var): var {
-        // qmllint disable unqualified
-        const sink = typeof analytics !== "undefined" ? analytics : null
-        // qmllint enable unqualified
-        if (!sink)
+    function recordEvent(name, properties) {
+        if (typeof analytics === "undefined" || !analytics)
             return
         if (properties === undefined)
-            sink.recordEvent(name)
+            analytics.recordEvent(name)
         else
-            sink.recordEvent(name, properties)
+            analytics.recordEvent(name, properties)
     }
 
     function bindDocument() {
@@ -132,16 +128,16 @@ QtObject {
         SizeConstraints.canvasHeight = currentDocument ? (currentDocument.canvasHeight || 0) : 0
     }
 
-    function isCreationTool(toolType: var): var {
+    function isCreationTool(toolType) {
         return EditorTypes.toolTypeToString(toolType) !== ""
     }
 
-    function toolTooltip(toolType: var, name: var): var {
+    function toolTooltip(toolType, name) {
         const key = toolShortcuts[toolType]
         return key ? name + " (" + key + ")" : name
     }
 
-    function toolTypeToAnalyticsValue(toolType: var): var {
+    function toolTypeToAnalyticsValue(toolType) {
         switch (Number(toolType)) {
         case EditorTypes.Select: return AnalyticsEvents.valSelect
         case EditorTypes.Arrow: return AnalyticsEvents.valArrow
@@ -201,7 +197,7 @@ QtObject {
             tools.selectedToolType = previousToolBeforePan
     }
 
-    function startDrag(mode: var, targetId: var, controlPointId: var) {
+    function startDrag(mode, targetId, controlPointId) {
         dragMode = mode === undefined ? EditorTypes.None : mode
         dragTarget = targetId === undefined ? "" : targetId
         dragControlPoint = controlPointId === undefined ? "" : controlPointId
@@ -226,19 +222,19 @@ QtObject {
         return dragMode !== EditorTypes.None
     }
 
-    function handleDragStarted(point: var) {
+    function handleDragStarted(point) {
         gestures.handleDragStarted(point)
     }
 
-    function handleDragUpdated(startPoint: var, currentPoint: var, distance: var, modifiers: var) {
+    function handleDragUpdated(startPoint, currentPoint, distance, modifiers) {
         gestures.handleDragUpdated(startPoint, currentPoint, distance, modifiers)
     }
 
-    function handleDragEnded(startPoint: var, endPoint: var, modifiers: var) {
+    function handleDragEnded(startPoint, endPoint, modifiers) {
         gestures.handleDragEnded(startPoint, endPoint, modifiers)
     }
 
-    function handleClick(point: var) {
+    function handleClick(point) {
         gestures.handleClick(point)
     }
 
@@ -247,7 +243,7 @@ QtObject {
             editing.completeEditing()
     }
 
-    function selectTool(toolType: var) {
+    function selectTool(toolType) {
         completeEditIfAny()
         // The tool manager rebuilds its options for the new tool and must find no selection then.
         if (isCreationTool(toolType) || toolType === EditorTypes.Artboard)
@@ -256,7 +252,7 @@ QtObject {
         recordEvent(AnalyticsEvents.toolSelected, { [AnalyticsEvents.keyTool]: toolTypeToAnalyticsValue(toolType) })
     }
 
-    function startEditRequested(annotationId: var): var {
+    function startEditRequested(annotationId) {
         Logger.debug("EditorSession", "onEditRequested called for annotation " + annotationId)
         const model = compositionModel()
         const annotation = model ? model.getAnnotationObject(annotationId) : null
@@ -281,7 +277,7 @@ QtObject {
     }
 
     // An empty committed or cancelled text is removed; sticky notes and click-ended edits never are.
-    function finishEdit(annotationId: var, annotationType: var, value: var, canceled: var) {
+    function finishEdit(annotationId, annotationType, value, canceled) {
         let remove = false
         const model = compositionModel()
         const annotation = model ? model.getAnnotationObject(annotationId) : null
@@ -303,30 +299,30 @@ QtObject {
     readonly property Connections busListener: Connections {
         target: EditorEvents
 
-        function onCombinedImageChanged(combinedImage: Item): void { root.combinedImageItem = combinedImage }
-        function onExportScaleChangeRequested(newScale: real): void { root.exportScale = newScale }
-        function onExportDpiChangeRequested(newDpi: real): void { root.exportDpi = newDpi }
-        function onExportFormatChangeRequested(newFormat: string): void { root.exportFormat = newFormat }
+        function onCombinedImageChanged(combinedImage) { root.combinedImageItem = combinedImage }
+        function onExportScaleChangeRequested(newScale) { root.exportScale = newScale }
+        function onExportDpiChangeRequested(newDpi) { root.exportDpi = newDpi }
+        function onExportFormatChangeRequested(newFormat) { root.exportFormat = newFormat }
 
-        function onZoomRequested(factor: real, anchor: point): void { root.viewport.zoomTo(root.viewport.zoom * factor, anchor) }
-        function onSetZoomRequested(zoom: real, anchor: point): void { root.viewport.zoomTo(zoom, anchor) }
-        function onPanRequested(delta: point): void {
+        function onZoomRequested(factor, anchor) { root.viewport.zoomTo(root.viewport.zoom * factor, anchor) }
+        function onSetZoomRequested(zoom, anchor) { root.viewport.zoomTo(zoom, anchor) }
+        function onPanRequested(delta) {
             root.viewport.pan = Qt.point(root.viewport.pan.x + delta.x, root.viewport.pan.y + delta.y)
         }
-        function onSetPanRequested(position: point): void { root.viewport.pan = position }
-        function onFitToViewRequested(width: real, height: real, viewWidth: real, viewHeight: real): void {
+        function onSetPanRequested(position) { root.viewport.pan = position }
+        function onFitToViewRequested(width, height, viewWidth, viewHeight) {
             root.viewport.fitAndCenter(width, height, viewWidth, viewHeight)
         }
         function onResetViewRequested() { root.viewport.resetView() }
-        function onCenterOnSelectionRequested(selectionRect: rect, viewWidth: real, viewHeight: real): void {
+        function onCenterOnSelectionRequested(selectionRect, viewWidth, viewHeight) {
             root.viewport.centerOn(selectionRect, viewWidth, viewHeight)
         }
-        function onViewportSizeChanged(width: real, height: real): void {
+        function onViewportSizeChanged(width, height) {
             root.viewport.viewportWidth = width
             root.viewport.viewportHeight = height
         }
 
-        function onAnnotationClicked(annotationId: string, multiSelect: bool): void {
+        function onAnnotationClicked(annotationId, multiSelect) {
             root.selection.leaveFrameTools()
             if (multiSelect)
                 root.selection.toggle(annotationId, true)
@@ -341,17 +337,17 @@ QtObject {
             EditorEvents.clearSelectionRequested()
         }
         function onClearSelectionRequested() { root.selection.clear() }
-        function onSelectAllByTypeRequested(annotationType: string): void { root.selection.selectAllOfType(annotationType) }
+        function onSelectAllByTypeRequested(annotationType) { root.selection.selectAllOfType(annotationType) }
 
         function onSelectModeRequested() {
             root.completeEditIfAny()
             root.tools.selectedToolType = EditorTypes.Select
             root.recordEvent(AnalyticsEvents.toolSelected, { [AnalyticsEvents.keyTool]: AnalyticsEvents.valSelect })
         }
-        function onToolRequested(toolType: string): void { root.selectTool(parseInt(toolType, 10)) }
+        function onToolRequested(toolType) { root.selectTool(parseInt(toolType, 10)) }
         function onToolDeselected() { root.tools.selectedToolType = EditorTypes.Select }
-        function onEditRequested(annotationId: string): void { root.startEditRequested(annotationId) }
-        function onEditFinished(annotationId: string, annotationType: string, value: var, canceled: bool): void {
+        function onEditRequested(annotationId) { root.startEditRequested(annotationId) }
+        function onEditFinished(annotationId, annotationType, value, canceled) {
             root.finishEdit(annotationId, annotationType, value, canceled)
         }
     }
@@ -359,7 +355,7 @@ QtObject {
     readonly property Connections compositionListener: Connections {
         target: root.compositionModel()
 
-        function onAnnotationRemoved(annotationId: string): void {
+        function onAnnotationRemoved(annotationId) {
             if (root.editing.isEditing(annotationId))
                 root.editing.cancelEditing()
             root.selection.forget(annotationId)
@@ -369,18 +365,18 @@ QtObject {
     readonly property Connections commandStackListener: Connections {
         target: root.commandStack()
 
-        function onSelectionChangeRequested(ids: var): void { root.selection.updateSelection(ids) }
-        function onAddAnnotationStarted(annotationId: string): void { root.drawing.activeCreatingAnnotationId = annotationId }
-        function onAddAnnotationEnded(annotationId: string): void { root.drawing.activeCreatingAnnotationId = "" }
+        function onSelectionChangeRequested(ids) { root.selection.updateSelection(ids) }
+        function onAddAnnotationStarted(annotationId) { root.drawing.activeCreatingAnnotationId = annotationId }
+        function onAddAnnotationEnded(annotationId) { root.drawing.activeCreatingAnnotationId = "" }
         // A creation cancelled from outside the gesture (Escape) returns the gesture to idle, so that
         // the next drag creates again.
-        function onAddAnnotationCancelled(annotationId: string): void { root.drawing.completeDrawing() }
+        function onAddAnnotationCancelled(annotationId) { root.drawing.completeDrawing() }
     }
 
     readonly property Connections toolManagerListener: Connections {
         target: AnnotationToolManager
 
-        function onGlobalLastUsedUpdateRequested(propertyName: string, value: var): void {
+        function onGlobalLastUsedUpdateRequested(propertyName, value) {
             root.tools.updateGlobalLastUsed(propertyName, value)
         }
     }

@@ -13,12 +13,12 @@ QtObject {
     readonly property real minZoom: minDisplayPercent / devicePixelRatio
     readonly property real maxZoom: maxDisplayPercent / devicePixelRatio
 
-    function clampZoom(value: var): var {
+    function clampZoom(value) {
         return Math.max(minZoom, Math.min(maxZoom, value))
     }
 
     // Keeps the canvas point under the anchor in place. A change within 0.001 is ignored when asked.
-    function zoomAbout(target: var, anchorX: var, anchorY: var, ignoreTinyChange: var): var {
+    function zoomAbout(target, anchorX, anchorY, ignoreTinyChange) {
         const oldZoom = zoom
         const newZoom = clampZoom(target)
         if (ignoreTinyChange && Math.abs(newZoom - oldZoom) <= 0.001)
@@ -28,22 +28,22 @@ QtObject {
         zoom = newZoom
     }
 
-    function zoomTo(target: var, anchor: var) {
+    function zoomTo(target, anchor) {
         zoomAbout(target, anchor.x, anchor.y, true)
     }
 
-    function applyZoom(delta: var, anchorX: var, anchorY: var) {
+    function applyZoom(delta, anchorX, anchorY) {
         zoomAbout(zoom * (1 + delta), anchorX, anchorY, false)
     }
 
-    function fitToView(imageWidth: var, imageHeight: var, viewWidth: var, viewHeight: var): var {
+    function fitToView(imageWidth, imageHeight, viewWidth, viewHeight) {
         if (!(imageWidth > 0 && imageHeight > 0 && viewWidth > 0 && viewHeight > 0))
             return
         zoom = clampZoom(Math.min(viewWidth / imageWidth, viewHeight / imageHeight))
         pan = Qt.point(0, 0)
     }
 
-    function fitAndCenter(width: var, height: var, viewWidth: var, viewHeight: var): var {
+    function fitAndCenter(width, height, viewWidth, viewHeight) {
         if (!(width > 0 && height > 0 && viewWidth > 0 && viewHeight > 0))
             return
         zoom = clampZoom(Math.min(viewWidth / width, viewHeight / height))
@@ -55,7 +55,7 @@ QtObject {
         pan = Qt.point(0, 0)
     }
 
-    function centerOn(rect: var, viewWidth: var, viewHeight: var): var {
+    function centerOn(rect, viewWidth, viewHeight) {
         if (!(rect.width > 0 && rect.height > 0))
             return
         zoom = 1.0

@@ -47,21 +47,21 @@ QtObject {
           scale: 1.0, warp: 1.0, grain: 0.015, rotation: 0 }
     ]
 
-    function _inRange(index: var): var {
+    function _inRange(index) {
         return index >= 0 && index < count
     }
 
     // Out of range gives the first preset's colours.
-    function colorsFor(index: var): var {
+    function colorsFor(index) {
         return presets[_inRange(index) ? index : 0].colors
     }
 
-    function paramsFor(index: var): var {
+    function paramsFor(index) {
         return presets[_inRange(index) ? index : 0]
     }
 
     // Out of range gives no name.
-    function nameFor(index: var): var {
+    function nameFor(index) {
         return _inRange(index) ? presets[index].name : ""
     }
 }

@@ -19,7 +19,7 @@ QtObject {
     readonly property bool warnEnabled: currentLevel <= 2
     readonly property bool errorEnabled: true
 
-    function levelNamed(name: var): var {
+    function levelNamed(name) {
         switch (String(name || "INFO").toUpperCase()) {
         case "DEBUG":
             return 0
@@ -33,30 +33,30 @@ QtObject {
         }
     }
 
-    function isLevelEnabled(level: var): var {
+    function isLevelEnabled(level) {
         return currentLevel <= level
     }
 
-    function formatMessage(category: var, level: var, message: var): var {
+    function formatMessage(category, level, message) {
         return "[" + new Date().toISOString() + "] [" + level + "] [" + category + "] " + message
     }
 
-    function debug(category: var, message: var) {
+    function debug(category, message) {
         if (currentLevel <= 0)
             console.debug(formatMessage(category, "DEBUG", message))
     }
 
-    function info(category: var, message: var) {
+    function info(category, message) {
         if (currentLevel <= 1)
             console.debug(formatMessage(category, "INFO", message))
     }
 
-    function warn(category: var, message: var) {
+    function warn(category, message) {
         if (currentLevel <= 2)
             console.warn(formatMessage(category, "WARN", message))
     }
 
-    function error(category: var, message: var) {
+    function error(category, message) {
         console.error(formatMessage(category, "ERROR", message))
     }
 }
