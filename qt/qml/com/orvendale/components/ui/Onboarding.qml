@@ -77,18 +77,7 @@ ApplicationWindow {
     readonly property var stepScript: script.sections
     readonly property url monitorRiveSource: "qrc:/qt/qml/com/orvendale/components/assets/monitor_texture.riv"
     readonly property string monitorMachine: script.monitorMachineAt(currentStep, robotCtl.currentLine)
-    // The monitor's key caps name the region shortcut's keys as this system does.
-    readonly property var monitorVm: Object.assign(script.monitorVmAt(currentStep, robotCtl.currentLine, Theme.colors.accent),
-                                                   _shortcutKeyCaps)
-    readonly property var _shortcutKeyCaps: _keyCapFields(
-        SettingsManager.hotkeyKeyCaps(SettingsManager.hotkeys[HotkeyIds.regionCapture] ?? "", 3))
-
-    function _keyCapFields(names: var): var {
-        const caps = {}
-        for (let i = 0; i < names.length; ++i)
-            caps["shortcutKey" + i] = names[i]
-        return caps
-    }
+    readonly property var monitorVm: script.monitorVmAt(currentStep, robotCtl.currentLine, Theme.colors.accent)
     property string _lastMonitorMachine: ""
 
     // The single way to change the step.
