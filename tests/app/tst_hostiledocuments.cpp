@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTime>
 
+#include <algorithm>
 #include <climits>
 
 using namespace DocumentTestSupport;
@@ -247,9 +248,15 @@ private:
         const qint64 peak = program.peakResidentBytes();
         if (peak <= 0 || peak >= (qint64(1) << 30))
             return fail(QStringLiteral("peak resident memory %1 bytes").arg(peak));
-        // A title is logged cut short, never whole.
-        if (damage == QLatin1String("long title") && program.output().size() >= kLongTitleRepeats)
-            return fail(QStringLiteral("%1 characters of output").arg(program.output().size()));
+        // A title is logged cut short, never whole: no line comes near its length (the stall probe's own
+        // lines make the output long, not wide).
+        if (damage == QLatin1String("long title")) {
+            const QStringList lines = program.output().split(QLatin1Char('\n'));
+            const auto widest = std::max_element(lines.cbegin(), lines.cend(),
+                                                 [](const QString& a, const QString& b) { return a.size() < b.size(); });
+            if (widest != lines.cend() && widest->size() >= kLongTitleRepeats / 100)
+                return fail(QStringLiteral("a line of %1 characters in the output").arg(widest->size()));
+        }
         *stall = GuiStallProbe::longestStallMs(program.output());
         if (*stall < 0)
             return fail(QStringLiteral("no stall probe reached the GUI thread"));

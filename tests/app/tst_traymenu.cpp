@@ -112,6 +112,7 @@ void TrayMenuTest::menuAsAHostReadsIt()
     const DBusMenuNode menu = menuOf(run);
     QVERIFY2(menu.id == 0 && !menu.children.isEmpty(), qPrintable(run.output()));
 
+    // A build without an update feed has no updater, and its menu no update row.
     QCOMPARE(menu.visibleLabels(), (QStringList{
         QStringLiteral("Open..."), QStringLiteral("Open Recent"), QStringLiteral("-"),
         QStringLiteral("Quick Access Panel"), kRegionLabel, QStringLiteral("Capture Region (Frozen)"),
@@ -120,7 +121,7 @@ void TrayMenuTest::menuAsAHostReadsIt()
         QStringLiteral("Scan codes (QR / barcode)"), QStringLiteral("Recent Codes"), QStringLiteral("-"),
         QStringLiteral("Show/Hide Folder Pane"), QStringLiteral("-"), QStringLiteral("Show Onboarding"),
         QStringLiteral("-"), QStringLiteral("Launch at Startup"), QStringLiteral("Show Splash Screen"),
-        QStringLiteral("Check for Updates..."), QStringLiteral("-"), QStringLiteral("Settings"), QStringLiteral("-"),
+        QStringLiteral("-"), QStringLiteral("Settings"), QStringLiteral("-"),
         QStringLiteral("Quit kestrelio")}));
 
     const DBusMenuNode delayed = m_host.openSubmenu(QStringLiteral("Capture with Delay"));
