@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 
 // The Meta key's glyph on systems other than macOS: four rounded panes in a flat two by two grid.

@@ -55,10 +55,13 @@ Window {
     readonly property alias keyHandler: freezeKeyHandler
     default property alias layers: layerHost.data
 
-    // The shell's objects; absent when the window is loaded without the shell.
+    // The shell's objects, read here only; absent when the window is loaded without the shell.
+    // qmllint disable unqualified
     readonly property CaptureLifecycle lifecycle: typeof captureLifecycle !== "undefined" ? captureLifecycle : null
     readonly property var platform: typeof platformManager !== "undefined" ? platformManager : null
     readonly property var initializer: typeof captureInitializer !== "undefined" ? captureInitializer : null
+    readonly property var manager: typeof windowManager !== "undefined" ? windowManager : null
+    // qmllint enable unqualified
 
     signal scrollRegionSelected(int globalX, int globalY, int width, int height, int screenIndex)
 
@@ -68,7 +71,7 @@ Window {
     objectName: "captureOverlay"
     title: qsTr("Kestrelio Capture")
 
-    function acceptsSession(generation) {
+    function acceptsSession(generation: var): bool {
         return visible && !!document && lifecycle !== null && lifecycle.active
             && lifecycle.generation === generation
     }
@@ -94,7 +97,7 @@ Window {
         WindowGeometry.coverScreen(capture, currentScreenIndex)
     }
 
-    function updateWindowGeometry(stillTaken) {
+    function updateWindowGeometry(stillTaken: var): void {
         _placeOnScreen(!!stillTaken)
         const generation = sessionGeneration
         Qt.callLater(restoreFocusAfterPlacement, generation)
@@ -106,14 +109,14 @@ Window {
             _takeBackdropStill()
     }
 
-    function restoreFocusAfterPlacement(generation) {
+    function restoreFocusAfterPlacement(generation: var): void {
         if (!acceptsSession(generation) || !captureModel || currentScreenIndex < 0)
             return
         CaptureUtility.restoreKeyboardFocus(capture)
         freezeKeyHandler.forceActiveFocus()
     }
 
-    function nativeCaptureScreenChanged(index) {
+    function nativeCaptureScreenChanged(index: var): var {
         const screenIndex = Number(index)
         if (!captureModel || mouseAreaComponent.selecting || delayedCapturePending || scrollCapturePending)
             return false
@@ -127,7 +130,7 @@ Window {
     }
 
     // Moves the overlay, and in the region modes the capture, to another screen; a freeze is taken afresh there.
-    function switchToScreen(index) {
+    function switchToScreen(index: var): void {
         currentScreenIndex = index
         const refreeze = freezeEngaged
         if (refreeze)
@@ -168,7 +171,7 @@ Window {
         return []
     }
 
-    function _ring(rect, outside, inside) {
+    function _ring(rect: rect, outside: real, inside: real): var {
         const x = rect.x - outside
         const y = rect.y - outside
         const width = rect.width + 2 * outside
@@ -275,7 +278,7 @@ Window {
             captureModel.releaseLiveFrame()
     }
 
-    function _refreshForActiveSpace(generation) {
+    function _refreshForActiveSpace(generation: var): void {
         if (!visible || !document)
             return
         sessionGeneration = generation
@@ -351,7 +354,7 @@ Window {
         target: capture.lifecycle
         ignoreUnknownSignals: true
 
-        function onRefreshRequested(generation) {
+        function onRefreshRequested(generation: var): void {
             capture._refreshForActiveSpace(generation)
         }
     }
@@ -418,7 +421,7 @@ Window {
         anchors.fill: parent
         focus: true
 
-        function handle(event, pressed) {
+        function handle(event: var, pressed: bool): void {
             if (event.key !== Qt.Key_Space)
                 return
             event.accepted = true
@@ -446,8 +449,8 @@ Window {
     readonly property alias selectionLayers: selectionLayers
 
     function cancelDelayedCapture() {
-        if (delayedCapturePending && typeof windowManager !== "undefined")
-            windowManager.requestCaptureCancel()
+        if (delayedCapturePending && manager)
+            manager.requestCaptureCancel()
     }
 
     CaptureSelectionLayers {
@@ -478,7 +481,7 @@ Window {
                            Math.abs(currentPoint.x - startPoint.x), Math.abs(currentPoint.y - startPoint.y))
         }
 
-        function updateSelectionRect(rect) {
+        function updateSelectionRect(rect: var): void {
             currentSelection = rect !== undefined ? rect : getNormalizedRect()
         }
 
@@ -512,7 +515,7 @@ Window {
             capture.hideAfterCapture()
         }
 
-        function commitRegion(rect) {
+        function commitRegion(rect: rect): void {
             const globalX = Math.trunc(rect.x + capture.x)
             const globalY = Math.trunc(rect.y + capture.y)
             const width = Math.trunc(rect.width)

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Shapes
 import com.orvendale.analytics
@@ -25,12 +26,14 @@ Window {
     readonly property real _boxRadius: Theme.radius.sm
     readonly property string _scrimPath: _buildScrimPath()
 
-    // The shell's objects; absent when the window is loaded without the shell.
+    // The shell's objects, read here only; absent when the window is loaded without the shell.
+    // qmllint disable unqualified
     readonly property var session: typeof codeScanSession !== "undefined" ? codeScanSession : null
     readonly property var platform: typeof platformManager !== "undefined" ? platformManager : null
     readonly property var manager: typeof windowManager !== "undefined" ? windowManager : null
     readonly property var history: typeof codeHistoryModel !== "undefined" ? codeHistoryModel : null
     readonly property var barcodes: typeof barcodeService !== "undefined" ? barcodeService : null
+    // qmllint enable unqualified
     readonly property alias keyHandler: keyHandler
 
     visible: false
@@ -76,7 +79,7 @@ Window {
         return Math.max(0, placement.y + placement.height - (available.y + available.height))
     }
 
-    function _roundedRectPath(x, y, w, h, r) {
+    function _roundedRectPath(x: real, y: real, w: real, h: real, r: real): string {
         const radius = Math.max(0, Math.min(r, w / 2, h / 2))
         const arc = (dx, dy) => "a" + radius + " " + radius + " 0 0 1 " + dx + " " + dy
         return "M" + (x + radius) + " " + y
@@ -100,7 +103,7 @@ Window {
         return path
     }
 
-    function _codeRect(entry) {
+    function _codeRect(entry: var): rect {
         const bounds = entry.boundingRect
         const scale = nativeScale
         return Qt.rect(bounds.x * scale, bounds.y * scale, bounds.width * scale, bounds.height * scale)
@@ -124,33 +127,33 @@ Window {
         return qsTr("%1 codes found · Esc to close").arg(count)
     }
 
-    function _recordUse(action) {
+    function _recordUse(action: string): void {
         let properties = {}
         properties[AnalyticsEvents.keyAction] = action
         properties[AnalyticsEvents.keySource] = "scan_overlay"
         EditorSession.recordEvent(AnalyticsEvents.barcodeScanUsed, properties)
     }
 
-    function _recordInHistory(text, format) {
+    function _recordInHistory(text: var, format: var): void {
         if (history)
             history.record(text, format)
     }
 
-    function _copyCode(payload, format) {
+    function _copyCode(payload: string, format: var): void {
         if (barcodes)
             barcodes.copyToClipboard(payload)
         _recordInHistory(payload, format)
         _recordUse(AnalyticsEvents.valCopy)
     }
 
-    function _openCode(target, text, format) {
+    function _openCode(target: url, text: var, format: var): void {
         _recordUse(AnalyticsEvents.valOpenUrl)
         _recordInHistory(text, format)
         Qt.openUrlExternally(target)
         dismiss()
     }
 
-    function _intersects(a, b) {
+    function _intersects(a: rect, b: rect): bool {
         if (a.width <= 0 || a.height <= 0 || b.width <= 0 || b.height <= 0)
             return false
         return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height
@@ -211,7 +214,7 @@ Window {
 
     function _logShown() {
         const geometry = screenGeometry
-        const ratio = scanWindow.screen ? scanWindow.screen.devicePixelRatio : "?"
+        const ratio = scanWindow.screen ? scanWindow.Screen.devicePixelRatio : "?"
         Logger.debug("CodeScan", "shown: screen " + screenIndex
                      + " geometry " + geometry.x + "," + geometry.y + " " + geometry.width + "x" + geometry.height
                      + " window " + x + "," + y + " " + width + "x" + height
@@ -279,7 +282,7 @@ Window {
         id: focusLossCheck
         interval: 0
         onTriggered: {
-            if (scanWindow.visible && !windowManager.isAnyCodeScanWindowActive())
+            if (scanWindow.visible && !scanWindow.manager.isAnyCodeScanWindowActive())
                 scanWindow.dismiss()
         }
     }
@@ -293,21 +296,21 @@ Window {
                 scanWindow._reset()
         }
 
-        function onScreenBackdropReady(index, url) {
+        function onScreenBackdropReady(index: int, url: string): void {
             if (!scanWindow._accepts(index))
                 return
             scanWindow.phase = "scanning"
             scanWindow.backdropUrl = url
         }
 
-        function onScreenResultsReady(index, found) {
+        function onScreenResultsReady(index: int, found: var): void {
             if (!scanWindow._accepts(index))
                 return
             scanWindow.phase = "done"
             scanWindow.results = found
         }
 
-        function onScreenScanFailed(index, reason) {
+        function onScreenScanFailed(index: int, reason: string): void {
             if (!scanWindow._accepts(index))
                 return
             scanWindow.phase = "failed"

@@ -11,7 +11,9 @@ Window {
     id: dialog
 
     // Untyped: the facade, or a stand-in that records what the dialog asks of it.
+    // qmllint disable unqualified
     readonly property var platform: typeof platformManager !== "undefined" ? platformManager : null
+    // qmllint enable unqualified
     property string message
     // Offered beside "Later" when set; otherwise the prompt has only "OK".
     property string actionText

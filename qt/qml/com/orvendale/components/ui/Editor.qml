@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import com.orvendale.analytics
@@ -29,11 +30,13 @@ ApplicationWindow {
     property var _pendingAnnotationProps: ({})
     property var _pendingDocumentProps: ({})
     property bool _viewportRequestPending: false
-    // The shell's context objects, null where a host has none.
+    // The shell's context objects, read here only; null where a host has none.
+    // qmllint disable unqualified
     readonly property var _windowManager: typeof windowManager !== "undefined" ? windowManager : null
     readonly property var _documentManager: typeof documentManager !== "undefined" ? documentManager : null
     readonly property var _barcodeService: typeof barcodeService !== "undefined" ? barcodeService : null
     readonly property var _captureInitializer: typeof captureInitializer !== "undefined" ? captureInitializer : null
+    // qmllint enable unqualified
     // The content items the request handling, notifications and shortcuts reach through the window.
     readonly property alias zoomableCanvas: zoomableCanvas
     readonly property alias annotationCanvas: annotationCanvas
@@ -63,14 +66,14 @@ ApplicationWindow {
         unsavedChangesDialog.dismiss()
     }
 
-    function saveForClose(path) {
+    function saveForClose(path: var): var {
         if (!document || document.isSaving || document.isCapturingThumbnail)
             return
         document.saveWithThumbnailAsync(zoomableCanvas.exportableContent, path)
     }
 
     // The pin opens beside the canvas, never over the image it shows.
-    function createPinnedWindow(imagePath, width, height) {
+    function createPinnedWindow(imagePath: var, width: var, height: var) {
         const corner = zoomableCanvas.mapToGlobal(0, 0)
         ExportManager.showPinnedWidget(imagePath, width, height,
                                        Qt.rect(corner.x, corner.y, zoomableCanvas.width, zoomableCanvas.height))
@@ -79,7 +82,7 @@ ApplicationWindow {
 
     // Adds an imported image as a media annotation centred on the artboard; images larger than the
     // artboard shrink to fit 1.1 times its longer side.
-    function createMediaAnnotation(assetId, assetInfo) {
+    function createMediaAnnotation(assetId: var, assetInfo: var): var {
         const info = assetInfo || {}
         if (!info.type || !(info.width > 0) || !(info.height > 0)) {
             Logger.warn("Editor", "Asset info validation failed - type: " + (info.type || "null")
@@ -114,7 +117,7 @@ ApplicationWindow {
 
     // The document's title as a file in a folder: the dialog takes the folder of a bare name from the
     // program's working directory.
-    function _titleIn(folder) {
+    function _titleIn(folder: var): string {
         return document ? String(folder).replace(/\/$/, "") + "/" + document.title : ""
     }
 
@@ -136,7 +139,7 @@ ApplicationWindow {
     }
 
     // The format from the file's extension when export can write it, else the chosen filter's.
-    function exportFormatFor(fileUrl, filterIndex) {
+    function exportFormatFor(fileUrl: var, filterIndex: int): var {
         const name = String(fileUrl)
         const dot = name.lastIndexOf(".")
         let extension = dot >= 0 ? name.substring(dot + 1).toUpperCase() : ""
@@ -147,7 +150,7 @@ ApplicationWindow {
         return exportDialog.formats.indexOf(extension) >= 0 ? extension : exportDialog.formats[filterIndex]
     }
 
-    function exportToFile(fileUrl, filterIndex) {
+    function exportToFile(fileUrl: var, filterIndex: int): void {
         if (!document || String(fileUrl) === "")
             return
         const format = exportFormatFor(fileUrl, filterIndex)
@@ -159,13 +162,13 @@ ApplicationWindow {
         })
     }
 
-    function saveAsFile(fileUrl) {
+    function saveAsFile(fileUrl: var): void {
         if (!document || String(fileUrl) === "")
             return
         document.saveWithThumbnailAsync(zoomableCanvas.exportableContent, fileUrl)
     }
 
-    function importMediaFile(fileUrl) {
+    function importMediaFile(fileUrl: var): void {
         if (!document || !document.assetManager || String(fileUrl) === "")
             return
         const assetId = document.assetManager.importAsset(fileUrl)
@@ -196,11 +199,11 @@ ApplicationWindow {
             _clearPendingOpen()
     }
 
-    function _record(name, properties) {
+    function _record(name: string, properties: var): void {
         EditorSession.recordEvent(name, properties)
     }
 
-    function _closeCounts(doc) {
+    function _closeCounts(doc: Document): var {
         const annotations = doc && doc.compositionModel ? doc.compositionModel.rowCount() : 0
         const model = doc ? doc.captureModel : null
         return {
@@ -268,7 +271,7 @@ ApplicationWindow {
     color: Theme.colors.background
     font: Theme.defaultFont
     title: document ? document.displayTitle : qsTr("kestrelio Editor")
-    menuBar: menuBarLoader.item
+    menuBar: menuBarLoader.item as Item
 
     header: EditorTitleBar {
         id: titleBar
@@ -383,7 +386,7 @@ ApplicationWindow {
     Connections {
         target: editorWindow.document
 
-        function onDocumentSaveError(message, source) {
+        function onDocumentSaveError(message: string, source: string): void {
             editorWindow._clearPendingOpen()
             EditorEvents.showToast(qsTr("Save Failed"), message, EditorTypes.ToastState.Error, 0)
         }

@@ -23,15 +23,15 @@ Item {
     // The document whose shadows left out the user was last told of.
     property Document _shadowsToldFor: null
 
-    function toast(title, message, state, duration) {
+    function toast(title: string, message: string, state: int, duration: int): void {
         EditorEvents.showToast(title, message, state, duration)
     }
 
-    function lineCountText(lineCount) {
+    function lineCountText(lineCount: int): string {
         return (lineCount === 1 ? qsTr("%1 line copied to clipboard.") : qsTr("%1 lines copied to clipboard.")).arg(lineCount)
     }
 
-    function sizeText(size) {
+    function sizeText(size: var): string {
         return size.width + "x" + size.height
     }
 
@@ -82,10 +82,10 @@ Item {
         target: notifications.recognition
         ignoreUnknownSignals: true
 
-        function onOcrCompleted(lineCount, charCount, sourceLabel) {
+        function onOcrCompleted(lineCount: int, charCount: int, sourceLabel: string): void {
             notifications.toast(qsTr("OCR"), notifications.lineCountText(lineCount), EditorTypes.ToastState.Success, 3500)
         }
-        function onOcrFailed(reason, sourceLabel) {
+        function onOcrFailed(reason: string, sourceLabel: string): void {
             notifications.toast(qsTr("OCR"), reason, EditorTypes.ToastState.Warning, 4000)
         }
     }
@@ -93,13 +93,13 @@ Item {
     Connections {
         target: notifications.document ? notifications.document.assetManager : null
 
-        function onImageDownscaled(assetId, originalSize, newSize) {
+        function onImageDownscaled(assetId: string, originalSize: var, newSize: var): void {
             notifications.toast(qsTr("Resized Large Image"),
                                 qsTr("Image downscaled from %1 to %2").arg(notifications.sizeText(originalSize))
                                                                       .arg(notifications.sizeText(newSize)),
                                 EditorTypes.ToastState.Warning, 0)
         }
-        function onImportError(assetId, error) {
+        function onImportError(assetId: string, error: string): void {
             notifications.toast(qsTr("Import Failed"), error, EditorTypes.ToastState.Error, 0)
         }
     }
@@ -107,7 +107,7 @@ Item {
     Connections {
         target: notifications.document ? notifications.document.clipboardManager : null
 
-        function onPasteError(reason) {
+        function onPasteError(reason: string): void {
             notifications.toast(qsTr("Paste Failed"), reason, EditorTypes.ToastState.Error, 4000)
         }
     }
@@ -121,14 +121,14 @@ Item {
     Connections {
         target: ExportManager
 
-        function onExportCompleted(destination) {
+        function onExportCompleted(destination: string): void {
             if (destination === "clipboard")
                 notifications.toast(qsTr("Copied"), qsTr("Copied to clipboard"), EditorTypes.ToastState.Success, 2000)
         }
-        function onExportFailed(error) {
+        function onExportFailed(error: string): void {
             notifications.toast(qsTr("Export Failed"), error, EditorTypes.ToastState.Error, 4000)
         }
-        function onDragCompleted(success) {
+        function onDragCompleted(success: bool): void {
             if (success)
                 notifications.toast(qsTr("Drag & Drop"), qsTr("Image dropped"), EditorTypes.ToastState.Success, 2000)
         }

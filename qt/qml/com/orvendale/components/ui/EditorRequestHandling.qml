@@ -20,29 +20,34 @@ Item {
 
     readonly property string _category: "Editor"
 
-    function _selection() {
+    function _selection(): var {
         return EditorSession.selection.selectedIds
     }
 
     // A single id arrives as a string; a list may be a list-like object rather than an array.
-    function _idList(ids) {
+    function _idList(ids: var): var {
         return typeof ids === "string" ? [ids] : Array.from(ids)
     }
 
     // Halves go up: 2.5 -> 3, -2.5 -> -2.
-    function _rounded(r) {
+    function _rounded(r: rect): rect {
         return Qt.rect(Math.round(r.x), Math.round(r.y), Math.round(r.width), Math.round(r.height))
     }
 
-    function _logicalRounded(r) {
+    function _logicalRounded(r: rect): rect {
         return _rounded(captureModel.toLogicalPixels(r))
     }
 
-    function _rectText(r) {
+    // The asset info map's size.
+    function _sizeText(info: var): string {
+        return info.width + "x" + info.height
+    }
+
+    function _rectText(r: rect): string {
         return r.x + "," + r.y + " " + r.width + "x" + r.height
     }
 
-    function addFavoriteColor(hex) {
+    function addFavoriteColor(hex: string): void {
         if (SettingsManager.isFavoriteColor(hex)) {
             EditorEvents.showToast(qsTr("Favorites"), qsTr("Color already in favorites"), EditorTypes.ToastState.Info, 2000)
             return
@@ -55,7 +60,7 @@ Item {
         EditorSession.recordEvent(AnalyticsEvents.uiAction, { [AnalyticsEvents.keyAction]: AnalyticsEvents.valAddFavorite })
     }
 
-    function pasteMedia() {
+    function pasteMedia(): void {
         if (!document || !document.assetManager) {
             Logger.warn(_category, "Cannot paste media: no document or asset manager")
             return
@@ -69,15 +74,15 @@ Item {
         }
         const info = assets.getAssetInfoMap(assetId)
         if (editor.createMediaAnnotation(assetId, info))
-            Logger.info(_category, "Pasted media annotation from clipboard: " + info.width + "x" + info.height)
+            Logger.info(_category, "Pasted media annotation from clipboard: " + _sizeText(info))
     }
 
     // Text and sticky notes go into typing once their creation is complete; strokes never do, and nothing
     // that undo or redo brings back does.
-    function enterEditModeForNew(annotationId) {
+    function enterEditModeForNew(annotationId: string): void {
         Logger.debug(_category, "onAddAnnotationEnded called for annotation " + annotationId)
         const model = document ? document.compositionModel : null
-        const annotation = model ? model.getAnnotationObject(annotationId) : null
+        const annotation = model ? model.getAnnotationObject(annotationId) as Annotation : null
         if (!annotation)
             return
         const spec = annotation.spec()
@@ -88,7 +93,7 @@ Item {
     }
 
     // Edge detection runs only for the artboard tool, and only for a frame without guides.
-    function generateSnapGuidesIfNeeded() {
+    function generateSnapGuidesIfNeeded(): void {
         if (EditorSession.tools.selectedToolType === EditorTypes.Artboard && captureModel
                 && !captureModel.hasSnapGuides())
             captureModel.regenerateSnapGuides()
@@ -96,7 +101,7 @@ Item {
 
     // The window's maps of the burst in progress: property name -> the annotation count of its last batch
     // update, and property name -> true.
-    function recordPendingAnnotationProps() {
+    function recordPendingAnnotationProps(): void {
         const pending = editor._pendingAnnotationProps
         editor._pendingAnnotationProps = {}
         for (const key in pending) {
@@ -105,7 +110,7 @@ Item {
         }
     }
 
-    function recordPendingDocumentProps() {
+    function recordPendingDocumentProps(): void {
         const pending = editor._pendingDocumentProps
         editor._pendingDocumentProps = {}
         for (const key in pending)
@@ -136,9 +141,9 @@ Item {
     Connections {
         target: handling.commandStack
 
-        function onAddAnnotationEnded(annotationId) { handling.enterEditModeForNew(annotationId) }
-        function onToolSwitchHint(toolType) { EditorSession.tools.selectedToolType = toolType }
-        function onCurrentFrameChanged(frameIndex) {
+        function onAddAnnotationEnded(annotationId: string): void { handling.enterEditModeForNew(annotationId) }
+        function onToolSwitchHint(toolType: int): void { EditorSession.tools.selectedToolType = toolType }
+        function onCurrentFrameChanged(frameIndex: int): void {
             EditorSession.recordEvent(AnalyticsEvents.frameChanged, { [AnalyticsEvents.keyFrameIndex]: String(frameIndex) })
         }
     }
@@ -146,19 +151,19 @@ Item {
     Connections {
         target: EditorSession.tools
 
-        function onSelectedToolTypeChanged() { handling.generateSnapGuidesIfNeeded() }
+        function onSelectedToolTypeChanged(): void { handling.generateSnapGuidesIfNeeded() }
     }
 
     Connections {
         target: handling.captureModel
 
-        function onCurrentFrameChanged() { handling.generateSnapGuidesIfNeeded() }
+        function onCurrentFrameChanged(): void { handling.generateSnapGuidesIfNeeded() }
     }
 
     Connections {
         target: EditorEvents
 
-        function onMediaImportRequested() {
+        function onMediaImportRequested(): void {
             if (!handling.document || !handling.document.assetManager) {
                 Logger.warn(handling._category, "Cannot import media: no document or asset manager")
                 return
@@ -167,9 +172,9 @@ Item {
             handling.editor.openMediaDialog()
         }
 
-        function onMediaPasteRequested() { handling.pasteMedia() }
+        function onMediaPasteRequested(): void { handling.pasteMedia() }
 
-        function onUndoRequested() {
+        function onUndoRequested(): void {
             const doc = handling.document
             if (!doc || !doc.canUndo)
                 return
@@ -180,7 +185,7 @@ Item {
                                       { [AnalyticsEvents.keyAction]: AnalyticsEvents.valUndo, [AnalyticsEvents.keyType]: text })
         }
 
-        function onRedoRequested() {
+        function onRedoRequested(): void {
             const doc = handling.document
             if (!doc || !doc.canRedo)
                 return
@@ -191,7 +196,7 @@ Item {
                                       { [AnalyticsEvents.keyAction]: AnalyticsEvents.valRedo, [AnalyticsEvents.keyType]: text })
         }
 
-        function onAnnotationMoveRequested(annotationIds, delta) {
+        function onAnnotationMoveRequested(annotationIds: var, delta: point): void {
             const stack = handling.commandStack
             if (!stack)
                 return
@@ -201,7 +206,7 @@ Item {
                 stack.batchMoveAnnotations(handling._idList(annotationIds), delta)
         }
 
-        function onAnnotationAddRequested(type, properties) {
+        function onAnnotationAddRequested(type: string, properties: var): void {
             const stack = handling.commandStack
             if (!stack) {
                 Logger.warn(handling._category, "Cannot add annotation: no document or commandStack")
@@ -210,73 +215,73 @@ Item {
             stack.addAnnotation(type, properties, handling._selection())
         }
 
-        function onAnnotationStartRequested(type, properties) {
+        function onAnnotationStartRequested(type: string, properties: var): void {
             if (handling.commandStack)
                 handling.commandStack.startAddAnnotation(type, properties, handling._selection())
         }
 
-        function onAnnotationActiveUpdateRequested(properties) {
+        function onAnnotationActiveUpdateRequested(properties: var): void {
             if (handling.commandStack)
                 handling.commandStack.updateActiveAnnotation(properties)
         }
 
-        function onAnnotationEndRequested() {
+        function onAnnotationEndRequested(): void {
             if (handling.commandStack)
                 handling.commandStack.endAddAnnotation()
         }
 
-        function onStrokePointAdded(x, y) {
+        function onStrokePointAdded(x: real, y: real): void {
             if (handling.commandStack)
                 handling.commandStack.addStrokePointToActive(x, y)
         }
 
-        function onConstrainedStrokeUpdated(x1, y1, x2, y2) {
+        function onConstrainedStrokeUpdated(x1: real, y1: real, x2: real, y2: real): void {
             if (handling.commandStack)
                 handling.commandStack.setConstrainedStroke(x1, y1, x2, y2)
         }
 
-        function onAnnotationRemoveRequested(annotationId) {
+        function onAnnotationRemoveRequested(annotationId: string): void {
             if (handling.commandStack)
                 handling.commandStack.removeAnnotations([annotationId])
         }
 
-        function onRotateFrameRequested(clockwise) {
+        function onRotateFrameRequested(clockwise: bool): void {
             if (handling.commandStack)
                 handling.commandStack.rotateFrame(clockwise)
         }
 
-        function onFlipFrameRequested(horizontal) {
+        function onFlipFrameRequested(horizontal: bool): void {
             if (handling.commandStack)
                 handling.commandStack.flipFrame(horizontal)
         }
 
         // The view fits afterwards even when the reset changed nothing, so a far-dragged artboard is back.
-        function onResetArtboardRequested() {
+        function onResetArtboardRequested(): void {
             if (!handling.commandStack)
                 return
             handling.commandStack.resetArtboard()
             EditorEvents.fitToWindowRequested()
         }
 
-        function onAnnotationFlipRequested(annotationId, horizontal) {
+        function onAnnotationFlipRequested(annotationId: string, horizontal: bool): void {
             if (handling.commandStack)
                 handling.commandStack.flipAnnotation(annotationId, horizontal)
         }
 
-        function onBringToFrontRequested(annotationId) {
+        function onBringToFrontRequested(annotationId: string): void {
             if (handling.commandStack)
                 handling.commandStack.bringToFront(annotationId)
         }
 
-        function onSendToBackRequested(annotationId) {
+        function onSendToBackRequested(annotationId: string): void {
             if (handling.commandStack)
                 handling.commandStack.sendToBack(annotationId)
         }
 
-        function onAddFavoriteColorRequested(hex) { handling.addFavoriteColor(hex) }
-        function onAddToColorHistoryRequested(hex) { SettingsManager.addToColorHistory(hex) }
+        function onAddFavoriteColorRequested(hex: string): void { handling.addFavoriteColor(hex) }
+        function onAddToColorHistoryRequested(hex: string): void { SettingsManager.addToColorHistory(hex) }
 
-        function onAnnotationUpdateRequested(annotationId, properties) {
+        function onAnnotationUpdateRequested(annotationId: string, properties: var): void {
             const stack = handling.commandStack
             if (!stack)
                 return
@@ -284,7 +289,7 @@ Item {
                 stack.updateAnnotationProperty(annotationId, key, properties[key])
         }
 
-        function onAnnotationBatchUpdateRequested(annotationIds, properties) {
+        function onAnnotationBatchUpdateRequested(annotationIds: var, properties: var): void {
             const stack = handling.commandStack
             if (!stack)
                 return
@@ -296,7 +301,7 @@ Item {
             annotationAnalyticsDebounce.restart()
         }
 
-        function onDocumentPropertyUpdateRequested(propertyName, value) {
+        function onDocumentPropertyUpdateRequested(propertyName: string, value: var): void {
             const stack = handling.commandStack
             if (!stack)
                 return
@@ -305,9 +310,9 @@ Item {
             documentAnalyticsDebounce.restart()
         }
 
-        function onArtboardDragStarted(originalBounds) { handling.editor.isArtboardResizing = true }
+        function onArtboardDragStarted(originalBounds: rect): void { handling.editor.isArtboardResizing = true }
 
-        function onArtboardBoundsUpdateRequested(originalBounds, newBounds) {
+        function onArtboardBoundsUpdateRequested(originalBounds: rect, newBounds: rect): void {
             if (!handling.commandStack || !handling.captureModel)
                 return
             handling.commandStack.updateArtboardDimensions(handling._logicalRounded(originalBounds),
@@ -316,7 +321,7 @@ Item {
 
         // A commit always ends the resize look, also without a document, so that a new document never
         // opens blurred and dimmed.
-        function onArtboardBoundsCommitted(originalBounds, finalBounds) {
+        function onArtboardBoundsCommitted(originalBounds: rect, finalBounds: rect): void {
             handling.editor.isArtboardResizing = false
             if (!handling.commandStack)
                 return
@@ -326,24 +331,24 @@ Item {
             EditorSession.recordEvent(AnalyticsEvents.artboardResized, {})
         }
 
-        function onBackgroundBoundsUpdateRequested(originalBounds, newBounds) {
+        function onBackgroundBoundsUpdateRequested(originalBounds: rect, newBounds: rect): void {
             if (handling.commandStack)
                 handling.commandStack.updateBackgroundBounds(handling._rounded(originalBounds), handling._rounded(newBounds))
         }
 
-        function onBackgroundBoundsCommitted(originalBounds, finalBounds) {
+        function onBackgroundBoundsCommitted(originalBounds: rect, finalBounds: rect): void {
             if (handling.commandStack)
                 handling.commandStack.endDragSession()
         }
 
-        function onCropRepositionCommitted(originalCrop, newCrop, fixedBackground) {
+        function onCropRepositionCommitted(originalCrop: rect, newCrop: rect, fixedBackground: rect): void {
             if (!handling.commandStack || !handling.captureModel)
                 return
             handling.commandStack.repositionCrop(handling._logicalRounded(originalCrop), handling._logicalRounded(newCrop),
                                                  handling._rounded(fixedBackground))
         }
 
-        function onCropRepositionDragEnded() {
+        function onCropRepositionDragEnded(): void {
             if (handling.commandStack)
                 handling.commandStack.endDragSession()
         }

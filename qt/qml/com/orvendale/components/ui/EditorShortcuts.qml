@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick as QQ
 import com.orvendale.analytics
@@ -64,7 +65,7 @@ Item {
         }
     }
 
-    function chooseTool(toolType) {
+    function chooseTool(toolType: int): void {
         if (toolType === EditorTypes.Select)
             EditorEvents.selectModeRequested()
         else

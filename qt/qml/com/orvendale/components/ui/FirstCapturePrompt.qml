@@ -10,8 +10,11 @@ Window {
     id: prompt
 
     readonly property int shadowMargin: Theme.spacing.huge
+    // The shell's objects, read here only.
+    // qmllint disable unqualified
     readonly property var platform: typeof platformManager !== "undefined" ? platformManager : null
     readonly property var manager: typeof windowManager !== "undefined" ? windowManager : null
+    // qmllint enable unqualified
     // The region-capture shortcut as key faces: the modifiers in a fixed order, then the key.
     readonly property var captureShortcutKeys: _keyFaces(SettingsManager.hotkeys[HotkeyIds.regionCapture])
     // Without a compositing manager the shadow gutter would show black: the window is cut to the card.

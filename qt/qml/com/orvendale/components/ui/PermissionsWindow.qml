@@ -12,8 +12,11 @@ import com.orvendale.components
 ApplicationWindow {
     id: permissionsWindow
 
+    // The shell's objects, read here only.
+    // qmllint disable unqualified
     readonly property CrossPlatformManager _platform: platformManager
     readonly property WindowManager _windowManager: windowManager
+    // qmllint enable unqualified
     readonly property bool _isMacOS: PlatformStyle.isMacOS
 
     // The rows in their order. Linux has no Quick Look: its third row is the freedesktop thumbnailer's.

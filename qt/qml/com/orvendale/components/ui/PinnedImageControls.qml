@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQml.Models
 import com.orvendale.components
@@ -8,11 +9,15 @@ import com.orvendale.components
 Item {
     id: root
 
-    readonly property bool _hasWidget: typeof pinnedWidget !== "undefined" && pinnedWidget !== null
-    readonly property int scalePercent: _hasWidget ? pinnedWidget.scalePercent : 100
-    readonly property bool isLocked: _hasWidget ? pinnedWidget.isLocked : false
-    readonly property bool showControls: _hasWidget ? pinnedWidget.showControls : false
-    readonly property url imageSource: _hasWidget ? pinnedWidget.imageSource : ""
+    // The pinned window, read here only.
+    // qmllint disable unqualified
+    readonly property var _widget: typeof pinnedWidget !== "undefined" ? pinnedWidget : null
+    // qmllint enable unqualified
+    readonly property bool _hasWidget: _widget !== null
+    readonly property int scalePercent: _hasWidget ? _widget.scalePercent : 100
+    readonly property bool isLocked: _hasWidget ? _widget.isLocked : false
+    readonly property bool showControls: _hasWidget ? _widget.showControls : false
+    readonly property url imageSource: _hasWidget ? _widget.imageSource : ""
     readonly property bool isWindows: Qt.platform.os === "windows"
 
     signal copyClicked()
@@ -163,7 +168,7 @@ Item {
                         text: modelData + "%"
                         onTriggered: {
                             if (root._hasWidget)
-                                pinnedWidget.setScalePercent(modelData)
+                                root._widget.setScalePercent(modelData)
                         }
                     }
                     onObjectAdded: (index, object) => scaleMenu.insertItem(index, object)

@@ -14,7 +14,9 @@ Window {
     property bool cancellable: false
 
     // Untyped: the facade, or a stand-in that records what the overlay asks of it.
+    // qmllint disable unqualified
     readonly property var platform: typeof platformManager !== "undefined" ? platformManager : null
+    // qmllint enable unqualified
     // Without a compositing manager the transparent corners would show black: the window is cut to its card.
     property bool _cutToCard: false
 

@@ -10,8 +10,11 @@ Window {
     id: host
 
     // Untyped: the shell's objects, or stand-ins that record what the dialog asks of them.
+    // qmllint disable unqualified
     readonly property var platform: typeof platformManager !== "undefined" ? platformManager : null
     readonly property var manager: typeof windowManager !== "undefined" ? windowManager : null
+    readonly property var documents: typeof documentManager !== "undefined" ? documentManager : null
+    // qmllint enable unqualified
     // The gutter in which the dialog draws its own shadow.
     readonly property int shadowMargin: Theme.spacing.huge
     // True while a save may still land within the grace period; the window manager sends Escape here then.
@@ -61,7 +64,7 @@ Window {
     SaveCloseDialog {
         id: quitDialog
         objectName: "quitSaveDialog"
-        documents: typeof documentManager !== "undefined" ? documentManager : null
+        documents: host.documents
         quitting: true
         dim: false
 

@@ -18,9 +18,12 @@ Window {
     property int _minReliableWidth: 400
     property int _minReliableHeight: 300
 
+    // The shell's objects, read here only.
+    // qmllint disable unqualified
     readonly property var session: typeof scrollSession !== "undefined" ? scrollSession : null
     readonly property var lifecycle: typeof captureLifecycle !== "undefined" ? captureLifecycle : null
     readonly property var platform: typeof platformManager !== "undefined" ? platformManager : null
+    // qmllint enable unqualified
 
     readonly property bool _hasSession: session !== undefined && session !== null
     readonly property bool _shortSelectionWarning: _hasSession
@@ -49,7 +52,7 @@ Window {
     y: anchorScreenY + Theme.s(48)
 
     // The bold label, and the detail when there is one, by feedback and stitched height.
-    function statusText(hasSession, feedback, stitched) {
+    function statusText(hasSession: bool, feedback: int, stitched: real): string {
         const label = (bold, detail) => "<b>" + bold + "</b>" + (detail ? "<br>" + detail : "")
         const captured = (rest) => qsTr("%1 px captured").arg(stitched) + rest
         if (!hasSession)
@@ -78,7 +81,7 @@ Window {
         }
     }
 
-    function statusColor(hasSession, feedback) {
+    function statusColor(hasSession: bool, feedback: int): color {
         if (!hasSession)
             return Theme.colors.foregroundMuted
         switch (feedback) {
@@ -95,13 +98,13 @@ Window {
     }
 
     function warningText() {
-        const lines = []
-        if (_shortSelectionWarning)
-            lines.push(qsTr("Small selection region: width <%1px or height <%2px may not stitch reliably. Try a larger region.")
-                       .arg(_minReliableWidth).arg(_minReliableHeight))
-        if (_staticRegionWarning)
-            lines.push(qsTr("Fixed content detected: reselect a region containing only moving content."))
-        return lines.join("\n")
+        const small = _shortSelectionWarning
+            ? qsTr("Small selection region: width <%1px or height <%2px may not stitch reliably. Try a larger region.")
+                  .arg(_minReliableWidth).arg(_minReliableHeight)
+            : ""
+        const fixed = _staticRegionWarning
+            ? qsTr("Fixed content detected: reselect a region containing only moving content.") : ""
+        return small !== "" && fixed !== "" ? small + "\n" + fixed : small + fixed
     }
 
     function _applyWindowSettings() {

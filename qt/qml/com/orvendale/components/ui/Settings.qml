@@ -44,11 +44,14 @@ ApplicationWindow {
     property real _shownHeight: 0
     readonly property bool _heightAnimating: heightAnimation.running
     property bool _heightAnimEnabled: false
+    // The shell's objects, read here only.
+    // qmllint disable unqualified
     readonly property WindowManager _windowManager: windowManager
     readonly property var _ocrService: typeof ocrService !== "undefined" ? ocrService : null
     readonly property bool _isDebugBuild: typeof isDebugBuild !== "undefined" && isDebugBuild === true
     readonly property var _platform: typeof platformManager !== "undefined" ? platformManager : null
     readonly property var _codeHistory: typeof codeHistoryModel !== "undefined" ? codeHistoryModel : null
+    // qmllint enable unqualified
     // Slot of each page in the stack, by tab id; the slots below are in the same order.
     readonly property var _indexByTabId: ({
         [_windowManager.tabGeneral]: 0,

@@ -15,21 +15,33 @@ Item {
     signal showWindow(int windowType)
     signal startCapture(int mode, string source)
 
-    readonly property bool _updaterAvailable: typeof appUpdater !== "undefined" && appUpdater !== null
-    readonly property bool _ocrAvailable: typeof ocrService !== "undefined" && ocrService !== null
-                                          && ocrService.isAvailable()
-    readonly property bool _historyAvailable: typeof captureHistoryModel !== "undefined" && captureHistoryModel !== null
+    // The shell's services, read here only and handed down; untyped so that a stand-in can take a service's
+    // place, and null where the shell sets none.
+    // qmllint disable unqualified
+    readonly property var _windowManager: typeof windowManager !== "undefined" ? windowManager : null
+    readonly property var _updater: typeof appUpdater !== "undefined" ? appUpdater : null
+    readonly property var _ocrService: typeof ocrService !== "undefined" ? ocrService : null
+    readonly property var _captureHistory: typeof captureHistoryModel !== "undefined" ? captureHistoryModel : null
+    readonly property var _codeHistory: typeof codeHistoryModel !== "undefined" ? codeHistoryModel : null
+    readonly property var _barcodeService: typeof barcodeService !== "undefined" ? barcodeService : null
+    readonly property var _analytics: typeof analytics !== "undefined" ? analytics : null
     readonly property var _platform: typeof platformManager !== "undefined" ? platformManager : null
+    readonly property var _hotkeyStatus: typeof hotkeyStatus !== "undefined" ? hotkeyStatus : null
+    // qmllint enable unqualified
+
+    readonly property bool _updaterAvailable: _updater !== null
+    readonly property bool _ocrAvailable: _ocrService !== null && _ocrService.isAvailable()
+    readonly property bool _historyAvailable: _captureHistory !== null
     readonly property bool isMac: Qt.platform.os === "osx"
     readonly property bool isDark: SystemColorScheme.isDark
-    readonly property bool hasUpdate: (_updaterAvailable && appUpdater.hasUpdateAvailable)
+    readonly property bool hasUpdate: (_updaterAvailable && _updater.hasUpdateAvailable)
                                       || SettingsManager.debugFakeUpdate
     readonly property string iconFile: "keslogo_" + (isDark && !isMac ? "light" : "dark")
                                        + (hasUpdate ? "_badge" : "") + ".svg"
 
-    readonly property bool _hotkeyStatusAvailable: typeof hotkeyStatus !== "undefined" && hotkeyStatus !== null
-    readonly property int issueCount: _hotkeyStatusAvailable ? hotkeyStatus.issueCount : 0
-    readonly property string issueLabels: _hotkeyStatusAvailable ? hotkeyStatus.issueLabels : ""
+    readonly property bool _hotkeyStatusAvailable: _hotkeyStatus !== null
+    readonly property int issueCount: _hotkeyStatusAvailable ? _hotkeyStatus.issueCount : 0
+    readonly property string issueLabels: _hotkeyStatusAvailable ? _hotkeyStatus.issueLabels : ""
 
     // The menu bar, created on macOS only; other desktops have no global menu bar for it.
     readonly property Component menuBarComponent: applicationMenuBar
@@ -88,11 +100,12 @@ Item {
         required property RecentCapturesProxyModel recentModel
         required property url brokenIconSource
         required property ActionSpec openSaveDirSpec
-        readonly property bool historyAvailable: typeof captureHistoryModel !== "undefined"
-                                                 && captureHistoryModel !== null
+        // The capture history (null without one) and what opens a recent capture.
+        required property var historyModel
+        required property var documentOpener
 
         title: qsTr("Open Recent")
-        enabled: historyAvailable && captureHistoryModel.count > 0
+        enabled: historyModel !== null && historyModel.count > 0
 
         Instantiator {
             id: recentInstantiator
@@ -112,7 +125,7 @@ Item {
                 icon.mask: false
                 onTriggered: {
                     if (path !== "")
-                        windowManager.openDocumentOnScreen(path, Qt.rect(0, 0, 0, 0))
+                        openRecent.documentOpener.openDocumentOnScreen(path, Qt.rect(0, 0, 0, 0))
                 }
             }
             onObjectAdded: (index, object) => openRecent.insertItem(index, object as Platform.MenuItem)
@@ -127,32 +140,37 @@ Item {
     component RecentCodesMenu: Platform.Menu {
         id: recentCodes
 
+        // The scanned codes (null without them), what copies a payload, and the analytics (null without them).
+        required property var codeHistory
+        required property var barcodes
+        required property var analyticsSink
+        readonly property bool codesAvailable: codeHistory !== null
+
         title: qsTr("Recent Codes")
         visible: SettingsManager.codeHistoryEnabled
-        readonly property bool codesAvailable: typeof codeHistoryModel !== "undefined" && codeHistoryModel !== null
 
         // Repeats what the scan offered: a link opens, anything else is copied.
         function repeatCodeAction(isUrl: bool, actionUrl: url, payload: string): void {
             if (isUrl)
                 Qt.openUrlExternally(actionUrl)
             else
-                barcodeService.copyToClipboard(payload)
-            if (typeof analytics === "undefined" || !analytics)
+                barcodes.copyToClipboard(payload)
+            if (!analyticsSink)
                 return
             let properties = {}
             properties[AnalyticsEvents.keyAction] = isUrl ? AnalyticsEvents.valOpenUrl : AnalyticsEvents.valCopy
             properties[AnalyticsEvents.keySource] = AnalyticsEvents.valSourceHistory
-            analytics.recordEvent(AnalyticsEvents.barcodeScanUsed, properties)
+            analyticsSink.recordEvent(AnalyticsEvents.barcodeScanUsed, properties)
         }
 
-        enabled: codesAvailable && codeHistoryModel.count > 0
+        enabled: codesAvailable && codeHistory.count > 0
         onAboutToShow: {
             if (codesAvailable)
-                codeHistoryModel.refreshLabels()
+                codeHistory.refreshLabels()
         }
 
         Instantiator {
-            model: recentCodes.codesAvailable ? codeHistoryModel : null
+            model: recentCodes.codesAvailable ? recentCodes.codeHistory : null
             delegate: Platform.MenuItem {
                 required property string payload
                 required property string menuLabel
@@ -169,13 +187,13 @@ Item {
         Platform.MenuSeparator {}
         Platform.MenuItem {
             text: qsTr("Clear History")
-            onTriggered: codeHistoryModel.clear()
+            onTriggered: recentCodes.codeHistory.clear()
         }
     }
 
     RecentCapturesProxyModel {
         id: recentCaptures
-        sourceModel: tray._historyAvailable ? captureHistoryModel : null
+        sourceModel: tray._captureHistory
         maxRows: 30
     }
 
@@ -194,13 +212,13 @@ Item {
         readonly property ActionSpec openDoc: ActionSpec {
             text: qsTr("Open...")
             shortcut: StandardKey.Open
-            onTriggered: windowManager.openDocument(SettingsManager.saveDirectory)
+            onTriggered: tray._windowManager.openDocument(SettingsManager.saveDirectory)
         }
         readonly property ActionSpec openSaveDir: ActionSpec {
             text: qsTr("Open Save Folder…")
             onTriggered: {
                 if (tray._historyAvailable)
-                    captureHistoryModel.openSaveDirectory()
+                    tray._captureHistory.openSaveDirectory()
             }
         }
         readonly property ActionSpec captureRegion: ActionSpec {
@@ -263,12 +281,12 @@ Item {
         readonly property ActionSpec quickAccessPanel: ActionSpec {
             text: qsTr("Quick Access Panel")
             shortcut: tray._hotkeyShortcut(HotkeyIds.quickAccessPanel)
-            onTriggered: windowManager.toggleQuickAccessPanel()
+            onTriggered: tray._windowManager.toggleQuickAccessPanel()
         }
         readonly property ActionSpec showFolderPane: ActionSpec {
             text: qsTr("Show/Hide Folder Pane")
             shortcut: tray._hotkeyShortcut(HotkeyIds.showHistory)
-            onTriggered: windowManager.togglePreviewFolder(AnalyticsEvents.valSourceTray)
+            onTriggered: tray._windowManager.togglePreviewFolder(AnalyticsEvents.valSourceTray)
         }
         readonly property ActionSpec showOnboarding: ActionSpec {
             text: qsTr("Show Onboarding")
@@ -277,17 +295,17 @@ Item {
         readonly property ActionSpec showPermissions: ActionSpec {
             text: qsTr("Show Permissions Setup")
             visible: tray.isMac
-            onTriggered: windowManager.showPermissionsWindow()
+            onTriggered: tray._windowManager.showPermissionsWindow()
         }
         readonly property ActionSpec checkForUpdates: ActionSpec {
             text: qsTr("Check for Updates...")
-            enabled: tray._updaterAvailable && appUpdater.canCheckForUpdates
+            enabled: tray._updaterAvailable && tray._updater.canCheckForUpdates
             visible: tray._updaterAvailable
             onTriggered: {
                 if (!tray._updaterAvailable)
                     return
                 EditorSession.recordEvent(AnalyticsEvents.updateCheckManual, {})
-                appUpdater.checkForUpdates()
+                tray._updater.checkForUpdates()
             }
         }
         readonly property ActionSpec settings: ActionSpec {
@@ -297,7 +315,7 @@ Item {
         }
         readonly property ActionSpec quit: ActionSpec {
             text: qsTr("Quit kestrelio")
-            onTriggered: windowManager.triggerEditorClose(true)
+            onTriggered: tray._windowManager.triggerEditorClose(true)
         }
     }
 
@@ -315,15 +333,15 @@ Item {
                     id: trayMenu
 
                     onAboutToShow: {
-                        launchAtStartupItem.checked = platformManager.startupEnabled
-                        platformManager.refreshStartupEnabled()
+                        launchAtStartupItem.checked = tray._platform.startupEnabled
+                        tray._platform.refreshStartupEnabled()
                     }
 
                     Connections {
-                        target: platformManager
+                        target: tray._platform
 
                         function onStartupEnabledChanged(): void {
-                            launchAtStartupItem.checked = platformManager.startupEnabled
+                            launchAtStartupItem.checked = tray._platform.startupEnabled
                         }
                     }
 
@@ -332,7 +350,7 @@ Item {
                         text: tray.issueCount === 1 ? qsTr("⚠️ Fix Shortcut: %1").arg(tray.issueLabels)
                                                     : qsTr("⚠️ Fix %1 Shortcuts").arg(tray.issueCount)
                         visible: tray.issueCount > 0
-                        onTriggered: windowManager.showSettingsAtTab(windowManager.tabShortcuts)
+                        onTriggered: tray._windowManager.showSettingsAtTab(tray._windowManager.tabShortcuts)
                     }
                     Platform.MenuSeparator { visible: hotkeyIssuesItem.visible }
                     SpecItem { spec: act.openDoc; showsShortcut: false }
@@ -341,6 +359,8 @@ Item {
                         recentModel: recentCaptures
                         brokenIconSource: tray.brokenImageSource
                         openSaveDirSpec: act.openSaveDir
+                        historyModel: tray._captureHistory
+                        documentOpener: tray._windowManager
                     }
                     Platform.MenuSeparator {}
                     SpecItem { spec: act.quickAccessPanel }
@@ -360,7 +380,12 @@ Item {
                     SpecItem { spec: act.compositeScreen }
                     Platform.MenuSeparator {}
                     SpecItem { spec: act.scanCodes }
-                    RecentCodesMenu { id: recentCodesMenu }
+                    RecentCodesMenu {
+                        id: recentCodesMenu
+                        codeHistory: tray._codeHistory
+                        barcodes: tray._barcodeService
+                        analyticsSink: tray._analytics
+                    }
                     Platform.MenuSeparator {}
                     SpecItem { spec: act.showFolderPane }
                     Platform.MenuSeparator {}
@@ -375,7 +400,7 @@ Item {
                     }
                     Platform.MenuItem {
                         text: qsTr("Show Splash Screen")
-                        onTriggered: windowManager.showSplashScreen()
+                        onTriggered: tray._windowManager.showSplashScreen()
                     }
                     SpecItem { spec: act.checkForUpdates; showsShortcut: false }
                     Platform.MenuSeparator {}
@@ -434,8 +459,15 @@ Item {
                     recentModel: recentCaptures
                     brokenIconSource: tray.brokenImageSource
                     openSaveDirSpec: act.openSaveDir
+                    historyModel: tray._captureHistory
+                    documentOpener: tray._windowManager
                 }
-                RecentCodesMenu { objectName: "recentCodesMenuBar" }
+                RecentCodesMenu {
+                    objectName: "recentCodesMenuBar"
+                    codeHistory: tray._codeHistory
+                    barcodes: tray._barcodeService
+                    analyticsSink: tray._analytics
+                }
                 Platform.MenuSeparator {}
                 SpecItem { spec: act.settings; role: Platform.MenuItem.PreferencesRole; visible: true }
                 Platform.MenuSeparator {}

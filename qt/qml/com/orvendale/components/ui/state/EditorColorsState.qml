@@ -8,19 +8,19 @@ QtObject {
     readonly property var favoriteColors: SettingsManager.favoriteColors
     readonly property var colorHistory: SettingsManager.colorHistory
 
-    function storedForm(color) {
+    function storedForm(color: var): var {
         return ColorUtil.toHex(color, true, true)
     }
 
-    function addToHistory(color) {
+    function addToHistory(color: var) {
         EditorEvents.addToColorHistoryRequested(storedForm(color))
     }
 
-    function toggleFavorite(color) {
+    function toggleFavorite(color: var) {
         SettingsManager.toggleFavoriteColor(storedForm(color))
     }
 
-    function isFavorite(color) {
+    function isFavorite(color: var): var {
         return SettingsManager.isFavoriteColor(storedForm(color))
     }
 }

@@ -16,13 +16,13 @@ QtObject {
     // The thinning and width in use before constrained strokes, for the next free stroke.
     property var savedConstrainedDefaults: null
 
-    function startDrawing(point) {
+    function startDrawing(point: var) {
         isActive = true
         startPoint = point
         currentPoint = point
     }
 
-    function updateDrawing(point) {
+    function updateDrawing(point: var) {
         currentPoint = point
     }
 

@@ -9,7 +9,7 @@ QtObject {
     property var originalValue: null
     property bool needsKeyboardFocus: false
 
-    function startEditing(annotationId, currentValue, keyboardFocus) {
+    function startEditing(annotationId: var, currentValue: var, keyboardFocus: var): var {
         editingAnnotationId = annotationId
         originalValue = currentValue
         needsKeyboardFocus = keyboardFocus === true
@@ -29,7 +29,7 @@ QtObject {
         endEditing()
     }
 
-    function isEditing(annotationId) {
+    function isEditing(annotationId: var): var {
         return editingAnnotationId === annotationId
     }
 

@@ -121,7 +121,7 @@ QtObject {
     signal toastRequested(string title, string message, int state, int duration, string dismissKey)
 
     // Every argument may be left out; a duration of 0 leaves the length to the toast manager.
-    function showToast(title, message, state, duration, dismissKey) {
+    function showToast(title: var, message: var, state: var, duration: var, dismissKey: var) {
         toastRequested(title === undefined ? "" : title,
                        message === undefined ? "" : message,
                        state === undefined ? EditorTypes.ToastState.Info : state,

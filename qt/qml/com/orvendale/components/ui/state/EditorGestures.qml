@@ -8,12 +8,13 @@ import "../utils"
 // by dragging, freehand strokes with straight-line and text-line snapping, and annotations placed by
 // a click. A creation starts only once the pointer is 5 px away from the press.
 QtObject {
-    required property QtObject session
+    // The editor session; untyped, as the session that owns this cannot be named here.
+    required property var session
 
     readonly property real creationDistance: 5
     readonly property real strokePointSpacing: 2
 
-    function handleDragStarted(point) {
+    function handleDragStarted(point: var) {
         const tool = session.tools.selectedToolType
         if (tool === EditorTypes.Select) {
             session.selection.selectionStart = point
@@ -25,7 +26,7 @@ QtObject {
         }
     }
 
-    function handleDragUpdated(startPoint, currentPoint, distance, modifiers) {
+    function handleDragUpdated(startPoint: var, currentPoint: var, distance: var, modifiers: var): var {
         const tool = session.tools.selectedToolType
         if (tool === EditorTypes.Select) {
             if (session.selection.isSelecting)
@@ -42,7 +43,7 @@ QtObject {
             updateDraggedAnnotation(tool, metadata, startPoint, currentPoint, distance, modifiers)
     }
 
-    function handleDragEnded(startPoint, endPoint, modifiers) {
+    function handleDragEnded(startPoint: var, endPoint: var, modifiers: var): var {
         const tool = session.tools.selectedToolType
         if (tool === EditorTypes.Select) {
             if (session.selection.isSelecting)
@@ -61,7 +62,7 @@ QtObject {
         session.drawing.isActive = false
     }
 
-    function handleClick(point) {
+    function handleClick(point: var) {
         const editedId = session.editing.editingAnnotationId
         if (editedId !== "")
             EditorEvents.editFinished(editedId, "", "", false)
@@ -76,24 +77,24 @@ QtObject {
         EditorEvents.backgroundClicked()
     }
 
-    function toolMetadata(tool) {
+    function toolMetadata(tool: var): var {
         return AnnotationFactory.getProperties(EditorTypes.toolTypeToString(tool)) || {}
     }
 
-    function propertyDefinition(metadata, name) {
+    function propertyDefinition(metadata: var, name: var): var {
         const properties = metadata.configurableProperties
         return properties ? properties[name] : undefined
     }
 
-    function isShift(modifiers) {
+    function isShift(modifiers: var): var {
         return (modifiers & Qt.ShiftModifier) !== 0
     }
 
-    function isAlt(modifiers) {
+    function isAlt(modifiers: var): var {
         return (modifiers & Qt.AltModifier) !== 0
     }
 
-    function distanceBetween(a, b) {
+    function distanceBetween(a: var, b: var): var {
         return Math.hypot(b.x - a.x, b.y - a.y)
     }
 
@@ -107,14 +108,14 @@ QtObject {
         EditorEvents.selectionRectangleCompleted(rect)
     }
 
-    function updateStroke(tool, metadata, startPoint, currentPoint, distance, modifiers) {
+    function updateStroke(tool: var, metadata: var, startPoint: var, currentPoint: var, distance: var, modifiers: var) {
         if (session.drawing.isActive)
             continueStroke(startPoint, currentPoint, modifiers)
         else if (distance >= creationDistance)
             startStroke(tool, metadata, startPoint, currentPoint, modifiers)
     }
 
-    function startStroke(tool, metadata, startPoint, currentPoint, modifiers) {
+    function startStroke(tool: var, metadata: var, startPoint: var, currentPoint: var, modifiers: var) {
         const drawing = session.drawing
         const shift = isShift(modifiers)
         drawing.snapActiveForStroke = tool === EditorTypes.Highlight && drawing.snapToLine && !shift
@@ -150,7 +151,7 @@ QtObject {
 
     // Constrained strokes write their thinning of 0 into the last-used values; the thinning and width
     // from before the first of them come back with the next free stroke.
-    function keepFreeStrokeDefaults(defaults, constrained) {
+    function keepFreeStrokeDefaults(defaults: var, constrained: var) {
         const drawing = session.drawing
         if (constrained) {
             if (!drawing.savedConstrainedDefaults)
@@ -162,7 +163,7 @@ QtObject {
         }
     }
 
-    function continueStroke(startPoint, currentPoint, modifiers) {
+    function continueStroke(startPoint: var, currentPoint: var, modifiers: var): var {
         const drawing = session.drawing
         if (distanceBetween(drawing.lastPointPos, currentPoint) < strokePointSpacing)
             return
@@ -188,7 +189,7 @@ QtObject {
             stroke.constrained = true
     }
 
-    function finishStroke(startPoint, endPoint, modifiers) {
+    function finishStroke(startPoint: var, endPoint: var, modifiers: var) {
         const drawing = session.drawing
         const local = Qt.point(endPoint.x - startPoint.x, endPoint.y - startPoint.y)
         if (isShift(modifiers)) {
@@ -202,7 +203,7 @@ QtObject {
         drawing.lastPointPos = Qt.point(0, 0)
     }
 
-    function updateDraggedAnnotation(tool, metadata, startPoint, currentPoint, distance, modifiers) {
+    function updateDraggedAnnotation(tool: var, metadata: var, startPoint: var, currentPoint: var, distance: var, modifiers: var) {
         const end = shiftConstrained(Qt.point(currentPoint.x - startPoint.x, currentPoint.y - startPoint.y),
                                      modifiers, metadata)
         if (session.drawing.isActive) {
@@ -219,7 +220,7 @@ QtObject {
     }
 
     // Arrows and lines snap to 45 degrees; box-shaped annotations become squares.
-    function shiftConstrained(end, modifiers, metadata) {
+    function shiftConstrained(end: var, modifiers: var, metadata: var): var {
         if (!isShift(modifiers))
             return end
         if (metadata.controlPointVisibility === EditorTypes.OnSelect && !metadata.showBoundingBox)
@@ -228,13 +229,13 @@ QtObject {
     }
 
     // Each axis on its own, keeping the direction of the drag.
-    function clampedEnd(end) {
+    function clampedEnd(end: var): var {
         const clamped = SizeConstraints.clampToSafeSize(Qt.rect(Math.min(0, end.x), Math.min(0, end.y),
                                                                 Math.abs(end.x), Math.abs(end.y)))
         return Qt.point(end.x < 0 ? -clamped.width : clamped.width, end.y < 0 ? -clamped.height : clamped.height)
     }
 
-    function placeAnnotation(tool, metadata, point) {
+    function placeAnnotation(tool: var, metadata: var, point: var) {
         if (metadata.editable && session.selection.selectedIds.length > 0) {
             session.selection.clear()
             return

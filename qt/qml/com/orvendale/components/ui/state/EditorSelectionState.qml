@@ -6,7 +6,8 @@ import com.orvendale.annotations
 // asked of the document's command stack, which answers through updateSelection, so that undo and
 // redo restore the selection too.
 QtObject {
-    required property QtObject session
+    // The editor session; untyped, as the session that owns this cannot be named here.
+    required property var session
 
     property var selectedIds: []
     property string hoveredId: ""
@@ -21,7 +22,7 @@ QtObject {
     signal selectionChanged()
 
     // A list of ids or one comma-joined text; list elements may themselves be comma-joined.
-    function updateSelection(ids) {
+    function updateSelection(ids: var) {
         const list = []
         if (typeof ids === "string") {
             if (ids !== "")
@@ -41,7 +42,7 @@ QtObject {
             session.recordEvent(AnalyticsEvents.selectionChanged, { [AnalyticsEvents.keyCount]: String(list.length) })
     }
 
-    function select(annotationId, multiSelect) {
+    function select(annotationId: var, multiSelect: var): var {
         leaveFrameTools()
         if (!multiSelect) {
             requestSelection([annotationId])
@@ -52,14 +53,14 @@ QtObject {
         requestSelection(selectedIds.concat([annotationId]))
     }
 
-    function toggle(annotationId, multiSelect) {
+    function toggle(annotationId: var, multiSelect: var) {
         if (isSelected(annotationId))
             deselect(annotationId)
         else
             select(annotationId, multiSelect)
     }
 
-    function deselect(annotationId) {
+    function deselect(annotationId: var) {
         if (selectedIds.indexOf(annotationId) >= 0)
             requestSelection(selectedIds.filter(id => id !== annotationId))
     }
@@ -69,7 +70,7 @@ QtObject {
             requestSelection([])
     }
 
-    function selectAllOfType(type) {
+    function selectAllOfType(type: var): var {
         const model = session.compositionModel()
         const ids = currentFrameIds()
         if (!ids)
@@ -91,7 +92,7 @@ QtObject {
             requestSelection(ids)
     }
 
-    function isSelected(annotationId) {
+    function isSelected(annotationId: var): var {
         if (selectedIds.indexOf(annotationId) < 0)
             return false
         const model = session.compositionModel()
@@ -99,7 +100,7 @@ QtObject {
     }
 
     // Drops an id whose annotation has left the document, without an undo step.
-    function forget(annotationId) {
+    function forget(annotationId: var): var {
         if (selectedIds.indexOf(annotationId) < 0)
             return
         selectedIds = selectedIds.filter(id => id !== annotationId)
@@ -126,7 +127,7 @@ QtObject {
             session.tools.selectedToolType = EditorTypes.Select
     }
 
-    function requestSelection(newIds) {
+    function requestSelection(newIds: var) {
         const stack = session.commandStack()
         if (stack)
             stack.changeSelection(selectedIds, newIds)

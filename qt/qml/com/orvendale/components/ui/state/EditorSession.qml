@@ -108,13 +108,17 @@ QtObject {
         return currentDocument ? currentDocument.commandStack : null
     }
 
-    function recordEvent(name, properties) {
-        if (typeof analytics === "undefined" || !analytics)
+    // The shell's analytics are read as an event is recorded: they may come after the session.
+    function recordEvent(name: var, properties: var): var {
+        // qmllint disable unqualified
+        const sink = typeof analytics !== "undefined" ? analytics : null
+        // qmllint enable unqualified
+        if (!sink)
             return
         if (properties === undefined)
-            analytics.recordEvent(name)
+            sink.recordEvent(name)
         else
-            analytics.recordEvent(name, properties)
+            sink.recordEvent(name, properties)
     }
 
     function bindDocument() {
@@ -128,16 +132,16 @@ QtObject {
         SizeConstraints.canvasHeight = currentDocument ? (currentDocument.canvasHeight || 0) : 0
     }
 
-    function isCreationTool(toolType) {
+    function isCreationTool(toolType: var): var {
         return EditorTypes.toolTypeToString(toolType) !== ""
     }
 
-    function toolTooltip(toolType, name) {
+    function toolTooltip(toolType: var, name: var): var {
         const key = toolShortcuts[toolType]
         return key ? name + " (" + key + ")" : name
     }
 
-    function toolTypeToAnalyticsValue(toolType) {
+    function toolTypeToAnalyticsValue(toolType: var): var {
         switch (Number(toolType)) {
         case EditorTypes.Select: return AnalyticsEvents.valSelect
         case EditorTypes.Arrow: return AnalyticsEvents.valArrow
@@ -197,7 +201,7 @@ QtObject {
             tools.selectedToolType = previousToolBeforePan
     }
 
-    function startDrag(mode, targetId, controlPointId) {
+    function startDrag(mode: var, targetId: var, controlPointId: var) {
         dragMode = mode === undefined ? EditorTypes.None : mode
         dragTarget = targetId === undefined ? "" : targetId
         dragControlPoint = controlPointId === undefined ? "" : controlPointId
@@ -222,19 +226,19 @@ QtObject {
         return dragMode !== EditorTypes.None
     }
 
-    function handleDragStarted(point) {
+    function handleDragStarted(point: var) {
         gestures.handleDragStarted(point)
     }
 
-    function handleDragUpdated(startPoint, currentPoint, distance, modifiers) {
+    function handleDragUpdated(startPoint: var, currentPoint: var, distance: var, modifiers: var) {
         gestures.handleDragUpdated(startPoint, currentPoint, distance, modifiers)
     }
 
-    function handleDragEnded(startPoint, endPoint, modifiers) {
+    function handleDragEnded(startPoint: var, endPoint: var, modifiers: var) {
         gestures.handleDragEnded(startPoint, endPoint, modifiers)
     }
 
-    function handleClick(point) {
+    function handleClick(point: var) {
         gestures.handleClick(point)
     }
 
@@ -243,7 +247,7 @@ QtObject {
             editing.completeEditing()
     }
 
-    function selectTool(toolType) {
+    function selectTool(toolType: var) {
         completeEditIfAny()
         // The tool manager rebuilds its options for the new tool and must find no selection then.
         if (isCreationTool(toolType) || toolType === EditorTypes.Artboard)
@@ -252,7 +256,7 @@ QtObject {
         recordEvent(AnalyticsEvents.toolSelected, { [AnalyticsEvents.keyTool]: toolTypeToAnalyticsValue(toolType) })
     }
 
-    function startEditRequested(annotationId) {
+    function startEditRequested(annotationId: var): var {
         Logger.debug("EditorSession", "onEditRequested called for annotation " + annotationId)
         const model = compositionModel()
         const annotation = model ? model.getAnnotationObject(annotationId) : null
@@ -277,7 +281,7 @@ QtObject {
     }
 
     // An empty committed or cancelled text is removed; sticky notes and click-ended edits never are.
-    function finishEdit(annotationId, annotationType, value, canceled) {
+    function finishEdit(annotationId: var, annotationType: var, value: var, canceled: var) {
         let remove = false
         const model = compositionModel()
         const annotation = model ? model.getAnnotationObject(annotationId) : null
@@ -299,30 +303,30 @@ QtObject {
     readonly property Connections busListener: Connections {
         target: EditorEvents
 
-        function onCombinedImageChanged(combinedImage) { root.combinedImageItem = combinedImage }
-        function onExportScaleChangeRequested(newScale) { root.exportScale = newScale }
-        function onExportDpiChangeRequested(newDpi) { root.exportDpi = newDpi }
-        function onExportFormatChangeRequested(newFormat) { root.exportFormat = newFormat }
+        function onCombinedImageChanged(combinedImage: Item): void { root.combinedImageItem = combinedImage }
+        function onExportScaleChangeRequested(newScale: real): void { root.exportScale = newScale }
+        function onExportDpiChangeRequested(newDpi: real): void { root.exportDpi = newDpi }
+        function onExportFormatChangeRequested(newFormat: string): void { root.exportFormat = newFormat }
 
-        function onZoomRequested(factor, anchor) { root.viewport.zoomTo(root.viewport.zoom * factor, anchor) }
-        function onSetZoomRequested(zoom, anchor) { root.viewport.zoomTo(zoom, anchor) }
-        function onPanRequested(delta) {
+        function onZoomRequested(factor: real, anchor: point): void { root.viewport.zoomTo(root.viewport.zoom * factor, anchor) }
+        function onSetZoomRequested(zoom: real, anchor: point): void { root.viewport.zoomTo(zoom, anchor) }
+        function onPanRequested(delta: point): void {
             root.viewport.pan = Qt.point(root.viewport.pan.x + delta.x, root.viewport.pan.y + delta.y)
         }
-        function onSetPanRequested(position) { root.viewport.pan = position }
-        function onFitToViewRequested(width, height, viewWidth, viewHeight) {
+        function onSetPanRequested(position: point): void { root.viewport.pan = position }
+        function onFitToViewRequested(width: real, height: real, viewWidth: real, viewHeight: real): void {
             root.viewport.fitAndCenter(width, height, viewWidth, viewHeight)
         }
         function onResetViewRequested() { root.viewport.resetView() }
-        function onCenterOnSelectionRequested(selectionRect, viewWidth, viewHeight) {
+        function onCenterOnSelectionRequested(selectionRect: rect, viewWidth: real, viewHeight: real): void {
             root.viewport.centerOn(selectionRect, viewWidth, viewHeight)
         }
-        function onViewportSizeChanged(width, height) {
+        function onViewportSizeChanged(width: real, height: real): void {
             root.viewport.viewportWidth = width
             root.viewport.viewportHeight = height
         }
 
-        function onAnnotationClicked(annotationId, multiSelect) {
+        function onAnnotationClicked(annotationId: string, multiSelect: bool): void {
             root.selection.leaveFrameTools()
             if (multiSelect)
                 root.selection.toggle(annotationId, true)
@@ -337,17 +341,17 @@ QtObject {
             EditorEvents.clearSelectionRequested()
         }
         function onClearSelectionRequested() { root.selection.clear() }
-        function onSelectAllByTypeRequested(annotationType) { root.selection.selectAllOfType(annotationType) }
+        function onSelectAllByTypeRequested(annotationType: string): void { root.selection.selectAllOfType(annotationType) }
 
         function onSelectModeRequested() {
             root.completeEditIfAny()
             root.tools.selectedToolType = EditorTypes.Select
             root.recordEvent(AnalyticsEvents.toolSelected, { [AnalyticsEvents.keyTool]: AnalyticsEvents.valSelect })
         }
-        function onToolRequested(toolType) { root.selectTool(parseInt(toolType, 10)) }
+        function onToolRequested(toolType: string): void { root.selectTool(parseInt(toolType, 10)) }
         function onToolDeselected() { root.tools.selectedToolType = EditorTypes.Select }
-        function onEditRequested(annotationId) { root.startEditRequested(annotationId) }
-        function onEditFinished(annotationId, annotationType, value, canceled) {
+        function onEditRequested(annotationId: string): void { root.startEditRequested(annotationId) }
+        function onEditFinished(annotationId: string, annotationType: string, value: var, canceled: bool): void {
             root.finishEdit(annotationId, annotationType, value, canceled)
         }
     }
@@ -355,7 +359,7 @@ QtObject {
     readonly property Connections compositionListener: Connections {
         target: root.compositionModel()
 
-        function onAnnotationRemoved(annotationId) {
+        function onAnnotationRemoved(annotationId: string): void {
             if (root.editing.isEditing(annotationId))
                 root.editing.cancelEditing()
             root.selection.forget(annotationId)
@@ -365,18 +369,18 @@ QtObject {
     readonly property Connections commandStackListener: Connections {
         target: root.commandStack()
 
-        function onSelectionChangeRequested(ids) { root.selection.updateSelection(ids) }
-        function onAddAnnotationStarted(annotationId) { root.drawing.activeCreatingAnnotationId = annotationId }
-        function onAddAnnotationEnded(annotationId) { root.drawing.activeCreatingAnnotationId = "" }
+        function onSelectionChangeRequested(ids: var): void { root.selection.updateSelection(ids) }
+        function onAddAnnotationStarted(annotationId: string): void { root.drawing.activeCreatingAnnotationId = annotationId }
+        function onAddAnnotationEnded(annotationId: string): void { root.drawing.activeCreatingAnnotationId = "" }
         // A creation cancelled from outside the gesture (Escape) returns the gesture to idle, so that
         // the next drag creates again.
-        function onAddAnnotationCancelled(annotationId) { root.drawing.completeDrawing() }
+        function onAddAnnotationCancelled(annotationId: string): void { root.drawing.completeDrawing() }
     }
 
     readonly property Connections toolManagerListener: Connections {
         target: AnnotationToolManager
 
-        function onGlobalLastUsedUpdateRequested(propertyName, value) {
+        function onGlobalLastUsedUpdateRequested(propertyName: string, value: var): void {
             root.tools.updateGlobalLastUsed(propertyName, value)
         }
     }

@@ -8,13 +8,13 @@ QtObject {
     property var lastUsedProperties: ({})
 
     // Assigns a new map, so that readers of the map see every change.
-    function updateGlobalLastUsed(propertyName, value) {
+    function updateGlobalLastUsed(propertyName: var, value: var) {
         const copy = Object.assign({}, lastUsedProperties)
         copy[propertyName] = value
         lastUsedProperties = copy
     }
 
-    function getGlobalLastUsed(propertyName) {
+    function getGlobalLastUsed(propertyName: var): var {
         return lastUsedProperties[propertyName]
     }
 }

@@ -13,12 +13,12 @@ QtObject {
     readonly property real minZoom: minDisplayPercent / devicePixelRatio
     readonly property real maxZoom: maxDisplayPercent / devicePixelRatio
 
-    function clampZoom(value) {
+    function clampZoom(value: var): var {
         return Math.max(minZoom, Math.min(maxZoom, value))
     }
 
     // Keeps the canvas point under the anchor in place. A change within 0.001 is ignored when asked.
-    function zoomAbout(target, anchorX, anchorY, ignoreTinyChange) {
+    function zoomAbout(target: var, anchorX: var, anchorY: var, ignoreTinyChange: var): var {
         const oldZoom = zoom
         const newZoom = clampZoom(target)
         if (ignoreTinyChange && Math.abs(newZoom - oldZoom) <= 0.001)
@@ -28,22 +28,22 @@ QtObject {
         zoom = newZoom
     }
 
-    function zoomTo(target, anchor) {
+    function zoomTo(target: var, anchor: var) {
         zoomAbout(target, anchor.x, anchor.y, true)
     }
 
-    function applyZoom(delta, anchorX, anchorY) {
+    function applyZoom(delta: var, anchorX: var, anchorY: var) {
         zoomAbout(zoom * (1 + delta), anchorX, anchorY, false)
     }
 
-    function fitToView(imageWidth, imageHeight, viewWidth, viewHeight) {
+    function fitToView(imageWidth: var, imageHeight: var, viewWidth: var, viewHeight: var): var {
         if (!(imageWidth > 0 && imageHeight > 0 && viewWidth > 0 && viewHeight > 0))
             return
         zoom = clampZoom(Math.min(viewWidth / imageWidth, viewHeight / imageHeight))
         pan = Qt.point(0, 0)
     }
 
-    function fitAndCenter(width, height, viewWidth, viewHeight) {
+    function fitAndCenter(width: var, height: var, viewWidth: var, viewHeight: var): var {
         if (!(width > 0 && height > 0 && viewWidth > 0 && viewHeight > 0))
             return
         zoom = clampZoom(Math.min(viewWidth / width, viewHeight / height))
@@ -55,7 +55,7 @@ QtObject {
         pan = Qt.point(0, 0)
     }
 
-    function centerOn(rect, viewWidth, viewHeight) {
+    function centerOn(rect: var, viewWidth: var, viewHeight: var): var {
         if (!(rect.width > 0 && rect.height > 0))
             return
         zoom = 1.0

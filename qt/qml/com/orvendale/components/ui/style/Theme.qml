@@ -101,16 +101,16 @@ QtObject {
     }
 
     // Halves round toward positive infinity: at 1.25, s(2) is 3 and s(-2) is -2.
-    function s(value) {
+    function s(value: var): var {
         return Math.floor(value * uiScale + 0.5)
     }
 
-    function setThemeMode(mode) {
+    function setThemeMode(mode: var) {
         if (_modes.indexOf(mode) !== -1)
             themeMode = mode
     }
 
-    function setUiScale(scale) {
+    function setUiScale(scale: var) {
         uiScale = Math.min(2.0, Math.max(0.5, scale))
     }
 
@@ -122,7 +122,7 @@ QtObject {
         Logger.debug("Theme", "currentTheme updated to: " + JSON.stringify(resolved))
     }
 
-    function _findAccentPreset(presets, name) {
+    function _findAccentPreset(presets: var, name: var): var {
         for (let i = 0; i < presets.length; ++i) {
             if (presets[i].name === name)
                 return presets[i]
@@ -143,13 +143,13 @@ QtObject {
     }
 
     // A damaged mode (hand-edited settings) means the default.
-    function _storedMode(mode) {
+    function _storedMode(mode: var): var {
         return _modes.indexOf(mode) !== -1 ? mode : "auto"
     }
 
     // A damaged scale reads as 0 and would shrink every window to nothing, the settings window included:
     // anything but a number above 0 means 1.0, anything else is kept within setUiScale's range.
-    function _storedScale(scale) {
+    function _storedScale(scale: var): var {
         if (!(scale > 0)) {
             Logger.warn("Theme", "Stored UI scale " + JSON.stringify(scale) + " is not a positive number, using 1.0")
             return 1.0

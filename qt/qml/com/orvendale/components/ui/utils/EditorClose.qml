@@ -5,7 +5,7 @@ import QtQml
 // background save may delete it at any later turn of the event loop), then the window goes back to
 // the window manager. Nothing here touches the document after handing it over.
 QtObject {
-    function finish(editor, document, documents, windows, backgroundSave) {
+    function finish(editor: var, document: var, documents: var, windows: var, backgroundSave: var) {
         if (document && documents) {
             if (backgroundSave)
                 documents.detachEditorDocument(document)

@@ -47,21 +47,21 @@ QtObject {
           scale: 1.0, warp: 1.0, grain: 0.015, rotation: 0 }
     ]
 
-    function _inRange(index) {
+    function _inRange(index: var): var {
         return index >= 0 && index < count
     }
 
     // Out of range gives the first preset's colours.
-    function colorsFor(index) {
+    function colorsFor(index: var): var {
         return presets[_inRange(index) ? index : 0].colors
     }
 
-    function paramsFor(index) {
+    function paramsFor(index: var): var {
         return presets[_inRange(index) ? index : 0]
     }
 
     // Out of range gives no name.
-    function nameFor(index) {
+    function nameFor(index: var): var {
         return _inRange(index) ? presets[index].name : ""
     }
 }

@@ -19,7 +19,7 @@ QtObject {
     readonly property bool warnEnabled: currentLevel <= 2
     readonly property bool errorEnabled: true
 
-    function levelNamed(name) {
+    function levelNamed(name: var): var {
         switch (String(name || "INFO").toUpperCase()) {
         case "DEBUG":
             return 0
@@ -33,30 +33,30 @@ QtObject {
         }
     }
 
-    function isLevelEnabled(level) {
+    function isLevelEnabled(level: var): var {
         return currentLevel <= level
     }
 
-    function formatMessage(category, level, message) {
+    function formatMessage(category: var, level: var, message: var): var {
         return "[" + new Date().toISOString() + "] [" + level + "] [" + category + "] " + message
     }
 
-    function debug(category, message) {
+    function debug(category: var, message: var) {
         if (currentLevel <= 0)
             console.debug(formatMessage(category, "DEBUG", message))
     }
 
-    function info(category, message) {
+    function info(category: var, message: var) {
         if (currentLevel <= 1)
             console.debug(formatMessage(category, "INFO", message))
     }
 
-    function warn(category, message) {
+    function warn(category: var, message: var) {
         if (currentLevel <= 2)
             console.warn(formatMessage(category, "WARN", message))
     }
 
-    function error(category, message) {
+    function error(category: var, message: var) {
         console.error(formatMessage(category, "ERROR", message))
     }
 }

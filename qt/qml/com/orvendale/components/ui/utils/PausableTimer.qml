@@ -14,7 +14,7 @@ SequentialAnimation {
 
     loops: repeat ? Animation.Infinite : 1
 
-    function _delayFor(value) {
+    function _delayFor(value: var): var {
         return Math.max(1, value)
     }
 

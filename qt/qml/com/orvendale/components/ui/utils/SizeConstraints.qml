@@ -8,7 +8,8 @@ import com.orvendale.annotations
 QtObject {
     id: constraints
 
-    readonly property QtObject gpuInfo: GPUInfo
+    // Untyped: the singleton is not a type a property can hold.
+    readonly property var gpuInfo: GPUInfo
     // An engine that shuts down may destroy GPUInfo first.
     readonly property int maxTextureSize: gpuInfo ? gpuInfo.maxTextureSize : 0
     readonly property int maxAnnotationSize: gpuInfo ? gpuInfo.safeAnnotationSize : 0
@@ -34,12 +35,12 @@ QtObject {
                                         + maxTextureSize + " maxAnnotationSize: " + maxAnnotationSize)
 
     // Signed comparison without the size cap: a negative extent counts as safe.
-    function isSafeSize(width, height) {
+    function isSafeSize(width: var, height: var): var {
         return gpuInfo.isSafeSize(width, height)
     }
 
     // Caps width and height by magnitude, each on its own; the origin and the signs of a mirrored drag stay.
-    function clampToSafeSize(rect) {
+    function clampToSafeSize(rect: var): var {
         const width = Math.abs(rect.width)
         const height = Math.abs(rect.height)
         if (width <= maxAnnotationWidth && height <= maxAnnotationHeight)
@@ -50,19 +51,19 @@ QtObject {
                        rect.height < 0 ? -clampedHeight : clampedHeight)
     }
 
-    function clampDimensions(width, height) {
+    function clampDimensions(width: var, height: var): var {
         return {
             width: Math.max(minAnnotationSize, Math.min(width, maxAnnotationWidth)),
             height: Math.max(minAnnotationSize, Math.min(height, maxAnnotationHeight))
         }
     }
 
-    function isSafePosition(x, y) {
+    function isSafePosition(x: var, y: var): var {
         return Math.sqrt(x * x + y * y) <= maxDistanceFromOrigin
     }
 
     // A point too far out moves along its ray onto the circle of the largest distance.
-    function clampPosition(x, y) {
+    function clampPosition(x: var, y: var): var {
         const distance = Math.sqrt(x * x + y * y)
         if (distance <= maxDistanceFromOrigin)
             return { x: x, y: y }
@@ -73,7 +74,7 @@ QtObject {
     // Limits a move so that every moved annotation stays on the canvas give or take an overhang. Each
     // annotation is tested with the delta as given; later ones narrow what earlier ones allowed, and within
     // one the upper bound wins. An id the model does not hold is an empty box at the origin.
-    function clampMoveDelta(annotationIds, delta, compositionModel) {
+    function clampMoveDelta(annotationIds: var, delta: var, compositionModel: var): var {
         if (canvasWidth === 0 || canvasHeight === 0)
             return delta
         const ids = typeof annotationIds === "string" ? [annotationIds] : annotationIds

@@ -9,11 +9,11 @@ QtObject {
     readonly property string medium: shadow(4, 8)
     readonly property string high: shadow(8, 16)
 
-    function s(value) {
+    function s(value: var): var {
         return Math.floor(value * uiScale + 0.5)
     }
 
-    function shadow(offsetY, blur) {
+    function shadow(offsetY: var, blur: var): var {
         return "0 " + s(offsetY) + "px " + s(blur) + "px " + (isDark ? "rgba(0,0,0,0.4)" : "rgba(0,0,0,0.1)")
     }
 }

@@ -14,7 +14,7 @@ QtObject {
     readonly property int xxl: s(24)
     readonly property int full: 9999
 
-    function s(value) {
+    function s(value: var): var {
         return Math.floor(value * uiScale + 0.5)
     }
 }

@@ -15,7 +15,7 @@ QtObject {
     readonly property int minButtonWidth: s(80)
     readonly property int minInputWidth: s(200)
 
-    function s(value) {
+    function s(value: var): var {
         return Math.floor(value * uiScale + 0.5)
     }
 }

@@ -16,7 +16,7 @@ QtObject {
     readonly property int huge: s(48)
 
     // Halves round toward positive infinity, as Theme.s() does.
-    function s(value) {
+    function s(value: var): var {
         return Math.floor(value * uiScale + 0.5)
     }
 }

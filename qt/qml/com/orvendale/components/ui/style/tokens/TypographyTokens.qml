@@ -30,15 +30,15 @@ QtObject {
     })
     readonly property font displaySmall: style(36, 500, -1, 62)
 
-    function s(value) {
+    function s(value: var): var {
         return Math.floor(value * uiScale + 0.5)
     }
 
-    function familyForWidth(width) {
+    function familyForWidth(width: var): var {
         return width === 100 || fontFamily !== "Archivo" ? fontFamily : fontFamily + " " + width
     }
 
-    function style(basePx, weight, letterSpacing, width) {
+    function style(basePx: var, weight: var, letterSpacing: var, width: var): var {
         return Qt.font({
             family: familyForWidth(width),
             pixelSize: s(basePx),
