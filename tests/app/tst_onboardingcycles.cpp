@@ -105,6 +105,9 @@ private:
     // windows render at once until the indicator ends. False with the program's report in `report` when
     // the program ends or the scene never shows.
     bool waitForScene(ProgramRun& run, QString& report);
+    // Starts the program past its first start, with its tray icon on this test's host; the id of the tray
+    // menu's "Show Onboarding", or 0 when the menu never lists it.
+    int startWithTrayMenu(ProgramRun& run);
 
     QProcess m_bus;
     QString m_address;
@@ -140,9 +143,8 @@ bool OnboardingCyclesTest::waitForScene(ProgramRun& run, QString& report)
     return false;
 }
 
-void OnboardingCyclesTest::trayOpeningsLeaveTheProgramRunning()
+int OnboardingCyclesTest::startWithTrayMenu(ProgramRun& run)
 {
-    ProgramRun run;
     run.seed({{QStringLiteral("legal/accepted"), true},
               {QStringLiteral("onboarding/dontShowAgain"), true},
               {QStringLiteral("changelog/lastSeenBuild"), QStringLiteral("999999")},
@@ -150,10 +152,18 @@ void OnboardingCyclesTest::trayOpeningsLeaveTheProgramRunning()
     run.environment().insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
     run.start();
     if (!m_host.waitForItem(ProgramRun::kWindowTimeoutMs))
-        QFAIL(qPrintable(run.failureReport()));
+        return 0;
     int showOnboarding = 0;
-    if (!OnboardingWalk::waitUntil([&] { return (showOnboarding = m_host.layout().find(QStringLiteral("Show Onboarding")).id) != 0; },
-                                   ProgramRun::kWindowTimeoutMs))
+    OnboardingWalk::waitUntil([&] { return (showOnboarding = m_host.layout().find(QStringLiteral("Show Onboarding")).id) != 0; },
+                              ProgramRun::kWindowTimeoutMs);
+    return showOnboarding;
+}
+
+void OnboardingCyclesTest::trayOpeningsLeaveTheProgramRunning()
+{
+    ProgramRun run;
+    const int showOnboarding = startWithTrayMenu(run);
+    if (showOnboarding == 0)
         QFAIL(qPrintable(run.failureReport()));
 
     for (int cycle = 1; cycle <= 30; ++cycle) {
@@ -196,17 +206,8 @@ void OnboardingCyclesTest::repeatOpeningsShowNoDesktopInTheIndicator()
 {
     QCOMPARE(QProcess::execute(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), kDesktopColour.name()}), 0);
     ProgramRun run;
-    run.seed({{QStringLiteral("legal/accepted"), true},
-              {QStringLiteral("onboarding/dontShowAgain"), true},
-              {QStringLiteral("changelog/lastSeenBuild"), QStringLiteral("999999")},
-              {QStringLiteral("updates/autoCheck"), false}});
-    run.environment().insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
-    run.start();
-    if (!m_host.waitForItem(ProgramRun::kWindowTimeoutMs))
-        QFAIL(qPrintable(run.failureReport()));
-    int showOnboarding = 0;
-    if (!OnboardingWalk::waitUntil([&] { return (showOnboarding = m_host.layout().find(QStringLiteral("Show Onboarding")).id) != 0; },
-                                   ProgramRun::kWindowTimeoutMs))
+    const int showOnboarding = startWithTrayMenu(run);
+    if (showOnboarding == 0)
         QFAIL(qPrintable(run.failureReport()));
 
     for (int opening = 1; opening <= 3; ++opening) {

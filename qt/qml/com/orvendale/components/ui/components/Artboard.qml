@@ -483,11 +483,13 @@ Item {
 
     Connections {
         target: EditorSession
+
         function onAspectRatioChanged() { root._applyAspectRatio() }
     }
 
     component GridLine: ShapePath {
         id: gridLine
+
         property real x1
         property real y1
         property real x2
