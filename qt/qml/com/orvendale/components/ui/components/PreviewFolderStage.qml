@@ -176,11 +176,15 @@ Item {
         NumberAnimation { duration: Theme.animation.settle; easing.type: Easing.OutCubic }
     }
 
+    NextTurnCall {
+        id: rollOutTurn
+    }
+
     onStateChanged: {
         // A state change from inside this notification is refused: the roll-out waits a turn.
         if (state === "condensed" && !disabled && _lastState !== "expanded" && hasGlobalCursor
                 && PreviewFolderGeometry.zoneContains(layout.hoverRect, globalCursor))
-            Qt.callLater(stage._rollOutIfCondensed)
+            rollOutTurn.schedule(stage._rollOutIfCondensed)
     }
     onHoveredChanged: {
         if (hovered && state === "condensed")
