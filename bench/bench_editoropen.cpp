@@ -81,9 +81,7 @@ std::optional<ProcessOpens> measureProcess(ScreenWatch& screen, const QString& d
     folders.seed({{QStringLiteral("system/startWithSystem"), false}});
     const QProcessEnvironment environment = folders.environment();
     QProcess program;
-    if (!startAndWaitFor(program, kProgram, {}, environment,
-                         {QStringLiteral("Splash dismissed, flushing pending window actions"),
-                          QStringLiteral("Created PreviewFolder window instance")}))
+    if (!startProgramToIdle(program, kProgram, environment))
         return std::nullopt;
     pause(3000);
     ProcessOpens opened;

@@ -177,9 +177,7 @@ std::optional<Peak> measureProgram(ScreenWatch& screen, const QString& file)
     folders.seed({{QStringLiteral("system/startWithSystem"), false}});
     const QProcessEnvironment environment = folders.environment();
     QProcess program;
-    if (!startAndWaitFor(program, kProgram, {}, environment,
-                         {QStringLiteral("Splash dismissed, flushing pending window actions"),
-                          QStringLiteral("Created PreviewFolder window instance")}))
+    if (!startProgramToIdle(program, kProgram, environment))
         return std::nullopt;
     Peak peak;
     peak.idleMiB = settledRss(program.processId());

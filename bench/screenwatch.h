@@ -92,3 +92,11 @@ inline bool startAndWaitFor(QProcess& process, const QString& program, const QSt
         QTextStream(stderr) << QFileInfo(program).fileName() << " did not get ready:\n" << output.right(3000) << "\n";
     return seenAll();
 }
+
+// The program started with its splash gone and its preview folder made: the state a user leaves it in.
+inline bool startProgramToIdle(QProcess& process, const QString& program, const QProcessEnvironment& environment)
+{
+    return startAndWaitFor(process, program, {}, environment,
+                           {QStringLiteral("Splash dismissed, flushing pending window actions"),
+                            QStringLiteral("Created PreviewFolder window instance")});
+}

@@ -1,7 +1,5 @@
 #include "annotationfactory.h"
-#include "compositionmodel.h"
-#include "document.h"
-#include "documentmanager.h"
+#include "documenttestsupport.h"
 #include "programrun.h"
 #include "shotineditor.h"
 #include "x11queries.h"
@@ -10,7 +8,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
-#include <QSignalSpy>
 
 namespace {
 
@@ -63,26 +60,9 @@ QRect discardLabel(const QRect& area)
 // A saved capture of a plain image, written as the program writes one; its title is the file's name.
 bool writeCapture(const QString& path)
 {
-    const QString imagePath = QFileInfo(path).path() + QLatin1Char('/') + QFileInfo(path).completeBaseName()
-                              + QStringLiteral(".png");
     QImage image(640, 400, QImage::Format_RGB32);
     image.fill(QColor(40, 90, 160));
-    if (!image.save(imagePath))
-        return false;
-    DocumentManager writer(nullptr);
-    Document* document = writer.createDocumentFromImage(imagePath);
-    QSignalSpy completed(document, &Document::documentSaveCompleted);
-    document->saveAsync(path);
-    const bool saved = completed.wait(60000) && QFileInfo::exists(path);
-    QFile::remove(imagePath);
-    return saved;
-}
-
-int annotationCount(const QString& path)
-{
-    DocumentManager reader(nullptr);
-    Document* loaded = reader.loadDocument(path);
-    return loaded ? loaded->compositionModel()->rowCount() : -1;
+    return DocumentTestSupport::writeImageDocument(path, image);
 }
 
 }
@@ -210,7 +190,7 @@ private slots:
             QTest::qWait(2000);
             const QString after = m_program->output().mid(before);
             QVERIFY2(!after.contains(kCaptureStarts) && !after.contains(kShowingPicture), qPrintable(after.right(3000)));
-            QCOMPARE(annotationCount(work), 0);
+            QCOMPARE(DocumentTestSupport::annotationCount(work), 0);
             return;
         }
 
@@ -226,7 +206,7 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(ShotInEditor::activeWindowName(), QStringLiteral("picture"),
                                       ProgramRun::kWindowTimeoutMs);
         }
-        QCOMPARE(annotationCount(work), answer == QLatin1String("save") ? 1 : 0);
+        QCOMPARE(DocumentTestSupport::annotationCount(work), answer == QLatin1String("save") ? 1 : 0);
     }
 
     // The folder shown by its hotkey hides for a capture and comes back when the capture is cancelled:

@@ -1,7 +1,4 @@
 #include "annotationfactory.h"
-#include "compositionmodel.h"
-#include "document.h"
-#include "documentmanager.h"
 #include "documenttestsupport.h"
 #include "programrun.h"
 #include "x11queries.h"
@@ -11,7 +8,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QImage>
-#include <QSignalSpy>
 
 namespace {
 
@@ -116,34 +112,12 @@ bool holdQuitKeys(int holdMs, const QString& releasedFirst = QStringLiteral("q")
     return xdotool({QStringLiteral("keyup"), releasedFirst}) && xdotool({QStringLiteral("keyup"), other});
 }
 
-// A saved capture of that image, written as the program writes one.
-bool writeDocument(const QString& path, const QImage& image)
-{
-    // The capture takes the image's name as its title.
-    const QString imagePath = QFileInfo(path).path() + QLatin1Char('/') + QFileInfo(path).completeBaseName() + QStringLiteral(".png");
-    if (!image.save(imagePath))
-        return false;
-    DocumentManager writer(nullptr);
-    Document* document = writer.createDocumentFromImage(imagePath);
-    QSignalSpy completed(document, &Document::documentSaveCompleted);
-    document->saveAsync(path);
-    const bool saved = completed.wait(60000) && QFileInfo::exists(path);
-    QFile::remove(imagePath);
-    return saved;
-}
-
+// A plain image of the size.
 QImage solidImage(const QSize& size)
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(QColor(40, 90, 160));
     return image;
-}
-
-int annotationCount(const QString& path)
-{
-    DocumentManager reader(nullptr);
-    Document* loaded = reader.loadDocument(path);
-    return loaded ? loaded->compositionModel()->rowCount() : -1;
 }
 
 }
@@ -212,7 +186,7 @@ private slots:
         QFETCH(bool, prompted);
         QFETCH(bool, quits);
         const QString path = m_folder + QStringLiteral("/clean.kescapture");
-        QVERIFY(writeDocument(path, solidImage(QSize(400, 300))));
+        QVERIFY(DocumentTestSupport::writeImageDocument(path, solidImage(QSize(400, 300))));
         QVERIFY(openInEditor(path));
         QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("100"), QStringLiteral("100")}));
         QVERIFY(xdotool({QStringLiteral("keydown"), keys}));
@@ -253,7 +227,7 @@ private slots:
     void unsavedWorkIsAskedFor()
     {
         const QString path = m_folder + QStringLiteral("/work.kescapture");
-        QVERIFY(writeDocument(path, solidImage(QSize(400, 300))));
+        QVERIFY(DocumentTestSupport::writeImageDocument(path, solidImage(QSize(400, 300))));
         const QString dialog = changeAndQuit(path);
         QVERIFY2(!dialog.isEmpty(), qPrintable(m_program->output().right(4000)));
         QCOMPARE(geometryOf(dialog).width(), 496);
@@ -265,7 +239,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(shownWindows(kQuitTitle).isEmpty(), ProgramRun::kWindowTimeoutMs);
         QTest::qWait(300);
         QCOMPARE(m_program->process().state(), QProcess::Running);
-        QCOMPARE(annotationCount(path), 0);
+        QCOMPARE(DocumentTestSupport::annotationCount(path), 0);
 
         QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("work"), ProgramRun::kWindowTimeoutMs);
         QVERIFY(holdQuitKeys(2000));
@@ -280,14 +254,14 @@ private slots:
         }
         QVERIFY2(m_program->waitForExit(), qPrintable(m_program->output().right(4000)));
         QCOMPARE(m_program->process().exitCode(), 0);
-        QCOMPARE(annotationCount(path), 1);
+        QCOMPARE(DocumentTestSupport::annotationCount(path), 1);
     }
 
     // "Discard and quit" closes the capture unwritten and quits.
     void discardingQuitsWithoutWriting()
     {
         const QString path = m_folder + QStringLiteral("/discarded.kescapture");
-        QVERIFY(writeDocument(path, solidImage(QSize(400, 300))));
+        QVERIFY(DocumentTestSupport::writeImageDocument(path, solidImage(QSize(400, 300))));
         const QDateTime written = QFileInfo(path).lastModified();
         const QString dialog = changeAndQuit(path);
         QVERIFY2(!dialog.isEmpty(), qPrintable(m_program->output().right(4000)));
@@ -303,7 +277,7 @@ private slots:
         QCOMPARE(m_program->process().exitCode(), 0);
         QVERIFY(!m_program->output().contains(kSaved));
         QCOMPARE(QFileInfo(path).lastModified(), written);
-        QCOMPARE(annotationCount(path), 0);
+        QCOMPARE(DocumentTestSupport::annotationCount(path), 0);
     }
 
     // A save that outlasts the grace period keeps the dialog up until it ends; the next quit then passes.
@@ -329,7 +303,7 @@ private slots:
         QVERIFY(holdQuitKeys(2000));
         QVERIFY2(m_program->waitForExit(), qPrintable(m_program->output().right(4000)));
         QCOMPARE(m_program->process().exitCode(), 0);
-        QCOMPARE(annotationCount(path), 1);
+        QCOMPARE(DocumentTestSupport::annotationCount(path), 1);
     }
 
     // A capture on a read-only mount cannot be saved: the dialog stays, and the program keeps running.
@@ -341,7 +315,7 @@ private slots:
                                                              QStringLiteral("-o"), QStringLiteral("size=16m"),
                                                              QStringLiteral("tmpfs"), m_mount}), 0);
         const QString path = m_mount + QStringLiteral("/readonly.kescapture");
-        QVERIFY(writeDocument(path, solidImage(QSize(400, 300))));
+        QVERIFY(DocumentTestSupport::writeImageDocument(path, solidImage(QSize(400, 300))));
         // Read-only from the start: the program loads the capture, then cannot write it back.
         QCOMPARE(QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,ro"), m_mount}), 0);
         const QString dialog = changeAndQuit(path);
@@ -351,7 +325,7 @@ private slots:
         QTest::qWait(500);
         QCOMPARE(shownWindows(kQuitTitle), QStringList{dialog});
         QCOMPARE(m_program->process().state(), QProcess::Running);
-        QCOMPARE(annotationCount(path), 0);
+        QCOMPARE(DocumentTestSupport::annotationCount(path), 0);
     }
 
     // A damaged capture from a second launch is reported in its own dialog, which Escape hides and the

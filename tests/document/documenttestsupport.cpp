@@ -2,6 +2,8 @@
 
 #include "assetmanager.h"
 #include "capturemetadatamap.h"
+#include "compositionmodel.h"
+#include "documentmanager.h"
 #include "documentserializer.h"
 #include "ziparchive.h"
 
@@ -16,6 +18,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QtEndian>
 
 #include <algorithm>
@@ -128,6 +131,28 @@ bool writeSlowSavingDocument(const QString& path, int frameCount, const QSize& f
     document.applyTitle(QFileInfo(path).completeBaseName());
     DocumentSerializer serializer;
     return written && serializer.saveDocument(serializer.createSaveSnapshot(&document, QImage()), path);
+}
+
+bool writeImageDocument(const QString& path, const QImage& image)
+{
+    const QString imagePath = QFileInfo(path).path() + QLatin1Char('/') + QFileInfo(path).completeBaseName()
+                              + QStringLiteral(".png");
+    if (!image.save(imagePath))
+        return false;
+    DocumentManager writer(nullptr);
+    Document* document = writer.createDocumentFromImage(imagePath);
+    QSignalSpy completed(document, &Document::documentSaveCompleted);
+    document->saveAsync(path);
+    const bool saved = completed.wait(60000) && QFileInfo::exists(path);
+    QFile::remove(imagePath);
+    return saved;
+}
+
+int annotationCount(const QString& path)
+{
+    DocumentManager reader(nullptr);
+    Document* loaded = reader.loadDocument(path);
+    return loaded ? loaded->compositionModel()->rowCount() : -1;
 }
 
 Entries savedEntries(const QString& folder)

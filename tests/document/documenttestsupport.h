@@ -4,6 +4,7 @@
 #include "document.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QCborMap>
 #include <QList>
 #include <QPair>
@@ -29,6 +30,11 @@ void flushDeletes();
 // Writes a document of that many frames of incompressible noise to the path: one encoded image whose
 // bytes stand in every frame file, so that writing it is quick and saving it again takes its time.
 bool writeSlowSavingDocument(const QString& path, int frameCount, const QSize& frameSize);
+
+// Writes a capture of the image to the path as the program saves one; its title is the file's name.
+bool writeImageDocument(const QString& path, const QImage& image);
+// How many annotations the saved document at the path holds; -1 when it does not load.
+int annotationCount(const QString& path);
 
 // A document's archive as its entries, name and bytes, in the order they stand.
 using Entries = QList<QPair<QString, QByteArray>>;
