@@ -246,7 +246,13 @@ ApplicationWindow {
             }
             PageSlot { objectName: "shortcutsPage"; slotIndex: 1; sourceComponent: ShortcutsTab {} }
             PageSlot { objectName: "appearancePage"; slotIndex: 2; sourceComponent: AppearanceTab {} }
-            PageSlot { objectName: "permissionsPage"; slotIndex: 3; sourceComponent: PermissionsTab { platform: settingsWindow._platform } }
+            PageSlot {
+                objectName: "permissionsPage"
+                slotIndex: 3
+                sourceComponent: PermissionsTab {
+                    platform: settingsWindow._platform
+                }
+            }
             PageSlot { objectName: "aboutPage"; slotIndex: 4; sourceComponent: AboutTab {} }
             PageSlot { objectName: "debugPage"; slotIndex: 5; sourceComponent: DebugTab {} }
             PageSlot {

@@ -20,7 +20,7 @@ ColumnLayout {
     function _openSystemSettings(): void {
         instructions.platform.openSystemPreferences()
         EditorSession.recordEvent(AnalyticsEvents.permissionsAction,
-                              { [AnalyticsEvents.keyAction]: AnalyticsEvents.valOpenSystemSettings })
+                                  { [AnalyticsEvents.keyAction]: AnalyticsEvents.valOpenSystemSettings })
     }
 
     spacing: Theme.spacing.lg
