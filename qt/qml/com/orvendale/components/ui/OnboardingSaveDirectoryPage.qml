@@ -29,9 +29,9 @@ StepPanel {
             Layout.fillWidth: true
             Layout.preferredHeight: Theme.size.inputHeightSm
             radius: Theme.radius.sm
-            color: Theme.controls.inputBg
+            color: Theme.colors.background
             border.width: 1
-            border.color: Theme.controls.inputBorder
+            border.color: Theme.colors.border
 
             Text {
                 objectName: "pathText"

@@ -167,7 +167,11 @@ ApplicationWindow {
             }
         }
 
-        Component.onCompleted: Qt.callLater(() => windowAgent.setTitleBar(titleStrip))
+        NextTurnCall {
+            id: titleBarSetup
+        }
+
+        Component.onCompleted: titleBarSetup.schedule(() => windowAgent.setTitleBar(titleStrip))
     }
 
     RowLayout {

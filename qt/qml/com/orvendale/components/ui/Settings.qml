@@ -31,7 +31,7 @@ ApplicationWindow {
         startFolder: "file:///usr/share/applications"
     }
 
-    property rect _availableGeometry: WindowGeometry.availableGeometry(settingsWindow)
+    property rect _availableGeometry: _screenAvailableGeometry()
     readonly property real _maxHeight: Math.max(1, Math.min(Theme.s(1000),
                                                             Math.floor(_availableGeometry.height * 0.9) - Theme.s(16)))
     readonly property real _chromeHeight: titleBar.height + tabBar.implicitHeight + 64 + Theme.s(4)
@@ -66,7 +66,13 @@ ApplicationWindow {
     })
 
     function refreshAvailableGeometry(): void {
-        _availableGeometry = WindowGeometry.availableGeometry(settingsWindow)
+        _availableGeometry = _screenAvailableGeometry()
+    }
+
+    // The screen's integer area, as the window's real-valued geometry.
+    function _screenAvailableGeometry(): rect {
+        const area = WindowGeometry.availableGeometry(settingsWindow)
+        return Qt.rect(area.x, area.y, area.width, area.height)
     }
 
     function _iconFor(name: string): string {
@@ -240,14 +246,20 @@ ApplicationWindow {
             }
             PageSlot { objectName: "shortcutsPage"; slotIndex: 1; sourceComponent: ShortcutsTab {} }
             PageSlot { objectName: "appearancePage"; slotIndex: 2; sourceComponent: AppearanceTab {} }
-            PageSlot { objectName: "permissionsPage"; slotIndex: 3; sourceComponent: PermissionsTab {} }
+            PageSlot {
+                objectName: "permissionsPage"
+                slotIndex: 3
+                sourceComponent: PermissionsTab {
+                    platform: settingsWindow._platform
+                }
+            }
             PageSlot { objectName: "aboutPage"; slotIndex: 4; sourceComponent: AboutTab {} }
             PageSlot { objectName: "debugPage"; slotIndex: 5; sourceComponent: DebugTab {} }
             PageSlot {
                 objectName: "capturesPage"
                 slotIndex: 6
                 sourceComponent: CapturesTab {
-                    document: settingsWindow.currentDocument
+                    document: EditorSession.currentDocument
                     codeHistory: settingsWindow._codeHistory
                     onColorEditRequested: (chip, propertyName, currentColor) =>
                         customColorPopup.openFor(chip, propertyName, currentColor)

@@ -11,11 +11,14 @@ import com.orvendale.components
 SettingsTab {
     id: aboutTab
 
-    // The updater is no QML type (tests stand in for it), so it is asked through these two only.
-    readonly property bool _hasUpdater: typeof appUpdater !== "undefined" && appUpdater !== null
-    readonly property bool _canCheck: _hasUpdater && appUpdater.canCheckForUpdates === true
+    // The updater is no QML type (tests stand in for it); it may be absent.
+    readonly property var _updater: typeof appUpdater !== "undefined" ? appUpdater : null
+    readonly property bool _hasUpdater: _updater !== null
+    readonly property bool _canCheck: _hasUpdater && _updater.canCheckForUpdates === true
     readonly property string _runningChannel: typeof runningUpdateChannel !== "undefined"
                                               ? runningUpdateChannel : ""
+    // The shell's window manager, read once.
+    readonly property var _windowManager: windowManager
     readonly property bool _betaChosen: SettingsManager.updateChannel === SettingsManager.channelBeta
 
     function _iconUrl(name: string): string {
@@ -23,8 +26,8 @@ SettingsTab {
     }
 
     function _checkForUpdates(): void {
-        analytics.recordEvent(AnalyticsEvents.updateCheckManual, {})
-        appUpdater.checkForUpdates()
+        EditorSession.recordEvent(AnalyticsEvents.updateCheckManual, {})
+        _updater.checkForUpdates()
     }
 
     spacing: Theme.spacing.lg
@@ -137,7 +140,7 @@ SettingsTab {
                 objectName: "restartButton"
                 visible: aboutTab._runningChannel !== ""
                          && SettingsManager.updateChannel !== aboutTab._runningChannel
-                onClicked: windowManager.restartApplication()
+                onClicked: aboutTab._windowManager.restartApplication()
             }
 
             Filler {}
@@ -190,7 +193,7 @@ SettingsTab {
             objectName: "changelogButton"
             Layout.alignment: Qt.AlignVCenter
             text: qsTr("Changelog")
-            onClicked: windowManager.showWindow(WindowManager.Changelog)
+            onClicked: aboutTab._windowManager.showWindow(WindowManager.Changelog)
         }
 
         ThemedButton {

@@ -11,6 +11,7 @@ Item {
     id: debugTab
 
     readonly property CrossPlatformManager _platform: platformManager
+    readonly property var _windowManager: windowManager
     // Asked once per evaluation: the answer does not change while the program runs.
     readonly property bool _showPermissionsButton: _platform.needsPermissions()
     readonly property bool _probeEmpty: comboField.text.length === 0
@@ -81,7 +82,7 @@ Item {
                     objectName: "showPermissionsButton"
                     visible: debugTab._showPermissionsButton
                     text: "Show Permissions Window"
-                    onClicked: windowManager.showPermissionsWindow()
+                    onClicked: debugTab._windowManager.showPermissionsWindow()
                 }
                 DebugButton {
                     objectName: "showSplashButton"
@@ -89,7 +90,7 @@ Item {
                     text: "Show Splash Screen"
                     borderColor: Theme.colors.accent
                     textColor: Theme.colors.accent
-                    onClicked: windowManager.showSplashScreen()
+                    onClicked: debugTab._windowManager.showSplashScreen()
                 }
                 DebugButton {
                     objectName: "resetToastsButton"

@@ -17,7 +17,7 @@ SettingsTab {
     signal browseSaveDirectoryRequested()
 
     function _resetAllSettings(): void {
-        analytics.recordEvent(AnalyticsEvents.settingsReset, {})
+        EditorSession.recordEvent(AnalyticsEvents.settingsReset, {})
         SettingsManager.resetToDefaults()
     }
 

@@ -14,26 +14,28 @@ SettingsTab {
     property string featureRequestUrl: ""
     readonly property bool showing: visible && Window.window !== null && Window.window.visible
     readonly property bool copiedShown: copiedTimer.running
+    // The shell's diagnostics, read once.
+    readonly property var _diagnostics: diagnosticsService
 
     function refreshPostUrls(): void {
-        bugReportUrl = diagnosticsService.reportBugUrl().toString()
-        featureRequestUrl = diagnosticsService.requestFeatureUrl().toString()
+        bugReportUrl = _diagnostics.reportBugUrl().toString()
+        featureRequestUrl = _diagnostics.requestFeatureUrl().toString()
     }
 
     function record(kind: string): void {
-        analytics.recordEvent(AnalyticsEvents.supportLinkOpened, { [AnalyticsEvents.keyValue]: kind })
+        EditorSession.recordEvent(AnalyticsEvents.supportLinkOpened, { [AnalyticsEvents.keyValue]: kind })
     }
 
     // The report goes to the clipboard first, ready to paste into the post.
     function openPost(url: string, kind: string): void {
-        diagnosticsService.copyReportToClipboard()
+        _diagnostics.copyReportToClipboard()
         Qt.openUrlExternally(url)
         record(kind)
     }
 
     function copyDiagnostics(): void {
         record("copy_diagnostics")
-        diagnosticsService.copyReportToClipboard()
+        _diagnostics.copyReportToClipboard()
         copiedTimer.restart()
     }
 
@@ -125,7 +127,7 @@ SettingsTab {
                 objectName: "docsLink"
                 visible: AppUrls.docsUrl !== ""
                 label: qsTr("Documentation")
-                url: diagnosticsService.docsUrl
+                url: helpTab._diagnostics.docsUrl
                 source: "settings_docs"
                 onOpened: helpTab.record("docs")
             }
@@ -134,7 +136,7 @@ SettingsTab {
                 objectName: "roadmapLink"
                 visible: AppUrls.roadmapUrl !== ""
                 label: qsTr("Roadmap")
-                url: diagnosticsService.roadmapUrl
+                url: helpTab._diagnostics.roadmapUrl
                 onOpened: helpTab.record("roadmap")
             }
         }

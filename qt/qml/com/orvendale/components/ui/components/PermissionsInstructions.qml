@@ -13,13 +13,14 @@ ColumnLayout {
 
     property string appName: Qt.application.name
 
-    readonly property CrossPlatformManager _platform: platformManager
+    // The platform facade that opens the System Settings.
+    property CrossPlatformManager platform: null
     readonly property string _iconFolder: "qrc:/qt/qml/com/orvendale/components/icons/"
 
     function _openSystemSettings(): void {
-        instructions._platform.openSystemPreferences()
-        analytics.recordEvent(AnalyticsEvents.permissionsAction,
-                              { [AnalyticsEvents.keyAction]: AnalyticsEvents.valOpenSystemSettings })
+        instructions.platform.openSystemPreferences()
+        EditorSession.recordEvent(AnalyticsEvents.permissionsAction,
+                                  { [AnalyticsEvents.keyAction]: AnalyticsEvents.valOpenSystemSettings })
     }
 
     spacing: Theme.spacing.lg
@@ -288,16 +289,16 @@ ColumnLayout {
                     anchors.verticalCenter: parent.verticalCenter
                     text: stepCard.actionText
                     font: actionButton.font
-                    color: Theme.controls.buttonText
+                    color: Theme.colors.foreground
                 }
 
                 ThemedIconLoader {
                     objectName: "stepActionArrow"
                     anchors.verticalCenter: parent.verticalCenter
-                    source: instructions._iconFolder + "up_right_arrow.qml"
+                    source: "qrc:/qt/qml/com/orvendale/components/icons/up_right_arrow.qml"
                     width: Theme.s(9)
                     height: Theme.s(9)
-                    iconColor: Theme.controls.buttonText
+                    iconColor: Theme.colors.foreground
                 }
             }
         }

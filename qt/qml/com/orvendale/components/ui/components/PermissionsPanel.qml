@@ -9,18 +9,18 @@ import com.orvendale.components
 ColumnLayout {
     id: panel
 
-    readonly property CrossPlatformManager _platform: platformManager
-    property bool _screenRecordingGranted: _platform.hasScreenRecordingPermission()
-    property bool _accessibilityGranted: _platform.hasAccessibilityPermission()
+    required property CrossPlatformManager platform
+    property bool _screenRecordingGranted: platform.hasScreenRecordingPermission()
+    property bool _accessibilityGranted: platform.hasAccessibilityPermission()
 
     spacing: Theme.spacing.md
 
     Connections {
-        target: panel._platform
+        target: panel.platform
 
         function onPermissionsChanged() {
-            panel._screenRecordingGranted = panel._platform.hasScreenRecordingPermission()
-            panel._accessibilityGranted = panel._platform.hasAccessibilityPermission()
+            panel._screenRecordingGranted = panel.platform.hasScreenRecordingPermission()
+            panel._accessibilityGranted = panel.platform.hasAccessibilityPermission()
         }
     }
 
@@ -77,7 +77,7 @@ ColumnLayout {
 
     PermissionRow {
         objectName: "accessibilityRow"
-        label: qsTr("%1 (for global shortcuts)").arg(panel._platform.accessibilityPermissionName)
+        label: qsTr("%1 (for global shortcuts)").arg(panel.platform.accessibilityPermissionName)
         granted: panel._accessibilityGranted
         missingTone: Theme.colors.foregroundMuted
         missingText: qsTr("Optional")

@@ -10,13 +10,13 @@ import com.orvendale.components
 SettingsTab {
     id: permissionsTab
 
-    readonly property CrossPlatformManager _platform: platformManager
+    required property CrossPlatformManager platform
     // Elsewhere than on macOS the platform's own answer, which the line below the rule gives as well.
     readonly property string _tooltip: {
         if (!PlatformStyle.isMacOS)
-            return _platform.permissionInstructions
+            return platform.permissionInstructions
         return qsTr("%1 needs Screen Recording to capture your screen, and %2 to register global shortcuts.")
-            .arg(Qt.application.name).arg(_platform.accessibilityPermissionName)
+            .arg(Qt.application.name).arg(platform.accessibilityPermissionName)
             + " " + qsTr("Use the steps below to grant access in macOS System Settings.")
     }
 
@@ -48,6 +48,7 @@ SettingsTab {
     PermissionsPanel {
         objectName: "permissionsPanel"
         Layout.fillWidth: true
+        platform: permissionsTab.platform
     }
 
     ThemedHRule {
@@ -63,7 +64,9 @@ SettingsTab {
     Component {
         id: instructionsComponent
 
-        PermissionsInstructions {}
+        PermissionsInstructions {
+            platform: permissionsTab.platform
+        }
     }
 
     Component {
@@ -71,7 +74,7 @@ SettingsTab {
 
         Text {
             objectName: "platformInstructions"
-            text: permissionsTab._platform.permissionInstructions
+            text: permissionsTab.platform.permissionInstructions
             wrapMode: Text.WordWrap
             font: Theme.typography.bodySmall
             color: Theme.colors.foregroundSubtle

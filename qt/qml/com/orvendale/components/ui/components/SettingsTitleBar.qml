@@ -43,5 +43,9 @@ Item {
         }
     }
 
-    Component.onCompleted: Qt.callLater(() => strip.windowAgent.setTitleBar(strip))
+    NextTurnCall {
+        id: titleBarSetup
+    }
+
+    Component.onCompleted: titleBarSetup.schedule(() => strip.windowAgent.setTitleBar(strip))
 }
