@@ -72,8 +72,7 @@ Window {
     title: qsTr("Kestrelio Capture")
 
     function acceptsSession(generation: var): bool {
-        return visible && !!document && lifecycle !== null && lifecycle.active
-            && lifecycle.generation === generation
+        return visible && !!document && lifecycle !== null && lifecycle.accepts(generation)
     }
 
     function hideAfterCapture() {
@@ -100,7 +99,7 @@ Window {
     function updateWindowGeometry(stillTaken: var): void {
         _placeOnScreen(!!stillTaken)
         const generation = sessionGeneration
-        Qt.callLater(restoreFocusAfterPlacement, generation)
+        nextTurn.schedule(() => capture.restoreFocusAfterPlacement(generation))
     }
 
     function _placeOnScreen(stillTaken: bool): void {
@@ -201,7 +200,7 @@ Window {
     }
 
     function _cursorRatio() {
-        return capture.screen ? capture.screen.devicePixelRatio : 1
+        return Screen.devicePixelRatio > 0 ? Screen.devicePixelRatio : 1
     }
 
     function _open() {
@@ -235,7 +234,7 @@ Window {
             const needsRollingBuffer = captureMode !== EditorTypes.CaptureMode.ScrollingRegion
             const generation = sessionGeneration
             const model = captureModel
-            Qt.callLater(function() {
+            nextTurn.schedule(() => {
                 if (capture.acceptsSession(generation) && capture.captureModel === model)
                     model.startAsyncCapture(usesGlass, needsRollingBuffer)
             })
@@ -357,6 +356,10 @@ Window {
         function onRefreshRequested(generation: var): void {
             capture._refreshForActiveSpace(generation)
         }
+    }
+
+    NextTurnCall {
+        id: nextTurn
     }
 
     // Follows the pointer to another screen before the first frames arrive, while input is still off.

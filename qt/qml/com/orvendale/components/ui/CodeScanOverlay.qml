@@ -344,7 +344,10 @@ Window {
         }
 
         sourceComponent: Shape {
+            id: scrimShape
             objectName: "scrimShape"
+
+            property string svgPath: ""
 
             ShapePath {
                 fillRule: ShapePath.OddEvenFill
@@ -352,10 +355,16 @@ Window {
                 strokeColor: "transparent"
 
                 PathSvg {
-                    path: scanWindow._scrimPath
+                    path: scrimShape.svgPath
                 }
             }
         }
+    }
+
+    Binding {
+        target: scrim.item
+        property: "svgPath"
+        value: scanWindow._scrimPath
     }
 
     MouseArea {

@@ -22,7 +22,7 @@ ApplicationWindow {
     // The next close attempt discards unsaved changes; consumed by that attempt.
     property bool forceClose: false
     readonly property CaptureModel captureModel: document ? document.captureModel : null
-    property rect availableScreenGeometry: WindowGeometry.availableGeometry(editorWindow)
+    property rect availableScreenGeometry: _availableGeometry()
     readonly property bool canSave: !!document && document.isDirty && !document.isSaving
                                     && !document.isCapturingThumbnail
     readonly property var computedSnapGuides: documentSnapGuides.guides
@@ -44,7 +44,12 @@ ApplicationWindow {
     readonly property alias unsavedChangesDialog: unsavedChangesDialog
 
     function refreshScreenLimits() {
-        availableScreenGeometry = WindowGeometry.availableGeometry(editorWindow)
+        availableScreenGeometry = _availableGeometry()
+    }
+
+    function _availableGeometry(): rect {
+        const area = WindowGeometry.availableGeometry(editorWindow)
+        return Qt.rect(area.x, area.y, area.width, area.height)
     }
 
     // The window manager asks right after showing; on X11 the window's new size reaches the content a moment
@@ -291,7 +296,7 @@ ApplicationWindow {
     onVisibleChanged: {
         if (visible) {
             requestActivate()
-            Qt.callLater(zoomableCanvas.grabFocus)
+            focusTurn.schedule(zoomableCanvas.grabFocus)
         } else {
             EditorSession.eyedropperActive = false
         }
@@ -338,6 +343,10 @@ ApplicationWindow {
             if (doc && !doc.hasThumbnail() && zoomableCanvas.exportableContent)
                 doc.saveWithThumbnailAsync(zoomableCanvas.exportableContent)
         }
+    }
+
+    NextTurnCall {
+        id: focusTurn
     }
 
     Loader {

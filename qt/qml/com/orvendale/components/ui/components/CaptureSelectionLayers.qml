@@ -201,7 +201,11 @@ Item {
         }
         Behavior on y { NumberAnimation { duration: 260; easing.type: Easing.OutCubic } }
 
-        Component.onCompleted: Qt.callLater(() => { capturePreview._placed = true })
+        NextTurnCall {
+            id: placedTurn
+        }
+
+        Component.onCompleted: placedTurn.schedule(() => { capturePreview._placed = true })
     }
 
     // Held by a property, not declared among the items: a window declared in an item becomes the transient

@@ -87,6 +87,10 @@ Item {
         }
     }
 
+    NextTurnCall {
+        id: titleBarTurn
+    }
+
     // After the window's own completion handler has set the agent up.
-    Component.onCompleted: Qt.callLater(() => strip.windowAgent.setTitleBar(strip))
+    Component.onCompleted: titleBarTurn.schedule(() => strip.windowAgent.setTitleBar(strip))
 }

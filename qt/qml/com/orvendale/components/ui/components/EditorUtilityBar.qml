@@ -17,7 +17,7 @@ UtilityBar {
     readonly property var _content: zoomableCanvas && zoomableCanvas.exportableContent
         ? zoomableCanvas.exportableContent : null
     // Asked once: the formats the image writer has do not change while the program runs.
-    readonly property var _formatRows: ExportManager.supportedFormats().map(name => ({ value: name, text: name }))
+    readonly property var _formatRows: Array.from(ExportManager.supportedFormats(), name => ({ value: name, text: name }))
 
     // The file name offered for a drag, a share or a pin: the document's title with the characters that
     // file systems refuse turned into "-", and the format's usual extension.

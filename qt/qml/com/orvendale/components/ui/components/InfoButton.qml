@@ -36,9 +36,8 @@ Rectangle {
         visible: hover.hovered
         delay: 0
         timeout: -1
-        implicitWidth: Math.min(root.tooltipMaxWidth, explanation.implicitWidth + leftPadding + rightPadding)
+        implicitWidth: Math.min(root.tooltipMaxWidth, tip.contentItem.implicitWidth + tip.leftPadding + tip.rightPadding)
         contentItem: Text {
-            id: explanation
             text: root.tooltipText
             wrapMode: Text.WordWrap
             font: Theme.typography.labelSmall

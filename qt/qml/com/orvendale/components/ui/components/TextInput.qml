@@ -142,7 +142,7 @@ QQ.FocusScope {
                             selectAll()
                         // A press on the text line places its cursor, and Tab selects the text, only
                         // after focus came in.
-                        Qt.callLater(() => {
+                        focusSettleTurn.schedule(() => {
                             if (!activeFocus)
                                 return
                             if (root.selectAllOnFocus && selectedText === "")
@@ -188,6 +188,10 @@ QQ.FocusScope {
                         clampNumericValue()
                     root.accepted()
                     focus = false
+                }
+
+                NextTurnCall {
+                    id: focusSettleTurn
                 }
 
                 QQ.RegularExpressionValidator {

@@ -46,7 +46,6 @@ Row {
         onToggled: root.toggled(checked)
 
         indicator: Rectangle {
-            id: indicator
             objectName: "checkboxIndicator"
             width: Theme.s(14)
             height: Theme.s(14)
@@ -66,7 +65,7 @@ Row {
                 objectName: "checkboxFocusRing"
                 anchors.fill: parent
                 anchors.margins: -3
-                radius: indicator.radius + 3
+                radius: Theme.radius.xxs + 3
                 color: "transparent"
                 border.width: 2
                 border.color: Theme.colors.borderFocus

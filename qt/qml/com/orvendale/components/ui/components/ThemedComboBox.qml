@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import com.orvendale.components
@@ -109,12 +110,11 @@ ComboBox {
         y: control.height + Theme.s(2)
         width: control.popupMinWidth
         padding: 1
-        implicitHeight: list.implicitHeight + topPadding + bottomPadding
+        implicitHeight: contentItem.implicitHeight + topPadding + bottomPadding
 
         onAboutToShow: width = control._popupWidth()
 
         contentItem: ListView {
-            id: list
             objectName: "comboList"
             clip: true
             implicitHeight: contentHeight

@@ -37,7 +37,7 @@ Item {
         layer.enabled: !WindowSurface.multisampled
         layer.samples: 4
         sourceComponent: root._iconComponent
-        onItemChanged: root._tintable = item !== null && item.color !== undefined
+        onItemChanged: root._tintable = item !== null && "color" in item
     }
 
     Image {

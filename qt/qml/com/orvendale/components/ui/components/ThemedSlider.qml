@@ -24,6 +24,7 @@ Slider {
     readonly property real _handleCenterStart: leftPadding + _renderedHandleSize / 2
     readonly property real _handleCenterRange: availableWidth - _renderedHandleSize
     readonly property real _trackCenterY: (height - _notchSpace) / 2
+    readonly property real _trackTop: _trackCenterY - trackHeight / 2
     readonly property var _notchValues: _notchValuesOf(from, to, stepSize)
 
     // The value the user settled on: when the handle is let go, and at once for a keyboard step, which
@@ -59,10 +60,9 @@ Slider {
 
     background: Item {
         Rectangle {
-            id: track
             objectName: "sliderTrack"
             x: control.leftPadding
-            y: control._trackCenterY - control.trackHeight / 2
+            y: control._trackTop
             width: control.availableWidth
             height: control.trackHeight
             radius: 999
@@ -71,10 +71,10 @@ Slider {
 
         Rectangle {
             objectName: "sliderFill"
-            x: track.x
-            y: track.y
+            x: control.leftPadding
+            y: control._trackTop
             width: control._renderedHandleSize / 2 + control.visualPosition * control._handleCenterRange
-            height: track.height
+            height: control.trackHeight
             radius: 999
             color: Theme.colors.accent
         }
@@ -87,7 +87,7 @@ Slider {
                 required property real modelData
                 readonly property real ratio: (modelData - control.from) / (control.to - control.from)
                 x: control._handleCenterStart + ratio * control._handleCenterRange - width / 2
-                y: track.y + track.height + control._notchGap
+                y: control._trackTop + control.trackHeight + control._notchGap
                 width: control._notchDiameter
                 height: control._notchDiameter
                 radius: width / 2

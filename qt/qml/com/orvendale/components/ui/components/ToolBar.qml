@@ -190,9 +190,12 @@ Item {
             AnimatedToolItem {
                 objectName: "penItem"
                 toolType: EditorTypes.Pen
+                selectedTool: root._selectedTool
+                selectedColor: root.currentToolColor
                 tooltip: EditorSession.toolTooltip(EditorTypes.Pen, "Pen")
                 source: root._assets + "pen_10f_60fps.png"
                 maskSource: root._assets + "pen_mask_10f_60fps.png"
+                onToolRequested: toolType => root._requestTool(toolType)
                 Layout.leftMargin: -Theme.spacing.sm
                 Layout.rightMargin: -Theme.spacing.lg
             }
@@ -200,9 +203,12 @@ Item {
             AnimatedToolItem {
                 objectName: "highlighterItem"
                 toolType: EditorTypes.Highlight
+                selectedTool: root._selectedTool
+                selectedColor: root.currentToolColor
                 tooltip: EditorSession.toolTooltip(EditorTypes.Highlight, "Highlighter")
                 source: root._assets + "highlighter_10f_60fps.png"
                 maskSource: root._assets + "highlighter_mask_10f_60fps.png"
+                onToolRequested: toolType => root._requestTool(toolType)
                 Layout.leftMargin: -Theme.spacing.lg
                 Layout.rightMargin: -Theme.spacing.sm
             }
@@ -328,7 +334,11 @@ Item {
         property string tooltip
         property url source
         property url maskSource
-        readonly property bool toolSelected: root._selectedTool === toolType
+        property int selectedTool
+        property color selectedColor
+        readonly property bool toolSelected: selectedTool === toolType
+
+        signal toolRequested(int toolType)
 
         Layout.fillHeight: true
         Layout.preferredWidth: height
@@ -339,7 +349,7 @@ Item {
             anchors.fill: parent
             source: cell.source
             maskSource: cell.maskSource
-            tintColor: cell.toolSelected ? root.currentToolColor : "transparent"
+            tintColor: cell.toolSelected ? cell.selectedColor : "transparent"
             playing: cell.toolSelected
             activeScale: 1.2
         }
@@ -350,7 +360,7 @@ Item {
             anchors.fill: parent
             hoverEnabled: true
             cursorShape: Qt.PointingHandCursor
-            onClicked: root._requestTool(cell.toolType)
+            onClicked: cell.toolRequested(cell.toolType)
         }
 
         ThemedToolTip {

@@ -98,5 +98,9 @@ Row {
         windowAgent.setHitTestVisible(closeButton, true)
     }
 
-    Component.onCompleted: Qt.callLater(_register)
+    NextTurnCall {
+        id: registerTurn
+    }
+
+    Component.onCompleted: registerTurn.schedule(row._register)
 }

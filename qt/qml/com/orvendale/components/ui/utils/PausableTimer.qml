@@ -9,6 +9,7 @@ SequentialAnimation {
     property bool repeat: false
     // The delay that the running loop was built with.
     property int _runningDelay: 0
+    readonly property NextTurnCall _restartTurn: NextTurnCall {}
 
     signal triggered()
 
@@ -34,7 +35,7 @@ SequentialAnimation {
         script: {
             timer.triggered()
             if (timer.repeat && timer._runningDelay !== timer._delayFor(timer.interval))
-                Qt.callLater(timer._restartWithNewDelay)
+                timer._restartTurn.schedule(timer._restartWithNewDelay)
         }
     }
 }
