@@ -56,24 +56,9 @@ QtObject {
         isDark: theme.isDark
     }
 
-    readonly property QtObject controls: QtObject {
-        readonly property color buttonBg: theme.colors.surface
-        readonly property color buttonBgHover: theme.colors.surfaceHover
-        readonly property color buttonBgPressed: theme.colors.surfacePressed
-        readonly property color buttonBorder: theme.colors.border
-        readonly property real buttonBorderWidth: 1
-        readonly property real buttonRadius: theme.radius.xs
-        readonly property color buttonText: theme.colors.foreground
-        readonly property int buttonAnimationDuration: 100
-        readonly property color inputBg: theme.colors.background
-        readonly property color inputBgDisabled: theme.colors.surfacePressed
-        readonly property color inputBorder: theme.colors.border
-        readonly property color inputBorderFocus: theme.colors.borderFocus
-        readonly property real inputBorderWidth: 1
-        readonly property real inputRadius: theme.radius.xs
-        readonly property color inputText: theme.colors.foreground
-        readonly property color inputTextDisabled: theme.colors.foregroundDisabled
-        readonly property int inputAnimationDuration: 100
+    readonly property ControlTokens controls: ControlTokens {
+        palette: theme.colors
+        radius: theme.radius
     }
 
     readonly property var _modes: ["auto", "dark", "light"]
