@@ -73,14 +73,17 @@ QtObject {
 
     // Both run once at the end of the event-loop pass, after the command or batch that queued them.
     function _queueRefresh() {
-        if (typeof Qt.callLater === "function")
-            Qt.callLater(updateSelectedPropertiesFromTool)
+        if (_refreshTurn && !_refreshTurn.running)
+            _refreshTurn.schedule(updateSelectedPropertiesFromTool)
     }
 
     function _queueAnnotationSync() {
-        if (typeof Qt.callLater === "function")
-            Qt.callLater(syncAnnotationProperties)
+        if (_annotationSyncTurn && !_annotationSyncTurn.running)
+            _annotationSyncTurn.schedule(syncAnnotationProperties)
     }
+
+    readonly property NextTurnCall _refreshTurn: NextTurnCall {}
+    readonly property NextTurnCall _annotationSyncTurn: NextTurnCall {}
 
     // Value encodings in a row
 
@@ -488,7 +491,7 @@ QtObject {
     }
 
     // The names of the rows that pass the filter, in row order.
-    function _rowNames(accepted: var): list<string> {
+    function _rowNames(accepted: var): var {
         const names = []
         for (let i = 0; i < propertiesModel.count; ++i) {
             const row = propertiesModel.get(i)

@@ -55,7 +55,12 @@ QtObject {
     function buildMenuStructure() {
         const hasDocument = !!document
         const separator = { separator: true }
-        const menus = [
+        const helpMenus = hasUpdater ? [
+            { title: "Help", items: [
+                { text: "Check for Updates...", action: checkForUpdates, enabled: canCheckUpdates, shortcut: "" }
+            ] }
+        ] : []
+        return [
             { title: "File", items: [
                 { text: saveText, action: save, enabled: canSave, shortcut: "Ctrl+S" },
                 { text: "Save As...", action: saveAs, enabled: canSaveAs, shortcut: "Ctrl+Shift+S" },
@@ -84,14 +89,9 @@ QtObject {
                 { text: "Zoom Out", action: zoomOut, enabled: true, shortcut: "Ctrl+-" },
                 { text: "Actual Size", action: actualSize, enabled: true, shortcut: "Ctrl+0" },
                 { text: "Fit to Window", action: fitToWindow, enabled: true, shortcut: "Ctrl+9" }
-            ] }
+            ] },
+            ...helpMenus
         ]
-        if (hasUpdater) {
-            menus.push({ title: "Help", items: [
-                { text: "Check for Updates...", action: checkForUpdates, enabled: canCheckUpdates, shortcut: "" }
-            ] })
-        }
-        return menus
     }
 
     function applyItemState(menuItem: var, itemData: var): void {

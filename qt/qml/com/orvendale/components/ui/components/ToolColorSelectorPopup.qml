@@ -61,11 +61,16 @@ ToolPopover {
         _release(hexInput)
     }
 
+    // The colour's { h, s, l } in degrees and percent.
+    function _hslOf(colour: color): var {
+        return ColorUtil.getHsl(colour)
+    }
+
     function _acceptComponent(field: TextInput, component: string) {
         if (_releasingField)
             return
         const typed = parseFloat(field.text)
-        const hsl = ColorUtil.getHsl(selectedColor)
+        const hsl = _hslOf(selectedColor)
         hsl[component] = isNaN(typed) ? 0 : typed
         _commit(ColorUtil.fromHsl(hsl.h, hsl.s, hsl.l, selectedColor.a))
         _release(field)

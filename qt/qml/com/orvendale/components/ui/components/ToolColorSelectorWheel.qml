@@ -61,9 +61,14 @@ Item {
         return Math.abs(hue + 1 - lastKnownHue) * 360 <= hueIndicatorPadding
     }
 
+    // The colour's { h, s, l } in degrees and percent.
+    function _hslOf(colour: color): var {
+        return ColorUtil.getHsl(colour)
+    }
+
     // Reads the colour afresh: a change handler may run before the bindings on the colour.
     function _followColorHue() {
-        const hsl = ColorUtil.getHsl(selectedColor)
+        const hsl = _hslOf(selectedColor)
         const hue = hsl.h / 360
         if (hsl.s > 0 && !_wrapsAtRed(hue))
             lastKnownHue = hue
@@ -91,7 +96,7 @@ Item {
         const end = 1.5 * Math.PI - _huePaddingRadians
         const hue = Math.min(Math.max((_angleAt(p) - start) / (end - start), 0), 0.999)
         lastKnownHue = hue
-        const hsl = ColorUtil.getHsl(selectedColor)
+        const hsl = _hslOf(selectedColor)
         colorSelectedAtPosition(ColorUtil.fromHsl(hue * 360, hsl.s, hsl.l, selectedColor.a), Qt.point(-1, -1))
     }
 

@@ -119,7 +119,11 @@ Item {
             imageButton.popoverOpen = false
     }
 
-    Component.onCompleted: Qt.callLater(() => { root._initialized = true })
+    Component.onCompleted: initializedTurn.schedule(() => { root._initialized = true })
+
+    NextTurnCall {
+        id: initializedTurn
+    }
 
     Timer {
         id: autoOpenGradientPopup

@@ -36,6 +36,9 @@ Popup {
     property real _anchorY: 0
     property real _anchorH: 0
 
+    readonly property real _tailWidth: Theme.s(12)
+    readonly property real _tailHeight: Theme.s(6)
+
     readonly property bool _below: effectivePlacement === ToolPopover.Placement.Below
     readonly property bool _clamped: constrainToWindow && parent !== null
     readonly property real _idealX: anchorItem ? _anchorX - width / 2 : 0
@@ -67,11 +70,13 @@ Popup {
     implicitWidth: 0
     implicitHeight: 0
 
-    contentItem: Item {
+    // Held outside the deferred contentItem, which takes no object with an id.
+    readonly property Item _contentHolder: Item {
         id: contentHolder
         implicitWidth: childrenRect.width
         implicitHeight: childrenRect.height
     }
+    contentItem: contentHolder
 
     background: Rectangle {
         objectName: "popoverBackground"
@@ -83,10 +88,9 @@ Popup {
 
         // Placed by y alone, never by anchors, so that a change of side cannot stretch it.
         Item {
-            id: tail
             objectName: "popoverTail"
-            width: Theme.s(12)
-            height: Theme.s(6)
+            width: root._tailWidth
+            height: root._tailHeight
             x: root._clamped
                 ? Math.max(Theme.spacing.sm, Math.min(root._anchorX - root.x - width / 2,
                                                       parent.width - width - Theme.spacing.sm))
@@ -107,8 +111,8 @@ Popup {
                     fillRule: ShapePath.WindingFill
                     startX: 0
                     startY: 0
-                    PathLine { x: tail.width / 2; y: tail.height }
-                    PathLine { x: tail.width; y: 0 }
+                    PathLine { x: root._tailWidth / 2; y: root._tailHeight }
+                    PathLine { x: root._tailWidth; y: 0 }
                     PathLine { x: 0; y: 0 }
                 }
             }
@@ -124,7 +128,7 @@ Popup {
                     capStyle: ShapePath.RoundCap
                     startX: 0
                     startY: 0
-                    PathLine { x: tail.width / 2; y: tail.height }
+                    PathLine { x: root._tailWidth / 2; y: root._tailHeight }
                 }
 
                 ShapePath {
@@ -132,9 +136,9 @@ Popup {
                     strokeColor: Theme.colors.border
                     fillColor: "transparent"
                     capStyle: ShapePath.RoundCap
-                    startX: tail.width
+                    startX: root._tailWidth
                     startY: 0
-                    PathLine { x: tail.width / 2; y: tail.height }
+                    PathLine { x: root._tailWidth / 2; y: root._tailHeight }
                 }
             }
         }
@@ -145,19 +149,26 @@ Popup {
     Component.onCompleted: updateAnchor()
 
     // While open, a resized window or a new UI scale moves the anchor: capture it again once the bindings
-    // and anchors that follow the change have settled.
+    // and anchors that follow the change have settled, once for all changes of a turn.
+    function _updateAnchorNextTurn() {
+        if (!_anchorTurn.running)
+            _anchorTurn.schedule(updateAnchor)
+    }
+
+    readonly property NextTurnCall _anchorTurn: NextTurnCall {}
+
     property Connections _windowWatch: Connections {
         target: root.anchorItem ? root.anchorItem.Window.window : null
         enabled: root.opened
 
-        function onWidthChanged() { Qt.callLater(root.updateAnchor) }
-        function onHeightChanged() { Qt.callLater(root.updateAnchor) }
+        function onWidthChanged() { root._updateAnchorNextTurn() }
+        function onHeightChanged() { root._updateAnchorNextTurn() }
     }
 
     property Connections _scaleWatch: Connections {
         target: Theme
         enabled: root.opened
 
-        function onUiScaleChanged() { Qt.callLater(root.updateAnchor) }
+        function onUiScaleChanged() { root._updateAnchorNextTurn() }
     }
 }
