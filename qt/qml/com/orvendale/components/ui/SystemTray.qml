@@ -46,6 +46,11 @@ Item {
     // The menu bar, created on macOS only; other desktops have no global menu bar for it.
     readonly property Component menuBarComponent: applicationMenuBar
     readonly property alias actions: act
+    // The newest captures, for the Open Recent of either menu.
+    readonly property RecentCapturesProxyModel recentCaptures: RecentCapturesProxyModel {
+        sourceModel: tray._captureHistory
+        maxRows: 30
+    }
     readonly property url brokenImageSource: brokenImageIcon.item ? brokenImageIcon.item.nativeSource : ""
 
     function _hotkeyShortcut(id: string): string {
@@ -64,8 +69,6 @@ Item {
             return
         Qt.callLater(() => argument === undefined ? platform[name]() : platform[name](argument))
     }
-
-    property bool _shuttingDown: false
 
     onHasUpdateChanged: _applyTemplateForCurrentIcon()
 
@@ -191,10 +194,310 @@ Item {
         }
     }
 
-    RecentCapturesProxyModel {
-        id: recentCaptures
-        sourceModel: tray._captureHistory
-        maxRows: 30
+    // The action table, in the order the menus follow.
+    component ActionTable: QtObject {
+        id: table
+
+        required property SystemTray owner
+
+        readonly property ActionSpec openDoc: ActionSpec {
+            text: qsTr("Open...")
+            shortcut: StandardKey.Open
+            onTriggered: table.owner._windowManager.openDocument(SettingsManager.saveDirectory)
+        }
+        readonly property ActionSpec openSaveDir: ActionSpec {
+            text: qsTr("Open Save Folder…")
+            onTriggered: {
+                if (table.owner._historyAvailable)
+                    table.owner._captureHistory.openSaveDirectory()
+            }
+        }
+        readonly property ActionSpec captureRegion: ActionSpec {
+            text: qsTr("Capture Region")
+            shortcut: table.owner._hotkeyShortcut(HotkeyIds.regionCapture)
+            onTriggered: table.owner.startCapture(EditorTypes.CaptureMode.Region, AnalyticsEvents.valSourceTray)
+        }
+        readonly property ActionSpec captureFrozenRegion: ActionSpec {
+            text: qsTr("Capture Region (Frozen)")
+            shortcut: table.owner._hotkeyShortcut(HotkeyIds.frozenRegionCapture)
+            onTriggered: table.owner.startCapture(EditorTypes.CaptureMode.FrozenRegion, AnalyticsEvents.valSourceTray)
+        }
+        readonly property ActionSpec captureWindow: ActionSpec {
+            text: qsTr("Capture Window")
+            shortcut: table.owner._hotkeyShortcut(HotkeyIds.windowCapture)
+            onTriggered: table.owner.startCapture(EditorTypes.CaptureMode.Window, AnalyticsEvents.valSourceTray)
+        }
+        readonly property ActionSpec captureScreen: ActionSpec {
+            text: qsTr("Capture Screen")
+            shortcut: table.owner._hotkeyShortcut(HotkeyIds.screenCapture)
+            onTriggered: table.owner.startCapture(EditorTypes.CaptureMode.Screen, AnalyticsEvents.valSourceTray)
+        }
+        readonly property ActionSpec ocrCapture: ActionSpec {
+            text: qsTr("OCR Capture")
+            shortcut: table.owner._hotkeyShortcut(HotkeyIds.ocrCapture)
+            enabled: table.owner._ocrAvailable
+            onTriggered: table.owner.startCapture(EditorTypes.CaptureMode.OcrRegion, AnalyticsEvents.valSourceTray)
+        }
+        readonly property ActionSpec scanCodes: ActionSpec {
+            text: qsTr("Scan codes (QR / barcode)")
+            shortcut: table.owner._hotkeyShortcut(HotkeyIds.scanCodes)
+            onTriggered: table.owner.startCapture(EditorTypes.CaptureMode.ScanCodes, AnalyticsEvents.valSourceTray)
+        }
+        readonly property ActionSpec scrollingCapture: ActionSpec {
+            text: qsTr("Scrolling Capture")
+            shortcut: table.owner._hotkeyShortcut(HotkeyIds.scrollCapture)
+            onTriggered: table.owner.startCapture(EditorTypes.CaptureMode.ScrollingRegion, AnalyticsEvents.valSourceTray)
+        }
+        readonly property ActionSpec delayedRegion: ActionSpec {
+            text: qsTr("Delayed Region")
+            shortcut: table.owner._hotkeyShortcut(HotkeyIds.delayedCapture)
+            onTriggered: table.owner.startCapture(EditorTypes.CaptureMode.DelayedRegion, AnalyticsEvents.valSourceTray)
+        }
+        readonly property ActionSpec delayedScreen: ActionSpec {
+            text: qsTr("Delayed Screen")
+            shortcut: table.owner._hotkeyShortcut(HotkeyIds.delayedScreenCapture)
+            onTriggered: table.owner.startCapture(EditorTypes.CaptureMode.DelayedScreen, AnalyticsEvents.valSourceTray)
+        }
+        readonly property ActionSpec delayedWindow: ActionSpec {
+            text: qsTr("Delayed Window")
+            shortcut: table.owner._hotkeyShortcut(HotkeyIds.delayedWindowCapture)
+            onTriggered: table.owner.startCapture(EditorTypes.CaptureMode.DelayedWindow, AnalyticsEvents.valSourceTray)
+        }
+        readonly property ActionSpec compositeScreen: ActionSpec {
+            text: qsTr("🧪 Capture Composite Screen")
+            shortcut: table.owner._hotkeyShortcut(HotkeyIds.compositeScreen)
+            visible: SettingsManager.experimentalFeatures
+            onTriggered: table.owner.startCapture(EditorTypes.CaptureMode.CompositeScreen, AnalyticsEvents.valSourceTray)
+        }
+        readonly property ActionSpec quickAccessPanel: ActionSpec {
+            text: qsTr("Quick Access Panel")
+            shortcut: table.owner._hotkeyShortcut(HotkeyIds.quickAccessPanel)
+            onTriggered: table.owner._windowManager.toggleQuickAccessPanel()
+        }
+        readonly property ActionSpec showFolderPane: ActionSpec {
+            text: qsTr("Show/Hide Folder Pane")
+            shortcut: table.owner._hotkeyShortcut(HotkeyIds.showHistory)
+            onTriggered: table.owner._windowManager.togglePreviewFolder(AnalyticsEvents.valSourceTray)
+        }
+        readonly property ActionSpec showOnboarding: ActionSpec {
+            text: qsTr("Show Onboarding")
+            onTriggered: table.owner.showWindow(WindowManager.Onboarding)
+        }
+        readonly property ActionSpec showPermissions: ActionSpec {
+            text: qsTr("Show Permissions Setup")
+            visible: table.owner.isMac
+            onTriggered: table.owner._windowManager.showPermissionsWindow()
+        }
+        readonly property ActionSpec checkForUpdates: ActionSpec {
+            text: qsTr("Check for Updates...")
+            enabled: table.owner._updaterAvailable && table.owner._updater.canCheckForUpdates
+            visible: table.owner._updaterAvailable
+            onTriggered: {
+                if (!table.owner._updaterAvailable)
+                    return
+                EditorSession.recordEvent(AnalyticsEvents.updateCheckManual, {})
+                table.owner._updater.checkForUpdates()
+            }
+        }
+        readonly property ActionSpec settings: ActionSpec {
+            text: qsTr("Settings")
+            shortcut: StandardKey.Preferences
+            onTriggered: table.owner.showWindow(WindowManager.Settings)
+        }
+        readonly property ActionSpec quit: ActionSpec {
+            text: qsTr("Quit kestrelio")
+            onTriggered: table.owner._windowManager.triggerEditorClose(true)
+        }
+    }
+
+    // The status icon and its menu, showing the actions of one table and the state of its owner.
+    component StatusIcon: Item {
+        id: statusIcon
+
+        required property ActionTable actions
+        readonly property SystemTray owner: actions.owner
+        property bool _shuttingDown: false
+
+        // Qt 6.4 gives a submenu a native handle of its own kind when the submenu is complete before
+        // its parent menu has one, and the D-Bus menu then reads it as one of its own. So the menu is
+        // handed to the icon, complete already as it is made later, by the menu's last child, the
+        // first of them to complete.
+        Platform.Menu {
+            id: trayMenu
+
+            onAboutToShow: {
+                launchAtStartupItem.checked = statusIcon.owner._platform.startupEnabled
+                statusIcon.owner._platform.refreshStartupEnabled()
+            }
+
+            Connections {
+                target: statusIcon.owner._platform
+
+                function onStartupEnabledChanged(): void {
+                    launchAtStartupItem.checked = statusIcon.owner._platform.startupEnabled
+                }
+            }
+
+            Platform.MenuItem {
+                id: hotkeyIssuesItem
+                text: statusIcon.owner.issueCount === 1
+                      ? qsTr("⚠️ Fix Shortcut: %1").arg(statusIcon.owner.issueLabels)
+                      : qsTr("⚠️ Fix %1 Shortcuts").arg(statusIcon.owner.issueCount)
+                visible: statusIcon.owner.issueCount > 0
+                onTriggered: statusIcon.owner._windowManager.showSettingsAtTab(
+                                 statusIcon.owner._windowManager.tabShortcuts)
+            }
+            Platform.MenuSeparator { visible: hotkeyIssuesItem.visible }
+            SpecItem { spec: statusIcon.actions.openDoc; showsShortcut: false }
+            OpenRecentMenu {
+                id: openRecentMenu
+                recentModel: statusIcon.owner.recentCaptures
+                brokenIconSource: statusIcon.owner.brokenImageSource
+                openSaveDirSpec: statusIcon.actions.openSaveDir
+                historyModel: statusIcon.owner._captureHistory
+                documentOpener: statusIcon.owner._windowManager
+            }
+            Platform.MenuSeparator {}
+            SpecItem { spec: statusIcon.actions.quickAccessPanel }
+            SpecItem { spec: statusIcon.actions.captureRegion }
+            SpecItem { spec: statusIcon.actions.captureFrozenRegion }
+            SpecItem { spec: statusIcon.actions.captureWindow }
+            SpecItem { spec: statusIcon.actions.captureScreen }
+            SpecItem { spec: statusIcon.actions.ocrCapture }
+            SpecItem { spec: statusIcon.actions.scrollingCapture }
+            Platform.Menu {
+                id: delayMenu
+                title: qsTr("Capture with Delay")
+                SpecItem { spec: statusIcon.actions.delayedRegion }
+                SpecItem { spec: statusIcon.actions.delayedScreen }
+                SpecItem { spec: statusIcon.actions.delayedWindow }
+            }
+            SpecItem { spec: statusIcon.actions.compositeScreen }
+            Platform.MenuSeparator {}
+            SpecItem { spec: statusIcon.actions.scanCodes }
+            RecentCodesMenu {
+                id: recentCodesMenu
+                codeHistory: statusIcon.owner._codeHistory
+                barcodes: statusIcon.owner._barcodeService
+                analyticsSink: statusIcon.owner._analytics
+            }
+            Platform.MenuSeparator {}
+            SpecItem { spec: statusIcon.actions.showFolderPane }
+            Platform.MenuSeparator {}
+            SpecItem { spec: statusIcon.actions.showOnboarding; showsShortcut: false }
+            SpecItem { spec: statusIcon.actions.showPermissions; showsShortcut: false }
+            Platform.MenuSeparator {}
+            Platform.MenuItem {
+                id: launchAtStartupItem
+                text: qsTr("Launch at Startup")
+                checkable: true
+                onTriggered: SettingsManager.startWithSystem = checked
+            }
+            Platform.MenuItem {
+                text: qsTr("Show Splash Screen")
+                onTriggered: statusIcon.owner._windowManager.showSplashScreen()
+            }
+            SpecItem { spec: statusIcon.actions.checkForUpdates; showsShortcut: false }
+            Platform.MenuSeparator {}
+            SpecItem { spec: statusIcon.actions.settings; showsShortcut: false }
+            Platform.MenuSeparator {}
+            SpecItem { spec: statusIcon.actions.quit; showsShortcut: false; visible: true }
+
+            Binding {
+                target: systemTray
+                property: "menu"
+                value: trayMenu
+                when: !statusIcon._shuttingDown
+            }
+        }
+
+        // Qt 6.4's menus reach a parent menu, and the icon its menu, while they are destroyed, in an
+        // order that can touch freed ones: the submenus and the menu are let go of before the end.
+        Connections {
+            target: Qt.application
+
+            function onAboutToQuit(): void {
+                for (const submenu of [openRecentMenu, delayMenu, recentCodesMenu])
+                    trayMenu.removeMenu(submenu)
+                statusIcon._shuttingDown = true
+            }
+        }
+
+        Platform.SystemTrayIcon {
+            id: systemTray
+
+            visible: available
+            icon.source: "qrc:/qt/qml/com/orvendale/components/icons/" + statusIcon.owner.iconFile
+            icon.name: "kestrelio"
+            tooltip: "Kestrelio"
+
+            Component.onCompleted: {
+                statusIcon.owner._callPlatformLater("setTrayAutosaveName", "com.orvendale.kestrelio.tray")
+                statusIcon.owner._applyTemplateForCurrentIcon()
+                statusIcon.owner._callPlatformLater("installHoldToQuit", undefined)
+                statusIcon.owner._callPlatformLater("installAppReopenHandler", undefined)
+            }
+        }
+    }
+
+    // The application menu bar, showing the actions of one table.
+    component ApplicationMenuBar: Platform.MenuBar {
+        id: menuBar
+
+        required property ActionTable actions
+        readonly property SystemTray owner: actions.owner
+
+        Platform.Menu {
+            title: qsTr("File")
+            SpecItem { spec: menuBar.actions.openDoc }
+            OpenRecentMenu {
+                objectName: "openRecentMenuBar"
+                recentModel: menuBar.owner.recentCaptures
+                brokenIconSource: menuBar.owner.brokenImageSource
+                openSaveDirSpec: menuBar.actions.openSaveDir
+                historyModel: menuBar.owner._captureHistory
+                documentOpener: menuBar.owner._windowManager
+            }
+            RecentCodesMenu {
+                objectName: "recentCodesMenuBar"
+                codeHistory: menuBar.owner._codeHistory
+                barcodes: menuBar.owner._barcodeService
+                analyticsSink: menuBar.owner._analytics
+            }
+            Platform.MenuSeparator {}
+            SpecItem { spec: menuBar.actions.settings; role: Platform.MenuItem.PreferencesRole; visible: true }
+            Platform.MenuSeparator {}
+            SpecItem { spec: menuBar.actions.quit; role: Platform.MenuItem.QuitRole; visible: true }
+        }
+        Platform.Menu {
+            title: qsTr("Capture")
+            SpecItem { spec: menuBar.actions.captureRegion }
+            SpecItem { spec: menuBar.actions.captureFrozenRegion }
+            SpecItem { spec: menuBar.actions.captureWindow }
+            SpecItem { spec: menuBar.actions.captureScreen }
+            SpecItem { spec: menuBar.actions.ocrCapture }
+            SpecItem { spec: menuBar.actions.scanCodes }
+            SpecItem { spec: menuBar.actions.scrollingCapture }
+            Platform.MenuSeparator {}
+            Platform.Menu {
+                title: qsTr("Capture with Delay")
+                SpecItem { spec: menuBar.actions.delayedRegion }
+                SpecItem { spec: menuBar.actions.delayedScreen }
+                SpecItem { spec: menuBar.actions.delayedWindow }
+            }
+            SpecItem { spec: menuBar.actions.compositeScreen }
+        }
+        Platform.Menu {
+            title: qsTr("View")
+            SpecItem { spec: menuBar.actions.quickAccessPanel }
+            SpecItem { spec: menuBar.actions.showFolderPane }
+        }
+        Platform.Menu {
+            title: qsTr("Help")
+            SpecItem { spec: menuBar.actions.showOnboarding }
+            SpecItem { spec: menuBar.actions.showPermissions }
+            SpecItem { spec: menuBar.actions.checkForUpdates }
+        }
     }
 
     // The broken-image icon in the warning colour, as an image URL for the native menus.
@@ -205,304 +508,24 @@ Item {
         iconColor: Theme.colors.warningText
     }
 
-    // The action table, in the order the menus follow.
-    QtObject {
+    ActionTable {
         id: act
-
-        readonly property ActionSpec openDoc: ActionSpec {
-            text: qsTr("Open...")
-            shortcut: StandardKey.Open
-            onTriggered: tray._windowManager.openDocument(SettingsManager.saveDirectory)
-        }
-        readonly property ActionSpec openSaveDir: ActionSpec {
-            text: qsTr("Open Save Folder…")
-            onTriggered: {
-                if (tray._historyAvailable)
-                    tray._captureHistory.openSaveDirectory()
-            }
-        }
-        readonly property ActionSpec captureRegion: ActionSpec {
-            text: qsTr("Capture Region")
-            shortcut: tray._hotkeyShortcut(HotkeyIds.regionCapture)
-            onTriggered: tray.startCapture(EditorTypes.CaptureMode.Region, AnalyticsEvents.valSourceTray)
-        }
-        readonly property ActionSpec captureFrozenRegion: ActionSpec {
-            text: qsTr("Capture Region (Frozen)")
-            shortcut: tray._hotkeyShortcut(HotkeyIds.frozenRegionCapture)
-            onTriggered: tray.startCapture(EditorTypes.CaptureMode.FrozenRegion, AnalyticsEvents.valSourceTray)
-        }
-        readonly property ActionSpec captureWindow: ActionSpec {
-            text: qsTr("Capture Window")
-            shortcut: tray._hotkeyShortcut(HotkeyIds.windowCapture)
-            onTriggered: tray.startCapture(EditorTypes.CaptureMode.Window, AnalyticsEvents.valSourceTray)
-        }
-        readonly property ActionSpec captureScreen: ActionSpec {
-            text: qsTr("Capture Screen")
-            shortcut: tray._hotkeyShortcut(HotkeyIds.screenCapture)
-            onTriggered: tray.startCapture(EditorTypes.CaptureMode.Screen, AnalyticsEvents.valSourceTray)
-        }
-        readonly property ActionSpec ocrCapture: ActionSpec {
-            text: qsTr("OCR Capture")
-            shortcut: tray._hotkeyShortcut(HotkeyIds.ocrCapture)
-            enabled: tray._ocrAvailable
-            onTriggered: tray.startCapture(EditorTypes.CaptureMode.OcrRegion, AnalyticsEvents.valSourceTray)
-        }
-        readonly property ActionSpec scanCodes: ActionSpec {
-            text: qsTr("Scan codes (QR / barcode)")
-            shortcut: tray._hotkeyShortcut(HotkeyIds.scanCodes)
-            onTriggered: tray.startCapture(EditorTypes.CaptureMode.ScanCodes, AnalyticsEvents.valSourceTray)
-        }
-        readonly property ActionSpec scrollingCapture: ActionSpec {
-            text: qsTr("Scrolling Capture")
-            shortcut: tray._hotkeyShortcut(HotkeyIds.scrollCapture)
-            onTriggered: tray.startCapture(EditorTypes.CaptureMode.ScrollingRegion, AnalyticsEvents.valSourceTray)
-        }
-        readonly property ActionSpec delayedRegion: ActionSpec {
-            text: qsTr("Delayed Region")
-            shortcut: tray._hotkeyShortcut(HotkeyIds.delayedCapture)
-            onTriggered: tray.startCapture(EditorTypes.CaptureMode.DelayedRegion, AnalyticsEvents.valSourceTray)
-        }
-        readonly property ActionSpec delayedScreen: ActionSpec {
-            text: qsTr("Delayed Screen")
-            shortcut: tray._hotkeyShortcut(HotkeyIds.delayedScreenCapture)
-            onTriggered: tray.startCapture(EditorTypes.CaptureMode.DelayedScreen, AnalyticsEvents.valSourceTray)
-        }
-        readonly property ActionSpec delayedWindow: ActionSpec {
-            text: qsTr("Delayed Window")
-            shortcut: tray._hotkeyShortcut(HotkeyIds.delayedWindowCapture)
-            onTriggered: tray.startCapture(EditorTypes.CaptureMode.DelayedWindow, AnalyticsEvents.valSourceTray)
-        }
-        readonly property ActionSpec compositeScreen: ActionSpec {
-            text: qsTr("🧪 Capture Composite Screen")
-            shortcut: tray._hotkeyShortcut(HotkeyIds.compositeScreen)
-            visible: SettingsManager.experimentalFeatures
-            onTriggered: tray.startCapture(EditorTypes.CaptureMode.CompositeScreen, AnalyticsEvents.valSourceTray)
-        }
-        readonly property ActionSpec quickAccessPanel: ActionSpec {
-            text: qsTr("Quick Access Panel")
-            shortcut: tray._hotkeyShortcut(HotkeyIds.quickAccessPanel)
-            onTriggered: tray._windowManager.toggleQuickAccessPanel()
-        }
-        readonly property ActionSpec showFolderPane: ActionSpec {
-            text: qsTr("Show/Hide Folder Pane")
-            shortcut: tray._hotkeyShortcut(HotkeyIds.showHistory)
-            onTriggered: tray._windowManager.togglePreviewFolder(AnalyticsEvents.valSourceTray)
-        }
-        readonly property ActionSpec showOnboarding: ActionSpec {
-            text: qsTr("Show Onboarding")
-            onTriggered: tray.showWindow(WindowManager.Onboarding)
-        }
-        readonly property ActionSpec showPermissions: ActionSpec {
-            text: qsTr("Show Permissions Setup")
-            visible: tray.isMac
-            onTriggered: tray._windowManager.showPermissionsWindow()
-        }
-        readonly property ActionSpec checkForUpdates: ActionSpec {
-            text: qsTr("Check for Updates...")
-            enabled: tray._updaterAvailable && tray._updater.canCheckForUpdates
-            visible: tray._updaterAvailable
-            onTriggered: {
-                if (!tray._updaterAvailable)
-                    return
-                EditorSession.recordEvent(AnalyticsEvents.updateCheckManual, {})
-                tray._updater.checkForUpdates()
-            }
-        }
-        readonly property ActionSpec settings: ActionSpec {
-            text: qsTr("Settings")
-            shortcut: StandardKey.Preferences
-            onTriggered: tray.showWindow(WindowManager.Settings)
-        }
-        readonly property ActionSpec quit: ActionSpec {
-            text: qsTr("Quit kestrelio")
-            onTriggered: tray._windowManager.triggerEditorClose(true)
-        }
+        // The root's id has the type of its base, Item, to the tools; the cast names this file's type.
+        owner: tray as SystemTray
     }
 
     // The status icon, made once a tray host is there.
     Loader {
-        id: systemTrayLoader
         active: TrayHostMonitor.hostSeen
         sourceComponent: Component {
-            Item {
-                // Qt 6.4 gives a submenu a native handle of its own kind when the submenu is complete before
-                // its parent menu has one, and the D-Bus menu then reads it as one of its own. So the menu is
-                // handed to the icon, complete already as it is made later, by the menu's last child, the
-                // first of them to complete.
-                Platform.Menu {
-                    id: trayMenu
-
-                    onAboutToShow: {
-                        launchAtStartupItem.checked = tray._platform.startupEnabled
-                        tray._platform.refreshStartupEnabled()
-                    }
-
-                    Connections {
-                        target: tray._platform
-
-                        function onStartupEnabledChanged(): void {
-                            launchAtStartupItem.checked = tray._platform.startupEnabled
-                        }
-                    }
-
-                    Platform.MenuItem {
-                        id: hotkeyIssuesItem
-                        text: tray.issueCount === 1 ? qsTr("⚠️ Fix Shortcut: %1").arg(tray.issueLabels)
-                                                    : qsTr("⚠️ Fix %1 Shortcuts").arg(tray.issueCount)
-                        visible: tray.issueCount > 0
-                        onTriggered: tray._windowManager.showSettingsAtTab(tray._windowManager.tabShortcuts)
-                    }
-                    Platform.MenuSeparator { visible: hotkeyIssuesItem.visible }
-                    SpecItem { spec: act.openDoc; showsShortcut: false }
-                    OpenRecentMenu {
-                        id: openRecentMenu
-                        recentModel: recentCaptures
-                        brokenIconSource: tray.brokenImageSource
-                        openSaveDirSpec: act.openSaveDir
-                        historyModel: tray._captureHistory
-                        documentOpener: tray._windowManager
-                    }
-                    Platform.MenuSeparator {}
-                    SpecItem { spec: act.quickAccessPanel }
-                    SpecItem { spec: act.captureRegion }
-                    SpecItem { spec: act.captureFrozenRegion }
-                    SpecItem { spec: act.captureWindow }
-                    SpecItem { spec: act.captureScreen }
-                    SpecItem { spec: act.ocrCapture }
-                    SpecItem { spec: act.scrollingCapture }
-                    Platform.Menu {
-                        id: delayMenu
-                        title: qsTr("Capture with Delay")
-                        SpecItem { spec: act.delayedRegion }
-                        SpecItem { spec: act.delayedScreen }
-                        SpecItem { spec: act.delayedWindow }
-                    }
-                    SpecItem { spec: act.compositeScreen }
-                    Platform.MenuSeparator {}
-                    SpecItem { spec: act.scanCodes }
-                    RecentCodesMenu {
-                        id: recentCodesMenu
-                        codeHistory: tray._codeHistory
-                        barcodes: tray._barcodeService
-                        analyticsSink: tray._analytics
-                    }
-                    Platform.MenuSeparator {}
-                    SpecItem { spec: act.showFolderPane }
-                    Platform.MenuSeparator {}
-                    SpecItem { spec: act.showOnboarding; showsShortcut: false }
-                    SpecItem { spec: act.showPermissions; showsShortcut: false }
-                    Platform.MenuSeparator {}
-                    Platform.MenuItem {
-                        id: launchAtStartupItem
-                        text: qsTr("Launch at Startup")
-                        checkable: true
-                        onTriggered: SettingsManager.startWithSystem = checked
-                    }
-                    Platform.MenuItem {
-                        text: qsTr("Show Splash Screen")
-                        onTriggered: tray._windowManager.showSplashScreen()
-                    }
-                    SpecItem { spec: act.checkForUpdates; showsShortcut: false }
-                    Platform.MenuSeparator {}
-                    SpecItem { spec: act.settings; showsShortcut: false }
-                    Platform.MenuSeparator {}
-                    SpecItem { spec: act.quit; showsShortcut: false; visible: true }
-
-                    Binding {
-                        target: systemTray
-                        property: "menu"
-                        value: trayMenu
-                        when: !tray._shuttingDown
-                    }
-                }
-
-                // Qt 6.4's menus reach a parent menu, and the icon its menu, while they are destroyed, in an
-                // order that can touch freed ones: the submenus and the menu are let go of before the end.
-                Connections {
-                    target: Qt.application
-
-                    function onAboutToQuit(): void {
-                        for (const submenu of [openRecentMenu, delayMenu, recentCodesMenu])
-                            trayMenu.removeMenu(submenu)
-                        tray._shuttingDown = true
-                    }
-                }
-
-                Platform.SystemTrayIcon {
-                    id: systemTray
-
-                    visible: available
-                    icon.source: "qrc:/qt/qml/com/orvendale/components/icons/" + tray.iconFile
-                    icon.name: "kestrelio"
-                    tooltip: "Kestrelio"
-
-                    Component.onCompleted: {
-                        tray._callPlatformLater("setTrayAutosaveName", "com.orvendale.kestrelio.tray")
-                        tray._applyTemplateForCurrentIcon()
-                        tray._callPlatformLater("installHoldToQuit", undefined)
-                        tray._callPlatformLater("installAppReopenHandler", undefined)
-                    }
-                }
-            }
+            StatusIcon { actions: act }
         }
     }
 
     Component {
         id: applicationMenuBar
 
-        Platform.MenuBar {
-            Platform.Menu {
-                title: qsTr("File")
-                SpecItem { spec: act.openDoc }
-                OpenRecentMenu {
-                    objectName: "openRecentMenuBar"
-                    recentModel: recentCaptures
-                    brokenIconSource: tray.brokenImageSource
-                    openSaveDirSpec: act.openSaveDir
-                    historyModel: tray._captureHistory
-                    documentOpener: tray._windowManager
-                }
-                RecentCodesMenu {
-                    objectName: "recentCodesMenuBar"
-                    codeHistory: tray._codeHistory
-                    barcodes: tray._barcodeService
-                    analyticsSink: tray._analytics
-                }
-                Platform.MenuSeparator {}
-                SpecItem { spec: act.settings; role: Platform.MenuItem.PreferencesRole; visible: true }
-                Platform.MenuSeparator {}
-                SpecItem { spec: act.quit; role: Platform.MenuItem.QuitRole; visible: true }
-            }
-            Platform.Menu {
-                title: qsTr("Capture")
-                SpecItem { spec: act.captureRegion }
-                SpecItem { spec: act.captureFrozenRegion }
-                SpecItem { spec: act.captureWindow }
-                SpecItem { spec: act.captureScreen }
-                SpecItem { spec: act.ocrCapture }
-                SpecItem { spec: act.scanCodes }
-                SpecItem { spec: act.scrollingCapture }
-                Platform.MenuSeparator {}
-                Platform.Menu {
-                    title: qsTr("Capture with Delay")
-                    SpecItem { spec: act.delayedRegion }
-                    SpecItem { spec: act.delayedScreen }
-                    SpecItem { spec: act.delayedWindow }
-                }
-                SpecItem { spec: act.compositeScreen }
-            }
-            Platform.Menu {
-                title: qsTr("View")
-                SpecItem { spec: act.quickAccessPanel }
-                SpecItem { spec: act.showFolderPane }
-            }
-            Platform.Menu {
-                title: qsTr("Help")
-                SpecItem { spec: act.showOnboarding }
-                SpecItem { spec: act.showPermissions }
-                SpecItem { spec: act.checkForUpdates }
-            }
-        }
+        ApplicationMenuBar { actions: act }
     }
 
     Loader {
