@@ -152,6 +152,8 @@ Item {
             renderer.annotationId = wrapper.annotationId
         if (declares("canvasRef"))
             renderer.canvasRef = root
+        if (declares("document"))
+            renderer.document = Qt.binding(() => root.document ?? EditorSession.currentDocument)
         if (declares("dimensions"))
             renderer.dimensions = Qt.binding(() => root.dimensions)
         if (declares("exportableBounds"))
@@ -459,8 +461,10 @@ Item {
         beneathView: beneathCache
         aboveView: aboveCache
         ceiling: 5000
-        onOrderChanged: Qt.callLater(root._updateDragCache)
+        onOrderChanged: dragCacheUpdate.schedule(() => root._updateDragCache())
     }
+
+    NextTurnCall { id: dragCacheUpdate }
 
     // The repeater restacks its rows on inserts, moves and resets: they are all back in place first.
     Connections {
@@ -469,9 +473,9 @@ Item {
         function onRowsAboutToBeInserted() { root._joinDragCache() }
         function onRowsAboutToBeMoved() { root._joinDragCache() }
         function onModelAboutToBeReset() { root._joinDragCache() }
-        function onRowsInserted() { Qt.callLater(root._updateDragCache) }
-        function onRowsMoved() { Qt.callLater(root._updateDragCache) }
-        function onModelReset() { Qt.callLater(root._updateDragCache) }
+        function onRowsInserted() { dragCacheUpdate.schedule(() => root._updateDragCache()) }
+        function onRowsMoved() { dragCacheUpdate.schedule(() => root._updateDragCache()) }
+        function onModelReset() { dragCacheUpdate.schedule(() => root._updateDragCache()) }
     }
 
     Item {
