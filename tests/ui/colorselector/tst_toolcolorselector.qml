@@ -244,6 +244,8 @@ Item {
         function test_undoSteps(data) {
             SettingsManager.favoriteColors = ["#0000FF"]
             wait(0)
+            // Clicked while it still pops in, the swatch is a few pixels wide, or none before the first frame.
+            tryVerify(() => swatches("favoriteSwatch").every(item => item.scale === 1), 5000, "past the pop-in")
             const before = steps()
             let offset = 0
             for (const action of data.actions) {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQml
 import com.orvendale.annotations
@@ -60,21 +61,6 @@ Item {
     // The room the annotations' shadows share.
     readonly property alias shadowBudget: annotationShadows
 
-    readonly property var annotationComponents: ({
-        [EditorTypes.arrowType]: arrowComponent,
-        [EditorTypes.lineType]: lineComponent,
-        [EditorTypes.rectangleType]: rectangleComponent,
-        [EditorTypes.ellipseType]: ellipseComponent,
-        [EditorTypes.penType]: penComponent,
-        [EditorTypes.highlightType]: highlighterComponent,
-        [EditorTypes.textType]: textComponent,
-        [EditorTypes.stickyNoteType]: stickyNoteComponent,
-        [EditorTypes.counterType]: counterComponent,
-        [EditorTypes.redactType]: redactComponent,
-        [EditorTypes.mediaType]: mediaComponent,
-        [EditorTypes.spotlightType]: spotlightComponent
-    })
-
     readonly property int _selectedCount: EditorSession.selection.selectedIds.length
     // The multi-selection outline's box, computed again when the selection, the model or a selected
     // annotation's geometry changes.
@@ -116,23 +102,12 @@ Item {
     onCompositionModelChanged: refreshAggregateBounds()
     Component.onCompleted: refreshAggregateBounds()
 
-    Component { id: arrowComponent; ArrowRenderer {} }
-    Component { id: lineComponent; LineRenderer {} }
-    Component { id: rectangleComponent; RectangleRenderer {} }
-    Component { id: ellipseComponent; EllipseRenderer {} }
-    Component { id: penComponent; PenRenderer {} }
-    Component { id: highlighterComponent; HighlighterRenderer {} }
-    Component { id: textComponent; TextRenderer {} }
-    Component { id: stickyNoteComponent; StickyNoteRenderer {} }
-    Component { id: counterComponent; CounterRenderer {} }
-    Component { id: redactComponent; RedactRenderer {} }
-    Component { id: mediaComponent; MediaRenderer {} }
-    Component { id: spotlightComponent; SpotlightRenderer {} }
+    AnnotationRenderers { id: renderers }
 
     function rendererComponentFor(annotation: var): var {
         if (!annotation)
             return null
-        const component = annotationComponents[annotation.type]
+        const component = renderers.byType[annotation.type]
         if (!component) {
             Logger.warn("AnnotationCanvas", "Unknown annotation type: " + annotation.type)
             return null
@@ -152,6 +127,8 @@ Item {
             renderer.annotationId = wrapper.annotationId
         if (declares("canvasRef"))
             renderer.canvasRef = root
+        if (declares("document"))
+            renderer.document = Qt.binding(() => root.document ?? EditorSession.currentDocument)
         if (declares("dimensions"))
             renderer.dimensions = Qt.binding(() => root.dimensions)
         if (declares("exportableBounds"))
@@ -459,8 +436,10 @@ Item {
         beneathView: beneathCache
         aboveView: aboveCache
         ceiling: 5000
-        onOrderChanged: Qt.callLater(root._updateDragCache)
+        onOrderChanged: dragCacheUpdate.schedule(() => root._updateDragCache())
     }
+
+    NextTurnCall { id: dragCacheUpdate }
 
     // The repeater restacks its rows on inserts, moves and resets: they are all back in place first.
     Connections {
@@ -469,9 +448,9 @@ Item {
         function onRowsAboutToBeInserted() { root._joinDragCache() }
         function onRowsAboutToBeMoved() { root._joinDragCache() }
         function onModelAboutToBeReset() { root._joinDragCache() }
-        function onRowsInserted() { Qt.callLater(root._updateDragCache) }
-        function onRowsMoved() { Qt.callLater(root._updateDragCache) }
-        function onModelReset() { Qt.callLater(root._updateDragCache) }
+        function onRowsInserted() { dragCacheUpdate.schedule(() => root._updateDragCache()) }
+        function onRowsMoved() { dragCacheUpdate.schedule(() => root._updateDragCache()) }
+        function onModelReset() { dragCacheUpdate.schedule(() => root._updateDragCache()) }
     }
 
     Item {

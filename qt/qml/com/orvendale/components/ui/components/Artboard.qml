@@ -1,5 +1,5 @@
+pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Shapes
 import com.orvendale.annotations
 import com.orvendale.platform
 import com.orvendale.components
@@ -487,24 +487,6 @@ Item {
         function onAspectRatioChanged() { root._applyAspectRatio() }
     }
 
-    component GridLine: ShapePath {
-        id: gridLine
-
-        property real x1
-        property real y1
-        property real x2
-        property real y2
-
-        strokeColor: Theme.colors.foregroundSubtle
-        strokeWidth: root.strokeWidth
-        fillColor: "transparent"
-        strokeStyle: ShapePath.DashLine
-        dashPattern: [4, 4]
-        startX: x1
-        startY: y1
-        PathLine { x: gridLine.x2; y: gridLine.y2 }
-    }
-
     component ResizeHandle: ArtboardResizeHandle { artboard: root }
 
     component CornerRadiusHandle: ArtboardRadiusHandle { artboard: root }
@@ -551,23 +533,14 @@ Item {
     }
 
     // The thirds of the crop, without the chrome strip.
-    Shape {
-        id: nineGrid
+    ArtboardThirds {
         objectName: "nineGrid"
 
         width: root.width
         height: root.height
         z: 1
-        opacity: root._artboardUIActive ? 1 : 0
-        visible: opacity > 0
-        Behavior on opacity {
-            NumberAnimation { duration: Theme.animation.fast; easing.type: Easing.OutQuad }
-        }
-
-        GridLine { x1: nineGrid.width / 3; y1: 0; x2: nineGrid.width / 3; y2: nineGrid.height }
-        GridLine { x1: nineGrid.width * 2 / 3; y1: 0; x2: nineGrid.width * 2 / 3; y2: nineGrid.height }
-        GridLine { x1: 0; y1: nineGrid.height / 3; x2: nineGrid.width; y2: nineGrid.height / 3 }
-        GridLine { x1: 0; y1: nineGrid.height * 2 / 3; x2: nineGrid.width; y2: nineGrid.height * 2 / 3 }
+        lineWidth: root.strokeWidth
+        shown: root._artboardUIActive
     }
 
     CornerRadiusHandle { objectName: "innerRadiusHandle0"; corner: 0; target: "inner" }

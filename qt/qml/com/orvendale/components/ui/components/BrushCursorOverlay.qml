@@ -56,11 +56,13 @@ Item {
 
     Component.onCompleted: refreshBrushSize()
 
+    NextTurnCall { id: nextTurn }
+
     // The tool manager reloads its options for a new tool in its own handler; the width is read after it.
     Connections {
         target: EditorSession.tools
 
-        function onSelectedToolTypeChanged() { Qt.callLater(root.refreshBrushSize) }
+        function onSelectedToolTypeChanged() { nextTurn.schedule(() => root.refreshBrushSize()) }
         function onLastUsedPropertiesChanged() { root.refreshBrushSize() }
     }
 

@@ -13,11 +13,13 @@ import com.orvendale.components
 Window {
     id: folder
 
+    // qmllint disable unqualified
     // Untyped: the facade, or a stand-in that records what the folder asks of it.
     readonly property var platform: typeof platformManager !== "undefined" ? platformManager : null
     readonly property WindowManager manager: typeof windowManager !== "undefined" ? windowManager : null
     readonly property CaptureHistoryModel history: typeof captureHistoryModel !== "undefined"
                                                    ? captureHistoryModel : null
+    // qmllint enable unqualified
 
     property point _globalCursor: Qt.point(0, 0)
     property bool _hasGlobalCursor: false
@@ -78,7 +80,7 @@ Window {
             platform.setWindowClickThrough(folder, true)
         _ignoringMouseEvents = true
         _reapplyAfterFlagChange()
-        Qt.callLater(folder._resampleCursor)
+        nextTurn.schedule(() => folder._resampleCursor())
     }
 
     // Asked of the platform: the tracked cursor may be stale.
@@ -183,25 +185,27 @@ Window {
     }
     Component.onDestruction: _setTracking(false)
 
+    NextTurnCall { id: nextTurn }
+
     Connections {
         target: folder.manager
         ignoreUnknownSignals: true
 
-        function onShowPreviewFolderRequested(cursorPos) {
+        function onShowPreviewFolderRequested(cursorPos: var): void {
             folder._globalCursor = cursorPos
             folder._hasGlobalCursor = true
             folder._showOn(screens.screenAt(cursorPos.x, cursorPos.y))
         }
         function onPreviewFolderRestackRequested() {
             if (folder.visible)
-                Qt.callLater(folder._applyPlatformOverrides)
+                nextTurn.schedule(() => folder._applyPlatformOverrides())
         }
         function onHidePreviewFolderRequested(source: string) {
             if (arrival.prewarmingShader || arrival.rehearsingArrival || actions.deleting || actions.sharing)
                 return
             folder.dismissFolder(source === "" ? AnalyticsEvents.valSourceHotkey : source)
         }
-        function onEditorOpenedForDocument(editorWindow) {
+        function onEditorOpenedForDocument(editorWindow: var): void {
             actions.dismissDeleteConfirmation()
             // A capture that ends in the editor brings nothing back later.
             arrival.wasVisibleBeforeCapture = false
@@ -217,7 +221,7 @@ Window {
             if (!actions.sharing && !folder._disabled && !actions.confirmingDelete)
                 stage.tuckIn()
         }
-        function onCaptureCompleted(document, captureScreenGeometry, captureSource) {
+        function onCaptureCompleted(document: var, captureScreenGeometry: var, captureSource: var): void {
             // Integer rectangles from the shell, taken apart: a typed rect parameter does not take them.
             const g = captureScreenGeometry
             const source = Qt.rect(captureSource.x, captureSource.y, captureSource.width, captureSource.height)

@@ -50,20 +50,22 @@ Item {
 
     onAnnotationChanged: {
         if (sourceImage)
-            Qt.callLater(() => { if (root) root.scheduleSourceUpdates() })
+            nextTurn.schedule(() => root.scheduleSourceUpdates())
     }
 
     Component.onCompleted: {
         if (sourceImage)
-            Qt.callLater(scheduleSourceUpdates)
+            nextTurn.schedule(() => root.scheduleSourceUpdates())
     }
+
+    NextTurnCall { id: nextTurn }
 
     Connections {
         target: EditorEvents
         // Deferred so that the session has stored the announced item before the grab is scheduled.
         function onCombinedImageChanged(combinedImage: var): void {
             if (root.sourceImage)
-                Qt.callLater(root.scheduleSourceUpdates)
+                nextTurn.schedule(() => root.scheduleSourceUpdates())
         }
     }
 

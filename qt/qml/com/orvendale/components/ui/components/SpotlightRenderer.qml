@@ -1,5 +1,6 @@
 import QtQuick
 import com.orvendale.annotations
+import com.orvendale.document
 import com.orvendale.components
 
 // A spotlight draws nothing itself: it publishes its box, mapped into the annotation canvas, as a mask
@@ -11,6 +12,7 @@ Item {
     property SpotlightAnnotation annotation: null
     property string annotationId: ""
     property Item canvasRef: null
+    property Document document: null
 
     property point startPoint: annotation ? annotation.startPoint : Qt.point(0, 0)
     property point endPoint: annotation ? annotation.endPoint : Qt.point(100, 100)
@@ -23,9 +25,7 @@ Item {
     readonly property real rectWidth: maxX - minX
     readonly property real rectHeight: maxY - minY
 
-    readonly property var _document: typeof editorWindow !== "undefined" && editorWindow
-                                     ? editorWindow.document : EditorSession.currentDocument
-    readonly property var _commandStack: _document ? _document.commandStack : null
+    readonly property DocumentCommandStack _commandStack: document ? document.commandStack : null
 
     function emitMaskUpdate() {
         if (annotationId === "" || !canvasRef)
@@ -46,11 +46,13 @@ Item {
     onXChanged: emitMaskUpdate()
     onYChanged: emitMaskUpdate()
 
-    Component.onCompleted: Qt.callLater(() => { if (root) root.emitMaskUpdate() })
+    Component.onCompleted: nextTurn.schedule(() => root.emitMaskUpdate())
     Component.onDestruction: {
         if (annotationId !== "")
             EditorEvents.spotlightMaskRemoved(annotationId)
     }
+
+    NextTurnCall { id: nextTurn }
 
     Connections {
         target: root._commandStack

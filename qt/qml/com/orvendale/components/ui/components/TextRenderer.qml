@@ -11,7 +11,7 @@ Item {
 
     property string annotationId: ""
     property TextAnnotation annotation: null
-    property Item wrapperRef: null
+    property AnnotationTransformWrapper wrapperRef: null
     property string originalText: ""
 
     property color textColor: annotation ? annotation.color : "#A2EAEB"
@@ -81,7 +81,7 @@ Item {
             EditorEvents.canvasFocusRequested()
     }
     Component.onCompleted: {
-        Qt.callLater(updateEffects)
+        nextTurn.schedule(() => root.updateEffects())
         if (isEditing)
             editContainer.enter()
     }
@@ -132,6 +132,8 @@ Item {
         }
         EditorEvents.editFinished(annotationId, _type(), originalText, true)
     }
+
+    NextTurnCall { id: nextTurn }
 
     Item {
         id: displayContainer

@@ -126,7 +126,7 @@ Item {
     }
 
     // The pan that centres the content bounds above the tool bar strip at the given zoom.
-    function calculateCenterPan(targetZoom) {
+    function calculateCenterPan(targetZoom: real): point {
         const usableHeight = height - toolbarAreaHeight
         const bounds = contentBounds
         const cx = bounds.x + bounds.width / 2
@@ -135,7 +135,7 @@ Item {
     }
 
     // The session clamps the zoom; the pan follows the zoom it actually took.
-    function applyCenteredZoom(targetZoom) {
+    function applyCenteredZoom(targetZoom: real): void {
         EditorEvents.setZoomRequested(targetZoom, Qt.point(0, 0))
         EditorEvents.setPanRequested(calculateCenterPan(EditorSession.viewport.zoom))
     }
@@ -201,7 +201,7 @@ Item {
         _viewFitted = true
     }
 
-    function fitToView(animate) {
+    function fitToView(animate: bool): void {
         if (!hasDimensions || !(width > 0 && height > 0))
             return
         if (animate === true)
@@ -240,13 +240,13 @@ Item {
         return Qt.rect(-canvas.x / zoom, -canvas.y / zoom, viewport.width / zoom, viewport.height / zoom)
     }
 
-    function _covers(outer, inner) {
+    function _covers(outer: rect, inner: rect): bool {
         return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width
             && inner.y + inner.height <= outer.y + outer.height
     }
 
     // A quarter of the view around it on every side, at the current zoom's resolution within the GPU's limit.
-    function _cacheAround(visible) {
+    function _cacheAround(visible: rect): void {
         const marginX = visible.width / 4
         const marginY = visible.height / 4
         _cachedRect = Qt.rect(visible.x - marginX, visible.y - marginY, visible.width + 2 * marginX,
@@ -277,7 +277,7 @@ Item {
             viewCache.scheduleUpdate()
     }
 
-    function toCanvasPoint(x, y) {
+    function toCanvasPoint(x: real, y: real): point {
         return viewport.mapToItem(canvas, x, y)
     }
 
@@ -336,7 +336,7 @@ Item {
         function onZoomInRequested() { EditorEvents.setZoomRequested(root.zoom * 1.1, root.viewportCenter()) }
         function onZoomOutRequested() { EditorEvents.setZoomRequested(root.zoom * 0.9, root.viewportCenter()) }
         function onResetZoomRequested() { EditorEvents.setZoomRequested(1.0, root.viewportCenter()) }
-        function onSetZoomToLevelRequested(zoom) { EditorEvents.setZoomRequested(zoom, root.viewportCenter()) }
+        function onSetZoomToLevelRequested(zoom: real): void { EditorEvents.setZoomRequested(zoom, root.viewportCenter()) }
         function onFitToWindowRequested() { root.fitToWindow() }
         function onCanvasFocusRequested() { root.grabFocus() }
     }
@@ -444,11 +444,11 @@ Item {
             // The held gesture was cancelled by a pan; the rest of it stays off the bus.
             property bool _gestureCanceled: false
 
-            function handlePanStart(mouseX, mouseY) {
+            function handlePanStart(mouseX: real, mouseY: real): void {
                 lastPos = Qt.point(mouseX, mouseY)
             }
 
-            function handlePanMove(mouseX, mouseY) {
+            function handlePanMove(mouseX: real, mouseY: real): void {
                 EditorEvents.panRequested(Qt.point(mouseX - lastPos.x, mouseY - lastPos.y))
                 lastPos = Qt.point(mouseX, mouseY)
             }
@@ -481,7 +481,7 @@ Item {
                 _gestureHeld = true
                 EditorEvents.canvasPressed(root.toCanvasPoint(mouse.x, mouse.y), mouse.modifiers, mouse.button)
             }
-            function reportPosition(x, y, modifiers) {
+            function reportPosition(x: real, y: real, modifiers: int): void {
                 brushCursorOverlay.viewportMouseX = x
                 brushCursorOverlay.viewportMouseY = y
                 if (EditorSession.isPanning) {
@@ -531,7 +531,7 @@ Item {
             Connections {
                 target: EditorEvents
 
-                function onCursorShapeRequested(cursorShape) { canvasInteractionArea.dynamicCursor = cursorShape }
+                function onCursorShapeRequested(cursorShape: int): void { canvasInteractionArea.dynamicCursor = cursorShape }
             }
         }
 
