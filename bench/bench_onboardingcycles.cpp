@@ -8,6 +8,7 @@
 // build/bench/bench_onboardingcycles [--cycles n]
 #include "applicationroot.h"
 #include "logger.h"
+#include "memoryrelease.h"
 #include "owndisplay.h"
 #include "quickbenchstats.h"
 #include "shellbench.h"
@@ -153,6 +154,8 @@ int runCycles(int argc, char* argv[], int cycles)
 
 int main(int argc, char* argv[])
 {
+    // As the program does, first thing: its heap holds what the onboarding leaves as the program's would.
+    MemoryRelease::configureAllocator();
     if (argc >= 3 && std::strcmp(argv[1], "--child") == 0)
         return runCycles(argc, argv, qMax(1, std::atoi(argv[2])));
     int cycles = 10;

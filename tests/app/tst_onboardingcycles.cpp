@@ -50,6 +50,8 @@ bool indicatorShown()
 
 // The desktop's background in these tests: a colour nothing of the onboarding draws.
 const QColor kDesktopColour(255, 0, 255);
+// How far above and below the onboarding window the screen must show the desktop.
+constexpr int kStripDepth = 8;
 
 bool isDesktopColour(QRgb pixel)
 {
@@ -57,8 +59,30 @@ bool isDesktopColour(QRgb pixel)
         && qAbs(qBlue(pixel) - kDesktopColour.blue()) < 40;
 }
 
-// The pixels of the desktop's colour that the screen shows inside the indicator's window, read from the
-// root window; -1 when the indicator does not show.
+// What the screen shows in `area`, read from the root window; null when it cannot be read.
+QImage screenArea(const QRect& area)
+{
+    return QImage::fromData(
+        X11TestSupport::commandBytes(QStringLiteral("import"),
+                                     {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
+                                      QStringLiteral("%1x%2+%3+%4").arg(area.width()).arg(area.height())
+                                          .arg(area.x()).arg(area.y()),
+                                      QStringLiteral("png:-")}),
+        "PNG");
+}
+
+int desktopPixels(const QImage& image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            count += isDesktopColour(image.pixel(x, y)) ? 1 : 0;
+    }
+    return count;
+}
+
+// The pixels of the desktop's colour that the screen shows inside the indicator's window; -1 when the
+// indicator does not show.
 int desktopPixelsInIndicator()
 {
     const QString id = indicatorWindow();
@@ -67,19 +91,25 @@ int desktopPixelsInIndicator()
     const QRect area = X11TestSupport::xwininfoGeometry(id.toUInt());
     if (area.isEmpty())
         return -1;
-    const QImage screen = QImage::fromData(
-        X11TestSupport::commandBytes(QStringLiteral("import"),
-                                     {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
-                                      QStringLiteral("%1x%2+%3+%4").arg(area.width()).arg(area.height())
-                                          .arg(area.x()).arg(area.y()),
-                                      QStringLiteral("png:-")}),
-        "PNG");
-    if (screen.isNull())
+    const QImage screen = screenArea(area);
+    return screen.isNull() ? -1 : desktopPixels(screen);
+}
+
+// The pixels of anything but the desktop in the strips of `depth` px just above and below the onboarding
+// window, across its width: nothing of ours lies there. -1 when the window does not show.
+int foreignPixelsAroundWindow(int depth)
+{
+    const QString id = OnboardingWalk::windowId(kLegalTitle);
+    const QRect window = id.isEmpty() ? QRect() : X11TestSupport::xwininfoGeometry(id.toUInt());
+    if (window.isEmpty() || window.top() < depth)
         return -1;
     int count = 0;
-    for (int y = 0; y < screen.height(); ++y) {
-        for (int x = 0; x < screen.width(); ++x)
-            count += isDesktopColour(screen.pixel(x, y)) ? 1 : 0;
+    for (const QRect& strip : {QRect(window.left(), window.top() - depth, window.width(), depth),
+                               QRect(window.left(), window.bottom() + 1, window.width(), depth)}) {
+        const QImage screen = screenArea(strip);
+        if (screen.isNull())
+            return -1;
+        count += screen.width() * screen.height() - desktopPixels(screen);
     }
     return count;
 }
@@ -147,7 +177,7 @@ int OnboardingCyclesTest::startWithTrayMenu(ProgramRun& run)
 {
     run.seed({{QStringLiteral("legal/accepted"), true},
               {QStringLiteral("onboarding/dontShowAgain"), true},
-              {QStringLiteral("changelog/lastSeenBuild"), QStringLiteral("999999")},
+              {QStringLiteral("changelog/lastSeenBuild"), QStringLiteral("1875")},
               {QStringLiteral("updates/autoCheck"), false}});
     run.environment().insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
     run.start();
@@ -201,7 +231,8 @@ void OnboardingCyclesTest::firstStartsLeaveTheProgramRunning()
 }
 
 // Without a compositing manager (openbox alone), the indicator of every opening, the repeat ones most of
-// all, shows its own card from its map on: never the desktop through it while its first frame waits.
+// all, shows its own card from its map on: never the desktop through it while its first frame waits. And
+// no other window of ours shows beside the onboarding window meanwhile.
 void OnboardingCyclesTest::repeatOpeningsShowNoDesktopInTheIndicator()
 {
     QCOMPARE(QProcess::execute(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), kDesktopColour.name()}), 0);
@@ -220,6 +251,11 @@ void OnboardingCyclesTest::repeatOpeningsShowNoDesktopInTheIndicator()
             if (pixels > 0)
                 QFAIL(qPrintable(QStringLiteral("opening %1, sample %2: %3 pixels of the desktop inside the indicator")
                                      .arg(opening).arg(samples + 1).arg(pixels)));
+            const int around = foreignPixelsAroundWindow(kStripDepth);
+            if (around > 0)
+                QFAIL(qPrintable(QStringLiteral("opening %1, sample %2: %3 pixels of a window just above or below "
+                                                "the onboarding window")
+                                     .arg(opening).arg(samples + 1).arg(around)));
             ++samples;
         }
         QVERIFY2(samples > 0, qPrintable(failure()));

@@ -347,6 +347,15 @@ Item {
             compare(stage(win).screenModel.materials[0], sceneObject(win, "liveScreenMaterial"))
         }
 
+        // An opening, its scene loaded, its textures given their sources and shown, in a build that names
+        // no store, prints no warning.
+        function test_anOpeningWarnsOfNothing(): void {
+            failOnWarning(/./)
+            const win = openReadyWindow()
+            tryVerify(() => stage(win).visible, root.sceneWait)
+            render(win)
+        }
+
         // The render statistics exist only while the shell asks for them.
         function test_statisticsOnDemand(): void {
             fixture.publish("debug3DOverlay", true)

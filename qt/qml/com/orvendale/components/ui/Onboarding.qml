@@ -430,10 +430,12 @@ ApplicationWindow {
         textureSize: 1024
     }
 
+    // A build that names no store asks none.
     StoreCatalog {
         id: storeCatalog
         objectName: "storeCatalog"
         url: onboardingWindow.storeApiUrl
+        autoLoad: storeCatalog.url !== ""
         appVersion: Qt.application.version
         platform: Qt.platform.os
         source: onboardingWindow.newsletterSource

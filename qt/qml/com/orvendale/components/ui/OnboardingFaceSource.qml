@@ -4,7 +4,7 @@ import com.orvendale.components
 // What the robot's visor emits: the face rig's artwork, squeezed into the top half of the face mesh's
 // texture square and drawn as an LED dot matrix on black. Parked outside the window, still in its item
 // tree, so that its layer keeps refreshing; the layer and the rig's live texture exist once `live` is set.
-Item {
+FocusScope {
     id: faceSource
 
     property bool live: false

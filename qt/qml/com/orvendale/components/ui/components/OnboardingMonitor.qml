@@ -7,7 +7,7 @@ import com.orvendale.components
 // machine's own graph, shows how far the playing segment has run, bursts static when a section is left
 // unwatched, and reloads the file to return to the resting frame. Parked outside the window, still in its
 // item tree, so that its layer keeps refreshing.
-Item {
+FocusScope {
     id: monitor
 
     property bool sceneActive: true
