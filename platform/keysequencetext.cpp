@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include <array>
+#include <utility>
 
 namespace KeySequenceText {
 
@@ -109,6 +110,34 @@ QString keyName(int qtKey)
             return named.name;
     }
     return {};
+}
+
+QStringList keyCaps(const QString& text, int capCount)
+{
+    QStringList caps(qMax(0, capCount));
+    const std::optional<QKeyCombination> combination = read(text);
+    if (!combination || caps.isEmpty())
+        return caps;
+    const Qt::KeyboardModifiers modifiers = combination->keyboardModifiers();
+    const std::array<std::pair<Qt::KeyboardModifier, QString>, 4> modifierNames{{
+        {KeyConvention::controlModifier(), QStringLiteral("Ctrl")},
+        {KeyConvention::commandModifier(), KeyConvention::commandKeyName()},
+        {Qt::AltModifier, QStringLiteral("Alt")},
+        {Qt::ShiftModifier, QStringLiteral("Shift")},
+    }};
+    QStringList names;
+    for (const auto& [modifier, name] : modifierNames) {
+        if (modifiers.testFlag(modifier))
+            names.append(name);
+    }
+    names.append(keyName(combination->key()));
+    if (names.size() > caps.size()) {
+        const qsizetype joined = names.size() - caps.size() + 1;
+        names = QStringList{names.mid(0, joined).join(QLatin1Char('+'))} + names.mid(joined);
+    }
+    for (qsizetype i = 0; i < names.size(); ++i)
+        caps[caps.size() - names.size() + i] = names.at(i);
+    return caps;
 }
 
 }

@@ -5,6 +5,7 @@
 #include <QKeyCombination>
 #include <QKeySequence>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -26,5 +27,11 @@ QKeySequence sequence(const QString& text);
 
 // The key's name in the text; empty for a key that has none. The keypad's Enter is "Enter" too.
 QString keyName(int qtKey);
+
+// The combination's keys as `capCount` key caps show them on this desktop: the modifiers as the user
+// reads them ("Ctrl", "Super", "Alt", "Shift", in that order), then the key. More keys than caps join the
+// first ones with "+" on the first cap; fewer leave the first caps empty. All empty for a text that does
+// not read.
+QStringList keyCaps(const QString& text, int capCount);
 
 }

@@ -676,6 +676,11 @@ QString SettingsManager::hotkeyDisplayShortcut(const QString& text) const
     return KeySequenceText::sequence(text).toString(QKeySequence::NativeText);
 }
 
+QStringList SettingsManager::hotkeyKeyCaps(const QString& text, int capCount) const
+{
+    return KeySequenceText::keyCaps(text, capCount);
+}
+
 QString SettingsManager::hotkeyDuplicateLabel(const QString& id, const QString& sequence) const
 {
     if (sequence.isEmpty())

@@ -201,10 +201,12 @@ void ArtboardInstance::makeShape(const Node &node, NodeState *state)
 
 void ArtboardInstance::makeText(const Node &node, NodeState *state)
 {
-    QRawFont font = m_file->font(node.asset);
-    if (!font.isValid() || !(node.textSize > 0))
+    if (!(node.textSize > 0))
         return;
-    font.setPixelSize(node.textSize);
+    // Made, used and dropped on this thread, which may be a render thread that ends before the file goes.
+    const QRawFont font = m_file->font(node.asset, node.textSize);
+    if (!font.isValid())
+        return;
     QString text;
     for (const QByteArray &run : state->runs)
         text += QString::fromUtf8(run);

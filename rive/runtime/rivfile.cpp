@@ -27,10 +27,10 @@ File::File(Document document, Factory *factory, FileAssetLoader *loader)
     , m_factory(factory)
 {
     m_images.resize(m_document.assets.size());
-    m_fonts.resize(m_document.assets.size());
+    m_fontData.resize(m_document.assets.size());
     for (qsizetype i = 0; i < m_document.assets.size(); ++i) {
         const Asset &definition = m_document.assets.at(i);
-        FileAsset asset(definition, &m_images[i], &m_fonts[i]);
+        FileAsset asset(definition, &m_images[i], &m_fontData[i]);
         const QByteArrayView embedded = definition.embedded ? QByteArrayView(*definition.embedded) : QByteArrayView();
         if (loader && loader->loadContents(asset, embedded, m_factory))
             continue;
@@ -94,9 +94,11 @@ std::shared_ptr<RenderImage> File::image(qint32 asset) const
     return asset >= 0 && asset < m_images.size() ? m_images.at(asset) : nullptr;
 }
 
-QRawFont File::font(qint32 asset) const
+QRawFont File::font(qint32 asset, qreal pixelSize) const
 {
-    return asset >= 0 && asset < m_fonts.size() ? m_fonts.at(asset) : QRawFont();
+    if (asset < 0 || asset >= m_fontData.size() || m_fontData.at(asset).isEmpty())
+        return QRawFont();
+    return QRawFont(m_fontData.at(asset), pixelSize);
 }
 
 } // namespace riv

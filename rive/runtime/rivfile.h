@@ -49,9 +49,10 @@ public:
     BindableArtboard bindableArtboardNamed(QByteArrayView name) const;
 
     // The decoded image or font of an asset; null or an invalid font when the asset is no embedded one or its
-    // bytes could not be decoded.
+    // bytes could not be decoded. A font belongs to the thread that makes it and must go on that thread: each
+    // call makes a new one of that pixel size from the kept bytes, to be used and dropped on the calling thread.
     std::shared_ptr<RenderImage> image(qint32 asset) const;
-    QRawFont font(qint32 asset) const;
+    QRawFont font(qint32 asset, qreal pixelSize) const;
 
 private:
     std::shared_ptr<ViewModelInstance> createViewModelInstance(qint32 viewModel, QByteArrayView instance) const;
@@ -61,7 +62,7 @@ private:
     Document m_document;
     Factory *m_factory;
     QList<std::shared_ptr<RenderImage>> m_images; // per asset
-    QList<QRawFont> m_fonts; // per asset
+    QList<QByteArray> m_fontData; // per asset, empty for no font
 };
 
 } // namespace riv

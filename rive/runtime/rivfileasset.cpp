@@ -3,14 +3,15 @@
 #include "rivfactory.h"
 
 #include <QGuiApplication>
+#include <QRawFont>
 #include <QUuid>
 
 namespace riv {
 
-FileAsset::FileAsset(const Asset &definition, std::shared_ptr<RenderImage> *image, QRawFont *font)
+FileAsset::FileAsset(const Asset &definition, std::shared_ptr<RenderImage> *image, QByteArray *fontData)
     : m_definition(definition)
     , m_image(image)
-    , m_font(font)
+    , m_fontData(fontData)
 {
 }
 
@@ -27,12 +28,16 @@ bool FileAsset::decode(QByteArrayView bytes, Factory *factory)
     case AssetKind::Image:
         *m_image = factory->decodeImage(bytes);
         return *m_image != nullptr;
-    case AssetKind::Font:
+    case AssetKind::Font: {
         // Fonts load through the platform's font database, which only a GUI application has.
         if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
             return false;
-        *m_font = QRawFont(bytes.toByteArray(), 12);
-        return m_font->isValid();
+        const QByteArray data = bytes.toByteArray();
+        if (!QRawFont(data, 12).isValid())
+            return false;
+        *m_fontData = data;
+        return true;
+    }
     case AssetKind::Script:
         break;
     }

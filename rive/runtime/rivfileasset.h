@@ -2,8 +2,8 @@
 
 #include "rivdocument.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
-#include <QRawFont>
 #include <QString>
 
 #include <memory>
@@ -14,11 +14,11 @@ class Factory;
 class RenderImage;
 
 // One asset of a file being imported, as an asset loader sees it: its definition, and the decoder that turns the
-// bytes the loader found into the file's image or font for it.
+// bytes the loader found into the file's image for it, or checks that they are a font and keeps them.
 class FileAsset
 {
 public:
-    FileAsset(const Asset &definition, std::shared_ptr<RenderImage> *image, QRawFont *font);
+    FileAsset(const Asset &definition, std::shared_ptr<RenderImage> *image, QByteArray *fontData);
 
     const Asset &definition() const { return m_definition; }
     QString name() const { return QString::fromUtf8(m_definition.name); }
@@ -34,7 +34,7 @@ public:
 private:
     const Asset &m_definition;
     std::shared_ptr<RenderImage> *m_image;
-    QRawFont *m_font;
+    QByteArray *m_fontData;
 };
 
 // Finds the bytes of a file's assets during its import.

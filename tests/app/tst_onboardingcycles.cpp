@@ -15,6 +15,10 @@
 namespace {
 
 const QString kLegalTitle = QStringLiteral("Before you begin");
+const QString kShortcutsTitle = QStringLiteral("Shortcuts");
+const QString kNextSectionTitle = QStringLiteral("Capture History");
+// Long enough for the desk monitor's Shortcuts scene to show its key caps.
+constexpr int kOnShortcutsMs = 4000;
 const QString kDestroyed = QStringLiteral("Onboarding window scheduled for destruction");
 // The loading indicator's window, untitled: X11 names it after the program.
 const QString kIndicatorTitle = QStringLiteral("kestrelio");
@@ -129,6 +133,7 @@ private slots:
     void trayOpeningsLeaveTheProgramRunning();
     void firstStartsLeaveTheProgramRunning();
     void repeatOpeningsShowNoDesktopInTheIndicator();
+    void sectionsPastTheShortcutsLeaveTheProgramRunning();
 
 private:
     // Waits until the loading indicator has shown and gone, the scene revealed, and a while more: both
@@ -262,6 +267,44 @@ void OnboardingCyclesTest::repeatOpeningsShowNoDesktopInTheIndicator()
         QProcess::execute(QStringLiteral("wmctrl"), {QStringLiteral("-F"), QStringLiteral("-c"), kLegalTitle});
         if (!OnboardingWalk::waitUntil([&] { return run.output().count(kDestroyed) >= opening && !legalWindowShown(); },
                                        ProgramRun::kWindowTimeoutMs))
+            QFAIL(qPrintable(failure()));
+    }
+}
+
+// Past the legal step onto the Shortcuts section, where the desk monitor draws the shortcut's key caps as
+// text, then on to the next section, for which the monitor drops its file and loads it again, and closed
+// there: the window's render thread ends after the text's file has gone from the GUI thread.
+void OnboardingCyclesTest::sectionsPastTheShortcutsLeaveTheProgramRunning()
+{
+    ProgramRun run;
+    const int showOnboarding = startWithTrayMenu(run);
+    if (showOnboarding == 0)
+        QFAIL(qPrintable(run.failureReport()));
+
+    for (int cycle = 1; cycle <= 4; ++cycle) {
+        const auto failure = [&] { return QStringLiteral("cycle %1: %2").arg(cycle).arg(run.failureReport()); };
+        if (!m_host.click(showOnboarding) || !OnboardingWalk::waitUntil(legalWindowShown, ProgramRun::kWindowTimeoutMs))
+            QFAIL(qPrintable(failure()));
+        QString report;
+        if (!waitForScene(run, report))
+            QFAIL(qPrintable(QStringLiteral("cycle %1: %2").arg(cycle).arg(report)));
+        if (!OnboardingWalk::waitUntil(OnboardingWalk::advanceButtonShown, ProgramRun::kWindowTimeoutMs)
+            || !OnboardingWalk::agree()
+            || !OnboardingWalk::waitUntil([] { return !OnboardingWalk::windowId(kShortcutsTitle).isEmpty(); },
+                                          ProgramRun::kWindowTimeoutMs))
+            QFAIL(qPrintable(failure()));
+        QTest::qWait(kOnShortcutsMs);
+        if (OnboardingWalk::pressReturnUntil(kNextSectionTitle).isEmpty())
+            QFAIL(qPrintable(failure()));
+        QTest::qWait(kAfterIndicatorMs);
+        QProcess::execute(QStringLiteral("wmctrl"), {QStringLiteral("-F"), QStringLiteral("-c"), kNextSectionTitle});
+        if (!OnboardingWalk::waitUntil([&] {
+                return run.output().count(kDestroyed) >= cycle && OnboardingWalk::windowId(kNextSectionTitle).isEmpty();
+            }, ProgramRun::kWindowTimeoutMs))
+            QFAIL(qPrintable(failure()));
+        // The render thread ends a while after the window goes.
+        QTest::qWait(1000);
+        if (run.process().state() != QProcess::Running)
             QFAIL(qPrintable(failure()));
     }
 }

@@ -137,6 +137,32 @@ private slots:
         QFETCH(QString, name);
         QCOMPARE(KeySequenceText::keyName(key), name);
     }
+
+    // The caps of the desk monitor's shortcut: the Linux names in a fixed order, whatever the stored
+    // order and case; no macOS symbol anywhere.
+    void keyCaps_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("capCount");
+        QTest::addColumn<QStringList>("caps");
+        QTest::newRow("the region shortcut") << "Meta+Shift+2" << 3 << QStringList{"Super", "Shift", "2"};
+        QTest::newRow("stored in another order") << "shift+meta+2" << 3 << QStringList{"Super", "Shift", "2"};
+        QTest::newRow("Cmd") << "Cmd+Shift+2" << 3 << QStringList{"Super", "Shift", "2"};
+        QTest::newRow("every modifier") << "Shift+Alt+Meta+Ctrl+F5" << 3 << QStringList{"Ctrl+Super+Alt", "Shift", "F5"};
+        QTest::newRow("fewer keys than caps") << "Print" << 3 << QStringList{"", "", "Print"};
+        QTest::newRow("named key") << "Ctrl+PageUp" << 2 << QStringList{"Ctrl", "PageUp"};
+        QTest::newRow("no combination") << "" << 3 << QStringList{"", "", ""};
+        QTest::newRow("unknown name") << "Meta+Hyper+2" << 3 << QStringList{"", "", ""};
+        QTest::newRow("no caps") << "Meta+Shift+2" << 0 << QStringList{};
+    }
+
+    void keyCaps()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, capCount);
+        QFETCH(QStringList, caps);
+        QCOMPARE(KeySequenceText::keyCaps(text, capCount), caps);
+    }
 };
 
 QTEST_APPLESS_MAIN(TestKeySequenceText)

@@ -126,8 +126,8 @@ void tst_RiveQtAssetLoader::embeddedBytesAreLeftToTheRuntime()
     const Asset definition{ .name = "logo", .extension = "png", .embedded = pngBytes(), .hostedId = HostedId,
                             .hostedBaseUrl = m_server.address().toUtf8() };
     std::shared_ptr<RenderImage> decodedImage;
-    QRawFont font;
-    FileAsset asset(definition, &decodedImage, &font);
+    QByteArray fontData;
+    FileAsset asset(definition, &decodedImage, &fontData);
     RiveQtAssetLoader loader(QUrl::fromLocalFile(m_folder.path() + QStringLiteral("/doc/")));
     RasterRenderContext factory;
     const LogCapture log;
@@ -310,7 +310,7 @@ void tst_RiveQtAssetLoader::fontFallback()
     QCOMPARE(imported.steps, steps);
     if (!opened.isEmpty())
         QCOMPARE(imported.lines.constFirst(), QStringLiteral(R"(font fallback: "Brand" -> "%1")").arg(opened));
-    QCOMPARE(imported.file->raw()->font(0).isValid(), loaded);
+    QCOMPARE(imported.file->raw()->font(0, 12).isValid(), loaded);
 }
 
 QTEST_MAIN(tst_RiveQtAssetLoader)

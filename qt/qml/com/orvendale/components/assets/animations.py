@@ -3,7 +3,8 @@
 which the build compiles with rivc. The descriptions are committed: run this after a change here;
 `animations.py --check` (a test) fails while a committed description differs from what it writes.
 
-Flat shapes in the theme's dark palette, no text. Every timeline that loops ends on the pose it starts with."""
+Flat shapes in the theme's dark palette; the only text is the monitor's key caps, whose names the view model
+sets. Every timeline that loops ends on the pose it starts with."""
 
 import json
 import sys
@@ -106,6 +107,13 @@ class Artwork:
 
     def svg(self, name, parent, at, data, paints, **transform):
         return self.add(name, parent, at, path=data, paints=paints, **transform)
+
+    def label(self, name, parent, at, words, size, colour, font):
+        """One centred run of text whose top edge is at `at`."""
+        self.add(name, parent, at)
+        self.nodes[-1].update({"kind": "text", "font": font, "size": size, "colour": colour, "alignment": "centre",
+                               "runs": [{"name": name, "text": words}]})
+        return name
 
 
 class Timeline:
@@ -330,6 +338,12 @@ def onboarding():
 MONITOR_W, MONITOR_H = 1920, 1080
 SCENES = ["shortcuts", "capture_history", "screenshots", "editor"]
 PICTURE_SKY = "#2A4A57"
+# The region shortcut's key caps, named by the view model; the default is the shortcut's as Linux names it.
+SHORTCUT_KEYS = ["Super", "Shift", "2"]
+CAP_W, CAP_GAP = 200, 30
+KEYS_LEFT = (MONITOR_W - len(SHORTCUT_KEYS) * CAP_W - (len(SHORTCUT_KEYS) - 1) * CAP_GAP) // 2
+# The program's own Inter, found next to the animation file in the program's resources.
+CAP_FONT = "Inter-SemiBold"
 HILLS = "M0 120 L110 40 L170 80 L260 10 L400 120 Z"
 
 
@@ -341,6 +355,11 @@ class Monitor(Artwork):
     def accent(self, name, slot=0):
         """Binds the node's paint to the view model's accent colour; returns the node's name."""
         self.bindings.append({"path": "accentColor", "node": name, "target": "paintColour", "slot": slot})
+        return name
+
+    def bind_text(self, name, path):
+        """Sets the node's only run from the view model's string `path`; returns the node's name."""
+        self.bindings.append({"path": path, "node": name, "target": "textRun", "slot": 0})
         return name
 
     def accent_rect(self, name, parent, at, size, radius=0, outline=None, **transform):
@@ -405,17 +424,13 @@ def shortcuts_scene(art):
     art.accent_rect("sc_button", win, (490, 260), (200, 48), radius=12)
     art.rect("sc_panel", win, (40, 360), (920, 220), [fill(SURFACE)], radius=12)
     art.bars("sc_rows", win, (70, 396), [600, 520, 700, 400], height=16, gap=22)
-    keys = art.group("sc_keys", scene, (720, 860), opacity=0)
-    glyphs = ["M-24 12 L0 -12 L24 12", "M0 -26 L26 4 H12 V26 H-12 V4 H-26 Z", None]
-    for i, glyph in enumerate(glyphs):
-        cap = art.group(f"sc_cap{i}", keys, (i * 170, 0))
-        art.rect(f"sc_cap{i}_face", cap, (0, 0), (140, 120), [fill(SURFACE), stroke(BORDER, 3)], radius=20)
-        art.accent_rect(f"sc_cap{i}_lit", cap, (0, 0), (140, 120), radius=20, opacity=0)
-        if glyph:
-            art.svg(f"sc_cap{i}_glyph", cap, (70, 60), glyph, [stroke(FOREGROUND, 6)])
-        else:
-            art.rect(f"sc_cap{i}_glyph", cap, (40, 38), (60, 44), [stroke(FOREGROUND, 6)], radius=10)
-            art.circle(f"sc_cap{i}_lens", cap, (70, 60), 18, [stroke(FOREGROUND, 5)])
+    keys = art.group("sc_keys", scene, (KEYS_LEFT, 860), opacity=0)
+    for i, name in enumerate(SHORTCUT_KEYS):
+        cap = art.group(f"sc_cap{i}", keys, (i * (CAP_W + CAP_GAP), 0))
+        art.rect(f"sc_cap{i}_face", cap, (0, 0), (CAP_W, 120), [fill(SURFACE), stroke(BORDER, 3)], radius=20)
+        art.accent_rect(f"sc_cap{i}_lit", cap, (0, 0), (CAP_W, 120), radius=20, opacity=0)
+        art.bind_text(art.label(f"sc_cap{i}_name", cap, (CAP_W / 2, 34), name, 44, FOREGROUND, CAP_FONT),
+                      f"shortcutKey{i}")
     art.rect("sc_dim", scene, (0, 0), (MONITOR_W, MONITOR_H), [fill("#000000")], opacity=0)
     selection = art.group("sc_selection", scene, (600, 300), opacity=0, scaleX=0.01, scaleY=0.01)
     art.accent_rect("sc_selection_fill", selection, (0, 0), (700, 400), opacity=0.18)
@@ -817,11 +832,14 @@ def monitor_texture():
     timelines = [intro()] + shortcuts + history + screenshots + editor
     machines = [spine("shortcuts", shortcuts), spine("capture_history", history), spine("screenshots", screenshots),
                 editor_machine(editor)]
-    return {"viewModels": [{"name": "Monitor",
+    keys = {f"shortcutKey{i}": name for i, name in enumerate(SHORTCUT_KEYS)}
+    return {"assets": [{"kind": "font", "name": CAP_FONT, "extension": "otf"}],
+            "viewModels": [{"name": "Monitor",
                             "properties": [{"name": "accentColor", "kind": "colour"},
-                                           {"name": "editorStep", "kind": "number"}],
+                                           {"name": "editorStep", "kind": "number"}]
+                                          + [{"name": key, "kind": "string"} for key in keys],
                             "instances": [{"name": "Default", "values": {"accentColor": "#FF" + ACCENT[1:],
-                                                                          "editorStep": 0}}],
+                                                                          "editorStep": 0, **keys}}],
                             "defaultInstance": "Default"}],
             "artboards": [{"name": "Monitor", "width": MONITOR_W, "height": MONITOR_H, "defaultViewModel": "Monitor",
                            "nodes": art.nodes, "animations": [t.description() for t in timelines],

@@ -77,8 +77,18 @@ ApplicationWindow {
     readonly property var stepScript: script.sections
     readonly property url monitorRiveSource: "qrc:/qt/qml/com/orvendale/components/assets/monitor_texture.riv"
     readonly property string monitorMachine: script.monitorMachineAt(currentStep, robotCtl.currentLine)
-    readonly property var monitorVm: script.monitorVmAt(currentStep, robotCtl.currentLine, Theme.colors.accent)
+    readonly property var monitorVm: Object.assign(script.monitorVmAt(currentStep, robotCtl.currentLine, Theme.colors.accent),
+                                                   _keyCapFields(SettingsManager.hotkeyKeyCaps(
+                                                       SettingsManager.hotkeys[HotkeyIds.regionCapture] ?? "", 3)))
     property string _lastMonitorMachine: ""
+
+    // The monitor's key caps as its view model's fields, one name a cap.
+    function _keyCapFields(names: var): var {
+        const fields = {}
+        for (let i = 0; i < names.length; ++i)
+            fields["shortcutKey" + i] = names[i]
+        return fields
+    }
 
     // The single way to change the step.
     function goToStep(target: int, agreed: bool): void {
