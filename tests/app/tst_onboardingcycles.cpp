@@ -118,6 +118,16 @@ int foreignPixelsAroundWindow(int depth)
     return count;
 }
 
+// Closes the window of the title through the window manager, as a user closes it, and waits until the program
+// has destroyed its onboarding window for the `closes`th time and the window is gone.
+bool closeThroughWindowManager(ProgramRun& run, const QString& title, int closes)
+{
+    QProcess::execute(QStringLiteral("wmctrl"), {QStringLiteral("-F"), QStringLiteral("-c"), title});
+    return OnboardingWalk::waitUntil([&] {
+        return run.output().count(kDestroyed) >= closes && OnboardingWalk::windowId(title).isEmpty();
+    }, ProgramRun::kWindowTimeoutMs);
+}
+
 } // namespace
 
 // The onboarding opened and closed again and again in the real program under Xvfb with openbox, on the
@@ -143,6 +153,8 @@ private:
     // Starts the program past its first start, with its tray icon on this test's host; the id of the tray
     // menu's "Show Onboarding", or 0 when the menu never lists it.
     int startWithTrayMenu(ProgramRun& run);
+    // Opens the onboarding from the tray and waits for its scene; false with the program's report in `report`.
+    bool openFromTray(ProgramRun& run, int showOnboarding, QString& report);
 
     QProcess m_bus;
     QString m_address;
@@ -178,6 +190,15 @@ bool OnboardingCyclesTest::waitForScene(ProgramRun& run, QString& report)
     return false;
 }
 
+bool OnboardingCyclesTest::openFromTray(ProgramRun& run, int showOnboarding, QString& report)
+{
+    if (!m_host.click(showOnboarding) || !OnboardingWalk::waitUntil(legalWindowShown, ProgramRun::kWindowTimeoutMs)) {
+        report = run.failureReport();
+        return false;
+    }
+    return waitForScene(run, report);
+}
+
 int OnboardingCyclesTest::startWithTrayMenu(ProgramRun& run)
 {
     run.seed({{QStringLiteral("legal/accepted"), true},
@@ -203,16 +224,10 @@ void OnboardingCyclesTest::trayOpeningsLeaveTheProgramRunning()
 
     for (int cycle = 1; cycle <= 30; ++cycle) {
         const auto failure = [&] { return QStringLiteral("cycle %1: %2").arg(cycle).arg(run.failureReport()); };
-        if (!m_host.click(showOnboarding) || !OnboardingWalk::waitUntil(legalWindowShown, ProgramRun::kWindowTimeoutMs))
-            QFAIL(qPrintable(failure()));
         QString report;
-        if (!waitForScene(run, report))
+        if (!openFromTray(run, showOnboarding, report))
             QFAIL(qPrintable(QStringLiteral("cycle %1: %2").arg(cycle).arg(report)));
-        // Closed through the window manager, as a user closes it.
-        QProcess::execute(QStringLiteral("wmctrl"), {QStringLiteral("-F"), QStringLiteral("-c"), kLegalTitle});
-        if (!OnboardingWalk::waitUntil([&] { return run.output().count(kDestroyed) >= cycle && !legalWindowShown(); },
-                                       ProgramRun::kWindowTimeoutMs)
-            || run.process().state() != QProcess::Running)
+        if (!closeThroughWindowManager(run, kLegalTitle, cycle) || run.process().state() != QProcess::Running)
             QFAIL(qPrintable(failure()));
     }
 }
@@ -264,9 +279,7 @@ void OnboardingCyclesTest::repeatOpeningsShowNoDesktopInTheIndicator()
             ++samples;
         }
         QVERIFY2(samples > 0, qPrintable(failure()));
-        QProcess::execute(QStringLiteral("wmctrl"), {QStringLiteral("-F"), QStringLiteral("-c"), kLegalTitle});
-        if (!OnboardingWalk::waitUntil([&] { return run.output().count(kDestroyed) >= opening && !legalWindowShown(); },
-                                       ProgramRun::kWindowTimeoutMs))
+        if (!closeThroughWindowManager(run, kLegalTitle, opening))
             QFAIL(qPrintable(failure()));
     }
 }
@@ -283,10 +296,8 @@ void OnboardingCyclesTest::sectionsPastTheShortcutsLeaveTheProgramRunning()
 
     for (int cycle = 1; cycle <= 4; ++cycle) {
         const auto failure = [&] { return QStringLiteral("cycle %1: %2").arg(cycle).arg(run.failureReport()); };
-        if (!m_host.click(showOnboarding) || !OnboardingWalk::waitUntil(legalWindowShown, ProgramRun::kWindowTimeoutMs))
-            QFAIL(qPrintable(failure()));
         QString report;
-        if (!waitForScene(run, report))
+        if (!openFromTray(run, showOnboarding, report))
             QFAIL(qPrintable(QStringLiteral("cycle %1: %2").arg(cycle).arg(report)));
         if (!OnboardingWalk::waitUntil(OnboardingWalk::advanceButtonShown, ProgramRun::kWindowTimeoutMs)
             || !OnboardingWalk::agree()
@@ -297,10 +308,7 @@ void OnboardingCyclesTest::sectionsPastTheShortcutsLeaveTheProgramRunning()
         if (OnboardingWalk::pressReturnUntil(kNextSectionTitle).isEmpty())
             QFAIL(qPrintable(failure()));
         QTest::qWait(kAfterIndicatorMs);
-        QProcess::execute(QStringLiteral("wmctrl"), {QStringLiteral("-F"), QStringLiteral("-c"), kNextSectionTitle});
-        if (!OnboardingWalk::waitUntil([&] {
-                return run.output().count(kDestroyed) >= cycle && OnboardingWalk::windowId(kNextSectionTitle).isEmpty();
-            }, ProgramRun::kWindowTimeoutMs))
+        if (!closeThroughWindowManager(run, kNextSectionTitle, cycle))
             QFAIL(qPrintable(failure()));
         // The render thread ends a while after the window goes.
         QTest::qWait(1000);

@@ -19,7 +19,8 @@ namespace {
 const QList<QPoint> kSettingsTabs{{169, 77}, {249, 77}, {330, 77}, {414, 77}, {493, 77}, {571, 77}, {650, 77}};
 
 // A warning or error of the QML engine, as Qt prints it: "file:///…/CapturesTab.qml:353: TypeError: …".
-const QRegularExpression kQmlProblem(QStringLiteral("\\.qml:\\d+(:\\d+)?: |TypeError|ReferenceError|Binding loop"));
+const QRegularExpression kQmlProblem(
+    QStringLiteral("\\.qml:\\d+(:\\d+)?: |TypeError|ReferenceError|Binding loop|Cyclic dependency|Cannot instantiate"));
 
 bool clickAt(const QPoint& at)
 {

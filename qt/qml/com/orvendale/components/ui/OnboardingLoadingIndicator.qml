@@ -74,34 +74,64 @@ Window {
             height: Theme.s(24)
 
             LoadingQuip {
+                id: quip0
                 slot: 0
                 text: qsTr("Bibbity Boppiting...")
                 cycling: indicator.animating
             }
             LoadingQuip {
+                id: quip1
                 slot: 1
                 text: qsTr("Casting Magic Missile...")
                 cycling: indicator.animating
             }
             LoadingQuip {
+                id: quip2
                 slot: 2
                 text: qsTr("Rolling for Initiative...")
                 cycling: indicator.animating
             }
             LoadingQuip {
+                id: quip3
                 slot: 3
                 text: qsTr("Chomping Bytes...")
                 cycling: indicator.animating
             }
             LoadingQuip {
+                id: quip4
                 slot: 4
                 text: qsTr("Polishing Pixels...")
                 cycling: indicator.animating
             }
             LoadingQuip {
+                id: quip5
                 slot: 5
                 text: qsTr("Teaching Robots to Wave...")
                 cycling: indicator.animating
+            }
+            // One group for every turn, so that no two quips can drift into the same two seconds.
+            SequentialAnimation {
+                running: indicator.animating
+                loops: Animation.Infinite
+
+                QuipTurn {
+                    quip: quip0
+                }
+                QuipTurn {
+                    quip: quip1
+                }
+                QuipTurn {
+                    quip: quip2
+                }
+                QuipTurn {
+                    quip: quip3
+                }
+                QuipTurn {
+                    quip: quip4
+                }
+                QuipTurn {
+                    quip: quip5
+                }
             }
         }
         Rectangle {
@@ -140,12 +170,8 @@ Window {
         }
     }
 
-    // One quip of the loading indicator: it owns slot `slot` of six 2000 ms slots in a 12 s cycle (180 ms in,
-    // 1640 ms shown, 180 ms out). The holds are pauses of the same animator group, which runs on the render
-    // thread: Qt's animator holding a value stalls a group started after the window's first frame.
+    // One quip of the loading indicator, shown in slot `slot` of six two-second turns in a 12 s cycle.
     component LoadingQuip: Text {
-        id: loadingQuip
-
         property int slot: 0
         property bool cycling: false
 
@@ -156,32 +182,30 @@ Window {
         opacity: 0
         // A quip stopped part way through its turn starts the next cycle hidden.
         onCyclingChanged: opacity = 0
+    }
 
-        SequentialAnimation {
-            running: loadingQuip.cycling
-            loops: Animation.Infinite
+    // A quip's turn: 180 ms in, 1640 ms shown, 180 ms out. The holds are pauses of the same animator group,
+    // which runs on the render thread: Qt's animator holding a value stalls a group started after the window's
+    // first frame.
+    component QuipTurn: SequentialAnimation {
+        id: turn
 
-            PauseAnimation {
-                duration: loadingQuip.slot * 2000
-            }
-            OpacityAnimator {
-                target: loadingQuip
-                from: 0
-                to: 1
-                duration: 180
-            }
-            PauseAnimation {
-                duration: 1640
-            }
-            OpacityAnimator {
-                target: loadingQuip
-                from: 1
-                to: 0
-                duration: 180
-            }
-            PauseAnimation {
-                duration: (5 - loadingQuip.slot) * 2000
-            }
+        required property Text quip
+
+        OpacityAnimator {
+            target: turn.quip
+            from: 0
+            to: 1
+            duration: 180
+        }
+        PauseAnimation {
+            duration: 1640
+        }
+        OpacityAnimator {
+            target: turn.quip
+            from: 1
+            to: 0
+            duration: 180
         }
     }
 }

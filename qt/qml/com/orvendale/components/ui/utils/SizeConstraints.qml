@@ -1,7 +1,6 @@
 pragma Singleton
 import QtQuick
 import com.orvendale.annotations
-import com.orvendale.components
 
 // The size and position limits of annotations, in canvas pixels. An annotation is drawn into textures with
 // a margin for its effects, so its size follows the largest texture the GPU accepts; the limits follow

@@ -1,5 +1,5 @@
 import QtQuick
-import com.orvendale.components
+import "../themes"
 
 // The shared look of form controls, buttons and text inputs, drawn from the active palette and the radii.
 QtObject {
