@@ -99,10 +99,14 @@ public:
         return engine;
     }
 
+    // Ended as a session's server ends, so that it takes its socket and lock file with it.
     void kill()
     {
-        m_process.kill();
-        m_process.waitForFinished();
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
     }
 
 private:

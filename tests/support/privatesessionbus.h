@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDir>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -12,10 +13,13 @@ inline QStringList privateSessionBusArguments()
 }
 
 // Starts a session bus of the test's own and points this process at it. Call it before anything in the
-// process has used the session bus. Returns the bus address, empty when no bus could be started.
+// process has used the session bus. Returns the bus address, empty when no bus could be started. Its socket
+// lies in the test's temporary folder, which goes with the test, not in the shared /tmp.
 inline QString startPrivateSessionBus(QProcess& daemon)
 {
-    daemon.start(QStringLiteral("dbus-daemon"), privateSessionBusArguments() << QStringLiteral("--print-address=1"));
+    daemon.start(QStringLiteral("dbus-daemon"), privateSessionBusArguments()
+                                                    << QStringLiteral("--address=unix:tmpdir=") + QDir::tempPath()
+                                                    << QStringLiteral("--print-address=1"));
     if (!daemon.waitForStarted() || !daemon.waitForReadyRead(10000))
         return {};
     const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
