@@ -83,6 +83,7 @@ PinnedImageWidget::PinnedImageWidget(const QString& imagePath, int width, int he
     }
 
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    setWindowTitle(tr("Kestrelio Pinned Image"));
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(m_baseSize);

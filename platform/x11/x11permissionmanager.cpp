@@ -44,7 +44,7 @@ void X11PermissionManager::requestPermissions()
 
 QString X11PermissionManager::getPermissionInstructions()
 {
-    return tr("%1 needs no screen recording or accessibility permission on X11.").arg(QCoreApplication::applicationName());
+    return tr("Kestrelio needs no screen recording or accessibility permission on X11.");
 }
 
 bool X11PermissionManager::canCaptureWithoutPermission()

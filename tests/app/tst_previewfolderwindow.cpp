@@ -1617,6 +1617,8 @@ private slots:
         QTRY_VERIFY(menuWindow->isVisible());
         QTRY_VERIFY(eval(folder, "actions.shareMenu.opened").toBool());
         QVERIFY(eval(folder, "actions.shareMenu.entries").toStringList().contains(QStringLiteral("Viewer")));
+        // No row is lit before the keyboard or the pointer picks one.
+        QCOMPARE(eval(folder, "actions.shareMenu.currentIndex").toInt(), -1);
         QCOMPARE(m_platform->levels.value(folder), int(CrossPlatformManager::BelowPopupMenu));
         QCOMPARE(m_platform->levels.value(menuWindow), int(CrossPlatformManager::AboveOverlay));
         QVERIFY(m_platform->pressTracking);

@@ -233,7 +233,7 @@ private slots:
         QTest::addColumn<QString>("instructions");
         QTest::addColumn<QString>("hotkeyWarning");
         QTest::newRow("X11") << QByteArray("x11") << QByteArray() << "Granted" << "Granted"
-                             << "kestrelio needs no screen recording or accessibility permission on X11." << QString();
+                             << "Kestrelio needs no screen recording or accessibility permission on X11." << QString();
         QTest::newRow("Wayland") << QByteArray("wayland") << QByteArray() << "Required" << "Optional"
                                  << "Screen capture needs an X11 session; this session is Wayland."
                                  << "Global hotkeys need an X11 session; this session is Wayland.";

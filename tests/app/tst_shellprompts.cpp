@@ -173,10 +173,10 @@ private slots:
     {
         QTest::addColumn<QString>("shortcut");
         QTest::addColumn<QStringList>("faces");
-        QTest::newRow("default") << "Meta+Shift+2" << QStringList{"icon:windows_key", "⇧", "2"};
+        QTest::newRow("default") << "Meta+Shift+2" << QStringList{"Super", "Shift", "2"};
         QTest::newRow("all modifiers, any order") << "Shift+Alt+Meta+Ctrl+K"
-                                                  << QStringList{"Ctrl", "icon:windows_key", "Alt", "⇧", "K"};
-        QTest::newRow("Cmd is Meta") << "Cmd+ Shift +A" << QStringList{"icon:windows_key", "⇧", "A"};
+                                                  << QStringList{"Ctrl", "Super", "Alt", "Shift", "K"};
+        QTest::newRow("Cmd is Meta") << "Cmd+ Shift +A" << QStringList{"Super", "Shift", "A"};
         QTest::newRow("a named key") << "Space" << QStringList{"Space"};
         QTest::newRow("modifiers only") << "Ctrl+Alt" << QStringList{"Ctrl", "Alt"};
     }

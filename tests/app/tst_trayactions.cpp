@@ -293,12 +293,12 @@ void TrayActionsTest::menuBarHasTheApplicationMenus()
     QObject* file = menuOfBar(bar, QStringLiteral("File"));
     QCOMPARE(textsOf(file), (QStringList{QStringLiteral("Open..."), QStringLiteral("Open Recent"),
                                          QStringLiteral("Recent Codes"), QStringLiteral("-"), QStringLiteral("Settings"),
-                                         QStringLiteral("-"), QStringLiteral("Quit kestrelio")}));
+                                         QStringLiteral("-"), QStringLiteral("Quit Kestrelio")}));
     QCOMPARE(itemTitled(file, QStringLiteral("Open..."))->property("shortcut").toInt(), int(QKeySequence::Open));
     QCOMPARE(itemTitled(file, QStringLiteral("Settings"))->property("shortcut").toInt(),
              int(QKeySequence::Preferences));
     QCOMPARE(itemTitled(file, QStringLiteral("Settings"))->property("role").toInt(), 5);
-    QCOMPARE(itemTitled(file, QStringLiteral("Quit kestrelio"))->property("role").toInt(), 6);
+    QCOMPARE(itemTitled(file, QStringLiteral("Quit Kestrelio"))->property("role").toInt(), 6);
 
     QCOMPARE(textsOf(menuOfBar(bar, QStringLiteral("Capture"))),
              (QStringList{QStringLiteral("Capture Region"), QStringLiteral("Capture Region (Frozen)"),

@@ -122,7 +122,7 @@ void TrayMenuTest::menuAsAHostReadsIt()
         QStringLiteral("Show/Hide Folder Pane"), QStringLiteral("-"), QStringLiteral("Show Onboarding"),
         QStringLiteral("-"), QStringLiteral("Launch at Startup"), QStringLiteral("Show Splash Screen"),
         QStringLiteral("-"), QStringLiteral("Settings"), QStringLiteral("-"),
-        QStringLiteral("Quit kestrelio")}));
+        QStringLiteral("Quit Kestrelio")}));
 
     const DBusMenuNode delayed = m_host.openSubmenu(QStringLiteral("Capture with Delay"));
     QVERIFY(delayed.isSubmenu());
@@ -227,7 +227,7 @@ void TrayMenuTest::itemsDoWhatTheySay()
     QVERIFY(m_host.click(menu.find(QStringLiteral("Settings")).id));
     QVERIFY2(waitForWindow(QStringLiteral("Settings")), qPrintable(run.output()));
 
-    QVERIFY(m_host.click(menu.find(QStringLiteral("Quit kestrelio")).id));
+    QVERIFY(m_host.click(menu.find(QStringLiteral("Quit Kestrelio")).id));
     QVERIFY2(run.waitForExit(), qPrintable(run.output()));
     QVERIFY2(run.process().exitStatus() == QProcess::NormalExit, qPrintable(run.output().right(3000)));
     QCOMPARE(run.process().exitCode(), 0);

@@ -312,6 +312,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&pin));
         QTRY_VERIFY(xprop(pin.winId(), "_NET_WM_STATE").contains("_NET_WM_STATE_ABOVE"));
         QTRY_VERIFY(xprop(pin.winId(), "_NET_FRAME_EXTENTS").contains("= 0, 0, 0, 0"));
+        // Task bars and window lists read either name.
+        QCOMPARE(xprop(pin.winId(), "_NET_WM_NAME").trimmed(), QStringLiteral("_NET_WM_NAME(UTF8_STRING) = \"Kestrelio Pinned Image\""));
+        QCOMPARE(xprop(pin.winId(), "WM_NAME").trimmed(), QStringLiteral("WM_NAME(STRING) = \"Kestrelio Pinned Image\""));
 
         QWidget normal;
         normal.resize(600, 500);

@@ -243,31 +243,41 @@ void TestPreviewFolderGeometry::servedImage()
 void TestPreviewFolderGeometry::windowPlaces_data()
 {
     QTest::addColumn<QPointF>("anchor");
+    QTest::addColumn<QPointF>("pointer");
     QTest::addColumn<QRectF>("area");
     QTest::addColumn<QPointF>("shareWindow");
     QTest::addColumn<QPointF>("centred");
 
-    // A share window of 248 x 348 with a margin of 24; a confirmation of 560 x 320.
-    QTest::newRow("room above the button") << QPointF(300, 900) << QRectF(0, 0, 1920, 1080)
+    // A share window of 248 x 348 with a margin of 24 (its menu 200 x 300); a confirmation of 560 x 320.
+    // The pointer is on the share button, just above its bottom centre (the anchor), unless a row says not.
+    QTest::newRow("room above the button") << QPointF(300, 900) << QPointF(290, 890) << QRectF(0, 0, 1920, 1080)
         << QPointF(276, 576) << QPointF(680, 380);
-    QTest::newRow("held inside the right edge") << QPointF(1900, 900) << QRectF(0, 0, 1920, 1080)
-        << QPointF(1672, 576) << QPointF(680, 380);
-    QTest::newRow("held below the top") << QPointF(300, 100) << QRectF(0, 0, 1920, 1080)
+    QTest::newRow("held inside the right edge, lifted off the pointer") << QPointF(1900, 900) << QPointF(1890, 890)
+        << QRectF(0, 0, 1920, 1080) << QPointF(1672, 542) << QPointF(680, 380);
+    QTest::newRow("held inside the right edge, the pointer beside it") << QPointF(1900, 900)
+        << QPointF(1910, 890) << QRectF(0, 0, 1920, 1080) << QPointF(1672, 576) << QPointF(680, 380);
+    QTest::newRow("in the bottom corner, lifted off the pointer") << QPointF(1880, 1075) << QPointF(1870, 1040)
+        << QRectF(0, 0, 1920, 1080) << QPointF(1672, 692) << QPointF(680, 380);
+    QTest::newRow("held below the top") << QPointF(300, 100) << QPointF(1000, 1000) << QRectF(0, 0, 1920, 1080)
         << QPointF(276, 0) << QPointF(680, 380);
-    QTest::newRow("a second screen") << QPointF(1930, 500) << QRectF(1920, 0, 1280, 1024)
+    QTest::newRow("a second screen") << QPointF(1930, 500) << QPointF(1920, 490) << QRectF(1920, 0, 1280, 1024)
         << QPointF(1920, 176) << QPointF(2280, 352);
-    QTest::newRow("a screen smaller than the confirmation") << QPointF(10, 360) << QRectF(0, 0, 559, 319)
-        << QPointF(0, 0) << QPointF(0, 0);
+    QTest::newRow("a screen smaller than the confirmation") << QPointF(10, 360) << QPointF(0, 0)
+        << QRectF(0, 0, 559, 319) << QPointF(0, 0) << QPointF(0, 0);
 }
 
 void TestPreviewFolderGeometry::windowPlaces()
 {
     QFETCH(QPointF, anchor);
+    QFETCH(QPointF, pointer);
     QFETCH(QRectF, area);
     QFETCH(QPointF, shareWindow);
     QFETCH(QPointF, centred);
 
-    QCOMPARE(geometry().anchoredAbove(anchor, QSizeF(248, 348), 24, area), shareWindow);
+    const QPointF place = geometry().anchoredAbove(anchor, QSizeF(248, 348), 24, area, pointer);
+    QCOMPARE(place, shareWindow);
+    const QRectF menu(place + QPointF(24, 24), QSizeF(200, 300));
+    QVERIFY2(!menu.contains(pointer) || menu.top() == area.top(), "a row under the pointer");
     QCOMPARE(geometry().centredIn(QSizeF(560, 320), area), centred);
 }
 

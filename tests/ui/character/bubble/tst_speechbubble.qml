@@ -248,7 +248,7 @@ Item {
 
         function test_bodyKeepsItsSizeWhileTyping(): void {
             makeBubble({ anchorPoint: Qt.point(400, 300) })
-            bubble.say("<b>Welcome!</b> Gotta love the super-fun legal step! Please agree before using kestrelio.")
+            bubble.say("<b>Welcome!</b> Gotta love the super-fun legal step! Please agree before using Kestrelio.")
             runTo(40)
             compare(bubble._shown, 1)
             const first = [bubble.width, bubble.height]

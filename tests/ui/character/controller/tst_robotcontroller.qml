@@ -295,7 +295,7 @@ Item {
             const rig = controller.faceRig, bubble = controller.speech
             compare(enabledBodyClips(), ["Wave"])
             compare(rig.expression, "delighted")
-            compare(bubble._plain, "Welcome! Gotta love the super-fun legal step! Please agree before using kestrelio.")
+            compare(bubble._plain, "Welcome! Gotta love the super-fun legal step! Please agree before using Kestrelio.")
             verify(controller.busy)
             let typedAt = -1, faceAtTyped = ""
             runTo(2510)

@@ -104,6 +104,28 @@ EditorCase {
         dialog.close()
     }
 
+    // A title too long to read is offered as the window shows it, cut with an ellipsis.
+    function test_dialogsOfferTheShownTitle_data() {
+        return [
+            { tag: "save as", dialog: "saveAsDialog", open: () => editor.openSaveAsDialog() },
+            { tag: "export", dialog: "exportDialog", open: () => editor.openExportDialog() }
+        ]
+    }
+
+    function test_dialogsOfferTheShownTitle(data) {
+        createEditor()
+        const document = fixture.newCapture(100, 50, 1)
+        fixture.setTitle(document, "T".repeat(100000))
+        editor.document = document
+        const dialog = dialogNamed(data.dialog)
+        data.open()
+        const offered = String(dialog.selectedFile)
+        const name = decodeURIComponent(offered.slice(offered.lastIndexOf("/") + 1))
+        verify(name.startsWith("T".repeat(255) + "\u2026"), name.slice(0, 300))
+        verify(name.length < 300, "offered a name of " + name.length + " characters")
+        dialog.close()
+    }
+
     function test_acceptingSaveAsSavesThere() {
         createEditor()
         const document = fixture.dirtyDocument("saveAsSource")

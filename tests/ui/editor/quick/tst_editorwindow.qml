@@ -132,7 +132,7 @@ EditorCase {
 
     function test_titleAndMenuBar() {
         createEditor()
-        compare(editor.title, "kestrelio Editor")
+        compare(editor.title, "Kestrelio Editor")
         compare(editor.menuBar, null)
         const document = fixture.newCapture(100, 50, 1)
         fixture.setTitle(document, "Capture 1")

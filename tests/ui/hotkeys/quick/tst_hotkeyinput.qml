@@ -137,7 +137,7 @@ Item {
             tryVerify(() => !field.capturing)
             verify(!keyboard.recording())
             compare(changed.count, 0)
-            compare(chips(field), ["windows_key", "⇧", "2"])
+            compare(chips(field), ["Super", "Shift", "2"])
         }
 
         function test_keyWithoutNameKeepsRecording() {
@@ -166,7 +166,7 @@ Item {
             compare(changed.signalArguments[0][0], data.emitted)
             verify(!field.capturing)
             compare(page.stored, "Meta+Shift+2")
-            compare(chips(field), ["windows_key", "⇧", "2"])
+            compare(chips(field), ["Super", "Shift", "2"])
         }
 
         function test_heldModifiersShowAndPulse() {
@@ -175,7 +175,7 @@ Item {
             const prompt = findChild(field, "pressKeysPrompt")
             verify(keyboard.send(["keydown", "super", "keydown", "shift"]))
             tryCompare(field, "modifiers", [Qt.Key_Meta, Qt.Key_Shift])
-            compare(chips(field), ["windows_key", "⇧"])
+            compare(chips(field), ["Super", "Shift"])
             verify(!prompt.visible)
             verify(keyboard.send(["keyup", "shift", "keyup", "super"]))
             tryCompare(field, "modifiers", [])
@@ -227,7 +227,7 @@ Item {
             verify(!field.capturing)
             verify(!keyboard.recording())
             verify(!findChild(field, "recordShortcutPrompt").visible)
-            compare(chips(field), ["windows_key", "⇧", "2"])
+            compare(chips(field), ["Super", "Shift", "2"])
             page.stored = ""
             verify(findChild(field, "recordShortcutPrompt").visible)
             verify(!findChild(field, "hotkeyClearButton").visible)
@@ -239,15 +239,15 @@ Item {
             verify(!field.capturing)
             verify(!keyboard.recording())
             compare(changed.count, 0)
-            compare(chips(field), ["windows_key", "⇧", "2"])
+            compare(chips(field), ["Super", "Shift", "2"])
         }
 
         function test_parseHotkey_data() {
             return [
-                { tag: "Cmd is the command key", text: "Cmd+Shift+4", chips: ["windows_key", "⇧", "4"] },
+                { tag: "Cmd is the command key", text: "Cmd+Shift+4", chips: ["Super", "Shift", "4"] },
                 { tag: "parts are trimmed", text: " Ctrl + A ", chips: ["Ctrl", "A"] },
-                { tag: "a word in another case is a key", text: "Meta+shift", chips: ["windows_key", "shift"] },
-                { tag: "fixed order, once each", text: "Shift+Shift+Alt", chips: ["Alt", "⇧"] },
+                { tag: "a word in another case is a key", text: "Meta+shift", chips: ["Super", "shift"] },
+                { tag: "fixed order, once each", text: "Shift+Shift+Alt", chips: ["Alt", "Shift"] },
                 { tag: "empty", text: "", chips: [] }
             ]
         }

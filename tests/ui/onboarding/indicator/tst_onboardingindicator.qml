@@ -90,6 +90,8 @@ Item {
             compare(idIn(fixture.property(indicator, "WM_TRANSIENT_FOR")), fixture.windowId(win))
             verify(fixture.property(indicator, "_NET_WM_WINDOW_TYPE").indexOf("_NET_WM_WINDOW_TYPE_UTILITY") >= 0,
                    fixture.property(indicator, "_NET_WM_WINDOW_TYPE"))
+            // Window lists name it for what it is.
+            compare(fixture.property(indicator, "_NET_WM_NAME"), "_NET_WM_NAME(UTF8_STRING) = \"Loading Kestrelio\"")
             win.requestActivate()
             tryVerify(() => win.active, root.windowWait)
             compare(fixture.activeWindow(), fixture.windowId(win))

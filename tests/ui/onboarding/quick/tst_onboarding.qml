@@ -473,13 +473,13 @@ Item {
                     ["Shortcuts", "Capture History", "Screenshots", "The Editor", "Have fun!"])
             compare(win.stepScript.map(s => s.lines.length), [2, 3, 3, 6, 2])
             compare(win.stepScript[0].lines[0].text,
-                    "Thank you for using kestrelio! To use kestrelio, press the shortcut combo or select it from the system tray.")
+                    "Thank you for using Kestrelio! To use Kestrelio, press the shortcut combo or select it from the system tray.")
             compare(win.stepScript[1].lines[0].text,
-                    "kestrelio gives you a folder of screenshot previews. We also render thumbnails in your file manager for easy management.")
+                    "Kestrelio gives you a folder of screenshot previews. We also render thumbnails in your file manager for easy management.")
             compare(win.stepScript[2].lines[0].text,
-                    "kestrelio saves a burst of frames during region capture. Watch the animation to see how it works. Learn more: <a href=\"" + AppUrls.faqUrl + "\">FAQ</a>.")
+                    "Kestrelio saves a burst of frames during region capture. Watch the animation to see how it works. Learn more: <a href=\"" + AppUrls.faqUrl + "\">FAQ</a>.")
             compare(win.stepScript[3].lines[5].text,
-                    "Make kestrelio feel more “you” by selecting an accent color, theme, and UI scale. Onwards to the next step!")
+                    "Make Kestrelio feel more “you” by selecting an accent color, theme, and UI scale. Onwards to the next step!")
             compare(win.stepScript[4].lines[1].face, "delighted")
 
             object(win, "storeCatalog")._otherProducts = [{ name: "Another app" }]

@@ -67,7 +67,7 @@ Item {
             const page = builtPage(win, 5)
             tryVerify(() => page.visible, 5000, "the closing page shows")
             compare(win.stepScript[4].lines.map(line => line.text),
-                    ["Now you know the basics of kestrelio. Click Start Capturing to take your first screenshot, and have fun! If you'd like, head over to settings in the system tray to further customize kestrelio."])
+                    ["Now you know the basics of Kestrelio. Click Start Capturing to take your first screenshot, and have fun! If you'd like, head over to settings in the system tray to further customize Kestrelio."])
             for (const name of ["closingHeading", "signupForm", "socialRow", "otherProducts"])
                 verify(!named(page, name).visible, name)
             wait(50)

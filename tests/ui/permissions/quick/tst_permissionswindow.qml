@@ -346,7 +346,7 @@ UiTestCase {
         createWindow()
         show("")
         compare(item("intro").text,
-                "kestrelio needs a few macOS permissions to capture and work with your screen.")
+                "Kestrelio needs a few macOS permissions to capture and work with your screen.")
         compare(rowPart(2, "rowTitle").text, "Quick Look Extension")
         compare(rowPart(2, "rowSubtitle").text, "Preview captures in Finder — verify it's enabled.")
         compare(item("titleStrip").height, 30)

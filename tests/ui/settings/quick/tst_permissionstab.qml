@@ -117,7 +117,7 @@ SettingsCase {
     }
 
     function test_theHeadingNamesTheProgramAndTheTooltipFitsThePlatform_data() {
-        const first = "kestrelio needs Screen Recording to capture your screen, and Accessibility to register global shortcuts."
+        const first = "Kestrelio needs Screen Recording to capture your screen, and Accessibility to register global shortcuts."
         // Elsewhere than on macOS the tooltip says what the line below the rule says.
         return [
             { tag: "Linux", os: "windows", tooltip: platformManager.permissionInstructions, drawing: false },
@@ -129,7 +129,7 @@ SettingsCase {
         PlatformStyle.os = data.os
         const tab = openPage()
         const heading = findChild(tab, "permissionsHeading")
-        compare(heading.text, "Permissions for kestrelio")
+        compare(heading.text, "Permissions for Kestrelio")
         compare(heading.font, Theme.typography.headlineMedium)
         compare(findChild(tab, "permissionsInfo").tooltipText, data.tooltip)
         const guide = findChild(tab, "permissionsGuide").item
@@ -195,8 +195,8 @@ SettingsCase {
     function test_stepFourNamesTheProgramAndLongNamesWrap() {
         const drawing = instructions()
         const step = findChild(drawing, "step4")
-        compare(findChild(step, "stepHeading").text, "Allow kestrelio")
-        compare(findChild(step, "stepBody").text, "Turn on the toggle for kestrelio to allow screen and system recording.")
+        compare(findChild(step, "stepHeading").text, "Allow Kestrelio")
+        compare(findChild(step, "stepBody").text, "Turn on the toggle for Kestrelio to allow screen and system recording.")
         const oneLine = findChild(step, "stepHeading").height
         drawing.appName = "A".repeat(20) + " " + "B".repeat(19) + " " + "C".repeat(19)
         compare(drawing.appName.length, 60)

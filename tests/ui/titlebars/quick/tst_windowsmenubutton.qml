@@ -242,5 +242,31 @@ Item {
             menu.close()
             tryCompare(menu, "visible", false)
         }
+
+        // A window that reaches past the bottom of its screen keeps the whole menu on the screen.
+        function test_menuKeepsOnTheScreenBelowALowWindow_data() {
+            return [
+                { tag: "260 px on the screen", onScreen: 260 },
+                { tag: "120 px on the screen", onScreen: 120 }
+            ]
+        }
+
+        function test_menuKeepsOnTheScreenBelowALowWindow(data) {
+            const screenBottom = editorWindow.screen.virtualY + editorWindow.screen.height
+            editorWindow.height = 700
+            editorWindow.y = screenBottom - data.onScreen
+            tryCompare(editorWindow, "y", screenBottom - data.onScreen)
+            mouseClick(windowButton)
+            const menu = windowButton._dropdownMenu
+            tryCompare(menu, "opened", true)
+            waitForRendering(menu.contentItem)
+            const top = menu.contentItem.mapToItem(editorWindow.contentItem, 0, 0).y - menu.topPadding
+            verify(editorWindow.y + top + menu.height <= screenBottom,
+                   "the menu ends at " + (editorWindow.y + top + menu.height) + " below " + screenBottom)
+            verify(menu.contentItem.interactive, "rows that do not fit scroll")
+            menu.close()
+            tryCompare(menu, "visible", false)
+            editorWindow.y = 0
+        }
     }
 }

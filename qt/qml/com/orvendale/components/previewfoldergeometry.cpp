@@ -121,11 +121,15 @@ bool PreviewFolderGeometry::isPowerOfTwo(int side) const
 }
 
 QPointF PreviewFolderGeometry::anchoredAbove(const QPointF& anchor, const QSizeF& window, double margin,
-                                             const QRectF& area) const
+                                             const QRectF& area, const QPointF& pointer) const
 {
-    return {std::max(area.x(), std::min(anchor.x() - margin, area.x() + area.width() - window.width())),
-            std::max(area.y(), std::min(anchor.y() - window.height() + margin,
-                                        area.y() + area.height() - window.height()))};
+    const double x = std::max(area.x(), std::min(anchor.x() - margin, area.x() + area.width() - window.width()));
+    double bottom = std::min(anchor.y() + margin, area.y() + area.height());
+    const QRectF content(x + margin, bottom - window.height() + margin, window.width() - 2 * margin,
+                         window.height() - 2 * margin);
+    if (content.contains(pointer))
+        bottom = pointer.y();
+    return {x, std::max(area.y(), bottom - window.height())};
 }
 
 QPointF PreviewFolderGeometry::centredIn(const QSizeF& window, const QRectF& area) const

@@ -49,9 +49,11 @@ public:
     Q_INVOKABLE QSizeF servedImageSize(const QSizeF& captured, double longestSide) const;
     Q_INVOKABLE bool isPowerOfTwo(int side) const;
     // Where a window of the size whose content starts margin in lies for its content's bottom-left
-    // corner to sit on the anchor, moved inside the area where it would leave it.
+    // corner to sit on the anchor, moved inside the area where it would leave it. Content that would then
+    // lie under the pointer is lifted to end a margin above it, so that no row is under the pointer as
+    // it opens.
     Q_INVOKABLE QPointF anchoredAbove(const QPointF& anchor, const QSizeF& window, double margin,
-                                      const QRectF& area) const;
+                                      const QRectF& area, const QPointF& pointer) const;
     // Where a window of the size lies centred in the area, on whole pixels.
     Q_INVOKABLE QPointF centredIn(const QSizeF& window, const QRectF& area) const;
     // The part of the window the folder can draw in: the chrome, the widest fan above it and a margin

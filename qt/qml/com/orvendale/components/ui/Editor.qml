@@ -120,10 +120,10 @@ ApplicationWindow {
         return true
     }
 
-    // The document's title as a file in a folder: the dialog takes the folder of a bare name from the
-    // program's working directory.
+    // The document's title, as the window shows it, as a file in a folder: the dialog takes the folder of a
+    // bare name from the program's working directory.
     function _titleIn(folder: var): string {
-        return document ? String(folder).replace(/\/$/, "") + "/" + document.title : ""
+        return document ? String(folder).replace(/\/$/, "") + "/" + document.displayTitle : ""
     }
 
     function openSaveAsDialog() {
@@ -275,7 +275,7 @@ ApplicationWindow {
     flags: Qt.Window | Qt.WindowFullscreenButtonHint
     color: Theme.colors.background
     font: Theme.defaultFont
-    title: document ? document.displayTitle : qsTr("kestrelio Editor")
+    title: document ? document.displayTitle : qsTr("Kestrelio Editor")
     menuBar: menuBarLoader.item as Item
 
     header: EditorTitleBar {

@@ -27,9 +27,9 @@ Window {
         const mac = PlatformStyle.isMacOS
         const modifiers = [
             { names: ["Ctrl"], face: { glyph: mac ? "⌃" : "Ctrl" } },
-            { names: ["Meta", "Cmd"], face: mac ? { glyph: "⌘" } : { icon: "windows_key" } },
+            { names: ["Meta", "Cmd"], face: { glyph: mac ? "⌘" : "Super" } },
             { names: ["Alt"], face: { glyph: mac ? "⌥" : "Alt" } },
-            { names: ["Shift"], face: { glyph: "⇧" } }
+            { names: ["Shift"], face: { glyph: mac ? "⇧" : "Shift" } }
         ]
         const faces = modifiers.filter(modifier => modifier.names.some(name => parts.includes(name)))
             .map(modifier => modifier.face)

@@ -85,7 +85,7 @@ ColumnLayout {
             anchors.verticalCenter: parent.verticalCenter
             ink: Qt.rgba(1, 1, 1, 0.75)
             hoverFill: Qt.rgba(1, 1, 1, 0.12)
-            tooltipText: qsTr("Usage data tells us which features get used and where kestrelio crashes. It is tied to a random identifier of this computer, never to your name or account. No screenshots or image content is ever collected. Sharing is enabled by default; you can turn it off here or anytime in Settings. Thank you for helping us fix the right bugs and build what you actually need!")
+            tooltipText: qsTr("Usage data tells us which features get used and where Kestrelio crashes. It is tied to a random identifier of this computer, never to your name or account. No screenshots or image content is ever collected. Sharing is enabled by default; you can turn it off here or anytime in Settings. Thank you for helping us fix the right bugs and build what you actually need!")
         }
     }
     ThemedCheckbox {

@@ -34,6 +34,7 @@ Window {
             platform.setWindowBackground(indicator, cardColor)
     }
 
+    title: qsTr("Loading Kestrelio")
     flags: Qt.FramelessWindowHint | Qt.Tool | Qt.WindowDoesNotAcceptFocus
     color: compositing ? "transparent" : cardColor
     visible: sceneActive && (startup.phase === "loading" || startup.phase === "preparing"

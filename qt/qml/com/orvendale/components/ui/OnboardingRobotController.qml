@@ -34,7 +34,7 @@ Item {
     readonly property int lineCount: _lines.length
     readonly property bool onLastLine: lineCount > 0 && currentLine >= lineCount - 1
 
-    readonly property string greeting: "<b>Welcome!</b> Gotta love the super-fun legal step! Please agree before using kestrelio."
+    readonly property string greeting: "<b>Welcome!</b> Gotta love the super-fun legal step! Please agree before using Kestrelio."
 
     property bool _initialized: false
     property Node _headTurn: null

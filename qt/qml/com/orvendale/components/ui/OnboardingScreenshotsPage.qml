@@ -19,7 +19,7 @@ StepPanel {
     OnboardingConfigRow {
         label: qsTr("Capture window")
         labelWidth: Theme.s(112)
-        infoTooltip: qsTr("kestrelio will store a burst of images for as long as the capture window's length when you hold down the mouse while taking a region capture. Longer windows use more disk space. Set to 0 to capture a single frame.")
+        infoTooltip: qsTr("Kestrelio will store a burst of images for as long as the capture window's length when you hold down the mouse while taking a region capture. Longer windows use more disk space. Set to 0 to capture a single frame.")
 
         ThemedSlider {
             id: captureWindowSlider

@@ -20,7 +20,7 @@ QtObject {
             monitor: "shortcuts",
             lines: [
                 { face: "delighted", clip: "Dancing",
-                  text: qsTr("Thank you for using kestrelio! To use kestrelio, press the shortcut combo or select it from the system tray.") },
+                  text: qsTr("Thank you for using Kestrelio! To use Kestrelio, press the shortcut combo or select it from the system tray.") },
                 { face: "neutral happy", clip: "ThumbsUp",
                   text: qsTr("Configure your capture shortcuts and we'll move to the next step.") }
             ]
@@ -30,7 +30,7 @@ QtObject {
             monitor: "capture_history",
             lines: [
                 { face: "neutral happy", clip: "Explaining",
-                  text: qsTr("kestrelio gives you a folder of screenshot previews. We also render thumbnails in your file manager for easy management.") },
+                  text: qsTr("Kestrelio gives you a folder of screenshot previews. We also render thumbnails in your file manager for easy management.") },
                 { face: "delighted", clip: "Pointing",
                   text: qsTr("Drag and drop screenshots directly into your favorite apps, or copy, save, and native OS share as well!") },
                 { face: "neutral happy", clip: "ThumbsUp", text: qsTr("Configure your save directory now.") }
@@ -42,8 +42,8 @@ QtObject {
             lines: [
                 { face: "surprised", clip: "Pointing",
                   text: script.faqUrl !== ""
-                      ? qsTr("kestrelio saves a burst of frames during region capture. Watch the animation to see how it works. Learn more: <a href=\"%1\">FAQ</a>.").arg(script.faqUrl)
-                      : qsTr("kestrelio saves a burst of frames during region capture. Watch the animation to see how it works.") },
+                      ? qsTr("Kestrelio saves a burst of frames during region capture. Watch the animation to see how it works. Learn more: <a href=\"%1\">FAQ</a>.").arg(script.faqUrl)
+                      : qsTr("Kestrelio saves a burst of frames during region capture. Watch the animation to see how it works.") },
                 { face: "happy", clip: "Explaining",
                   text: qsTr("We also allow you to adjust the bounds of your capture area after you take it! No more retaking screenshots because you were off by a pixel or two.") },
                 { face: "neutral happy",
@@ -55,17 +55,17 @@ QtObject {
             monitor: "editor",
             lines: [
                 { face: "delighted", clip: "Explaining", vm: { editorStep: 0 },
-                  text: qsTr("kestrelio's editor has infinite canvas with pan, zoom, multi-select, multi-edit, rotate, scale, right-click context menus, undo/redo, layer ordering, and on-canvas controls!") },
+                  text: qsTr("Kestrelio's editor has infinite canvas with pan, zoom, multi-select, multi-edit, rotate, scale, right-click context menus, undo/redo, layer ordering, and on-canvas controls!") },
                 { face: "happy", clip: "Pointing", vm: { editorStep: 1 },
                   text: qsTr("Here's how you can change the bounds of your screenshot after you've taken it. You can also add beautiful backgrounds here, too!") },
                 { face: "star", clip: "Pointing", vm: { editorStep: 2 },
-                  text: qsTr("And here's the timeline where you can select the perfect moment from the frame burst kestrelio recorded during your region capture!") },
+                  text: qsTr("And here's the timeline where you can select the perfect moment from the frame burst Kestrelio recorded during your region capture!") },
                 { face: "happy", clip: "Explaining", vm: { editorStep: 3 },
                   text: qsTr("And of course you can add annotations such as arrows, boxes, counters, text, and more! You can highlight text and scribble with simulated pressure. You can redact parts of your screenshot. All editable after the fact (non-destructive).") },
                 { face: "neutral happy", vm: { editorStep: 4 },
                   text: qsTr("Our export panel lets you save in several different image formats, pin a screenshot to your screen, drag and drop, and copy and paste to any app.") },
                 { face: "happy", clip: "ThumbsUp",
-                  text: qsTr("Make kestrelio feel more “you” by selecting an accent color, theme, and UI scale. Onwards to the next step!") }
+                  text: qsTr("Make Kestrelio feel more “you” by selecting an accent color, theme, and UI scale. Onwards to the next step!") }
             ]
         },
         {
@@ -82,7 +82,7 @@ QtObject {
             : withSocial ? qsTr("Follow us on your favorite social channel for the latest news and updates!") : ""
         const otherProducts = { face: "star", text: qsTr("Be sure to check out some of our other products, too.") }
         const basics = { face: "delighted", clip: "Dancing",
-                         text: qsTr("Now you know the basics of kestrelio. Click Start Capturing to take your first screenshot, and have fun! If you'd like, head over to settings in the system tray to further customize kestrelio.") }
+                         text: qsTr("Now you know the basics of Kestrelio. Click Start Capturing to take your first screenshot, and have fun! If you'd like, head over to settings in the system tray to further customize Kestrelio.") }
         if (invitation === "")
             return withOtherProducts ? [otherProducts, basics] : [basics]
         const invite = { face: "neutral happy", text: invitation }

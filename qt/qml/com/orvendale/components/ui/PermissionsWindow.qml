@@ -214,7 +214,7 @@ ApplicationWindow {
                 objectName: "intro"
                 Layout.fillWidth: true
                 text: permissionsWindow._isMacOS
-                      ? qsTr("kestrelio needs a few macOS permissions to capture and work with your screen.")
+                      ? qsTr("Kestrelio needs a few macOS permissions to capture and work with your screen.")
                       : permissionsWindow._platform.permissionInstructions
                 font: Theme.typography.bodyMedium
                 color: Theme.colors.foregroundSubtle

@@ -305,7 +305,7 @@ Item {
             onTriggered: table.owner.showWindow(WindowManager.Settings)
         }
         readonly property ActionSpec quit: ActionSpec {
-            text: qsTr("Quit kestrelio")
+            text: qsTr("Quit Kestrelio")
             onTriggered: table.owner._windowManager.triggerEditorClose(true)
         }
     }

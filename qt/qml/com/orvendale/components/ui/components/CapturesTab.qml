@@ -134,7 +134,7 @@ SettingsTab {
     FormRow {
         Layout.fillWidth: true
         label: qsTr("Capture window")
-        infoTooltip: qsTr("kestrelio will store a burst of images for as long as the capture window's length when you hold down the mouse while taking a region capture. Longer windows use more disk space. Set to 0 to capture a single frame.")
+        infoTooltip: qsTr("Kestrelio will store a burst of images for as long as the capture window's length when you hold down the mouse while taking a region capture. Longer windows use more disk space. Set to 0 to capture a single frame.")
 
         FormSlider {
             id: windowSlider

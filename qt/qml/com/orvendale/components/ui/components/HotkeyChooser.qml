@@ -219,8 +219,7 @@ ToolPopover {
                 id: metaKey
                 objectName: "metaToggle"
                 word: "Meta"
-                face: PlatformStyle.isMacOS ? "⌘" : ""
-                faceIcon: PlatformStyle.isMacOS ? "" : "windows_key"
+                face: PlatformStyle.isMacOS ? "⌘" : "Super"
                 keyTitle: PlatformStyle.isMacOS ? qsTr("Command") : qsTr("Super")
             }
 
@@ -236,7 +235,7 @@ ToolPopover {
                 id: shiftKey
                 objectName: "shiftToggle"
                 word: "Shift"
-                face: "⇧"
+                face: PlatformStyle.isMacOS ? "⇧" : "Shift"
                 keyTitle: qsTr("Shift")
             }
 

@@ -32,8 +32,8 @@ Item {
     readonly property var _modifierFaces: PlatformStyle.isMacOS
         ? [{ code: Qt.Key_Control, text: "⌃", icon: "" }, { code: Qt.Key_Meta, text: "⌘", icon: "" },
            { code: Qt.Key_Alt, text: "⌥", icon: "" }, { code: Qt.Key_Shift, text: "⇧", icon: "" }]
-        : [{ code: Qt.Key_Control, text: "Ctrl", icon: "" }, { code: Qt.Key_Meta, text: "", icon: "windows_key" },
-           { code: Qt.Key_Alt, text: "Alt", icon: "" }, { code: Qt.Key_Shift, text: "⇧", icon: "" }]
+        : [{ code: Qt.Key_Control, text: "Ctrl", icon: "" }, { code: Qt.Key_Meta, text: "Super", icon: "" },
+           { code: Qt.Key_Alt, text: "Alt", icon: "" }, { code: Qt.Key_Shift, text: "Shift", icon: "" }]
     readonly property var _chips: {
         const faces = _modifierFaces.filter(face => modifiers.includes(face.code))
         if (key !== "")

@@ -11,7 +11,7 @@ import com.orvendale.components
 ColumnLayout {
     id: instructions
 
-    property string appName: Qt.application.name
+    property string appName: "Kestrelio"
 
     // The platform facade that opens the System Settings.
     property CrossPlatformManager platform: null

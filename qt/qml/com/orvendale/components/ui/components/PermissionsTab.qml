@@ -15,8 +15,8 @@ SettingsTab {
     readonly property string _tooltip: {
         if (!PlatformStyle.isMacOS)
             return platform.permissionInstructions
-        return qsTr("%1 needs Screen Recording to capture your screen, and %2 to register global shortcuts.")
-            .arg(Qt.application.name).arg(platform.accessibilityPermissionName)
+        return qsTr("Kestrelio needs Screen Recording to capture your screen, and %1 to register global shortcuts.")
+            .arg(platform.accessibilityPermissionName)
             + " " + qsTr("Use the steps below to grant access in macOS System Settings.")
     }
 
@@ -29,7 +29,7 @@ SettingsTab {
 
         Text {
             objectName: "permissionsHeading"
-            text: qsTr("Permissions for %1").arg(Qt.application.name)
+            text: qsTr("Permissions for Kestrelio")
             font: Theme.typography.headlineMedium
             color: Theme.colors.foregroundSubtle
         }

@@ -284,14 +284,19 @@ Item {
         property point _anchor: Qt.point(0, 0)
         // The screen the share button is on, which the menu stays inside.
         property rect _area: Qt.rect(0, 0, 0, 0)
+        // The pointer as the menu opens: no row lies under it.
+        property point _pointer: Qt.point(0, 0)
         property bool _cutToMenu: false
         readonly property point _place: PreviewFolderGeometry.anchoredAbove(_anchor, Qt.size(width, height),
-                                                                             _margin, _area)
+                                                                             _margin, _area, _pointer)
 
-        // The menu's bottom-left corner on the anchor, moved inside the screen where it would leave it.
+        // The menu's bottom-left corner on the anchor, moved inside the screen where it would leave it and
+        // above the pointer where it would cover it. No row is current until the keyboard or the pointer
+        // picks one.
         function openAbove(entries: var, anchor: point) {
             _anchor = anchor
             _area = actions.screens.areaAt(anchor)
+            _pointer = actions.platform !== null ? actions.platform.cursorPosition() : anchor
             shareMenu.entries = entries
             actions._applyKeyboardWindowOverrides(shareWindow)
             visible = true
@@ -299,6 +304,7 @@ Item {
             raise()
             requestActivate()
             shareMenu.forceActiveFocus()
+            shareMenu.currentIndex = -1
         }
 
         // Safe at any time; the menu's close reports the share as cancelled unless a row was chosen.

@@ -4,7 +4,7 @@ import com.orvendale.components
 
 // A menu on a panel of the page colour with a 1 px edge, lighter at the top than at the bottom, and a
 // drop shadow. It opens fading in while growing from 95 %, and closes by fading only.
-Menu {
+ScreenBoundMenu {
     id: control
 
     width: Theme.s(160)

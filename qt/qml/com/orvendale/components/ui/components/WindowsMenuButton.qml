@@ -60,7 +60,7 @@ Button {
     Component {
         id: dropdownComponent
 
-        Menu {
+        ScreenBoundMenu {
             id: dropdown
 
             property var menuModel: EditorMenuModel
