@@ -309,6 +309,7 @@ bool CompositionModel::addAnnotationWithId(const QString& annotationId, Annotati
     AnnotationRecord& record = m_records[annotationId];
     record.annotation = annotation;
     record.composition = composition;
+    record.rowFields = m_removedRowFields.take(annotationId);
     appendRow(annotationId, &record);
     KLOG_DEBUG(kCategory,
                QStringLiteral("RESTORE: Stored annotation data, m_annotationOrder.size()=%1").arg(m_annotationOrder.size()));
@@ -341,6 +342,8 @@ void CompositionModel::removeAnnotation(const QString& annotationId)
         disconnectAnnotation(annotation);
         annotation->deleteLater();
     }
+    if (!found->second.rowFields.isEmpty())
+        m_removedRowFields.insert(annotationId, found->second.rowFields);
     beginRemoveRows(QModelIndex(), int(row), int(row));
     removeRow(row);
     if (!found->second.encodedEntry)
@@ -751,6 +754,7 @@ bool CompositionModel::fromCbor(const QCborMap& map)
     unread += qsizetype(records.size()) - order.size();
     m_unreadRecordCount = unread;
     m_bundleFields = StoredFields::unknownIn(map, serializeAnnotationBundle(QCborArray(), QCborArray()));
+    m_removedRowFields.clear();
 
     beginResetModel();
     releaseAnnotations();

@@ -251,4 +251,7 @@ private:
     const std::shared_ptr<BundlePieceCache> m_bundlePieces;
     qsizetype m_unreadRecordCount = 0;
     StoredFields m_bundleFields;
+    // The fields that removed rows were read with and this version does not know, given back when a row of
+    // the same id comes back (an undone removal).
+    QHash<QString, StoredFields> m_removedRowFields;
 };

@@ -327,6 +327,39 @@ private slots:
                  QStringLiteral("Renamed"));
     }
 
+    // An annotation removed and brought back by undo keeps what its row was read with.
+    void undoneRemovalKeepsTheRecord()
+    {
+        Entries entries = m_entries;
+        QCborMap bundle = sectionOf(entries, QStringLiteral("annotations.cbor"));
+        const QCborValue later(QStringLiteral("a later version"));
+        const QString rectangle = QStringLiteral("rectangle");
+        for (const QString& part : {QStringLiteral("annotation:"), QStringLiteral("composition:"), QStringLiteral("row:")}) {
+            const QCborMap record = withField(recordIn(bundle, part + rectangle), QStringLiteral("fieldFromLater"), later);
+            bundle = withRecord(bundle, part + rectangle, record);
+        }
+        replaceSection(entries, QStringLiteral("annotations.cbor"), bundle);
+        const QString path = m_dir.filePath(QStringLiteral("undone.kescapture"));
+        QVERIFY(writeArchive(path, entries));
+
+        Document document(new CaptureModel);
+        DocumentSerializer serializer;
+        QVERIFY(serializer.loadDocument(&document, path));
+        QVERIFY(!document.isReadProtected());
+        const QCborMap row = recordIn(bundle, QStringLiteral("row:") + rectangle);
+        document.commandStack()->removeAnnotations({row.value(QStringLiteral("id")).toString()});
+        QCOMPARE(document.getAnnotationOrder().size(), 2);
+        document.commandStack()->undo();
+        QCOMPARE(document.getAnnotationOrder().size(), 3);
+        QVERIFY(saveInPlace(document));
+
+        ZipArchive reader;
+        QVERIFY(reader.openForReading(path));
+        QCborMap reread;
+        QVERIFY(DocumentSerializer::decodeSection(reader.readEntry(QStringLiteral("annotations.cbor")), &reread));
+        QCOMPARE(QCborValue(recordIn(reread, QStringLiteral("row:") + rectangle)).toCbor(), QCborValue(row).toCbor());
+    }
+
     // A document this version wrote holds nothing it would write otherwise: it is written again as it was.
     void ownDocumentIsWrittenAsItWas()
     {
