@@ -89,7 +89,7 @@ std::shared_ptr<const StoredAnnotation> Annotation::readStored() const
     QList<StoredAnnotation::Value> values;
     values.reserve(metaObject()->propertyCount());
     readStoredValues(&values);
-    return std::make_shared<const StoredAnnotation>(type(), std::move(values));
+    return std::make_shared<const StoredAnnotation>(type(), std::move(values), m_storedFields);
 }
 
 void Annotation::readStoredValues(QList<StoredAnnotation::Value>* values) const
@@ -108,6 +108,13 @@ void Annotation::fromCbor(const QCborMap& map)
     if (storedType != type())
         KLOG_INFO(QStringLiteral("Annotation"), QStringLiteral("Type mismatch: expected \"%1\" got \"%2\"").arg(type(), storedType));
     PropertySerializer::deserializeAnnotation(this, map);
+}
+
+void Annotation::keepStoredFields(const QCborMap& read)
+{
+    // Compared with what the annotation writes of its own, nothing kept from an earlier read.
+    m_storedFields = StoredFields();
+    m_storedFields = StoredFields(read, toCbor(), olderStoredFields());
 }
 
 QCborMap Annotation::withTextCut(const QCborMap& map, qsizetype count)

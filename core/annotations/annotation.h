@@ -4,6 +4,7 @@
 #include "controlpoint.h"
 #include "editortypes.h"
 #include "storedannotation.h"
+#include "storedfields.h"
 
 #include <QCborMap>
 #include <QCborValue>
@@ -75,6 +76,10 @@ public:
     virtual void fromCbor(const QCborMap& map);
     // Fields that older versions wrote and fromCbor still reads, though toCbor writes them no more.
     virtual QStringList olderStoredFields() const { return {}; }
+    // Called after fromCbor with the map it read: what the map holds that toCbor would not write as it
+    // stands (a field this version does not know, a value it could not take) toCbor writes back as read,
+    // a value taken otherwise until this annotation's own value changes.
+    void keepStoredFields(const QCborMap& read);
     // A stored property's value as the annotation encodes it itself, for values too large for the
     // general encoding; nothing leaves the property to the general encoding, which gives the same CBOR.
     virtual std::optional<QCborValue> encodeStoredProperty(const QMetaProperty& property) const;
@@ -110,4 +115,5 @@ protected:
 
 private:
     bool m_resizing = false;
+    StoredFields m_storedFields;
 };

@@ -4,9 +4,10 @@
 
 #include <utility>
 
-StoredAnnotation::StoredAnnotation(QString type, QList<Value> values)
+StoredAnnotation::StoredAnnotation(QString type, QList<Value> values, StoredFields kept)
     : m_type(std::move(type))
     , m_values(std::move(values))
+    , m_kept(std::move(kept))
 {
 }
 
@@ -25,6 +26,8 @@ const QCborMap& StoredAnnotation::map() const
             m_map.insert(name, value.encoded ? *value.encoded : PropertySerializer::encodeProperty(value.property, value.value));
         }
         m_values.clear();
+        if (!m_kept.isEmpty())
+            m_map = m_kept.over(m_map);
     });
     return m_map;
 }

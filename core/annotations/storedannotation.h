@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storedfields.h"
+
 #include <QCborMap>
 #include <QCborValue>
 #include <QList>
@@ -11,8 +13,9 @@
 #include <optional>
 
 // An annotation's stored form as read on its thread: its type and its stored values, copies that share
-// their data, each a property's value or a value encoded already. The map, the one the annotation's toCbor
-// gives, is made from them the first time any thread asks, once: reading is cheap, encoding is not.
+// their data, each a property's value or a value encoded already, and what its stored record held that
+// they do not say. The map, the one the annotation's toCbor gives, is made from them the first time any
+// thread asks, once: reading is cheap, encoding is not.
 class StoredAnnotation
 {
 public:
@@ -25,7 +28,7 @@ public:
         std::optional<QCborValue> encoded;
     };
 
-    StoredAnnotation(QString type, QList<Value> values);
+    StoredAnnotation(QString type, QList<Value> values, StoredFields kept = {});
     // A map as it stands: an annotation of a type this version does not know.
     explicit StoredAnnotation(QCborMap map);
     StoredAnnotation(const StoredAnnotation&) = delete;
@@ -36,6 +39,7 @@ public:
 private:
     QString m_type;
     mutable QList<Value> m_values;
+    const StoredFields m_kept;
     mutable std::once_flag m_made;
     mutable QCborMap m_map;
 };

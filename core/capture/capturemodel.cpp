@@ -51,6 +51,18 @@
 namespace {
 
 const QString kCategory = QStringLiteral("CaptureModel");
+// The fields of a stored capture record that this version writes.
+const QStringList kCaptureFields{QStringLiteral("id"),
+                                 QStringLiteral("currentFrameIndex"),
+                                 QStringLiteral("timestamp"),
+                                 QStringLiteral("capturedScreenIndex"),
+                                 QStringLiteral("frameData"),
+                                 QStringLiteral("selectionMask"),
+                                 QStringLiteral("currentSelection"),
+                                 QStringLiteral("devicePixelRatio"),
+                                 QStringLiteral("capturedScreenGeometry"),
+                                 QStringLiteral("frameCount"),
+                                 QStringLiteral("version")};
 // A frame decodes at about 12 ms a megapixel: past this many pixels (a 5K screen's is under it) its
 // decode would hold the GUI thread, and it reaches a new provider from the frame loader.
 constexpr qint64 kSynchronousFramePixels = 16'000'000;
@@ -100,7 +112,7 @@ QCborMap frameToCbor(const FrameData& frame)
         map.insert(QStringLiteral("storageQuality"), frame.storageQuality);
     }
     map.insert(QStringLiteral("inputEvent"), inputEventToCbor(frame.inputEvent));
-    return map;
+    return frame.unknownFields.over(map);
 }
 
 FrameData frameFromCbor(const QCborMap& map, int position)
@@ -121,6 +133,7 @@ FrameData frameFromCbor(const QCborMap& map, int position)
     }
     if (map.contains(QStringLiteral("inputEvent")))
         frame.inputEvent = inputEventFromCbor(map.value(QStringLiteral("inputEvent")).toMap());
+    frame.unknownFields = StoredFields::unknownIn(map, frameToCbor(frame));
     return frame;
 }
 
@@ -352,7 +365,7 @@ QCborMap CaptureModel::toCbor() const
     map.insert(QStringLiteral("frameCount"), m_frames.size());
     map.insert(QStringLiteral("version"), anyStored ? 2 : 1);
     KLOG_INFO(kCategory, QStringLiteral("Serialized screenshot"));
-    return map;
+    return m_unknownFields.over(map);
 }
 
 bool CaptureModel::fromCbor(const QCborMap& map)
@@ -389,6 +402,7 @@ bool CaptureModel::fromCbor(const QCborMap& map)
     m_capturedArea =
         CborSerializationUtils::deserializeRect(map.value(QStringLiteral("capturedScreenGeometry")).toMap());
     m_capturedScreen = m_capturedArea;
+    m_unknownFields = StoredFields::outside(map, kCaptureFields);
     KLOG_INFO(kCategory, QStringLiteral("Loaded screenshot metadata"));
     return true;
 }
@@ -421,6 +435,7 @@ void CaptureModel::resetCaptureRecord()
     m_capturedScreenIndex = 0;
     m_capturedArea = QRect();
     m_capturedScreen = QRect();
+    m_unknownFields = StoredFields();
 }
 
 int CaptureModel::frameCount() const

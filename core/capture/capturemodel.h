@@ -335,6 +335,8 @@ private:
     // capture. The frames' pixel ratio is measured against it; stored as "capturedScreenGeometry".
     QRect m_capturedArea;
     QRect m_capturedScreen;
+    // The fields of the stored capture record that this version does not know, written back with it.
+    StoredFields m_unknownFields;
     CaptureImageProvider* m_imageProvider = nullptr;
     CrossPlatformManager* m_platformManager = nullptr;
     CaptureThread* m_captureThread = nullptr;

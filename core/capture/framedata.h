@@ -2,6 +2,7 @@
 
 #include "capturestorage.h"
 #include "frameinputevent.h"
+#include "storedfields.h"
 
 #include <QFuture>
 #include <QSize>
@@ -20,6 +21,8 @@ struct FrameData
     QString storageQuality; // "lossy" or "lossless" once stored
     // A default future (finished and cancelled) means no write is known.
     QFuture<CaptureStorage::Result> pendingWrite;
+    // The fields of the frame's stored record that this version does not know, written back with it.
+    StoredFields unknownFields;
 
     // A failed grab has a negative size and disk index.
     bool isValid() const { return size.width() >= 0 && size.height() >= 0 && diskIndex >= 0; }

@@ -42,7 +42,7 @@ QCborMap AnnotationComposition::toCbor() const
     map.insert(QStringLiteral("transform"), CborSerializationUtils::serializeTransform(transform));
     map.insert(QStringLiteral("flipX"), flipX);
     map.insert(QStringLiteral("flipY"), flipY);
-    return map;
+    return unknownFields.over(map);
 }
 
 void AnnotationComposition::fromCbor(const QCborMap& map)
@@ -64,4 +64,7 @@ void AnnotationComposition::fromCbor(const QCborMap& map)
     transform = CborSerializationUtils::deserializeTransform(map.value(QStringLiteral("transform")).toArray());
     flipX = map.value(QStringLiteral("flipX")).isTrue();
     flipY = map.value(QStringLiteral("flipY")).isTrue();
+    // Compared with what the composition writes of its own, nothing kept from an earlier read.
+    unknownFields = StoredFields();
+    unknownFields = StoredFields::unknownIn(map, toCbor());
 }

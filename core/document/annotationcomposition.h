@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storedfields.h"
+
 #include <QCborMap>
 #include <QList>
 #include <QTransform>
@@ -25,6 +27,9 @@ struct AnnotationComposition
     QTransform transform; // local to canvas coordinates
     bool flipX = false;
     bool flipY = false;
+    // The fields of the stored map that this version does not know, written back with it; no part of the
+    // composition's value.
+    StoredFields unknownFields;
 
     bool isVisibleOnFrame(int frameIndex) const;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storedfields.h"
+
 #include <QByteArray>
 #include <QFuture>
 #include <QMetaType>
@@ -21,6 +23,8 @@ struct AssetInfo
     QFuture<QByteArray> fileData;
     // False while a record read from a document has not received its file yet.
     bool hasFile = false;
+    // What the stored record held that this version does not write as it stood, written back with it.
+    StoredFields storedFields;
 };
 
 Q_DECLARE_METATYPE(AssetInfo)

@@ -38,6 +38,18 @@ QString lowerSuffix(const QString& name)
     return QFileInfo(name).suffix().toLower();
 }
 
+// The stored record of an asset as this version writes it.
+QCborMap assetRecord(const AssetInfo& info)
+{
+    QCborMap entry;
+    entry.insert(QStringLiteral("assetId"), info.assetId);
+    entry.insert(QStringLiteral("type"), info.type);
+    entry.insert(QStringLiteral("filePath"), info.filePath);
+    entry.insert(QStringLiteral("width"), info.size.width());
+    entry.insert(QStringLiteral("height"), info.size.height());
+    return entry;
+}
+
 // Decodes in the orientation the file asks for (EXIF), so every reader of the asset sees it upright.
 QImage decodeImage(const QByteArray& bytes, QString* error)
 {
@@ -494,22 +506,17 @@ void AssetManager::clear()
 QCborMap AssetManager::toCbor() const
 {
     QCborArray assets;
+    StoredFields unknownFields;
     {
         QReadLocker locker(&m_lock);
-        for (const AssetInfo& info : m_assets) {
-            QCborMap entry;
-            entry.insert(QStringLiteral("assetId"), info.assetId);
-            entry.insert(QStringLiteral("type"), info.type);
-            entry.insert(QStringLiteral("filePath"), info.filePath);
-            entry.insert(QStringLiteral("width"), info.size.width());
-            entry.insert(QStringLiteral("height"), info.size.height());
-            assets.append(entry);
-        }
+        for (const AssetInfo& info : m_assets)
+            assets.append(info.storedFields.over(assetRecord(info)));
+        unknownFields = m_unknownFields;
     }
     QCborMap map;
     map.insert(QStringLiteral("assets"), assets);
     map.insert(QStringLiteral("version"), kMetadataVersion);
-    return map;
+    return unknownFields.over(map);
 }
 
 bool AssetManager::fromCbor(const QCborMap& map)
@@ -534,6 +541,7 @@ bool AssetManager::fromCbor(const QCborMap& map)
         info.filePath = CborSerializationUtils::readText(entry.value(QStringLiteral("filePath")));
         info.size = QSize(CborSerializationUtils::readInt(entry.value(QStringLiteral("width"))).value_or(0),
                           CborSerializationUtils::readInt(entry.value(QStringLiteral("height"))).value_or(0));
+        info.storedFields = StoredFields(entry, assetRecord(info));
         if (info.assetId.isEmpty()) {
             KLOG_WARN(kCategory, QStringLiteral("Refusing an asset record without an id"));
             whole = false;
@@ -552,6 +560,7 @@ bool AssetManager::fromCbor(const QCborMap& map)
     {
         QWriteLocker locker(&m_lock);
         m_assets.swap(assets);
+        m_unknownFields = StoredFields::outside(map, {QStringLiteral("assets"), QStringLiteral("version")});
     }
     dropDecoded();
     emit assetCountChanged();

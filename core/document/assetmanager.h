@@ -131,5 +131,7 @@ private:
     // This manager's keys in the decoded-image cache: two documents may hold assets of one id.
     const QString m_cachePrefix;
     QHash<QString, AssetInfo> m_assets;
+    // The fields of the stored asset table that this version does not know, written back with it.
+    StoredFields m_unknownFields;
     mutable QReadWriteLock m_lock;
 };

@@ -34,6 +34,8 @@ constexpr int kEncodeAheadDelayMs = 300;
 constexpr qsizetype kEncodeAheadSlice = 256;
 
 const QString kCategory = QStringLiteral("CompositionModel");
+// The fields of a stored bundle entry that this version reads.
+const QStringList kEntryFields{QStringLiteral("id"), QStringLiteral("annotation"), QStringLiteral("composition")};
 
 QString number(double value)
 {
@@ -307,6 +309,7 @@ bool CompositionModel::addAnnotationWithId(const QString& annotationId, Annotati
     AnnotationRecord& record = m_records[annotationId];
     record.annotation = annotation;
     record.composition = composition;
+    record.rowFields = m_removedRowFields.take(annotationId);
     appendRow(annotationId, &record);
     KLOG_DEBUG(kCategory,
                QStringLiteral("RESTORE: Stored annotation data, m_annotationOrder.size()=%1").arg(m_annotationOrder.size()));
@@ -339,6 +342,8 @@ void CompositionModel::removeAnnotation(const QString& annotationId)
         disconnectAnnotation(annotation);
         annotation->deleteLater();
     }
+    if (!found->second.rowFields.isEmpty())
+        m_removedRowFields.insert(annotationId, found->second.rowFields);
     beginRemoveRows(QModelIndex(), int(row), int(row));
     removeRow(row);
     if (!found->second.encodedEntry)
@@ -637,7 +642,7 @@ void CompositionModel::clear()
 
 QCborMap CompositionModel::toCbor() const
 {
-    return serializeAnnotationBundle(bundleEntries());
+    return serializeAnnotationBundle(bundleEntries(), m_bundleFields);
 }
 
 // Only the stale rows are visited: the others' entries stand in the list already.
@@ -696,6 +701,7 @@ bool CompositionModel::fromCbor(const QCborMap& map)
         }
 
         AnnotationRecord record;
+        record.rowFields = StoredFields::outside(entry, kEntryFields);
         const QCborValue compositionValue = entry.value(QStringLiteral("composition"));
         record.composition.fromCbor(compositionValue.toMap());
         const QCborValue annotationValue = entry.value(QStringLiteral("annotation"));
@@ -708,6 +714,7 @@ bool CompositionModel::fromCbor(const QCborMap& map)
         Annotation* annotation = type.isEmpty() ? nullptr : AnnotationFactory::instance()->createAnnotation(type);
         if (annotation) {
             annotation->fromCbor(annotationMap);
+            annotation->keepStoredFields(annotationMap);
             annotation->setParent(this);
             annotation->finalizeCreation();
             record.annotation = annotation;
@@ -746,6 +753,8 @@ bool CompositionModel::fromCbor(const QCborMap& map)
     }
     unread += qsizetype(records.size()) - order.size();
     m_unreadRecordCount = unread;
+    m_bundleFields = StoredFields::unknownIn(map, serializeAnnotationBundle(QCborArray(), QCborArray()));
+    m_removedRowFields.clear();
 
     beginResetModel();
     releaseAnnotations();
@@ -778,8 +787,8 @@ CompositionModel::AnnotationRecord* CompositionModel::findRecord(const QString& 
 void CompositionModel::makeEntry(const AnnotationRecord& record) const
 {
     readAnnotation(record);
-    record.encodedEntry = std::make_shared<const EncodedBundleEntry>(m_annotationOrder.at(record.row),
-                                                                     record.encodedAnnotation, record.composition);
+    record.encodedEntry = std::make_shared<const EncodedBundleEntry>(
+        m_annotationOrder.at(record.row), record.encodedAnnotation, record.composition, record.rowFields);
 }
 
 void CompositionModel::placeEntries(const QList<const AnnotationRecord*>& records) const

@@ -130,6 +130,8 @@ public:
     std::shared_ptr<BundlePieceCache> bundlePieceCache() const { return m_bundlePieces; }
     // Replaces the whole content with a bundle's; always true.
     bool fromCbor(const QCborMap& map);
+    // The fields of the last bundle read that this version does not know: every save writes them back.
+    const StoredFields& bundleFields() const { return m_bundleFields; }
     // How many records the last fromCbor did not take as they were stored: left out, shadowed by another of
     // their id, out of the order, or with fields it could not read. A save would drop or change them.
     qsizetype unreadRecordCount() const { return m_unreadRecordCount; }
@@ -166,6 +168,8 @@ private:
         // The annotation's map as read from a bundle, written back while no object stands for it:
         // an annotation of a type this version does not know survives a load and a save unchanged.
         QCborMap storedAnnotation;
+        // The fields of the record's stored entry that this version does not know, written back with it.
+        StoredFields rowFields;
         // The record's bundle entry as last made, kept from one save to the next until the annotation
         // notifies a change of any of its properties or the composition changes; empty from then until
         // an entry is made again. A row's empty entry stands in m_staleRecords.
@@ -246,4 +250,8 @@ private:
     EncodedBundleEntry::Encoder m_entryEncoder = nullptr;
     const std::shared_ptr<BundlePieceCache> m_bundlePieces;
     qsizetype m_unreadRecordCount = 0;
+    StoredFields m_bundleFields;
+    // The fields that removed rows were read with and this version does not know, given back when a row of
+    // the same id comes back (an undone removal).
+    QHash<QString, StoredFields> m_removedRowFields;
 };

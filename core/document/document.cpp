@@ -486,6 +486,12 @@ void Document::saveAsync(const QUrl& url)
     saveAsync(url.toLocalFile());
 }
 
+void Document::keepStoredFields(const StoredFields& manifest, const StoredFields& section)
+{
+    m_storedManifestFields = manifest;
+    m_storedSectionFields = section;
+}
+
 void Document::setLoadDamage(const QStringList& messages)
 {
     if (messages == m_loadDamage)
@@ -1074,6 +1080,7 @@ void Document::restoreAnnotation(const QString& annotationId, const QString& typ
         KLOG_INFO(kCategory, QStringLiteral("Restoring annotation data with CBOR keys: %1").arg(keys.join(", ")));
     }
     annotation->fromCbor(annotationData);
+    annotation->keepStoredFields(annotationData);
 
     const QList<ControlPoint> points = annotation->getControlPoints();
     KLOG_INFO(kCategory, QStringLiteral("After restore, annotation has %1 control points").arg(points.size()));

@@ -7,6 +7,7 @@
 #include "documentcommandstack.h"
 #include "editortypes.h"
 #include "shadow.h"
+#include "storedfields.h"
 #include "toggleoption.h"
 #include "windowinfo.h"
 
@@ -309,6 +310,11 @@ public:
     void markAsClean();
     // The times a loaded file recorded; an invalid time keeps the current one.
     void restoreTimestamps(const QDateTime& createdAt, const QDateTime& modifiedAt);
+    // What the opened file's manifest and its document section held that this version does not write as they
+    // stood: every save writes it back over its own.
+    void keepStoredFields(const StoredFields& manifest, const StoredFields& section);
+    const StoredFields& storedManifestFields() const { return m_storedManifestFields; }
+    const StoredFields& storedSectionFields() const { return m_storedSectionFields; }
 
     // What the opened file held that could not be loaded, one user-facing line each. While there is any,
     // the document is read-protected: a save never replaces that file unless the user confirms it, and
@@ -508,6 +514,8 @@ private:
     bool m_isOcrCapture = false;
     QString m_filePath;
     QStringList m_loadDamage;
+    StoredFields m_storedManifestFields;
+    StoredFields m_storedSectionFields;
     QImage m_thumbnailImage;
     bool m_thumbnailFromFrame = false;
     bool m_hasPendingSave = false;

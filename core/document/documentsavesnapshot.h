@@ -2,6 +2,7 @@
 
 #include "capturestorage.h"
 #include "encodedbundleentry.h"
+#include "storedfields.h"
 #include "ziparchive.h"
 
 #include <QByteArray>
@@ -38,6 +39,8 @@ struct DocumentSaveSnapshot
     QCborMap compositionData;
     // The entries of the bundle's "annotations", in its order, each shared with the document.
     QList<std::shared_ptr<const EncodedBundleEntry>> annotationEntries;
+    // The fields of the bundle the document read that this version does not know, written with the entries.
+    StoredFields annotationBundleFields;
     // The deflated runs of the entries that the document's last save kept, and this save keeps in turn.
     std::shared_ptr<BundlePieceCache> annotationPieces;
     QCborMap assetData;

@@ -49,6 +49,10 @@ namespace {
 const QString kCategory = QStringLiteral("DocumentSerializer");
 const QString kSaveSource = QStringLiteral("saveDocument");
 const QString kLoadSource = QStringLiteral("loadDocument");
+// The fields of the manifest that this version writes.
+const QStringList kManifestFields{QStringLiteral("formatVersion"), QStringLiteral("minReaderVersion"),
+                                  QStringLiteral("appVersion"), QStringLiteral("createdDate"),
+                                  QStringLiteral("document")};
 
 // What the user is told of content a load could not take whole.
 const QString kCaptureDamage = QStringLiteral("The captured image in this file is damaged and was not loaded");
@@ -575,7 +579,7 @@ CborMeasure appendEntryArray(SectionPieces* pieces, BundlePieceCache::Part part,
 // stream. A large entry that an earlier save deflated costs a copy of its compressed bytes, and so does a
 // run that the cache kept from the last save; the cache then keeps this save's runs.
 ZipArchive::PreparedEntry prepareAnnotationSection(const QList<std::shared_ptr<const EncodedBundleEntry>>& entries,
-                                                   BundlePieceCache* cache)
+                                                   const StoredFields& bundleFields, BundlePieceCache* cache)
 {
     QList<std::shared_ptr<const EncodedBundleEntry>> unencoded;
     for (const std::shared_ptr<const EncodedBundleEntry>& entry : entries) {
@@ -588,7 +592,7 @@ ZipArchive::PreparedEntry prepareAnnotationSection(const QList<std::shared_ptr<c
     else
         DocumentSavePool::waitFor(QtConcurrent::map(DocumentSavePool::instance(), unencoded, encode));
 
-    const QCborMap shape = serializeAnnotationBundle(QCborArray(), QCborArray());
+    const QCborMap shape = bundleFields.over(serializeAnnotationBundle(QCborArray(), QCborArray()));
     SectionPieces pieces;
     const EncodedPart head = containerPart(5, quint64(shape.size()));
     pieces.append(head.bytes);
@@ -769,7 +773,7 @@ QCborMap DocumentSerializer::createManifest(Document* document) const
     manifest.insert(QStringLiteral("appVersion"), QString(KescaptureFormat::AppVersion));
     manifest.insert(QStringLiteral("createdDate"), QDateTime::currentDateTime().toString(Qt::ISODate));
     manifest.insert(QStringLiteral("document"), serializeDocumentMetadata(document));
-    return manifest;
+    return document->storedManifestFields().over(manifest);
 }
 
 QCborMap DocumentSerializer::serializeDocumentMetadata(Document* document) const
@@ -786,6 +790,11 @@ QCborMap DocumentSerializer::serializeDocumentMetadata(Document* document) const
                                   .arg(recalculated.width())
                                   .arg(recalculated.height()));
     }
+    return document->storedSectionFields().over(documentSection(document));
+}
+
+QCborMap DocumentSerializer::documentSection(const Document* document)
+{
     QCborMap section;
     section.insert(QStringLiteral("createdAt"), document->createdAt().toString(Qt::ISODate));
     section.insert(QStringLiteral("modifiedAt"), document->modifiedAt().toString(Qt::ISODate));
@@ -849,6 +858,7 @@ DocumentSaveSnapshot DocumentSerializer::createSaveSnapshot(Document* document, 
     snapshot.manifest = createManifest(document);
     if (CompositionModel* composition = document->compositionModel()) {
         snapshot.annotationEntries = composition->bundleEntries();
+        snapshot.annotationBundleFields = composition->bundleFields();
         snapshot.annotationPieces = composition->bundlePieceCache();
     }
     snapshot.saveCache = document->saveCache();
@@ -1005,8 +1015,9 @@ bool DocumentSerializer::writeEntries(ZipArchive& archive, QFileDevice& file, co
     // Copies: a failed write returns before every entry is in.
     QFuture<ZipArchive::PreparedEntry> annotations =
         QtConcurrent::run(DocumentSavePool::instance(), [map = snapshot.compositionData, entries = snapshot.annotationEntries,
+                                                          fields = snapshot.annotationBundleFields,
                                                           cache = snapshot.annotationPieces] {
-            return map.isEmpty() ? prepareAnnotationSection(entries, cache.get()) : prepareSection(map);
+            return map.isEmpty() ? prepareAnnotationSection(entries, fields, cache.get()) : prepareSection(map);
         });
     const auto section = [](const QCborMap& map) {
         return QtConcurrent::run(DocumentSavePool::instance(), [map] { return prepareSection(map); });
@@ -1285,6 +1296,10 @@ bool DocumentSerializer::loadDocument(Document* document, const QString& filePat
         loadAssetFiles(archive, assets, DocumentLimits::MaxDocumentPixels - framePixels(document->captureModel()));
     // Last, since restoring the content touches the document: a reopened document keeps its times.
     restoreTimestamps(document, section);
+    // What the manifest and the document section hold that this version does not write as they stood goes
+    // back with every save.
+    document->keepStoredFields(StoredFields::outside(manifestSection.map, kManifestFields),
+                               StoredFields(section, documentSection(document)));
 
     archive.close();
     document->setLoadDamage(m_loadDamage);

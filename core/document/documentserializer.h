@@ -93,6 +93,8 @@ private:
     bool refuseFrameSize(int index, const QSize& size);
     bool extractFrameFiles(ZipArchive& archive, CaptureModel* captureModel);
     static void restoreTimestamps(Document* document, const QCborMap& section);
+    // The document section of the live document as this version writes it, nothing kept from its file.
+    static QCborMap documentSection(const Document* document);
     bool loadCaptureData(ZipArchive& archive, CaptureModel* captureModel, const QCborMap& frameMetadata);
     bool loadFrameImages(CaptureModel* captureModel);
     bool fitsDocumentLimits(const CaptureModel* captureModel);

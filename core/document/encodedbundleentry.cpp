@@ -15,17 +15,18 @@ constexpr qsizetype kParallelMapCount = 64;
 }
 
 EncodedBundleEntry::EncodedBundleEntry(QString id, std::shared_ptr<const StoredAnnotation> annotation,
-                                       AnnotationComposition composition)
+                                       AnnotationComposition composition, StoredFields rowFields)
     : m_id(std::move(id))
     , m_annotation(std::move(annotation))
     , m_composition(std::move(composition))
+    , m_rowFields(std::move(rowFields))
 {
 }
 
 const QCborMap& EncodedBundleEntry::map() const
 {
     std::call_once(m_mapped, [this] {
-        m_map = serializeAnnotationBundleEntry({m_id, m_annotation->map(), m_composition});
+        m_map = m_rowFields.over(serializeAnnotationBundleEntry({m_id, m_annotation->map(), m_composition}));
         m_annotation.reset();
         m_hasMap.store(true, std::memory_order_release);
     });
@@ -50,7 +51,8 @@ const ZipArchive::DeflatedPiece& EncodedBundleEntry::deflated(Encoder encoder, i
     return m_piece;
 }
 
-QCborMap serializeAnnotationBundle(const QList<std::shared_ptr<const EncodedBundleEntry>>& entries)
+QCborMap serializeAnnotationBundle(const QList<std::shared_ptr<const EncodedBundleEntry>>& entries,
+                                   const StoredFields& bundleFields)
 {
     QList<const EncodedBundleEntry*> unmade;
     for (const std::shared_ptr<const EncodedBundleEntry>& entry : entries) {
@@ -65,5 +67,5 @@ QCborMap serializeAnnotationBundle(const QList<std::shared_ptr<const EncodedBund
         order.append(entry->id());
         maps.append(entry->map());
     }
-    return serializeAnnotationBundle(maps, order);
+    return bundleFields.over(serializeAnnotationBundle(maps, order));
 }

@@ -2,6 +2,7 @@
 
 #include "annotationcomposition.h"
 #include "storedannotation.h"
+#include "storedfields.h"
 #include "ziparchive.h"
 
 #include <QByteArray>
@@ -32,8 +33,9 @@ public:
     };
     using Encoder = Encoding (*)(const QCborMap&);
 
+    // The row's fields are those of its stored entry that this version does not know.
     EncodedBundleEntry(QString id, std::shared_ptr<const StoredAnnotation> annotation,
-                       AnnotationComposition composition);
+                       AnnotationComposition composition, StoredFields rowFields = {});
 
     const QString& id() const { return m_id; }
     const AnnotationComposition& composition() const { return m_composition; }
@@ -54,6 +56,7 @@ private:
     const QString m_id;
     mutable std::shared_ptr<const StoredAnnotation> m_annotation;
     const AnnotationComposition m_composition;
+    const StoredFields m_rowFields;
     mutable std::once_flag m_mapped;
     mutable std::atomic<bool> m_hasMap = false;
     mutable QCborMap m_map;
@@ -65,6 +68,7 @@ private:
     mutable std::atomic<bool> m_isDeflated{false};
 };
 
-// The bundle map of the entries in their order, as serializeAnnotationBundle gives it; the maps not made yet
-// are made in parallel when there are many.
-QCborMap serializeAnnotationBundle(const QList<std::shared_ptr<const EncodedBundleEntry>>& entries);
+// The bundle map of the entries in their order, as serializeAnnotationBundle gives it, with the fields of a
+// stored bundle that this version does not know; the maps not made yet are made in parallel when there are many.
+QCborMap serializeAnnotationBundle(const QList<std::shared_ptr<const EncodedBundleEntry>>& entries,
+                                   const StoredFields& bundleFields = {});

@@ -98,6 +98,7 @@ void PasteAnnotationsCommand::pasteAll()
             continue;
         }
         annotation->fromCbor(entry.annotationData);
+        annotation->keepStoredFields(entry.annotationData);
         AnnotationComposition composition;
         composition.fromCbor(entry.compositionData);
         // Pasted annotations stack in front of what the document already holds.

@@ -3,8 +3,8 @@
 #include "annotation.h"
 #include "annotationcomposition.h"
 #include "annotationfactory.h"
+#include "storedfields.h"
 
-#include <QCborArray>
 #include <QHash>
 #include <QMutex>
 
@@ -39,52 +39,19 @@ QHash<QString, QCborValue::Type> writtenKinds(const Annotation* annotation)
     return *kindsOf.insert(annotation->metaObject(), kinds);
 }
 
-bool isSameValue(const QCborValue& read, const QCborValue& written)
-{
-    if (read.isInteger() || read.isDouble())
-        return (written.isInteger() || written.isDouble()) && read.toDouble() == written.toDouble();
-    if (read.isArray() && written.isArray()) {
-        const QCborArray readArray = read.toArray();
-        const QCborArray writtenArray = written.toArray();
-        if (readArray.size() != writtenArray.size())
-            return false;
-        for (qsizetype index = 0; index < readArray.size(); ++index) {
-            if (!isSameValue(readArray.at(index), writtenArray.at(index)))
-                return false;
-        }
-        return true;
-    }
-    if (read.isMap() && written.isMap()) {
-        const QCborMap readMap = read.toMap();
-        const QCborMap writtenMap = written.toMap();
-        if (readMap.size() != writtenMap.size())
-            return false;
-        for (auto it = readMap.cbegin(); it != readMap.cend(); ++it) {
-            if (!writtenMap.contains(it.key()) || !isSameValue(it.value(), writtenMap.value(it.key())))
-                return false;
-        }
-        return true;
-    }
-    return read == written;
-}
-
 }
 
 bool StoredRecordCheck::isAnnotationReadWhole(const Annotation* annotation, const QCborMap& map)
 {
     const QHash<QString, QCborValue::Type> kinds = writtenKinds(annotation);
-    const QStringList older = annotation->olderStoredFields();
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
         if (!it.key().isString())
             return false;
         const QString name = it.key().toString();
+        // A field no version of the type wrote is kept as read; an older one is read into its new form.
         const auto kind = kinds.constFind(name);
-        if (kind == kinds.cend()) {
-            if (!older.contains(name))
-                return false;
-        } else if (*kind != QCborValue::Null && *kind != kindOf(it.value())) {
+        if (kind != kinds.cend() && *kind != QCborValue::Null && *kind != kindOf(it.value()))
             return false;
-        }
     }
     return true;
 }
@@ -94,8 +61,10 @@ bool StoredRecordCheck::isCompositionReadWhole(const QCborMap& map)
     AnnotationComposition composition;
     composition.fromCbor(map);
     const QCborMap written = composition.toCbor();
+    // A field the composition does not know is kept as read.
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
-        if (!written.contains(it.key()) || !isSameValue(it.value(), written.value(it.key())))
+        const auto own = written.constFind(it.key());
+        if (own != written.cend() && !StoredFields::isSameValue(it.value(), own.value()))
             return false;
     }
     return true;

@@ -330,9 +330,9 @@ private slots:
     }
 
     // An annotation record the loader cannot take as it was stored (a field of another kind than the one
-    // written for it, one no version wrote, a record without a readable id or out of the order) would be
-    // dropped or changed by a save over the file: the document opens read-protected saying so, and a save
-    // in place leaves every record byte for byte as it was.
+    // written for it, a record without a readable id or out of the order) would be dropped or changed by a
+    // save over the file: the document opens read-protected saying so, and a save in place leaves every
+    // record byte for byte as it was.
     void annotationRecordNotReadWhole_data()
     {
         QTest::addColumn<QString>("part");
@@ -343,7 +343,6 @@ private slots:
         QTest::newRow("number where a boolean belongs") << "annotation" << "bool" << QCborValue(1);
         QTest::newRow("map where a list belongs") << "annotation" << "array" << QCborValue(QCborMap{{1, 2}});
         QTest::newRow("list where a map belongs") << "annotation" << "map" << QCborValue(QCborArray{1, 2});
-        QTest::newRow("field no version wrote") << "annotation" << "=fieldFromLater" << QCborValue(1);
         QTest::newRow("annotation not a map") << "record" << "=annotation" << QCborValue(QStringLiteral("rectangle"));
         QTest::newRow("id not text") << "record" << "=id" << QCborValue(7);
         QTest::newRow("composition not a map") << "record" << "=composition" << QCborValue(QCborArray{});

@@ -1,0 +1,387 @@
+#include "annotation.h"
+#include "annotationfactory.h"
+#include "assetmanager.h"
+#include "document.h"
+#include "documentserializer.h"
+#include "documenttestsupport.h"
+#include "logger.h"
+#include "ziparchive.h"
+
+#include <QCborArray>
+#include <QCborMap>
+#include <QCborValue>
+#include <QColor>
+#include <QImage>
+#include <QPixmap>
+#include <QPointF>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+
+namespace {
+
+using namespace DocumentTestSupport;
+
+const QString kAnnotationFieldDamage = QStringLiteral(
+    "Some annotations in this file hold content that could not be read and would be lost by saving over it");
+
+// A saved document of two frames, an arrow, a rectangle, a pen stroke and one asset, as its entries.
+Entries savedDocument(const QString& folder)
+{
+    auto* capture = makeCapture({QSize(64, 48), QSize(64, 48)}, QRect(0, 0, 64, 48));
+    const QString frames = capture->ensureTempFramesDir();
+    for (int index = 0; index < 2; ++index) {
+        QImage frame(64, 48, QImage::Format_ARGB32);
+        frame.fill(index == 0 ? Qt::red : Qt::blue);
+        frame.save(frames + QStringLiteral("/%1.png").arg(index));
+    }
+    Document document(capture);
+    document.addAnnotation(QStringLiteral("arrow"), {{QStringLiteral("startPoint"), QPointF(4, 5)},
+                                                     {QStringLiteral("endPoint"), QPointF(30, 20)}});
+    document.addAnnotation(QStringLiteral("rectangle"), {{QStringLiteral("endPoint"), QPointF(20, 10)}});
+    document.addAnnotation(QStringLiteral("pen"), {{QStringLiteral("strokeData"), QVariantList{1.0, 2.0, 0.5, 8.0, 9.0, 0.5}}});
+    QPixmap asset(16, 16);
+    asset.fill(Qt::green);
+    document.assetManager()->importPixmap(asset, QStringLiteral("PNG"));
+    const QString path = folder + QStringLiteral("/source.kescapture");
+    DocumentSerializer serializer;
+    if (!serializer.saveDocument(serializer.createSaveSnapshot(&document, QImage()), path))
+        return {};
+    ZipArchive reader;
+    Entries entries;
+    if (!reader.openForReading(path))
+        return {};
+    for (const QString& name : reader.entryNames())
+        entries.append({name, reader.readEntry(name)});
+    return entries;
+}
+
+QCborMap sectionOf(const Entries& entries, const QString& name)
+{
+    for (const auto& [entry, bytes] : entries) {
+        if (entry == name)
+            return QCborValue::fromCbor(bytes).toMap();
+    }
+    return {};
+}
+
+void replaceSection(Entries& entries, const QString& name, const QCborMap& section)
+{
+    for (auto& [entry, bytes] : entries) {
+        if (entry == name)
+            bytes = QCborValue(section).toCbor();
+    }
+}
+
+QString sectionFor(const QString& record)
+{
+    if (record == QLatin1String("manifest") || record == QLatin1String("document"))
+        return QStringLiteral("manifest.cbor");
+    if (record == QLatin1String("capture") || record == QLatin1String("frame"))
+        return QStringLiteral("frames/metadata.cbor");
+    if (record == QLatin1String("assets") || record == QLatin1String("asset"))
+        return QStringLiteral("assets.cbor");
+    return QStringLiteral("annotations.cbor");
+}
+
+qsizetype rowOf(const QCborMap& bundle, const QString& type)
+{
+    const QCborArray rows = bundle.value(QStringLiteral("annotations")).toArray();
+    for (qsizetype row = 0; row < rows.size(); ++row) {
+        const QCborMap annotation = rows.at(row).toMap().value(QStringLiteral("annotation")).toMap();
+        if (annotation.value(QStringLiteral("type")).toString() == type)
+            return row;
+    }
+    return -1;
+}
+
+// The record named "manifest", "document", "capture", "frame" (the first), "assets", "asset" (the first),
+// "bundle", "row:<type>", "annotation:<type>" or "composition:<type>" in its section.
+QCborMap recordIn(const QCborMap& section, const QString& record)
+{
+    const QString type = record.section(QLatin1Char(':'), 1);
+    const QCborMap row = section.value(QStringLiteral("annotations")).toArray().at(rowOf(section, type)).toMap();
+    if (record == QLatin1String("document"))
+        return section.value(QStringLiteral("document")).toMap();
+    if (record == QLatin1String("frame"))
+        return section.value(QStringLiteral("frameData")).toArray().at(0).toMap();
+    if (record == QLatin1String("asset"))
+        return section.value(QStringLiteral("assets")).toArray().at(0).toMap();
+    if (record.startsWith(QLatin1String("row:")))
+        return row;
+    if (record.startsWith(QLatin1String("annotation:")))
+        return row.value(QStringLiteral("annotation")).toMap();
+    if (record.startsWith(QLatin1String("composition:")))
+        return row.value(QStringLiteral("composition")).toMap();
+    return section;
+}
+
+// The section with the record in place of the one recordIn finds.
+QCborMap withRecord(QCborMap section, const QString& record, const QCborMap& replacement)
+{
+    const auto replaceIn = [](QCborMap map, const QString& key, qsizetype index, const QCborMap& value) {
+        QCborArray array = map.value(key).toArray();
+        array[index] = value;
+        map.insert(key, array);
+        return map;
+    };
+    const QString type = record.section(QLatin1Char(':'), 1);
+    const qsizetype row = rowOf(section, type);
+    QCborMap rowMap = section.value(QStringLiteral("annotations")).toArray().at(row).toMap();
+    if (record == QLatin1String("document")) {
+        section.insert(QStringLiteral("document"), replacement);
+        return section;
+    }
+    if (record == QLatin1String("frame"))
+        return replaceIn(section, QStringLiteral("frameData"), 0, replacement);
+    if (record == QLatin1String("asset"))
+        return replaceIn(section, QStringLiteral("assets"), 0, replacement);
+    if (record.startsWith(QLatin1String("row:")))
+        return replaceIn(section, QStringLiteral("annotations"), row, replacement);
+    if (record.startsWith(QLatin1String("annotation:")) || record.startsWith(QLatin1String("composition:"))) {
+        rowMap.insert(record.section(QLatin1Char(':'), 0, 0), replacement);
+        return replaceIn(section, QStringLiteral("annotations"), row, rowMap);
+    }
+    return replacement;
+}
+
+// The field, or a field of a map field given as "outer/inner", set to the value.
+QCborMap withField(QCborMap record, const QString& field, const QCborValue& value)
+{
+    if (!field.contains(QLatin1Char('/'))) {
+        record.insert(field, value);
+        return record;
+    }
+    const QString outer = field.section(QLatin1Char('/'), 0, 0);
+    QCborMap inner = record.value(outer).toMap();
+    inner.insert(field.section(QLatin1Char('/'), 1), value);
+    record.insert(outer, inner);
+    return record;
+}
+
+// The manifest's time of writing is every save's own.
+QCborMap withoutWriteTime(QCborMap record)
+{
+    record.remove(QStringLiteral("createdDate"));
+    return record;
+}
+
+bool saveInPlace(Document& document)
+{
+    QSignalSpy savedSpy(&document, &Document::documentSaved);
+    document.saveAsync();
+    return savedSpy.wait(5000);
+}
+
+}
+
+class TestDocumentRecords : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        AnnotationFactory::initialize();
+        Logger::s_logLevel = Logger::Critical;
+        QVERIFY(m_dir.isValid());
+        m_entries = savedDocument(m_dir.path());
+        QVERIFY(!m_entries.isEmpty());
+    }
+
+    // What a record holds that this version does not write as it stands (a field it does not know, a value
+    // it cannot take or brings into range) is written back as it was read by a save in place: the record
+    // reads back byte for byte as it stood. A composition value it cannot take opens read-protected instead.
+    void recordSurvivesASaveInPlace_data()
+    {
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QCborValue>("value");
+        QTest::addColumn<QString>("damage");
+        const QCborValue later(QCborMap{{QStringLiteral("from"), QStringLiteral("a later version")}});
+        QTest::newRow("unknown field on an annotation") << "annotation:rectangle" << "fieldFromLater" << later << "";
+        QTest::newRow("unknown field on an annotation row") << "row:rectangle" << "fieldFromLater" << later << "";
+        QTest::newRow("unknown field on the annotation section") << "bundle" << "fieldFromLater" << later << "";
+        QTest::newRow("unknown field on the capture section") << "capture" << "fieldFromLater" << later << "";
+        QTest::newRow("unknown field on a frame") << "frame" << "fieldFromLater" << later << "";
+        QTest::newRow("unknown field on the asset table") << "assets" << "fieldFromLater" << later << "";
+        QTest::newRow("unknown field on an asset") << "asset" << "fieldFromLater" << later << "";
+        QTest::newRow("unknown field on the manifest") << "manifest" << "fieldFromLater" << later << "";
+        QTest::newRow("unknown field on the document") << "document" << "fieldFromLater" << later << "";
+        QTest::newRow("start point of two strings")
+            << "annotation:arrow" << "startPoint" << QCborValue(QCborArray{QStringLiteral("4"), QStringLiteral("5")})
+            << "";
+        QTest::newRow("start point of three numbers")
+            << "annotation:arrow" << "startPoint" << QCborValue(QCborArray{1, 2, 3}) << "";
+        QTest::newRow("bad colour") << "annotation:rectangle" << "color" << QCborValue(QStringLiteral("no colour")) << "";
+        QTest::newRow("empty colour") << "annotation:rectangle" << "color" << QCborValue(QString()) << "";
+        QTest::newRow("enum out of range") << "annotation:rectangle" << "fillStyle" << QCborValue(7) << "";
+        QTest::newRow("enum a fraction") << "annotation:arrow" << "style" << QCborValue(0.5) << "";
+        QTest::newRow("stroke data of non-numbers")
+            << "annotation:pen" << "strokeData"
+            << QCborValue(QCborArray{QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")}) << "";
+        QTest::newRow("stroke data not whole points") << "annotation:pen" << "strokeData" << QCborValue(QCborArray{1, 2})
+                                                      << "";
+        QTest::newRow("gradient colours of the wrong kind")
+            << "document" << "backgroundFill/gradientColors" << QCborValue(QStringLiteral("red, blue")) << "";
+        QTest::newRow("gradient colours not colours")
+            << "document" << "backgroundFill/gradientColors" << QCborValue(QCborArray{1, QCborMap{}}) << "";
+        QTest::newRow("hostile title")
+            << "document" << "title"
+            << QCborValue(QStringLiteral("line\n[Main] forged \u202eright to left") + QString(5000, u'x')) << "";
+        QTest::newRow("title not text") << "document" << "title" << QCborValue(12) << "";
+        QTest::newRow("creation date not a date") << "document" << "createdAt" << QCborValue(QStringLiteral("yesterday"))
+                                                  << "";
+        QTest::newRow("modification date a number") << "document" << "modifiedAt" << QCborValue(1.5e9) << "";
+        QTest::newRow("dimensions of text")
+            << "document" << "dimensions"
+            << QCborValue(QCborMap{{QStringLiteral("width"), QStringLiteral("wide")}, {QStringLiteral("height"), 48}})
+            << "";
+        QTest::newRow("negative canvas width") << "document" << "canvasWidth" << QCborValue(-40) << "";
+        QTest::newRow("bad document colour") << "document" << "spotlightColor" << QCborValue(QStringLiteral("#zzz"))
+                                             << "";
+        QTest::newRow("shadow colour a number") << "document" << "shadowColor" << QCborValue(5) << "";
+        QTest::newRow("asset size of text") << "asset" << "width" << QCborValue(QStringLiteral("sixteen")) << "";
+        QTest::newRow("unknown field on a composition") << "composition:rectangle" << "fieldFromLater" << later << "";
+        QTest::newRow("composition opacity as text")
+            << "composition:rectangle" << "opacity" << QCborValue(QStringLiteral("half")) << kAnnotationFieldDamage;
+    }
+
+    void recordSurvivesASaveInPlace()
+    {
+        QFETCH(QString, record);
+        QFETCH(QString, field);
+        QFETCH(QCborValue, value);
+        QFETCH(QString, damage);
+        Entries entries = m_entries;
+        const QString name = sectionFor(record);
+        const QCborMap section = sectionOf(entries, name);
+        const QCborMap changed = withField(recordIn(section, record), field, value);
+        replaceSection(entries, name, withRecord(section, record, changed));
+        const QString path = m_dir.filePath(QStringLiteral("changed.kescapture"));
+        QVERIFY(writeArchive(path, entries));
+
+        Document document(new CaptureModel);
+        DocumentSerializer serializer;
+        QVERIFY(serializer.loadDocument(&document, path));
+        if (!damage.isEmpty()) {
+            QCOMPARE(document.loadDamage(), QStringList{damage});
+            return;
+        }
+        QCOMPARE(document.loadDamage(), QStringList());
+        QVERIFY(saveInPlace(document));
+
+        ZipArchive reader;
+        QVERIFY(reader.openForReading(path));
+        QCborMap reread;
+        QVERIFY(DocumentSerializer::decodeSection(reader.readEntry(name), &reread));
+        const QCborMap stored = recordIn(reread, record);
+        if (record == QLatin1String("manifest"))
+            QCOMPARE(QCborValue(withoutWriteTime(stored)).toCbor(), QCborValue(withoutWriteTime(changed)).toCbor());
+        else
+            QCOMPARE(QCborValue(stored).toCbor(), QCborValue(changed).toCbor());
+    }
+
+    // A value the document could not take shows as the default, and what the user sets in its place is
+    // written; fields it does not know stay.
+    void changedValueIsWritten()
+    {
+        Entries entries = m_entries;
+        QCborMap bundle = sectionOf(entries, QStringLiteral("annotations.cbor"));
+        QCborMap rectangle = recordIn(bundle, QStringLiteral("annotation:rectangle"));
+        rectangle.insert(QStringLiteral("color"), QStringLiteral("no colour"));
+        rectangle.insert(QStringLiteral("fieldFromLater"), 1);
+        replaceSection(entries, QStringLiteral("annotations.cbor"),
+                       withRecord(bundle, QStringLiteral("annotation:rectangle"), rectangle));
+        QCborMap manifest = sectionOf(entries, QStringLiteral("manifest.cbor"));
+        QCborMap section = recordIn(manifest, QStringLiteral("document"));
+        section.insert(QStringLiteral("title"), 12);
+        replaceSection(entries, QStringLiteral("manifest.cbor"), withRecord(manifest, QStringLiteral("document"), section));
+        const QString path = m_dir.filePath(QStringLiteral("edited.kescapture"));
+        QVERIFY(writeArchive(path, entries));
+
+        Document document(new CaptureModel);
+        DocumentSerializer serializer;
+        QVERIFY(serializer.loadDocument(&document, path));
+        QVERIFY(!document.isReadProtected());
+        const QCborArray rows = bundle.value(QStringLiteral("annotations")).toArray();
+        const QString id = rows.at(rowOf(bundle, QStringLiteral("rectangle"))).toMap().value(QStringLiteral("id")).toString();
+        Annotation* annotation = document.getAnnotation(id);
+        QVERIFY(annotation);
+        QVERIFY(annotation->property("color").value<QColor>() != QColor(Qt::blue));
+        annotation->setProperty("color", QColor(Qt::blue));
+        document.setTitle(QStringLiteral("Renamed"));
+        QVERIFY(saveInPlace(document));
+
+        ZipArchive reader;
+        QVERIFY(reader.openForReading(path));
+        QCborMap reread;
+        QVERIFY(DocumentSerializer::decodeSection(reader.readEntry(QStringLiteral("annotations.cbor")), &reread));
+        const QCborMap stored = recordIn(reread, QStringLiteral("annotation:rectangle"));
+        QCOMPARE(stored.value(QStringLiteral("color")).toString(), QColor(Qt::blue).name(QColor::HexArgb));
+        QCOMPARE(stored.value(QStringLiteral("fieldFromLater")), QCborValue(1));
+        QVERIFY(DocumentSerializer::decodeSection(reader.readEntry(QStringLiteral("manifest.cbor")), &reread));
+        QCOMPARE(recordIn(reread, QStringLiteral("document")).value(QStringLiteral("title")).toString(),
+                 QStringLiteral("Renamed"));
+    }
+
+    // An annotation removed and brought back by undo keeps what its row was read with.
+    void undoneRemovalKeepsTheRecord()
+    {
+        Entries entries = m_entries;
+        QCborMap bundle = sectionOf(entries, QStringLiteral("annotations.cbor"));
+        const QCborValue later(QStringLiteral("a later version"));
+        const QString rectangle = QStringLiteral("rectangle");
+        for (const QString& part : {QStringLiteral("annotation:"), QStringLiteral("composition:"), QStringLiteral("row:")}) {
+            const QCborMap record = withField(recordIn(bundle, part + rectangle), QStringLiteral("fieldFromLater"), later);
+            bundle = withRecord(bundle, part + rectangle, record);
+        }
+        replaceSection(entries, QStringLiteral("annotations.cbor"), bundle);
+        const QString path = m_dir.filePath(QStringLiteral("undone.kescapture"));
+        QVERIFY(writeArchive(path, entries));
+
+        Document document(new CaptureModel);
+        DocumentSerializer serializer;
+        QVERIFY(serializer.loadDocument(&document, path));
+        QVERIFY(!document.isReadProtected());
+        const QCborMap row = recordIn(bundle, QStringLiteral("row:") + rectangle);
+        document.commandStack()->removeAnnotations({row.value(QStringLiteral("id")).toString()});
+        QCOMPARE(document.getAnnotationOrder().size(), 2);
+        document.commandStack()->undo();
+        QCOMPARE(document.getAnnotationOrder().size(), 3);
+        QVERIFY(saveInPlace(document));
+
+        ZipArchive reader;
+        QVERIFY(reader.openForReading(path));
+        QCborMap reread;
+        QVERIFY(DocumentSerializer::decodeSection(reader.readEntry(QStringLiteral("annotations.cbor")), &reread));
+        QCOMPARE(QCborValue(recordIn(reread, QStringLiteral("row:") + rectangle)).toCbor(), QCborValue(row).toCbor());
+    }
+
+    // A document this version wrote holds nothing it would write otherwise: it is written again as it was.
+    void ownDocumentIsWrittenAsItWas()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("own.kescapture"));
+        QVERIFY(writeArchive(path, m_entries));
+        Document document(new CaptureModel);
+        DocumentSerializer serializer;
+        QVERIFY(serializer.loadDocument(&document, path));
+        QVERIFY(document.storedManifestFields().isEmpty());
+        QVERIFY(document.storedSectionFields().isEmpty());
+        QVERIFY(saveInPlace(document));
+        ZipArchive reader;
+        QVERIFY(reader.openForReading(path));
+        for (const QString& name : {QStringLiteral("frames/metadata.cbor"), QStringLiteral("annotations.cbor"),
+                                    QStringLiteral("assets.cbor")})
+            QCOMPARE(reader.readEntry(name), QCborValue(sectionOf(m_entries, name)).toCbor());
+    }
+
+private:
+    QTemporaryDir m_dir;
+    Entries m_entries;
+};
+
+QTEST_MAIN(TestDocumentRecords)
+#include "tst_documentrecords.moc"
