@@ -1228,13 +1228,27 @@ bool DocumentSerializer::loadDocument(Document* document, const QString& filePat
     const ArtboardSyncGuard guard(document);
     m_loadDamage.clear();
 
+    // Of two same-named entries the first is read, as earlier versions did; the document is read-protected.
     ZipArchive archive;
-    if (!archive.openForReading(filePath)) {
-        emit error(QStringLiteral("Failed to open ZIP archive"), kLoadSource);
+    archive.setDuplicateNames(ZipArchive::DuplicateNames::UseFirst);
+    const auto refuse = [this, &archive](const QString& otherwise) {
+        const QString cause = archive.failure();
+        emit error(cause.isEmpty() ? otherwise : QStringLiteral("This file cannot be opened: %1").arg(cause), kLoadSource);
         return false;
+    };
+    if (!archive.openForReading(filePath))
+        return refuse(QStringLiteral("Failed to open ZIP archive"));
+    if (const QStringList repeated = archive.repeatedNames(); !repeated.isEmpty()) {
+        reportDamage(repeated.size() == 1
+                         ? QStringLiteral("Two entries share the name %1; the first was loaded").arg(Logger::quoted(repeated.first()))
+                         : QStringLiteral("Entries share %1 names, among them %2; the first of each was loaded")
+                               .arg(repeated.size())
+                               .arg(Logger::quoted(repeated.first())));
     }
     archive.setReadLimits(ZipArchive::DefaultMaxEntrySize, kMaxArchiveReadSize);
     const Section manifestSection = readSection(archive, KescaptureFormat::ManifestEntry);
+    if (manifestSection.state == SectionState::Damaged && manifestSection.rawSize == 0)
+        return refuse(QStringLiteral("Failed to read manifest from archive"));
     if (manifestSection.state == SectionState::Absent || manifestSection.rawSize == 0) {
         emit error(QStringLiteral("Failed to read manifest from archive"), kLoadSource);
         return false;
