@@ -19,6 +19,7 @@
 #include "stateserializer.h"
 #include "ziparchive.h"
 
+#include <QBuffer>
 #include <QCborStreamReader>
 #include <QCborArray>
 #include <QCborValue>
@@ -251,6 +252,36 @@ QStringList candidateFrameFileNames(const FrameData& frame, int index)
     const int number = frame.diskIndex >= 0 ? frame.diskIndex : index;
     return {QStringLiteral("%1.png").arg(number), QStringLiteral("frame_%1.jpg").arg(number),
             QStringLiteral("frame_%1.png").arg(number)};
+}
+
+// Why the frames are not opened, with those of no recorded size measured from the head of their file in
+// the archive, before any is extracted; empty when they fit.
+QString measuredFramesRefusal(ZipArchive& archive, const CaptureModel* captureModel,
+                              const QHash<QString, QString>& entryForFile)
+{
+    QHash<QString, QSize> measured;
+    qint64 pixels = 0;
+    for (int index = 0; index < captureModel->frameCount(); ++index) {
+        QSize size = captureModel->frameCanvasSize(index);
+        const QStringList candidates = candidateFrameFileNames(captureModel->frames().at(index), index);
+        const auto file = std::find_if(candidates.cbegin(), candidates.cend(),
+                                       [&entryForFile](const QString& name) { return entryForFile.contains(name); });
+        if ((size.width() < 0 || size.height() < 0) && file != candidates.cend()) {
+            auto found = measured.constFind(*file);
+            if (found == measured.cend()) {
+                QByteArray head = archive.readEntryHead(entryForFile.value(*file), kFrameHeadSize);
+                QBuffer buffer(&head);
+                found = measured.insert(*file, QImageReader(&buffer).size());
+            }
+            size = *found;
+        }
+        if (size.width() > 0 && size.height() > 0) {
+            if (const QString refusal = DocumentLimits::imageRefusal(size); !refusal.isEmpty())
+                return refusal;
+        }
+        pixels += DocumentLimits::pixelCount(size);
+    }
+    return DocumentLimits::documentRefusal(pixels);
 }
 
 // What one frame's file may hold: its pixels at 4 bytes each plus the encoder's worst case; a frame of
@@ -1239,13 +1270,27 @@ bool DocumentSerializer::loadDocument(Document* document, const QString& filePat
     const ArtboardSyncGuard guard(document);
     m_loadDamage.clear();
 
+    // Of two same-named entries the first is read, as earlier versions did; the document is read-protected.
     ZipArchive archive;
-    if (!archive.openForReading(filePath)) {
-        emit error(QStringLiteral("Failed to open ZIP archive"), kLoadSource);
+    archive.setDuplicateNames(ZipArchive::DuplicateNames::UseFirst);
+    const auto refuse = [this, &archive](const QString& otherwise) {
+        const QString cause = archive.failure();
+        emit error(cause.isEmpty() ? otherwise : QStringLiteral("This file cannot be opened: %1").arg(cause), kLoadSource);
         return false;
+    };
+    if (!archive.openForReading(filePath))
+        return refuse(QStringLiteral("Failed to open ZIP archive"));
+    if (const QStringList repeated = archive.repeatedNames(); !repeated.isEmpty()) {
+        reportDamage(repeated.size() == 1
+                         ? QStringLiteral("Two entries share the name %1; the first was loaded").arg(Logger::quoted(repeated.first()))
+                         : QStringLiteral("Entries share %1 names, among them %2; the first of each was loaded")
+                               .arg(repeated.size())
+                               .arg(Logger::quoted(repeated.first())));
     }
     archive.setReadLimits(ZipArchive::DefaultMaxEntrySize, kMaxArchiveReadSize);
     const Section manifestSection = readSection(archive, KescaptureFormat::ManifestEntry);
+    if (manifestSection.state == SectionState::Damaged && manifestSection.rawSize == 0)
+        return refuse(QStringLiteral("Failed to read manifest from archive"));
     if (manifestSection.state == SectionState::Absent || manifestSection.rawSize == 0) {
         emit error(QStringLiteral("Failed to read manifest from archive"), kLoadSource);
         return false;
@@ -1435,6 +1480,11 @@ bool DocumentSerializer::extractFrameFiles(ZipArchive& archive, CaptureModel* ca
         entryForFile.insert(lastPathComponent(name), name);
     }
 
+    if (const QString refusal = measuredFramesRefusal(archive, captureModel, entryForFile); !refusal.isEmpty()) {
+        KLOG_ERROR(kCategory, QStringLiteral("Refusing capture: %1").arg(refusal));
+        emit error(refusal, QStringLiteral("loadCaptureData"));
+        return false;
+    }
     QHash<QString, qint64> wanted;
     for (int index = 0; index < captureModel->frameCount(); ++index) {
         const qint64 limit = frameFileLimit(captureModel->frameCanvasSize(index));

@@ -1,6 +1,7 @@
 #include "ziparchive.h"
 
 #include "logger.h"
+#include "zipendrecord.h"
 #include "zipwriter.h"
 
 #include <QDateTime>
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QLocale>
 #include <QTemporaryFile>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
@@ -144,6 +146,30 @@ bool rangesOverlap(QList<DataRange> ranges)
     return std::adjacent_find(ranges.cbegin(), ranges.cend(),
                               [](const DataRange& a, const DataRange& b) { return b.start < a.end; })
         != ranges.cend();
+}
+
+// Why a file that minizip does not open as an archive is none, without opening what is no file.
+QString unopenedFileFailure(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QStringLiteral("the file does not exist");
+    if (!info.isFile())
+        return QStringLiteral("it is not a file");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("the file cannot be read (%1)").arg(file.errorString());
+    return ZipEndRecord::read(file).failure();
+}
+
+QString damagedEntry(const QString& name)
+{
+    return QStringLiteral("the entry %1 is damaged or cut short").arg(Logger::quoted(name));
+}
+
+QString tooLargeEntry(const QString& name)
+{
+    return QStringLiteral("the entry %1 is larger than the program reads").arg(Logger::quoted(name));
 }
 
 // Only for the log. A temporary file is named by its template: asking an anonymous one for its name
@@ -335,13 +361,12 @@ bool ZipArchive::openForReading(const QString& path)
 {
     close();
     const QByteArray encodedPath = path.toUtf8();
+    m_failure.clear();
     m_handle = unzOpen64(encodedPath.constData());
-    if (m_handle == nullptr) {
-        KLOG_ERROR(kCategory, QStringLiteral("Failed to open for reading: %1 (err=%2)")
-                                  .arg(Logger::quoted(path)).arg(kOpenFailedCode));
-        return false;
-    }
-    if (!indexDirectory(path)) {
+    if (m_handle == nullptr)
+        return refuseOpen(Logger::quoted(path), unopenedFileFailure(path));
+    m_readPath = path;
+    if (!indexDirectory(Logger::quoted(path))) {
         close();
         return false;
     }
@@ -365,20 +390,16 @@ bool ZipArchive::openForWriting(QIODevice* device)
 bool ZipArchive::openForReading(QIODevice* device)
 {
     close();
-    if (device == nullptr || !device->isReadable() || !device->seek(0)) {
-        KLOG_ERROR(kCategory, QStringLiteral("Failed to open for reading: %1 (err=%2)")
-                                  .arg(device ? deviceName(device) : QStringLiteral("(no device)"))
-                                  .arg(kOpenFailedCode));
-        return false;
-    }
+    m_failure.clear();
+    if (device == nullptr || !device->isReadable() || !device->seek(0))
+        return refuseOpen(device ? Logger::quoted(deviceName(device)) : QStringLiteral("(no device)"),
+                          QStringLiteral("the file cannot be read"));
     zlib_filefunc64_def functions = deviceFunctions();
     m_handle = unzOpen2_64(device, &functions);
-    if (m_handle == nullptr) {
-        KLOG_ERROR(kCategory,
-                   QStringLiteral("Failed to open for reading: %1 (err=%2)").arg(deviceName(device)).arg(kOpenFailedCode));
-        return false;
-    }
-    if (!indexDirectory(deviceName(device))) {
+    if (m_handle == nullptr)
+        return refuseOpen(Logger::quoted(deviceName(device)), ZipEndRecord::read(*device).failure());
+    m_readDevice = device;
+    if (!indexDirectory(Logger::quoted(deviceName(device)))) {
         close();
         return false;
     }
@@ -396,6 +417,9 @@ bool ZipArchive::close()
     m_totalRead = 0;
     m_names.clear();
     m_index.clear();
+    m_repeatedNames.clear();
+    m_readPath.clear();
+    m_readDevice = nullptr;
     if (result != UNZ_OK) {
         KLOG_ERROR(kCategory, QStringLiteral("Failed to finalize archive (err=%1)").arg(result));
         return false;
@@ -463,10 +487,26 @@ bool ZipArchive::addPreparedEntry(const QString& name, const PreparedEntry& entr
     const ZipWriter::Entry record{name.toUtf8(), entry.level, entry.crc, entry.compressedSize, entry.size, dosTimeNow()};
     if (!m_writer->add(record, entry.payload.constData())) {
         m_writeErrorCode = m_writer->errorCode();
-        KLOG_ERROR(kCategory, QStringLiteral("Failed to add entry: %1: %2").arg(name, writeErrorText()));
+        KLOG_ERROR(kCategory, QStringLiteral("Failed to add entry: %1: %2").arg(Logger::quoted(name), writeErrorText()));
         return false;
     }
     return true;
+}
+
+bool ZipArchive::refuseOpen(const QString& source, const QString& cause)
+{
+    KLOG_ERROR(kCategory, QStringLiteral("Failed to open for reading: %1: %2 (err=%3)").arg(source, cause).arg(kOpenFailedCode));
+    m_failure = cause;
+    close();
+    return false;
+}
+
+ZipEndRecord ZipArchive::readEndRecord() const
+{
+    if (m_readDevice)
+        return ZipEndRecord::read(*m_readDevice);
+    QFile file(m_readPath);
+    return file.open(QIODevice::ReadOnly) ? ZipEndRecord::read(file) : ZipEndRecord();
 }
 
 // Reads the central directory once: every later lookup goes straight to its record. A directory
@@ -474,22 +514,28 @@ bool ZipArchive::addPreparedEntry(const QString& name, const PreparedEntry& entr
 // record is to count.
 bool ZipArchive::indexDirectory(const QString& source)
 {
+    // minizip takes the directory from an end record it finds in a file cut short.
+    const auto damaged = [this] { return readEndRecord().failure(); };
     unz_global_info64 global{};
-    if (unzGetGlobalInfo64(m_handle, &global) != UNZ_OK) {
-        KLOG_ERROR(kCategory, QStringLiteral("Failed to read central directory: %1").arg(source));
-        return false;
-    }
-    if (global.number_entry > quint64(MaxEntryCount)) {
-        KLOG_ERROR(kCategory,
-                   QStringLiteral("Archive holds too many entries: %1 (%2)").arg(source).arg(global.number_entry));
-        return false;
-    }
+    if (unzGetGlobalInfo64(m_handle, &global) != UNZ_OK)
+        return refuseOpen(source, damaged());
+    const QString tooMany =
+        QStringLiteral("it holds more than %1 entries").arg(QLocale(QLocale::English).toString(MaxEntryCount));
+    if (global.number_entry > quint64(MaxEntryCount))
+        return refuseOpen(source, tooMany);
     if (global.number_entry == 0)
         return true;
+    // Without zip64 records an archive of 65,535 entries or more counts 0xffff, and minizip reads on
+    // past its last record: the directory ends where its end record says.
+    constexpr quint64 kUncountedEntries = 0xffff;
+    const bool counted = global.number_entry != kUncountedEntries;
     int result = unzGoToFirstFile(m_handle);
     quint64 listed = 0;
+    quint64 walked = 0;
     QList<DataRange> ranges;
     while (result == UNZ_OK) {
+        if (listed == quint64(MaxEntryCount))
+            return refuseOpen(source, tooMany);
         unz_file_info64 info{};
         result = unzGetCurrentFileInfo64(m_handle, &info, nullptr, 0, nullptr, 0, nullptr, 0);
         QByteArray name(qsizetype(qMin<uLong>(info.size_filename, kMaxEntryNameSize)), Qt::Uninitialized);
@@ -500,31 +546,34 @@ bool ZipArchive::indexDirectory(const QString& source)
             result = unzGetFilePos64(m_handle, &position);
         if (result != UNZ_OK)
             break;
+        constexpr quint64 kCentralHeaderSize = 46;
+        walked = position.pos_in_zip_directory + kCentralHeaderSize + info.size_filename + info.size_file_extra
+               + info.size_file_comment;
         if (const std::optional<DataRange> range = currentDataRange(m_handle, info))
             ranges.append(*range);
         const QString decoded = QString::fromUtf8(name);
         if (m_index.contains(decoded)) {
-            if (m_duplicateNames == DuplicateNames::Refuse) {
-                KLOG_ERROR(kCategory, QStringLiteral("Archive names an entry twice: %1").arg(decoded));
-                return false;
-            }
-            KLOG_WARN(kCategory, QStringLiteral("Archive names an entry twice, using the first: %1").arg(decoded));
+            if (m_duplicateNames == DuplicateNames::Refuse)
+                return refuseOpen(source, QStringLiteral("two entries share the name %1").arg(Logger::quoted(decoded)));
+            KLOG_WARN(kCategory, QStringLiteral("Archive names an entry twice, using the first: %1").arg(Logger::quoted(decoded)));
+            if (!m_repeatedNames.contains(decoded))
+                m_repeatedNames.append(decoded);
         } else {
             m_index.insert(decoded, {position.pos_in_zip_directory, position.num_of_file});
             m_names.append(decoded);
         }
         ++listed;
-        result = listed < quint64(MaxEntryCount) ? unzGoToNextFile(m_handle) : UNZ_BADZIPFILE;
+        result = unzGoToNextFile(m_handle);
     }
-    // Zip64-less archives with 65535 or more entries record 0xffff; any other count must match.
-    const bool countMatches = global.number_entry == 0xffff || listed == global.number_entry;
-    if (result != UNZ_END_OF_LIST_OF_FILE || !countMatches) {
+    if (!counted && result == UNZ_BADZIPFILE && walked == readEndRecord().directoryEnd())
+        result = UNZ_END_OF_LIST_OF_FILE;
+    if (result != UNZ_END_OF_LIST_OF_FILE || (counted && listed != global.number_entry)) {
         KLOG_ERROR(kCategory, QStringLiteral("Failed to read central directory: %1 (err=%2)").arg(source).arg(result));
-        return false;
+        return refuseOpen(source, damaged());
     }
     if (rangesOverlap(ranges)) {
         KLOG_ERROR(kCategory, QStringLiteral("Archive entries share their stored data: %1").arg(source));
-        return false;
+        return refuseOpen(source, QStringLiteral("its entries share their stored data"));
     }
     return true;
 }
@@ -547,6 +596,7 @@ bool ZipArchive::openCurrentEntry(const QString& name, qint64* declaredSize, Rea
 {
     if (!locate(name)) {
         KLOG_WARN(kCategory, QStringLiteral("Entry not found: %1").arg(Logger::quoted(name)));
+        m_failure = QStringLiteral("it holds no entry %1").arg(Logger::quoted(name));
         setStatus(status, ReadStatus::Missing);
         return false;
     }
@@ -560,6 +610,11 @@ bool ZipArchive::openCurrentEntry(const QString& name, qint64* declaredSize, Rea
                                   .arg(entryInfo.compression_method)
                                   .arg(entryInfo.flag)
                                   .arg(UNZ_BADZIPFILE));
+        m_failure = (entryInfo.flag & kEncryptedFlag) != 0
+                        ? QStringLiteral("the entry %1 is encrypted").arg(Logger::quoted(name))
+                        : QStringLiteral("the entry %1 uses an unsupported compression (method %2)")
+                              .arg(Logger::quoted(name))
+                              .arg(entryInfo.compression_method);
         setStatus(status, ReadStatus::Damaged);
         return false;
     }
@@ -567,6 +622,7 @@ bool ZipArchive::openCurrentEntry(const QString& name, qint64* declaredSize, Rea
     if (openResult != UNZ_OK) {
         KLOG_ERROR(kCategory, QStringLiteral("Failed to open entry: %1 (err=%2)")
                                   .arg(Logger::quoted(name)).arg(openResult));
+        m_failure = damagedEntry(name);
         setStatus(status, ReadStatus::Damaged);
         return false;
     }
@@ -576,6 +632,7 @@ bool ZipArchive::openCurrentEntry(const QString& name, qint64* declaredSize, Rea
     // A declared size is only a claim: the read itself stops at the same cap.
     if (*declaredSize > allowedEntrySize()) {
         KLOG_ERROR(kCategory, QStringLiteral("Entry is too large to buffer: %1").arg(Logger::quoted(name)));
+        m_failure = tooLargeEntry(name);
         unzCloseCurrentFile(m_handle);
         setStatus(status, ReadStatus::TooLarge);
         return false;
@@ -590,6 +647,7 @@ bool ZipArchive::closeCurrentEntry(const QString& name, ReadStatus* status)
     if (closeResult != UNZ_OK) {
         KLOG_ERROR(kCategory, QStringLiteral("Entry integrity check failed: %1 (err=%2)")
                                   .arg(Logger::quoted(name)).arg(closeResult));
+        m_failure = QStringLiteral("the entry %1 is damaged: its checksum does not match").arg(Logger::quoted(name));
         setStatus(status, ReadStatus::Damaged);
         return false;
     }
@@ -598,6 +656,7 @@ bool ZipArchive::closeCurrentEntry(const QString& name, ReadStatus* status)
 
 QByteArray ZipArchive::readEntry(const QString& name, ReadStatus* status)
 {
+    m_failure.clear();
     setStatus(status, ReadStatus::NotOpen);
     if (!isReading())
         return {};
@@ -616,6 +675,27 @@ QByteArray ZipArchive::readEntry(const QString& name, ReadStatus* status)
     return data;
 }
 
+QByteArray ZipArchive::readEntryHead(const QString& name, qint64 maxSize)
+{
+    m_failure.clear();
+    if (!isReading())
+        return {};
+    qint64 declaredSize = 0;
+    if (!openCurrentEntry(name, &declaredSize, nullptr))
+        return {};
+    QByteArray head(qMin(declaredSize, maxSize), Qt::Uninitialized);
+    qint64 done = 0;
+    while (done < head.size()) {
+        const int result = unzReadCurrentFile(m_handle, head.data() + done, unsigned(head.size() - done));
+        if (result <= 0)
+            break;
+        done += result;
+    }
+    unzCloseCurrentFile(m_handle);
+    head.truncate(done);
+    return head;
+}
+
 // Reads the open entry whole; a null array means the read failed (and was logged).
 QByteArray ZipArchive::readCurrentEntry(const QString& name, qint64 declaredSize, qint64 allowedSize,
                                         ReadStatus* status)
@@ -631,6 +711,7 @@ QByteArray ZipArchive::readCurrentEntry(const QString& name, qint64 declaredSize
                                           .arg(done)
                                           .arg(declaredSize)
                                           .arg(result));
+                m_failure = damagedEntry(name);
                 setStatus(status, ReadStatus::Damaged);
                 return QByteArray();
             }
@@ -647,11 +728,13 @@ QByteArray ZipArchive::readCurrentEntry(const QString& name, qint64 declaredSize
         if (result < 0) {
             KLOG_ERROR(kCategory, QStringLiteral("Failed to read entry: %1 (err=%2)")
                                       .arg(Logger::quoted(name)).arg(result));
+            m_failure = damagedEntry(name);
             setStatus(status, ReadStatus::Damaged);
             return QByteArray();
         }
         if (data.size() + result > allowedSize) {
             KLOG_ERROR(kCategory, QStringLiteral("Entry is too large to buffer: %1").arg(Logger::quoted(name)));
+            m_failure = tooLargeEntry(name);
             setStatus(status, ReadStatus::TooLarge);
             return QByteArray();
         }
@@ -661,6 +744,7 @@ QByteArray ZipArchive::readCurrentEntry(const QString& name, qint64 declaredSize
 
 bool ZipArchive::extractEntry(const QString& name, const QString& targetPath, ReadStatus* status)
 {
+    m_failure.clear();
     setStatus(status, ReadStatus::NotOpen);
     if (!isReading())
         return false;
@@ -694,11 +778,13 @@ bool ZipArchive::extractEntry(const QString& name, const QString& targetPath, Re
         if (result < 0) {
             KLOG_ERROR(kCategory, QStringLiteral("Failed to read entry: %1 (err=%2)")
                                       .arg(Logger::quoted(name)).arg(result));
+            m_failure = damagedEntry(name);
             setStatus(status, ReadStatus::Damaged);
             break;
         }
         if (written + result > allowed) {
             KLOG_ERROR(kCategory, QStringLiteral("Entry is too large to buffer: %1").arg(Logger::quoted(name)));
+            m_failure = tooLargeEntry(name);
             setStatus(status, ReadStatus::TooLarge);
             break;
         }

@@ -10,6 +10,7 @@
 
 class QFile;
 class QIODevice;
+class ZipEndRecord;
 class ZipWriter;
 
 // Whole-entry access to a zip file: the only code of the program that touches the zip container of
@@ -74,6 +75,9 @@ public:
 
     // The whole entry with its CRC checked; null on any failure, empty for an empty entry.
     QByteArray readEntry(const QString& name, ReadStatus* status = nullptr);
+    // At most maxSize bytes from the start of the entry, enough for a file's header: null on a failure.
+    // The CRC cannot be checked on part of an entry.
+    QByteArray readEntryHead(const QString& name, qint64 maxSize);
     // Streams the entry to the file; a failed extraction leaves no file behind.
     bool extractEntry(const QString& name, const QString& targetPath, ReadStatus* status = nullptr);
     bool hasEntry(const QString& name) const { return m_index.contains(name); }
@@ -81,6 +85,12 @@ public:
     // Whether the directory records the entry as it was prepared: method, sizes and CRC.
     bool entryMatches(const QString& name, const PreparedEntry& entry);
     QStringList entryNames();
+
+    // Why the last open for reading or read of an entry failed, in the words a user reads ("it is not a
+    // zip archive", "two entries share the name …"); empty when it succeeded.
+    QString failure() const { return m_failure; }
+    // The names the directory lists more than once, where the first record counts.
+    QStringList repeatedNames() const { return m_repeatedNames; }
 
     // A relative name of non-empty parts, none of them "." or "..": it cannot leave a target folder.
     static bool isSafeEntryName(const QString& name);
@@ -103,6 +113,10 @@ private:
     bool isReading() const { return m_handle != nullptr; }
     bool closeWriter();
     QString writeErrorText() const;
+    // Fails the open with the cause a user is told, logging it with the source.
+    bool refuseOpen(const QString& source, const QString& cause);
+    // The end record, read again from the file or device the reader opened.
+    ZipEndRecord readEndRecord() const;
     bool indexDirectory(const QString& source);
     bool locate(const QString& name);
     qint64 allowedEntrySize() const;
@@ -119,6 +133,11 @@ private:
     qint64 m_maxEntrySize = DefaultMaxEntrySize;
     qint64 m_maxTotalSize = DefaultMaxTotalSize;
     DuplicateNames m_duplicateNames = DuplicateNames::Refuse;
+    QStringList m_repeatedNames;
+    QString m_failure;
+    // What the reader opened: a path, or a caller's device.
+    QString m_readPath;
+    QIODevice* m_readDevice = nullptr;
     qint64 m_totalRead = 0;
     int m_writeErrorCode = 0;
     // The central directory read once on open: names in directory order and where each entry stands.

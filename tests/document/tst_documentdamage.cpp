@@ -16,13 +16,17 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
+#include <QMap>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSet>
+#include <QtEndian>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -132,10 +136,13 @@ private slots:
         const QString annotations = QStringLiteral("Some annotations in this file are damaged and were not loaded");
         const QString assets = QStringLiteral("Some images in this file are damaged and were not loaded");
         const QString unreadable = QStringLiteral("Failed to read manifest from archive");
+        const QString badChecksum =
+            QStringLiteral("This file cannot be opened: the entry \"manifest.cbor\" is damaged: its checksum does not match");
         for (const char* damage : {"bad crc", "truncated", "garbage", "over cap", "repeated keys"}) {
-            const bool readFails = qstrcmp(damage, "bad crc") == 0 || qstrcmp(damage, "over cap") == 0;
+            const bool badCrc = qstrcmp(damage, "bad crc") == 0;
             QTest::addRow("manifest, %s", damage)
-                << "manifest.cbor" << damage << false << (readFails ? unreadable : kInvalidManifest);
+                << "manifest.cbor" << damage << false
+                << (badCrc ? badChecksum : qstrcmp(damage, "over cap") == 0 ? unreadable : kInvalidManifest);
             QTest::addRow("frame metadata, %s", damage) << "frames/metadata.cbor" << damage << true << capture;
             QTest::addRow("annotations, %s", damage) << "annotations.cbor" << damage << true << annotations;
             QTest::addRow("asset table, %s", damage) << "assets.cbor" << damage << true << assets;
@@ -554,17 +561,115 @@ private slots:
         verifyArchiveRefused(path);
     }
 
-    // Readers disagree on which of two same-named entries counts, so such an archive is refused.
-    void duplicateEntryNamesAreRefused()
+    // Readers disagree on which of two same-named entries counts: the archive reader refuses such an
+    // archive unless told to take the first, and a document opens with the first, read-protected.
+    void duplicateEntryNamesOpenReadProtected()
     {
         const QString path = m_dir.filePath(QStringLiteral("duplicates.kescapture"));
+        const QCborMap line{{QStringLiteral("type"), QStringLiteral("line")}};
         QVERIFY(writeArchive(path, {{QStringLiteral("manifest.cbor"), cbor(manifest())},
-                                    {QStringLiteral("annotations.cbor"), cbor({})},
-                                    {QStringLiteral("annotations.cbor"), cbor({})}}));
+                                    {QStringLiteral("annotations.cbor"), annotationBundle(1, line)},
+                                    {QStringLiteral("annotations.cbor"), annotationBundle(2, line)}}));
         ZipArchive archive;
         QVERIFY(!archive.openForReading(path));
+        QCOMPARE(archive.failure(), QStringLiteral("two entries share the name \"annotations.cbor\""));
         Document document(new CaptureModel);
-        QVERIFY(!load(document, path).loaded);
+        const LoadResult result = load(document, path);
+        QVERIFY(result.loaded);
+        QCOMPARE(document.compositionModel()->rowCount(), 1);
+        QCOMPARE(document.loadDamage(),
+                 QStringList{QStringLiteral("Two entries share the name \"annotations.cbor\"; the first was loaded")});
+    }
+
+    // Frames of no recorded size are measured from the heads of their files in the archive: 400 of them,
+    // past what a document holds, are refused before any is extracted. Extracting them first stood the
+    // GUI thread still for seconds before the refusal.
+    void manyUnsizedFramesAreRefusedEarly()
+    {
+        constexpr int kFrames = 400;
+        const QSize size(1024, 512);
+        Entries entries = savedEntries(m_dir.path());
+        QVERIFY(!entries.isEmpty());
+        // Stored without compression in the image, deflated in the archive: small to write, large to extract.
+        QImage frame(size, QImage::Format_RGB32);
+        frame.fill(Qt::darkCyan);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "png");
+        writer.setCompression(0);
+        QVERIFY(writer.write(frame));
+        QVERIFY(png.size() > qint64(size.width()) * size.height());
+        replaceFrames(entries, QList<QSize>(kFrames, size), png);
+        const auto metadata = std::find_if(entries.begin(), entries.end(),
+                                           [](const auto& entry) { return entry.first == QLatin1String("frames/metadata.cbor"); });
+        QVERIFY(metadata != entries.end());
+        QCborMap map = QCborValue::fromCbor(metadata->second).toMap();
+        QCborArray records = map.value(QStringLiteral("frameData")).toArray();
+        for (qsizetype index = 0; index < records.size(); ++index) {
+            QCborMap record = records.at(index).toMap();
+            record.remove(QStringLiteral("width"));
+            record.remove(QStringLiteral("height"));
+            records[index] = record;
+        }
+        map.insert(QStringLiteral("frameData"), records);
+        metadata->second = cbor(map);
+        const QString path = m_dir.filePath(QStringLiteral("unsized frames.kescapture"));
+        QVERIFY(writeArchive(path, entries));
+
+        Document document(new CaptureModel);
+        QElapsedTimer timer;
+        timer.start();
+        const LoadResult result = load(document, path);
+        const qint64 elapsed = timer.elapsed();
+        QVERIFY(!result.loaded);
+        QCOMPARE(result.errors, QStringList{QStringLiteral("The capture holds 210 million pixels; a document holds at most "
+                                                           "201 million pixels")});
+        QVERIFY(QDir(document.captureModel()->ensureTempFramesDir()).isEmpty());
+        QVERIFY2(elapsed < 500, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
+    }
+
+    // Each way an archive cannot be read is named in what the user is told; archives that earlier
+    // versions opened still open.
+    void refusalNamesItsCause_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("plain text") << "text" << "it is not a zip archive";
+        QTest::newRow("empty file") << "empty" << "the file is empty";
+        QTest::newRow("missing file") << "missing" << "the file does not exist";
+        QTest::newRow("a folder") << "folder" << "it is not a file";
+        QTest::newRow("cut short in its entries") << "half" << "the archive is cut short";
+        QTest::newRow("cut short in its end record") << "end cut" << "the archive is cut short";
+        QTest::newRow("directory past its end record") << "offset past" << "parts of the archive are missing";
+        QTest::newRow("one part of a split archive") << "split" << "it is one part of an archive split over several files";
+        QTest::newRow("damaged directory record") << "directory record" << "its list of entries is damaged";
+        QTest::newRow("directory counting more entries") << "count" << "its list of entries is damaged";
+        QTest::newRow("entries sharing stored data") << "shared" << "its entries share their stored data";
+        QTest::newRow("more than 100,000 entries") << "too many" << "it holds more than 100,000 entries";
+        QTest::newRow("encrypted manifest") << "encrypted" << "the entry \"manifest.cbor\" is encrypted";
+        QTest::newRow("manifest of an unsupported compression")
+            << "method" << "the entry \"manifest.cbor\" uses an unsupported compression (method 14)";
+        QTest::newRow("65,535 entries, counted as 0xffff") << "65535" << "";
+        QTest::newRow("65,536 entries with zip64 records") << "65536 zip64" << "";
+        QTest::newRow("65,536 entries without zip64 records") << "65536" << "";
+    }
+
+    void refusalNamesItsCause()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, cause);
+        const QString path = m_dir.filePath(QStringLiteral("crafted %1.kescapture").arg(kind));
+        QVERIFY(craftArchive(kind, path));
+        Document document(new CaptureModel);
+        const LoadResult result = load(document, path);
+        if (cause.isEmpty()) {
+            QVERIFY2(result.loaded, qPrintable(result.errors.join(QLatin1Char('\n'))));
+            QVERIFY(!document.isReadProtected());
+            return;
+        }
+        QVERIFY(!result.loaded);
+        QCOMPARE(result.errors, QStringList{QStringLiteral("This file cannot be opened: ") + cause});
     }
 
     // Lookups go through an index of the directory, not a scan per entry.
@@ -804,15 +909,80 @@ private slots:
     }
 
 private:
-    // The reader refuses the archive, and the load fails saying so.
+    // The reader refuses the archive, and the load fails saying why.
     void verifyArchiveRefused(const QString& path)
     {
         ZipArchive archive;
         QVERIFY(!archive.openForReading(path));
+        QVERIFY(!archive.failure().isEmpty());
         Document document(new CaptureModel);
         const LoadResult result = load(document, path);
         QVERIFY(!result.loaded);
-        QCOMPARE(result.errors, QStringList{QStringLiteral("Failed to open ZIP archive")});
+        QCOMPARE(result.errors, QStringList{QStringLiteral("This file cannot be opened: ") + archive.failure()});
+    }
+
+    // Writes the archive a case of refusalNamesItsCause reads.
+    bool craftArchive(const QString& kind, const QString& path)
+    {
+        if (kind == QLatin1String("missing"))
+            return true;
+        if (kind == QLatin1String("folder"))
+            return QDir().mkpath(path);
+        if (kind == QLatin1String("text") || kind == QLatin1String("empty"))
+            return writeBytes(path, kind == QLatin1String("text") ? QByteArray("plain text, no archive") : QByteArray());
+        const QMap<QString, int> extraEntries{{QStringLiteral("shared"), 2},
+                                              {QStringLiteral("too many"), 100000},
+                                              {QStringLiteral("65535"), 65533},
+                                              {QStringLiteral("65536 zip64"), 65534},
+                                              {QStringLiteral("65536"), 65534}};
+        Entries entries{{QStringLiteral("manifest.cbor"), cbor(manifest())},
+                        {QStringLiteral("annotations.cbor"), cbor({})}};
+        for (int index = 0; index < extraEntries.value(kind); ++index)
+            entries.append({QStringLiteral("extra/%1").arg(index), QByteArray("x")});
+        if (!writeArchive(path, entries))
+            return false;
+        if (kind == QLatin1String("shared"))
+            return shareStoredData(path, {QStringLiteral("extra/1")}, QStringLiteral("extra/0"));
+        QByteArray bytes = fileBytes(path);
+        const qsizetype end = bytes.size() - 22;
+        const qsizetype manifestRecord = bytes.indexOf("PK\x01\x02");
+        if (kind == QLatin1String("half"))
+            bytes.truncate(bytes.size() / 2);
+        else if (kind == QLatin1String("end cut"))
+            bytes.chop(10);
+        else if (kind == QLatin1String("offset past"))
+            qToLittleEndian(qFromLittleEndian<quint32>(bytes.constData() + end + 16) + 1000, bytes.data() + end + 16);
+        else if (kind == QLatin1String("split"))
+            qToLittleEndian(quint16(1), bytes.data() + end + 4);
+        else if (kind == QLatin1String("directory record"))
+            bytes[bytes.indexOf("PK\x01\x02", manifestRecord + 4) + 3] = 'X';
+        else if (kind == QLatin1String("count"))
+            qToLittleEndian(quint32(0x00030003), bytes.data() + end + 8);
+        else if (kind == QLatin1String("encrypted"))
+            bytes[manifestRecord + 8] = char(bytes[manifestRecord + 8] | 0x01);
+        else if (kind == QLatin1String("method"))
+            qToLittleEndian(quint16(14), bytes.data() + manifestRecord + 10);
+        else if (kind == QLatin1String("65535") || kind == QLatin1String("65536"))
+            bytes = withoutZip64Records(bytes);
+        return writeBytes(path, bytes);
+    }
+
+    // The archive without its zip64 end record and locator, as minizip's writer leaves them out: its
+    // end record counts 0xffff entries.
+    static QByteArray withoutZip64Records(QByteArray bytes)
+    {
+        constexpr qsizetype kEnd = 22;
+        constexpr qsizetype kLocator = 20;
+        constexpr qsizetype kZip64End = 56;
+        if (bytes.mid(bytes.size() - kEnd - kLocator, 4) == QByteArray("PK\x06\x07"))
+            bytes.remove(bytes.size() - kEnd - kLocator - kZip64End, kLocator + kZip64End);
+        return bytes;
+    }
+
+    static bool writeBytes(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
     }
 
     // Loads a document of count annotations and returns the CPU time its closing takes, or -1.

@@ -137,8 +137,8 @@ private slots:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QStringList>("errors");
-        QTest::newRow("not a zip") << QByteArray("text") << QStringList{"Failed to open ZIP archive"};
-        QTest::newRow("missing file") << QByteArray() << QStringList{"Failed to open ZIP archive"};
+        QTest::newRow("not a zip") << QByteArray("text") << QStringList{"This file cannot be opened: it is not a zip archive"};
+        QTest::newRow("missing file") << QByteArray() << QStringList{"This file cannot be opened: the file does not exist"};
     }
 
     void failedLoadReportsItsErrors()

@@ -775,9 +775,9 @@ private slots:
         QTest::addColumn<QString>("logLine");
         const QString invalid =
             QStringLiteral("This capture has an invalid file manifest. Your capture has not been changed.");
-        QTest::newRow("not a zip") << QByteArray("plain text") << QByteArray() << "Failed to open ZIP archive"
-                                   << "loadDocument"
-                                   << "CRIT:\\[ZipArchive\\] Failed to open for reading: .* \\(err=-1\\)";
+        QTest::newRow("not a zip") << QByteArray("plain text") << QByteArray()
+                                   << "This file cannot be opened: it is not a zip archive" << "loadDocument"
+                                   << "CRIT:\\[ZipArchive\\] Failed to open for reading: .*: it is not a zip archive \\(err=-1\\)";
         QTest::newRow("no manifest") << QByteArray() << QByteArray() << "Failed to read manifest from archive"
                                      << "loadDocument" << "WARN:\\[ZipArchive\\] Entry not found: \"manifest.cbor\"";
         QTest::newRow("manifest not CBOR") << QByteArray() << QByteArray("\xff\xfe garbage") << invalid

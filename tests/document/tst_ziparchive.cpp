@@ -461,9 +461,13 @@ private slots:
         QTest::addColumn<QString>("relativePath");
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("message");
-        QTest::newRow("missing file") << false << "missing.kescapture" << QByteArray() << "Failed to open for reading";
-        QTest::newRow("not a zip") << false << "text.kescapture" << QByteArray("just some text") << "Failed to open for reading";
-        QTest::newRow("missing folder") << true << "no/such/folder/a.kescapture" << QByteArray() << "Failed to open for writing";
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("missing file") << false << "missing.kescapture" << QByteArray() << "Failed to open for reading"
+                                      << "the file does not exist";
+        QTest::newRow("not a zip") << false << "text.kescapture" << QByteArray("just some text")
+                                   << "Failed to open for reading" << "it is not a zip archive";
+        QTest::newRow("missing folder") << true << "no/such/folder/a.kescapture" << QByteArray()
+                                        << "Failed to open for writing" << "";
     }
 
     void openFailures()
@@ -472,16 +476,19 @@ private slots:
         QFETCH(QString, relativePath);
         QFETCH(QByteArray, content);
         QFETCH(QString, message);
+        QFETCH(QString, cause);
         const QString path = m_dir.filePath(relativePath);
         if (!content.isEmpty()) {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(content);
         }
-        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("\\[ZipArchive\\] %1: \"%2\" \\(err=-1\\)$")
-                                                                   .arg(message, QRegularExpression::escape(path))));
+        const QString logged = cause.isEmpty() ? QString() : QStringLiteral(": ") + cause;
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("\\[ZipArchive\\] %1: \"%2\"%3 \\(err=-1\\)$")
+                                                                   .arg(message, QRegularExpression::escape(path), logged)));
         ZipArchive archive;
         QVERIFY(forWriting ? !archive.openForWriting(path) : !archive.openForReading(path));
+        QCOMPARE(archive.failure(), cause);
         QVERIFY(archive.entryNames().isEmpty());
         QVERIFY(archive.close());
     }
