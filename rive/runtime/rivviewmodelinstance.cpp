@@ -31,11 +31,15 @@ ViewModelInstance::ViewModelInstance(std::shared_ptr<const File> file, qint32 vi
         slot.value = source ? source->values.at(p) : Value{ .kind = property.kind };
         if (!source && property.kind == PropertyKind::Enum)
             slot.value.index = 0;
-        // Nested instances and list items refer only to earlier view models, so the copying ends.
+        // Nested instances and list items refer only to earlier view models, so the copying ends; only these two
+        // kinds have a view model as their reference.
         if (property.kind == PropertyKind::ViewModel)
             slot.nested = std::make_shared<ViewModelInstance>(m_file, property.reference, slot.value.index);
-        for (qint32 item : slot.value.items)
-            slot.items.append(std::make_shared<ViewModelInstance>(m_file, property.reference, item));
+        if (property.kind == PropertyKind::List) {
+            slot.items.reserve(slot.value.items.size());
+            for (qint32 item : slot.value.items)
+                slot.items.append(std::make_shared<ViewModelInstance>(m_file, property.reference, item));
+        }
         if (property.kind == PropertyKind::Image)
             slot.image = m_file->image(slot.value.index);
         if (property.kind == PropertyKind::Artboard && slot.value.index >= 0)
