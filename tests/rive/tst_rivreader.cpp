@@ -674,16 +674,22 @@ void TestRivReader::shippedFilesUseATenthOfTheBudget()
 {
     for (const auto &[name, document] : shippedDocuments()) {
         const InstanceUsage usage = InstanceBudget::measure(document);
-        const QString measured = QStringLiteral("%1: %2 nodes, %3 view-model instances %4 deep, %5 pixels")
-                                     .arg(QLatin1StringView(name))
-                                     .arg(usage.artboardNodes)
-                                     .arg(usage.viewModelInstances)
-                                     .arg(usage.viewModelDepth)
-                                     .arg(usage.imagePixels);
-        QVERIFY2(usage.artboardNodes * 10 <= format::MaxArtboardNodes, qPrintable(measured));
-        QVERIFY2(usage.viewModelInstances * 10 <= format::MaxViewModelInstances, qPrintable(measured));
-        QVERIFY2(usage.viewModelDepth * 10 <= format::MaxViewModelDepth, qPrintable(measured));
-        QVERIFY2(usage.imagePixels * 10 <= format::MaxImagePixels, qPrintable(measured));
+        const std::pair<const char *, std::pair<qint64, qint64>> weights[] = {
+            { "nodes", { usage.artboardNodes, format::MaxArtboardNodes } },
+            { "path vertices", { usage.pathVertices, format::MaxPathVertices } },
+            { "glyphs", { usage.glyphs, format::MaxGlyphs } },
+            { "gradient stops", { usage.gradientStops, format::MaxGradientStops } },
+            { "bindings", { usage.bindings, format::MaxBindings } },
+            { "view-model instances", { usage.viewModelInstances, format::MaxViewModelInstances } },
+            { "view-model depth", { usage.viewModelDepth, format::MaxViewModelDepth } },
+            { "view-model values", { usage.viewModelSlots, format::MaxViewModelSlots } },
+            { "image pixels", { usage.imagePixels, format::MaxImagePixels } },
+        };
+        for (const auto &[weight, measured] : weights) {
+            const QString message = QStringLiteral("%1: %2 %3").arg(QLatin1StringView(name)).arg(measured.first).arg(QLatin1StringView(weight));
+            QVERIFY2(measured.first * 10 <= measured.second, qPrintable(message));
+            qInfo().noquote() << message;
+        }
     }
 }
 
