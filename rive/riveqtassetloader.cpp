@@ -45,9 +45,14 @@ QByteArray readLocal(const QString &path)
         qCInfo(lcRiveAssetLoader) << "local fetch failed:" << path << file.errorString();
         return {};
     }
+    constexpr qint64 Chunk = 64 * 1024;
     QByteArray bytes;
-    if (file.size() <= riv::format::MaxAssetBytes)
-        bytes = file.read(riv::format::MaxAssetBytes + 1);
+    while (file.size() <= riv::format::MaxAssetBytes && bytes.size() <= riv::format::MaxAssetBytes) {
+        const QByteArray chunk = file.read(std::min(Chunk, riv::format::MaxAssetBytes + 1 - bytes.size()));
+        if (chunk.isEmpty())
+            break;
+        bytes += chunk;
+    }
     if (file.size() > riv::format::MaxAssetBytes || bytes.size() > riv::format::MaxAssetBytes) {
         qCInfo(lcRiveAssetLoader) << "local fetch failed:" << path << "larger than" << riv::format::MaxAssetBytes
                                   << "bytes";
