@@ -25,7 +25,9 @@ public:
 private:
     bool loadHosted(riv::FileAsset &asset, riv::Factory *factory, bool *result) const;
     bool loadReferenced(riv::FileAsset &asset, riv::Factory *factory, bool *result) const;
-    static bool loadFallbackFont(riv::FileAsset &asset, riv::Factory *factory, bool *result);
+    bool loadFallbackFont(riv::FileAsset &asset, riv::Factory *factory, bool *result);
 
     const QUrl m_baseUrl;
+    QString m_fallbackFontPath;
+    QByteArray m_fallbackFont; // the bytes read from that path, which the document's fonts share
 };

@@ -31,11 +31,15 @@ ViewModelInstance::ViewModelInstance(std::shared_ptr<const File> file, qint32 vi
         slot.value = source ? source->values.at(p) : Value{ .kind = property.kind };
         if (!source && property.kind == PropertyKind::Enum)
             slot.value.index = 0;
-        // Nested instances and list items refer only to earlier view models, so the copying ends.
+        // Nested instances and list items refer only to earlier view models, so the copying ends; only these two
+        // kinds have a view model as their reference.
         if (property.kind == PropertyKind::ViewModel)
             slot.nested = std::make_shared<ViewModelInstance>(m_file, property.reference, slot.value.index);
-        for (qint32 item : slot.value.items)
-            slot.items.append(std::make_shared<ViewModelInstance>(m_file, property.reference, item));
+        if (property.kind == PropertyKind::List) {
+            slot.items.reserve(slot.value.items.size());
+            for (qint32 item : slot.value.items)
+                slot.items.append(std::make_shared<ViewModelInstance>(m_file, property.reference, item));
+        }
         if (property.kind == PropertyKind::Image)
             slot.image = m_file->image(slot.value.index);
         if (property.kind == PropertyKind::Artboard && slot.value.index >= 0)
@@ -49,23 +53,32 @@ const ViewModel &ViewModelInstance::viewModel() const
     return m_file->document().viewModels.at(m_viewModel);
 }
 
-const ViewModelInstance::Slot *ViewModelInstance::slot(QByteArrayView path, PropertyKind kind) const
+std::optional<PropertyPath> ViewModelInstance::resolve(QByteArrayView path) const
 {
+    return m_file->properties().locate(m_viewModel, path);
+}
+
+const ViewModelInstance::Slot *ViewModelInstance::slot(const PropertyPath &path, PropertyKind kind) const
+{
+    if (path.viewModel != m_viewModel || path.steps.isEmpty())
+        return nullptr;
+    // A nested instance is always one of its property's view model, which the path's next step was found in.
     const ViewModelInstance *instance = this;
-    for (;;) {
-        const qsizetype slash = path.indexOf('/');
-        const qsizetype index = indexNamed(instance->viewModel().properties, slash < 0 ? path : path.first(slash));
-        if (index < 0)
-            return nullptr;
+    for (qsizetype i = 0;; ++i) {
+        const qint32 index = path.steps.at(i);
         const Slot &found = instance->m_slots.at(index);
-        const PropertyKind foundKind = instance->viewModel().properties.at(index).kind;
-        if (slash < 0)
-            return foundKind == kind ? &found : nullptr;
-        if (foundKind != PropertyKind::ViewModel || !found.nested)
+        if (i + 1 == path.steps.size())
+            return instance->viewModel().properties.at(index).kind == kind ? &found : nullptr;
+        if (!found.nested)
             return nullptr;
         instance = found.nested.get();
-        path = path.sliced(slash + 1);
     }
+}
+
+const ViewModelInstance::Slot *ViewModelInstance::slot(QByteArrayView path, PropertyKind kind) const
+{
+    const std::optional<PropertyPath> resolved = resolve(path);
+    return resolved ? slot(*resolved, kind) : nullptr;
 }
 
 ViewModelInstance::Slot *ViewModelInstance::slot(QByteArrayView path, PropertyKind kind)
@@ -75,20 +88,28 @@ ViewModelInstance::Slot *ViewModelInstance::slot(QByteArrayView path, PropertyKi
 
 const Property *ViewModelInstance::property(QByteArrayView path) const
 {
-    const qsizetype slash = path.lastIndexOf('/');
-    const ViewModelInstance *owner = slash < 0 ? this : nested(path.first(slash)).get();
-    if (!owner)
-        return nullptr;
-    const qsizetype index = indexNamed(owner->viewModel().properties, slash < 0 ? path : path.sliced(slash + 1));
-    return index < 0 ? nullptr : &owner->viewModel().properties.at(index);
+    const std::optional<PropertyPath> resolved = resolve(path);
+    return resolved ? &m_file->properties().property(*resolved) : nullptr;
+}
+
+const Property *ViewModelInstance::property(const PropertyPath &path) const
+{
+    return path.viewModel == m_viewModel && !path.steps.isEmpty() ? &m_file->properties().property(path) : nullptr;
 }
 
 const Value *ViewModelInstance::value(QByteArrayView path) const
 {
+    const std::optional<PropertyPath> resolved = resolve(path);
+    return resolved ? value(*resolved) : nullptr;
+}
+
+const Value *ViewModelInstance::value(const PropertyPath &path) const
+{
     const Property *found = property(path);
     if (!found || !isScalar(found->kind))
         return nullptr;
-    return &slot(path, found->kind)->value;
+    const Slot *held = slot(path, found->kind);
+    return held ? &held->value : nullptr;
 }
 
 bool ViewModelInstance::set(QByteArrayView path, const Value &value)
@@ -121,6 +142,12 @@ bool ViewModelInstance::fireTrigger(QByteArrayView path)
 }
 
 quint32 ViewModelInstance::triggerCount(QByteArrayView path) const
+{
+    const Slot *trigger = slot(path, PropertyKind::Trigger);
+    return trigger ? trigger->fired : 0;
+}
+
+quint32 ViewModelInstance::triggerCount(const PropertyPath &path) const
 {
     const Slot *trigger = slot(path, PropertyKind::Trigger);
     return trigger ? trigger->fired : 0;
@@ -179,6 +206,12 @@ std::shared_ptr<RenderImage> ViewModelInstance::image(QByteArrayView path) const
     return found ? found->image : nullptr;
 }
 
+std::shared_ptr<RenderImage> ViewModelInstance::image(const PropertyPath &path) const
+{
+    const Slot *found = slot(path, PropertyKind::Image);
+    return found ? found->image : nullptr;
+}
+
 bool ViewModelInstance::setImage(QByteArrayView path, std::shared_ptr<RenderImage> image)
 {
     Slot *found = slot(path, PropertyKind::Image);
@@ -188,6 +221,12 @@ bool ViewModelInstance::setImage(QByteArrayView path, std::shared_ptr<RenderImag
 }
 
 BindableArtboard ViewModelInstance::artboard(QByteArrayView path) const
+{
+    const Slot *found = slot(path, PropertyKind::Artboard);
+    return found ? found->artboard : BindableArtboard{};
+}
+
+BindableArtboard ViewModelInstance::artboard(const PropertyPath &path) const
 {
     const Slot *found = slot(path, PropertyKind::Artboard);
     return found ? found->artboard : BindableArtboard{};
