@@ -58,14 +58,15 @@ function(kestrelio_register_test name command environment)
         set(processors 2)
     endif()
     # Tesseract's OpenMP threads spin while they wait: beside a full suite they slow a one-second recognition to
-    # minutes.
+    # minutes. A test that crashes ends at once, with the signal named: Qt Test's stack dump forks a debugger from
+    # inside the crash, and a crash inside malloc leaves that fork waiting on the allocator's lock until the timeout.
     get_property(count GLOBAL PROPERTY KESTRELIO_TEST_TMP_COUNT)
     if(NOT count)
         set(count 0)
     endif()
     math(EXPR count "${count} + 1")
     set_property(GLOBAL PROPERTY KESTRELIO_TEST_TMP_COUNT ${count})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment};OMP_THREAD_LIMIT=1;TMPDIR=${KESTRELIO_TEST_TMP}/${count}"
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment};OMP_THREAD_LIMIT=1;QTEST_DISABLE_STACK_DUMP=1;TMPDIR=${KESTRELIO_TEST_TMP}/${count}"
                          TIMEOUT 300 PROCESSORS ${processors} FIXTURES_REQUIRED kestrelio_test_tmp)
     set_property(GLOBAL APPEND PROPERTY KESTRELIO_TEST_TMP_FOLDERS "${KESTRELIO_TEST_TMP}/${count}")
 endfunction()

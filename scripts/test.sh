@@ -10,15 +10,25 @@ bash "$root/scripts/build.sh"
 python3 "$root/scripts/qmllint.py" --build "$build"
 cd "$build"
 # Many tests drive real windows on servers of their own, one test per core: a test that fails is run once
-# more, and fails the run only if it fails again; the first failure's output stays in the log.
-ctest --output-on-failure --parallel "$(nproc)" --repeat until-pass:2 "$@"
+# more, and fails the run only if it fails again; the first failure's output stays in the log, and the run ends
+# with the tests that passed only at their second try and why their first failed, so that a green run hides no crash.
+log="$build/ctest-output.log"
+status=0
+ctest --output-on-failure --parallel "$(nproc)" --repeat until-pass:2 "$@" | tee "$log" || status=$?
+trap 'awk -f "$root/scripts/second-tries.awk" "$log"' EXIT
 
-# The .riv runtime's reader, drawing, timeline and view-model tests once more under the address and
-# undefined-behaviour sanitizers, in a build folder of its own with just the runtime and its tests.
+# The .riv runtime's reader, drawing, timeline and view-model tests, and the Rive view's drawing on the threaded
+# render loop, loading and input, once more under the address and undefined-behaviour sanitizers, in a build folder
+# of its own with just the runtime, the module and their tests. Leaks are not looked for: libdbus and Mesa's GL
+# driver (unloaded before the check, so its frames have no name) keep allocations to the end of every test that
+# opens a window, and LeakSanitizer would fail each of them.
 sanitized="$build-rivsanitized"
 cmake -S "$root" -B "$sanitized" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRELIO_RIV_READER_ONLY=ON \
   -DKESTRELIO_WERROR="${KESTRELIO_WERROR:-OFF}" \
   -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
-cmake --build "$sanitized" --target tst_rivreader tst_rivdrawing tst_rivtimeline tst_rivviewmodel --parallel "$(nproc)"
-(cd "$sanitized" && ctest -R '^tst_riv(reader|drawing|timeline|viewmodel)$' --output-on-failure)
+cmake --build "$sanitized" --parallel "$(nproc)" --target tst_rivreader tst_rivdrawing tst_rivtimeline tst_rivviewmodel \
+  tst_riveview tst_riveviewloading tst_riveviewinput
+(cd "$sanitized" && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure \
+  -R '^tst_riv(reader|drawing|timeline|viewmodel)$|^tst_riveview(_threaded|loading|input)$') || status=$?
+exit "$status"

@@ -3,6 +3,7 @@
 #include "thumbnailprovider.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <QUrl>
 
 #include <cerrno>
@@ -74,14 +75,13 @@ QString inputPath(const QString& input)
 }
 
 // Regular files only: opened without blocking, so that a FIFO or a device can neither stall nor feed
-// the read, and checked on the open descriptor.
-bool openDocument(const QString& path, QFile* file)
+// the read, and checked on the open descriptor, whose identity lands in status.
+bool openDocument(const QString& path, QFile* file, struct stat* status)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return false;
-    struct stat status{};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)
+    if (::fstat(fd, status) != 0 || !S_ISREG(status->st_mode)
         || !file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return false;
@@ -89,27 +89,66 @@ bool openDocument(const QString& path, QFile* file)
     return true;
 }
 
-// OUTPUT is the only file the program writes; a write that fails leaves nothing behind, and a link at
-// OUTPUT is refused, never written through.
-bool writeOutput(const QString& path, const QByteArray& bytes)
+enum class Output { Writable, NotARegularFile, TheDocument };
+
+// What stands at OUTPUT, looked at without opening it or following a link: nothing or a regular file may be
+// replaced; a link, a FIFO, a directory or a device may not, nor the document itself under another name. A path
+// that cannot be looked at is left to the write, which reports it.
+Output outputKind(const QString& path, const struct stat& document)
 {
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0666);
-    if (fd < 0)
-        return false;
+    struct stat status{};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return Output::Writable;
+    if (!S_ISREG(status.st_mode))
+        return Output::NotARegularFile;
+    if (status.st_dev == document.st_dev && status.st_ino == document.st_ino)
+        return Output::TheDocument;
+    return Output::Writable;
+}
+
+// An empty regular file standing at OUTPUT, opened for writing without following a link or waiting on a FIFO;
+// -1 for anything else.
+int openPlaceholder(const QByteArray& name)
+{
+    const int fd = ::open(name.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    struct stat status{};
+    if (fd >= 0 && (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size != 0)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool writeAll(int fd, const QByteArray& bytes)
+{
     qsizetype done = 0;
     while (done < bytes.size()) {
         const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)
-            break;
+            return false;
         done += written;
     }
-    const bool complete = ::close(fd) == 0 && done == bytes.size();
-    if (!complete)
-        ::unlink(name.constData());
-    return complete;
+    return true;
+}
+
+// OUTPUT is the only file the program writes: into a temporary file beside it that is renamed over it once
+// complete, so that OUTPUT is at any moment what it was or the whole new picture. A caller may instead read the
+// picture from an empty file it made at OUTPUT and holds open (tumbler does): once the rename has left that file
+// without a name anywhere, the picture is written into it as well.
+bool writeOutput(const QString& path, const QByteArray& bytes)
+{
+    const int placeholder = openPlaceholder(QFile::encodeName(path));
+    QSaveFile file(path);
+    bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    if (placeholder >= 0) {
+        struct stat status{};
+        if (written && ::fstat(placeholder, &status) == 0 && status.st_nlink == 0)
+            written = writeAll(placeholder, bytes);
+        ::close(placeholder);
+    }
+    return written;
 }
 
 } // namespace
@@ -136,9 +175,22 @@ int main(int argc, char* argv[])
         return usage("OUTPUT must be a path");
 
     QFile document;
-    if (!openDocument(request.input, &document)) {
+    struct stat documentStatus{};
+    if (!openDocument(request.input, &document, &documentStatus)) {
         KLOG_ERROR(kCategory, QStringLiteral("Failed to read ZIP file"));
         return ThumbnailProvider::failure(ThumbnailProvider::NoThumbnail).error;
+    }
+    switch (outputKind(request.output, documentStatus)) {
+    case Output::Writable:
+        break;
+    case Output::NotARegularFile:
+        KLOG_ERROR(kCategory,
+                   QStringLiteral("Not writing %1: not a regular file").arg(Logger::quoted(request.output)));
+        return CannotCreate;
+    case Output::TheDocument:
+        KLOG_ERROR(kCategory,
+                   QStringLiteral("Not writing %1: it is the document").arg(Logger::quoted(request.output)));
+        return CannotCreate;
     }
     const ThumbnailProvider provider;
     const ThumbnailProvider::Reply reply = provider.provide(&document, request.input, QSize(request.size, request.size));
@@ -148,9 +200,8 @@ int main(int argc, char* argv[])
     if (png.isEmpty())
         return ThumbnailProvider::failure(ThumbnailProvider::DecodeFailed).error;
 
-    ProcessLimits::cancelAlarm();
     if (!writeOutput(request.output, png)) {
-        KLOG_ERROR(kCategory, QStringLiteral("Cannot write %1").arg(request.output));
+        KLOG_ERROR(kCategory, QStringLiteral("Cannot write %1").arg(Logger::quoted(request.output)));
         return CannotCreate;
     }
     return 0;

@@ -42,8 +42,3 @@ void ProcessLimits::apply()
     if (inherited > 0 && inherited < AlarmSeconds)
         alarm(inherited);
 }
-
-void ProcessLimits::cancelAlarm()
-{
-    alarm(0);
-}

@@ -1,7 +1,8 @@
 #pragma once
 
 // Bounds of the thumbnailer's process, set first thing: address space, CPU time and a wall-clock
-// alarm that ends the process with status 1. A lower limit the process inherited is kept.
+// alarm that ends the process with status 1, through the write of its output too. A lower limit the process
+// inherited is kept.
 class ProcessLimits
 {
 public:
@@ -11,6 +12,4 @@ public:
     static constexpr int AlarmExitStatus = 1;
 
     static void apply();
-    // Lifted only for the final write of output that is already encoded.
-    static void cancelAlarm();
 };

@@ -25,7 +25,7 @@ ThumbnailProvider::Reply ThumbnailProvider::failure(ErrorCode error)
 
 ThumbnailProvider::Reply ThumbnailProvider::provide(QIODevice* document, const QString& path, const QSize& box) const
 {
-    KLOG_INFO(kCategory, QStringLiteral("Thumbnail requested for: %1").arg(path));
+    KLOG_INFO(kCategory, QStringLiteral("Thumbnail requested for: %1").arg(Logger::quoted(path)));
     ZipArchive archive;
     archive.setReadLimits(MaxEntrySize, MaxEntrySize);
     archive.setDuplicateNames(ZipArchive::DuplicateNames::UseFirst);

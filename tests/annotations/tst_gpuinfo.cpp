@@ -1,5 +1,6 @@
 #include "gpuinfo.h"
 #include "logger.h"
+#include "queuedsignalspy.h"
 
 #include <QPointer>
 #include <QQuickWindow>
@@ -97,7 +98,7 @@ private slots:
             QSKIP("needs an X server with OpenGL");
         QQuickWindow window;
         window.resize(64, 64);
-        QSignalSpy initialised(&window, &QQuickWindow::sceneGraphInitialized);
+        QueuedSignalSpy initialised(&window, &QQuickWindow::sceneGraphInitialized);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(initialised.count() > 0 || initialised.wait());

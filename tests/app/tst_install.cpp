@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -75,6 +76,47 @@ private slots:
         QVERIFY2(QFileInfo(m_prefix.filePath(file)).size() > 0, qPrintable(file));
         if (file.startsWith(QLatin1String("bin/")))
             QVERIFY(QFileInfo(m_prefix.filePath(file)).isExecutable());
+    }
+
+    // Each licence text of what the program ships, installed where the installed notices name it, with the
+    // licence and its holder in it.
+    void theShippedLicencesAreInstalled_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("says");
+        const QString ofl = QStringLiteral("SIL OPEN FONT LICENSE Version 1.1");
+        QTest::newRow("Inter") << "share/doc/kestrelio/licenses/Inter-OFL.txt"
+                               << QStringList{QStringLiteral("The Inter Project Authors"), ofl};
+        QTest::newRow("Archivo") << "share/doc/kestrelio/licenses/Archivo-OFL.txt"
+                                 << QStringList{QStringLiteral("The Archivo Project Authors"), ofl};
+        QTest::newRow("pluralize") << "share/doc/kestrelio/licenses/pluralize-MIT.txt"
+                                   << QStringList{QStringLiteral("Blake Embrey"),
+                                                  QStringLiteral("Permission is hereby granted, free of charge")};
+    }
+
+    void theShippedLicencesAreInstalled()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, says);
+        const QString notices = installedNotices();
+        QVERIFY(notices.contains(QLatin1Char('`') + file + QLatin1Char('`')));
+        const QString text = QString::fromUtf8(readFile(m_prefix.filePath(file)));
+        for (const QString& phrase : says)
+            QVERIFY2(text.contains(phrase), qPrintable(phrase));
+    }
+
+    // Every path the notices name is an installed one, and there is one.
+    void theNoticesNameOnlyInstalledFiles()
+    {
+        const QString notices = installedNotices();
+        QVERIFY(!notices.contains(QLatin1String("third_party/")));
+        const QRegularExpression named(QStringLiteral("`(share/[^`]+)`"));
+        int count = 0;
+        for (const QRegularExpressionMatch& match : named.globalMatch(notices)) {
+            QVERIFY2(QFileInfo(m_prefix.filePath(match.captured(1))).size() > 0, qPrintable(match.captured(1)));
+            ++count;
+        }
+        QCOMPARE(count, 3);
     }
 
     // Each icon at each hicolor size, drawn square at that size with the mark's colour in it.
@@ -194,6 +236,11 @@ private slots:
     }
 
 private:
+    QString installedNotices() const
+    {
+        return QString::fromUtf8(readFile(m_prefix.filePath(QStringLiteral("share/doc/kestrelio/THIRD_PARTY_NOTICES.md"))));
+    }
+
     QTemporaryDir m_prefix;
 };
 

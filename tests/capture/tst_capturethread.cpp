@@ -2,9 +2,11 @@
 #include "crossplatformmanager.h"
 #include "fakecaptureengine.h"
 #include "logger.h"
+#include "queuedsignalspy.h"
 #include "screenlikeimage.h"
 #include "storagepoolblocker.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -171,14 +173,15 @@ private slots:
     void previewOnlySessionGrabsNothing()
     {
         CaptureFixture fixture;
-        QSignalSpy ready(fixture.thread.get(), &CaptureThread::firstFrameReady);
-        QSignalSpy captured(fixture.thread.get(), &CaptureThread::framesCaptured);
+        QueuedSignalSpy ready(fixture.thread.get(), &CaptureThread::firstFrameReady);
+        QueuedSignalSpy captured(fixture.thread.get(), &CaptureThread::framesCaptured);
         fixture.useFramesFolder();
         fixture.thread->startCapturing(30, 0, true, false);
         QVERIFY(ready.wait());
         QVERIFY(fixture.thread->isCapturing());
         QCOMPARE(fixture.engine->switchedScreens(), QList<int>{0});
         QVERIFY(fixture.finish().isEmpty());
+        QCoreApplication::processEvents();
         QCOMPARE(fixture.engine->frameGrabs(), 0);
         QCOMPARE(captured.count(), 0);
         QCOMPARE(ready.count(), 1);
@@ -207,7 +210,7 @@ private slots:
         fixture.useFramesFolder();
         fixture.thread->setStorageOptions({format, 85, true});
         fixture.thread->setWindowDuration(0);
-        QSignalSpy captured(fixture.thread.get(), &CaptureThread::framesCaptured);
+        QueuedSignalSpy captured(fixture.thread.get(), &CaptureThread::framesCaptured);
         auto blocker = holdWrites ? std::make_unique<StoragePoolBlocker>() : nullptr;
 
         fixture.thread->startCapturing(60, 0, false, true);
@@ -221,6 +224,7 @@ private slots:
         }
         QTRY_VERIFY(fixture.engine->frameGrabs() >= 12);
         const QList<FrameData> frames = fixture.finish();
+        QCoreApplication::processEvents();
 
         QVERIFY(!frames.isEmpty());
         QVERIFY(frames.size() <= 5);
@@ -252,8 +256,8 @@ private slots:
         CaptureFixture fixture;
         fixture.useFramesFolder();
         fixture.thread->setGrabsWhileStoreBusy(grabsWhileStoreBusy);
-        QSignalSpy grabbed(fixture.thread.get(), &CaptureThread::frameGrabbed);
-        QSignalSpy thumbnails(fixture.thread.get(), &CaptureThread::frameThumbnailReady);
+        QueuedSignalSpy grabbed(fixture.thread.get(), &CaptureThread::frameGrabbed);
+        QueuedSignalSpy thumbnails(fixture.thread.get(), &CaptureThread::frameThumbnailReady);
         StoragePoolBlocker blocker;
         const int workers = CaptureStorage::workerCount();
         fixture.thread->startCapturing(60, 0, false, true);
@@ -263,15 +267,18 @@ private slots:
         QTest::qWait(300);
         if (grabsWhileStoreBusy) {
             QTRY_VERIFY(fixture.engine->frameGrabs() > workers + 3);
-            QVERIFY(grabbed.count() > workers + 3);
-            QCOMPARE(thumbnails.count(), grabbed.count());
             QCOMPARE(fixture.thread->newestImage(), shown);
         } else {
             QCOMPARE(fixture.engine->frameGrabs(), workers);
-            QCOMPARE(grabbed.count(), workers);
         }
         fixture.thread->requestStop();
         fixture.thread->stopCapturing(false);
+        QCoreApplication::processEvents();
+        if (grabsWhileStoreBusy)
+            QVERIFY(grabbed.count() > workers + 3);
+        else
+            QCOMPARE(grabbed.count(), workers);
+        QCOMPARE(thumbnails.count(), grabbed.count());
         const QList<FrameData> kept = fixture.thread->getFrameBuffer();
         QCOMPARE(kept.size(), workers);
         for (const FrameData& frame : kept)
@@ -312,10 +319,11 @@ private slots:
     {
         CaptureFixture fixture;
         fixture.engine->setFailingGrabs(3);
-        QSignalSpy errors(fixture.thread.get(), &CaptureThread::captureError);
+        QueuedSignalSpy errors(fixture.thread.get(), &CaptureThread::captureError);
         fixture.thread->startCapturing(60, 0, false, true);
         QTRY_VERIFY(fixture.engine->frameGrabs() >= 5);
         const QList<FrameData> frames = fixture.finish();
+        QCoreApplication::processEvents();
         QCOMPARE(errors.count(), 3);
         QCOMPARE(errors.at(0).at(0).toString(), QStringLiteral("Failed to capture frame"));
         QVERIFY(!frames.isEmpty());
@@ -328,10 +336,11 @@ private slots:
         CaptureFixture fixture;
         fixture.engine->setFrameImage(QImage());
         fixture.engine->setScreenImage(screenLikeImage(QSize(200, 100)));
-        QSignalSpy errors(fixture.thread.get(), &CaptureThread::captureError);
+        QueuedSignalSpy errors(fixture.thread.get(), &CaptureThread::captureError);
         fixture.thread->startCapturing(60, 0, false, true);
         QTRY_VERIFY(fixture.engine->screenGrabs() >= 2);
         const QList<FrameData> frames = fixture.finish();
+        QCoreApplication::processEvents();
         QCOMPARE(errors.count(), 0);
         QVERIFY(!frames.isEmpty());
         QCOMPARE(frames.first().size, QSize(200, 100));
@@ -340,12 +349,13 @@ private slots:
     void withoutAFacadeEveryGrabFails()
     {
         CaptureThread thread(nullptr);
-        QSignalSpy errors(&thread, &CaptureThread::captureError);
-        QSignalSpy ready(&thread, &CaptureThread::firstFrameReady);
+        QueuedSignalSpy errors(&thread, &CaptureThread::captureError);
+        QueuedSignalSpy ready(&thread, &CaptureThread::firstFrameReady);
         thread.startCapturing(30, 0, false, true);
         QTRY_VERIFY(errors.count() >= 2);
         thread.requestStop();
         thread.stopCapturing(false);
+        QCoreApplication::processEvents();
         QVERIFY(thread.getFrameBuffer().isEmpty());
         QCOMPARE(ready.count(), 1);
     }
@@ -354,7 +364,7 @@ private slots:
     {
         CaptureFixture fixture;
         fixture.engine->setFrameImage(screenLikeImage(QSize(1000, 500)));
-        QSignalSpy thumbnails(fixture.thread.get(), &CaptureThread::frameThumbnailReady);
+        QueuedSignalSpy thumbnails(fixture.thread.get(), &CaptureThread::frameThumbnailReady);
         fixture.thread->startCapturing(30, 0, false, true);
         QVERIFY(thumbnails.wait());
         fixture.finish();
@@ -407,14 +417,15 @@ private slots:
         QFETCH(bool, livePreview);
         CaptureFixture fixture;
         fixture.engine->setFailingGrabs(livePreview ? 2 : 0);
-        QSignalSpy ready(fixture.thread.get(), &CaptureThread::firstFrameReady);
-        QSignalSpy errors(fixture.thread.get(), &CaptureThread::captureError);
+        QueuedSignalSpy ready(fixture.thread.get(), &CaptureThread::firstFrameReady);
+        QueuedSignalSpy errors(fixture.thread.get(), &CaptureThread::captureError);
         fixture.thread->startCapturing(60, 0, livePreview, true);
         QVERIFY(ready.wait());
         if (livePreview)
             QCOMPARE(errors.count(), 2);
         QTRY_VERIFY(fixture.engine->frameGrabs() >= 5);
         fixture.finish();
+        QCoreApplication::processEvents();
         QCOMPARE(ready.count(), 1);
         QCOMPARE(fixture.engine->preparedScreens(), livePreview ? QList<int>{} : QList<int>{0});
     }
@@ -423,7 +434,7 @@ private slots:
     {
         CaptureFixture fixture;
         fixture.engine->setGrabDelayMs(250);
-        QSignalSpy warnings(fixture.thread.get(), &CaptureThread::performanceWarning);
+        QueuedSignalSpy warnings(fixture.thread.get(), &CaptureThread::performanceWarning);
         fixture.thread->startCapturing(10, 0, false, true);
         QVERIFY(warnings.wait());
         fixture.finish();

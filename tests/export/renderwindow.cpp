@@ -1,8 +1,9 @@
 #include "renderwindow.h"
 
+#include "framecounter.h"
+
 #include <QQmlComponent>
 #include <QSGRendererInterface>
-#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -25,6 +26,7 @@ Item {
 
 RenderWindow::RenderWindow(const QSize& itemSize)
     : m_window(std::make_unique<QQuickWindow>())
+    , m_frames(FrameCounter::of(m_window.get()))
 {
     m_window->resize(itemSize + QSize(100, 100));
     QQmlComponent component(&m_engine);
@@ -41,9 +43,9 @@ RenderWindow::RenderWindow(const QSize& itemSize)
 
 bool RenderWindow::show()
 {
-    QSignalSpy swapped(m_window.get(), &QQuickWindow::frameSwapped);
     m_window->show();
-    return m_item && QTest::qWaitForWindowExposed(m_window.get()) && (!swapped.isEmpty() || swapped.wait(5000));
+    return m_item && QTest::qWaitForWindowExposed(m_window.get())
+        && QTest::qWaitFor([this] { return m_frames->frames() > 0; }, 5000);
 }
 
 bool RenderWindow::rendersWithOpenGL() const

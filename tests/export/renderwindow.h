@@ -9,6 +9,8 @@
 
 #include <memory>
 
+class FrameCounter;
+
 // A shown window holding an item of four quarters (red, green, blue and half-transparent white) to render.
 class RenderWindow
 {
@@ -20,11 +22,14 @@ public:
     bool rendersWithOpenGL() const;
     QQuickWindow* window() const { return m_window.get(); }
     QQuickItem* item() const { return m_item; }
+    // The frames the window swapped, counted from its making.
+    FrameCounter* frames() const { return m_frames; }
     // Recolours the red quarter, so a new render differs from a kept one.
     void setTopLeftColor(const QColor& color);
 
 private:
     QQmlEngine m_engine;
     std::unique_ptr<QQuickWindow> m_window;
+    FrameCounter* m_frames;
     QPointer<QQuickItem> m_item;
 };

@@ -1,5 +1,6 @@
 #include "documenttestsupport.h"
 #include "exportcache.h"
+#include "framecounter.h"
 #include "logger.h"
 #include "renderwindow.h"
 
@@ -343,8 +344,7 @@ private slots:
         m_document.reset();
         QVERIFY(!QFileInfo::exists(folder));
         m_window->item()->update();
-        QSignalSpy swapped(m_window->window(), &QQuickWindow::frameSwapped);
-        QVERIFY(swapped.wait(5000));
+        QVERIFY(m_window->frames()->waitFrames(1, 5000));
         QTest::qWait(50);
         QVERIFY(received.images.isEmpty());
         QVERIFY(received.errors.isEmpty());

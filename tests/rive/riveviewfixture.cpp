@@ -1,5 +1,6 @@
 #include "riveviewfixture.h"
 
+#include "framecounter.h"
 #include "riverasterbackend.h"
 #include "rivfixture.h"
 #include "riveview.h"
@@ -7,7 +8,6 @@
 #include "rivwriter.h"
 
 #include <QFile>
-#include <QSignalSpy>
 #include <QTest>
 
 namespace riveviewfixture {
@@ -94,8 +94,7 @@ std::unique_ptr<QQuickWindow> showWindow(const QSize &size)
 
 void waitFrames(QQuickWindow *window, int count)
 {
-    QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
-    QTRY_VERIFY_WITH_TIMEOUT((window->update(), swapped.size() >= count), 30000);
+    QVERIFY(FrameCounter::of(window)->waitFrames(count, 30000));
 }
 
 RiveView *addView(QQuickWindow *window, const QUrl &source, const QSizeF &size)

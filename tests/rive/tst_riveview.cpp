@@ -1,4 +1,6 @@
+#include "framecounter.h"
 #include "logcapture.h"
+#include "queuedsignalspy.h"
 #include "riveview.h"
 #include "riveviewfixture.h"
 
@@ -6,7 +8,6 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QSignalSpy>
 #include <QTest>
 #include <QThread>
 #include <QtQml/qqmlextensionplugin.h>
@@ -254,8 +255,9 @@ void tst_RiveView::oneShotSettlesAndDrawsNothingMore()
     }
     const qint64 painted = paintNanoseconds(view);
     QCOMPARE_GT(painted, 0);
-    QSignalSpy swaps(window.get(), &QQuickWindow::frameSwapped);
-    QTRY_VERIFY_WITH_TIMEOUT(swaps.count() >= 10, 30000);
+    const FrameCounter *swaps = FrameCounter::of(window.get());
+    const int swapped = swaps->frames();
+    QTRY_VERIFY_WITH_TIMEOUT(swaps->frames() >= swapped + 10, 30000);
     QCOMPARE(drawnFrames(view), drawn);
     QCOMPARE(uploadedFrames(view), drawn);
     QCOMPARE(paintNanoseconds(view), painted);
@@ -355,7 +357,7 @@ void tst_RiveView::hidingWithoutPersistentSceneGraphRebuilds()
     const QPointer<RiveStateMachine> machine = view->stateMachine();
     const QPointer<RiveViewModelInstance> viewModel = view->viewModel();
 
-    QSignalSpy invalidated(window.get(), &QQuickWindow::sceneGraphInvalidated);
+    QueuedSignalSpy invalidated(window.get(), &QQuickWindow::sceneGraphInvalidated);
     window->hide();
     window->releaseResources();
     window->show();
@@ -399,10 +401,11 @@ void tst_RiveView::createAndDestroyWhilePlaying()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral("QObject:")));
     const std::unique_ptr<QQuickWindow> window = showWindow(QSize(100, 100));
+    const FrameCounter *swaps = FrameCounter::of(window.get());
     for (int i = 0; i < 200; ++i) {
         std::unique_ptr<RiveView> view(addView(window.get(), i % 2 ? m_square : m_listeners, QSizeF(100, 100)));
-        QSignalSpy swapped(window.get(), &QQuickWindow::frameSwapped);
-        QTRY_VERIFY_WITH_TIMEOUT(view->renderBackend() && !swapped.isEmpty(), 30000);
+        const int swapped = swaps->frames();
+        QTRY_VERIFY_WITH_TIMEOUT(view->renderBackend() && swaps->frames() > swapped, 30000);
     }
     RiveView *last = addView(window.get(), m_square, QSizeF(100, 100));
     QTRY_VERIFY_WITH_TIMEOUT(last->currentFrame() > 2, 30000);

@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -319,6 +320,23 @@ qint64 peakRssKiB(const QByteArray& errors)
     return at < 0 ? -1 : errors.mid(at + 13).trimmed().toLongLong();
 }
 
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
 double meanDifference(const QImage& a, const QImage& b)
 {
     const QImage left = a.convertToFormat(QImage::Format_RGB32);
@@ -338,6 +356,9 @@ double meanDifference(const QImage& a, const QImage& b)
 
 using ArchiveMaker = std::function<QString(const QString& folder)>;
 Q_DECLARE_METATYPE(ArchiveMaker)
+// Makes what stands at OUTPUT in the folder that holds the document, and gives OUTPUT's path.
+using OutputMaker = std::function<QString(const QString& folder, const QString& document)>;
+Q_DECLARE_METATYPE(OutputMaker)
 
 class TestThumbnailer : public QObject
 {
@@ -358,6 +379,11 @@ private slots:
     void convertsProfilesToSrgb();
     void writesNothingButOutput();
     void refusesALinkAsOutput();
+    void outputKinds_data();
+    void outputKinds();
+    void fillsAPlaceholderHeldOpen();
+    void aKillLeavesNoPartialPicture();
+    void logsPathsQuoted();
     void runsWithoutEnvironment();
     void lowersItsLimits();
     void alarmEndsAHeldRun();
@@ -715,11 +741,14 @@ void TestThumbnailer::writesNothingButOutput()
     QFile traceFile(trace);
     QVERIFY(traceFile.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = traceFile.readAll().split('\n');
+    // The picture is written into an unnamed file of OUTPUT's folder, which is then named OUTPUT.
+    const QByteArray unnamedFile = '"' + QFile::encodeName(outputFolder.path()) + "\", O_RDWR|O_CLOEXEC|O_TMPFILE";
     for (const QByteArray& line : lines) {
         const bool writes = line.contains("O_WRONLY") || line.contains("O_RDWR") || line.contains("O_CREAT")
-            || line.contains("rename") || line.contains("unlink") || line.contains("mkdir");
+            || line.contains("rename") || line.contains("unlink") || line.contains("mkdir")
+            || line.contains("linkat(");
         if (writes && !line.contains("execve"))
-            QVERIFY2(line.contains(output.toUtf8()), line.constData());
+            QVERIFY2(line.contains(output.toUtf8()) || line.contains(unnamedFile), line.constData());
     }
 }
 
@@ -739,6 +768,161 @@ void TestThumbnailer::refusesALinkAsOutput()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("keep"));
     QVERIFY(QFileInfo(output).isSymLink());
+}
+
+void TestThumbnailer::outputKinds_data()
+{
+    QTest::addColumn<OutputMaker>("make");
+    QTest::addColumn<bool>("written");
+    const auto beside = [](const QString& folder) { return folder + QStringLiteral("/thumb.png"); };
+    QTest::newRow("absent") << OutputMaker([beside](const QString& folder, const QString&) { return beside(folder); })
+                            << true;
+    QTest::newRow("a regular file") << OutputMaker([beside](const QString& folder, const QString&) {
+        return writeFile(beside(folder), encode(screenImage(QSize(64, 36)), "png")) ? beside(folder) : QString();
+    }) << true;
+    QTest::newRow("the document") << OutputMaker([](const QString&, const QString& document) { return document; })
+                                  << false;
+    QTest::newRow("the document through a linked folder")
+        << OutputMaker([](const QString& folder, const QString& document) {
+        const QString alias = folder + QStringLiteral("/alias");
+        return QFile::link(folder, alias) ? alias + QLatin1Char('/') + QFileInfo(document).fileName() : QString();
+    }) << false;
+    QTest::newRow("a symbolic link to the document")
+        << OutputMaker([beside](const QString& folder, const QString& document) {
+        return QFile::link(document, beside(folder)) ? beside(folder) : QString();
+    }) << false;
+    QTest::newRow("a hard link to the document")
+        << OutputMaker([beside](const QString& folder, const QString& document) {
+        return ::link(QFile::encodeName(document).constData(), QFile::encodeName(beside(folder)).constData()) == 0
+            ? beside(folder)
+            : QString();
+    }) << false;
+    QTest::newRow("a FIFO without a reader") << OutputMaker([beside](const QString& folder, const QString&) {
+        return ::mkfifo(QFile::encodeName(beside(folder)).constData(), 0600) == 0 ? beside(folder) : QString();
+    }) << false;
+    QTest::newRow("a directory") << OutputMaker([beside](const QString& folder, const QString&) {
+        return QDir(folder).mkdir(QStringLiteral("thumb.png")) ? beside(folder) : QString();
+    }) << false;
+    QTest::newRow("a dangling link") << OutputMaker([beside](const QString& folder, const QString&) {
+        return QFile::link(folder + QStringLiteral("/nowhere.png"), beside(folder)) ? beside(folder) : QString();
+    }) << false;
+    QTest::newRow("in a missing folder") << OutputMaker([](const QString& folder, const QString&) {
+        return folder + QStringLiteral("/missing/thumb.png");
+    }) << false;
+}
+
+// OUTPUT is written when nothing or a regular file other than the document stands there; anything else is
+// refused at once and left as it was, and the document is never touched.
+void TestThumbnailer::outputKinds()
+{
+    QFETCH(OutputMaker, make);
+    QFETCH(bool, written);
+    QTemporaryDir folder;
+    const QString document = folder.filePath(QStringLiteral("doc.kescapture"));
+    QVERIFY(QFile::copy(m_document, document));
+    const QString output = make(folder.path(), document);
+    QVERIFY(!output.isEmpty());
+    const QByteArray documentBytes = contents(document);
+    struct stat before{};
+    const bool existed = ::lstat(QFile::encodeName(output).constData(), &before) == 0;
+    QStringList expected = entries(folder.path());
+
+    const Run run = runThumbnailer({QStringLiteral("-s"), QStringLiteral("128"), document, output});
+    QVERIFY(run.normalExit);
+    QVERIFY2(run.milliseconds < 4000, qPrintable(QString::number(run.milliseconds)));
+    QCOMPARE(contents(document), documentBytes);
+    if (written) {
+        QCOMPARE(run.status, 0);
+        QCOMPARE(QImage(output, "png").size(), QSize(128, 72));
+        if (!existed)
+            expected.append(QFileInfo(output).fileName());
+        expected.sort();
+        QCOMPARE(entries(folder.path()), expected);
+        return;
+    }
+    QCOMPARE(run.status, 73);
+    struct stat after{};
+    QCOMPARE(::lstat(QFile::encodeName(output).constData(), &after) == 0, existed);
+    if (existed) {
+        QCOMPARE(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+        QCOMPARE(after.st_ino, before.st_ino);
+    }
+    QCOMPARE(entries(folder.path()), expected);
+}
+
+// An empty file that the caller made at OUTPUT and reads through its own descriptor, as tumbler does, holds the
+// picture too once OUTPUT is renamed over it.
+void TestThumbnailer::fillsAPlaceholderHeldOpen()
+{
+    QTemporaryDir folder;
+    const QString output = folder.filePath(QStringLiteral("tumbler-placeholder.png"));
+    QFile placeholder(output);
+    QVERIFY(placeholder.open(QIODevice::ReadWrite));
+    const Run run = runThumbnailer({QStringLiteral("-s"), QStringLiteral("128"), m_document, output});
+    QCOMPARE(run.status, 0);
+    const QByteArray held = placeholder.readAll();
+    QCOMPARE(QImage::fromData(held, "png").size(), QSize(128, 72));
+    QCOMPARE(contents(output), held);
+}
+
+// Killed at any moment, a run leaves OUTPUT absent or as it was, or the whole new picture; never part of one,
+// nor anything beside it.
+void TestThumbnailer::aKillLeavesNoPartialPicture()
+{
+    QTemporaryDir folder;
+    const QString output = folder.filePath(QStringLiteral("thumb.png"));
+    const QStringList arguments{QStringLiteral("-s"), QStringLiteral("2048"), m_document, output};
+    const Run whole = runThumbnailer(arguments);
+    QCOMPARE(whole.status, 0);
+    const QByteArray fresh = contents(output);
+    QVERIFY(QFile::remove(output));
+    const QByteArray old = encode(screenImage(QSize(64, 36)), "png");
+    int unchanged = 0;
+    int replaced = 0;
+    for (int run = 0; run < 100; ++run) {
+        const bool hadOld = run % 2 == 0;
+        if (hadOld)
+            QVERIFY(writeFile(output, old));
+        else
+            QFile::remove(output);
+        QProcess thumbnailer;
+        thumbnailer.start(kThumbnailer, arguments);
+        QVERIFY(thumbnailer.waitForStarted());
+        QThread::usleep(QRandomGenerator::global()->bounded(quint64(2 * whole.milliseconds * 1000)));
+        thumbnailer.kill();
+        QVERIFY(thumbnailer.waitForFinished());
+        const QByteArray now = QFile::exists(output) ? contents(output) : QByteArray();
+        const QByteArray before = hadOld ? old : QByteArray();
+        QVERIFY2(now == before || now == fresh,
+                 qPrintable(QStringLiteral("run %1: %2 bytes").arg(run).arg(now.size())));
+        ++(now == fresh ? replaced : unchanged);
+        QCOMPARE(entries(folder.path()), now.isNull() ? QStringList() : QStringList{QStringLiteral("thumb.png")});
+    }
+    qInfo("%d runs killed before their rename, %d after", unchanged, replaced);
+    QVERIFY(unchanged > 0);
+    QVERIFY(replaced > 0);
+}
+
+// The paths a run logs are quoted, with their control characters escaped and a long one cut: no name starts a
+// line of its own.
+void TestThumbnailer::logsPathsQuoted()
+{
+    QTemporaryDir folder;
+    const QString document = folder.filePath(QStringLiteral("doc\nforged: input ") + QString(220, u'x')
+                                             + QStringLiteral(".kescapture"));
+    QVERIFY(QFile::copy(m_document, document));
+    const QString output = folder.filePath(QStringLiteral("missing\nforged: output/thumb.png"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("KESTRELIO_LOG_LEVEL"), QStringLiteral("INFO"));
+    const Run run = runThumbnailer({QStringLiteral("-s"), QStringLiteral("128"), document, output}, environment);
+    QCOMPARE(run.status, 73);
+    const QString log = QString::fromUtf8(run.errors);
+    QVERIFY2(log.contains(QStringLiteral("\"%1/doc\\nforged: input xxx").arg(folder.path())), qPrintable(log));
+    QVERIFY2(log.contains(QStringLiteral("... (%1 characters)").arg(document.size())), qPrintable(log));
+    QVERIFY2(log.contains(QStringLiteral("\"%1/missing\\nforged: output/thumb.png\"").arg(folder.path())),
+             qPrintable(log));
+    for (const QString& line : log.split(QLatin1Char('\n')))
+        QVERIFY2(!line.startsWith(QLatin1String("forged")), qPrintable(line));
 }
 
 void TestThumbnailer::runsWithoutEnvironment()
@@ -772,7 +956,8 @@ void TestThumbnailer::lowersItsLimits()
     QVERIFY2(text.contains("RLIMIT_AS, {rlim_cur=524288*1024, rlim_max=524288*1024}"), text.constData());
     QVERIFY2(text.contains("RLIMIT_CPU, {rlim_cur=5, rlim_max=5}"), text.constData());
     QVERIFY2(text.contains("alarm(5)"), text.constData());
-    QVERIFY2(text.contains("alarm(0)"), text.constData());
+    // Never lifted, not even for the write.
+    QVERIFY2(!text.contains("alarm(0)"), text.constData());
 
     // An inherited lower limit stays.
     const QString lowered = folder.filePath(QStringLiteral("lowered"));
