@@ -175,6 +175,7 @@ void ApplicationRoot::createServices()
     m_barcodeService = std::make_unique<BarcodeService>(BarcodeService::Decoder{});
     m_captureInitializer = std::make_unique<CaptureInitializer>();
     m_captureLifecycle = std::make_unique<CaptureLifecycle>();
+    m_windowManager->setCaptureLifecycle(m_captureLifecycle.get());
     installCaptureEscapeHotkey(m_captureLifecycle.get());
 
     m_scrollPreviewProvider = new ScrollPreviewImageProvider;

@@ -71,6 +71,8 @@ WindowManager::WindowManager(QObject* parent)
     connect(this, &WindowManager::editorWindowDestroyed, this, &WindowManager::onEditorWindowDestroyed);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &WindowManager::performRelaunchIfRequested);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &WindowManager::onApplicationStateChanged);
+    connect(this, &WindowManager::captureStarted, this, &WindowManager::putPromptsAsideForCapture);
+    connect(this, &WindowManager::captureCancelled, this, &WindowManager::bringBackPromptsAfterCapture);
 }
 
 // The roots belong to the UI engine or are deleted through the destroy operations.
@@ -679,6 +681,7 @@ void WindowManager::hideCodeScanWindows()
         if (auto* found = qobject_cast<QWindow*>(overlay))
             found->hide();
     }
+    bringBackPromptsAfterCapture();
 }
 
 bool WindowManager::isCodeScanVisible() const

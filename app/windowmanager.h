@@ -15,6 +15,7 @@
 
 class AnalyticsService;
 class CaptureImageProvider;
+class CaptureLifecycle;
 class CrossPlatformManager;
 class Document;
 class DocumentManager;
@@ -72,6 +73,8 @@ public:
     void setEngine(QQmlEngine* engine);
     void setPlatformManager(CrossPlatformManager* platformManager);
     void setFileDialog(FileDialog dialog);
+    // The capture whose end brings back the prompts its start put aside.
+    void setCaptureLifecycle(CaptureLifecycle* lifecycle);
 
     // Stores the root under the type, replacing an earlier one; a splash root reports its dismissal.
     void setWindowRoot(WindowType type, QObject* root);
@@ -236,6 +239,11 @@ private:
     // Creates the prompt on first use, runs the preparation, centres it at the anchor and shows it.
     void showShellPrompt(QPointer<QObject>& prompt, const QString& path, const QString& windowName,
                          const RootInitializer& onCreated, const RootInitializer& prepare, const QPoint& anchor);
+    // The shell's prompts (notices, error messages, the quit dialog) leave the screen when a capture starts,
+    // so that no grab shows them, and come back once it has ended; one asked for while it runs waits.
+    void putPromptsAsideForCapture();
+    void bringBackPromptsAfterCapture();
+    void onCaptureLifecycleChanged();
     static void attachEscapeHotkey(QObject* prompt);
     static void attachCancelHotkey(QWindow* overlay);
     // Saves every changed document; an imported image without a file asks for one, or, when `ask` is
@@ -263,6 +271,10 @@ private:
     QList<QPointer<Document>> m_savedForSessionEnd;
     QPointer<QObject> m_quitDialog;
     QPointer<QObject> m_firstCapturePrompt;
+    QList<QPointer<QWindow>> m_promptsHiddenForCapture;
+    QList<QPointer<QObject>> m_promptsWaitingForCapture;
+    QPointer<CaptureLifecycle> m_captureLifecycle;
+    bool m_captureUnderWay = false;
     QObject* m_processingOverlay = nullptr;
     QWindow* m_captureFilterWindow = nullptr;
     QVector<QObject*> m_codeScanWindows;

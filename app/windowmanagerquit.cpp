@@ -2,6 +2,7 @@
 #include "windowmanager.h"
 
 #include "capturefilename.h"
+#include "capturelifecycle.h"
 #include "capturemodel.h"
 #include "document.h"
 #include "documentmanager.h"
@@ -60,7 +61,60 @@ void WindowManager::showShellPrompt(QPointer<QObject>& prompt, const QString& pa
         dismissFirstCapturePrompt();
     if (auto* promptWindow = qobject_cast<QWindow*>(prompt.data()))
         WindowGeometry::instance()->centerAt(promptWindow, anchor);
+    if (prompt != m_firstCapturePrompt && (m_captureUnderWay || isCodeScanVisible())) {
+        if (!m_promptsWaitingForCapture.contains(prompt))
+            m_promptsWaitingForCapture.append(prompt);
+        return;
+    }
     QMetaObject::invokeMethod(prompt, ShellQml::Prompt::showPrompt, Qt::DirectConnection);
+}
+
+void WindowManager::setCaptureLifecycle(CaptureLifecycle* lifecycle)
+{
+    if (m_captureLifecycle)
+        disconnect(m_captureLifecycle, nullptr, this, nullptr);
+    m_captureLifecycle = lifecycle;
+    m_captureUnderWay = lifecycle && lifecycle->isActive();
+    if (lifecycle)
+        connect(lifecycle, &CaptureLifecycle::changed, this, &WindowManager::onCaptureLifecycleChanged);
+}
+
+void WindowManager::putPromptsAsideForCapture()
+{
+    for (QObject* prompt : {m_noticeDialog.data(), m_documentErrorDialog.data(), m_quitDialog.data()}) {
+        auto* promptWindow = qobject_cast<QWindow*>(prompt);
+        if (promptWindow == nullptr || !promptWindow->isVisible())
+            continue;
+        promptWindow->hide();
+        m_promptsHiddenForCapture.append(promptWindow);
+    }
+}
+
+// A prompt hidden with its question open shows as it was; one asked for meanwhile opens now.
+void WindowManager::bringBackPromptsAfterCapture()
+{
+    for (const QPointer<QWindow>& promptWindow : std::exchange(m_promptsHiddenForCapture, {})) {
+        if (promptWindow.isNull())
+            continue;
+        promptWindow->show();
+        promptWindow->raise();
+        promptWindow->requestActivate();
+    }
+    for (const QPointer<QObject>& prompt : std::exchange(m_promptsWaitingForCapture, {})) {
+        if (prompt)
+            QMetaObject::invokeMethod(prompt, ShellQml::Prompt::showPrompt, Qt::DirectConnection);
+    }
+}
+
+// A capture has ended once its lifecycle, active since the capture began, is no longer.
+void WindowManager::onCaptureLifecycleChanged()
+{
+    if (m_captureLifecycle->isActive()) {
+        m_captureUnderWay = true;
+        return;
+    }
+    if (std::exchange(m_captureUnderWay, false))
+        bringBackPromptsAfterCapture();
 }
 
 void WindowManager::showQuitDialog()

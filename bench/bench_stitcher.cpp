@@ -10,8 +10,8 @@
 // whatever those events run), beside the floor, a second 120 ms timer with an empty slot measured the same
 // way in the same run. The stitched result is checked against the page.
 //
-// Both run over two pages: unique random bands, and a terminal's repeating rows of text. The renderer's
-// limit needs an X server with OpenGL:
+// They run over three pages: unique random bands, a terminal's repeating rows of text, and its lines alike
+// but for their numbers. The renderer's limit needs an X server with OpenGL:
 //
 //   QT_QPA_PLATFORM=xcb cmake/run-under-xvfb.sh build/bench/bench_stitcher [--step rows] [--cap rows]
 //       [--bucket rows] [--ticks n] [--runs n] [--width 1920|3840]
@@ -93,13 +93,33 @@ QImage makeTextPage(int width, int height)
     return page;
 }
 
+// A terminal's lines that differ only in their numbers, as `nl` or a numbered log prints them: every
+// whole line's offset matches all but the digits.
+QImage makeNumberedLinesPage(int width, int height)
+{
+    constexpr int kLineHeight = 20;
+    QImage page(width, height, QImage::Format_ARGB32_Premultiplied);
+    page.fill(QColor(30, 30, 34));
+    QPainter painter(&page);
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setPixelSize(14);
+    font.setStyleHint(QFont::Monospace);
+    painter.setFont(font);
+    painter.setPen(QColor(220, 220, 210));
+    for (int row = 0; row * kLineHeight < height; ++row)
+        painter.drawText(8, row * kLineHeight + 15, QStringLiteral("line %1 the quick brown fox jumps over the lazy dog")
+                                                        .arg(row + 1, 5, 10, QLatin1Char('0')));
+    return page;
+}
+
 struct Page
 {
     const char* name;
     QImage (*make)(int width, int height);
 };
 
-const Page kPages[] = {{"random bands", makePage}, {"terminal text", makeTextPage}};
+const Page kPages[] = {
+    {"random bands", makePage}, {"terminal text", makeTextPage}, {"numbered lines", makeNumberedLinesPage}};
 
 struct Bucket
 {

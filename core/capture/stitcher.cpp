@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <numeric>
 
 namespace {
 
@@ -20,6 +21,12 @@ constexpr int kContentTolerance = 16;
 constexpr double kDenseShare = 0.5;
 // A fixed band at an edge of the frame covers at most this share of its rows.
 constexpr int kMaxFixedBandDivisor = 4;
+// A score up to this is an exact match, as far as a screen's pixels can tell.
+constexpr double kExactScore = 0.5;
+// Another place that scores within this factor of the chosen one explains the frame about as well.
+constexpr double kAmbiguityFactor = 2.0;
+// Offsets this close to the chosen one lie in the same dip of the score curve.
+constexpr int kSameDipRows = 2;
 
 // The formats whose words read as RGB32 ones when their pixels are opaque: such a frame is read in place.
 bool readsAsRgb32(const QImage& image)
@@ -62,6 +69,16 @@ QImage sampledGrey(const QImage& rgb, int firstRow, int rows, int stride, bool* 
     if (opaque)
         *opaque = (alpha & 0xff000000u) == 0xff000000u;
     return grey;
+}
+
+// Grey copy of every column of some rows, as their RGB32 conversion gives it.
+QImage fullGrey(const QImage& rgb, int firstRow, int rows)
+{
+    bool opaque = true;
+    const QImage grey = sampledGrey(rgb, firstRow, rows, 1, rgb.format() == QImage::Format_RGB32 ? nullptr : &opaque);
+    if (opaque)
+        return grey;
+    return sampledGrey(rgb.copy(0, firstRow, rgb.width(), rows).convertToFormat(QImage::Format_RGB32), 0, rows, 1);
 }
 
 // Kept free of strides so that the compiler turns it into vector instructions: the candidate
@@ -153,6 +170,45 @@ bool sameRow(const QImage& a, const QImage& b, int y)
             return false;
     }
     return true;
+}
+
+// Whether more than half the rows of `a` from `rowA` that hold content in either image differ from those
+// of `b` from `rowB`: changes all over (lines alike but for their numbers, moved), not in one spot (a
+// blinking caret on a still page).
+bool changedThroughout(const QImage& a, int rowA, const QImage& b, int rowB, int rows, int background)
+{
+    int contentRows = 0;
+    int changedRows = 0;
+    for (int y = 0; y < rows; ++y) {
+        const uchar* lineA = a.constScanLine(rowA + y);
+        const uchar* lineB = b.constScanLine(rowB + y);
+        bool content = false;
+        bool changed = false;
+        for (int x = 0; x < a.width(); ++x) {
+            content = content || std::abs(int(lineA[x]) - background) > kContentTolerance
+                      || std::abs(int(lineB[x]) - background) > kContentTolerance;
+            changed = changed || std::abs(int(lineA[x]) - int(lineB[x])) > kContentTolerance;
+        }
+        contentRows += content ? 1 : 0;
+        changedRows += changed ? 1 : 0;
+    }
+    return 2 * changedRows > contentRows;
+}
+
+// The candidates, other than `chosen`, at a dip of the score curve of their own (not next to the chosen
+// one) that score about as well: within kAmbiguityFactor of it, or exactly, and at most `maxScore`.
+QList<int> lookAlikes(const QList<int>& candidates, const QList<double>& scores, int chosen, double maxScore)
+{
+    const double limit = std::min(maxScore, std::max(kExactScore, kAmbiguityFactor * scores[chosen]));
+    const auto dip = [&](int i) {
+        return (i == 0 || scores[i] <= scores[i - 1]) && (i + 1 == scores.size() || scores[i] <= scores[i + 1]);
+    };
+    QList<int> found;
+    for (int i = 0; i < candidates.size(); ++i) {
+        if (std::abs(candidates[i] - candidates[chosen]) > kSameDipRows && scores[i] <= limit && dip(i))
+            found.append(i);
+    }
+    return found;
 }
 
 std::array<int, 256> greyHistogram(const QImage& grey, int top, int rows)
@@ -278,9 +334,16 @@ struct Stitcher::Placement
     int band = 0;
     int bandTop = 0;
     int lift = 0;
+    int background = 0;
     int offset = -1;
 
     double score(int frameRow) const { return difference(bandTop, frameRow, band); }
+
+    void countContent()
+    {
+        tailContent = contentPrefix(tailGrey, background);
+        frameContent = contentPrefix(frameGrey, background);
+    }
 
     // The mean difference of `rows` rows. Where less than `kDenseShare` of the samples hold content in
     // either image, the difference is spread over the content samples only (as if they were that
@@ -426,28 +489,22 @@ Stitcher::AppendResult Stitcher::place(const QImage& frame)
 
     const int start = std::max(0, m_config.minOffset);
     const int step = std::max(1, m_config.offsetStep);
-    const int stride = columnStride(frame.width(), m_config.columnDivisor);
 
     Placement placement;
-    const int tailRows = std::min(stitchedHeight, frameHeight);
-    placement.tailGrey = sampledGrey(m_stitched, stitchedHeight - tailRows, tailRows, stride);
-    bool opaque = true;
-    const bool relabelled = frame.format() != QImage::Format_RGB32;
-    placement.frameGrey = sampledGrey(frame, 0, frameHeight, stride, relabelled ? &opaque : nullptr);
-    if (!opaque)
+    if (!sample(&placement, frame, columnStride(frame.width(), m_config.columnDivisor)))
         return place(frame.convertToFormat(QImage::Format_RGB32));
     placement.band = band;
+    const int tailRows = placement.tailGrey.height();
     const int maxLift = std::max(0, std::min(tailRows - band, frameHeight - band - start));
-    int background = 0;
-    placement.lift = distinctBandLift(placement.tailGrey, band, maxLift, m_config.maxMeanDiff, &background);
+    placement.lift = distinctBandLift(placement.tailGrey, band, maxLift, m_config.maxMeanDiff, &placement.background);
     placement.bandTop = tailRows - band - placement.lift;
-    placement.tailContent = contentPrefix(placement.tailGrey, background);
-    placement.frameContent = contentPrefix(placement.frameGrey, background);
+    placement.countContent();
 
-    // The band where it was in the previous frame: the content did not move.
+    // The band where it was in the previous frame: the content did not move, unless most of its rows
+    // changed where the sampled columns do not look (the numbers of lines otherwise alike).
     const int stillOffset = frameHeight - band - placement.lift;
     const double stillScore = placement.score(stillOffset);
-    if (stillScore <= m_config.maxMeanDiff) {
+    if (stillScore <= m_config.maxMeanDiff && !bandChangedThroughout(placement, frame, stillOffset)) {
         m_lastPrimaryAvg = stillScore;
         m_lastOffset = 0;
         return NoScroll;
@@ -457,7 +514,7 @@ Stitcher::AppendResult Stitcher::place(const QImage& frame)
     QList<int> candidates;
     for (int offset = start; offset < stillOffset; offset += step)
         candidates.append(offset);
-    if (!chooseOffset(&placement, candidates))
+    if (!chooseOffset(&placement, candidates, frame))
         return NoMatch;
 
     const int firstNewRow = placement.offset + band + placement.lift;
@@ -473,10 +530,31 @@ Stitcher::AppendResult Stitcher::place(const QImage& frame)
     return Appended;
 }
 
+// Grey copies of the stitched tail (the rows the previous frame covered) and of the frame at every
+// `stride`-th column. False when a sampled pixel of a frame not in RGB32 is not opaque: its grey would
+// not be that of its RGB32 conversion.
+bool Stitcher::sample(Placement* placement, const QImage& frame, int stride) const
+{
+    const int tailRows = std::min(m_stitched.height(), frame.height());
+    bool opaque = true;
+    const bool relabelled = frame.format() != QImage::Format_RGB32;
+    placement->tailGrey = sampledGrey(m_stitched, m_stitched.height() - tailRows, tailRows, stride);
+    placement->frameGrey = sampledGrey(frame, 0, frame.height(), stride, relabelled ? &opaque : nullptr);
+    return opaque;
+}
+
+// Whether most of the band's rows differ from the frame's at `offset`, over every column.
+bool Stitcher::bandChangedThroughout(const Placement& placement, const QImage& frame, int offset) const
+{
+    const int tailTop = m_stitched.height() - placement.tailGrey.height() + placement.bandTop;
+    return changedThroughout(fullGrey(m_stitched, tailTop, placement.band), 0, fullGrey(frame, offset, placement.band), 0,
+                             placement.band, placement.background);
+}
+
 // Scores every candidate offset and takes the best one whose surroundings agree too, or one of the
-// closest runners-up that does. Leaves the diagnostics of the choice, or of the best candidate
-// when none fits.
-bool Stitcher::chooseOffset(Placement* placement, const QList<int>& candidates)
+// closest runners-up that does, then tells it from its look-alikes. Leaves the diagnostics of the
+// choice, or of the best candidate when none fits.
+bool Stitcher::chooseOffset(Placement* placement, const QList<int>& candidates, const QImage& frame)
 {
     if (candidates.isEmpty()) {
         m_lastPrimaryAvg = kNoCandidateScore;
@@ -505,7 +583,7 @@ bool Stitcher::chooseOffset(Placement* placement, const QList<int>& candidates)
     if (verifyValue >= 0.0)
         m_lastVerifyAvg = verifyValue;
     if (bestVerified)
-        return true;
+        return settleLookAlikes(placement, candidates, scores, best, frame);
 
     QList<int> runnersUp;
     for (int i = 0; i < candidates.size(); ++i) {
@@ -520,10 +598,85 @@ bool Stitcher::chooseOffset(Placement* placement, const QList<int>& candidates)
             m_lastOffset = candidates[i];
             m_lastPrimaryAvg = scores[i];
             m_lastVerifyAvg = verifyValue;
-            return true;
+            return settleLookAlikes(placement, candidates, scores, i, frame);
         }
     }
     return false;
+}
+
+// Lines alike but for their numbers match all but their digits at every whole line, and the sampled
+// columns may miss the digits. When other dips of the score curve come close to the chosen offset, the
+// band is matched again at each of them and at the chosen one over every column, and the best whose
+// overlap agrees wins, ties going to the smallest scroll. It stands when it matches exactly or no other
+// one whose overlap agrees comes close; otherwise the content moved further than the frames overlap, onto
+// a look-alike, and the frame is not placed.
+bool Stitcher::settleLookAlikes(Placement* placement, const QList<int>& candidates, const QList<double>& scores,
+                                int chosen, const QImage& frame)
+{
+    QList<int> contenders = lookAlikes(candidates, scores, chosen, m_config.maxMeanDiff);
+    if (contenders.isEmpty())
+        return true;
+    contenders.append(chosen);
+    QList<int> offsets;
+    for (const int i : std::as_const(contenders))
+        offsets.append(candidates[i]);
+    const QList<double> fineScores = bandScoresOverEveryColumn(*placement, offsets, frame);
+    QList<int> order(offsets.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return fineScores[a] != fineScores[b] ? fineScores[a] < fineScores[b] : offsets[a] > offsets[b];
+    });
+
+    int pick = -1;
+    double pickVerify = -1.0;
+    int verifications = 0;
+    for (const int k : std::as_const(order)) {
+        if (fineScores[k] > m_config.maxMeanDiff || verifications > kFallbackVerifications)
+            break;
+        if (pick >= 0) {
+            if (fineScores[pick] <= kExactScore || fineScores[k] > kAmbiguityFactor * fineScores[pick])
+                break;
+            if (std::abs(offsets[k] - offsets[pick]) <= kSameDipRows)
+                continue;
+        }
+        placement->offset = offsets[k];
+        double verifyValue = -1.0;
+        ++verifications;
+        if (!verify(*placement, &verifyValue))
+            continue;
+        if (pick >= 0)
+            return false;
+        pick = k;
+        pickVerify = verifyValue;
+    }
+    if (pick < 0)
+        return false;
+    placement->offset = offsets[pick];
+    m_lastOffset = offsets[pick];
+    m_lastPrimaryAvg = fineScores[pick];
+    m_lastVerifyAvg = pickVerify;
+    return true;
+}
+
+// The band's score at each of `offsets` with every column compared, from grey copies of only the rows
+// those take.
+QList<double> Stitcher::bandScoresOverEveryColumn(const Placement& placement, const QList<int>& offsets,
+                                                  const QImage& frame) const
+{
+    const auto [lowest, highest] = std::minmax_element(offsets.cbegin(), offsets.cend());
+    const int firstRow = *lowest;
+    const int rows = *highest + placement.band - firstRow;
+    Placement fine;
+    fine.band = placement.band;
+    fine.background = placement.background;
+    fine.tailGrey = fullGrey(m_stitched, m_stitched.height() - placement.tailGrey.height() + placement.bandTop,
+                             placement.band);
+    fine.frameGrey = fullGrey(frame, firstRow, rows);
+    fine.countContent();
+    QList<double> fineScores;
+    for (const int offset : offsets)
+        fineScores.append(fine.score(offset - firstRow));
+    return fineScores;
 }
 
 // The rows of the frame that overlap the stitched tail, other than the band itself, must agree too:

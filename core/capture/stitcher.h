@@ -12,7 +12,9 @@
 // already stitched are appended. Rows are compared over the samples that stand out from the band's
 // background, so short lines on a mostly empty page (a terminal's) tell a scroll as full ones do.
 // A band at the frame's top or bottom edge that stays put while the rest scrolls (a header, a
-// pager's status line) is left out of the match once a frame fits only without it.
+// pager's status line) is left out of the match once a frame fits only without it. Lines alike but for
+// their numbers (a log, `nl` output) match all but their digits at every whole line: such look-alikes
+// are told apart over every column, and a frame that fits several of them about as well is not placed.
 //
 // A plain value class for one thread; the candidate scoring runs on the global thread pool.
 class Stitcher
@@ -77,7 +79,13 @@ private:
     AppendResult placeMoving(const QImage& frame);
     AppendResult placeWithoutFixedEdges(const QImage& frame);
     AppendResult place(const QImage& frame);
-    bool chooseOffset(Placement* placement, const QList<int>& candidates);
+    bool sample(Placement* placement, const QImage& frame, int stride) const;
+    bool bandChangedThroughout(const Placement& placement, const QImage& frame, int offset) const;
+    bool chooseOffset(Placement* placement, const QList<int>& candidates, const QImage& frame);
+    bool settleLookAlikes(Placement* placement, const QList<int>& candidates, const QList<double>& scores, int chosen,
+                          const QImage& frame);
+    QList<double> bandScoresOverEveryColumn(const Placement& placement, const QList<int>& offsets,
+                                            const QImage& frame) const;
     bool verify(const Placement& placement, double* value) const;
     bool seed(const QImage& frame);
     bool appendRows(const QImage& frame, int firstRow, int rows);

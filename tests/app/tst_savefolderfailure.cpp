@@ -1,5 +1,6 @@
 #include "annotationfactory.h"
 #include "capturemodel.h"
+#include "colourwindow.h"
 #include "document.h"
 #include "documentmanager.h"
 #include "programrun.h"
@@ -42,12 +43,45 @@ bool opensAsCapture(const QString& path)
            && loaded->captureModel()->getCurrentFrameImage().size() == QSize(1920, 1080);
 }
 
+// The picture of a kept capture, null when it does not open as one.
+QImage capturedPicture(const QString& path)
+{
+    DocumentManager reader(nullptr);
+    Document* loaded = reader.loadDocument(path);
+    return loaded && loaded->captureModel() ? loaded->captureModel()->getCurrentFrameImage() : QImage();
+}
+
+// How many pixels of the area stray from the colour by more than a screen's rounding would.
+int pixelsAwayFrom(const QImage& picture, const QRect& area, const QColor& colour)
+{
+    const QImage part = picture.copy(area).convertToFormat(QImage::Format_RGB32);
+    int away = 0;
+    for (int y = 0; y < part.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(part.constScanLine(y));
+        for (int x = 0; x < part.width(); ++x) {
+            away += std::max({std::abs(qRed(line[x]) - colour.red()), std::abs(qGreen(line[x]) - colour.green()),
+                              std::abs(qBlue(line[x]) - colour.blue())}) > 24
+                        ? 1
+                        : 0;
+        }
+    }
+    return away;
+}
+
 bool isWindowShown(const QString& title)
 {
     return !commandOutput(QStringLiteral("xdotool"),
                           {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), title})
                 .trimmed()
                 .isEmpty();
+}
+
+QRect shownWindowGeometry(const QString& title)
+{
+    const QString id = commandOutput(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                                 QStringLiteral("--name"), title})
+                           .section(QLatin1Char('\n'), 0, 0);
+    return id.isEmpty() ? QRect() : X11TestSupport::xwininfoGeometry(id.toUInt());
 }
 
 const QString kKept = QStringLiteral("keeping the document in the recovery folder");
@@ -170,6 +204,65 @@ private slots:
             QVERIFY2(opensAsCapture(path), qPrintable(path));
         QCOMPARE(::kill(pid_t(next.process().processId()), SIGTERM), 0);
         QVERIFY2(next.waitForExit(15000), qPrintable(next.failureReport()));
+    }
+
+    // The notice that a capture was not saved stays on screen until the user closes it, and is in none of
+    // the full-screen captures taken meanwhile, the first right after it showed, the next after a while:
+    // the captures leave it off the screen and it comes back after each.
+    void theNoticeIsInNoCapture()
+    {
+        const QColor desktopColour(Qt::darkCyan);
+        ColourWindow desktop(QRect(0, 0, 1920, 1080), desktopColour, Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint);
+        desktop.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&desktop));
+        ProgramRun program;
+        const QString folder = program.path(QStringLiteral("captures"));
+        const QString recovery = program.path(QStringLiteral("data/orvendale/kestrelio/recovery"));
+        QVERIFY(QDir().mkpath(folder));
+        if (!mount({"-t", "tmpfs", "-o", "size=32m", "tmpfs", folder}))
+            QSKIP("tmpfs could not be mounted");
+        const auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {folder}); });
+        QVERIFY(mount({"-o", "remount,ro", folder}));
+        program.seed({{QStringLiteral("legal/accepted"), true},
+                      {QStringLiteral("onboarding/dontShowAgain"), true},
+                      {QStringLiteral("changelog/lastSeenBuild"), QStringLiteral("1875")},
+                      {QStringLiteral("capture/saveDirectory"), folder},
+                      {QStringLiteral("capture/afterCaptureMode"), QStringLiteral("preview")}});
+        program.start();
+        QVERIFY2(program.waitForOutput(QStringLiteral("Hotkey [screenCapture] registered: Meta+Shift+1")),
+                 qPrintable(program.failureReport()));
+        QVERIFY2(program.waitForOutput(QStringLiteral("Splash dismissed, flushing pending window actions")),
+                 qPrintable(program.failureReport()));
+
+        // The notice opens at the pointer, in the middle of the screen, away from the preview folder.
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("960"), QStringLiteral("500")}));
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}));
+        QTRY_VERIFY2_WITH_TIMEOUT(program.output().count(kKept) == 1, qPrintable(program.failureReport()),
+                                  ProgramRun::kWindowTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(isWindowShown(QStringLiteral("Capture not saved")), ProgramRun::kWindowTimeoutMs);
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("1900"), QStringLiteral("20")}));
+
+        for (const int kept : {2, 3}) {
+            QTest::qWait(kept == 2 ? 500 : 3000);
+            const QRect notice = shownWindowGeometry(QStringLiteral("Capture not saved"));
+            QVERIFY2(notice.isValid() && notice.width() > 200, qPrintable(program.failureReport()));
+            const QStringList before = documentsIn(recovery);
+            QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}));
+            QTRY_VERIFY2_WITH_TIMEOUT(program.output().count(kKept) == kept, qPrintable(program.failureReport()),
+                                      ProgramRun::kWindowTimeoutMs);
+            QTRY_COMPARE_WITH_TIMEOUT(documentsIn(recovery).size(), before.size() + 1, ProgramRun::kWindowTimeoutMs);
+            QStringList added = documentsIn(recovery);
+            for (const QString& path : before)
+                added.removeAll(path);
+            QCOMPARE(added.size(), 1);
+            QTRY_VERIFY_WITH_TIMEOUT(opensAsCapture(added.first()), ProgramRun::kWindowTimeoutMs);
+            const QImage picture = capturedPicture(added.first());
+            const int away = pixelsAwayFrom(picture, notice, desktopColour);
+            QVERIFY2(away <= 20, qPrintable(QStringLiteral("%1 pixels of the notice in capture %2").arg(away).arg(kept)));
+            QTRY_VERIFY_WITH_TIMEOUT(isWindowShown(QStringLiteral("Capture not saved")), ProgramRun::kWindowTimeoutMs);
+        }
+        QCOMPARE(::kill(pid_t(program.process().processId()), SIGTERM), 0);
+        QVERIFY2(program.waitForExit(15000), qPrintable(program.failureReport()));
     }
 
     // An edited document that the session's end cannot save to a read-only folder is kept, and the next

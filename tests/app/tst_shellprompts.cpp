@@ -1,4 +1,5 @@
 #include "annotationfactory.h"
+#include "capturelifecycle.h"
 #include "documentshelltestsupport.h"
 #include "hotkeyids.h"
 #include "settingsmanager.h"
@@ -16,6 +17,7 @@ namespace {
 const QString kQuitTitle = QStringLiteral("Quit Kestrelio");
 const QString kErrorTitle = QStringLiteral("Couldn't open capture");
 const QString kFirstCaptureTitle = QStringLiteral("Take your first screenshot");
+const QString kNoticeTitle = QStringLiteral("Capture not saved");
 
 // Where centring a window of that size on the screen's full geometry puts its top-left corner.
 QPoint centredOn(const QRect& screen, const QSize& size)
@@ -140,6 +142,70 @@ private slots:
         QCOMPARE(prompt->position(), centredOn(screen, prompt->size()));
         QVERIFY(prompt->flags().testFlag(Qt::WindowStaysOnTopHint));
         QVERIFY(prompt->flags().testFlag(Qt::FramelessWindowHint));
+    }
+
+    // The prompts on screen leave it when a capture starts, so that no grab shows them, and one asked for
+    // meanwhile waits; all come back once the capture has ended, however it ends, their questions open.
+    void promptsStayOffTheScreenWhileACaptureRuns_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("completed") << "completed";
+        QTest::newRow("cancelled by its lifecycle") << "lifecycle cancelled";
+        QTest::newRow("cancelled by the user") << "user cancelled";
+        QTest::newRow("code scan closed") << "code scan closed";
+    }
+
+    void promptsStayOffTheScreenWhileACaptureRuns()
+    {
+        QFETCH(QString, ending);
+        DocumentShell fixture;
+        WindowManager* manager = fixture.shell.manager.get();
+        CaptureLifecycle lifecycle;
+        manager->setCaptureLifecycle(&lifecycle);
+        manager->showNotice(kNoticeTitle, QStringLiteral("The folder cannot be written."));
+        QWindow* notice = DocumentShell::windowTitled(kNoticeTitle);
+        QVERIFY(notice && notice->isVisible());
+        fixture.dirtyDocument(QStringLiteral("dirty"));
+        manager->showQuitDialog();
+        QWindow* quit = DocumentShell::windowTitled(kQuitTitle);
+        QVERIFY(quit && quit->isVisible());
+
+        manager->hideWindowsForCapture([] {});
+        QVERIFY(!notice->isVisible());
+        QVERIFY(!quit->isVisible());
+        QObject document;
+        lifecycle.begin(&document);
+        manager->showDocumentLoadError(QStringLiteral("Failed to open ZIP archive"));
+        QWindow* error = DocumentShell::windowTitled(kErrorTitle);
+        QVERIFY(error && !error->isVisible());
+        QVERIFY(!notice->isVisible());
+
+        if (ending == QLatin1String("completed"))
+            QVERIFY(lifecycle.complete(&document));
+        else if (ending == QLatin1String("lifecycle cancelled"))
+            lifecycle.cancel();
+        else if (ending == QLatin1String("user cancelled"))
+            manager->notifyCaptureCancelled();
+        else
+            manager->hideCodeScanWindows();
+        QVERIFY(notice->isVisible());
+        QVERIFY(quit->isVisible());
+        QVERIFY(quit->findChild<QObject*>(QStringLiteral("quitSaveDialog"))->property("visible").toBool());
+        QVERIFY(error->isVisible());
+        QCOMPARE(notice->property("message").toString(), QStringLiteral("The folder cannot be written."));
+        QCOMPARE(error->property("message").toString(), QStringLiteral("Failed to open ZIP archive"));
+
+        for (QWindow* prompt : {notice, error})
+            QVERIFY(prompt->findChild<QObject*>(QStringLiteral("documentErrorPrompt"))->property("visible").toBool());
+
+        // The next capture puts them aside again.
+        manager->hideWindowsForCapture([] {});
+        QVERIFY(!notice->isVisible());
+        QVERIFY(!error->isVisible());
+        lifecycle.begin(&document);
+        QVERIFY(lifecycle.complete(&document));
+        QVERIFY(notice->isVisible());
+        QVERIFY(error->isVisible());
     }
 
     void theFirstCapturePromptClosesWhenACaptureStartsOnEscapeOrNotNow()

@@ -102,6 +102,8 @@ QImage page(const QString& kind)
     // Twice as wide as the other pages, and as high.
     if (kind == QLatin1String("terminal"))
         return terminalPage(2 * kPageWidth, 1800);
+    if (kind == QLatin1String("numbered lines"))
+        return numberedLinesPage(2 * kPageWidth, 1800);
     if (kind == QLatin1String("margins"))
         return marginsPage();
     if (kind == QLatin1String("gaps"))
@@ -295,6 +297,14 @@ private slots:
         QTest::newRow("terminal by 7 rows") << "terminal" << 7 << 1 << 200;
         QTest::newRow("terminal by 100 rows") << "terminal" << 100 << 1 << 200;
         QTest::newRow("terminal by 230 rows") << "terminal" << 230 << 1 << 200;
+        // Lines alike but for their numbers: every line's offset matches all of each line but its digits.
+        QTest::newRow("numbered lines by a line") << "numbered lines" << kTerminalLineHeight << 1 << 200;
+        QTest::newRow("numbered lines by two lines") << "numbered lines" << 2 * kTerminalLineHeight << 1 << 200;
+        QTest::newRow("numbered lines by 5 rows") << "numbered lines" << 5 << 1 << 200;
+        QTest::newRow("numbered lines by 15 lines") << "numbered lines" << 15 * kTerminalLineHeight << 1 << 200;
+        QTest::newRow("numbered lines by 300 rows") << "numbered lines" << 300 << 1 << 200;
+        QTest::newRow("numbered lines sampling every 16th column") << "numbered lines" << 4 * kTerminalLineHeight << 1
+                                                                    << 40;
     }
 
     void stitchesScrolledPage()
@@ -342,7 +352,7 @@ private slots:
         const int n = Stitcher::NoScroll;
         const int m = Stitcher::NoMatch;
         const int end = 1800 - kWindowHeight;
-        for (const QString kind : {"dense", "margins", "gaps", "terminal"}) {
+        for (const QString kind : {"dense", "margins", "gaps", "terminal", "numbered lines"}) {
             const QByteArray prefix = kind.toLatin1() + ": ";
             QTest::newRow(prefix + "still window") << kind << 1 << QList<int>{0, 100, 100, 100, 100}
                                                    << Results{s, a, n, n, n};
@@ -350,6 +360,8 @@ private slots:
                                                            << Results{s, a, m, n, a};
             QTest::newRow(prefix + "scroll back past the window") << kind << 1 << QList<int>{0, 250, 500, 100, 500, 550}
                                                                   << Results{s, a, a, m, n, a};
+            QTest::newRow(prefix + "scroll on past the window") << kind << 1 << QList<int>{0, 100, 600, 300, 600}
+                                                                << Results{s, a, m, a, a};
             QTest::newRow(prefix + "end of the page") << kind << 1 << QList<int>{end - 300, end - 100, end, end, end}
                                                       << Results{s, a, a, n, n};
         }
