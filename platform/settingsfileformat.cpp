@@ -7,15 +7,19 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileDevice>
+#include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,25 +53,125 @@ struct KeptSection
 
 const QString kCategory = QStringLiteral("Settings");
 
-// The notice of a settings file moved aside, until the user has been told.
-QMutex s_noticeMutex;
-QString s_setAsideNotice;
+// The largest linked file whose settings are copied: the program's own settings take a few kilobytes.
+constexpr qint64 kMaxLinkedFileBytes = 16 * 1024 * 1024;
 
-// Whether the path names something other than a regular file. A FIFO opened without O_NONBLOCK waits for
-// a writer, so the file is opened without blocking and looked at through its descriptor; a link is followed
-// to what it names, so a settings file linked from elsewhere stays in use.
-bool isPresentAndNotRegular(const QString& path)
+// What the user is to be told of the settings file and its lock, until they have been.
+QMutex s_noticeMutex;
+QStringList s_noticeTexts;
+bool s_noticeReset = false;
+
+void addNotice(const QString& text, bool reset)
+{
+    const QMutexLocker locker(&s_noticeMutex);
+    s_noticeTexts.append(text);
+    s_noticeReset = s_noticeReset || reset;
+}
+
+// What is at a path, looked at without opening it: a FIFO opened for reading waits for a writer.
+enum class PathKind {
+    Absent,
+    Regular,
+    LinkToRegular,
+    // Anything else: a FIFO, a device, a socket, a folder, a link to one of those or to nothing.
+    Other,
+};
+
+struct PathState
+{
+    PathKind kind = PathKind::Absent;
+    qint64 size = 0;
+};
+
+PathState inspect(const QString& path)
 {
     const QByteArray native = QFile::encodeName(path);
-    const int descriptor = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     struct stat status = {};
-    if (descriptor < 0) {
-        // A socket cannot be opened; a link to nothing is no file at all.
-        return errno != ENOENT && ::stat(native.constData(), &status) == 0 && !S_ISREG(status.st_mode);
+    if (::lstat(native.constData(), &status) != 0)
+        return {};
+    if (S_ISREG(status.st_mode))
+        return {PathKind::Regular, qint64(status.st_size)};
+    if (!S_ISLNK(status.st_mode))
+        return {PathKind::Other, 0};
+    if (::stat(native.constData(), &status) == 0 && S_ISREG(status.st_mode))
+        return {PathKind::LinkToRegular, qint64(status.st_size)};
+    return {PathKind::Other, 0};
+}
+
+QString asideName(const QString& path, const QString& why)
+{
+    return path + QLatin1Char('.') + why + QLatin1Char('-')
+         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+}
+
+// Renames the path to the aside name; a link is moved itself, never what it points at.
+bool moveAside(const QString& path, const QString& aside)
+{
+    if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) == 0)
+        return true;
+    KLOG_ERROR(kCategory, QStringLiteral("Could not move aside %1: %2")
+                              .arg(Logger::quoted(path), QString::fromLocal8Bit(std::strerror(errno))));
+    return false;
+}
+
+// The contents of a regular file of at most maxBytes, read through a descriptor that cannot block; empty
+// when it is no longer such a file.
+std::optional<QByteArray> readRegular(const QString& path, qint64 maxBytes)
+{
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0)
+        return std::nullopt;
+    struct stat status = {};
+    QFile file;
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > maxBytes
+        || !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        return std::nullopt;
     }
-    const bool regular = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
-    ::close(descriptor);
-    return !regular;
+    return file.read(maxBytes);
+}
+
+// A link in place of the settings file: its target is copied into a regular file of the settings folder and
+// the link moved aside, so that no write of the settings follows the link out of the folder.
+bool replaceLink(const QString& path)
+{
+    const QString target = QFileInfo(path).symLinkTarget();
+    const QString aside = asideName(path, QStringLiteral("link"));
+    const std::optional<QByteArray> contents = readRegular(path, kMaxLinkedFileBytes);
+    if (!contents || !moveAside(path, aside))
+        return false;
+    QSaveFile copy(path);
+    if (!copy.open(QIODevice::WriteOnly) || copy.write(*contents) != contents->size() || !copy.commit()) {
+        KLOG_ERROR(kCategory, QStringLiteral("Could not copy the settings from %1 into %2")
+                                  .arg(Logger::quoted(target), Logger::quoted(path)));
+        return false;
+    }
+    KLOG_WARN(kCategory, QStringLiteral("Settings file was a link to %1; its settings were copied into a file of "
+                                        "its own and the link moved aside to %2")
+                             .arg(Logger::quoted(target), Logger::quoted(aside)));
+    addNotice(QCoreApplication::translate("SettingsFileFormat",
+                                          "Your settings file was a link to %1. Kestrelio copied your settings from "
+                                          "there into a file of its own, so that it never writes outside its "
+                                          "settings folder. The link was moved to %2.")
+                  .arg(target, aside),
+              false);
+    return true;
+}
+
+// The settings file made fit to be read and written in its folder: absent or a regular file. What is not is
+// moved aside and the user told. False when something unfit is still there.
+bool prepareFile(const QString& path)
+{
+    switch (inspect(path).kind) {
+    case PathKind::Absent:
+    case PathKind::Regular:
+        return true;
+    case PathKind::LinkToRegular:
+        return replaceLink(path);
+    case PathKind::Other:
+        break;
+    }
+    return !SettingsFileFormat::setAsideUnlessRegular(path).isEmpty();
 }
 
 // What a file held besides the settings Qt decoded, by file name, from its last read to its next write.
@@ -231,16 +335,8 @@ QSettings::Format SettingsFileFormat::format()
 QSettings* SettingsFileFormat::openStore(QObject* parent)
 {
     const QString path = storePath();
-    const QString setAside = setAsideUnlessRegular(path);
-    if (!setAside.isEmpty()) {
-        const QMutexLocker locker(&s_noticeMutex);
-        s_setAsideNotice = QCoreApplication::translate("SettingsFileFormat",
-                                                       "Your settings file was not a regular file, so Kestrelio "
-                                                       "started with its default settings. The file was moved "
-                                                       "to %1.")
-                               .arg(setAside);
-    } else if (isPresentAndNotRegular(path)) {
-        // It could not be moved: this run keeps its settings in the private runtime folder instead.
+    if (!prepareFile(path)) {
+        // It could not be made fit: this run keeps its settings in the private runtime folder instead.
         const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
                               + QStringLiteral("/kestrelio-settings.conf");
         KLOG_ERROR(kCategory, QStringLiteral("Settings are kept in %1 for this run").arg(Logger::quoted(runtime)));
@@ -259,23 +355,24 @@ QString SettingsFileFormat::storePath()
 
 QString SettingsFileFormat::setAsideUnlessRegular(const QString& path)
 {
-    if (!isPresentAndNotRegular(path))
+    if (inspect(path).kind != PathKind::Other)
         return {};
-    const QString aside = path + QStringLiteral(".not-a-file-")
-                        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    // A link is moved itself, never what it points at.
-    if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) != 0) {
-        KLOG_ERROR(kCategory, QStringLiteral("Could not move aside a settings file that is not a regular file: %1")
-                                  .arg(Logger::quoted(path)));
+    const QString aside = asideName(path, QStringLiteral("not-a-file"));
+    if (!moveAside(path, aside))
         return {};
-    }
     KLOG_WARN(kCategory, QStringLiteral("Settings file is not a regular file; moved aside to %1, using defaults")
                              .arg(Logger::quoted(aside)));
+    addNotice(QCoreApplication::translate("SettingsFileFormat",
+                                          "Your settings file was not a regular file, so Kestrelio started with its "
+                                          "default settings. The file was moved to %1.")
+                  .arg(aside),
+              true);
     return aside;
 }
 
-QString SettingsFileFormat::takeSetAsideNotice()
+SettingsFileFormat::Notice SettingsFileFormat::takeNotice()
 {
     const QMutexLocker locker(&s_noticeMutex);
-    return std::exchange(s_setAsideNotice, QString());
+    Notice notice{std::exchange(s_noticeReset, false), std::exchange(s_noticeTexts, {}).join(QStringLiteral("\n\n"))};
+    return notice;
 }

@@ -132,6 +132,7 @@ private slots:
         QTest::newRow("linked FIFO") << "fifo" << true;
         QTest::newRow("linked folder") << "folder" << true;
         QTest::newRow("linked zero device") << "zero" << true;
+        QTest::newRow("link into a missing folder") << "missing" << true;
     }
 
     void startsWhenTheSettingsFileIsNotAFile()
@@ -146,6 +147,8 @@ private slots:
             QCOMPARE(mkfifo(QFile::encodeName(target).constData(), 0600), 0);
         else if (kind == QLatin1String("folder"))
             QVERIFY(QDir().mkpath(target));
+        else if (kind == QLatin1String("missing"))
+            target = program.path(QStringLiteral("home/missing/kestrelio.conf"));
         else
             target = zeroDevice(program);
         if (linked)
@@ -173,6 +176,8 @@ private slots:
         QVERIFY(program.output().count(QStringLiteral("Settings file is not a regular file")) == 1);
         if (kind == QLatin1String("folder"))
             QVERIFY(QDir(target).isEmpty());
+        if (kind == QLatin1String("missing"))
+            QVERIFY(!QFileInfo::exists(QFileInfo(target).path()));
     }
 
     void startsOnAForeignSettingsFile_data()

@@ -3,10 +3,14 @@
 #include "tempconfigmain.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -147,6 +151,68 @@ private slots:
         const QByteArray written = fileBytes(path);
         QVERIFY(written.contains(foreign.trimmed()));
         QVERIFY(written.contains("accentColor=#112233"));
+    }
+
+    // The store opened on each state of its file that could make it write outside its folder: it writes a
+    // regular file of its own in its folder, and tells the user what it did once.
+    void theStoreOpensOnWhatItFinds_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("aside");
+        QTest::addColumn<bool>("told");
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("link to nothing") << "dangling" << "kestrelio.conf.not-a-file-*" << true << true;
+        QTest::newRow("link to a file outside") << "outside" << "kestrelio.conf.link-*" << true << false;
+        QTest::newRow("nothing there") << "" << "" << false << false;
+    }
+
+    void theStoreOpensOnWhatItFinds()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, aside);
+        QFETCH(bool, told);
+        QFETCH(bool, reset);
+        const QString path = SettingsFileFormat::storePath();
+        const QDir folder = QFileInfo(path).dir();
+        QVERIFY(QDir(folder.path()).removeRecursively() && folder.mkpath(QStringLiteral(".")));
+        const QString outside = m_dir.filePath(QStringLiteral("outside/kestrelio.conf"));
+        QVERIFY(QDir(QFileInfo(outside).path()).removeRecursively() && QDir().mkpath(QFileInfo(outside).path()));
+        const QByteArray outsideText = "[appearance]\nthemeMode=dark\n";
+        if (file == QLatin1String("dangling")) {
+            QVERIFY(QFile::link(m_dir.filePath(QStringLiteral("missing/kestrelio.conf")), path));
+        } else if (file == QLatin1String("outside")) {
+            QVERIFY(writeBytes(outside, outsideText));
+            QVERIFY(QFile::link(outside, path));
+        }
+
+        QElapsedTimer timer;
+        timer.start();
+        {
+            const std::unique_ptr<QSettings> store(SettingsFileFormat::openStore());
+            QCOMPARE(QFileInfo(store->fileName()).absoluteFilePath(), QFileInfo(path).absoluteFilePath());
+            QCOMPARE(store->value(QStringLiteral("appearance/themeMode")).toString(),
+                     file == QLatin1String("outside") ? QStringLiteral("dark") : QString());
+            store->setValue(QStringLiteral("editor/snapToEdges"), false);
+            store->sync();
+            QCOMPARE(store->status(), QSettings::NoError);
+        }
+        const qint64 elapsed = timer.elapsed();
+        QVERIFY2(elapsed < 1000, qPrintable(QString::number(elapsed)));
+
+        const SettingsFileFormat::Notice notice = SettingsFileFormat::takeNotice();
+        QCOMPARE(!notice.text.isEmpty(), told);
+        QCOMPARE(notice.reset, reset);
+        QVERIFY(SettingsFileFormat::takeNotice().text.isEmpty());
+        const QStringList moved = aside.isEmpty() ? QStringList()
+                                                  : folder.entryList({aside}, QDir::AllEntries | QDir::System | QDir::Hidden);
+        QCOMPARE(moved.size(), aside.isEmpty() ? 0 : 1);
+        // The store wrote a regular file of its own, in its folder, and nothing outside.
+        const QFileInfo written(path);
+        QVERIFY(written.isFile() && !written.isSymLink());
+        QVERIFY(fileBytes(path).contains("snapToEdges=false"));
+        QCOMPARE(!fileBytes(path).contains("themeMode=dark"), file != QLatin1String("outside"));
+        QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("missing"))));
+        QCOMPARE(fileBytes(outside), file == QLatin1String("outside") ? outsideText : QByteArray());
     }
 
 private:
