@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
@@ -14,9 +15,13 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QTemporaryFile>
+#include <QThread>
 
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
@@ -36,6 +41,13 @@ constexpr qsizetype kMaxValueLength = 32 * 1024;
 // stored date is a few dozen characters, a stored image would be decoded whole.
 constexpr qsizetype kMaxEncodedValueLength = 256;
 
+// The most lines of the known groups decoded from one file: the program keeps about a hundred settings, and
+// a file of a million keys in its groups would cost seconds at every read and write. The rest is kept as text.
+constexpr int kMaxDecodedLines = 4096;
+
+// How often a lock on the settings file is looked at while it is waited for.
+constexpr int kLockPollMs = 50;
+
 // A line kept as text, with the setting it would set when it stands in a known group.
 struct KeptLine
 {
@@ -52,9 +64,6 @@ struct KeptSection
 };
 
 const QString kCategory = QStringLiteral("Settings");
-
-// The largest linked file whose settings are copied: the program's own settings take a few kilobytes.
-constexpr qint64 kMaxLinkedFileBytes = 16 * 1024 * 1024;
 
 // What the user is to be told of the settings file and its lock, until they have been.
 QMutex s_noticeMutex;
@@ -137,7 +146,7 @@ bool replaceLink(const QString& path)
 {
     const QString target = QFileInfo(path).symLinkTarget();
     const QString aside = asideName(path, QStringLiteral("link"));
-    const std::optional<QByteArray> contents = readRegular(path, kMaxLinkedFileBytes);
+    const std::optional<QByteArray> contents = readRegular(path, SettingsFileFormat::MaxFileBytes);
     if (!contents || !moveAside(path, aside))
         return false;
     QSaveFile copy(path);
@@ -158,20 +167,131 @@ bool replaceLink(const QString& path)
     return true;
 }
 
-// The settings file made fit to be read and written in its folder: absent or a regular file. What is not is
+// The settings file made fit to be read: absent or a regular file of at most the size limit. What is not is
 // moved aside and the user told. False when something unfit is still there.
 bool prepareFile(const QString& path)
 {
-    switch (inspect(path).kind) {
+    const PathState state = inspect(path);
+    switch (state.kind) {
     case PathKind::Absent:
-    case PathKind::Regular:
         return true;
     case PathKind::LinkToRegular:
-        return replaceLink(path);
-    case PathKind::Other:
+        if (state.size <= SettingsFileFormat::MaxFileBytes)
+            return replaceLink(path);
         break;
+    case PathKind::Regular:
+        if (state.size <= SettingsFileFormat::MaxFileBytes)
+            return true;
+        break;
+    case PathKind::Other:
+        return !SettingsFileFormat::setAsideUnlessRegular(path).isEmpty();
     }
-    return !SettingsFileFormat::setAsideUnlessRegular(path).isEmpty();
+    const QString aside = asideName(path, QStringLiteral("damaged"));
+    if (!moveAside(path, aside))
+        return false;
+    KLOG_WARN(kCategory, QStringLiteral("Settings file is larger than %1 bytes; moved aside as damaged to %2, using defaults")
+                             .arg(SettingsFileFormat::MaxFileBytes)
+                             .arg(Logger::quoted(aside)));
+    addNotice(QCoreApplication::translate("SettingsFileFormat",
+                                          "Your settings file was larger than %1 MiB, which no settings of Kestrelio "
+                                          "come near, so Kestrelio took it for damaged and started with its default "
+                                          "settings. The file was moved to %2.")
+                  .arg(SettingsFileFormat::MaxFileBytes / (1024 * 1024))
+                  .arg(aside),
+              true);
+    return true;
+}
+
+// Who holds a lock, as Qt's lock file names it: the process id, the application and the host.
+struct LockHolder
+{
+    qint64 pid = 0;
+    QString application;
+    QString host;
+};
+
+std::optional<LockHolder> readHolder(const QString& lockPath)
+{
+    const std::optional<QByteArray> contents = readRegular(lockPath, 4096);
+    if (!contents)
+        return std::nullopt;
+    const QList<QByteArray> lines = contents->split('\n');
+    bool ok = false;
+    LockHolder holder{lines.value(0).toLongLong(&ok), QString::fromUtf8(lines.value(1)), QString::fromUtf8(lines.value(2))};
+    if (!ok || holder.pid <= 0 || lines.size() < 3)
+        return std::nullopt;
+    return holder;
+}
+
+// A lock of a process of this computer that has ended: Qt would take it over at once.
+bool isLeftByEndedProcess(const LockHolder& holder)
+{
+    return (holder.host.isEmpty() || holder.host == QSysInfo::machineHostName()) && holder.pid <= INT_MAX
+        && ::kill(pid_t(holder.pid), 0) != 0 && errno == ESRCH;
+}
+
+bool removeLock(const QString& lockPath)
+{
+    if (::unlink(QFile::encodeName(lockPath).constData()) == 0 || errno == ENOENT)
+        return true;
+    KLOG_ERROR(kCategory, QStringLiteral("Could not remove the settings lock %1: %2")
+                              .arg(Logger::quoted(lockPath), QString::fromLocal8Bit(std::strerror(errno))));
+    return false;
+}
+
+// The settings lock made fit for Qt, which would wait for good on one that is no regular file and up to half
+// a minute on a lock it cannot tell is stale: a lock that is not a regular file is moved aside, one left by an
+// ended process removed, and any other waited for a short while and then broken, the user told. False when
+// something is still in the way.
+bool prepareLock(const QString& lockPath)
+{
+    PathState state = inspect(lockPath);
+    if (state.kind == PathKind::Absent)
+        return true;
+    if (state.kind != PathKind::Regular) {
+        const QString aside = asideName(lockPath, QStringLiteral("not-a-file"));
+        if (!moveAside(lockPath, aside))
+            return false;
+        KLOG_WARN(kCategory, QStringLiteral("Settings lock is not a regular file; moved aside to %1").arg(Logger::quoted(aside)));
+        addNotice(QCoreApplication::translate("SettingsFileFormat",
+                                              "The lock file of your settings was not a regular file, so Kestrelio "
+                                              "moved it to %1.")
+                      .arg(aside),
+                  false);
+        return true;
+    }
+    KLOG_INFO(kCategory, QStringLiteral("Settings lock %1 is present; waiting up to %2 ms for it to go")
+                             .arg(Logger::quoted(lockPath))
+                             .arg(SettingsFileFormat::LockWaitMs));
+    QDeadlineTimer deadline(SettingsFileFormat::LockWaitMs);
+    std::optional<LockHolder> holder;
+    while (state.kind == PathKind::Regular && !deadline.hasExpired()) {
+        holder = readHolder(lockPath);
+        if (holder && isLeftByEndedProcess(*holder)) {
+            KLOG_INFO(kCategory, QStringLiteral("Settings lock was left by process %1, which has ended").arg(holder->pid));
+            return removeLock(lockPath);
+        }
+        QThread::msleep(kLockPollMs);
+        state = inspect(lockPath);
+    }
+    if (state.kind == PathKind::Absent)
+        return true;
+    if (state.kind != PathKind::Regular)
+        return prepareLock(lockPath);
+    if (!removeLock(lockPath))
+        return false;
+    const QString owner = holder ? QStringLiteral("%1 (process %2)").arg(holder->application).arg(holder->pid)
+                                 : QCoreApplication::translate("SettingsFileFormat", "no program it names");
+    KLOG_WARN(kCategory, QStringLiteral("Settings lock held by %1 for more than %2 ms; broken")
+                             .arg(Logger::quoted(owner))
+                             .arg(SettingsFileFormat::LockWaitMs));
+    addNotice(QCoreApplication::translate("SettingsFileFormat",
+                                          "Your settings were locked by %1 and stayed locked, so Kestrelio broke the "
+                                          "lock. If another program writes Kestrelio's settings, one of its changes "
+                                          "may be lost.")
+                  .arg(owner),
+              false);
+    return true;
 }
 
 // What a file held besides the settings Qt decoded, by file name, from its last read to its next write.
@@ -230,6 +350,7 @@ void splitFile(const QByteArray& text, QByteArray* decoded, QList<KeptSection>* 
 {
     kept->append(KeptSection());
     QByteArray group;
+    int decodedLines = 0;
     for (const QByteArray& line : logicalLines(text)) {
         const QByteArray trimmed = line.trimmed();
         if (trimmed.startsWith('[')) {
@@ -241,7 +362,7 @@ void splitFile(const QByteArray& text, QByteArray* decoded, QList<KeptSection>* 
                 *decoded += '[' + group + "]\n";
         } else if (!trimmed.isEmpty()) {
             const LineSetting setting = settingOf(group, trimmed);
-            if (setting.decodable)
+            if (setting.decodable && decodedLines++ < kMaxDecodedLines)
                 *decoded += trimmed + '\n';
             else
                 kept->last().lines.append(KeptLine{setting.key, line});
@@ -288,7 +409,15 @@ bool readSettings(QIODevice& device, QSettings::SettingsMap& map)
 {
     QByteArray decoded;
     QList<KeptSection> kept;
-    splitFile(device.readAll(), &decoded, &kept);
+    // A file that grew past the limit since the start is not read whole.
+    const QByteArray text = device.read(SettingsFileFormat::MaxFileBytes + 1);
+    if (text.size() > SettingsFileFormat::MaxFileBytes) {
+        KLOG_ERROR(kCategory, QStringLiteral("Settings file %1 is larger than %2 bytes; not read")
+                                  .arg(Logger::quoted(fileNameOf(device)))
+                                  .arg(SettingsFileFormat::MaxFileBytes));
+        return false;
+    }
+    splitFile(text, &decoded, &kept);
     {
         const QMutexLocker locker(&s_keptMutex);
         s_kept.insert(fileNameOf(device), kept);
@@ -335,7 +464,8 @@ QSettings::Format SettingsFileFormat::format()
 QSettings* SettingsFileFormat::openStore(QObject* parent)
 {
     const QString path = storePath();
-    if (!prepareFile(path)) {
+    // The lock goes first: a settings file moved aside is not written back, but Qt locks before every write.
+    if (!prepareLock(path + QStringLiteral(".lock")) || !prepareFile(path)) {
         // It could not be made fit: this run keeps its settings in the private runtime folder instead.
         const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
                               + QStringLiteral("/kestrelio-settings.conf");
