@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QSysInfo>
 #include <QTest>
@@ -226,6 +227,23 @@ private slots:
         QVERIFY(!QFileInfo::exists(lock));
         QVERIFY(QFileInfo(program.settingsFile()).isFile());
         QVERIFY(QFileInfo(program.settingsFile()).size() < 64 * 1024);
+    }
+
+    // A request to quit while start-up waits on the settings lock ends the program at the end of that wait.
+    void quitsWhenAskedDuringStartUp()
+    {
+        ProgramRun program;
+        QVERIFY(prepareState(program, QStringLiteral("junk")));
+        program.start();
+        QVERIFY2(program.waitForOutput(QStringLiteral("waiting up to")), qPrintable(program.failureReport()));
+        QElapsedTimer sinceSignal;
+        sinceSignal.start();
+        program.process().terminate();
+        QVERIFY2(program.waitForExit(kLockWaitMs + 3000), qPrintable(program.failureReport()));
+        QVERIFY2(sinceSignal.elapsed() < kLockWaitMs + 2000, qPrintable(QString::number(sinceSignal.elapsed())));
+        QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.process().exitCode(), 0);
+        QVERIFY2(program.output().contains(QStringLiteral("Asked to quit while starting")), qPrintable(program.failureReport()));
     }
 
     void startsOnAForeignSettingsFile_data()
