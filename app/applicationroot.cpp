@@ -439,10 +439,13 @@ void ApplicationRoot::reportPermissions()
                                                                 m_analytics.get());
     m_startupPermissions->report();
     m_startupPermissions->arm();
-    if (const QString notice = SettingsFileFormat::takeSetAsideNotice(); !notice.isEmpty()) {
-        m_windowManager->runAfterStartupSplash([manager = QPointer<WindowManager>(m_windowManager.get()), notice] {
+    if (const SettingsFileFormat::Notice notice = SettingsFileFormat::takeNotice(); !notice.text.isEmpty()) {
+        const QString title = notice.reset ? QCoreApplication::translate("ApplicationRoot", "Settings Reset")
+                                           : QCoreApplication::translate("ApplicationRoot", "Settings File");
+        m_windowManager->runAfterStartupSplash([manager = QPointer<WindowManager>(m_windowManager.get()), title,
+                                                text = notice.text] {
             if (manager)
-                manager->showNotice(QCoreApplication::translate("ApplicationRoot", "Settings Reset"), notice);
+                manager->showNotice(title, text);
         });
     }
 }

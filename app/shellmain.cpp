@@ -9,8 +9,10 @@
 #include "memoryrelease.h"
 #include "platformfactory.h"
 #include "settingsfileformat.h"
+#include "settingsmanager.h"
 #include "singleinstanceprotocolhandler.h"
 #include "startupfonts.h"
+#include "terminationsignals.h"
 #include "windowgeometry.h"
 
 #include <QApplication>
@@ -104,6 +106,8 @@ int ShellMain::run(int argc, char* argv[], SurfaceFormatSetup applySurfaceFormat
     // A second launch hands its request over before it connects to the display.
     if (SingleInstanceProtocolHandler::handOver(kServerName, kUrlScheme, arguments))
         return 0;
+    // From here a request to quit waits for the event loop, also while start-up is under way.
+    TerminationSignals::catchEarly();
 
     // Once, before any image is read: big enough for the tallest stitched frame.
     CaptureStorage::applyImageAllocationLimit();
@@ -125,6 +129,12 @@ int ShellMain::run(int argc, char* argv[], SurfaceFormatSetup applySurfaceFormat
                              .arg(QCoreApplication::applicationName(), QCoreApplication::applicationVersion(),
                                   QLatin1String(BuildDate::Text)));
     StartupFonts::load();
+    // The settings first: making their file and lock fit to use may take a moment.
+    SettingsManager::instance();
+    if (TerminationSignals::caught()) {
+        KLOG_INFO(kCategory, QStringLiteral("Asked to quit while starting; quitting"));
+        return 0;
+    }
 
     ApplicationRoot root(&singleInstance);
     return root.exec();

@@ -15,10 +15,12 @@ namespace {
 const QString kCategory = QStringLiteral("Main");
 constexpr int kHandled[] = {SIGTERM, SIGINT, SIGHUP};
 int g_pipe[2] = {-1, -1};
+volatile sig_atomic_t g_caught = 0;
 
 void writeSignal(int signalNumber)
 {
     const int savedErrno = errno;
+    g_caught = 1;
     const unsigned char byte = static_cast<unsigned char>(signalNumber);
     // A full pipe already holds a request to quit.
     [[maybe_unused]] const ssize_t written = ::write(g_pipe[1], &byte, 1);
@@ -34,19 +36,39 @@ void setHandler(int signalNumber, void (*handler)(int))
     ::sigaction(signalNumber, &action, nullptr);
 }
 
+// The pipe and the handlers, once for both an early catch and the instance.
+bool catchSignals()
+{
+    if (g_pipe[0] >= 0)
+        return true;
+    if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        KLOG_WARN(kCategory, QStringLiteral("No pipe for termination signals: %1").arg(QString::fromLocal8Bit(strerror(errno))));
+        return false;
+    }
+    for (const int signalNumber : kHandled)
+        setHandler(signalNumber, &writeSignal);
+    return true;
+}
+
+}
+
+void TerminationSignals::catchEarly()
+{
+    catchSignals();
+}
+
+bool TerminationSignals::caught()
+{
+    return g_caught != 0;
 }
 
 TerminationSignals::TerminationSignals(QObject* parent)
     : QObject(parent)
 {
-    if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-        KLOG_WARN(kCategory, QStringLiteral("No pipe for termination signals: %1").arg(QString::fromLocal8Bit(strerror(errno))));
+    if (!catchSignals())
         return;
-    }
     m_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::readPipe);
-    for (const int signalNumber : kHandled)
-        setHandler(signalNumber, &writeSignal);
 }
 
 TerminationSignals::~TerminationSignals()

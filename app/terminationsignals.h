@@ -15,6 +15,12 @@ public:
     explicit TerminationSignals(QObject* parent = nullptr);
     ~TerminationSignals() override;
 
+    // Catches the signals from now on, before there is an instance and an event loop to bring them in: a
+    // signal caught waits in the pipe for the instance made later.
+    static void catchEarly();
+    // Whether one of the signals has been caught in this run.
+    static bool caught();
+
 signals:
     void received(int signalNumber);
 

@@ -5,17 +5,26 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileDevice>
+#include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QSet>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QTemporaryFile>
+#include <QThread>
 
 #include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +40,13 @@ constexpr qsizetype kMaxValueLength = 32 * 1024;
 // A value Qt decodes as a type of its own ("@Variant(...)", "@ByteArray(...)") is taken only this short: a
 // stored date is a few dozen characters, a stored image would be decoded whole.
 constexpr qsizetype kMaxEncodedValueLength = 256;
+
+// The most lines of the known groups decoded from one file: the program keeps about a hundred settings, and
+// a file of a million keys in its groups would cost seconds at every read and write. The rest is kept as text.
+constexpr int kMaxDecodedLines = 4096;
+
+// How often a lock on the settings file is looked at while it is waited for.
+constexpr int kLockPollMs = 50;
 
 // A line kept as text, with the setting it would set when it stands in a known group.
 struct KeptLine
@@ -49,25 +65,233 @@ struct KeptSection
 
 const QString kCategory = QStringLiteral("Settings");
 
-// The notice of a settings file moved aside, until the user has been told.
+// What the user is to be told of the settings file and its lock, until they have been.
 QMutex s_noticeMutex;
-QString s_setAsideNotice;
+QStringList s_noticeTexts;
+bool s_noticeReset = false;
 
-// Whether the path names something other than a regular file. A FIFO opened without O_NONBLOCK waits for
-// a writer, so the file is opened without blocking and looked at through its descriptor; a link is followed
-// to what it names, so a settings file linked from elsewhere stays in use.
-bool isPresentAndNotRegular(const QString& path)
+void addNotice(const QString& text, bool reset)
+{
+    const QMutexLocker locker(&s_noticeMutex);
+    s_noticeTexts.append(text);
+    s_noticeReset = s_noticeReset || reset;
+}
+
+// What is at a path, looked at without opening it: a FIFO opened for reading waits for a writer.
+enum class PathKind {
+    Absent,
+    Regular,
+    LinkToRegular,
+    // Anything else: a FIFO, a device, a socket, a folder, a link to one of those or to nothing.
+    Other,
+};
+
+struct PathState
+{
+    PathKind kind = PathKind::Absent;
+    qint64 size = 0;
+};
+
+PathState inspect(const QString& path)
 {
     const QByteArray native = QFile::encodeName(path);
-    const int descriptor = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     struct stat status = {};
-    if (descriptor < 0) {
-        // A socket cannot be opened; a link to nothing is no file at all.
-        return errno != ENOENT && ::stat(native.constData(), &status) == 0 && !S_ISREG(status.st_mode);
+    if (::lstat(native.constData(), &status) != 0)
+        return {};
+    if (S_ISREG(status.st_mode))
+        return {PathKind::Regular, qint64(status.st_size)};
+    if (!S_ISLNK(status.st_mode))
+        return {PathKind::Other, 0};
+    if (::stat(native.constData(), &status) == 0 && S_ISREG(status.st_mode))
+        return {PathKind::LinkToRegular, qint64(status.st_size)};
+    return {PathKind::Other, 0};
+}
+
+QString asideName(const QString& path, const QString& why)
+{
+    return path + QLatin1Char('.') + why + QLatin1Char('-')
+         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+}
+
+// Renames the path to the aside name; a link is moved itself, never what it points at.
+bool moveAside(const QString& path, const QString& aside)
+{
+    if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) == 0)
+        return true;
+    KLOG_ERROR(kCategory, QStringLiteral("Could not move aside %1: %2")
+                              .arg(Logger::quoted(path), QString::fromLocal8Bit(std::strerror(errno))));
+    return false;
+}
+
+// The contents of a regular file of at most maxBytes, read through a descriptor that cannot block; empty
+// when it is no longer such a file.
+std::optional<QByteArray> readRegular(const QString& path, qint64 maxBytes)
+{
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0)
+        return std::nullopt;
+    struct stat status = {};
+    QFile file;
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > maxBytes
+        || !file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        return std::nullopt;
     }
-    const bool regular = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
-    ::close(descriptor);
-    return !regular;
+    return file.read(maxBytes);
+}
+
+// A link in place of the settings file: its target is copied into a regular file of the settings folder and
+// the link moved aside, so that no write of the settings follows the link out of the folder.
+bool replaceLink(const QString& path)
+{
+    const QString target = QFileInfo(path).symLinkTarget();
+    const QString aside = asideName(path, QStringLiteral("link"));
+    const std::optional<QByteArray> contents = readRegular(path, SettingsFileFormat::MaxFileBytes);
+    if (!contents || !moveAside(path, aside))
+        return false;
+    QSaveFile copy(path);
+    if (!copy.open(QIODevice::WriteOnly) || copy.write(*contents) != contents->size() || !copy.commit()) {
+        KLOG_ERROR(kCategory, QStringLiteral("Could not copy the settings from %1 into %2")
+                                  .arg(Logger::quoted(target), Logger::quoted(path)));
+        return false;
+    }
+    KLOG_WARN(kCategory, QStringLiteral("Settings file was a link to %1; its settings were copied into a file of "
+                                        "its own and the link moved aside to %2")
+                             .arg(Logger::quoted(target), Logger::quoted(aside)));
+    addNotice(QCoreApplication::translate("SettingsFileFormat",
+                                          "Your settings file was a link to %1. Kestrelio copied your settings from "
+                                          "there into a file of its own, so that it never writes outside its "
+                                          "settings folder. The link was moved to %2.")
+                  .arg(target, aside),
+              false);
+    return true;
+}
+
+// The settings file made fit to be read: absent or a regular file of at most the size limit. What is not is
+// moved aside and the user told. False when something unfit is still there.
+bool prepareFile(const QString& path)
+{
+    const PathState state = inspect(path);
+    switch (state.kind) {
+    case PathKind::Absent:
+        return true;
+    case PathKind::LinkToRegular:
+        if (state.size <= SettingsFileFormat::MaxFileBytes)
+            return replaceLink(path);
+        break;
+    case PathKind::Regular:
+        if (state.size <= SettingsFileFormat::MaxFileBytes)
+            return true;
+        break;
+    case PathKind::Other:
+        return !SettingsFileFormat::setAsideUnlessRegular(path).isEmpty();
+    }
+    const QString aside = asideName(path, QStringLiteral("damaged"));
+    if (!moveAside(path, aside))
+        return false;
+    KLOG_WARN(kCategory, QStringLiteral("Settings file is larger than %1 bytes; moved aside as damaged to %2, using defaults")
+                             .arg(SettingsFileFormat::MaxFileBytes)
+                             .arg(Logger::quoted(aside)));
+    addNotice(QCoreApplication::translate("SettingsFileFormat",
+                                          "Your settings file was larger than %1 MiB, which no settings of Kestrelio "
+                                          "come near, so Kestrelio took it for damaged and started with its default "
+                                          "settings. The file was moved to %2.")
+                  .arg(SettingsFileFormat::MaxFileBytes / (1024 * 1024))
+                  .arg(aside),
+              true);
+    return true;
+}
+
+// Who holds a lock, as Qt's lock file names it: the process id, the application and the host.
+struct LockHolder
+{
+    qint64 pid = 0;
+    QString application;
+    QString host;
+};
+
+std::optional<LockHolder> readHolder(const QString& lockPath)
+{
+    const std::optional<QByteArray> contents = readRegular(lockPath, 4096);
+    if (!contents)
+        return std::nullopt;
+    const QList<QByteArray> lines = contents->split('\n');
+    bool ok = false;
+    LockHolder holder{lines.value(0).toLongLong(&ok), QString::fromUtf8(lines.value(1)), QString::fromUtf8(lines.value(2))};
+    if (!ok || holder.pid <= 0 || lines.size() < 3)
+        return std::nullopt;
+    return holder;
+}
+
+// A lock of a process of this computer that has ended: Qt would take it over at once.
+bool isLeftByEndedProcess(const LockHolder& holder)
+{
+    return (holder.host.isEmpty() || holder.host == QSysInfo::machineHostName()) && holder.pid <= INT_MAX
+        && ::kill(pid_t(holder.pid), 0) != 0 && errno == ESRCH;
+}
+
+bool removeLock(const QString& lockPath)
+{
+    if (::unlink(QFile::encodeName(lockPath).constData()) == 0 || errno == ENOENT)
+        return true;
+    KLOG_ERROR(kCategory, QStringLiteral("Could not remove the settings lock %1: %2")
+                              .arg(Logger::quoted(lockPath), QString::fromLocal8Bit(std::strerror(errno))));
+    return false;
+}
+
+// The settings lock made fit for Qt, which would wait for good on one that is no regular file and up to half
+// a minute on a lock it cannot tell is stale: a lock that is not a regular file is moved aside, one left by an
+// ended process removed, and any other waited for a short while and then broken, the user told. False when
+// something is still in the way.
+bool prepareLock(const QString& lockPath)
+{
+    PathState state = inspect(lockPath);
+    if (state.kind == PathKind::Absent)
+        return true;
+    if (state.kind != PathKind::Regular) {
+        const QString aside = asideName(lockPath, QStringLiteral("not-a-file"));
+        if (!moveAside(lockPath, aside))
+            return false;
+        KLOG_WARN(kCategory, QStringLiteral("Settings lock is not a regular file; moved aside to %1").arg(Logger::quoted(aside)));
+        addNotice(QCoreApplication::translate("SettingsFileFormat",
+                                              "The lock file of your settings was not a regular file, so Kestrelio "
+                                              "moved it to %1.")
+                      .arg(aside),
+                  false);
+        return true;
+    }
+    KLOG_INFO(kCategory, QStringLiteral("Settings lock %1 is present; waiting up to %2 ms for it to go")
+                             .arg(Logger::quoted(lockPath))
+                             .arg(SettingsFileFormat::LockWaitMs));
+    QDeadlineTimer deadline(SettingsFileFormat::LockWaitMs);
+    std::optional<LockHolder> holder;
+    while (state.kind == PathKind::Regular && !deadline.hasExpired()) {
+        holder = readHolder(lockPath);
+        if (holder && isLeftByEndedProcess(*holder)) {
+            KLOG_INFO(kCategory, QStringLiteral("Settings lock was left by process %1, which has ended").arg(holder->pid));
+            return removeLock(lockPath);
+        }
+        QThread::msleep(kLockPollMs);
+        state = inspect(lockPath);
+    }
+    if (state.kind == PathKind::Absent)
+        return true;
+    if (state.kind != PathKind::Regular)
+        return prepareLock(lockPath);
+    if (!removeLock(lockPath))
+        return false;
+    const QString owner = holder ? QStringLiteral("%1 (process %2)").arg(holder->application).arg(holder->pid)
+                                 : QCoreApplication::translate("SettingsFileFormat", "no program it names");
+    KLOG_WARN(kCategory, QStringLiteral("Settings lock held by %1 for more than %2 ms; broken")
+                             .arg(Logger::quoted(owner))
+                             .arg(SettingsFileFormat::LockWaitMs));
+    addNotice(QCoreApplication::translate("SettingsFileFormat",
+                                          "Your settings were locked by %1 and stayed locked, so Kestrelio broke the "
+                                          "lock. If another program writes Kestrelio's settings, one of its changes "
+                                          "may be lost.")
+                  .arg(owner),
+              false);
+    return true;
 }
 
 // What a file held besides the settings Qt decoded, by file name, from its last read to its next write.
@@ -126,6 +350,7 @@ void splitFile(const QByteArray& text, QByteArray* decoded, QList<KeptSection>* 
 {
     kept->append(KeptSection());
     QByteArray group;
+    int decodedLines = 0;
     for (const QByteArray& line : logicalLines(text)) {
         const QByteArray trimmed = line.trimmed();
         if (trimmed.startsWith('[')) {
@@ -137,7 +362,7 @@ void splitFile(const QByteArray& text, QByteArray* decoded, QList<KeptSection>* 
                 *decoded += '[' + group + "]\n";
         } else if (!trimmed.isEmpty()) {
             const LineSetting setting = settingOf(group, trimmed);
-            if (setting.decodable)
+            if (setting.decodable && decodedLines++ < kMaxDecodedLines)
                 *decoded += trimmed + '\n';
             else
                 kept->last().lines.append(KeptLine{setting.key, line});
@@ -184,7 +409,15 @@ bool readSettings(QIODevice& device, QSettings::SettingsMap& map)
 {
     QByteArray decoded;
     QList<KeptSection> kept;
-    splitFile(device.readAll(), &decoded, &kept);
+    // A file that grew past the limit since the start is not read whole.
+    const QByteArray text = device.read(SettingsFileFormat::MaxFileBytes + 1);
+    if (text.size() > SettingsFileFormat::MaxFileBytes) {
+        KLOG_ERROR(kCategory, QStringLiteral("Settings file %1 is larger than %2 bytes; not read")
+                                  .arg(Logger::quoted(fileNameOf(device)))
+                                  .arg(SettingsFileFormat::MaxFileBytes));
+        return false;
+    }
+    splitFile(text, &decoded, &kept);
     {
         const QMutexLocker locker(&s_keptMutex);
         s_kept.insert(fileNameOf(device), kept);
@@ -231,16 +464,9 @@ QSettings::Format SettingsFileFormat::format()
 QSettings* SettingsFileFormat::openStore(QObject* parent)
 {
     const QString path = storePath();
-    const QString setAside = setAsideUnlessRegular(path);
-    if (!setAside.isEmpty()) {
-        const QMutexLocker locker(&s_noticeMutex);
-        s_setAsideNotice = QCoreApplication::translate("SettingsFileFormat",
-                                                       "Your settings file was not a regular file, so Kestrelio "
-                                                       "started with its default settings. The file was moved "
-                                                       "to %1.")
-                               .arg(setAside);
-    } else if (isPresentAndNotRegular(path)) {
-        // It could not be moved: this run keeps its settings in the private runtime folder instead.
+    // The lock goes first: a settings file moved aside is not written back, but Qt locks before every write.
+    if (!prepareLock(path + QStringLiteral(".lock")) || !prepareFile(path)) {
+        // It could not be made fit: this run keeps its settings in the private runtime folder instead.
         const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)
                               + QStringLiteral("/kestrelio-settings.conf");
         KLOG_ERROR(kCategory, QStringLiteral("Settings are kept in %1 for this run").arg(Logger::quoted(runtime)));
@@ -259,23 +485,24 @@ QString SettingsFileFormat::storePath()
 
 QString SettingsFileFormat::setAsideUnlessRegular(const QString& path)
 {
-    if (!isPresentAndNotRegular(path))
+    if (inspect(path).kind != PathKind::Other)
         return {};
-    const QString aside = path + QStringLiteral(".not-a-file-")
-                        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    // A link is moved itself, never what it points at.
-    if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) != 0) {
-        KLOG_ERROR(kCategory, QStringLiteral("Could not move aside a settings file that is not a regular file: %1")
-                                  .arg(Logger::quoted(path)));
+    const QString aside = asideName(path, QStringLiteral("not-a-file"));
+    if (!moveAside(path, aside))
         return {};
-    }
     KLOG_WARN(kCategory, QStringLiteral("Settings file is not a regular file; moved aside to %1, using defaults")
                              .arg(Logger::quoted(aside)));
+    addNotice(QCoreApplication::translate("SettingsFileFormat",
+                                          "Your settings file was not a regular file, so Kestrelio started with its "
+                                          "default settings. The file was moved to %1.")
+                  .arg(aside),
+              true);
     return aside;
 }
 
-QString SettingsFileFormat::takeSetAsideNotice()
+SettingsFileFormat::Notice SettingsFileFormat::takeNotice()
 {
     const QMutexLocker locker(&s_noticeMutex);
-    return std::exchange(s_setAsideNotice, QString());
+    Notice notice{std::exchange(s_noticeReset, false), std::exchange(s_noticeTexts, {}).join(QStringLiteral("\n\n"))};
+    return notice;
 }

@@ -11,15 +11,30 @@ class SettingsFileFormat
 public:
     // The format, registered on first use for files ending in ".conf".
     static QSettings::Format format();
-    // The program's own store, in that format, under the application's organization and name. A settings
-    // file that is not a regular file (a FIFO, a device, a socket, a folder) is first moved aside, so that
-    // the store reads nothing that could block and starts from the defaults.
+    // The largest settings file that is read: the program's own settings take a few kilobytes.
+    static constexpr qint64 MaxFileBytes = 16 * 1024 * 1024;
+    // How long a lock on the settings file that no ended process left is waited for before it is broken.
+    static constexpr int LockWaitMs = 1500;
+
+    // What the user is told of the settings file at start: whether it started from the defaults, and why.
+    struct Notice
+    {
+        bool reset = false;
+        QString text;
+    };
+
+    // The program's own store, in that format, under the application's organization and name. The file and
+    // its lock are first made fit to use, so that the store reads nothing that could block, nothing larger
+    // than MaxFileBytes and nothing outside its folder: a settings file that is not a regular file (a FIFO, a
+    // device, a socket, a folder, a link to one of those or to nothing) or is larger is moved aside and the
+    // store starts from the defaults; a link to a regular file is replaced by a copy of it; a lock that is not
+    // a regular file is moved aside, and one that stays longer than LockWaitMs is broken.
     static QSettings* openStore(QObject* parent = nullptr);
     // Where the store keeps its file.
     static QString storePath();
     // Moves the file at path aside when it is there and not a regular file, without opening anything
     // that could block; the name it was moved to, or empty when it was left as it is.
     static QString setAsideUnlessRegular(const QString& path);
-    // What the user is told of a settings file moved aside in this run, once; empty when none was.
-    static QString takeSetAsideNotice();
+    // What the user is to be told of the settings file and its lock in this run, once; empty text when nothing.
+    static Notice takeNotice();
 };

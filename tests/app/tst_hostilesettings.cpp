@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QSysInfo>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -132,6 +134,7 @@ private slots:
         QTest::newRow("linked FIFO") << "fifo" << true;
         QTest::newRow("linked folder") << "folder" << true;
         QTest::newRow("linked zero device") << "zero" << true;
+        QTest::newRow("link into a missing folder") << "missing" << true;
     }
 
     void startsWhenTheSettingsFileIsNotAFile()
@@ -146,6 +149,8 @@ private slots:
             QCOMPARE(mkfifo(QFile::encodeName(target).constData(), 0600), 0);
         else if (kind == QLatin1String("folder"))
             QVERIFY(QDir().mkpath(target));
+        else if (kind == QLatin1String("missing"))
+            target = program.path(QStringLiteral("home/missing/kestrelio.conf"));
         else
             target = zeroDevice(program);
         if (linked)
@@ -173,6 +178,72 @@ private slots:
         QVERIFY(program.output().count(QStringLiteral("Settings file is not a regular file")) == 1);
         if (kind == QLatin1String("folder"))
             QVERIFY(QDir(target).isEmpty());
+        if (kind == QLatin1String("missing"))
+            QVERIFY(!QFileInfo::exists(QFileInfo(target).path()));
+    }
+
+    // A settings lock that is no regular file, or that stays, and a settings file far larger than any the
+    // program writes: each costs the start no more than the short wait on a lock, and the user is told.
+    void startsPromptlyWhateverTheLockAndSize_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<QString>("aside");
+        QTest::newRow("FIFO lock") << "fifo" << "Settings File" << "kestrelio.conf.lock.not-a-file-*";
+        QTest::newRow("folder lock") << "folder" << "Settings File" << "kestrelio.conf.lock.not-a-file-*";
+        QTest::newRow("junk lock") << "junk" << "Settings File" << QString();
+        QTest::newRow("lock of a live process") << "live" << "Settings File" << QString();
+        QTest::newRow("200 MB settings file") << "huge" << "Settings Reset" << "kestrelio.conf.damaged-*";
+    }
+
+    void startsPromptlyWhateverTheLockAndSize()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, notice);
+        QFETCH(QString, aside);
+        ProgramRun program;
+        program.seed({{QStringLiteral("legal/accepted"), true}});
+        const QString lock = program.settingsFile() + QStringLiteral(".lock");
+        QVERIFY(prepareState(program, state));
+
+        program.start();
+        const qint64 splash = shownAfter(program, QStringLiteral("Kestrelio"));
+        QVERIFY2(splash >= 0, qPrintable(program.failureReport()));
+        QVERIFY2(splash < m_baselineSplashMs + kLockWaitMs + 1000,
+                 qPrintable(QStringLiteral("the splash showed after %1 ms against %2 ms on no settings file")
+                                .arg(splash)
+                                .arg(m_baselineSplashMs)));
+        QVERIFY2(shownAfter(program, notice) >= 0, qPrintable(program.failureReport()));
+        const qint64 peak = program.peakResidentBytes();
+        QVERIFY2(peak > 0 && peak < (qint64(1) << 30), qPrintable(QString::number(peak)));
+        program.process().terminate();
+        QVERIFY2(program.waitForExit(), qPrintable(program.failureReport()));
+        QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.process().exitCode(), 0);
+
+        const QDir folder = QFileInfo(program.settingsFile()).dir();
+        if (!aside.isEmpty())
+            QCOMPARE(folder.entryList({aside}, QDir::AllEntries | QDir::System | QDir::Hidden).size(), 1);
+        QVERIFY(!QFileInfo::exists(lock));
+        QVERIFY(QFileInfo(program.settingsFile()).isFile());
+        QVERIFY(QFileInfo(program.settingsFile()).size() < 64 * 1024);
+    }
+
+    // A request to quit while start-up waits on the settings lock ends the program at the end of that wait.
+    void quitsWhenAskedDuringStartUp()
+    {
+        ProgramRun program;
+        QVERIFY(prepareState(program, QStringLiteral("junk")));
+        program.start();
+        QVERIFY2(program.waitForOutput(QStringLiteral("waiting up to")), qPrintable(program.failureReport()));
+        QElapsedTimer sinceSignal;
+        sinceSignal.start();
+        program.process().terminate();
+        QVERIFY2(program.waitForExit(kLockWaitMs + 3000), qPrintable(program.failureReport()));
+        QVERIFY2(sinceSignal.elapsed() < kLockWaitMs + 2000, qPrintable(QString::number(sinceSignal.elapsed())));
+        QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.process().exitCode(), 0);
+        QVERIFY2(program.output().contains(QStringLiteral("Asked to quit while starting")), qPrintable(program.failureReport()));
     }
 
     void startsOnAForeignSettingsFile_data()
@@ -201,6 +272,34 @@ private slots:
 private:
     // How much longer than on a file of its own the program's GUI thread may stand still at start.
     static constexpr qint64 kSlackMs = 1000;
+    // How long the program waits for a settings lock to go before it breaks it.
+    static constexpr qint64 kLockWaitMs = 1500;
+
+    // Puts the settings lock or file of the run in the named state.
+    static bool prepareState(const ProgramRun& program, const QString& state)
+    {
+        const QString settings = program.settingsFile();
+        const QString lock = settings + QStringLiteral(".lock");
+        if (!QDir().mkpath(QFileInfo(settings).path()))
+            return false;
+        if (state == QLatin1String("fifo"))
+            return ::mkfifo(QFile::encodeName(lock).constData(), 0600) == 0;
+        if (state == QLatin1String("folder"))
+            return QDir().mkpath(lock + QStringLiteral("/inside"));
+        QFile file(state == QLatin1String("huge") ? settings : lock);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+            return false;
+        if (state == QLatin1String("junk"))
+            return file.write("junk") == 4;
+        if (state == QLatin1String("live")) {
+            const QByteArray holder = QByteArray::number(QCoreApplication::applicationPid()) + "\n"
+                                    + QCoreApplication::applicationName().toUtf8() + "\n"
+                                    + QSysInfo::machineHostName().toUtf8() + "\n";
+            return file.write(holder) == holder.size();
+        }
+        // Sparse: the program never reads it.
+        return state == QLatin1String("huge") && file.resize(200 * 1024 * 1024);
+    }
 
     // Starts the program on its own settings with the foreign text appended, probes its GUI thread while
     // start-up settles, and checks its memory and the file after it ends.

@@ -3,10 +3,18 @@
 #include "tempconfigmain.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
+#include <QSysInfo>
 #include <QTest>
+
+#include <memory>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -149,7 +157,117 @@ private slots:
         QVERIFY(written.contains("accentColor=#112233"));
     }
 
+    // The store opened on each state of its file and lock that could block it, write outside its folder or
+    // read without bound: it opens within the short wait on a lock, writes a regular file of its own in its
+    // folder, and tells the user what it did once.
+    void theStoreOpensOnWhatItFinds_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("lock");
+        QTest::addColumn<QString>("aside");
+        QTest::addColumn<bool>("told");
+        QTest::addColumn<bool>("reset");
+        QTest::addColumn<bool>("waits");
+        QTest::newRow("link to nothing") << "dangling" << "" << "kestrelio.conf.not-a-file-*" << true << true << false;
+        QTest::newRow("link to a file outside") << "outside" << "" << "kestrelio.conf.link-*" << true << false << false;
+        QTest::newRow("larger than the limit") << "oversized" << "" << "kestrelio.conf.damaged-*" << true << true << false;
+        QTest::newRow("FIFO lock") << "" << "fifo" << "kestrelio.conf.lock.not-a-file-*" << true << false << false;
+        QTest::newRow("folder lock") << "" << "folder" << "kestrelio.conf.lock.not-a-file-*" << true << false << false;
+        QTest::newRow("link as the lock") << "" << "link" << "kestrelio.conf.lock.not-a-file-*" << true << false << false;
+        QTest::newRow("junk lock") << "" << "junk" << "" << true << false << true;
+        QTest::newRow("lock of a live process") << "" << "live" << "" << true << false << true;
+        QTest::newRow("lock of an ended process") << "" << "ended" << "" << false << false << false;
+        QTest::newRow("nothing there") << "" << "" << "" << false << false << false;
+    }
+
+    void theStoreOpensOnWhatItFinds()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, lock);
+        QFETCH(QString, aside);
+        QFETCH(bool, told);
+        QFETCH(bool, reset);
+        QFETCH(bool, waits);
+        const QString path = SettingsFileFormat::storePath();
+        const QDir folder = QFileInfo(path).dir();
+        QVERIFY(QDir(folder.path()).removeRecursively() && folder.mkpath(QStringLiteral(".")));
+        const QString outside = m_dir.filePath(QStringLiteral("outside/kestrelio.conf"));
+        QVERIFY(QDir(QFileInfo(outside).path()).removeRecursively() && QDir().mkpath(QFileInfo(outside).path()));
+        const QByteArray outsideText = "[appearance]\nthemeMode=dark\n";
+        if (file == QLatin1String("dangling")) {
+            QVERIFY(QFile::link(m_dir.filePath(QStringLiteral("missing/kestrelio.conf")), path));
+        } else if (file == QLatin1String("outside")) {
+            QVERIFY(writeBytes(outside, outsideText));
+            QVERIFY(QFile::link(outside, path));
+        } else if (file == QLatin1String("oversized")) {
+            QFile huge(path);
+            QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(SettingsFileFormat::MaxFileBytes + 1));
+        }
+        const QString lockPath = path + QStringLiteral(".lock");
+        if (lock == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(lockPath).constData(), 0600), 0);
+        else if (lock == QLatin1String("folder"))
+            QVERIFY(QDir().mkpath(lockPath));
+        else if (lock == QLatin1String("link"))
+            QVERIFY(QFile::link(m_dir.filePath(QStringLiteral("missing.lock")), lockPath));
+        else if (lock == QLatin1String("junk"))
+            QVERIFY(writeBytes(lockPath, "junk"));
+        else if (lock == QLatin1String("live"))
+            QVERIFY(writeBytes(lockPath, lockOf(QCoreApplication::applicationPid())));
+        else if (lock == QLatin1String("ended"))
+            QVERIFY(writeBytes(lockPath, lockOf(endedProcess())));
+
+        QElapsedTimer timer;
+        timer.start();
+        {
+            const std::unique_ptr<QSettings> store(SettingsFileFormat::openStore());
+            QCOMPARE(QFileInfo(store->fileName()).absoluteFilePath(), QFileInfo(path).absoluteFilePath());
+            QCOMPARE(store->value(QStringLiteral("appearance/themeMode")).toString(),
+                     file == QLatin1String("outside") ? QStringLiteral("dark") : QString());
+            store->setValue(QStringLiteral("editor/snapToEdges"), false);
+            store->sync();
+            QCOMPARE(store->status(), QSettings::NoError);
+        }
+        const qint64 elapsed = timer.elapsed();
+        QVERIFY2(elapsed < (waits ? SettingsFileFormat::LockWaitMs + 1000 : 1000), qPrintable(QString::number(elapsed)));
+        if (waits)
+            QVERIFY2(elapsed >= SettingsFileFormat::LockWaitMs, qPrintable(QString::number(elapsed)));
+
+        const SettingsFileFormat::Notice notice = SettingsFileFormat::takeNotice();
+        QCOMPARE(!notice.text.isEmpty(), told);
+        QCOMPARE(notice.reset, reset);
+        QVERIFY(SettingsFileFormat::takeNotice().text.isEmpty());
+        const QStringList moved = aside.isEmpty() ? QStringList()
+                                                  : folder.entryList({aside}, QDir::AllEntries | QDir::System | QDir::Hidden);
+        QCOMPARE(moved.size(), aside.isEmpty() ? 0 : 1);
+        // The store wrote a regular file of its own, in its folder, and nothing outside.
+        const QFileInfo written(path);
+        QVERIFY(written.isFile() && !written.isSymLink());
+        QVERIFY(fileBytes(path).contains("snapToEdges=false"));
+        QCOMPARE(!fileBytes(path).contains("themeMode=dark"), file != QLatin1String("outside"));
+        QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("missing"))));
+        QCOMPARE(fileBytes(outside), file == QLatin1String("outside") ? outsideText : QByteArray());
+        QVERIFY(!QFileInfo::exists(lockPath));
+    }
+
 private:
+    // A lock file as Qt writes one for the process.
+    static QByteArray lockOf(qint64 pid)
+    {
+        return QByteArray::number(pid) + "\n" + QCoreApplication::applicationName().toUtf8() + "\n"
+             + QSysInfo::machineHostName().toUtf8() + "\n";
+    }
+
+    // The id of a process that has ended.
+    static qint64 endedProcess()
+    {
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(0);
+        ::waitpid(child, nullptr, 0);
+        return child;
+    }
+
     QTemporaryDir m_dir;
 };
 
