@@ -80,6 +80,7 @@ namespace {
 
 const QString kCategory = QStringLiteral("Main");
 const QString kRootPrefix = QStringLiteral("qrc:/qt/qml/com/orvendale/components/");
+constexpr int kCapturesLostExitCode = 3;
 
 void registerWindowKitTypes()
 {
@@ -131,7 +132,9 @@ ApplicationRoot::~ApplicationRoot()
 
 int ApplicationRoot::exec()
 {
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    // A capture that could be written nowhere is never lost in silence.
+    return code == 0 && m_capturesLost > 0 ? kCapturesLostExitCode : code;
 }
 
 void ApplicationRoot::createServices()
@@ -298,9 +301,9 @@ void ApplicationRoot::startAnalytics()
                                m_analytics->recordEvent(AnalyticsEvents::AppLaunched, {});
                            });
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp,
-                     [documentManager = m_documentManager.get(), recovery = m_saveRecovery.get()] {
-                         recovery->retry();
-                         QuitCleanup::closeDocumentsAndWait(documentManager);
+                     [this] {
+                         m_capturesLost = m_saveRecovery->finish();
+                         QuitCleanup::closeDocumentsAndWait(m_documentManager.get());
                      }, Qt::DirectConnection);
 }
 

@@ -51,7 +51,7 @@ public:
     explicit ApplicationRoot(SingleInstanceProtocolHandler* singleInstance = nullptr);
     ~ApplicationRoot();
 
-    // Runs the event loop and returns its exit code.
+    // Runs the event loop and returns its exit code, which is not 0 when a capture could be written nowhere.
     int exec();
 
     WindowManager* windowManager() const { return m_windowManager.get(); }
@@ -115,6 +115,7 @@ private:
     std::unique_ptr<QSettings> m_firstLaunchSettings;
     std::unique_ptr<AppUpdater> m_updater;
     bool m_firstRun = false;
+    int m_capturesLost = 0;
     std::unique_ptr<ScrollRegionBridge> m_scrollRegionBridge;
     std::unique_ptr<StartupPermissions> m_startupPermissions;
     std::unique_ptr<GlobalHotkeyWiring> m_hotkeyWiring;

@@ -6,7 +6,6 @@
 #include "documentmanager.h"
 #include "logger.h"
 #include "normalizedabsolutepath.h"
-#include "recoveryfolder.h"
 #include "savefailure.h"
 #include "settingsmanager.h"
 #include "windowmanager.h"
@@ -14,12 +13,20 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
 const QString kCategory = QStringLiteral("SaveRecovery");
 constexpr int kRetryIntervalMs = 2000;
+
+QString shown(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
 
 }
 
@@ -32,7 +39,7 @@ SaveRecovery::SaveRecovery(DocumentManager* documents, WindowManager* windows, C
     , m_settings(settings)
     , m_retryTimer(new QTimer(this))
 {
-    m_retryTimer->setInterval(kRetryIntervalMs);
+    m_retryTimer->setSingleShot(true);
     connect(m_retryTimer, &QTimer::timeout, this, &SaveRecovery::retry);
     const auto follow = [this](Document* document) { watch(document); };
     connect(documents, &DocumentManager::documentCreated, this, follow);
@@ -47,12 +54,12 @@ void SaveRecovery::watch(Document* document)
     connect(document, &Document::documentSaveStarted, this,
             [this, document](const QString& target) { m_saveTargets.insert(document, target); });
     connect(document, &Document::documentSaveError, this, [this, document] { saveFailed(document); });
-    // A document written into the recovery folder waits there for the next look at its folder.
-    connect(document, &Document::documentSaved, this, [this](const QString& path) {
-        if (RecoveryFolder::holds(path))
-            updateRetryTimer();
+    connect(document, &Document::documentSaved, this,
+            [this, document](const QString& path) { documentSaved(document, path); });
+    connect(document, &Document::documentClosed, this, [this, document] {
+        m_saveTargets.remove(document);
+        m_keeping.remove(document);
     });
-    connect(document, &Document::documentClosed, this, [this, document] { m_saveTargets.remove(document); });
 }
 
 void SaveRecovery::saveFailed(Document* document)
@@ -61,49 +68,102 @@ void SaveRecovery::saveFailed(Document* document)
     const QString reason = document->saveFailureReason();
     if (target.isEmpty() || reason.isEmpty())
         return;
-    if (RecoveryFolder::holds(target)) {
-        KLOG_ERROR(kCategory, QStringLiteral("Could not keep %1 in the recovery folder either: %2").arg(target, reason));
+    const QString place = RecoveryFolder::placeOf(target);
+    if (!place.isEmpty()) {
+        KLOG_ERROR(kCategory, QStringLiteral("Could not keep %1 there: %2").arg(target, reason));
+        const QString saveFolder = m_settings ? m_settings->saveDirectory() : QString();
+        Keeping keeping = m_keeping.value(document, {RecoveryFolder::intendedPath(target, saveFolder), reason});
         // A name kept for a document that never got there is given up; an earlier save there stays.
         if (!QFileInfo::exists(target))
             RecoveryFolder::release(target);
-        if (!m_sessionEnding && m_windows)
-            m_windows->showNotice(tr("Capture not saved"),
-                                  tr("\u201c%1\u201d could not be saved, nor kept in the program's recovery folder. "
-                                     "%2. Keep the program open until it can be saved.")
-                                      .arg(document->title(), reason));
+        keep(document, keeping, place);
         return;
     }
     // A capture's first save, or any save at the session's end; an editor's own save only says why.
     const bool firstCaptureSave = !document->isSaved() && document->captureModel() && !document->isImportedImage();
-    if (!firstCaptureSave && !m_sessionEnding)
+    if (!firstCaptureSave && !m_sessionEnding && !m_keeping.contains(document))
         return;
-    keep(document, target, reason);
+    keep(document, {target, reason});
 }
 
-void SaveRecovery::keep(Document* document, const QString& target, const QString& reason)
+// In the first place after `after` that can take it; in memory when none can.
+void SaveRecovery::keep(Document* document, const Keeping& keeping, const QString& after)
 {
-    const QString held = RecoveryFolder::keep(target);
+    m_keeping.insert(document, keeping);
+    if (m_history)
+        m_history->markNotSaved(keeping.intended, keeping.reason);
+    const QString held = RecoveryFolder::keep(keeping.intended, after);
     if (held.isEmpty()) {
-        KLOG_ERROR(kCategory, QStringLiteral("No recovery folder for %1").arg(target));
+        holdInMemory(document, keeping);
         return;
     }
+    m_unwritten.removeAll(document);
     KLOG_WARN(kCategory, QStringLiteral("Save to %1 failed (%2); keeping the document in the recovery folder: %3")
-                             .arg(target, reason, held));
-    if (m_history)
-        m_history->markNotSaved(target, reason);
+                             .arg(keeping.intended, keeping.reason, held));
     if (!m_sessionEnding)
-        tellNotSaved(document, QFileInfo(target).absolutePath(), reason);
+        tellNotSaved(document, keeping, held);
     document->saveAsync(held);
 }
 
-void SaveRecovery::tellNotSaved(const Document* document, const QString& folder, const QString& reason)
+void SaveRecovery::holdInMemory(Document* document, const Keeping& keeping)
+{
+    if (!m_unwritten.contains(document))
+        m_unwritten.append(document);
+    KLOG_ERROR(kCategory, QStringLiteral("No recovery folder for %1: it is held in memory until a folder can be "
+                                         "written")
+                              .arg(keeping.intended));
+    if (!m_sessionEnding)
+        tellNotSaved(document, keeping, QString());
+    scheduleRetry();
+}
+
+// What failed and where the document is now; `held` is empty while only memory holds it.
+void SaveRecovery::tellNotSaved(const Document* document, const Keeping& keeping, const QString& held)
 {
     if (!m_windows)
         return;
-    m_windows->showNotice(tr("Capture not saved"),
-                          tr("\u201c%1\u201d could not be saved to \u201c%2\u201d. %3. It is kept, and saved there as "
-                             "soon as the folder can be written.")
-                              .arg(document->title(), QDir::toNativeSeparators(folder), reason));
+    const QString recovery = RecoveryFolder::places().value(0);
+    const QString failed = tr("\u201c%1\u201d could not be saved to \u201c%2\u201d. %3.")
+                               .arg(document->title(), shown(QFileInfo(keeping.intended).absolutePath()), keeping.reason);
+    QString where;
+    if (held.isEmpty()) {
+        where = tr("The program's recovery folder cannot take it either: %1. No other folder of the program can "
+                   "either. It is held in memory only: keep the program open until it can be saved.")
+                    .arg(RecoveryFolder::refusal(recovery));
+    } else if (RecoveryFolder::placeOf(held) != recovery) {
+        where = tr("The program's recovery folder cannot take it either: %1. It is kept in \u201c%2\u201d instead, and "
+                   "saved to its folder as soon as that can be written.")
+                    .arg(RecoveryFolder::refusal(recovery), shown(RecoveryFolder::placeOf(held)));
+    } else {
+        where = tr("It is kept in \u201c%1\u201d, and saved to its folder as soon as that can be written.")
+                    .arg(shown(RecoveryFolder::placeOf(held)));
+    }
+    m_told = document;
+    m_windows->showNotice(tr("Capture not saved"), failed + QLatin1Char(' ') + where);
+}
+
+void SaveRecovery::documentSaved(Document* document, const QString& path)
+{
+    m_saveTargets.remove(document);
+    // A document written into a place waits there for the next look at its folder.
+    if (RecoveryFolder::holds(path)) {
+        m_unwritten.removeAll(document);
+        m_held.append({path, m_keeping.value(document).intended, QString()});
+        scheduleRetry();
+        return;
+    }
+    m_unwritten.removeAll(document);
+    const auto keeping = m_keeping.constFind(document);
+    if (keeping == m_keeping.cend() || normalizedAbsolutePath(keeping->intended) != normalizedAbsolutePath(path))
+        return;
+    // Saved from memory where it belongs.
+    const QString intended = keeping->intended;
+    m_keeping.erase(keeping);
+    KLOG_INFO(kCategory, QStringLiteral("Kept document saved to: %1").arg(path));
+    if (m_history) {
+        m_history->noteSaved(intended);
+        m_history->refresh();
+    }
 }
 
 void SaveRecovery::beginSessionEnd()
@@ -126,74 +186,123 @@ Document* SaveRecovery::openDocumentAt(const QString& path) const
 
 void SaveRecovery::retry()
 {
-    const QString saveFolder = m_settings ? m_settings->saveDirectory() : QString();
-    for (const QString& held : RecoveryFolder::heldDocuments()) {
-        Document* document = openDocumentAt(held);
-        if (document && document->isSaving())
-            continue;
-        const QString intended = RecoveryFolder::intendedPath(held, saveFolder);
-        if (!SaveFailure::canWrite(QFileInfo(intended).absolutePath(), QFileInfo(held).size()))
-            continue;
-        QString reason;
-        const QString moved = RecoveryFolder::moveToIntended(held, saveFolder, &reason);
-        if (moved.isEmpty()) {
-            KLOG_WARN(kCategory, QStringLiteral("Kept document %1 stays in the recovery folder: %2").arg(held, reason));
+    m_retryTimer->stop();
+    retryUnwritten();
+    startPass();
+}
+
+// Each document only memory holds goes where it belongs when that folder can be written, else to the
+// first place that can take it now.
+void SaveRecovery::retryUnwritten()
+{
+    const QList<QPointer<Document>> unwritten = m_unwritten;
+    for (const QPointer<Document>& document : unwritten) {
+        if (document.isNull()) {
+            m_unwritten.removeAll(document);
             continue;
         }
-        KLOG_INFO(kCategory, QStringLiteral("Kept document saved to: %1").arg(moved));
-        if (document)
-            document->setFilePath(moved);
+        if (document->isSaving())
+            continue;
+        const Keeping keeping = m_keeping.value(document);
+        if (SaveFailure::canWrite(QFileInfo(keeping.intended).absolutePath(), 0)) {
+            document->saveAsync(keeping.intended);
+            continue;
+        }
+        const QString held = RecoveryFolder::keep(keeping.intended);
+        if (held.isEmpty())
+            continue;
+        m_unwritten.removeAll(document);
+        KLOG_WARN(kCategory, QStringLiteral("Document held in memory for %1 is now kept: %2").arg(keeping.intended, held));
+        if (!m_sessionEnding && document == m_told)
+            tellNotSaved(document, keeping, held);
+        document->saveAsync(held);
+    }
+}
+
+void SaveRecovery::startPass()
+{
+    const QString saveFolder = m_settings ? m_settings->saveDirectory() : QString();
+    // A kept document being written is left for a later look.
+    QSet<QString> skipped;
+    for (const QString& target : std::as_const(m_saveTargets))
+        skipped.insert(QFileInfo(target).absoluteFilePath());
+    m_passOffers = std::exchange(m_offerPending, false);
+    takePass(RecoveryFolder::moveWhereWritable(saveFolder, skipped));
+}
+
+void SaveRecovery::takePass(const RecoveryFolder::Pass& pass)
+{
+    for (const RecoveryFolder::Held& held : pass.stayed) {
+        if (!held.reason.isEmpty())
+            KLOG_WARN(kCategory, QStringLiteral("Kept document %1 stays in the recovery folder: %2").arg(held.path, held.reason));
+    }
+    for (const RecoveryFolder::Moved& moved : pass.moved) {
+        KLOG_INFO(kCategory, QStringLiteral("Kept document saved to: %1").arg(moved.moved));
+        Document* document = openDocumentAt(moved.held);
+        if (document) {
+            document->setFilePath(moved.moved);
+            m_keeping.remove(document);
+        }
         if (m_history) {
-            m_history->noteSaved(intended);
-            if (normalizedAbsolutePath(moved) != normalizedAbsolutePath(intended))
-                m_history->removePendingEntry(intended);
-            m_history->refresh();
+            m_history->noteSaved(moved.intended);
+            if (normalizedAbsolutePath(moved.moved) != normalizedAbsolutePath(moved.intended))
+                m_history->removePendingEntry(moved.intended);
         }
     }
-    updateRetryTimer();
+    if (m_history && !pass.moved.isEmpty())
+        m_history->refresh();
+    m_held = pass.stayed;
+    if (std::exchange(m_passOffers, false))
+        showOffer(pass);
+    scheduleRetry();
+}
+
+void SaveRecovery::scheduleRetry()
+{
+    if (m_sessionEnding)
+        return;
+    if (m_held.isEmpty() && m_unwritten.isEmpty())
+        m_retryTimer->stop();
+    else if (!m_retryTimer->isActive())
+        m_retryTimer->start(kRetryIntervalMs);
 }
 
 // A capture deleted from the history while it was kept goes too, to the trash, where it can still be found.
 void SaveRecovery::forgetDeleted(const QString& path)
 {
-    const QString saveFolder = m_settings ? m_settings->saveDirectory() : QString();
     const QString deleted = normalizedAbsolutePath(path);
-    for (const QString& held : RecoveryFolder::heldDocuments()) {
-        if (normalizedAbsolutePath(RecoveryFolder::intendedPath(held, saveFolder)) != deleted)
+    for (const RecoveryFolder::Held& held : std::as_const(m_held)) {
+        if (normalizedAbsolutePath(held.intended) != deleted || !QFileInfo::exists(held.path))
             continue;
-        const Document* document = openDocumentAt(held);
+        const Document* document = openDocumentAt(held.path);
         if (document && document->isSaving())
             continue;
-        if (QFile::moveToTrash(held)) {
-            RecoveryFolder::release(held);
-            KLOG_INFO(kCategory, QStringLiteral("Kept document deleted with its capture: %1").arg(held));
+        if (QFile::moveToTrash(held.path)) {
+            RecoveryFolder::release(held.path);
+            KLOG_INFO(kCategory, QStringLiteral("Kept document deleted with its capture: %1").arg(held.path));
         }
     }
-    updateRetryTimer();
-}
-
-void SaveRecovery::updateRetryTimer()
-{
-    if (RecoveryFolder::heldDocuments().isEmpty())
-        m_retryTimer->stop();
-    else if (!m_retryTimer->isActive() && !m_sessionEnding)
-        m_retryTimer->start();
+    retry();
 }
 
 void SaveRecovery::offerKept()
 {
-    const qsizetype before = RecoveryFolder::heldDocuments().size();
+    m_offerPending = true;
+    retry();
+}
+
+void SaveRecovery::showOffer(const RecoveryFolder::Pass& pass)
+{
+    const qsizetype before = pass.moved.size() + pass.stayed.size();
     if (before == 0)
         return;
-    retry();
-    const QStringList held = RecoveryFolder::heldDocuments();
     KLOG_INFO(kCategory, QStringLiteral("Recovery folder holds %1 document(s) from an earlier run; %2 saved now")
                              .arg(before)
-                             .arg(before - held.size()));
+                             .arg(pass.moved.size()));
     if (!m_windows)
         return;
-    const QString saveFolder = QDir::toNativeSeparators(m_settings ? m_settings->saveDirectory() : QString());
-    if (held.isEmpty()) {
+    const QString saveFolder = shown(m_settings ? m_settings->saveDirectory() : QString());
+    if (pass.stayed.isEmpty()) {
         const QString text = before == 1
             ? tr("A capture that an earlier run could not save is now saved in \u201c%1\u201d.")
             : tr("%1 captures that an earlier run could not save are now saved in \u201c%2\u201d.").arg(before);
@@ -203,16 +312,31 @@ void SaveRecovery::offerKept()
         });
         return;
     }
-    const QString newest = held.constLast();
-    const QString text = held.size() == 1
+    const QString newest = pass.stayed.constLast().path;
+    const QString text = pass.stayed.size() == 1
         ? tr("A capture could not be saved to its folder and is kept in \u201c%1\u201d. It is saved there as soon as "
              "the folder can be written.")
         : tr("%1 captures could not be saved to their folder and are kept in \u201c%2\u201d. They are saved there as "
              "soon as the folder can be written.")
-              .arg(held.size());
-    m_windows->showNotice(tr("Captures kept"), text.arg(QDir::toNativeSeparators(RecoveryFolder::path())),
-                          tr("Open"), [windows = m_windows, newest] {
+              .arg(pass.stayed.size());
+    m_windows->showNotice(tr("Captures kept"), text.arg(shown(QFileInfo(newest).absolutePath())), tr("Open"),
+                          [windows = m_windows, newest] {
                               if (windows)
                                   windows->openFileDocument(newest);
                           });
+}
+
+int SaveRecovery::finish()
+{
+    m_sessionEnding = true;
+    m_retryTimer->stop();
+    int lost = 0;
+    for (const QPointer<Document>& document : std::as_const(m_unwritten)) {
+        if (document.isNull())
+            continue;
+        ++lost;
+        KLOG_ERROR(kCategory, QStringLiteral("Capture lost: no folder could take it, neither %1 nor any of %2")
+                                  .arg(m_keeping.value(document).intended, RecoveryFolder::places().join(QStringLiteral(", "))));
+    }
+    return lost;
 }

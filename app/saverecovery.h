@@ -1,5 +1,7 @@
 #pragma once
 
+#include "recoveryfolder.h"
+
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -13,10 +15,11 @@ class SettingsManager;
 class WindowManager;
 
 // Keeps what a failed save would lose. A capture whose first save fails is told to the user at once
-// with the reason and saved into the recovery folder instead; at the session's end any document whose
-// save fails goes there too. What the folder holds is moved to where it belongs as soon as that folder
-// can take it (looked at every few seconds, at each new capture and at the session's end), and a start
-// offers what an earlier run left there. Deleting a kept capture from the history takes it to the trash.
+// with the reason and saved into the recovery folder instead, or into a second place of the program's
+// own when that folder cannot be used, or held in memory when no place can take it; at the session's
+// end any document whose save fails is kept the same way. What the places hold is moved to where it
+// belongs as soon as that folder can take it (looked at every few seconds, at each new capture and at the
+// session's end), and a start offers what an earlier run left there. Deleting a kept capture from the history takes it to the trash.
 class SaveRecovery : public QObject
 {
     Q_OBJECT
@@ -29,18 +32,34 @@ public:
     void watch(Document* document);
     // From now on every document whose save fails is kept, and nobody is asked.
     void beginSessionEnd();
-    // Moves each kept document whose folder can take it there.
+    // Moves each kept document whose folder can take it there, and tries again to write what only
+    // memory holds.
     void retry();
     // What an earlier run kept is moved where it belongs; what stays is offered to the user.
     void offerKept();
+    // The program quits: what only memory holds is logged as lost. The number of captures lost.
+    int finish();
 
 private:
+    // Why a document is kept and where it was meant to go.
+    struct Keeping
+    {
+        QString intended;
+        QString reason;
+    };
+
     void saveFailed(Document* document);
-    void keep(Document* document, const QString& target, const QString& reason);
-    void tellNotSaved(const Document* document, const QString& folder, const QString& reason);
+    void keep(Document* document, const Keeping& keeping, const QString& after = QString());
+    void holdInMemory(Document* document, const Keeping& keeping);
+    void tellNotSaved(const Document* document, const Keeping& keeping, const QString& held);
+    void documentSaved(Document* document, const QString& path);
     void forgetDeleted(const QString& path);
     Document* openDocumentAt(const QString& path) const;
-    void updateRetryTimer();
+    void retryUnwritten();
+    void startPass();
+    void takePass(const RecoveryFolder::Pass& pass);
+    void showOffer(const RecoveryFolder::Pass& pass);
+    void scheduleRetry();
 
     QPointer<DocumentManager> m_documents;
     QPointer<WindowManager> m_windows;
@@ -49,5 +68,15 @@ private:
     QTimer* m_retryTimer = nullptr;
     // The path each document's running save writes.
     QHash<const Document*, QString> m_saveTargets;
+    // The documents kept since their save failed, until they are saved where they belong.
+    QHash<const Document*, Keeping> m_keeping;
+    // Those of them that no place could take: only memory holds them.
+    QList<QPointer<Document>> m_unwritten;
+    // The document the "Capture not saved" notice tells of.
+    QPointer<const Document> m_told;
+    // What the places held at the end of the last look.
+    QList<RecoveryFolder::Held> m_held;
+    bool m_offerPending = false;
+    bool m_passOffers = false;
     bool m_sessionEnding = false;
 };

@@ -28,6 +28,12 @@ QString notePath(const QString& held)
     return held + kNoteSuffix;
 }
 
+QString placeUnder(QStandardPaths::StandardLocation location, const QString& name)
+{
+    const QString base = QStandardPaths::writableLocation(location);
+    return base.isEmpty() ? QString() : QDir::cleanPath(base + QLatin1Char('/') + name);
+}
+
 bool syncFolder(const QString& folder)
 {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -73,46 +79,69 @@ namespace RecoveryFolder {
 
 QString path()
 {
-    const QString base = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-    if (base.isEmpty())
-        return {};
-    const QString folder = base + QStringLiteral("/recovery");
-    return QDir().mkpath(folder) ? folder : QString();
+    const QString folder = places().value(0);
+    return !folder.isEmpty() && QDir().mkpath(folder) ? folder : QString();
 }
 
-QString keep(const QString& target)
+QStringList places()
 {
-    const QString folder = path();
-    if (folder.isEmpty())
-        return {};
-    const QString name = QFileInfo(target).fileName();
-    const QString held = CaptureFileName::firstFree(QDir(folder).filePath(name), [](const QString& taken) {
-        return QFileInfo::exists(taken) || QFileInfo::exists(notePath(taken));
-    });
-    QSaveFile note(notePath(held));
-    if (note.open(QIODevice::WriteOnly)) {
-        note.write(QFileInfo(target).absoluteFilePath().toUtf8());
-        note.commit();
+    QStringList found;
+    for (const QString& place : {placeUnder(QStandardPaths::AppLocalDataLocation, QStringLiteral("recovery")),
+                                 placeUnder(QStandardPaths::CacheLocation, QStringLiteral("recovery")),
+                                 placeUnder(QStandardPaths::RuntimeLocation, QStringLiteral("kestrelio-recovery"))}) {
+        if (!place.isEmpty() && !found.contains(place))
+            found.append(place);
     }
-    return held;
+    return found;
+}
+
+QString refusal(const QString& place)
+{
+    if (QDir().mkpath(place) && QFileInfo(place).isDir() && SaveFailure::canWrite(place, 0))
+        return {};
+    return SaveFailure::reason(SaveFailure::diagnoseFolder(place), place);
+}
+
+QString keep(const QString& target, const QString& after)
+{
+    QStringList candidates = places();
+    if (!after.isEmpty())
+        candidates = candidates.mid(candidates.indexOf(QDir::cleanPath(after)) + 1);
+    const QString name = QFileInfo(target).fileName();
+    for (const QString& place : std::as_const(candidates)) {
+        if (!refusal(place).isEmpty())
+            continue;
+        const QString held = CaptureFileName::firstFree(QDir(place).filePath(name), [](const QString& taken) {
+            return QFileInfo::exists(taken) || QFileInfo(taken).isSymLink() || QFileInfo::exists(notePath(taken));
+        });
+        QSaveFile note(notePath(held));
+        if (note.open(QIODevice::WriteOnly) && note.write(QFileInfo(target).absoluteFilePath().toUtf8()) >= 0
+            && note.commit())
+            return held;
+    }
+    return {};
 }
 
 bool holds(const QString& document)
 {
+    return !placeOf(document).isEmpty();
+}
+
+QString placeOf(const QString& document)
+{
     if (document.isEmpty())
-        return false;
-    const QString base = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-    return !base.isEmpty()
-           && QFileInfo(document).absolutePath() == QDir::cleanPath(base + QStringLiteral("/recovery"));
+        return {};
+    const QString folder = QFileInfo(document).absolutePath();
+    const QStringList all = places();
+    return all.contains(folder) ? folder : QString();
 }
 
 QStringList heldDocuments()
 {
-    const QString base = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-    if (base.isEmpty())
-        return {};
-    QFileInfoList found = QDir(base + QStringLiteral("/recovery"))
-                              .entryInfoList({QStringLiteral("*") + KescaptureFormat::extension()}, QDir::Files);
+    QFileInfoList found;
+    for (const QString& place : places()) {
+        found += QDir(place).entryInfoList({QStringLiteral("*") + KescaptureFormat::extension()}, QDir::Files);
+    }
     std::sort(found.begin(), found.end(),
               [](const QFileInfo& a, const QFileInfo& b) { return a.lastModified() < b.lastModified(); });
     QStringList documents;
@@ -141,8 +170,8 @@ QString moveToIntended(const QString& held, const QString& fallbackFolder, QStri
         return {};
     }
     // A file that came to the path meanwhile stays; the document goes beside it.
-    const QString target =
-        CaptureFileName::firstFree(intended, [](const QString& taken) { return QFileInfo::exists(taken); });
+    const QString target = CaptureFileName::firstFree(
+        intended, [](const QString& taken) { return QFileInfo::exists(taken) || QFileInfo(taken).isSymLink(); });
     int error = 0;
     if (::rename(QFile::encodeName(held).constData(), QFile::encodeName(target).constData()) == 0)
         syncFolder(folder);
@@ -154,6 +183,23 @@ QString moveToIntended(const QString& held, const QString& fallbackFolder, QStri
     }
     release(held);
     return target;
+}
+
+Pass moveWhereWritable(const QString& fallbackFolder, const QSet<QString>& skipped)
+{
+    Pass pass;
+    for (const QString& held : heldDocuments()) {
+        const QString intended = intendedPath(held, fallbackFolder);
+        QString reason;
+        const QString moved = skipped.contains(held) || !SaveFailure::canWrite(QFileInfo(intended).absolutePath(), QFileInfo(held).size())
+                                  ? QString()
+                                  : moveToIntended(held, fallbackFolder, &reason);
+        if (moved.isEmpty())
+            pass.stayed.append({held, intended, reason});
+        else
+            pass.moved.append({held, intended, moved});
+    }
+    return pass;
 }
 
 void release(const QString& held)

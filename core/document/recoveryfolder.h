@@ -1,26 +1,61 @@
 #pragma once
 
+#include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
-// The program's own folder for documents that could not be written where they belong: "recovery" in
-// the user's data folder. Each kept document stands under its own file name, beside a note of the path
-// it was meant for, until it is moved there. File operations only: any thread.
+// The program's own folders for documents that could not be written where they belong: "recovery" in
+// the user's data folder, and for when that cannot be used, second places of the program's own in the
+// cache and runtime folders. Each kept document stands under its own file name, beside a note of the
+// path it was meant for, until it is moved there. File operations only: any thread.
 namespace RecoveryFolder {
 
-// The folder, made when missing; empty when it cannot be made.
+// A held document, the path it was meant for and, when a move there failed, why.
+struct Held
+{
+    QString path;
+    QString intended;
+    QString reason;
+};
+
+// A held document moved where it was meant to go: `moved` is `intended`, or beside it under a new name.
+struct Moved
+{
+    QString held;
+    QString intended;
+    QString moved;
+};
+
+// What one look at the held documents did: those moved, and those that stay, oldest first.
+struct Pass
+{
+    QList<Moved> moved;
+    QList<Held> stayed;
+};
+
+// The recovery folder, made when missing; empty when it cannot be made.
 QString path();
-// A free path in the folder for a document meant for target; the note of target is written beside it.
-QString keep(const QString& target);
-// Whether the path names a document in the folder.
+// Where kept documents may stand, the recovery folder first; none of them made.
+QStringList places();
+// Why the place cannot take a document now, in words; empty when it can. Makes it when missing.
+QString refusal(const QString& place);
+// A free path for a document meant for target in the first place after `after` (from the first when
+// empty) that can take it now; the note of target is written beside it. Empty when none can.
+QString keep(const QString& target, const QString& after = QString());
+// Whether the path names a document in one of the places.
 bool holds(const QString& document);
-// The documents the folder holds, oldest first.
+// The place that holds the document, empty for none.
+QString placeOf(const QString& document);
+// The documents the places hold, oldest first.
 QStringList heldDocuments();
 // The path a held document was meant for; its own name in the fallback folder where no note says.
 QString intendedPath(const QString& held, const QString& fallbackFolder);
 // Moves a held document to the path it was meant for, or beside it under the first free name, and
 // forgets its note. The path it now has, or empty with *reason saying in words why it stays.
 QString moveToIntended(const QString& held, const QString& fallbackFolder, QString* reason);
+// Moves each held document but those skipped whose folder can take it there.
+Pass moveWhereWritable(const QString& fallbackFolder, const QSet<QString>& skipped);
 // Forgets a held document that is written elsewhere: the file and its note go.
 void release(const QString& held);
 

@@ -19,11 +19,12 @@ QString translated(const char* text)
     return QCoreApplication::translate("SaveFailure", text);
 }
 
-// The folder, or the nearest of its parents that exists: where a new folder would be made.
+// The folder, or the nearest of its parents that exists: where a new folder would be made. A link to
+// nowhere stands in the way as a file does.
 QString nearestExisting(const QString& folder)
 {
     QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-    while (!QFileInfo::exists(path)) {
+    while (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) {
         const QString parent = QFileInfo(path).path();
         if (parent == path)
             return {};

@@ -86,6 +86,11 @@ QRect shownWindowGeometry(const QString& title)
 
 const QString kKept = QStringLiteral("keeping the document in the recovery folder");
 const QString kMoved = QStringLiteral("Kept document saved to: ");
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
 
 }
 
@@ -265,6 +270,100 @@ private slots:
         QVERIFY2(program.waitForExit(15000), qPrintable(program.failureReport()));
     }
 
+    void aCaptureAlwaysHasAPlace_data()
+    {
+        QTest::addColumn<QString>("recoveryFolder");
+        QTest::newRow("recovery folder a file") << "file";
+        QTest::newRow("recovery folder a link to nowhere") << "link";
+        QTest::newRow("recovery folder unwritable") << "unwritable";
+    }
+
+    // With the save folder read-only and the recovery folder unusable, a capture is kept in the cache
+    // folder with the user told, saved to its folder once that can be written, and kept there at a SIGTERM.
+    void aCaptureAlwaysHasAPlace()
+    {
+        QFETCH(QString, recoveryFolder);
+        ProgramRun program;
+        const QString folder = program.path(QStringLiteral("captures"));
+        const QString recovery = program.path(QStringLiteral("data/orvendale/kestrelio/recovery"));
+        const QString cache = program.path(QStringLiteral("cache/orvendale/kestrelio/recovery"));
+        QVERIFY(QDir().mkpath(folder) && QDir().mkpath(QFileInfo(recovery).absolutePath()));
+        if (!mount({"-t", "tmpfs", "-o", "size=32m", "tmpfs", folder}))
+            QSKIP("tmpfs could not be mounted");
+        const auto unmount = qScopeGuard([&] {
+            QProcess::execute(QStringLiteral("umount"), {folder});
+            if (recoveryFolder == QLatin1String("unwritable"))
+                QProcess::execute(QStringLiteral("umount"), {recovery});
+        });
+        if (recoveryFolder == QLatin1String("file"))
+            QVERIFY(writeFile(recovery, "in the way"));
+        else if (recoveryFolder == QLatin1String("link"))
+            QVERIFY(QFile::link(program.path(QStringLiteral("gone")), recovery));
+        else
+            QVERIFY(QDir().mkpath(recovery) && mount({"-t", "tmpfs", "-o", "size=1m,ro", "tmpfs", recovery}));
+        startCapturing(program, folder);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(mount({"-o", "remount,ro", folder}));
+
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}));
+        QTRY_VERIFY2_WITH_TIMEOUT(program.output().contains(QStringLiteral("%1: %2/").arg(kKept, cache)),
+                                  qPrintable(program.failureReport()), ProgramRun::kWindowTimeoutMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(documentsIn(cache).size() == 1, qPrintable(program.failureReport()),
+                                  ProgramRun::kWindowTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(isWindowShown(QStringLiteral("Capture not saved")), ProgramRun::kWindowTimeoutMs);
+        QVERIFY(opensAsCapture(documentsIn(cache).first()));
+
+        QVERIFY(mount({"-o", "remount,rw", folder}));
+        QTRY_VERIFY2_WITH_TIMEOUT(program.output().count(kMoved) == 1, qPrintable(program.failureReport()), 15000);
+        QCOMPARE(documentsIn(cache), QStringList());
+        QCOMPARE(documentsIn(folder).size(), 1);
+
+        QVERIFY(mount({"-o", "remount,ro", folder}));
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}));
+        QTRY_VERIFY2_WITH_TIMEOUT(documentsIn(cache).size() == 1, qPrintable(program.failureReport()),
+                                  ProgramRun::kWindowTimeoutMs);
+        QCOMPARE(::kill(pid_t(program.process().processId()), SIGTERM), 0);
+        QVERIFY2(program.waitForExit(15000), qPrintable(program.failureReport()));
+        QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.process().exitCode(), 0);
+        QCOMPARE(documentsIn(cache).size(), 1);
+        QVERIFY(opensAsCapture(documentsIn(cache).first()));
+    }
+
+    // No place of the program can take a capture: it is held in memory with the user told, and a SIGTERM
+    // that still finds no place ends the program with an error and the loss logged.
+    void aCaptureWrittenNowhereEndsWithAnError()
+    {
+        ProgramRun program;
+        const QString folder = program.path(QStringLiteral("captures"));
+        QVERIFY(QDir().mkpath(folder));
+        for (const QString& place : {QStringLiteral("data/orvendale/kestrelio/recovery"),
+                                     QStringLiteral("cache/orvendale/kestrelio/recovery"),
+                                     QStringLiteral("runtime/kestrelio-recovery")}) {
+            QVERIFY(QDir().mkpath(QFileInfo(program.path(place)).absolutePath()));
+            QVERIFY(writeFile(program.path(place), "in the way"));
+        }
+        if (!mount({"-t", "tmpfs", "-o", "size=8m", "tmpfs", folder}))
+            QSKIP("tmpfs could not be mounted");
+        const auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {folder}); });
+        startCapturing(program, folder);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(mount({"-o", "remount,ro", folder}));
+
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}));
+        QTRY_VERIFY2_WITH_TIMEOUT(program.output().contains(QStringLiteral("held in memory until a folder can be written")),
+                                  qPrintable(program.failureReport()), ProgramRun::kWindowTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(isWindowShown(QStringLiteral("Capture not saved")), ProgramRun::kWindowTimeoutMs);
+        QCOMPARE(::kill(pid_t(program.process().processId()), SIGTERM), 0);
+        QVERIFY2(program.waitForExit(15000), qPrintable(program.failureReport()));
+        QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.process().exitCode(), 3);
+        QVERIFY2(program.output().contains(QStringLiteral("Capture lost: no folder could take it")),
+                 qPrintable(program.failureReport()));
+    }
+
     // An edited document that the session's end cannot save to a read-only folder is kept, and the next
     // start saves it there once the folder can be written.
     void documentIsKeptAtSessionEnd()
@@ -308,6 +407,24 @@ private slots:
         QCOMPARE(QProcess::execute(QStringLiteral("unzip"), {QStringLiteral("-tqq"), folder + QStringLiteral("/picture.kescapture")}), 0);
         QCOMPARE(::kill(pid_t(next.process().processId()), SIGTERM), 0);
         QVERIFY2(next.waitForExit(15000), qPrintable(next.failureReport()));
+    }
+
+private:
+    // The program started to capture into the folder, the preview folder after each capture, each save
+    // a little delayed.
+    static void startCapturing(ProgramRun& program, const QString& folder)
+    {
+        program.environment().insert(QStringLiteral("KESTRELIO_DEBUG_POSTCAPTURE_DELAY_MS"), QStringLiteral("600"));
+        program.seed({{QStringLiteral("legal/accepted"), true},
+                      {QStringLiteral("onboarding/dontShowAgain"), true},
+                      {QStringLiteral("changelog/lastSeenBuild"), QStringLiteral("1875")},
+                      {QStringLiteral("capture/saveDirectory"), folder},
+                      {QStringLiteral("capture/afterCaptureMode"), QStringLiteral("preview")}});
+        program.start();
+        QVERIFY2(program.waitForOutput(QStringLiteral("Hotkey [screenCapture] registered: Meta+Shift+1")),
+                 qPrintable(program.failureReport()));
+        QVERIFY2(program.waitForOutput(QStringLiteral("Splash dismissed, flushing pending window actions")),
+                 qPrintable(program.failureReport()));
     }
 };
 

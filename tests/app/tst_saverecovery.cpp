@@ -6,8 +6,27 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+bool writeFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write("in the way") > 0;
+}
+
+bool mount(const QStringList& arguments)
+{
+    return QProcess::execute(QStringLiteral("mount"), arguments) == 0;
+}
+
+}
 
 // The keeping of captures whose folder refuses them, with real documents offscreen. The folder is
 // refused by a file standing where it should be, which stops root as well as anyone else.
@@ -17,9 +36,48 @@ class TestSaveRecovery : public QObject
 
 private:
     QString recoveryFolder() const { return m_root.filePath(QStringLiteral("data/orvendale/kestrelio/recovery")); }
+    QString cachePlace() const { return m_root.filePath(QStringLiteral("cache/orvendale/kestrelio/recovery")); }
+    QString runtimePlace() const { return m_root.filePath(QStringLiteral("runtime/kestrelio-recovery")); }
+
+    // Makes the recovery folder unusable in the given way.
+    bool spoilRecoveryFolder(const QString& how)
+    {
+        QDir().mkpath(QFileInfo(recoveryFolder()).absolutePath());
+        if (how == QLatin1String("a file"))
+            return writeFile(recoveryFolder());
+        if (how == QLatin1String("a link to nowhere"))
+            return QFile::link(m_root.filePath(QStringLiteral("gone")), recoveryFolder());
+        if (!QDir().mkpath(recoveryFolder()))
+            return false;
+        if (::geteuid() != 0)
+            return QFile::setPermissions(recoveryFolder(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        m_mounted = mount({"-t", "tmpfs", "-o", "size=1m,ro", "tmpfs", recoveryFolder()});
+        return m_mounted;
+    }
 
 private slots:
-    void initTestCase() { QVERIFY(useDocumentTestFolders(m_root)); }
+    void initTestCase()
+    {
+        QVERIFY(useDocumentTestFolders(m_root));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(m_root.filePath(QStringLiteral("cache"))));
+        QVERIFY(QDir().mkpath(m_root.filePath(QStringLiteral("runtime"))));
+        QFile::setPermissions(m_root.filePath(QStringLiteral("runtime")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_root.filePath(QStringLiteral("runtime"))));
+    }
+
+    void cleanup()
+    {
+        if (std::exchange(m_mounted, false))
+            QProcess::execute(QStringLiteral("umount"), {recoveryFolder()});
+        for (const QString& place : {recoveryFolder(), cachePlace(), runtimePlace()}) {
+            QFile::setPermissions(place, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            if (QFileInfo(place).isDir() && !QFileInfo(place).isSymLink())
+                QDir(place).removeRecursively();
+            else
+                QFile::remove(place);
+        }
+    }
 
     void aRefusedCaptureIsKept_data()
     {
@@ -74,8 +132,106 @@ private slots:
         QCOMPARE(QDir(recoveryFolder()).entryList(QDir::Files), QStringList());
     }
 
+    void aCaptureAlwaysHasAPlace_data()
+    {
+        QTest::addColumn<QString>("recovery");
+        QTest::addColumn<bool>("noPlace");
+        QTest::addColumn<QString>("refusal");
+        const QString missing = QStringLiteral("The folder \u201c%1\u201d does not exist");
+        QTest::newRow("recovery folder a file") << "a file" << false << missing;
+        QTest::newRow("recovery folder a link to nowhere") << "a link to nowhere" << false << missing;
+        QTest::newRow("recovery folder unwritable")
+            << "unwritable" << false << QStringLiteral("The folder \u201c%1\u201d cannot be written");
+        QTest::newRow("no place of the program") << "a file" << true << missing;
+    }
+
+    // A capture that neither its folder nor the recovery folder can take is kept in the cache folder, or
+    // held in memory until a place can take it; the notice says what failed and where it is, the card is
+    // not counted as saved, and it goes to its folder once that can be written.
+    void aCaptureAlwaysHasAPlace()
+    {
+        QFETCH(QString, recovery);
+        QFETCH(bool, noPlace);
+        QFETCH(QString, refusal);
+        QVERIFY(spoilRecoveryFolder(recovery));
+        if (noPlace) {
+            QVERIFY(QDir().mkpath(QFileInfo(cachePlace()).absolutePath()));
+            QVERIFY(writeFile(cachePlace()));
+            QVERIFY(writeFile(runtimePlace()));
+        }
+        DocumentShell shell;
+        CaptureHistoryModel history(SettingsManager::instance());
+        SaveRecovery keeper(&shell.documents, shell.shell.manager.get(), &history, SettingsManager::instance());
+        const QString blocker = shell.folder.filePath(QStringLiteral("blocked"));
+        QVERIFY(writeFile(blocker));
+        Document* document = shell.dirtyDocument(QStringLiteral("shot"));
+        const QString intended = blocker + QStringLiteral("/shot.kescapture");
+        document->setFilePath(intended);
+        history.addPendingEntry(intended);
+        const int shown = history.count();
+
+        QSignalSpy completed(document, &Document::documentSaveCompleted);
+        QSignalSpy saved(document, &Document::documentSaved);
+        document->saveAsync(QString());
+        const QString held = cachePlace() + QStringLiteral("/shot.kescapture");
+        QWindow* notice = DocumentShell::windowTitled(QStringLiteral("Capture not saved"));
+        if (noPlace) {
+            QVERIFY(completed.wait(10000));
+            QVERIFY(saved.isEmpty());
+            QTRY_VERIFY(notice = DocumentShell::windowTitled(QStringLiteral("Capture not saved")));
+            QVERIFY(notice->property("message").toString().contains(QStringLiteral("held in memory only")));
+            QVERIFY(document->isDirty());
+            // The cache folder frees: the next look keeps the capture there.
+            QVERIFY(QFile::remove(cachePlace()));
+            keeper.retry();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(saved.size(), 1, 10000);
+        QCOMPARE(saved.first().first().toString(), held);
+        QCOMPARE(document->filePath(), held);
+        QCOMPARE(history.count(), shown);
+        QCOMPARE(history.savedCount(), shown - 1);
+        notice = DocumentShell::windowTitled(QStringLiteral("Capture not saved"));
+        QVERIFY(notice && notice->isVisible());
+        const QString message = notice->property("message").toString();
+        QVERIFY2(message.contains(QStringLiteral("The folder \u201c%1\u201d does not exist").arg(blocker)), qPrintable(message));
+        QVERIFY2(message.contains(refusal.arg(recoveryFolder())), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("kept in \u201c%1\u201d").arg(cachePlace())), qPrintable(message));
+
+        // Its folder works again: it is saved there.
+        QVERIFY(QFile::remove(blocker));
+        keeper.retry();
+        QCOMPARE(document->filePath(), intended);
+        QVERIFY(QFileInfo::exists(intended));
+        QVERIFY(!QFileInfo::exists(held));
+        QCOMPARE(history.savedCount(), history.count());
+        QCOMPARE(QDir(cachePlace()).entryList(QDir::Files), QStringList());
+        QCOMPARE(keeper.finish(), 0);
+    }
+
+    // A capture no place can take is lost only when the program quits, and said to be.
+    void aCaptureWrittenNowhereIsCountedAtQuit()
+    {
+        QVERIFY(spoilRecoveryFolder(QStringLiteral("a file")));
+        QVERIFY(QDir().mkpath(QFileInfo(cachePlace()).absolutePath()));
+        QVERIFY(writeFile(cachePlace()));
+        QVERIFY(writeFile(runtimePlace()));
+        DocumentShell shell;
+        CaptureHistoryModel history(SettingsManager::instance());
+        SaveRecovery keeper(&shell.documents, shell.shell.manager.get(), &history, SettingsManager::instance());
+        const QString blocker = shell.folder.filePath(QStringLiteral("blocked"));
+        QVERIFY(writeFile(blocker));
+        Document* document = shell.dirtyDocument(QStringLiteral("shot"));
+        document->setFilePath(blocker + QStringLiteral("/shot.kescapture"));
+        QSignalSpy completed(document, &Document::documentSaveCompleted);
+        document->saveAsync(QString());
+        QVERIFY(completed.wait(10000));
+        keeper.beginSessionEnd();
+        QCOMPARE(keeper.finish(), 1);
+    }
+
 private:
     QTemporaryDir m_root;
+    bool m_mounted = false;
 };
 
 QTEST_MAIN(TestSaveRecovery)

@@ -1,6 +1,7 @@
 #include "recoveryfolder.h"
 #include "savefailure.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -46,11 +47,22 @@ class TestRecoveryFolder : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        QCoreApplication::setOrganizationName(QStringLiteral("orvendale"));
+        QCoreApplication::setApplicationName(QStringLiteral("kestrelio"));
+    }
+
     void init()
     {
         m_root = std::make_unique<QTemporaryDir>();
         QVERIFY(m_root->isValid());
         qputenv("XDG_DATA_HOME", QFile::encodeName(m_root->filePath(QStringLiteral("data"))));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(m_root->filePath(QStringLiteral("cache"))));
+        QVERIFY(QDir().mkpath(m_root->filePath(QStringLiteral("runtime"))));
+        QFile::setPermissions(m_root->filePath(QStringLiteral("runtime")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_root->filePath(QStringLiteral("runtime"))));
         m_folder = m_root->filePath(QStringLiteral("saves"));
         QVERIFY(QDir().mkpath(m_folder));
     }
@@ -171,6 +183,59 @@ private slots:
         QVERIFY(writeFile(second, "2"));
         QVERIFY(QFile::remove(second + QStringLiteral(".target")));
         QCOMPARE(RecoveryFolder::intendedPath(second, m_folder), m_folder + QStringLiteral("/shot (2).kescapture"));
+    }
+
+    void placesFollowEachOther_data()
+    {
+        QTest::addColumn<QString>("spoiled");
+        QTest::addColumn<QString>("place");
+        QTest::newRow("recovery folder a file") << "file" << "cache/orvendale/kestrelio/recovery";
+        QTest::newRow("recovery folder a link to nowhere") << "link" << "cache/orvendale/kestrelio/recovery";
+        QTest::newRow("recovery and cache folders files") << "both" << "runtime/kestrelio-recovery";
+        QTest::newRow("no place") << "all" << "";
+    }
+
+    // A document the recovery folder cannot take is kept in the next place that can, and found there;
+    // the reason names what is in the way.
+    void placesFollowEachOther()
+    {
+        QFETCH(QString, spoiled);
+        QFETCH(QString, place);
+        const QStringList places = RecoveryFolder::places();
+        QCOMPARE(places, QStringList({m_root->filePath(QStringLiteral("data/orvendale/kestrelio/recovery")),
+                                      m_root->filePath(QStringLiteral("cache/orvendale/kestrelio/recovery")),
+                                      m_root->filePath(QStringLiteral("runtime/kestrelio-recovery"))}));
+        for (const QString& folder : places)
+            QVERIFY(QDir().mkpath(QFileInfo(folder).absolutePath()));
+        if (spoiled == QLatin1String("link"))
+            QVERIFY(QFile::link(m_root->filePath(QStringLiteral("gone")), places.at(0)));
+        else
+            QVERIFY(writeFile(places.at(0), "in the way"));
+        if (spoiled == QLatin1String("both") || spoiled == QLatin1String("all"))
+            QVERIFY(writeFile(places.at(1), "in the way"));
+        if (spoiled == QLatin1String("all"))
+            QVERIFY(writeFile(places.at(2), "in the way"));
+        QCOMPARE(RecoveryFolder::refusal(places.at(0)),
+                 QStringLiteral("The folder \u201c%1\u201d does not exist").arg(places.at(0)));
+
+        const QString intended = m_folder + QStringLiteral("/shot.kescapture");
+        const QString held = RecoveryFolder::keep(intended);
+        if (place.isEmpty()) {
+            QCOMPARE(held, QString());
+            return;
+        }
+        QCOMPARE(held, m_root->filePath(place + QStringLiteral("/shot.kescapture")));
+        QVERIFY(writeFile(held, "kept"));
+        QVERIFY(RecoveryFolder::holds(held));
+        QCOMPARE(RecoveryFolder::placeOf(held), m_root->filePath(place));
+        QCOMPARE(RecoveryFolder::heldDocuments(), QStringList{held});
+        // Past the place that holds it, only a later place can take it.
+        const bool laterPlace = places.indexOf(RecoveryFolder::placeOf(held)) < places.size() - 1;
+        QCOMPARE(!RecoveryFolder::keep(intended, RecoveryFolder::placeOf(held)).isEmpty(), laterPlace);
+        const RecoveryFolder::Pass pass = RecoveryFolder::moveWhereWritable(m_folder, {});
+        QCOMPARE(pass.moved.size(), 1);
+        QCOMPARE(pass.moved.first().moved, intended);
+        QCOMPARE(fileBytes(intended), QByteArray("kept"));
     }
 
 private:
