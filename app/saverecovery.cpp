@@ -13,8 +13,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QSet>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -22,6 +24,10 @@ namespace {
 
 const QString kCategory = QStringLiteral("SaveRecovery");
 constexpr int kRetryIntervalMs = 2000;
+// A folder that stays unwritable is looked at ever less often, down to once a minute.
+constexpr int kLongestRetryIntervalMs = 60000;
+// A look that moves thousands of documents names the first ones only.
+constexpr qsizetype kLoggedMovesPerPass = 50;
 
 QString shown(const QString& path)
 {
@@ -38,15 +44,27 @@ SaveRecovery::SaveRecovery(DocumentManager* documents, WindowManager* windows, C
     , m_history(history)
     , m_settings(settings)
     , m_retryTimer(new QTimer(this))
+    , m_retryIntervalMs(kRetryIntervalMs)
 {
+    m_pool.setMaxThreadCount(1);
     m_retryTimer->setSingleShot(true);
     connect(m_retryTimer, &QTimer::timeout, this, &SaveRecovery::retry);
     const auto follow = [this](Document* document) { watch(document); };
     connect(documents, &DocumentManager::documentCreated, this, follow);
     connect(documents, &DocumentManager::documentLoaded, this, follow);
     // A new capture is a moment the user expects the folder to work again.
-    connect(documents, &DocumentManager::documentCreated, this, &SaveRecovery::retry);
+    connect(documents, &DocumentManager::documentCreated, this, [this] {
+        m_retryIntervalMs = kRetryIntervalMs;
+        retry();
+    });
     connect(history, &CaptureHistoryModel::captureDeleted, this, &SaveRecovery::forgetDeleted);
+}
+
+SaveRecovery::~SaveRecovery()
+{
+    if (m_cancelled)
+        *m_cancelled = true;
+    m_pool.waitForDone();
 }
 
 void SaveRecovery::watch(Document* document)
@@ -114,7 +132,7 @@ void SaveRecovery::holdInMemory(Document* document, const Keeping& keeping)
                               .arg(keeping.intended));
     if (!m_sessionEnding)
         tellNotSaved(document, keeping, QString());
-    scheduleRetry();
+    scheduleRetry(false);
 }
 
 // What failed and where the document is now; `held` is empty while only memory holds it.
@@ -149,7 +167,7 @@ void SaveRecovery::documentSaved(Document* document, const QString& path)
     if (RecoveryFolder::holds(path)) {
         m_unwritten.removeAll(document);
         m_held.append({path, m_keeping.value(document).intended, QString()});
-        scheduleRetry();
+        scheduleRetry(false);
         return;
     }
     m_unwritten.removeAll(document);
@@ -188,6 +206,10 @@ void SaveRecovery::retry()
 {
     m_retryTimer->stop();
     retryUnwritten();
+    if (m_pass != nullptr) {
+        m_passAgain = true;
+        return;
+    }
     startPass();
 }
 
@@ -226,8 +248,19 @@ void SaveRecovery::startPass()
     QSet<QString> skipped;
     for (const QString& target : std::as_const(m_saveTargets))
         skipped.insert(QFileInfo(target).absoluteFilePath());
+    KLOG_DEBUG(kCategory, QStringLiteral("Looking at the kept documents"));
     m_passOffers = std::exchange(m_offerPending, false);
-    takePass(RecoveryFolder::moveWhereWritable(saveFolder, skipped));
+    m_cancelled = std::make_shared<std::atomic_bool>(false);
+    m_pass = new QFutureWatcher<RecoveryFolder::Pass>(this);
+    connect(m_pass, &QFutureWatcher<RecoveryFolder::Pass>::finished, this, [this] {
+        const RecoveryFolder::Pass pass = m_pass->result();
+        m_pass->deleteLater();
+        m_pass = nullptr;
+        takePass(pass);
+    });
+    m_pass->setFuture(QtConcurrent::run(&m_pool, [saveFolder, skipped, cancelled = m_cancelled] {
+        return RecoveryFolder::moveWhereWritable(saveFolder, skipped, *cancelled);
+    }));
 }
 
 void SaveRecovery::takePass(const RecoveryFolder::Pass& pass)
@@ -236,8 +269,10 @@ void SaveRecovery::takePass(const RecoveryFolder::Pass& pass)
         if (!held.reason.isEmpty())
             KLOG_WARN(kCategory, QStringLiteral("Kept document %1 stays in the recovery folder: %2").arg(held.path, held.reason));
     }
-    for (const RecoveryFolder::Moved& moved : pass.moved) {
-        KLOG_INFO(kCategory, QStringLiteral("Kept document saved to: %1").arg(moved.moved));
+    for (qsizetype i = 0; i < pass.moved.size(); ++i) {
+        const RecoveryFolder::Moved& moved = pass.moved.at(i);
+        if (i < kLoggedMovesPerPass)
+            KLOG_INFO(kCategory, QStringLiteral("Kept document saved to: %1").arg(moved.moved));
         Document* document = openDocumentAt(moved.held);
         if (document) {
             document->setFilePath(moved.moved);
@@ -249,22 +284,40 @@ void SaveRecovery::takePass(const RecoveryFolder::Pass& pass)
                 m_history->removePendingEntry(moved.intended);
         }
     }
+    if (pass.moved.size() > kLoggedMovesPerPass)
+        KLOG_INFO(kCategory, QStringLiteral("%1 more kept documents saved to their folders")
+                                 .arg(pass.moved.size() - kLoggedMovesPerPass));
     if (m_history && !pass.moved.isEmpty())
         m_history->refresh();
     m_held = pass.stayed;
     if (std::exchange(m_passOffers, false))
         showOffer(pass);
-    scheduleRetry();
+    emit passFinished();
+    if (std::exchange(m_passAgain, false))
+        startPass();
+    else
+        scheduleRetry(!pass.moved.isEmpty());
 }
 
-void SaveRecovery::scheduleRetry()
+// The next look comes soon after one that moved something, else later each time, up to a limit.
+void SaveRecovery::scheduleRetry(bool movedAny)
 {
-    if (m_sessionEnding)
+    if (m_sessionEnding || m_pass != nullptr)
         return;
-    if (m_held.isEmpty() && m_unwritten.isEmpty())
+    if (m_held.isEmpty() && m_unwritten.isEmpty()) {
         m_retryTimer->stop();
-    else if (!m_retryTimer->isActive())
-        m_retryTimer->start(kRetryIntervalMs);
+        m_retryIntervalMs = kRetryIntervalMs;
+        return;
+    }
+    if (movedAny)
+        m_retryIntervalMs = kRetryIntervalMs;
+    if (m_retryTimer->isActive())
+        return;
+    KLOG_DEBUG(kCategory, QStringLiteral("%1 kept document(s); next look in %2 ms")
+                              .arg(m_held.size() + m_unwritten.size())
+                              .arg(m_retryIntervalMs));
+    m_retryTimer->start(m_retryIntervalMs);
+    m_retryIntervalMs = std::min(m_retryIntervalMs * 2, kLongestRetryIntervalMs);
 }
 
 // A capture deleted from the history while it was kept goes too, to the trash, where it can still be found.
@@ -330,6 +383,15 @@ int SaveRecovery::finish()
 {
     m_sessionEnding = true;
     m_retryTimer->stop();
+    if (m_pass != nullptr) {
+        *m_cancelled = true;
+        m_pass->waitForFinished();
+        const RecoveryFolder::Pass pass = m_pass->result();
+        delete m_pass;
+        m_pass = nullptr;
+        m_passAgain = false;
+        takePass(pass);
+    }
     int lost = 0;
     for (const QPointer<Document>& document : std::as_const(m_unwritten)) {
         if (document.isNull())

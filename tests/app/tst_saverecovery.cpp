@@ -94,6 +94,7 @@ private slots:
         DocumentShell shell;
         CaptureHistoryModel history(SettingsManager::instance());
         SaveRecovery recovery(&shell.documents, shell.shell.manager.get(), &history, SettingsManager::instance());
+        QSignalSpy looked(&recovery, &SaveRecovery::passFinished);
         const QString blocker = shell.folder.filePath(QStringLiteral("blocked"));
         QFile file(blocker);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -123,7 +124,9 @@ private slots:
             QVERIFY(QFileInfo::exists(m_root.filePath(QStringLiteral("data/Trash/files/shot.kescapture"))));
         } else {
             QVERIFY(QFile::remove(blocker));
+            looked.clear();
             recovery.retry();
+            QVERIFY(looked.wait(10000));
             QCOMPARE(document->filePath(), intended);
             QVERIFY(QFileInfo::exists(intended));
             QVERIFY(!QFileInfo::exists(held));
@@ -162,6 +165,7 @@ private slots:
         DocumentShell shell;
         CaptureHistoryModel history(SettingsManager::instance());
         SaveRecovery keeper(&shell.documents, shell.shell.manager.get(), &history, SettingsManager::instance());
+        QSignalSpy looked(&keeper, &SaveRecovery::passFinished);
         const QString blocker = shell.folder.filePath(QStringLiteral("blocked"));
         QVERIFY(writeFile(blocker));
         Document* document = shell.dirtyDocument(QStringLiteral("shot"));
@@ -199,7 +203,9 @@ private slots:
 
         // Its folder works again: it is saved there.
         QVERIFY(QFile::remove(blocker));
+        looked.clear();
         keeper.retry();
+        QVERIFY(looked.wait(10000));
         QCOMPARE(document->filePath(), intended);
         QVERIFY(QFileInfo::exists(intended));
         QVERIFY(!QFileInfo::exists(held));
