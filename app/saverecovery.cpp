@@ -14,8 +14,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
+#include <QGuiApplication>
 #include <QSet>
 #include <QTimer>
+#include <QWindow>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -160,6 +162,26 @@ void SaveRecovery::tellNotSaved(const Document* document, const Keeping& keeping
     m_windows->showNotice(tr("Capture not saved"), failed + QLatin1Char(' ') + where);
 }
 
+// The notice that told of the document, while it is still up, says where it is saved now.
+void SaveRecovery::tellSaved(const Document* document, const QString& intended, const QString& saved)
+{
+    if (!m_windows || document == nullptr || document != m_told)
+        return;
+    m_told = nullptr;
+    const QString folder = shown(QFileInfo(saved).absolutePath());
+    const QString text = QFileInfo(saved).fileName() == QFileInfo(intended).fileName()
+        ? tr("\u201c%1\u201d is now saved in \u201c%2\u201d.").arg(document->title(), folder)
+        : tr("\u201c%1\u201d is now saved in \u201c%2\u201d as \u201c%3\u201d, beside the file of its name there.")
+              .arg(document->title(), folder, QFileInfo(saved).fileName());
+    const QList<QWindow*> windows = QGuiApplication::topLevelWindows();
+    const bool noticeUp = std::any_of(windows.cbegin(), windows.cend(), [](const QWindow* window) {
+        return window->isVisible() && window->title() == tr("Capture not saved");
+    });
+    // A notice closed meanwhile stays closed.
+    if (noticeUp)
+        m_windows->showNotice(tr("Capture saved"), text);
+}
+
 void SaveRecovery::documentSaved(Document* document, const QString& path)
 {
     m_saveTargets.remove(document);
@@ -182,6 +204,7 @@ void SaveRecovery::documentSaved(Document* document, const QString& path)
         m_history->noteSaved(intended);
         m_history->refresh();
     }
+    tellSaved(document, intended, path);
 }
 
 void SaveRecovery::beginSessionEnd()
@@ -277,6 +300,7 @@ void SaveRecovery::takePass(const RecoveryFolder::Pass& pass)
         if (document) {
             document->setFilePath(moved.moved);
             m_keeping.remove(document);
+            tellSaved(document, moved.intended, moved.moved);
         }
         if (m_history) {
             m_history->noteSaved(moved.intended);
@@ -356,10 +380,25 @@ void SaveRecovery::showOffer(const RecoveryFolder::Pass& pass)
         return;
     const QString saveFolder = shown(m_settings ? m_settings->saveDirectory() : QString());
     if (pass.stayed.isEmpty()) {
-        const QString text = before == 1
-            ? tr("A capture that an earlier run could not save is now saved in \u201c%1\u201d.")
-            : tr("%1 captures that an earlier run could not save are now saved in \u201c%2\u201d.").arg(before);
-        m_windows->showNotice(tr("Captures saved"), text.arg(saveFolder), tr("Show"), [windows = m_windows] {
+        const auto beside = std::find_if(pass.moved.cbegin(), pass.moved.cend(), [](const RecoveryFolder::Moved& moved) {
+            return QFileInfo(moved.moved).fileName() != QFileInfo(moved.intended).fileName();
+        });
+        QString text;
+        if (before == 1 && beside != pass.moved.cend())
+            text = tr("A capture that an earlier run could not save over \u201c%1\u201d is now saved beside it in "
+                      "\u201c%2\u201d, as \u201c%3\u201d.")
+                       .arg(QFileInfo(beside->intended).fileName(), shown(QFileInfo(beside->moved).absolutePath()),
+                            QFileInfo(beside->moved).fileName());
+        else if (before == 1)
+            text = tr("A capture that an earlier run could not save is now saved in \u201c%1\u201d.")
+                       .arg(shown(QFileInfo(pass.moved.first().moved).absolutePath()));
+        else
+            text = tr("%1 captures that an earlier run could not save are now saved in \u201c%2\u201d.").arg(before).arg(saveFolder);
+        if (before > 1 && beside != pass.moved.cend())
+            text += QLatin1Char(' ')
+                    + tr("Those whose name was taken there are saved beside the file of their name, as \u201c%1\u201d is.")
+                          .arg(QFileInfo(beside->moved).fileName());
+        m_windows->showNotice(tr("Captures saved"), text, tr("Show"), [windows = m_windows] {
             if (windows)
                 windows->showPreviewFolder();
         });

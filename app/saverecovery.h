@@ -65,6 +65,7 @@ private:
     void keep(Document* document, const Keeping& keeping, const QString& after = QString());
     void holdInMemory(Document* document, const Keeping& keeping);
     void tellNotSaved(const Document* document, const Keeping& keeping, const QString& held);
+    void tellSaved(const Document* document, const QString& intended, const QString& saved);
     void documentSaved(Document* document, const QString& path);
     void forgetDeleted(const QString& path);
     Document* openDocumentAt(const QString& path) const;
