@@ -13,8 +13,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
+#include <QGuiApplication>
 #include <QSet>
 #include <QTimer>
+#include <QWindow>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -22,6 +26,10 @@ namespace {
 
 const QString kCategory = QStringLiteral("SaveRecovery");
 constexpr int kRetryIntervalMs = 2000;
+// A folder that stays unwritable is looked at ever less often, down to once a minute.
+constexpr int kLongestRetryIntervalMs = 60000;
+// A look that moves thousands of documents names the first ones only.
+constexpr qsizetype kLoggedMovesPerPass = 50;
 
 QString shown(const QString& path)
 {
@@ -38,15 +46,27 @@ SaveRecovery::SaveRecovery(DocumentManager* documents, WindowManager* windows, C
     , m_history(history)
     , m_settings(settings)
     , m_retryTimer(new QTimer(this))
+    , m_retryIntervalMs(kRetryIntervalMs)
 {
+    m_pool.setMaxThreadCount(1);
     m_retryTimer->setSingleShot(true);
     connect(m_retryTimer, &QTimer::timeout, this, &SaveRecovery::retry);
     const auto follow = [this](Document* document) { watch(document); };
     connect(documents, &DocumentManager::documentCreated, this, follow);
     connect(documents, &DocumentManager::documentLoaded, this, follow);
     // A new capture is a moment the user expects the folder to work again.
-    connect(documents, &DocumentManager::documentCreated, this, &SaveRecovery::retry);
+    connect(documents, &DocumentManager::documentCreated, this, [this] {
+        m_retryIntervalMs = kRetryIntervalMs;
+        retry();
+    });
     connect(history, &CaptureHistoryModel::captureDeleted, this, &SaveRecovery::forgetDeleted);
+}
+
+SaveRecovery::~SaveRecovery()
+{
+    if (m_cancelled)
+        *m_cancelled = true;
+    m_pool.waitForDone();
 }
 
 void SaveRecovery::watch(Document* document)
@@ -114,7 +134,7 @@ void SaveRecovery::holdInMemory(Document* document, const Keeping& keeping)
                               .arg(keeping.intended));
     if (!m_sessionEnding)
         tellNotSaved(document, keeping, QString());
-    scheduleRetry();
+    scheduleRetry(false);
 }
 
 // What failed and where the document is now; `held` is empty while only memory holds it.
@@ -142,6 +162,26 @@ void SaveRecovery::tellNotSaved(const Document* document, const Keeping& keeping
     m_windows->showNotice(tr("Capture not saved"), failed + QLatin1Char(' ') + where);
 }
 
+// The notice that told of the document, while it is still up, says where it is saved now.
+void SaveRecovery::tellSaved(const Document* document, const QString& intended, const QString& saved)
+{
+    if (!m_windows || document == nullptr || document != m_told)
+        return;
+    m_told = nullptr;
+    const QString folder = shown(QFileInfo(saved).absolutePath());
+    const QString text = QFileInfo(saved).fileName() == QFileInfo(intended).fileName()
+        ? tr("\u201c%1\u201d is now saved in \u201c%2\u201d.").arg(document->title(), folder)
+        : tr("\u201c%1\u201d is now saved in \u201c%2\u201d as \u201c%3\u201d, beside the file of its name there.")
+              .arg(document->title(), folder, QFileInfo(saved).fileName());
+    const QList<QWindow*> windows = QGuiApplication::topLevelWindows();
+    const bool noticeUp = std::any_of(windows.cbegin(), windows.cend(), [](const QWindow* window) {
+        return window->isVisible() && window->title() == tr("Capture not saved");
+    });
+    // A notice closed meanwhile stays closed.
+    if (noticeUp)
+        m_windows->showNotice(tr("Capture saved"), text);
+}
+
 void SaveRecovery::documentSaved(Document* document, const QString& path)
 {
     m_saveTargets.remove(document);
@@ -149,7 +189,7 @@ void SaveRecovery::documentSaved(Document* document, const QString& path)
     if (RecoveryFolder::holds(path)) {
         m_unwritten.removeAll(document);
         m_held.append({path, m_keeping.value(document).intended, QString()});
-        scheduleRetry();
+        scheduleRetry(false);
         return;
     }
     m_unwritten.removeAll(document);
@@ -164,6 +204,7 @@ void SaveRecovery::documentSaved(Document* document, const QString& path)
         m_history->noteSaved(intended);
         m_history->refresh();
     }
+    tellSaved(document, intended, path);
 }
 
 void SaveRecovery::beginSessionEnd()
@@ -188,6 +229,10 @@ void SaveRecovery::retry()
 {
     m_retryTimer->stop();
     retryUnwritten();
+    if (m_pass != nullptr) {
+        m_passAgain = true;
+        return;
+    }
     startPass();
 }
 
@@ -226,8 +271,19 @@ void SaveRecovery::startPass()
     QSet<QString> skipped;
     for (const QString& target : std::as_const(m_saveTargets))
         skipped.insert(QFileInfo(target).absoluteFilePath());
+    KLOG_DEBUG(kCategory, QStringLiteral("Looking at the kept documents"));
     m_passOffers = std::exchange(m_offerPending, false);
-    takePass(RecoveryFolder::moveWhereWritable(saveFolder, skipped));
+    m_cancelled = std::make_shared<std::atomic_bool>(false);
+    m_pass = new QFutureWatcher<RecoveryFolder::Pass>(this);
+    connect(m_pass, &QFutureWatcher<RecoveryFolder::Pass>::finished, this, [this] {
+        const RecoveryFolder::Pass pass = m_pass->result();
+        m_pass->deleteLater();
+        m_pass = nullptr;
+        takePass(pass);
+    });
+    m_pass->setFuture(QtConcurrent::run(&m_pool, [saveFolder, skipped, cancelled = m_cancelled] {
+        return RecoveryFolder::moveWhereWritable(saveFolder, skipped, *cancelled);
+    }));
 }
 
 void SaveRecovery::takePass(const RecoveryFolder::Pass& pass)
@@ -236,12 +292,15 @@ void SaveRecovery::takePass(const RecoveryFolder::Pass& pass)
         if (!held.reason.isEmpty())
             KLOG_WARN(kCategory, QStringLiteral("Kept document %1 stays in the recovery folder: %2").arg(held.path, held.reason));
     }
-    for (const RecoveryFolder::Moved& moved : pass.moved) {
-        KLOG_INFO(kCategory, QStringLiteral("Kept document saved to: %1").arg(moved.moved));
+    for (qsizetype i = 0; i < pass.moved.size(); ++i) {
+        const RecoveryFolder::Moved& moved = pass.moved.at(i);
+        if (i < kLoggedMovesPerPass)
+            KLOG_INFO(kCategory, QStringLiteral("Kept document saved to: %1").arg(moved.moved));
         Document* document = openDocumentAt(moved.held);
         if (document) {
             document->setFilePath(moved.moved);
             m_keeping.remove(document);
+            tellSaved(document, moved.intended, moved.moved);
         }
         if (m_history) {
             m_history->noteSaved(moved.intended);
@@ -249,22 +308,40 @@ void SaveRecovery::takePass(const RecoveryFolder::Pass& pass)
                 m_history->removePendingEntry(moved.intended);
         }
     }
+    if (pass.moved.size() > kLoggedMovesPerPass)
+        KLOG_INFO(kCategory, QStringLiteral("%1 more kept documents saved to their folders")
+                                 .arg(pass.moved.size() - kLoggedMovesPerPass));
     if (m_history && !pass.moved.isEmpty())
         m_history->refresh();
     m_held = pass.stayed;
     if (std::exchange(m_passOffers, false))
         showOffer(pass);
-    scheduleRetry();
+    emit passFinished();
+    if (std::exchange(m_passAgain, false))
+        startPass();
+    else
+        scheduleRetry(!pass.moved.isEmpty());
 }
 
-void SaveRecovery::scheduleRetry()
+// The next look comes soon after one that moved something, else later each time, up to a limit.
+void SaveRecovery::scheduleRetry(bool movedAny)
 {
-    if (m_sessionEnding)
+    if (m_sessionEnding || m_pass != nullptr)
         return;
-    if (m_held.isEmpty() && m_unwritten.isEmpty())
+    if (m_held.isEmpty() && m_unwritten.isEmpty()) {
         m_retryTimer->stop();
-    else if (!m_retryTimer->isActive())
-        m_retryTimer->start(kRetryIntervalMs);
+        m_retryIntervalMs = kRetryIntervalMs;
+        return;
+    }
+    if (movedAny)
+        m_retryIntervalMs = kRetryIntervalMs;
+    if (m_retryTimer->isActive())
+        return;
+    KLOG_DEBUG(kCategory, QStringLiteral("%1 kept document(s); next look in %2 ms")
+                              .arg(m_held.size() + m_unwritten.size())
+                              .arg(m_retryIntervalMs));
+    m_retryTimer->start(m_retryIntervalMs);
+    m_retryIntervalMs = std::min(m_retryIntervalMs * 2, kLongestRetryIntervalMs);
 }
 
 // A capture deleted from the history while it was kept goes too, to the trash, where it can still be found.
@@ -303,10 +380,25 @@ void SaveRecovery::showOffer(const RecoveryFolder::Pass& pass)
         return;
     const QString saveFolder = shown(m_settings ? m_settings->saveDirectory() : QString());
     if (pass.stayed.isEmpty()) {
-        const QString text = before == 1
-            ? tr("A capture that an earlier run could not save is now saved in \u201c%1\u201d.")
-            : tr("%1 captures that an earlier run could not save are now saved in \u201c%2\u201d.").arg(before);
-        m_windows->showNotice(tr("Captures saved"), text.arg(saveFolder), tr("Show"), [windows = m_windows] {
+        const auto beside = std::find_if(pass.moved.cbegin(), pass.moved.cend(), [](const RecoveryFolder::Moved& moved) {
+            return QFileInfo(moved.moved).fileName() != QFileInfo(moved.intended).fileName();
+        });
+        QString text;
+        if (before == 1 && beside != pass.moved.cend())
+            text = tr("A capture that an earlier run could not save over \u201c%1\u201d is now saved beside it in "
+                      "\u201c%2\u201d, as \u201c%3\u201d.")
+                       .arg(QFileInfo(beside->intended).fileName(), shown(QFileInfo(beside->moved).absolutePath()),
+                            QFileInfo(beside->moved).fileName());
+        else if (before == 1)
+            text = tr("A capture that an earlier run could not save is now saved in \u201c%1\u201d.")
+                       .arg(shown(QFileInfo(pass.moved.first().moved).absolutePath()));
+        else
+            text = tr("%1 captures that an earlier run could not save are now saved in \u201c%2\u201d.").arg(before).arg(saveFolder);
+        if (before > 1 && beside != pass.moved.cend())
+            text += QLatin1Char(' ')
+                    + tr("Those whose name was taken there are saved beside the file of their name, as \u201c%1\u201d is.")
+                          .arg(QFileInfo(beside->moved).fileName());
+        m_windows->showNotice(tr("Captures saved"), text, tr("Show"), [windows = m_windows] {
             if (windows)
                 windows->showPreviewFolder();
         });
@@ -330,6 +422,15 @@ int SaveRecovery::finish()
 {
     m_sessionEnding = true;
     m_retryTimer->stop();
+    if (m_pass != nullptr) {
+        *m_cancelled = true;
+        m_pass->waitForFinished();
+        const RecoveryFolder::Pass pass = m_pass->result();
+        delete m_pass;
+        m_pass = nullptr;
+        m_passAgain = false;
+        takePass(pass);
+    }
     int lost = 0;
     for (const QPointer<Document>& document : std::as_const(m_unwritten)) {
         if (document.isNull())

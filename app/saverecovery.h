@@ -6,6 +6,10 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QThreadPool>
+
+#include <atomic>
+#include <memory>
 
 class CaptureHistoryModel;
 class Document;
@@ -13,13 +17,16 @@ class DocumentManager;
 class QTimer;
 class SettingsManager;
 class WindowManager;
+template<typename T>
+class QFutureWatcher;
 
 // Keeps what a failed save would lose. A capture whose first save fails is told to the user at once
 // with the reason and saved into the recovery folder instead, or into a second place of the program's
 // own when that folder cannot be used, or held in memory when no place can take it; at the session's
 // end any document whose save fails is kept the same way. What the places hold is moved to where it
-// belongs as soon as that folder can take it (looked at every few seconds, at each new capture and at the
-// session's end), and a start offers what an earlier run left there. Deleting a kept capture from the history takes it to the trash.
+// belongs as soon as that folder can take it, on a worker thread: looked at again after a few seconds,
+// and less often while nothing can be moved, at each new capture and at the session's end; a start
+// offers what an earlier run left there. Deleting a kept capture from the history takes it to the trash.
 class SaveRecovery : public QObject
 {
     Q_OBJECT
@@ -27,6 +34,7 @@ class SaveRecovery : public QObject
 public:
     SaveRecovery(DocumentManager* documents, WindowManager* windows, CaptureHistoryModel* history,
                  SettingsManager* settings, QObject* parent = nullptr);
+    ~SaveRecovery() override;
 
     // Follows the document's saves.
     void watch(Document* document);
@@ -37,8 +45,13 @@ public:
     void retry();
     // What an earlier run kept is moved where it belongs; what stays is offered to the user.
     void offerKept();
-    // The program quits: what only memory holds is logged as lost. The number of captures lost.
+    // The program quits: the worker stops after the document it is moving, and what only memory holds
+    // is logged as lost. The number of captures lost.
     int finish();
+
+signals:
+    // A look at the kept documents has ended.
+    void passFinished();
 
 private:
     // Why a document is kept and where it was meant to go.
@@ -52,6 +65,7 @@ private:
     void keep(Document* document, const Keeping& keeping, const QString& after = QString());
     void holdInMemory(Document* document, const Keeping& keeping);
     void tellNotSaved(const Document* document, const Keeping& keeping, const QString& held);
+    void tellSaved(const Document* document, const QString& intended, const QString& saved);
     void documentSaved(Document* document, const QString& path);
     void forgetDeleted(const QString& path);
     Document* openDocumentAt(const QString& path) const;
@@ -59,13 +73,14 @@ private:
     void startPass();
     void takePass(const RecoveryFolder::Pass& pass);
     void showOffer(const RecoveryFolder::Pass& pass);
-    void scheduleRetry();
+    void scheduleRetry(bool movedAny);
 
     QPointer<DocumentManager> m_documents;
     QPointer<WindowManager> m_windows;
     QPointer<CaptureHistoryModel> m_history;
     QPointer<SettingsManager> m_settings;
     QTimer* m_retryTimer = nullptr;
+    int m_retryIntervalMs = 0;
     // The path each document's running save writes.
     QHash<const Document*, QString> m_saveTargets;
     // The documents kept since their save failed, until they are saved where they belong.
@@ -76,6 +91,10 @@ private:
     QPointer<const Document> m_told;
     // What the places held at the end of the last look.
     QList<RecoveryFolder::Held> m_held;
+    QThreadPool m_pool;
+    QFutureWatcher<RecoveryFolder::Pass>* m_pass = nullptr;
+    std::shared_ptr<std::atomic_bool> m_cancelled;
+    bool m_passAgain = false;
     bool m_offerPending = false;
     bool m_passOffers = false;
     bool m_sessionEnding = false;

@@ -4,7 +4,9 @@
 #include "kescaptureformat.h"
 #include "savefailure.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -28,6 +30,13 @@ QString notePath(const QString& held)
     return held + kNoteSuffix;
 }
 
+// A regular file, looked at without following a link.
+bool isRegularFile(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 QString placeUnder(QStandardPaths::StandardLocation location, const QString& name)
 {
     const QString base = QStandardPaths::writableLocation(location);
@@ -48,9 +57,17 @@ bool syncFolder(const QString& folder)
 // code of the step that failed, 0 on success.
 int copyInto(const QString& source, const QString& target)
 {
-    QFile input(source);
-    if (!input.open(QIODevice::ReadOnly))
-        return ENOENT;
+    // Never through a link, and never waiting on what is not a regular file.
+    const int fd = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    struct stat info {};
+    QFile input;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)
+        || !input.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return EINVAL;
+    }
     QTemporaryFile output(target + QStringLiteral(".tmp.XXXXXX"));
     errno = 0;
     if (!output.open())
@@ -140,7 +157,12 @@ QStringList heldDocuments()
 {
     QFileInfoList found;
     for (const QString& place : places()) {
-        found += QDir(place).entryInfoList({QStringLiteral("*") + KescaptureFormat::extension()}, QDir::Files);
+        const QFileInfoList entries = QDir(place).entryInfoList({QStringLiteral("*") + KescaptureFormat::extension()},
+                                                               QDir::Files | QDir::NoSymLinks | QDir::Hidden);
+        for (const QFileInfo& info : entries) {
+            if (isRegularFile(info.absoluteFilePath()))
+                found.append(info);
+        }
     }
     std::sort(found.begin(), found.end(),
               [](const QFileInfo& a, const QFileInfo& b) { return a.lastModified() < b.lastModified(); });
@@ -153,7 +175,7 @@ QStringList heldDocuments()
 QString intendedPath(const QString& held, const QString& fallbackFolder)
 {
     QFile note(notePath(held));
-    if (note.open(QIODevice::ReadOnly)) {
+    if (isRegularFile(note.fileName()) && note.open(QIODevice::ReadOnly)) {
         const QString target = QString::fromUtf8(note.read(64 * 1024)).trimmed();
         if (QFileInfo(target).isAbsolute() && target.endsWith(KescaptureFormat::extension()))
             return QDir::cleanPath(target);
@@ -165,6 +187,11 @@ QString moveToIntended(const QString& held, const QString& fallbackFolder, QStri
 {
     const QString intended = intendedPath(held, fallbackFolder);
     const QString folder = QFileInfo(intended).absolutePath();
+    if (!isRegularFile(held)) {
+        *reason = QCoreApplication::translate("RecoveryFolder", "\u201c%1\u201d is not a regular file")
+                      .arg(QDir::toNativeSeparators(held));
+        return {};
+    }
     if (!QDir().mkpath(folder)) {
         *reason = SaveFailure::reason(SaveFailure::diagnoseFolder(folder), folder);
         return {};
@@ -185,19 +212,27 @@ QString moveToIntended(const QString& held, const QString& fallbackFolder, QStri
     return target;
 }
 
-Pass moveWhereWritable(const QString& fallbackFolder, const QSet<QString>& skipped)
+Pass moveWhereWritable(const QString& fallbackFolder, const QSet<QString>& skipped, const std::atomic_bool& cancelled)
 {
     Pass pass;
+    // A folder that refuses one document refuses the others of this look too.
+    QHash<QString, bool> writable;
     for (const QString& held : heldDocuments()) {
+        if (cancelled)
+            break;
         const QString intended = intendedPath(held, fallbackFolder);
+        const QString folder = QFileInfo(intended).absolutePath();
+        auto known = writable.find(folder);
+        if (known == writable.end())
+            known = writable.insert(folder, SaveFailure::canWrite(folder, 0));
         QString reason;
-        const QString moved = skipped.contains(held) || !SaveFailure::canWrite(QFileInfo(intended).absolutePath(), QFileInfo(held).size())
-                                  ? QString()
-                                  : moveToIntended(held, fallbackFolder, &reason);
+        const QString moved = skipped.contains(held) || !*known ? QString() : moveToIntended(held, fallbackFolder, &reason);
         if (moved.isEmpty())
             pass.stayed.append({held, intended, reason});
         else
             pass.moved.append({held, intended, moved});
+        if (!reason.isEmpty())
+            *known = false;
     }
     return pass;
 }

@@ -5,10 +5,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+
 // The program's own folders for documents that could not be written where they belong: "recovery" in
 // the user's data folder, and for when that cannot be used, second places of the program's own in the
 // cache and runtime folders. Each kept document stands under its own file name, beside a note of the
-// path it was meant for, until it is moved there. File operations only: any thread.
+// path it was meant for, until it is moved there. Only regular files are ever opened there: a link or
+// any other kind of entry is left alone. File operations only: any thread.
 namespace RecoveryFolder {
 
 // A held document, the path it was meant for and, when a move there failed, why.
@@ -27,7 +30,8 @@ struct Moved
     QString moved;
 };
 
-// What one look at the held documents did: those moved, and those that stay, oldest first.
+// What one look at the held documents did: those moved, and those that stay, oldest first (those not
+// looked at once cancelled are left out).
 struct Pass
 {
     QList<Moved> moved;
@@ -47,15 +51,15 @@ QString keep(const QString& target, const QString& after = QString());
 bool holds(const QString& document);
 // The place that holds the document, empty for none.
 QString placeOf(const QString& document);
-// The documents the places hold, oldest first.
+// The documents the places hold, oldest first: regular files only.
 QStringList heldDocuments();
 // The path a held document was meant for; its own name in the fallback folder where no note says.
 QString intendedPath(const QString& held, const QString& fallbackFolder);
 // Moves a held document to the path it was meant for, or beside it under the first free name, and
 // forgets its note. The path it now has, or empty with *reason saying in words why it stays.
 QString moveToIntended(const QString& held, const QString& fallbackFolder, QString* reason);
-// Moves each held document but those skipped whose folder can take it there.
-Pass moveWhereWritable(const QString& fallbackFolder, const QSet<QString>& skipped);
+// Moves each held document but those skipped whose folder can take it there, until cancelled.
+Pass moveWhereWritable(const QString& fallbackFolder, const QSet<QString>& skipped, const std::atomic_bool& cancelled);
 // Forgets a held document that is written elsewhere: the file and its note go.
 void release(const QString& held);
 

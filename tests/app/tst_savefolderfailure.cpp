@@ -3,6 +3,7 @@
 #include "colourwindow.h"
 #include "document.h"
 #include "documentmanager.h"
+#include "guistallprobe.h"
 #include "programrun.h"
 #include "x11queries.h"
 #include "xdotool.h"
@@ -12,7 +13,10 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 
+#include <functional>
+
 #include <csignal>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -86,10 +90,41 @@ QRect shownWindowGeometry(const QString& title)
 
 const QString kKept = QStringLiteral("keeping the document in the recovery folder");
 const QString kMoved = QStringLiteral("Kept document saved to: ");
+// How long the GUI thread may stand still while kept documents are looked at; and while thousands of them
+// arrive in the save folder, whose preview folder lists them again as they come.
+constexpr qint64 kStallBoundMs = 200;
+constexpr qint64 kArrivingStallBoundMs = 1000;
+
 bool writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QString socketOf(ProgramRun& program)
+{
+    return program.path(QStringLiteral("runtime/com.orvendale.kestrelio"));
+}
+
+// Probes the GUI thread until `done` holds; false when it never does.
+bool probeUntil(ProgramRun& program, const std::function<bool()>& done, int timeoutMs = 60000)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!done()) {
+        if (waited.elapsed() > timeoutMs || program.process().state() != QProcess::Running)
+            return false;
+        GuiStallProbe::send(socketOf(program));
+        program.process().waitForReadyRead(100);
+    }
+    return true;
+}
+
+// A document an earlier run kept in the recovery folder for a path in the folder.
+bool plantKept(const QString& recovery, const QString& name, const QString& folder)
+{
+    const QString held = recovery + QLatin1Char('/') + name;
+    return writeFile(held, "kept") && writeFile(held + QStringLiteral(".target"), (folder + QLatin1Char('/') + name).toUtf8());
 }
 
 }
@@ -362,6 +397,138 @@ private slots:
         QCOMPARE(program.process().exitCode(), 3);
         QVERIFY2(program.output().contains(QStringLiteral("Capture lost: no folder could take it")),
                  qPrintable(program.failureReport()));
+    }
+
+    void keptDocumentsNeverHoldTheGui_data()
+    {
+        QTest::addColumn<int>("documents");
+        QTest::addColumn<bool>("fifoLink");
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("5,000 documents and a link to a FIFO") << 5000 << true << false;
+        QTest::newRow("5,000 documents, folder read-only") << 5000 << false << true;
+    }
+
+    // What an earlier run kept is moved on a worker across file systems (a copy): a link to a FIFO is
+    // passed over, thousands of documents never stand the GUI thread still, a folder that stays read-only
+    // is looked at less and less often, and SIGTERM is served meanwhile.
+    void keptDocumentsNeverHoldTheGui()
+    {
+        QFETCH(int, documents);
+        QFETCH(bool, fifoLink);
+        QFETCH(bool, readOnly);
+        ProgramRun program;
+        const QString folder = program.path(QStringLiteral("captures"));
+        const QString recovery = program.path(QStringLiteral("data/orvendale/kestrelio/recovery"));
+        QVERIFY(QDir().mkpath(folder) && QDir().mkpath(recovery));
+        if (!mount({"-t", "tmpfs", "-o", "size=64m", "tmpfs", folder}))
+            QSKIP("tmpfs could not be mounted");
+        const auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {folder}); });
+        for (int i = 0; i < documents; ++i)
+            QVERIFY(plantKept(recovery, QStringLiteral("kept %1.kescapture").arg(i), folder));
+        if (fifoLink) {
+            const QString fifo = program.path(QStringLiteral("fifo"));
+            QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+            QVERIFY(QFile::link(fifo, recovery + QStringLiteral("/fifo.kescapture")));
+            QVERIFY(writeFile(recovery + QStringLiteral("/fifo.kescapture.target"),
+                              (folder + QStringLiteral("/fifo.kescapture")).toUtf8()));
+        }
+        if (readOnly)
+            QVERIFY(mount({"-o", "remount,ro", folder}));
+        program.seed({{QStringLiteral("legal/accepted"), true},
+                      {QStringLiteral("onboarding/dontShowAgain"), true},
+                      {QStringLiteral("changelog/lastSeenBuild"), QStringLiteral("1875")},
+                      {QStringLiteral("capture/saveDirectory"), folder}});
+        program.environment().insert(QStringLiteral("KESTRELIO_LOG_LEVEL"), QStringLiteral("DEBUG"));
+        program.start();
+        QVERIFY2(program.waitForOutput(QStringLiteral("Splash dismissed, flushing pending window actions")),
+                 qPrintable(program.failureReport()));
+        const QString offered = QStringLiteral("Recovery folder holds %1 document(s) from an earlier run; %2 saved now")
+                                    .arg(documents)
+                                    .arg(readOnly ? 0 : documents);
+        const QString look = QStringLiteral("kept document(s); next look in");
+        QVERIFY2(probeUntil(program, [&] { return program.output().contains(offered); }), qPrintable(program.failureReport()));
+        // Start-up's last work, the editor drawn unseen, stands the GUI thread still by itself.
+        QVERIFY2(probeUntil(program, [&] { return program.output().contains(QStringLiteral("Editor drawn unseen")); }),
+                 qPrintable(program.failureReport()));
+        // Measured while the documents are moved, or over a later look at all of them while none can be:
+        // the notice of what was found, made once, and the preview folder taking in the new rows are not.
+        qsizetype from = program.output().indexOf(QStringLiteral("Looking at the kept documents"));
+        qsizetype to = program.output().indexOf(offered);
+        if (readOnly) {
+            const qsizetype settled = program.output().size();
+            QVERIFY2(probeUntil(program, [&] { return program.output().indexOf(look, settled) >= 0; }),
+                     qPrintable(program.failureReport()));
+            QVERIFY2(probeUntil(program, [&] { return program.output().indexOf(look, program.output().indexOf(look, settled) + 1) >= 0; }),
+                     qPrintable(program.failureReport()));
+            // From the start of that look to a little past its end, where its results are taken in.
+            from = program.output().indexOf(QStringLiteral("Looking at the kept documents"), program.output().indexOf(look, settled));
+            QElapsedTimer past;
+            past.start();
+            QVERIFY(probeUntil(program, [&] { return past.elapsed() > 500; }));
+            to = program.output().size();
+        }
+        const QString output = program.output();
+        const qint64 stall = GuiStallProbe::longestStallMs(output.mid(from, to - from));
+        qInfo().noquote() << QStringLiteral("Longest GUI stall: %1 ms while kept documents are looked at, %2 ms in all")
+                                 .arg(stall)
+                                 .arg(GuiStallProbe::longestStallMs(output));
+        const qint64 bound = readOnly ? kStallBoundMs : kArrivingStallBoundMs;
+        QVERIFY2(stall >= 0 && stall < bound, qPrintable(QStringLiteral("GUI thread stood still for %1 ms").arg(stall)));
+        if (readOnly) {
+            // Each look that moves nothing waits twice as long for the next.
+            const qsizetype two = output.indexOf(look + QStringLiteral(" 2000 ms"));
+            const qsizetype four = output.indexOf(look + QStringLiteral(" 4000 ms"));
+            QVERIFY(two >= 0 && four > two && output.indexOf(look + QStringLiteral(" 8000 ms")) > four);
+            QCOMPARE(documentsIn(recovery).size(), documents);
+        } else {
+            QCOMPARE(documentsIn(folder).size(), documents);
+        }
+        if (fifoLink)
+            QVERIFY(QFileInfo(recovery + QStringLiteral("/fifo.kescapture")).isSymLink());
+
+        QElapsedTimer ending;
+        ending.start();
+        QCOMPARE(::kill(pid_t(program.process().processId()), SIGTERM), 0);
+        QVERIFY2(program.waitForExit(10000), qPrintable(program.failureReport()));
+        QCOMPARE(program.process().exitCode(), 0);
+        QVERIFY2(ending.elapsed() < 6000, qPrintable(QStringLiteral("%1 ms to quit").arg(ending.elapsed())));
+    }
+
+    // A SIGTERM that comes while thousands of kept documents are being moved ends the program within
+    // seconds; what was not moved stays kept, nothing is lost.
+    void aSignalIsServedWhileDocumentsMove()
+    {
+        ProgramRun program;
+        const QString folder = program.path(QStringLiteral("captures"));
+        const QString recovery = program.path(QStringLiteral("data/orvendale/kestrelio/recovery"));
+        QVERIFY(QDir().mkpath(folder) && QDir().mkpath(recovery));
+        if (!mount({"-t", "tmpfs", "-o", "size=256m", "tmpfs", folder}))
+            QSKIP("tmpfs could not be mounted");
+        const auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {folder}); });
+        // Documents of 40 KiB, each copied across the file systems and synced.
+        const QByteArray bytes(40 * 1024, 'k');
+        constexpr int kDocuments = 5000;
+        for (int i = 0; i < kDocuments; ++i) {
+            const QString name = QStringLiteral("kept %1.kescapture").arg(i);
+            QVERIFY(writeFile(recovery + QLatin1Char('/') + name, bytes));
+            QVERIFY(writeFile(recovery + QLatin1Char('/') + name + QStringLiteral(".target"),
+                              (folder + QLatin1Char('/') + name).toUtf8()));
+        }
+        program.seed({{QStringLiteral("legal/accepted"), true},
+                      {QStringLiteral("onboarding/dontShowAgain"), true},
+                      {QStringLiteral("changelog/lastSeenBuild"), QStringLiteral("1875")},
+                      {QStringLiteral("capture/saveDirectory"), folder}});
+        program.start();
+        QVERIFY2(program.waitForOutput(QStringLiteral("Splash dismissed, flushing pending window actions")),
+                 qPrintable(program.failureReport()));
+        QVERIFY2(program.waitForOutput(QStringLiteral("Looking at the kept documents")), qPrintable(program.failureReport()));
+        QElapsedTimer ending;
+        ending.start();
+        QCOMPARE(::kill(pid_t(program.process().processId()), SIGTERM), 0);
+        QVERIFY2(program.waitForExit(10000), qPrintable(program.failureReport()));
+        QCOMPARE(program.process().exitCode(), 0);
+        QVERIFY2(ending.elapsed() < 6000, qPrintable(QStringLiteral("%1 ms to quit").arg(ending.elapsed())));
+        QCOMPARE(documentsIn(folder).size() + documentsIn(recovery).size(), kDocuments);
     }
 
     // An edited document that the session's end cannot save to a read-only folder is kept, and the next

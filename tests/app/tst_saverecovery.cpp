@@ -94,6 +94,7 @@ private slots:
         DocumentShell shell;
         CaptureHistoryModel history(SettingsManager::instance());
         SaveRecovery recovery(&shell.documents, shell.shell.manager.get(), &history, SettingsManager::instance());
+        QSignalSpy looked(&recovery, &SaveRecovery::passFinished);
         const QString blocker = shell.folder.filePath(QStringLiteral("blocked"));
         QFile file(blocker);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -123,11 +124,17 @@ private slots:
             QVERIFY(QFileInfo::exists(m_root.filePath(QStringLiteral("data/Trash/files/shot.kescapture"))));
         } else {
             QVERIFY(QFile::remove(blocker));
+            looked.clear();
             recovery.retry();
+            QVERIFY(looked.wait(10000));
             QCOMPARE(document->filePath(), intended);
             QVERIFY(QFileInfo::exists(intended));
             QVERIFY(!QFileInfo::exists(held));
             QCOMPARE(history.savedCount(), history.count());
+            // The notice still up says what is true now.
+            QCOMPARE(notice->title(), QStringLiteral("Capture saved"));
+            QCOMPARE(notice->property("message").toString(),
+                     QStringLiteral("\u201cshot\u201d is now saved in \u201c%1\u201d.").arg(blocker));
         }
         QCOMPARE(QDir(recoveryFolder()).entryList(QDir::Files), QStringList());
     }
@@ -162,6 +169,7 @@ private slots:
         DocumentShell shell;
         CaptureHistoryModel history(SettingsManager::instance());
         SaveRecovery keeper(&shell.documents, shell.shell.manager.get(), &history, SettingsManager::instance());
+        QSignalSpy looked(&keeper, &SaveRecovery::passFinished);
         const QString blocker = shell.folder.filePath(QStringLiteral("blocked"));
         QVERIFY(writeFile(blocker));
         Document* document = shell.dirtyDocument(QStringLiteral("shot"));
@@ -199,7 +207,9 @@ private slots:
 
         // Its folder works again: it is saved there.
         QVERIFY(QFile::remove(blocker));
+        looked.clear();
         keeper.retry();
+        QVERIFY(looked.wait(10000));
         QCOMPARE(document->filePath(), intended);
         QVERIFY(QFileInfo::exists(intended));
         QVERIFY(!QFileInfo::exists(held));
@@ -227,6 +237,51 @@ private slots:
         QVERIFY(completed.wait(10000));
         keeper.beginSessionEnd();
         QCOMPARE(keeper.finish(), 1);
+    }
+
+    void anEarlierRunsEditIsToldWhereItWent_data()
+    {
+        QTest::addColumn<QStringList>("kept");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("an edit beside its original")
+            << QStringList{"picture"}
+            << "A capture that an earlier run could not save over \u201cpicture.kescapture\u201d is now saved beside "
+               "it in \u201c%1\u201d, as \u201cpicture (2).kescapture\u201d.";
+        QTest::newRow("a new capture") << QStringList{"new"}
+                                       << "A capture that an earlier run could not save is now saved in \u201c%1\u201d.";
+        QTest::newRow("an edit among others")
+            << QStringList{"new", "picture"}
+            << "2 captures that an earlier run could not save are now saved in \u201c%1\u201d. Those whose name was "
+               "taken there are saved beside the file of their name, as \u201cpicture (2).kescapture\u201d is.";
+    }
+
+    // What an earlier run kept is saved at the start, and the notice says where; an edit whose original
+    // is in its place is said to be saved beside it, under its new name.
+    void anEarlierRunsEditIsToldWhereItWent()
+    {
+        QFETCH(QStringList, kept);
+        QFETCH(QString, told);
+        DocumentShell shell;
+        CaptureHistoryModel history(SettingsManager::instance());
+        SettingsManager::instance()->setSaveDirectory(shell.folder.path());
+        const QString original = shell.savedFile(QStringLiteral("picture"));
+        QVERIFY(QDir().mkpath(recoveryFolder()));
+        for (const QString& name : kept) {
+            const QString held = recoveryFolder() + QLatin1Char('/') + name + QStringLiteral(".kescapture");
+            QVERIFY(QFile::copy(original, held));
+            QFile note(held + QStringLiteral(".target"));
+            QVERIFY(note.open(QIODevice::WriteOnly));
+            note.write(shell.folder.filePath(name + QStringLiteral(".kescapture")).toUtf8());
+        }
+        SaveRecovery keeper(&shell.documents, shell.shell.manager.get(), &history, SettingsManager::instance());
+        QSignalSpy looked(&keeper, &SaveRecovery::passFinished);
+        keeper.offerKept();
+        QVERIFY(looked.wait(10000));
+        QWindow* notice = DocumentShell::windowTitled(QStringLiteral("Captures saved"));
+        QVERIFY(notice && notice->isVisible());
+        QCOMPARE(notice->property("message").toString(), told.arg(shell.folder.path()));
+        QVERIFY(QFileInfo::exists(original));
+        QCOMPARE(QDir(recoveryFolder()).entryList(QDir::Files), QStringList());
     }
 
 private:

@@ -10,7 +10,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QElapsedTimer>
+
 #include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -232,10 +235,95 @@ private slots:
         // Past the place that holds it, only a later place can take it.
         const bool laterPlace = places.indexOf(RecoveryFolder::placeOf(held)) < places.size() - 1;
         QCOMPARE(!RecoveryFolder::keep(intended, RecoveryFolder::placeOf(held)).isEmpty(), laterPlace);
-        const RecoveryFolder::Pass pass = RecoveryFolder::moveWhereWritable(m_folder, {});
+        std::atomic_bool cancelled = false;
+        const RecoveryFolder::Pass pass = RecoveryFolder::moveWhereWritable(m_folder, {}, cancelled);
         QCOMPARE(pass.moved.size(), 1);
         QCOMPARE(pass.moved.first().moved, intended);
         QCOMPARE(fileBytes(intended), QByteArray("kept"));
+    }
+
+    void entriesNotRegularFilesAreNeverOpened_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("link to a FIFO") << "link to fifo";
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("link to a document") << "link to document";
+        QTest::newRow("note a link to a FIFO") << "note link to fifo";
+    }
+
+    // A held name that is not a regular file is not listed, moved or opened, also across file systems,
+    // where a move is a copy; the documents beside it go where they belong.
+    void entriesNotRegularFilesAreNeverOpened()
+    {
+        QFETCH(QString, entry);
+        if (!isRoot())
+            QSKIP("mounting a tmpfs needs root");
+        QVERIFY(m_mounted = mount({"-t", "tmpfs", "-o", "size=4m", "tmpfs", m_folder}));
+        const QString fifo = m_root->filePath(QStringLiteral("fifo"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const QString document = RecoveryFolder::keep(m_folder + QStringLiteral("/document.kescapture"));
+        QVERIFY(writeFile(document, "document"));
+        const QString odd = RecoveryFolder::keep(m_folder + QStringLiteral("/odd.kescapture"));
+        QVERIFY(!odd.isEmpty());
+        if (entry == QLatin1String("link to fifo"))
+            QVERIFY(QFile::link(fifo, odd));
+        else if (entry == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(odd).constData(), 0600), 0);
+        else if (entry == QLatin1String("link to document"))
+            QVERIFY(QFile::link(document + QStringLiteral(".copy"), odd) && writeFile(document + QStringLiteral(".copy"), "x"));
+        if (entry == QLatin1String("note link to fifo")) {
+            QVERIFY(writeFile(odd, "odd"));
+            QVERIFY(QFile::remove(odd + QStringLiteral(".target")));
+            QVERIFY(QFile::link(fifo, odd + QStringLiteral(".target")));
+        }
+        const bool regular = entry == QLatin1String("note link to fifo");
+
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(RecoveryFolder::heldDocuments().contains(odd), regular);
+        QString reason;
+        const QString moved = RecoveryFolder::moveToIntended(odd, m_folder, &reason);
+        if (regular) {
+            QCOMPARE(moved, m_folder + QStringLiteral("/odd.kescapture"));
+        } else {
+            QCOMPARE(moved, QString());
+            QCOMPARE(reason, QStringLiteral("\u201c%1\u201d is not a regular file").arg(odd));
+        }
+        std::atomic_bool cancelled = false;
+        const RecoveryFolder::Pass pass = RecoveryFolder::moveWhereWritable(m_folder, {}, cancelled);
+        QVERIFY(timer.elapsed() < 2000);
+        QCOMPARE(pass.moved.size(), 1);
+        QCOMPARE(pass.moved.first().moved, m_folder + QStringLiteral("/document.kescapture"));
+        QCOMPARE(fileBytes(pass.moved.first().moved), QByteArray("document"));
+        QCOMPARE(pass.stayed.size(), 0);
+        QCOMPARE(QFileInfo(odd).isSymLink() || QFileInfo(odd).exists(), !regular);
+    }
+
+    // Documents skipped, in a folder that refuses them, or left once cancelled stay where they are.
+    void aLookMovesOnlyWhatItMay()
+    {
+        QStringList held;
+        for (const QString& name : {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}) {
+            held.append(RecoveryFolder::keep(m_folder + QLatin1Char('/') + name + QStringLiteral(".kescapture")));
+            QVERIFY(writeFile(held.constLast(), name.toUtf8()));
+        }
+        std::atomic_bool cancelled = true;
+        QCOMPARE(RecoveryFolder::moveWhereWritable(m_folder, {}, cancelled).moved.size(), 0);
+        QCOMPARE(RecoveryFolder::heldDocuments().size(), 3);
+        cancelled = false;
+        QVERIFY(makeReadOnly());
+        RecoveryFolder::Pass pass = RecoveryFolder::moveWhereWritable(m_folder, {}, cancelled);
+        QCOMPARE(pass.moved.size(), 0);
+        QCOMPARE(pass.stayed.size(), 3);
+        if (m_mounted)
+            QVERIFY(mount({"-o", "remount,rw", m_folder}));
+        else
+            QVERIFY(QFile::setPermissions(m_folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        pass = RecoveryFolder::moveWhereWritable(m_folder, {held.at(1)}, cancelled);
+        QCOMPARE(pass.moved.size(), 2);
+        QCOMPARE(pass.stayed.size(), 1);
+        QCOMPARE(pass.stayed.first().path, held.at(1));
+        QCOMPARE(pass.stayed.first().intended, m_folder + QStringLiteral("/b.kescapture"));
     }
 
 private:
