@@ -4,13 +4,20 @@
 #include "strokematerial.h"
 #include "strokerenderer.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QPainter>
+#include <QPainterPath>
 #include <QQuickWindow>
 #include <QtGui/private/qshader_p.h>
 #include <QSGGeometryNode>
 #include <QSignalSpy>
+#include <QSurfaceFormat>
 #include <QTest>
+#include <QTimer>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -490,14 +497,14 @@ private slots:
     }
 
     // A stroke a hand draws is built whole, spline and all; one of far more points is built from a bounded
-    // number of segments that still reach from its first point to its last.
+    // number of segments, its straight rows from few, that still reach from its first point to its last.
     void strokeGeometryHasABoundedSize_data()
     {
         QTest::addColumn<int>("points");
         QTest::addColumn<int>("fewestSegments");
         QTest::addColumn<int>("mostSegments");
         QTest::newRow("2,000 points") << 2000 << 1999 * 4 << 1999 * 5;
-        QTest::newRow("249,999 points") << 249999 << 40000 << 50000;
+        QTest::newRow("249,999 points") << 249999 << 250 + 249 << 50000;
     }
 
     void strokeGeometryHasABoundedSize()
@@ -522,6 +529,107 @@ private slots:
         QVERIFY(reach.contains(QPointF(0, 0)));
         QVERIFY(reach.contains(QPointF(data.at(data.size() - 3).toDouble(), data.at(data.size() - 2).toDouble())));
         QVERIFY(reach.contains(QPointF(3996, 0)));
+    }
+
+    // A stroke of tens of thousands of points crossing itself, as a document brings it: the window shows
+    // its first frames with the event loop never held for long, and the stroke is drawn where a painter
+    // strokes the same points.
+    void longStrokeShowsWithoutStalling()
+    {
+        constexpr int points = 60000;
+        constexpr QPointF centre(600, 450);
+        PenAnnotation pen;
+        pen.setThinning(0);
+        QVariantList data;
+        QPainterPath path;
+        data.reserve(points * 3);
+        for (int i = 0; i < points; ++i) {
+            const double t = 2.0 * M_PI * 40.0 * i / points;
+            const double radius = 20.0 + 320.0 * i / points;
+            const QPointF point = centre + QPointF(radius * std::cos(t) + 60.0 * std::cos(3.7 * t),
+                                                   radius * std::sin(t) + 60.0 * std::sin(3.7 * t));
+            data << point.x() << point.y() << 0.5;
+            if (i == 0)
+                path.moveTo(point);
+            else
+                path.lineTo(point);
+        }
+        pen.setStrokeDataVariant(data);
+
+        // Multisampled, as the editor's window is.
+        QQuickWindow window;
+        QSurfaceFormat format = window.requestedFormat();
+        format.setSamples(4);
+        window.setFormat(format);
+        window.resize(1200, 900);
+        window.setColor(background);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // The material's shaders are ready before the clock starts.
+        PenAnnotation warmUp;
+        warmUp.setStrokeDataVariant({10, 10, 0.5, 60, 10, 0.5});
+        auto* first = new StrokeRenderer(window.contentItem());
+        first->setAnnotation(&warmUp);
+        window.grabWindow();
+        delete first;
+
+        QElapsedTimer clock;
+        qint64 lastTick = 0;
+        qint64 longestGap = 0;
+        int frames = 0;
+        QTimer ticker;
+        ticker.setInterval(10);
+        connect(&ticker, &QTimer::timeout, &window, [&] {
+            longestGap = std::max(longestGap, clock.elapsed() - lastTick);
+            lastTick = clock.elapsed();
+            window.update();
+        });
+        connect(&window, &QQuickWindow::afterAnimating, &window, [&frames] { ++frames; });
+        clock.start();
+        ticker.start();
+        QTest::qWait(50);
+        const int framesBefore = frames;
+        auto* renderer = new StrokeRenderer(window.contentItem());
+        renderer->setStrokeColor(ink);
+        renderer->setAnnotation(&pen);
+        QTRY_VERIFY_WITH_TIMEOUT(frames >= framesBefore + 5, 60000);
+        QTest::qWait(100);
+        ticker.stop();
+        QVERIFY2(longestGap < 500, qPrintable(QStringLiteral("the event loop was held %1 ms").arg(longestGap)));
+
+        // Pixels clear of every edge, on both pictures, have the same colour.
+        QImage expected(window.size(), QImage::Format_RGB32);
+        expected.fill(background);
+        QPainter painter(&expected);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(ink, pen.getFreehandOptions().size, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPath(path);
+        painter.end();
+        const QImage drawn = window.grabWindow().convertToFormat(QImage::Format_RGB32);
+        const auto uniform = [](const QImage& image, int x, int y, const QColor& colour) {
+            for (int dy = -2; dy <= 2; ++dy) {
+                for (int dx = -2; dx <= 2; ++dx) {
+                    if (!isColour(image, QPoint(x + dx, y + dy), colour))
+                        return false;
+                }
+            }
+            return true;
+        };
+        int compared = 0;
+        int differing = 0;
+        for (int y = 2; y < expected.height() - 2; ++y) {
+            for (int x = 2; x < expected.width() - 2; ++x) {
+                const bool inked = uniform(expected, x, y, ink);
+                if (!inked && !uniform(expected, x, y, background))
+                    continue;
+                ++compared;
+                if (!isColour(drawn, QPoint(x, y), inked ? ink : background))
+                    ++differing;
+            }
+        }
+        QVERIFY(compared > expected.width() * expected.height() / 4);
+        QVERIFY2(differing <= compared / 200, qPrintable(QStringLiteral("%1 of %2").arg(differing).arg(compared)));
+        QVERIFY(renderer->strokeBounds().contains(path.boundingRect()));
     }
 
     void tooFewPointsDrawNothing()

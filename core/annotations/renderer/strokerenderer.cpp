@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -19,6 +20,14 @@ constexpr int splineSegments = 4;
 // The most segments a finished stroke's geometry holds: a stroke of more points than a hand draws would
 // otherwise cost its vertices several times over in the scene graph and the rasteriser.
 constexpr qsizetype maxBuiltSegments = 50000;
+// A finished stroke of more segments than this leaves out the points that no pixel shows: those within
+// unseenDeviation of the segment drawn in their place, in position and radius together (a tenth of a pixel
+// at full size). Such a stroke's fine segments overlap by their round ends many times over, which the
+// rasteriser pays for on every frame.
+constexpr qsizetype simplifiedAboveSegments = 16000;
+constexpr double unseenDeviation = 0.1;
+// Simplification runs over windows of at most this many points, so that its cost stays linear.
+constexpr qsizetype simplifyWindow = 1024;
 constexpr int verticesPerSegment = 6;
 constexpr double minimumRadius = 0.01;
 constexpr double minimumRadiusFactor = 0.15;
@@ -74,6 +83,64 @@ T catmullRom(const T& p0, const T& p1, const T& p2, const T& p3, double u)
     const double u3 = u2 * u;
     return 0.5 * (2.0 * p1 + (p2 - p0) * u + (2.0 * p0 - 5.0 * p1 + 4.0 * p2 - p3) * u2
                   + (-p0 + 3.0 * p1 - 3.0 * p2 + p3) * u3);
+}
+
+// How far the point at `index` lies from the segment from `first` to `last`, its radius's difference from
+// the one interpolated there added.
+double deviationFromSpan(const QList<QPointF>& centres, const QList<double>& radii, qsizetype first,
+                         qsizetype last, qsizetype index)
+{
+    const QPointF start = centres[first];
+    const QPointF span = centres[last] - start;
+    const double lengthSquared = QPointF::dotProduct(span, span);
+    const double t = lengthSquared > 0.0
+                         ? std::clamp(QPointF::dotProduct(centres[index] - start, span) / lengthSquared, 0.0, 1.0)
+                         : 0.0;
+    const QPointF offset = centres[index] - (start + span * t);
+    const double radius = radii[first] + (radii[last] - radii[first]) * t;
+    return std::hypot(offset.x(), offset.y()) + std::abs(radii[index] - radius);
+}
+
+// Keeps, in each window, the points a segment between their kept neighbours would not draw within
+// unseenDeviation; the windows' ends always stay.
+void dropUnseenPoints(QList<QPointF>& centres, QList<double>& radii)
+{
+    const qsizetype n = centres.size();
+    QList<bool> keep(n, false);
+    QList<std::pair<qsizetype, qsizetype>> spans;
+    for (qsizetype start = 0; start < n - 1; start += simplifyWindow) {
+        const qsizetype end = std::min(start + simplifyWindow, n - 1);
+        keep[start] = true;
+        keep[end] = true;
+        spans.append({start, end});
+        while (!spans.isEmpty()) {
+            const auto [first, last] = spans.takeLast();
+            double largest = 0.0;
+            qsizetype largestIndex = first;
+            for (qsizetype i = first + 1; i < last; ++i) {
+                const double deviation = deviationFromSpan(centres, radii, first, last, i);
+                if (deviation > largest) {
+                    largest = deviation;
+                    largestIndex = i;
+                }
+            }
+            if (largest > unseenDeviation) {
+                keep[largestIndex] = true;
+                spans.append({first, largestIndex});
+                spans.append({largestIndex, last});
+            }
+        }
+    }
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (!keep[i])
+            continue;
+        centres[kept] = centres[i];
+        radii[kept] = radii[i];
+        ++kept;
+    }
+    centres.resize(kept);
+    radii.resize(kept);
 }
 
 }
@@ -310,6 +377,12 @@ void StrokeRenderer::rebuildFullGeometry()
     QList<QPointF> smoothCentres;
     QList<double> smoothRadii;
     subdivideCatmullRom(centres, radii, segments, smoothCentres, smoothRadii);
+    if (smoothCentres.size() - 1 > simplifiedAboveSegments) {
+        const qsizetype built = smoothCentres.size();
+        dropUnseenPoints(smoothCentres, smoothRadii);
+        KLOG_DEBUG(logCategory,
+                   QStringLiteral("outline of %1 points drawn from %2").arg(built).arg(smoothCentres.size()));
+    }
 
     m_vertices.reserve(smoothCentres.size() * verticesPerSegment);
     for (qsizetype i = 0; i + 1 < smoothCentres.size(); ++i)

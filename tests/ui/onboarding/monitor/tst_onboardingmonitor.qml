@@ -163,6 +163,30 @@ Item {
             }
         }
 
+        // The onboarding hands over the next section's machine while the file reloads from the one before.
+        // On a threaded render loop the view loads on the render thread and the signal of its names comes
+        // later; held back here, the report still reads the real monitor file's editor machine.
+        function test_aMachineHandedOverWhileTheNamesAreOnTheirWay(): void {
+            const monitor = make({ source: "qrc:/qt/qml/com/orvendale/components/assets/monitor_texture.riv",
+                                   machine: "screenshots" })
+            const view = viewOf(monitor)
+            tryVerify(() => logger.lines.some(line => line.indexOf("\"screenshots\" sequence:") >= 0), 5000,
+                      logger.lines.join("\n"))
+            monitor.machine = ""
+            tryVerify(() => view.stateMachineNames.length === 0, 5000, "the view clears")
+            const watchers = Array.from(monitor.data).filter(child => child instanceof Connections && child.target === view)
+            compare(watchers.length, 1)
+            watchers[0].enabled = false
+            monitor.machine = "editor"
+            tryVerify(() => view.stateMachineNames.indexOf("editor") >= 0, 5000, "the file loads again")
+            // The report the machine's change asked for, run before the names' signal arrives.
+            monitor._report()
+            watchers[0].enabled = true
+            verify(logged("debug OnboardingMonitor: \"editor\" sequence: editor_step0=10.00s (loops) | total 10.00s"),
+                   logger.lines.join("\n"))
+            verify(!logger.lines.some(line => line.startsWith("warn")), logger.lines.join("\n"))
+        }
+
         function test_reportOfAValidMachine(): void {
             make({ machine: "loopTail" })
             tryVerify(() => logged("debug OnboardingMonitor: \"loopTail\" sequence: a=1.00s -> l=0.50s (loops) | total 1.50s"),

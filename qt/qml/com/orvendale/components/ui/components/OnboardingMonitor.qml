@@ -191,6 +191,8 @@ FocusScope {
             _warn("no state machine \"" + machine + "\" — have: " + _joined(machines))
             return
         }
+        // The view loads on its render thread: the file can be there before the signal of its names is.
+        _rederive()
         if (_chain.length === 0) {
             _warn("state machine \"" + machine + "\" yielded no chain from its entry state")
             return
