@@ -63,6 +63,18 @@ const QStringList kCaptureFields{QStringLiteral("id"),
                                  QStringLiteral("capturedScreenGeometry"),
                                  QStringLiteral("frameCount"),
                                  QStringLiteral("version")};
+// The fields of a stored frame record that this version reads; the storage fields are written only for a frame
+// with a stored file, and dropped for one without.
+const QStringList kFrameFields{QStringLiteral("diskIndex"),
+                               QStringLiteral("timestamp"),
+                               QStringLiteral("width"),
+                               QStringLiteral("height"),
+                               QStringLiteral("storageFileName"),
+                               QStringLiteral("storedWidth"),
+                               QStringLiteral("storedHeight"),
+                               QStringLiteral("storageFormat"),
+                               QStringLiteral("storageQuality"),
+                               QStringLiteral("inputEvent")};
 // A frame decodes at about 12 ms a megapixel: past this many pixels (a 5K screen's is under it) its
 // decode would hold the GUI thread, and it reaches a new provider from the frame loader.
 constexpr qint64 kSynchronousFramePixels = 16'000'000;
@@ -133,7 +145,7 @@ FrameData frameFromCbor(const QCborMap& map, int position)
     }
     if (map.contains(QStringLiteral("inputEvent")))
         frame.inputEvent = inputEventFromCbor(map.value(QStringLiteral("inputEvent")).toMap());
-    frame.unknownFields = StoredFields::unknownIn(map, frameToCbor(frame));
+    frame.unknownFields = StoredFields::outside(map, kFrameFields);
     return frame;
 }
 

@@ -153,6 +153,18 @@ public:
         return first < 0 ? 0 : last - first + 1;
     }
 
+    // The brightest grey level in a rectangle of the window as the server shows it.
+    Q_INVOKABLE int shownBrightest(QWindow* window, const QRect& rect) const
+    {
+        const QImage shown = serverPixels(quint32(window->winId()), rect);
+        int brightest = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x)
+                brightest = std::max(brightest, qGray(shown.pixel(x, y)));
+        }
+        return brightest;
+    }
+
     // The mean colour of a small square of the window's latest frame around the point.
     Q_INVOKABLE QColor meanAround(QQuickWindow* window, const QPointF& point, int radius) const
     {

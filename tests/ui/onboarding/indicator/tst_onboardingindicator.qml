@@ -150,12 +150,13 @@ Item {
             const widths = []
             for (let i = 0; i < 6; ++i)
                 widths.push(named(indicator.contentItem, "quip" + i).contentWidth * indicator.screen.devicePixelRatio)
-            // Turns: [quip, first time seen]. A reading part way through a fade may light less than a whole quip,
-            // as much as another quip lights: a quip takes its turn when two readings in a row show it, which a
-            // fade of 180 ms, shorter than the readings' spacing, never does.
+            // Turns: [quip, first time seen]. A quip takes its turn when two readings in a row show it. Quips cut
+            // in and out, so a lit reading shows one whole quip, never part of one half lit: slow frames would
+            // hold a fade on screen for seconds.
             const turns = []
             let lit = 0
             let partial = 0
+            let dim = 0
             let previous = [-1, 0]
             const start = Date.now()
             while (Date.now() - start < 18000) {
@@ -164,12 +165,15 @@ Item {
                 const seen = [quip, Date.now()]
                 lit += width > 0 ? 1 : 0
                 partial += width > 0 && quip < 0 ? 1 : 0
+                // White text on the dark card: a lit quip's stems are white.
+                dim += width > 0 && fixture.shownBrightest(indicator, strip) < 224 ? 1 : 0
                 if (quip >= 0 && quip === previous[0] && (turns.length === 0 || turns[turns.length - 1][0] !== quip))
                     turns.push(previous)
                 previous = quip === previous[0] ? previous : seen
                 wait(250)
             }
-            verify(partial <= lit / 4, partial + " of " + lit + " readings match no quip of " + widths.join(", "))
+            verify(partial <= 1, partial + " of " + lit + " readings match no quip of " + widths.join(", "))
+            verify(dim <= 1, dim + " of " + lit + " readings show a quip half lit")
             verify(turns.length >= 8, JSON.stringify(turns))
             for (let i = 1; i < turns.length; ++i) {
                 compare(turns[i][0], (turns[i - 1][0] + 1) % 6, JSON.stringify(turns))

@@ -185,9 +185,11 @@ Window {
         onCyclingChanged: opacity = 0
     }
 
-    // A quip's turn: 180 ms in, 1640 ms shown, 180 ms out. The holds are pauses of the same animator group,
-    // which runs on the render thread: Qt's animator holding a value stalls a group started after the window's
-    // first frame.
+    // A quip's turn: 2000 ms, shown whole, cut in and out within one frame. The render thread's animation clock
+    // moves one screen refresh for each frame it draws, so while the scene's load holds its frames back a fade
+    // would leave the quip half lit for seconds. The hold is a pause of the same animator group, which runs on
+    // the render thread: Qt's animator holding a value stalls a group started after the window's first frame,
+    // and one of no duration never ends.
     component QuipTurn: SequentialAnimation {
         id: turn
 
@@ -197,16 +199,16 @@ Window {
             target: turn.quip
             from: 0
             to: 1
-            duration: 180
+            duration: 1
         }
         PauseAnimation {
-            duration: 1640
+            duration: 1998
         }
         OpacityAnimator {
             target: turn.quip
             from: 1
             to: 0
-            duration: 180
+            duration: 1
         }
     }
 }
