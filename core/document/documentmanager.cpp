@@ -7,6 +7,7 @@
 #include "documentsavecache.h"
 #include "documentserializer.h"
 #include "exportactivity.h"
+#include "imagefilecheck.h"
 #include "logger.h"
 #include "scratchspace.h"
 
@@ -97,7 +98,14 @@ Document* DocumentManager::createDocumentFromImage(const QString& path)
 {
     KLOG_INFO(kCategory, QStringLiteral("Creating document from image: %1").arg(Logger::quoted(path)));
     // Only the header is read before the size is known to fit: a few bytes can declare any size.
-    const QString refusal = DocumentLimits::imageRefusal(QImageReader(path).size());
+    const QSize size = QImageReader(path).size();
+    const QString name = Logger::quoted(QFileInfo(path).fileName());
+    const QString unreadable = QStringLiteral("The image %1 cannot be opened: its pixels cannot be read").arg(name);
+    // A cut file decodes with its missing part blank, or fails only once a worker decodes it.
+    const QString damage = ImageFileCheck::damage(path);
+    const QString refusal = !damage.isEmpty() ? QStringLiteral("The image %1 cannot be opened: %2").arg(name, damage)
+                            : !size.isValid() ? unreadable
+                                              : DocumentLimits::imageRefusal(size);
     if (!refusal.isEmpty()) {
         KLOG_ERROR(kCategory, QStringLiteral("Refusing image %1: %2").arg(Logger::quoted(path), refusal));
         emit documentLoadError(refusal, QStringLiteral("DocumentManager"));
@@ -106,10 +114,14 @@ Document* DocumentManager::createDocumentFromImage(const QString& path)
     Document* document = newDocument();
     if (!document->captureModel()->setImageFile(path)) {
         KLOG_ERROR(kCategory, QStringLiteral("Failed to load image: %1").arg(Logger::quoted(path)));
-        emit documentLoadError(QStringLiteral("Failed to load image"), QStringLiteral("DocumentManager"));
+        emit documentLoadError(unreadable, QStringLiteral("DocumentManager"));
         delete document;
         return nullptr;
     }
+    // A large image is decoded by a worker once the document shows: one it cannot decode leaves the
+    // document read-protected, saying so, and its save finds no frame file to write.
+    connect(document->captureModel(), &CaptureModel::importError, document,
+            [document, name] { document->setLoadDamage({QStringLiteral("The pixels of the image %1 cannot be read").arg(name)}); });
     document->setIsImportedImage(true);
     document->setTitle(QFileInfo(path).completeBaseName());
     adopt(document);

@@ -7,13 +7,17 @@
 #include "logger.h"
 #include "privateuserfolders.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QImageWriter>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 namespace {
 
@@ -138,7 +142,105 @@ private slots:
         checkServedReduced(provider, reopenedCapture, size);
     }
 
+    // A file that holds part of its image is refused, naming the file and why, or, where only the decode
+    // on the worker finds the damage, opens read-protected saying so and is not saved blank.
+    void damagedImageSaysSo_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("refusal");
+        const QString cut = QStringLiteral("the file is cut short");
+        QTest::newRow("16384x4096 png, half its image data cut") << "wide.png" << cut;
+        QTest::newRow("8192x8192 png, its header alone") << "header.png" << QStringLiteral("it holds no image data");
+        QTest::newRow("jpeg cut short") << "photo.jpg" << cut;
+        QTest::newRow("webp cut short") << "picture.webp" << cut;
+        QTest::newRow("16384x4096 png, half its data chunks left out") << "chunks.png" << QString();
+    }
+
+    void damagedImageSaysSo()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QString, refusal);
+        const QString path = m_dir.filePath(fileName);
+        QVERIFY(writeDamagedImage(path));
+        DocumentManager manager(nullptr);
+        QSignalSpy failed(&manager, &DocumentManager::documentLoadError);
+        Document* document = manager.createDocumentFromImage(path);
+        const QString name = QStringLiteral("\"%1\"").arg(fileName);
+        if (!refusal.isEmpty()) {
+            QCOMPARE(document, nullptr);
+            QCOMPARE(failed.size(), 1);
+            QCOMPARE(failed.first().first().toString(), QStringLiteral("The image %1 cannot be opened: %2").arg(name, refusal));
+            return;
+        }
+        QVERIFY(document);
+        QVERIFY(QTest::qWaitFor([document] { return document->isReadProtected(); }, 60000));
+        QCOMPARE(document->loadDamage(), QStringList{QStringLiteral("The pixels of the image %1 cannot be read").arg(name)});
+        const QString target = m_dir.filePath(QStringLiteral("chunks.kescapture"));
+        QSignalSpy saved(document, &Document::documentSaved);
+        QSignalSpy saveFailed(document, &Document::documentSaveError);
+        document->saveAsync(target);
+        QVERIFY(saveFailed.wait(60000));
+        QCOMPARE(saved.count(), 0);
+        QVERIFY(!QFile::exists(target));
+    }
+
 private:
+    // The damaged file a case of damagedImageSaysSo names.
+    static bool writeDamagedImage(const QString& path)
+    {
+        const QString fileName = QFileInfo(path).fileName();
+        const QSize size = fileName == QLatin1String("header.png") ? QSize(8192, 8192)
+                         : fileName.endsWith(QLatin1String(".png")) ? QSize(16384, 4096)
+                                                                     : QSize(640, 480);
+        QImage image(size, QImage::Format_RGB32);
+        for (int y = 0; y < size.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < size.width(); ++x)
+                line[x] = qRgb(x * 7, y * 3, (x ^ y) & 0xff);
+        }
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, QFileInfo(path).suffix().toLatin1());
+        writer.setCompression(1);
+        if (!writer.write(image))
+            return false;
+        if (fileName == QLatin1String("header.png"))
+            bytes = bytes.left(kPngHeaderSize) + bytes.right(kPngEndChunkSize);
+        else if (fileName == QLatin1String("chunks.png"))
+            bytes = withoutLaterDataChunks(bytes);
+        else
+            bytes.truncate(bytes.size() / 2);
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    }
+
+    // The PNG with the second half of its data chunks left out: each chunk whole, the end chunk kept.
+    static QByteArray withoutLaterDataChunks(const QByteArray& png)
+    {
+        QList<QByteArray> chunks;
+        for (qsizetype at = 8; at + 12 <= png.size();) {
+            const qsizetype length = qFromBigEndian<quint32>(png.constData() + at);
+            chunks.append(png.mid(at, length + 12));
+            at += length + 12;
+        }
+        QList<qsizetype> data;
+        for (qsizetype index = 0; index < chunks.size(); ++index) {
+            if (chunks.at(index).mid(4, 4) == "IDAT")
+                data.append(index);
+        }
+        QByteArray kept = png.left(8);
+        for (qsizetype index = 0; index < chunks.size(); ++index) {
+            if (!data.mid(data.size() / 2).contains(index))
+                kept += chunks.at(index);
+        }
+        return data.size() >= 2 ? kept : QByteArray();
+    }
+
+    // The signature and the header chunk, and the end chunk.
+    static constexpr qsizetype kPngHeaderSize = 33;
+    static constexpr qsizetype kPngEndChunkSize = 12;
+
     static void checkServedReduced(CaptureImageProvider& provider, const CaptureModel* capture, const QSize& size)
     {
         const QSizeF drawn = fittedInView(size);
