@@ -19,6 +19,7 @@
 #include "stateserializer.h"
 #include "ziparchive.h"
 
+#include <QBuffer>
 #include <QCborStreamReader>
 #include <QCborArray>
 #include <QCborValue>
@@ -247,6 +248,36 @@ QStringList candidateFrameFileNames(const FrameData& frame, int index)
     const int number = frame.diskIndex >= 0 ? frame.diskIndex : index;
     return {QStringLiteral("%1.png").arg(number), QStringLiteral("frame_%1.jpg").arg(number),
             QStringLiteral("frame_%1.png").arg(number)};
+}
+
+// Why the frames are not opened, with those of no recorded size measured from the head of their file in
+// the archive, before any is extracted; empty when they fit.
+QString measuredFramesRefusal(ZipArchive& archive, const CaptureModel* captureModel,
+                              const QHash<QString, QString>& entryForFile)
+{
+    QHash<QString, QSize> measured;
+    qint64 pixels = 0;
+    for (int index = 0; index < captureModel->frameCount(); ++index) {
+        QSize size = captureModel->frameCanvasSize(index);
+        const QStringList candidates = candidateFrameFileNames(captureModel->frames().at(index), index);
+        const auto file = std::find_if(candidates.cbegin(), candidates.cend(),
+                                       [&entryForFile](const QString& name) { return entryForFile.contains(name); });
+        if ((size.width() < 0 || size.height() < 0) && file != candidates.cend()) {
+            auto found = measured.constFind(*file);
+            if (found == measured.cend()) {
+                QByteArray head = archive.readEntryHead(entryForFile.value(*file), kFrameHeadSize);
+                QBuffer buffer(&head);
+                found = measured.insert(*file, QImageReader(&buffer).size());
+            }
+            size = *found;
+        }
+        if (size.width() > 0 && size.height() > 0) {
+            if (const QString refusal = DocumentLimits::imageRefusal(size); !refusal.isEmpty())
+                return refusal;
+        }
+        pixels += DocumentLimits::pixelCount(size);
+    }
+    return DocumentLimits::documentRefusal(pixels);
 }
 
 // What one frame's file may hold: its pixels at 4 bytes each plus the encoder's worst case; a frame of
@@ -1434,6 +1465,11 @@ bool DocumentSerializer::extractFrameFiles(ZipArchive& archive, CaptureModel* ca
         entryForFile.insert(lastPathComponent(name), name);
     }
 
+    if (const QString refusal = measuredFramesRefusal(archive, captureModel, entryForFile); !refusal.isEmpty()) {
+        KLOG_ERROR(kCategory, QStringLiteral("Refusing capture: %1").arg(refusal));
+        emit error(refusal, QStringLiteral("loadCaptureData"));
+        return false;
+    }
     QHash<QString, qint64> wanted;
     for (int index = 0; index < captureModel->frameCount(); ++index) {
         const qint64 limit = frameFileLimit(captureModel->frameCanvasSize(index));

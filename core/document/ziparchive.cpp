@@ -675,6 +675,27 @@ QByteArray ZipArchive::readEntry(const QString& name, ReadStatus* status)
     return data;
 }
 
+QByteArray ZipArchive::readEntryHead(const QString& name, qint64 maxSize)
+{
+    m_failure.clear();
+    if (!isReading())
+        return {};
+    qint64 declaredSize = 0;
+    if (!openCurrentEntry(name, &declaredSize, nullptr))
+        return {};
+    QByteArray head(qMin(declaredSize, maxSize), Qt::Uninitialized);
+    qint64 done = 0;
+    while (done < head.size()) {
+        const int result = unzReadCurrentFile(m_handle, head.data() + done, unsigned(head.size() - done));
+        if (result <= 0)
+            break;
+        done += result;
+    }
+    unzCloseCurrentFile(m_handle);
+    head.truncate(done);
+    return head;
+}
+
 // Reads the open entry whole; a null array means the read failed (and was logged).
 QByteArray ZipArchive::readCurrentEntry(const QString& name, qint64 declaredSize, qint64 allowedSize,
                                         ReadStatus* status)

@@ -75,6 +75,9 @@ public:
 
     // The whole entry with its CRC checked; null on any failure, empty for an empty entry.
     QByteArray readEntry(const QString& name, ReadStatus* status = nullptr);
+    // At most maxSize bytes from the start of the entry, enough for a file's header: null on a failure.
+    // The CRC cannot be checked on part of an entry.
+    QByteArray readEntryHead(const QString& name, qint64 maxSize);
     // Streams the entry to the file; a failed extraction leaves no file behind.
     bool extractEntry(const QString& name, const QString& targetPath, ReadStatus* status = nullptr);
     bool hasEntry(const QString& name) const { return m_index.contains(name); }

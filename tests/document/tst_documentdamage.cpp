@@ -16,9 +16,11 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
 #include <QMap>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -578,6 +580,54 @@ private slots:
         QCOMPARE(document.compositionModel()->rowCount(), 1);
         QCOMPARE(document.loadDamage(),
                  QStringList{QStringLiteral("Two entries share the name \"annotations.cbor\"; the first was loaded")});
+    }
+
+    // Frames of no recorded size are measured from the heads of their files in the archive: 400 of them,
+    // past what a document holds, are refused before any is extracted. Extracting them first stood the
+    // GUI thread still for seconds before the refusal.
+    void manyUnsizedFramesAreRefusedEarly()
+    {
+        constexpr int kFrames = 400;
+        const QSize size(1024, 512);
+        Entries entries = savedEntries(m_dir.path());
+        QVERIFY(!entries.isEmpty());
+        // Stored without compression in the image, deflated in the archive: small to write, large to extract.
+        QImage frame(size, QImage::Format_RGB32);
+        frame.fill(Qt::darkCyan);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "png");
+        writer.setCompression(0);
+        QVERIFY(writer.write(frame));
+        QVERIFY(png.size() > qint64(size.width()) * size.height());
+        replaceFrames(entries, QList<QSize>(kFrames, size), png);
+        const auto metadata = std::find_if(entries.begin(), entries.end(),
+                                           [](const auto& entry) { return entry.first == QLatin1String("frames/metadata.cbor"); });
+        QVERIFY(metadata != entries.end());
+        QCborMap map = QCborValue::fromCbor(metadata->second).toMap();
+        QCborArray records = map.value(QStringLiteral("frameData")).toArray();
+        for (qsizetype index = 0; index < records.size(); ++index) {
+            QCborMap record = records.at(index).toMap();
+            record.remove(QStringLiteral("width"));
+            record.remove(QStringLiteral("height"));
+            records[index] = record;
+        }
+        map.insert(QStringLiteral("frameData"), records);
+        metadata->second = cbor(map);
+        const QString path = m_dir.filePath(QStringLiteral("unsized frames.kescapture"));
+        QVERIFY(writeArchive(path, entries));
+
+        Document document(new CaptureModel);
+        QElapsedTimer timer;
+        timer.start();
+        const LoadResult result = load(document, path);
+        const qint64 elapsed = timer.elapsed();
+        QVERIFY(!result.loaded);
+        QCOMPARE(result.errors, QStringList{QStringLiteral("The capture holds 210 million pixels; a document holds at most "
+                                                           "201 million pixels")});
+        QVERIFY(QDir(document.captureModel()->ensureTempFramesDir()).isEmpty());
+        QVERIFY2(elapsed < 500, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
     }
 
     // Each way an archive cannot be read is named in what the user is told; archives that earlier
