@@ -565,7 +565,7 @@ private slots:
         QTest::newRow("saved") << false << false << QString() << QSize(0, 0);
         QTest::newRow("saved from the editor") << true << false << QString() << QSize(2048, 1638);
         QTest::newRow("image whose data is damaged")
-            << false << true << QStringLiteral("Frame 1 could not be stored: Failed to load image: IMAGE: TARGET")
+            << false << true << QStringLiteral("Frame 1 could not be stored: Failed to load image: \"IMAGE\": TARGET")
             << QSize();
     }
 
