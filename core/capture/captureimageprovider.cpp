@@ -92,12 +92,12 @@ QImage CaptureImageProvider::requestImage(const QString& id, QSize* size, const 
                 QMutexLocker locker(&m_mutex);
                 m_cache.insert(key, image);
             }
-            KLOG_DEBUG(kCategory, QStringLiteral("Lazily generated blur for '%1'").arg(key));
+            KLOG_DEBUG(kCategory, QStringLiteral("Lazily generated blur for %1").arg(Logger::quoted(key)));
         }
     }
 
     if (image.isNull()) {
-        KLOG_DEBUG(kCategory, QStringLiteral("Cache miss for '%1', no screenshot available").arg(key));
+        KLOG_DEBUG(kCategory, QStringLiteral("Cache miss for %1, no screenshot available").arg(Logger::quoted(key)));
         if (size)
             *size = QSize(0, 0);
         return QImage();
@@ -144,7 +144,7 @@ void CaptureImageProvider::setFrameFile(const QString& id, const QString& path, 
     }
     if (!level.isNull())
         DecodedImageCache::shared().insert(cacheKey(id, level.size()), level);
-    KLOG_DEBUG(kCategory, QStringLiteral("Frame '%1' (%2x%3) served from its file").arg(id).arg(size.width()).arg(size.height()));
+    KLOG_DEBUG(kCategory, QStringLiteral("Frame %1 (%2x%3) served from its file").arg(Logger::quoted(id)).arg(size.width()).arg(size.height()));
 }
 
 QImage CaptureImageProvider::frameAt(const QString& id, const FrameFile& frame, const QSize& requestedSize) const
@@ -167,7 +167,7 @@ QImage CaptureImageProvider::frameAt(const QString& id, const FrameFile& frame, 
     if (image.isNull())
         image = decodeAt(frame.path, level);
     if (image.isNull())
-        KLOG_WARN(kCategory, QStringLiteral("Cannot decode frame '%1' from its file").arg(id));
+        KLOG_WARN(kCategory, QStringLiteral("Cannot decode frame %1 from its file").arg(Logger::quoted(id)));
     cache.insert(cacheKey(id, level), image);
     return image;
 }

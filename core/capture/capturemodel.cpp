@@ -279,12 +279,12 @@ CaptureStorage::Result storeImageFile(const QString& imagePath, const QString& f
     reader.setAutoTransform(true);
     const QImage image = reader.read();
     if (image.isNull()) {
-        result.error = QStringLiteral("Failed to load image: %1").arg(imagePath);
+        result.error = QStringLiteral("Failed to load image: %1").arg(Logger::quoted(imagePath));
         return result;
     }
     QSaveFile file(framePath);
     if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
-        result.error = QStringLiteral("Failed to save image to: %1").arg(framePath);
+        result.error = QStringLiteral("Failed to save image to: %1").arg(Logger::quoted(framePath));
         return result;
     }
     result.path = framePath;
@@ -1555,7 +1555,7 @@ bool CaptureModel::setImageFile(const QString& imagePath)
     reader.setAutoTransform(true);
     const QSize size = uprightSize(reader);
     if (!size.isValid()) {
-        KLOG_ERROR(kCategory, QStringLiteral("Failed to load image: %1").arg(imagePath));
+        KLOG_ERROR(kCategory, QStringLiteral("Failed to load image: %1").arg(Logger::quoted(imagePath)));
         return false;
     }
     const QString folder = ensureTempFramesDir();
@@ -1589,7 +1589,7 @@ bool CaptureModel::setImageFile(const QString& imagePath)
     if (!frame.pendingWrite.isCanceled())
         publishWhenStored(frame.pendingWrite, decoded);
     KLOG_INFO(kCategory, QStringLiteral("Loaded image file as single frame: %1 (%2x%3)")
-                             .arg(imagePath)
+                             .arg(Logger::quoted(imagePath))
                              .arg(frame.size.width())
                              .arg(frame.size.height()));
     return true;

@@ -70,7 +70,7 @@ void AnnotationClipboardManager::copyAnnotations(const QList<QString>& annotatio
     for (const QString& id : annotationIds) {
         const StateSerializer::AnnotationState state = StateSerializer::captureAnnotation(m_document, id);
         if (state.type.isEmpty()) {
-            KLOG_WARN(kCategory, QStringLiteral("Failed to capture state for annotation %1").arg(id));
+            KLOG_WARN(kCategory, QStringLiteral("Failed to capture state for annotation %1").arg(Logger::quoted(id)));
             continue;
         }
         QCborMap entry;
@@ -212,7 +212,7 @@ QString AnnotationClipboardManager::pastedAssetId(const QString& type, const QCb
     const QByteArray data = entry.value(kAssetData).toByteArray();
     if (data.isEmpty())
         return {};
-    KLOG_DEBUG(kCategory, QStringLiteral("Asset %1 of a %2 annotation comes from another document").arg(assetId, type));
+    KLOG_DEBUG(kCategory, QStringLiteral("Asset %1 of a %2 annotation comes from another document").arg(Logger::quoted(assetId), type));
     return assets->importFileData(entry.value(kAssetFileName).toString(), data);
 }
 

@@ -203,7 +203,7 @@ QString AssetManager::importBytes(const QString& assetId, const QByteArray& byte
     // The file's own bytes stay the asset's file unless the image had to shrink.
     storeImported(assetId, suffix, image,
                   image.size() == decoded.size() ? QtFuture::makeReadyFuture(bytes) : encodeInBackground(image, suffix));
-    KLOG_INFO(kCategory, QStringLiteral("Imported asset: %1 (%2x%3)").arg(assetId).arg(image.width()).arg(image.height()));
+    KLOG_INFO(kCategory, QStringLiteral("Imported asset: %1 (%2x%3)").arg(Logger::quoted(assetId)).arg(image.width()).arg(image.height()));
     return assetId;
 }
 
@@ -363,12 +363,12 @@ bool AssetManager::removeAsset(const QString& assetId)
     }
     dropDecoded(assetId);
     if (!removed) {
-        KLOG_WARN(kCategory, QStringLiteral("Cannot remove asset: not found: %1").arg(assetId));
+        KLOG_WARN(kCategory, QStringLiteral("Cannot remove asset: not found: %1").arg(Logger::quoted(assetId)));
         return false;
     }
     emit assetCountChanged();
     emit assetRemoved(assetId);
-    KLOG_INFO(kCategory, QStringLiteral("Removed asset: %1").arg(assetId));
+    KLOG_INFO(kCategory, QStringLiteral("Removed asset: %1").arg(Logger::quoted(assetId)));
     return true;
 }
 
@@ -380,11 +380,11 @@ QString AssetManager::duplicateAsset(const QString& sourceAssetId)
         source = m_assets.value(sourceAssetId);
     }
     if (source.assetId.isEmpty()) {
-        KLOG_ERROR(kCategory, QStringLiteral("Cannot duplicate asset: source not found: %1").arg(sourceAssetId));
+        KLOG_ERROR(kCategory, QStringLiteral("Cannot duplicate asset: source not found: %1").arg(Logger::quoted(sourceAssetId)));
         return {};
     }
     if (!source.hasFile) {
-        KLOG_ERROR(kCategory, QStringLiteral("Cannot duplicate asset: source has no image data: %1").arg(sourceAssetId));
+        KLOG_ERROR(kCategory, QStringLiteral("Cannot duplicate asset: source has no image data: %1").arg(Logger::quoted(sourceAssetId)));
         return {};
     }
 
@@ -403,7 +403,7 @@ QString AssetManager::duplicateAsset(const QString& sourceAssetId)
     }
     emit assetCountChanged();
     KLOG_INFO(kCategory, QStringLiteral("Duplicated asset: %1 -> %2 (%3x%4)")
-                             .arg(sourceAssetId, copy.assetId)
+                             .arg(Logger::quoted(sourceAssetId), Logger::quoted(copy.assetId))
                              .arg(copy.size.width())
                              .arg(copy.size.height()));
     return copy.assetId;
@@ -426,7 +426,7 @@ QImage AssetManager::loadImageData(const QString& assetId, const QSize& drawnSiz
         file = it->fileData;
         recorded = it->size;
         if (!it->hasFile) {
-            KLOG_WARN(kCategory, QStringLiteral("Asset has no image data: %1").arg(assetId));
+            KLOG_WARN(kCategory, QStringLiteral("Asset has no image data: %1").arg(Logger::quoted(assetId)));
             return {};
         }
     }
@@ -445,7 +445,7 @@ QImage AssetManager::loadImageData(const QString& assetId, const QSize& drawnSiz
         QString error;
         image = ReducedDecode::decode(file.result(), drawnSize, &decodedFull, &error);
         if (image.isNull()) {
-            KLOG_WARN(kCategory, QStringLiteral("Asset has no image data: %1 - %2").arg(assetId, error));
+            KLOG_WARN(kCategory, QStringLiteral("Asset has no image data: %1 - %2").arg(Logger::quoted(assetId), error));
             return {};
         }
     }
@@ -550,7 +550,7 @@ bool AssetManager::fromCbor(const QCborMap& map)
         // The name is later joined to a folder on disk: anything but a bare name could reach outside it.
         if (!isBareFileName(info.filePath)) {
             KLOG_WARN(kCategory, QStringLiteral("Refusing asset %1: stored file name is not a bare file name: %2")
-                                     .arg(info.assetId, info.filePath));
+                                     .arg(Logger::quoted(info.assetId), Logger::quoted(info.filePath)));
             whole = false;
             continue;
         }
@@ -575,7 +575,7 @@ bool AssetManager::loadAssets(const QString& assetsDir)
     }
     const QDir dir(assetsDir);
     if (!dir.exists()) {
-        KLOG_DEBUG(kCategory, QStringLiteral("Assets directory does not exist: %1").arg(assetsDir));
+        KLOG_DEBUG(kCategory, QStringLiteral("Assets directory does not exist: %1").arg(Logger::quoted(assetsDir)));
         return true;
     }
 
@@ -603,7 +603,7 @@ bool AssetManager::loadAssets(const QString& assetsDir)
             ++loaded;
         }
     }
-    KLOG_INFO(kCategory, QStringLiteral("Loaded %1 assets from: %2").arg(loaded).arg(assetsDir));
+    KLOG_INFO(kCategory, QStringLiteral("Loaded %1 assets from: %2").arg(loaded).arg(Logger::quoted(assetsDir)));
     return true;
 }
 

@@ -166,7 +166,7 @@ QImage CaptureHistoryImageProvider::requestImage(const QString& id, QSize* size,
         if (cached && cached->modified == modified) {
             reportSize(size, cached->image.size());
             KLOG_DEBUG(kCategory, QStringLiteral("requestImage [mem cache]: %1 (req %2x%3)")
-                                      .arg(document.fileName())
+                                      .arg(Logger::quoted(document.fileName()))
                                       .arg(requestedSize.width())
                                       .arg(requestedSize.height()));
             return cached->image;
@@ -184,7 +184,7 @@ QImage CaptureHistoryImageProvider::requestImage(const QString& id, QSize* size,
     }
     reportSize(size, image.size());
     KLOG_DEBUG(kCategory, QStringLiteral("requestImage [zip extract]: %1 (req %2x%3)")
-                              .arg(document.fileName())
+                              .arg(Logger::quoted(document.fileName()))
                               .arg(requestedSize.width())
                               .arg(requestedSize.height()));
     return image;

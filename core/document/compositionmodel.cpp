@@ -128,7 +128,7 @@ QVariant CompositionModel::data(const QModelIndex& index, int role) const
         return composition.layer;
     case TransformRole:
         KLOG_DEBUG(kCategory, QStringLiteral("Returning transform map for %1 - x: %2, y: %3")
-                                  .arg(id, number(composition.transform.m31()), number(composition.transform.m32())));
+                                  .arg(Logger::quoted(id), number(composition.transform.m31()), number(composition.transform.m32())));
         return transformMap(composition.transform);
     case FlipXRole:
         return composition.flipX;
@@ -187,7 +187,7 @@ QPointF CompositionModel::toCanvasCoordinates(const QString& annotationId, const
 {
     const AnnotationRecord* record = findRecord(annotationId);
     if (!record) {
-        KLOG_WARN(kCategory, QStringLiteral("Annotation %1 not found for coordinate transformation").arg(annotationId));
+        KLOG_WARN(kCategory, QStringLiteral("Annotation %1 not found for coordinate transformation").arg(Logger::quoted(annotationId)));
         return localPoint;
     }
     return record->composition.transform.map(localPoint);
@@ -197,7 +197,7 @@ QPointF CompositionModel::toLocalCoordinates(const QString& annotationId, const 
 {
     const AnnotationRecord* record = findRecord(annotationId);
     if (!record) {
-        KLOG_WARN(kCategory, QStringLiteral("Annotation %1 not found for coordinate transformation").arg(annotationId));
+        KLOG_WARN(kCategory, QStringLiteral("Annotation %1 not found for coordinate transformation").arg(Logger::quoted(annotationId)));
         return canvasPoint;
     }
     return record->composition.transform.inverted().map(canvasPoint);
@@ -281,7 +281,7 @@ QString CompositionModel::addAnnotation(Annotation* annotation, const Annotation
     connectAnnotation(id, &record);
     endInsertRows();
 
-    KLOG_DEBUG(kCategory, QStringLiteral("Added annotation: %1 (type: %2)").arg(id, annotation->type()));
+    KLOG_DEBUG(kCategory, QStringLiteral("Added annotation: %1 (type: %2)").arg(Logger::quoted(id), annotation->type()));
     emit annotationAdded(id, annotation);
     emit annotationsChanged();
     return id;
@@ -290,13 +290,13 @@ QString CompositionModel::addAnnotation(Annotation* annotation, const Annotation
 bool CompositionModel::addAnnotationWithId(const QString& annotationId, Annotation* annotation,
                                            const AnnotationComposition& composition)
 {
-    KLOG_DEBUG(kCategory, QStringLiteral("RESTORE: Adding annotation with ID: %1").arg(annotationId));
+    KLOG_DEBUG(kCategory, QStringLiteral("RESTORE: Adding annotation with ID: %1").arg(Logger::quoted(annotationId)));
     if (!annotation || annotationId.isEmpty()) {
         KLOG_WARN(kCategory, QStringLiteral("Cannot add annotation with invalid ID or null annotation"));
         return false;
     }
     if (findRecord(annotationId)) {
-        KLOG_WARN(kCategory, QStringLiteral("Annotation with ID %1 already exists").arg(annotationId));
+        KLOG_WARN(kCategory, QStringLiteral("Annotation with ID %1 already exists").arg(Logger::quoted(annotationId)));
         return false;
     }
 
@@ -318,10 +318,10 @@ bool CompositionModel::addAnnotationWithId(const QString& annotationId, Annotati
     endInsertRows();
 
     KLOG_DEBUG(kCategory, QStringLiteral("RESTORE: Emitting annotationAdded signal for %1 (type: %2)")
-                              .arg(annotationId, annotation->type()));
+                              .arg(Logger::quoted(annotationId), annotation->type()));
     emit annotationAdded(annotationId, annotation);
     emit annotationsChanged();
-    KLOG_DEBUG(kCategory, QStringLiteral("RESTORE: Completed adding annotation %1").arg(annotationId));
+    KLOG_DEBUG(kCategory, QStringLiteral("RESTORE: Completed adding annotation %1").arg(Logger::quoted(annotationId)));
     return true;
 }
 
@@ -329,12 +329,12 @@ void CompositionModel::removeAnnotation(const QString& annotationId)
 {
     const auto found = m_records.find(annotationId);
     if (found == m_records.end()) {
-        KLOG_WARN(kCategory, QStringLiteral("Annotation with ID %1 not found").arg(annotationId));
+        KLOG_WARN(kCategory, QStringLiteral("Annotation with ID %1 not found").arg(Logger::quoted(annotationId)));
         return;
     }
     const qsizetype row = found->second.row;
     if (row < 0) {
-        KLOG_WARN(kCategory, QStringLiteral("Annotation %1 not found in order list").arg(annotationId));
+        KLOG_WARN(kCategory, QStringLiteral("Annotation %1 not found in order list").arg(Logger::quoted(annotationId)));
         return;
     }
 
@@ -353,7 +353,7 @@ void CompositionModel::removeAnnotation(const QString& annotationId)
     m_records.erase(found);
     endRemoveRows();
 
-    KLOG_DEBUG(kCategory, QStringLiteral("Removed annotation: %1").arg(annotationId));
+    KLOG_DEBUG(kCategory, QStringLiteral("Removed annotation: %1").arg(Logger::quoted(annotationId)));
     emit annotationRemoved(annotationId);
     emit annotationsChanged();
 }
@@ -521,7 +521,7 @@ void CompositionModel::setAnnotationLayer(const QString& annotationId, int layer
 {
     AnnotationRecord* record = findRecord(annotationId);
     if (!record) {
-        KLOG_WARN(kCategory, QStringLiteral("Annotation %1 not found").arg(annotationId));
+        KLOG_WARN(kCategory, QStringLiteral("Annotation %1 not found").arg(Logger::quoted(annotationId)));
         return;
     }
     if (record->composition.layer == layer)
@@ -537,7 +537,7 @@ void CompositionModel::setAnnotationTransform(const QString& annotationId, const
 {
     AnnotationRecord* record = findRecord(annotationId);
     if (!record) {
-        KLOG_WARN(kCategory, QStringLiteral("Annotation %1 not found").arg(annotationId));
+        KLOG_WARN(kCategory, QStringLiteral("Annotation %1 not found").arg(Logger::quoted(annotationId)));
         return;
     }
     if (record->composition.transform == transform)
@@ -551,7 +551,7 @@ void CompositionModel::setAnnotationFlip(const QString& annotationId, bool flipX
 {
     AnnotationRecord* record = findRecord(annotationId);
     if (!record) {
-        KLOG_WARN(kCategory, QStringLiteral("Annotation %1 not found").arg(annotationId));
+        KLOG_WARN(kCategory, QStringLiteral("Annotation %1 not found").arg(Logger::quoted(annotationId)));
         return;
     }
     if (record->composition.flipX == flipX && record->composition.flipY == flipY)
@@ -569,7 +569,7 @@ void CompositionModel::moveAnnotation(const QString& annotationId, const QPointF
     if (!GPUInfo::instance()->isSafeSize(box.width(), box.height())) {
         KLOG_WARN(kCategory, QStringLiteral("moveAnnotation: Move would create oversized bounds (%1x%2) for annotation "
                                             "%3 - clamping movement")
-                                 .arg(number(box.width()), number(box.height()), annotationId));
+                                 .arg(number(box.width()), number(box.height()), Logger::quoted(annotationId)));
         return;
     }
     setAnnotationTransform(annotationId, candidate);
@@ -587,7 +587,7 @@ QTransform CompositionModel::getAnnotationTransform(const QString& annotationId)
 {
     const AnnotationRecord* record = findRecord(annotationId);
     if (!record) {
-        KLOG_WARN(kCategory, QStringLiteral("Annotation %1 not found, returning identity transform").arg(annotationId));
+        KLOG_WARN(kCategory, QStringLiteral("Annotation %1 not found, returning identity transform").arg(Logger::quoted(annotationId)));
         return QTransform();
     }
     return record->composition.transform;
@@ -987,7 +987,7 @@ void CompositionModel::scaleToSafeSize(const QString& annotationId, Annotation* 
         return;
     KLOG_WARN(kCategory, QStringLiteral("addAnnotationWithId: Loaded annotation %1 exceeds safe size (%2x%3) - "
                                         "clamping to safe size")
-                             .arg(annotationId, number(mapped.width()), number(mapped.height())));
+                             .arg(Logger::quoted(annotationId), number(mapped.width()), number(mapped.height())));
     const QRectF clamped = gpu->clampToSafeSize(mapped);
     const double factor =
         mapped.width() >= mapped.height() ? clamped.width() / mapped.width() : clamped.height() / mapped.height();

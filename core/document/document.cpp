@@ -602,7 +602,7 @@ void Document::finishWrite(const WriteOutcome& outcome, const QString& target, i
     const bool saved = failure.isNull();
     m_saveFailureReason = outcome.reason;
     if (saved) {
-        KLOG_INFO(kCategory, QStringLiteral("Document saved successfully to: %1").arg(target));
+        KLOG_INFO(kCategory, QStringLiteral("Document saved successfully to: %1").arg(Logger::quoted(target)));
         setFilePath(target);
         setLoadDamage({});
         if (m_commandStack->contentVersion() == savedContentVersion
@@ -979,7 +979,7 @@ QString Document::addAnnotation(const QString& type, const QMap<QString, QVarian
 
     const QString id = m_compositionModel->addAnnotation(annotation, composition);
     if (!id.isEmpty()) {
-        KLOG_INFO(kCategory, QStringLiteral("Added annotation %1 of type %2").arg(id, type));
+        KLOG_INFO(kCategory, QStringLiteral("Added annotation %1 of type %2").arg(Logger::quoted(id), type));
         touch();
     }
     return id;
@@ -1061,7 +1061,7 @@ void Document::removeAnnotation(const QString& annotationId)
 void Document::restoreAnnotation(const QString& annotationId, const QString& type, const QCborMap& annotationData,
                                  const QCborMap& compositionData)
 {
-    KLOG_DEBUG(kCategory, QStringLiteral("Restoring annotation: id=%1, type=%2").arg(annotationId, type));
+    KLOG_DEBUG(kCategory, QStringLiteral("Restoring annotation: id=%1, type=%2").arg(Logger::quoted(annotationId), type));
     if (!m_compositionModel) {
         KLOG_ERROR(kCategory, QStringLiteral("No composition model available"));
         return;
@@ -1106,11 +1106,11 @@ void Document::restoreAnnotation(const QString& annotationId, const QString& typ
     }
 
     if (!m_compositionModel->addAnnotationWithId(annotationId, annotation, composition)) {
-        KLOG_ERROR(kCategory, QStringLiteral("Failed to restore annotation with ID: %1").arg(annotationId));
+        KLOG_ERROR(kCategory, QStringLiteral("Failed to restore annotation with ID: %1").arg(Logger::quoted(annotationId)));
         delete annotation;
         return;
     }
-    KLOG_DEBUG(kCategory, QStringLiteral("Successfully restored annotation %1 of type %2").arg(annotationId, type));
+    KLOG_DEBUG(kCategory, QStringLiteral("Successfully restored annotation %1 of type %2").arg(Logger::quoted(annotationId), type));
     touch();
 }
 

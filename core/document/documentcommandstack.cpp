@@ -303,11 +303,11 @@ void DocumentCommandStack::step(Direction direction)
     const QStringList after = m_document ? m_document->getAllAnnotationIds() : QStringList();
 
     for (const QString& id : missingFrom(after, before)) {
-        KLOG_DEBUG(kCategory, QStringLiteral("Emitting annotationAdded signal for %1 (restored via %2)").arg(id, via));
+        KLOG_DEBUG(kCategory, QStringLiteral("Emitting annotationAdded signal for %1 (restored via %2)").arg(Logger::quoted(id), via));
         emit annotationAdded(id);
     }
     for (const QString& id : missingFrom(before, after)) {
-        KLOG_DEBUG(kCategory, QStringLiteral("Emitting annotationRemoved signal for %1 (removed via %2)").arg(id, via));
+        KLOG_DEBUG(kCategory, QStringLiteral("Emitting annotationRemoved signal for %1 (removed via %2)").arg(Logger::quoted(id), via));
         emit annotationRemoved(id);
     }
 
@@ -479,7 +479,7 @@ void DocumentCommandStack::endAddAnnotation()
         return;
     }
     const QString id = m_activeAnnotationId;
-    KLOG_DEBUG(kCategory, QStringLiteral("Ending annotation creation for %1").arg(id));
+    KLOG_DEBUG(kCategory, QStringLiteral("Ending annotation creation for %1").arg(Logger::quoted(id)));
     if (auto* annotation = qobject_cast<Annotation*>(m_document->compositionModel()->getAnnotationObject(id)))
         annotation->finalizeCreation();
     pushCommand(new SelectionCommand(this, m_activeOldSelectionIds, {id}));
@@ -496,11 +496,11 @@ void DocumentCommandStack::cancelAddAnnotation()
         return;
     }
     const QString id = m_activeAnnotationId;
-    KLOG_DEBUG(kCategory, QStringLiteral("Cancelling annotation %1").arg(id));
+    KLOG_DEBUG(kCategory, QStringLiteral("Cancelling annotation %1").arg(Logger::quoted(id)));
     endMacro();
     m_activeAnnotationId.clear();
     undoClosedStepSilently();
-    KLOG_DEBUG(kCategory, QStringLiteral("Cancelled creating annotation %1").arg(id));
+    KLOG_DEBUG(kCategory, QStringLiteral("Cancelled creating annotation %1").arg(Logger::quoted(id)));
     emit addAnnotationCancelled(id);
 }
 

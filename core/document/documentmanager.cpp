@@ -101,11 +101,15 @@ Document* DocumentManager::createDocumentFromImage(const QString& path)
     const QSize size = QImageReader(path).size();
     const QString name = Logger::quoted(QFileInfo(path).fileName());
     const QString unreadable = QStringLiteral("The image %1 cannot be opened: its pixels cannot be read").arg(name);
-    // A cut file decodes with its missing part blank, or fails only once a worker decodes it.
-    const QString damage = ImageFileCheck::damage(path);
-    const QString refusal = !damage.isEmpty() ? QStringLiteral("The image %1 cannot be opened: %2").arg(name, damage)
-                            : !size.isValid() ? unreadable
-                                              : DocumentLimits::imageRefusal(size);
+    QString refusal = size.isValid() ? DocumentLimits::imageRefusal(size) : QString();
+    if (refusal.isEmpty()) {
+        // A cut file decodes with its missing part blank, or fails only once a worker decodes it.
+        const QString damage = ImageFileCheck::damage(path);
+        if (!damage.isEmpty())
+            refusal = QStringLiteral("The image %1 cannot be opened: %2").arg(name, damage);
+        else if (!size.isValid())
+            refusal = unreadable;
+    }
     if (!refusal.isEmpty()) {
         KLOG_ERROR(kCategory, QStringLiteral("Refusing image %1: %2").arg(Logger::quoted(path), refusal));
         emit documentLoadError(refusal, QStringLiteral("DocumentManager"));

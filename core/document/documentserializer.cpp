@@ -969,7 +969,7 @@ bool DocumentSerializer::saveDocument(const DocumentSaveSnapshot& taken, const Q
     DocumentSaveSnapshot snapshot = taken;
     if (!settleFrameWrites(snapshot))
         return false;
-    KLOG_INFO(kCategory, QStringLiteral("Saving document to: %1").arg(filePath));
+    KLOG_INFO(kCategory, QStringLiteral("Saving document to: %1").arg(Logger::quoted(filePath)));
 
     const QString targetPath = resolvedTarget(archivePath(filePath));
     const QString folder = QFileInfo(targetPath).absolutePath();

@@ -54,7 +54,7 @@ QImage MediaImageProvider::requestImage(const QString& id, QSize* size, const QS
 {
     QMutexLocker locker(&m_mutex);
     if (!m_assetManager) {
-        KLOG_WARN(kCategory, QStringLiteral("No AssetManager set when requesting image for: %1").arg(id));
+        KLOG_WARN(kCategory, QStringLiteral("No AssetManager set when requesting image for: %1").arg(Logger::quoted(id)));
         reportSize(size, QSize(0, 0));
         return {};
     }
@@ -62,7 +62,7 @@ QImage MediaImageProvider::requestImage(const QString& id, QSize* size, const QS
     QSize fullSize;
     const QImage image = m_assetManager->loadImageData(id, requestedSize, &fullSize);
     if (image.isNull()) {
-        KLOG_WARN(kCategory, QStringLiteral("Failed to load image for asset: %1").arg(id));
+        KLOG_WARN(kCategory, QStringLiteral("Failed to load image for asset: %1").arg(Logger::quoted(id)));
         reportSize(size, QSize(0, 0));
         return {};
     }

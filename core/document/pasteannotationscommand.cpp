@@ -104,11 +104,11 @@ void PasteAnnotationsCommand::pasteAll()
         // Pasted annotations stack in front of what the document already holds.
         composition.layer = model->annotationCount();
         if (!model->addAnnotationWithId(id, annotation, composition)) {
-            KLOG_ERROR(category, QStringLiteral("Failed to add annotation %1").arg(id));
+            KLOG_ERROR(category, QStringLiteral("Failed to add annotation %1").arg(Logger::quoted(id)));
             delete annotation;
             continue;
         }
         m_pastedIds.append(id);
-        KLOG_DEBUG(category, QStringLiteral("Pasted annotation %1 of type %2").arg(id, entry.type));
+        KLOG_DEBUG(category, QStringLiteral("Pasted annotation %1 of type %2").arg(Logger::quoted(id), entry.type));
     }
 }

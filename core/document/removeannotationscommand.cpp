@@ -32,9 +32,9 @@ void RemoveAnnotationsCommand::captureState()
         const StateSerializer::AnnotationState state = BaseAnnotationCommand::captureAnnotationState(m_document, id);
         if (state.isValid) {
             m_states.insert(id, state);
-            KLOG_DEBUG(category, QStringLiteral("Captured state for %1 (type=%2)").arg(id, state.type));
+            KLOG_DEBUG(category, QStringLiteral("Captured state for %1 (type=%2)").arg(Logger::quoted(id), state.type));
         } else {
-            KLOG_WARN(category, QStringLiteral("Failed to capture state for %1").arg(id));
+            KLOG_WARN(category, QStringLiteral("Failed to capture state for %1").arg(Logger::quoted(id)));
         }
     }
     if (m_savedOrder.isEmpty())
@@ -53,10 +53,10 @@ void RemoveAnnotationsCommand::undo()
     for (const QString& id : std::as_const(m_annotationIds)) {
         const StateSerializer::AnnotationState state = m_states.value(id);
         if (state.isValid) {
-            KLOG_DEBUG(category, QStringLiteral("Restoring annotation %1 of type %2").arg(id, state.type));
+            KLOG_DEBUG(category, QStringLiteral("Restoring annotation %1 of type %2").arg(Logger::quoted(id), state.type));
             BaseAnnotationCommand::restoreAnnotationState(m_document, m_stack, id, state);
         } else {
-            KLOG_WARN(category, QStringLiteral("Cannot restore annotation %1 - no state captured").arg(id));
+            KLOG_WARN(category, QStringLiteral("Cannot restore annotation %1 - no state captured").arg(Logger::quoted(id)));
         }
     }
     if (!m_savedOrder.isEmpty())
@@ -73,7 +73,7 @@ void RemoveAnnotationsCommand::redo()
     KLOG_DEBUG(category, QStringLiteral("Removing %1 annotations").arg(m_annotationIds.size()));
     captureState();
     for (const QString& id : std::as_const(m_annotationIds)) {
-        KLOG_DEBUG(category, QStringLiteral("Removing annotation %1").arg(id));
+        KLOG_DEBUG(category, QStringLiteral("Removing annotation %1").arg(Logger::quoted(id)));
         m_document->removeAnnotation(id);
     }
     KLOG_DEBUG(category, QStringLiteral("Removal complete"));

@@ -19,11 +19,11 @@ StateSerializer::AnnotationState StateSerializer::captureAnnotation(Document* do
         KLOG_WARN(kCategory, QStringLiteral("Cannot capture state - invalid document or annotation ID"));
         return state;
     }
-    KLOG_DEBUG(kCategory, QStringLiteral("Capturing state for annotation %1").arg(annotationId));
+    KLOG_DEBUG(kCategory, QStringLiteral("Capturing state for annotation %1").arg(Logger::quoted(annotationId)));
 
     state.type = document->getAnnotationType(annotationId);
     if (state.type.isEmpty()) {
-        KLOG_WARN(kCategory, QStringLiteral("Failed to get type for annotation %1").arg(annotationId));
+        KLOG_WARN(kCategory, QStringLiteral("Failed to get type for annotation %1").arg(Logger::quoted(annotationId)));
         return state;
     }
     if (const Annotation* annotation = document->getAnnotation(annotationId))
@@ -33,7 +33,7 @@ StateSerializer::AnnotationState StateSerializer::captureAnnotation(Document* do
         state.compositionData = composition->toCbor();
         KLOG_DEBUG(kCategory, QStringLiteral("Captured composition with %1 properties").arg(state.compositionData.size()));
     } else {
-        KLOG_WARN(kCategory, QStringLiteral("No composition found for annotation %1").arg(annotationId));
+        KLOG_WARN(kCategory, QStringLiteral("No composition found for annotation %1").arg(Logger::quoted(annotationId)));
     }
     state.isValid = true;
     return state;
@@ -45,7 +45,7 @@ bool StateSerializer::restoreAnnotation(Document* document, const QString& annot
         KLOG_WARN(kCategory, QStringLiteral("Cannot restore state - not captured or invalid"));
         return false;
     }
-    KLOG_DEBUG(kCategory, QStringLiteral("Restoring state for annotation %1 of type %2").arg(annotationId, state.type));
+    KLOG_DEBUG(kCategory, QStringLiteral("Restoring state for annotation %1 of type %2").arg(Logger::quoted(annotationId), state.type));
     document->restoreAnnotation(annotationId, state.type, state.annotationData, state.compositionData);
     return true;
 }

@@ -39,29 +39,46 @@ void Logger::write(int level, const QString& category, const QString& message)
         logger.critical("%s", line.constData());
 }
 
-QString Logger::quoted(const QString& text)
+namespace {
+
+// The marks and embeddings that reorder how the text around them is shown: raw, a name can make a
+// line read other than it is.
+bool isBidirectionalControl(QChar character)
 {
-    QStringView shown = QStringView(text).left(kMaxQuotedLength);
-    if (shown.size() < text.size() && shown.back().isHighSurrogate())
-        shown.chop(1);
+    const char16_t code = character.unicode();
+    return code == 0x061c || code == 0x200e || code == 0x200f || (code >= 0x202a && code <= 0x202e)
+        || (code >= 0x2066 && code <= 0x2069);
+}
+
+QString escaped(QStringView text)
+{
     QString escaped;
-    escaped.reserve(shown.size() + 2);
-    escaped += QLatin1Char('"');
-    for (const QChar character : shown) {
+    escaped.reserve(text.size());
+    for (const QChar character : text) {
         if (character == QLatin1Char('"') || character == QLatin1Char('\\'))
             escaped += QLatin1Char('\\') + character;
         else if (character == QLatin1Char('\n'))
             escaped += QStringLiteral("\\n");
         else if (character.category() == QChar::Other_Control || character.category() == QChar::Separator_Line
-                 || character.category() == QChar::Separator_Paragraph)
+                 || character.category() == QChar::Separator_Paragraph || isBidirectionalControl(character))
             escaped += QStringLiteral("\\u%1").arg(character.unicode(), 4, 16, QLatin1Char('0'));
         else
             escaped += character;
     }
-    escaped += QLatin1Char('"');
-    if (shown.size() < text.size())
-        escaped += QStringLiteral("... (%1 characters)").arg(text.size());
     return escaped;
+}
+
+}
+
+QString Logger::quoted(const QString& text)
+{
+    QStringView shown = QStringView(text).left(kMaxQuotedLength);
+    if (shown.size() < text.size() && shown.back().isHighSurrogate())
+        shown.chop(1);
+    QString result = QLatin1Char('"') + escaped(shown) + QLatin1Char('"');
+    if (shown.size() < text.size())
+        result += QStringLiteral("... (%1 characters)").arg(text.size());
+    return result;
 }
 
 void Logger::setLevelFromEnvironment()

@@ -16,9 +16,9 @@ public:
     static QString levelName(int level);
     static QString formatLine(int level, const QString& category, const QString& message);
     static void write(int level, const QString& category, const QString& message);
-    // A name, title or path as one log line shows it: quoted, with backslashes, quotes and control
-    // characters escaped, so it cannot start a line of its own, and cut past kMaxQuotedLength
-    // characters with its full length named.
+    // A name, title or path as one log line shows it: quoted, with backslashes, quotes, control and
+    // bidirectional control characters escaped, so it cannot start a line of its own or reorder the line,
+    // and cut past kMaxQuotedLength characters with its full length named.
     static QString quoted(const QString& text);
     static constexpr qsizetype kMaxQuotedLength = 200;
 

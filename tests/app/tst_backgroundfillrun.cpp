@@ -228,7 +228,7 @@ private slots:
         QVERIFY(type(home + QStringLiteral("/ocean")));
         QVERIFY(key(QStringLiteral("Return")));
         const QString saved = home + QStringLiteral("/ocean.kescapture");
-        QTRY_VERIFY2_WITH_TIMEOUT(program.output().contains(QStringLiteral("Document saved successfully to: ") + saved),
+        QTRY_VERIFY2_WITH_TIMEOUT(program.output().contains(QStringLiteral("Document saved successfully to: \"") + saved + QLatin1Char('"')),
                                   qPrintable(program.output().right(3000)), ProgramRun::kWindowTimeoutMs);
 
         DocumentManager reader(nullptr);

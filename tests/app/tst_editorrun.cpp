@@ -127,7 +127,7 @@ private slots:
         QVERIFY(type(home + QStringLiteral("/doc2")));
         QVERIFY(key(QStringLiteral("Return")));
         const QString saved = home + QStringLiteral("/doc2.kescapture");
-        QTRY_VERIFY2_WITH_TIMEOUT(program.output().contains(QStringLiteral("Document saved successfully to: ") + saved),
+        QTRY_VERIFY2_WITH_TIMEOUT(program.output().contains(QStringLiteral("Document saved successfully to: \"") + saved + QLatin1Char('"')),
                                   qPrintable(program.output().right(3000)), ProgramRun::kWindowTimeoutMs);
         QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("shot"), ProgramRun::kWindowTimeoutMs);
 
@@ -196,7 +196,7 @@ private slots:
         const std::optional<WheelOnScreen::DrawnWheel> wheel = WheelOnScreen::settledWheel(activeWindowGeometry());
         QVERIFY2(wheel, "the colour wheel never came to rest on the screen");
         const QString saved = home + QStringLiteral("/recoloured.kescapture");
-        const QString savedLine = QStringLiteral("Document saved successfully to: ") + saved;
+        const QString savedLine = QStringLiteral("Document saved successfully to: \"") + saved + QLatin1Char('"');
         QVERIFY(key(QStringLiteral("ctrl+shift+s")));
         QTRY_COMPARE_WITH_TIMEOUT(activeWindowName(), QStringLiteral("Save Project As"), ProgramRun::kWindowTimeoutMs);
         QVERIFY(key(QStringLiteral("ctrl+a")));

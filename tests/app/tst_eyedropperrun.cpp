@@ -138,7 +138,7 @@ private slots:
         QVERIFY(type(home + QStringLiteral("/picked")));
         QVERIFY(key(QStringLiteral("Return")));
         const QString saved = home + QStringLiteral("/picked.kescapture");
-        QTRY_VERIFY2_WITH_TIMEOUT(program.output().contains(QStringLiteral("Document saved successfully to: ") + saved),
+        QTRY_VERIFY2_WITH_TIMEOUT(program.output().contains(QStringLiteral("Document saved successfully to: \"") + saved + QLatin1Char('"')),
                                   qPrintable(program.output().right(3000)), kWait);
 
         DocumentManager reader(nullptr);

@@ -164,7 +164,7 @@ private slots:
             QVERIFY(ShotInEditor::click(discard.center()));
         } else if (answer == QLatin1String("save")) {
             QVERIFY(ShotInEditor::click(QPoint(promptArea.left() + kPromptPadding + 12, discard.center().y())));
-            QVERIFY2(m_program->waitForOutput(QStringLiteral("Document saved successfully to: ") + work),
+            QVERIFY2(m_program->waitForOutput(QStringLiteral("Document saved successfully to: \"") + work + QLatin1Char('"')),
                      qPrintable(m_program->failureReport()));
             // A save that outlasts the grace period leaves the prompt up, now with "Close" where
             // "Discard and close" ended.

@@ -245,7 +245,7 @@ private slots:
         QVERIFY(holdQuitKeys(2000));
         QCOMPARE(waitForDialog(kQuitTitle), dialog);
         QVERIFY(clickSave(dialog));
-        QVERIFY2(m_program->waitForOutput(kSaved + path), qPrintable(m_program->output().right(4000)));
+        QVERIFY2(m_program->waitForOutput(kSaved + QLatin1Char('"') + path + QLatin1Char('"')), qPrintable(m_program->output().right(4000)));
         // A save that lands within the grace period quits; on a busy machine it may land later, and the
         // dialog then stays up until the next quit, which passes.
         if (!m_program->waitForExit(3000)) {
@@ -292,7 +292,7 @@ private slots:
         QTest::qWait(600);
         QVERIFY2(!m_program->output().mid(before).contains(kSaved), "the save was too short to outlast 300 ms");
         QCOMPARE(shownWindows(kQuitTitle), QStringList{dialog});
-        QVERIFY2(m_program->waitForOutput(kSaved + path, 60000), qPrintable(m_program->output().mid(before)));
+        QVERIFY2(m_program->waitForOutput(kSaved + QLatin1Char('"') + path + QLatin1Char('"'), 60000), qPrintable(m_program->output().mid(before)));
         QTest::qWait(300);
         QCOMPARE(shownWindows(kQuitTitle), QStringList{dialog});
         QCOMPARE(m_program->process().state(), QProcess::Running);

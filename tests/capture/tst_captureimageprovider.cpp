@@ -85,10 +85,10 @@ private slots:
     {
         Logger::s_logLevel = Logger::Debug;
         QSize size(5, 5);
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("Cache miss for 'frozen', no screenshot available$")));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("Cache miss for \"frozen\", no screenshot available$")));
         QVERIFY(m_provider->requestImage(QStringLiteral("frozen?2"), &size, QSize()).isNull());
         QCOMPARE(size, QSize(0, 0));
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("Cache miss for 'x_blur', no screenshot available$")));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("Cache miss for \"x_blur\", no screenshot available$")));
         QVERIFY(m_provider->requestImage(QStringLiteral("x_blur"), nullptr, QSize()).isNull());
         QVERIFY(!m_provider->hasScreenshot(QStringLiteral("x_blur")));
     }
@@ -99,7 +99,7 @@ private slots:
         m_provider->setScreenshot(filled(QSize(400, 200), Qt::red), kFrameId);
         const QString blurId = kFrameId + QStringLiteral("_blur");
         QVERIFY(!m_provider->hasScreenshot(blurId));
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("Lazily generated blur for '%1'$").arg(blurId)));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("Lazily generated blur for \"%1\"$").arg(blurId)));
         QSize size;
         const QImage blur = m_provider->requestImage(blurId + QStringLiteral("?4"), &size, QSize());
         QCOMPARE(blur.size(), QSize(1024, 1024));

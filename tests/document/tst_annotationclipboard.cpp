@@ -105,9 +105,9 @@ private slots:
 
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Cannot copy: no document or empty selection"));
         clipboard->copyAnnotations({});
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Failed to capture state for annotation nope"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Failed to capture state for annotation \"nope\""));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("No annotations were captured for copy"));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Failed to get type for annotation nope"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Failed to get type for annotation \"nope\""));
         clipboard->copyAnnotations({QStringLiteral("nope")});
 
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("keep me"));

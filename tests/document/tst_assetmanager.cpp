@@ -407,7 +407,7 @@ private slots:
         if (withImage)
             manager.loadAssetFromData(filePath, encode(solidImage(QSize(30, 20)), "png"));
         else
-            QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("source has no image data: source"));
+            QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("source has no image data: \"source\""));
 
         const QString copy = manager.duplicateAsset("source");
         QCOMPARE(copy.isEmpty(), !withImage);
@@ -420,7 +420,7 @@ private slots:
     {
         AssetManager manager;
         QSignalSpy counted(&manager, &AssetManager::assetCountChanged);
-        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("source not found: nope"));
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("source not found: \"nope\""));
         QVERIFY(manager.duplicateAsset("nope").isEmpty());
         QCOMPARE(counted.size(), 0);
     }
@@ -431,7 +431,7 @@ private slots:
         const QString id = manager.importPixmap(QPixmap::fromImage(solidImage(QSize(3, 3))));
         SignalRecorder recorder(&manager);
 
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Cannot remove asset: not found: other"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Cannot remove asset: not found: \"other\""));
         QVERIFY(!manager.removeAsset("other"));
         QVERIFY(recorder.names.isEmpty());
 
@@ -531,7 +531,7 @@ private slots:
         QFETCH(bool, accepted);
         AssetManager manager;
         if (!accepted)
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Refusing asset bad"));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Refusing asset \"bad\""));
         QCOMPARE(manager.fromCbor(metadataWith({assetEntry("bad", filePath), assetEntry("good", "good.png")})),
                  accepted);
         QCOMPARE(manager.hasAsset("bad"), accepted);
@@ -569,7 +569,7 @@ private slots:
         QCOMPARE(manager.getAssetInfo("a").hasFile, attached);
         // A PNG under a ".jpg" name decodes by its content; the size stays the stored one.
         if (!attached)
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Asset has no image data: a"));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Asset has no image data: \"a\""));
         QCOMPARE(manager.loadImageData("a").size(), attached ? QSize(8, 6) : QSize(0, 0));
         QCOMPARE(manager.getAssetInfo("a").size, QSize(30, 20));
         QCOMPARE(manager.getAssetFileSnapshot().keys(), attached ? QStringList{"a.jpg"} : QStringList());
@@ -652,7 +652,7 @@ private slots:
         QVERIFY(manager.loadAssets(folder.path()));
         QCOMPARE(manager.loadImageData("here").size(), QSize(5, 5));
         QCOMPARE(storedBytes(manager, "here"), png);
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Asset has no image data: gone"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Asset has no image data: \"gone\""));
         QVERIFY(manager.loadImageData("gone").isNull());
         QCOMPARE(manager.getAssetFileSnapshot().keys(), QStringList{"here.png"});
         QCOMPARE(counted.size(), 0);

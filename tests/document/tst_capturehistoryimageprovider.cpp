@@ -121,8 +121,8 @@ void tst_CaptureHistoryImageProvider::queryIsIgnoredAndSharesTheCacheEntry()
     const QImage first = provider.requestImage(idFor(path, QStringLiteral("?gen=3")), &size, QSize(300, 200));
     const QImage second = provider.requestImage(idFor(m_root->path() + QStringLiteral("/x/../doc.kescapture")), &size, QSize(310, 250));
     QCOMPARE(second, first);
-    QCOMPARE(log.linesWith(QStringLiteral("requestImage [zip extract]: doc.kescapture (req 300x200)")).size(), 1);
-    QCOMPARE(log.linesWith(QStringLiteral("requestImage [mem cache]: doc.kescapture (req 310x250)")).size(), 1);
+    QCOMPARE(log.linesWith(QStringLiteral("requestImage [zip extract]: \"doc.kescapture\" (req 300x200)")).size(), 1);
+    QCOMPARE(log.linesWith(QStringLiteral("requestImage [mem cache]: \"doc.kescapture\" (req 310x250)")).size(), 1);
 }
 
 void tst_CaptureHistoryImageProvider::changedFileIsReadAgain()
@@ -256,8 +256,8 @@ void tst_CaptureHistoryImageProvider::purgeKeepsOtherDocuments()
     provider.requestImage(idFor(longer), &size, QSize(64, 64));
     provider.requestImage(idFor(shot), &size, QSize(64, 64));
     provider.requestImage(idFor(shot), &size, QSize(200, 200));
-    QCOMPARE(log.linesWith(QStringLiteral("[mem cache]: shot.kescapture.kescapture")).size(), 1);
-    QCOMPARE(log.linesWith(QStringLiteral("[zip extract]: shot.kescapture (")).size(), 2);
+    QCOMPARE(log.linesWith(QStringLiteral("[mem cache]: \"shot.kescapture.kescapture\"")).size(), 1);
+    QCOMPARE(log.linesWith(QStringLiteral("[zip extract]: \"shot.kescapture\" (")).size(), 2);
 }
 
 void tst_CaptureHistoryImageProvider::imageLargerThanTheCacheIsNotKept()

@@ -559,20 +559,20 @@ private slots:
     void saveDuringTheImagesBackgroundWrite_data()
     {
         QTest::addColumn<bool>("fromEditor");
-        QTest::addColumn<bool>("truncated");
+        QTest::addColumn<bool>("damaged");
         QTest::addColumn<QString>("error");
         QTest::addColumn<QSize>("thumbnailSize");
         QTest::newRow("saved") << false << false << QString() << QSize(0, 0);
         QTest::newRow("saved from the editor") << true << false << QString() << QSize(2048, 1638);
-        QTest::newRow("image cut short after its header")
-            << false << true << QStringLiteral("Frame 1 could not be stored: Failed to load image: IMAGE: TARGET")
+        QTest::newRow("image whose data is damaged")
+            << false << true << QStringLiteral("Frame 1 could not be stored: Failed to load image: \"IMAGE\": TARGET")
             << QSize();
     }
 
     void saveDuringTheImagesBackgroundWrite()
     {
         QFETCH(bool, fromEditor);
-        QFETCH(bool, truncated);
+        QFETCH(bool, damaged);
         QFETCH(QString, error);
         QFETCH(QSize, thumbnailSize);
         QQuickWindow window;
@@ -587,7 +587,10 @@ private slots:
         QVERIFY(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG"));
         const QString imagePath = m_dir.filePath(QStringLiteral("large-%1.png").arg(QTest::currentDataTag()));
         QFile image(imagePath);
-        QVERIFY(image.open(QIODevice::WriteOnly) && image.write(truncated ? png.left(4096) : png) > 0);
+        // Whole in its structure, which the open checks, but not in its data, which only the decode reads.
+        if (damaged)
+            png.replace(png.size() / 2, 64, QByteArray(64, '\x5a'));
+        QVERIFY(image.open(QIODevice::WriteOnly) && image.write(png) > 0);
         image.close();
         const QString target = m_dir.filePath(QStringLiteral("large-%1.kescapture").arg(QTest::currentDataTag()));
 
@@ -598,7 +601,7 @@ private slots:
         QVERIFY(!document->captureModel()->frames().constFirst().pendingWrite.isFinished());
         QSignalSpy failed(document, &Document::documentSaveError);
         QSignalSpy completed(document, &Document::documentSaveCompleted);
-        if (truncated) {
+        if (damaged) {
             expectLogLine(QtCriticalMsg, QStringLiteral("\\[CaptureModel\\] Failed to load image: .*large"));
             expectLogLine(QtCriticalMsg, QStringLiteral("\\[DocumentSerializer\\] Frame 1 could not be stored"));
             expectLogLine(QtCriticalMsg, QStringLiteral("\\[Document\\] Failed to save document asynchronously"));
@@ -610,7 +613,7 @@ private slots:
         blocker.release();
         QVERIFY(waitForCompletion(completed));
 
-        if (truncated) {
+        if (damaged) {
             QCOMPARE(failed.count(), 1);
             QCOMPARE(failed.first().first().toString(),
                      error.replace(QStringLiteral("IMAGE"), imagePath).replace(QStringLiteral("TARGET"), target));

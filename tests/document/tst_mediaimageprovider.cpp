@@ -64,7 +64,7 @@ private slots:
         QCOMPARE(provider.assetManager(), nullptr);
 
         QSize reported(5, 5);
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("No AssetManager set when requesting image for: " + elsewhere));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("No AssetManager set when requesting image for: \"" + elsewhere + "\""));
         QVERIFY(provider.requestImage(elsewhere, &reported, QSize()).isNull());
         QCOMPARE(reported, QSize(0, 0));
 
@@ -72,7 +72,7 @@ private slots:
         provider.setAssetManager(&shown);
         QCOMPARE(provider.assetManager(), &shown);
         reported = QSize(5, 5);
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Failed to load image for asset: " + elsewhere));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Failed to load image for asset: \"" + elsewhere + "\""));
         QVERIFY(provider.requestImage(elsewhere, &reported, QSize()).isNull());
         QCOMPARE(reported, QSize(0, 0));
 

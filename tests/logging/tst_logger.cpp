@@ -112,6 +112,9 @@ private slots:
         QTest::newRow("carriage return and tab") << "a\rb\tc" << "\"a\\u000db\\u0009c\"";
         QTest::newRow("line and paragraph separators") << QString::fromUtf16(u"a\u2028b\u2029c")
                                                        << "\"a\\u2028b\\u2029c\"";
+        QTest::newRow("bidirectional controls")
+            << QString::fromUtf16(u"a\u202Eb\u200Ec\u200Fd\u202Ae\u2066f\u2069g\u061Ch")
+            << "\"a\\u202eb\\u200ec\\u200fd\\u202ae\\u2066f\\u2069g\\u061ch\"";
         QTest::newRow("quotes and backslashes") << "say \"hi\" \\ bye" << "\"say \\\"hi\\\" \\\\ bye\"";
         const QString shown = QLatin1Char('"') + QString(200, u'x') + QLatin1Char('"');
         QTest::newRow("200 characters") << QString(200, u'x') << shown;

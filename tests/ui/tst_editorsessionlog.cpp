@@ -73,7 +73,7 @@ void TestEditorSessionLog::debugInfo()
         QStringLiteral("[DEBUG] [EditorSession] Selected ids: [\"a\",\"b\"]"),
         QStringLiteral("[DEBUG] [EditorSession] isPanning: false, isSelecting: true, isCreating: false, dragMode: 0"),
         QStringLiteral("[DEBUG] [EditorSession] Drawing active: false"),
-        QStringLiteral("[DEBUG] [EditorSession] onEditRequested called for annotation x1"),
+        QStringLiteral("[DEBUG] [EditorSession] onEditRequested called for annotation \"x1\""),
     };
     QCOMPARE(lines, expected);
 }

@@ -403,15 +403,27 @@ Item {
         function test_mediaUnknownAsset() {
             const document = openBlank()
             verify(fixture.importAsset(document, "quadrants", 10, 10) !== "", "the store holds an asset")
-            ignoreWarning(new RegExp("Failed to load image for asset: missing"))
+            ignoreWarning(new RegExp("Failed to load image for asset: \"missing\""))
             ignoreWarning(new RegExp("Failed to get image from provider: image://media/missing"))
-            ignoreWarning(new RegExp("\\[MediaRenderer\\] Failed to load image: image://media/missing$"))
+            ignoreWarning(new RegExp("\\[MediaRenderer\\] Failed to load image: \"image://media/missing\"$"))
             const id = add("media", { assetId: "missing", shadowEnabled: false, startPoint: Qt.point(0, 0),
                                       endPoint: Qt.point(100, 100), position: Qt.point(50, 50) })
             tryVerify(() => findChild(rendererOf(id), "mediaImage").status === Image.Error, 5000, "the image fails")
             const image = grab()
             clearAt(image, 100, 100, "the empty box")
             verify(annotationOf(id).containsPoint(Qt.point(50, 50), 0), "the annotation stays hit-testable")
+        }
+
+        // An asset id from a document is logged quoted, its line break and right-to-left mark escaped.
+        function test_mediaUnknownAssetLoggedOnOneLine() {
+            const document = openBlank()
+            verify(fixture.importAsset(document, "quadrants", 10, 10) !== "", "the store holds an asset")
+            const assetId = "shot\n[12:00:00.000] [INFO ] [Main] forged\u202egnp"
+            ignoreWarning(new RegExp("\\[MediaRenderer\\] Failed to load image: "
+                                     + "\"image://media/shot\\\\n\\[12:00:00\\.000\\] \\[INFO \\] \\[Main\\] forged\\\\u202egnp\"$"))
+            const id = add("media", { assetId: assetId, shadowEnabled: false, startPoint: Qt.point(0, 0),
+                                      endPoint: Qt.point(100, 100), position: Qt.point(50, 50) })
+            tryVerify(() => findChild(rendererOf(id), "mediaImage").status === Image.Error, 5000, "the image fails")
         }
 
         // The default darkening, black at 178 of 255, over the opaque quadrants.

@@ -194,7 +194,7 @@ Item {
             compare(EditorSession.editing.editingAnnotationId, data.edits ? id : "")
             if (data.edits) {
                 compare(editRequests.signalArguments[0][0], id)
-                verify(editorLines().indexOf("[DEBUG] [Editor] Triggering editRequested for editable annotation " + id) >= 0)
+                verify(editorLines().indexOf("[DEBUG] [Editor] Triggering editRequested for editable annotation \"" + id + "\"") >= 0)
             }
         }
 

@@ -80,14 +80,14 @@ Item {
     // Text and sticky notes go into typing once their creation is complete; strokes never do, and nothing
     // that undo or redo brings back does.
     function enterEditModeForNew(annotationId: string): void {
-        Logger.debug(_category, "onAddAnnotationEnded called for annotation " + annotationId)
+        Logger.debug(_category, "onAddAnnotationEnded called for annotation " + Logger.quoted(annotationId))
         const model = document ? document.compositionModel : null
         const annotation = model ? model.getAnnotationObject(annotationId) as Annotation : null
         if (!annotation)
             return
         const spec = annotation.spec()
         if (spec.editable && !spec.continuousDrawing) {
-            Logger.debug(_category, "Triggering editRequested for editable annotation " + annotationId)
+            Logger.debug(_category, "Triggering editRequested for editable annotation " + Logger.quoted(annotationId))
             EditorEvents.editRequested(annotationId)
         }
     }

@@ -257,7 +257,7 @@ QtObject {
     }
 
     function startEditRequested(annotationId: var): var {
-        Logger.debug("EditorSession", "onEditRequested called for annotation " + annotationId)
+        Logger.debug("EditorSession", "onEditRequested called for annotation " + Logger.quoted(annotationId))
         const model = compositionModel()
         const annotation = model ? model.getAnnotationObject(annotationId) : null
         if (!annotation)
@@ -269,13 +269,13 @@ QtObject {
         else if (type === EditorTypes.penType || type === EditorTypes.highlightType)
             value = true
         if (value === undefined) {
-            Logger.debug("EditorSession", "Warning: annotation " + annotationId + " not found in model or unsupported type")
+            Logger.debug("EditorSession", "Warning: annotation " + Logger.quoted(annotationId) + " not found in model or unsupported type")
             return
         }
         selection.clear()
         selection.select(annotationId, false)
         const keyboard = annotation.spec().needsKeyboardFocus
-        Logger.debug("EditorSession", "Starting editing for annotation " + annotationId + ", type: " + type
+        Logger.debug("EditorSession", "Starting editing for annotation " + Logger.quoted(annotationId) + ", type: " + type
                      + ", keyboardFocus: " + keyboard)
         editing.startEditing(annotationId, value, keyboard)
     }

@@ -37,6 +37,11 @@ QtObject {
         return currentLevel <= level
     }
 
+    // A name from a file, a document or another process as a log line shows it: quoted, escaped and cut.
+    function quoted(text: var): string {
+        return LogText.quoted(String(text))
+    }
+
     function formatMessage(category: var, level: var, message: var): var {
         return "[" + new Date().toISOString() + "] [" + level + "] [" + category + "] " + message
     }
