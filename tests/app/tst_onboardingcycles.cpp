@@ -20,8 +20,8 @@ const QString kNextSectionTitle = QStringLiteral("Capture History");
 // Long enough for the desk monitor's Shortcuts scene to show its key caps.
 constexpr int kOnShortcutsMs = 4000;
 const QString kDestroyed = QStringLiteral("Onboarding window scheduled for destruction");
-// The loading indicator's window, untitled: X11 names it after the program.
-const QString kIndicatorTitle = QStringLiteral("kestrelio");
+// The loading indicator's window, by its title.
+const QString kIndicatorTitle = QStringLiteral("Loading Kestrelio");
 // The scene goes on playing a while after the indicator has gone.
 constexpr int kAfterIndicatorMs = 1500;
 constexpr int kSceneTimeoutMs = 120000;
