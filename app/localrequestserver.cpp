@@ -4,11 +4,14 @@
 
 #include <QFile>
 #include <QLocalSocket>
+#include <QMutexLocker>
 #include <QSocketNotifier>
 #include <QTimer>
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <utility>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -31,6 +34,13 @@ int acceptConnection(int listener)
 {
     return ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
 }
+
+// What one accepted connection has sent so far.
+struct Incoming
+{
+    QByteArray message;
+    bool dropped = false;
+};
 
 }
 
@@ -118,7 +128,61 @@ void LocalRequestServer::take(int descriptor)
         if (--m_held == 0)
             m_dropping = false;
     });
-    emit connectionAccepted(socket);
+    read(socket);
+}
+
+// The message ends when the sender closes the connection; a long or slow one is dropped.
+void LocalRequestServer::read(QLocalSocket* socket)
+{
+    auto incoming = std::make_shared<Incoming>();
+    const auto drop = [socket, incoming](const QString& reason) {
+        KLOG_WARN(kCategory, QStringLiteral("Second instance request dropped: %1").arg(reason));
+        incoming->dropped = true;
+        socket->abort();
+    };
+    const auto take = [socket, incoming, drop] {
+        if (incoming->dropped)
+            return;
+        incoming->message += socket->readAll();
+        if (incoming->message.size() > kMaxMessageBytes)
+            drop(QStringLiteral("longer than %1 bytes").arg(kMaxMessageBytes));
+    };
+    auto* deadline = new QTimer(socket);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, socket, [drop] {
+        drop(QStringLiteral("connection open longer than %1 ms").arg(kMaxConnectionMs));
+    });
+    deadline->start(kMaxConnectionMs);
+    connect(socket, &QLocalSocket::readyRead, socket, take);
+    connect(socket, &QLocalSocket::disconnected, this, [this, socket, incoming, take] {
+        take();
+        socket->deleteLater();
+        if (!std::exchange(incoming->dropped, true))
+            handOver(incoming->message);
+    });
+}
+
+void LocalRequestServer::handOver(const QByteArray& message)
+{
+    {
+        const QMutexLocker locker(&m_waitingMutex);
+        if (m_waiting.contains(message))
+            return;
+        if (m_waiting.size() >= kMaxWaitingMessages) {
+            if (!std::exchange(m_refusing, true))
+                KLOG_WARN(kCategory, QStringLiteral("Second instance requests refused: %1 wait already").arg(kMaxWaitingMessages));
+            return;
+        }
+        m_refusing = false;
+        m_waiting.insert(message);
+    }
+    emit messageReceived(message);
+}
+
+void LocalRequestServer::messageTaken(const QByteArray& message)
+{
+    const QMutexLocker locker(&m_waitingMutex);
+    m_waiting.remove(message);
 }
 
 bool LocalRequestServer::dropOnReserve()

@@ -122,8 +122,14 @@ void ShellEventHandlers::openRequested(const QString& filePath) const
         m_services.windowManager->showDocumentInEditor(document, QRect());
 }
 
+// A document already open is brought to the front, not loaded again.
 void ShellEventHandlers::fileOpenRequested(const QString& filePath) const
 {
+    if (Document* current = m_services.documentManager->currentDocument(); current && current->filePath() == filePath) {
+        KLOG_INFO(kCategory, QStringLiteral("Document already open, raising it: %1").arg(Logger::quoted(filePath)));
+        m_services.windowManager->showDocumentInEditor(current, QRect());
+        return;
+    }
     KLOG_INFO(kCategory, QStringLiteral("Opening document from file event: %1").arg(Logger::quoted(filePath)));
     m_services.windowManager->openFileDocument(filePath);
 }

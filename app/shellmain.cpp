@@ -117,6 +117,8 @@ int ShellMain::run(int argc, char* argv[], SurfaceFormatSetup applySurfaceFormat
 
     // Also hands over when another instance became the primary in the meantime.
     SingleInstanceProtocolHandler singleInstance(kServerName, kUrlScheme);
+    if (singleInstance.isRefused())
+        return 1;
     if (!singleInstance.isPrimary())
         return 0;
     application.installEventFilter(&singleInstance);

@@ -6,16 +6,27 @@
 #include "supportedfiles.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QFileOpenEvent>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QSet>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
 
-#include <memory>
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -28,13 +39,6 @@ bool isDocumentOrImage(const QString& path)
 {
     return SupportedFiles::isDocumentPath(path) || SupportedFiles::isSupportedImagePath(path);
 }
-
-// What one accepted connection has sent so far.
-struct Incoming
-{
-    QByteArray message;
-    bool handled = false;
-};
 
 }
 
@@ -53,16 +57,51 @@ SingleInstanceProtocolHandler::SingleInstanceProtocolHandler(const QString& serv
     const QStringList requests = scanArguments(urlScheme, arguments);
     if (forwardToRunningInstance(m_serverName, requests))
         return;
+    // Another primary holds the lock: it is starting, ending, or cannot be reached.
+    bool locked = takePrimaryLock();
+    for (const QDeadlineTimer starting(kStartingPrimaryMs); !locked && !starting.hasExpired();) {
+        QThread::msleep(100);
+        if (forwardToRunningInstance(m_serverName, requests))
+            return;
+        locked = takePrimaryLock();
+    }
+    if (!locked) {
+        m_refused = true;
+        const QString message = QStringLiteral("Kestrelio is running already, but cannot be reached through %1; "
+                                               "not starting a second instance")
+                                    .arg(Logger::quoted(m_serverName));
+        KLOG_ERROR(kCategory, message);
+        std::fprintf(stderr, "kestrelio: %s\n", qPrintable(message));
+        return;
+    }
     m_primary = true;
     listen();
     for (const QString& request : requests) {
         if (!request.startsWith(urlScheme + QStringLiteral("://")))
-            m_pendingFiles.append(request);
+            enqueue({Request::Kind::File, request, {}});
         else if (const ProtocolCommand command = parseUrl(request); !command.action.isEmpty())
-            m_pendingCommands.append(command);
+            enqueue({Request::Kind::Command, {}, command});
     }
     registerWithDesktop();
     KLOG_INFO(kCategory, QStringLiteral("Primary instance started"));
+}
+
+SingleInstanceProtocolHandler::~SingleInstanceProtocolHandler()
+{
+    if (m_serverThread) {
+        // The server goes as its thread ends, on that thread, where its sockets live.
+        m_serverThread->quit();
+        m_serverThread->wait();
+    }
+    if (m_primaryLock >= 0) {
+        ::unlink(QFile::encodeName(primaryLockPath()).constData());
+        ::close(m_primaryLock);
+    }
+}
+
+QString SingleInstanceProtocolHandler::primaryLockPath() const
+{
+    return m_serverName + QStringLiteral(".lock");
 }
 
 QString SingleInstanceProtocolHandler::socketPath(const QString& serverName)
@@ -112,11 +151,35 @@ bool SingleInstanceProtocolHandler::forwardToRunningInstance(const QString& sock
     return true;
 }
 
+bool SingleInstanceProtocolHandler::takePrimaryLock()
+{
+    const QString path = primaryLockPath();
+    m_primaryLock = ::open(QFile::encodeName(path).constData(),
+                           O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
+    if (m_primaryLock < 0) {
+        // Nothing to tell by: the server alone decides, as when the runtime folder takes no file.
+        KLOG_WARN(kCategory, QStringLiteral("No primary lock at %1: %2")
+                                 .arg(Logger::quoted(path), QString::fromLocal8Bit(std::strerror(errno))));
+        return true;
+    }
+    // A primary ending removes the file before it lets go: the lock counts only while the file is there.
+    struct stat held = {};
+    struct stat named = {};
+    if (::flock(m_primaryLock, LOCK_EX | LOCK_NB) == 0 && ::fstat(m_primaryLock, &held) == 0
+        && ::stat(QFile::encodeName(path).constData(), &named) == 0 && held.st_dev == named.st_dev
+        && held.st_ino == named.st_ino)
+        return true;
+    ::close(m_primaryLock);
+    m_primaryLock = -1;
+    return false;
+}
+
 void SingleInstanceProtocolHandler::listen()
 {
-    // Nobody answered: a socket file left there belongs to an instance that has gone.
+    // Nobody answered and this process holds the primary's lock: a socket file left there belongs to an
+    // instance that has gone.
     QLocalServer::removeServer(m_serverName);
-    m_server = new LocalRequestServer(this);
+    m_server = new LocalRequestServer;
     if (!m_server->listen(m_serverName)) {
         KLOG_WARN(kCategory, QStringLiteral("Server listen failed (%1), retrying after force remove")
                                  .arg(m_server->errorString()));
@@ -124,8 +187,12 @@ void SingleInstanceProtocolHandler::listen()
         if (!m_server->listen(m_serverName))
             KLOG_ERROR(kCategory, QStringLiteral("Server listen failed on retry: %1").arg(m_server->errorString()));
     }
-    connect(m_server, &LocalRequestServer::connectionAccepted, this,
-            &SingleInstanceProtocolHandler::handleIncomingConnection);
+    connect(m_server, &LocalRequestServer::messageReceived, this, &SingleInstanceProtocolHandler::handleMessage);
+    m_serverThread = new QThread(this);
+    m_serverThread->setObjectName(QStringLiteral("Second instance requests"));
+    m_server->moveToThread(m_serverThread);
+    connect(m_serverThread, &QThread::finished, m_server, &QObject::deleteLater);
+    m_serverThread->start();
 }
 
 void SingleInstanceProtocolHandler::registerWithDesktop()
@@ -159,48 +226,34 @@ bool SingleInstanceProtocolHandler::isAcceptedFile(const QString& path)
     return true;
 }
 
-void SingleInstanceProtocolHandler::handleIncomingConnection(QLocalSocket* socket)
+void SingleInstanceProtocolHandler::handleMessage(const QByteArray& message)
 {
-    auto incoming = std::make_shared<Incoming>();
-    // The request ends when the sender closes the connection; a long or slow one is dropped.
-    const auto drop = [socket, incoming](const QString& reason) {
-        KLOG_WARN(kCategory, QStringLiteral("Second instance request dropped: %1").arg(reason));
-        incoming->handled = true;
-        socket->abort();
-    };
-    const auto take = [socket, incoming, drop] {
-        if (incoming->handled)
-            return;
-        incoming->message += socket->readAll();
-        if (incoming->message.size() > kMaxMessageBytes)
-            drop(QStringLiteral("longer than %1 bytes").arg(kMaxMessageBytes));
-    };
-    auto* deadline = new QTimer(socket);
-    deadline->setSingleShot(true);
-    connect(deadline, &QTimer::timeout, this, [drop] {
-        drop(QStringLiteral("connection open longer than %1 ms").arg(kMaxConnectionMs));
-    });
-    deadline->start(kMaxConnectionMs);
-    connect(socket, &QLocalSocket::readyRead, this, take);
-    connect(socket, &QLocalSocket::disconnected, this, [this, socket, incoming, take] {
-        take();
-        socket->deleteLater();
-        if (incoming->handled)
-            return;
-        incoming->handled = true;
-        const QStringList requests = QString::fromUtf8(incoming->message).split(kRequestSeparator);
-        bool empty = true;
-        for (const QString& request : requests) {
-            if (request.trimmed().isEmpty())
-                continue;
-            empty = false;
-            classifyMessage(request.trimmed());
+    m_server->messageTaken(message);
+    QStringList requests;
+    QSet<QString> seen;
+    qsizetype refused = 0;
+    for (const QString& part : QString::fromUtf8(message).split(kRequestSeparator)) {
+        const QString request = part.trimmed();
+        if (request.isEmpty() || seen.contains(request))
+            continue;
+        if (requests.size() == kMaxRequestsPerMessage) {
+            ++refused;
+            continue;
         }
-        if (empty) {
-            KLOG_INFO(kCategory, QStringLiteral("Second instance connected with no command, raising"));
-            emit raiseRequested();
-        }
-    });
+        seen.insert(request);
+        requests.append(request);
+    }
+    if (refused > 0) {
+        KLOG_WARN(kCategory, QStringLiteral("Second instance sent more than %1 requests; %2 refused")
+                                 .arg(kMaxRequestsPerMessage)
+                                 .arg(refused));
+    }
+    if (requests.isEmpty()) {
+        KLOG_INFO(kCategory, QStringLiteral("Second instance connected with no command, raising"));
+        enqueue({});
+    }
+    for (const QString& request : std::as_const(requests))
+        classifyMessage(request);
 }
 
 void SingleInstanceProtocolHandler::classifyMessage(const QString& text)
@@ -208,45 +261,83 @@ void SingleInstanceProtocolHandler::classifyMessage(const QString& text)
     if (isDocumentOrImage(text)) {
         if (QFileInfo(text).isAbsolute() && isAcceptedFile(text)) {
             KLOG_INFO(kCategory, QStringLiteral("Received file path via IPC: %1").arg(Logger::quoted(text)));
-            deliverFile(text);
+            enqueue({Request::Kind::File, text, {}});
             return;
         }
         if (!QFileInfo(text).isAbsolute())
             KLOG_WARN(kCategory, QStringLiteral("Not an absolute path, ignored: %1").arg(Logger::quoted(text)));
     } else if (const ProtocolCommand command = parseUrl(text); !command.action.isEmpty()) {
         KLOG_INFO(kCategory, QStringLiteral("Received URL via IPC: %1").arg(Logger::quoted(command.action)));
-        deliverCommand(command);
+        enqueue({Request::Kind::Command, {}, command});
         return;
     }
     KLOG_INFO(kCategory, QStringLiteral("Second instance sent an unrecognized payload, raising"));
-    emit raiseRequested();
+    enqueue({});
 }
 
-void SingleInstanceProtocolHandler::deliverCommand(const ProtocolCommand& command)
+// A request the same as one waiting is not queued again.
+void SingleInstanceProtocolHandler::enqueue(const Request& request)
 {
-    if (m_ready)
-        emit commandReceived(command);
-    else
-        m_pendingCommands.append(command);
+    const bool waiting = std::any_of(m_queue.cbegin(), m_queue.cend(), [&request](const Request& queued) {
+        return queued.kind == request.kind && queued.path == request.path && queued.command.url == request.command.url;
+    });
+    if (waiting)
+        return;
+    if (m_queue.size() >= kMaxQueuedRequests) {
+        KLOG_WARN(kCategory, QStringLiteral("Request refused: %1 requests wait already").arg(kMaxQueuedRequests));
+        return;
+    }
+    m_queue.append(request);
+    if (!m_ready || std::exchange(m_deliveryScheduled, true))
+        return;
+    QTimer::singleShot(0, this, &SingleInstanceProtocolHandler::deliverNext);
 }
 
-void SingleInstanceProtocolHandler::deliverFile(const QString& filePath)
+void SingleInstanceProtocolHandler::deliver(const Request& request)
+{
+    switch (request.kind) {
+    case Request::Kind::File:
+        emit fileOpenRequested(request.path);
+        break;
+    case Request::Kind::Command:
+        emit commandReceived(request.command);
+        break;
+    case Request::Kind::Raise:
+        emit raiseRequested();
+        break;
+    }
+}
+
+void SingleInstanceProtocolHandler::deliverNowOrHold(const Request& request)
 {
     if (m_ready)
-        emit fileOpenRequested(filePath);
+        deliver(request);
     else
-        m_pendingFiles.append(filePath);
+        enqueue(request);
+}
+
+// One request per turn, so that the event loop runs between documents opened.
+void SingleInstanceProtocolHandler::deliverNext()
+{
+    m_deliveryScheduled = false;
+    if (m_queue.isEmpty())
+        return;
+    const Request request = m_queue.takeFirst();
+    if (!m_queue.isEmpty()) {
+        m_deliveryScheduled = true;
+        QTimer::singleShot(0, this, &SingleInstanceProtocolHandler::deliverNext);
+    }
+    deliver(request);
 }
 
 void SingleInstanceProtocolHandler::setReady()
 {
     m_ready = true;
-    const QList<ProtocolCommand> commands = std::exchange(m_pendingCommands, {});
-    for (const ProtocolCommand& command : commands)
-        emit commandReceived(command);
-    const QStringList files = std::exchange(m_pendingFiles, {});
-    for (const QString& file : files)
-        emit fileOpenRequested(file);
+    std::stable_partition(m_queue.begin(), m_queue.end(),
+                          [](const Request& request) { return request.kind == Request::Kind::Command; });
+    const QList<Request> held = std::exchange(m_queue, {});
+    for (const Request& request : held)
+        deliver(request);
 }
 
 bool SingleInstanceProtocolHandler::eventFilter(QObject* watched, QEvent* event)
@@ -260,14 +351,14 @@ bool SingleInstanceProtocolHandler::eventFilter(QObject* watched, QEvent* event)
         if (!command.action.isEmpty()) {
             KLOG_INFO(kCategory, QStringLiteral("Received URL via file open event: %1")
                                      .arg(Logger::quoted(command.action)));
-            deliverCommand(command);
+            deliverNowOrHold({Request::Kind::Command, {}, command});
             return true;
         }
     }
     const QString file = fileOpen->file();
     if (isAcceptedFile(file)) {
         KLOG_INFO(kCategory, QStringLiteral("Received file open event: %1").arg(Logger::quoted(file)));
-        deliverFile(file);
+        deliverNowOrHold({Request::Kind::File, file, {}});
         return true;
     }
     return QObject::eventFilter(watched, event);

@@ -10,9 +10,11 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QUrl>
 
 #include <algorithm>
@@ -81,6 +83,28 @@ pid_t floodFromChild(const QString& socketPath, int count, int holdMs)
     }
     const timespec hold{holdMs / 1000, long(holdMs % 1000) * 1000000L};
     ::nanosleep(&hold, nullptr);
+    ::_exit(0);
+}
+
+// A child process that sends the same message on `count` connections, one after the other, and ends. It
+// makes only system calls, as a child of a threaded process must.
+pid_t sendFromChild(const QString& socketPath, const QByteArray& message, int count)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray encoded = QFile::encodeName(socketPath);
+    std::memcpy(address.sun_path, encoded.constData(), std::min(size_t(encoded.size()), sizeof(address.sun_path) - 1));
+    const pid_t child = ::fork();
+    if (child != 0)
+        return child;
+    for (int index = 0; index < count; ++index) {
+        const int descriptor = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (descriptor < 0 || ::connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0)
+            ::_exit(1);
+        if (::write(descriptor, message.constData(), size_t(message.size())) != message.size())
+            ::_exit(1);
+        ::close(descriptor);
+    }
     ::_exit(0);
 }
 
@@ -173,6 +197,9 @@ private slots:
         makeFile(files(QStringLiteral("X.PNG")));
         makeFile(files(QStringLiteral("x.KESCAPTURE")));
         makeFile(files(QStringLiteral("with space.png")));
+        QVERIFY(QDir(m_folder.path()).mkpath(QStringLiteral("files/many")));
+        for (int index = 0; index < 100; ++index)
+            makeFile(files(QStringLiteral("many/%1.png").arg(index)));
         QVERIFY(::mkfifo(QFile::encodeName(files(QStringLiteral("fifo.png"))).constData(), 0600) == 0);
         QVERIFY(QDir(m_folder.path()).mkpath(QStringLiteral("files/folder.png")));
         QVERIFY(QFile::link(files(QStringLiteral("capture.kescapture")), files(QStringLiteral("link.kescapture"))));
@@ -182,6 +209,97 @@ private slots:
     {
         m_log.reset();
         m_primary.reset();
+    }
+
+    // One message holds each request once and at most so many: copies of one path open it once, and of
+    // more paths than that the first are taken and the rest refused with a log line.
+    void aMessageOfManyRequestsIsBounded_data()
+    {
+        QTest::addColumn<QStringList>("paths");
+        QTest::addColumn<int>("expected");
+        const QString path = files(QStringLiteral("capture.kescapture"));
+        // About 60 KB, as many copies as one message holds.
+        const int copies = int(std::min<qsizetype>(1250, SingleInstanceProtocolHandler::kMaxMessageBytes / (path.size() + 1)));
+        QTest::newRow("copies of one path") << QStringList(qsizetype(copies), path) << 1;
+        QStringList many;
+        for (int index = 0; index < 100; ++index)
+            many.append(files(QStringLiteral("many/%1.png").arg(index)));
+        QTest::newRow("100 paths") << many << SingleInstanceProtocolHandler::kMaxRequestsPerMessage;
+    }
+
+    void aMessageOfManyRequestsIsBounded()
+    {
+        QFETCH(QStringList, paths);
+        QFETCH(int, expected);
+        startPrimary();
+        const qsizetype distinct = QSet<QString>(paths.cbegin(), paths.cend()).size();
+        if (expected < distinct)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("more than %1 requests; %2 refused")
+                                                                      .arg(expected)
+                                                                      .arg(distinct - expected)));
+        send({paths.join(QChar(u'\0')).toUtf8()});
+        QStringList delivered;
+        for (const QString& path : paths.first(expected))
+            delivered.append(QStringLiteral("file:") + path);
+        QTRY_COMPARE(m_log->entries, delivered);
+        QTest::qWait(300);
+        QCOMPARE(m_log->entries, delivered);
+    }
+
+    // Requests that come while the primary's thread stands still are read meanwhile and served once it
+    // goes on: one sent whole after its connection was taken, and 300 connections sending the same
+    // request, which is served once.
+    void requestsDuringAStallAreServed_data()
+    {
+        QTest::addColumn<int>("connections");
+        QTest::newRow("one connection taken before the stall") << 1;
+        QTest::newRow("300 connections") << 300;
+    }
+
+    void requestsDuringAStallAreServed()
+    {
+        QFETCH(int, connections);
+        startPrimary();
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("dropped|refused")));
+        const QString path = files(QStringLiteral("capture.kescapture"));
+        const QString socketPath = SingleInstanceProtocolHandler::socketPath(kServerName);
+        if (connections == 1) {
+            QLocalSocket socket;
+            socket.connectToServer(socketPath);
+            QVERIFY(socket.waitForConnected(1000));
+            QTest::qWait(200);
+            socket.write(QFile::encodeName(path));
+            QVERIFY(socket.waitForBytesWritten(1000));
+            socket.disconnectFromServer();
+            QThread::msleep(SingleInstanceProtocolHandler::kMaxConnectionMs + 1000);
+        } else {
+            const pid_t sender = sendFromChild(socketPath, QFile::encodeName(path), connections);
+            QVERIFY(sender > 0);
+            int status = 0;
+            QCOMPARE(::waitpid(sender, &status, 0), sender);
+            QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            QThread::msleep(500);
+        }
+        QTRY_COMPARE(m_log->entries, QStringList{QStringLiteral("file:") + path});
+        QTest::qWait(300);
+        QCOMPARE(m_log->entries, QStringList{QStringLiteral("file:") + path});
+    }
+
+    // A socket path that cannot be listened on: the primary goes on without hand-overs, and a later launch,
+    // which cannot reach it, refuses to start rather than become a second primary.
+    void aLaunchThatCannotReachThePrimaryRefuses()
+    {
+        const QString socketPath = SingleInstanceProtocolHandler::socketPath(kServerName);
+        QVERIFY(QDir().mkpath(socketPath + QStringLiteral("/inside")));
+        const auto removeFolder = qScopeGuard([&] { QDir(socketPath).removeRecursively(); });
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Server listen failed")));
+        startPrimary();
+        qint64 elapsedMs = 0;
+        QCOMPARE(launch({}, m_folder.path(), &elapsedMs), 1);
+        QVERIFY2(m_lastOutput.contains(QLatin1String("not starting a second instance")), qPrintable(m_lastOutput));
+        QVERIFY2(!m_lastOutput.contains(QLatin1String("Primary instance started")), qPrintable(m_lastOutput));
+        QVERIFY2(elapsedMs < SingleInstanceProtocolHandler::kStartingPrimaryMs + 3000, qPrintable(QString::number(elapsedMs)));
+        QVERIFY(QFileInfo(socketPath).isDir());
     }
 
     void laterLaunchesHandTheirRequestOver_data()
