@@ -9,6 +9,7 @@
 #include "settingsmanager.h"
 #include "shellqmlnames.h"
 #include "windowgeometry.h"
+#include "windowsleavingscreen.h"
 
 #include <QCursor>
 #include <QEventLoop>
@@ -520,7 +521,25 @@ void WindowManager::notifyCaptureCompleted(QObject* document, const QRect& captu
         KLOG_WARN(kCategory, QStringLiteral("notifyCaptureCompleted: preview folder window unavailable"));
         return;
     }
-    emit captureCompleted(document, captureScreenGeometry, captureSource);
+    // Mapped over the capture window, the folder would start out holding what the screen showed beneath it,
+    // the overlay's dimming too, and show that where it draws first: it arrives once the overlay is gone.
+    QWindow* overlay = window(WindowType::Capture);
+    WindowsLeavingScreen* leaving = overlay && overlay->isVisible() && m_platformManager
+                                        ? m_platformManager->watchWindowsLeavingScreen({overlay}, this)
+                                        : nullptr;
+    if (leaving)
+        overlay->hide();
+    if (leaving == nullptr || !leaving->await()) {
+        delete leaving;
+        emit captureCompleted(document, captureScreenGeometry, captureSource);
+        return;
+    }
+    connect(leaving, &WindowsLeavingScreen::left, this,
+            [this, leaving, guarded = QPointer<QObject>(document), captureScreenGeometry, captureSource] {
+                leaving->deleteLater();
+                if (guarded)
+                    emit captureCompleted(guarded, captureScreenGeometry, captureSource);
+            });
 }
 
 void WindowManager::notifyCaptureCancelled()

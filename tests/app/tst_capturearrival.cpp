@@ -87,15 +87,51 @@ int redPixels(const QRect& area)
     return countOf(screenArea(area), isRed);
 }
 
+// The desktop at half its brightness, as the capture overlay dims it.
+bool isDimmedDesktop(QRgb pixel)
+{
+    return qRed(pixel) <= 2 && std::abs(qGreen(pixel) - 64) <= 2 && std::abs(qBlue(pixel) - 64) <= 2;
+}
+
+bool isDesktop(QRgb pixel)
+{
+    return qRed(pixel) <= 2 && std::abs(qGreen(pixel) - 128) <= 2 && std::abs(qBlue(pixel) - 128) <= 2;
+}
+
+// Dimmed desktop beside desktop that is not: a patch left of the overlay's dimming, not the overlay itself
+// still dimming the whole screen.
+int dimmedPatchPixels(const QImage& folderArea)
+{
+    const int area = folderArea.width() * folderArea.height();
+    return countOf(folderArea, isDesktop) > area / 10 ? countOf(folderArea, isDimmedDesktop) : 0;
+}
+
+// The worst of the folder's area over the readings of a while.
+struct FolderFrames
+{
+    int black = 0;
+    int dimmedPatch = 0;
+    int readings = 0;
+};
+
+FolderFrames readFolderFor(int ms)
+{
+    FolderFrames worst;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        const QImage frame = screenArea(kFolderArea);
+        worst.black = std::max(worst.black, blackPixels(frame));
+        worst.dimmedPatch = std::max(worst.dimmedPatch, dimmedPatchPixels(frame));
+        ++worst.readings;
+    }
+    return worst;
+}
+
 // The most black pixels the folder's area shows in any reading for that long.
 int mostBlackPixelsFor(int ms)
 {
-    int most = 0;
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        most = std::max(most, blackPixels(screenArea(kFolderArea)));
-    return most;
+    return readFolderFor(ms).black;
 }
 
 QString windowNameUnderPointer()
@@ -128,7 +164,8 @@ bool moveTo(const QPoint& point)
 // without and once with the xcompmgr compositing manager: the preview folder shows on the capture's screen
 // and the captured area flies into its top card; the first save waits for the landing, never for the
 // fallback. Nowhere around the folder does a black pixel show, during the arrival, while the cards slide out
-// and back or while they fan out.
+// and back or while they fan out, and no frame of the arrival shows a patch of the desktop dimmed as the
+// capture overlay dims it.
 class TestCaptureArrival : public QObject
 {
     Q_OBJECT
@@ -185,10 +222,11 @@ private slots:
         // Out of the way of the folder's hover zone, which would roll the cards out.
         QVERIFY(moveTo(kAwayFromTheFolder));
 
-        // From the release until well after the landing no black pixel shows around the folder.
-        const int black = mostBlackPixelsFor(4000);
+        // From the release until well after the landing no black pixel shows around the folder, nor a patch
+        // the overlay dimmed.
+        const FolderFrames arrival = readFolderFor(4000);
         QVERIFY2(folderShown(), qPrintable(program.output().right(3000)));
-        QVERIFY2(black <= kBlackTolerance, qPrintable(QStringLiteral("%1 black pixels in the arrival").arg(black)));
+        verifyArrivalFrames(arrival);
 
         // The top card shows the capture; the first save starts after the landing, not after the fallback.
         QTRY_VERIFY_WITH_TIMEOUT(redPixels(kCardCorner) > 2000, ProgramRun::kWindowTimeoutMs);
@@ -222,6 +260,15 @@ private slots:
     }
 
 private:
+    static void verifyArrivalFrames(const FolderFrames& arrival)
+    {
+        QVERIFY2(arrival.readings >= 20, qPrintable(QStringLiteral("%1 readings").arg(arrival.readings)));
+        QVERIFY2(arrival.black <= kBlackTolerance,
+                 qPrintable(QStringLiteral("%1 black pixels in the arrival").arg(arrival.black)));
+        QVERIFY2(arrival.dimmedPatch <= kDimmedTolerance,
+                 qPrintable(QStringLiteral("a patch of %1 dimmed pixels in the arrival").arg(arrival.dimmedPatch)));
+    }
+
     // The folder window covers the screen the capture was taken on.
     static bool shownWindowIsOnTheScreen()
     {
@@ -233,6 +280,8 @@ private:
 
     // A few pixels where an edge is drawn smoothed over nothing; a black block beside a card has thousands.
     static constexpr int kBlackTolerance = 40;
+    // A dimmed edge pixel here and there; the patch under a folder is thousands.
+    static constexpr int kDimmedTolerance = 200;
 
     std::unique_ptr<ColourWindow> m_desktop;
     std::unique_ptr<ColourWindow> m_red;

@@ -101,6 +101,12 @@ Item {
         return stage.cutToShape ? Math.round(level) : level
     }
 
+    // In "incoming" only the top card shows, once revealed: the others leave at once instead of fading out
+    // over the warp's first frames, which would show them before their thumbnails are back.
+    function _cardShown(index: int, stageState: string, revealed: bool): bool {
+        return stageState !== "incoming" || (index === 0 && revealed)
+    }
+
     function _cardOpacity(index: int, stageState: string): real {
         if (stageState !== "incoming")
             return 1
@@ -242,6 +248,7 @@ Item {
                 mapRoot: stage
                 hoveredIndex: stage.hoveredCardIndex
                 visible: index < stage.layout.expandedCardCount
+                         && stage._cardShown(index, stage.state, stage.topCardRevealed)
                 loadEnabled: index < stage.layout.expandedCardCount
                 z: 100 - index
                 transformOrigin: Item.Center
