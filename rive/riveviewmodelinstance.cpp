@@ -14,9 +14,19 @@
 
 #include <QQmlPropertyMap>
 
+#include <type_traits>
+
 namespace {
 
 const QString TriggerValue = QStringLiteral("<trigger>");
+
+// Names the map refuses, as they would hide its own members; a filling in one step stops at the first of them.
+bool mapRefuses(const QString &key)
+{
+    static const QStringList refused{ QStringLiteral("keys"), QStringLiteral("valueChanged"), QStringLiteral("QObject"),
+                                      QStringLiteral("destroyed"), QStringLiteral("deleteLater") };
+    return refused.contains(key);
+}
 
 } // namespace
 
@@ -31,8 +41,15 @@ RiveViewModelInstance::RiveViewModelInstance(std::shared_ptr<riv::ViewModelInsta
     , m_runtime(std::move(runtime))
     , m_factory(factory)
     , m_file(file)
+    , m_seenRevision(m_runtime ? m_runtime->revision() : 0)
     , m_props(new QQmlPropertyMap(this))
 {
+    if (m_runtime) {
+        const QList<riv::Property> &properties = m_runtime->viewModel().properties;
+        m_indexByName.reserve(properties.size());
+        for (qsizetype i = properties.size() - 1; i >= 0; --i)
+            m_indexByName.insert(QString::fromUtf8(properties.at(i).name), i);
+    }
     buildPropsMap();
 }
 
@@ -53,15 +70,22 @@ Wrapper *RiveViewModelInstance::wrapper(const QString &name, int kind, Extra... 
 {
     if (auto *cached = qobject_cast<Wrapper *>(m_wrappers.value(name).data()))
         return cached;
-    if (!m_runtime || name.isEmpty())
+    const qsizetype index = indexOf(name);
+    if (index < 0 || int(m_runtime->viewModel().properties.at(index).kind) != kind)
         return nullptr;
-    const riv::Property *property = m_runtime->property(name.toUtf8());
-    // A name with "/" would reach into a nested instance.
-    if (!property || int(property->kind) != kind || name.contains(QLatin1Char('/')))
-        return nullptr;
-    auto *made = new Wrapper(name, m_runtime.get(), extra..., this);
+    auto *made = new Wrapper(name, index, m_runtime.get(), extra..., this);
     m_wrappers.insert(name, made);
+    if constexpr (std::is_same_v<Wrapper, RiveVMNestedProperty> || std::is_same_v<Wrapper, RiveVMListProperty>)
+        m_holders.append(made);
     return made;
+}
+
+qsizetype RiveViewModelInstance::indexOf(const QString &name) const
+{
+    // A name with "/" would reach into a nested instance.
+    if (!m_runtime || name.isEmpty() || name.contains(QLatin1Char('/')))
+        return -1;
+    return m_indexByName.value(name, -1);
 }
 
 RiveVMNumberProperty *RiveViewModelInstance::number(const QString &name)
@@ -118,10 +142,10 @@ RiveVMProperty *RiveViewModelInstance::property(const QString &name)
 {
     if (RiveVMProperty *cached = m_wrappers.value(name))
         return cached;
-    const riv::Property *property = m_runtime && !name.isEmpty() ? m_runtime->property(name.toUtf8()) : nullptr;
-    if (!property)
+    const qsizetype index = indexOf(name);
+    if (index < 0)
         return nullptr;
-    switch (property->kind) {
+    switch (m_runtime->viewModel().properties.at(index).kind) {
     case riv::PropertyKind::Number: return number(name);
     case riv::PropertyKind::Boolean: return boolean(name);
     case riv::PropertyKind::String: return string(name);
@@ -140,40 +164,78 @@ void RiveViewModelInstance::advance()
 {
     if (!m_runtime)
         return;
-    for (const QPointer<RiveVMProperty> &wrapper : std::as_const(m_wrappers)) {
-        if (wrapper)
-            wrapper->poll();
+    const quint64 revision = m_runtime->revision();
+    if (revision != m_seenRevision) {
+        const quint64 seen = m_seenRevision;
+        m_seenRevision = revision;
+        for (const QPointer<RiveVMProperty> &wrapper : std::as_const(m_wrappers)) {
+            if (wrapper && m_runtime->revisionAt(wrapper->index()) > seen)
+                wrapper->poll();
+        }
+    }
+    for (const QPointer<RiveVMProperty> &holder : std::as_const(m_holders)) {
+        if (holder)
+            holder->advanceHeld();
     }
 }
 
 template <typename Wrapper>
-void RiveViewModelInstance::mapValue(const QString &key, Wrapper *made)
+void RiveViewModelInstance::mapValue(const QString &key, Wrapper *made, QVariantHash *values)
 {
     if (!made)
         return;
     connect(made, &Wrapper::valueChanged, this, [this, key, made] { copyOut(key, made); });
-    copyOut(key, made);
+    values->insert(key, mappedValue(made));
 }
 
 void RiveViewModelInstance::buildPropsMap()
 {
     if (!m_runtime)
         return;
+    QVariantHash values;
     for (const QString &key : propertyNames()) {
-        switch (m_runtime->property(key.toUtf8())->kind) {
-        case riv::PropertyKind::Number: mapValue(key, number(key)); break;
-        case riv::PropertyKind::Boolean: mapValue(key, boolean(key)); break;
-        case riv::PropertyKind::String: mapValue(key, string(key)); break;
-        case riv::PropertyKind::Colour: mapValue(key, color(key)); break;
-        case riv::PropertyKind::Enum: mapValue(key, enumProperty(key)); break;
+        const qsizetype index = indexOf(key);
+        if (index < 0)
+            continue;
+        switch (m_runtime->viewModel().properties.at(index).kind) {
+        case riv::PropertyKind::Number: mapValue(key, number(key), &values); break;
+        case riv::PropertyKind::Boolean: mapValue(key, boolean(key), &values); break;
+        case riv::PropertyKind::String: mapValue(key, string(key), &values); break;
+        case riv::PropertyKind::Colour: mapValue(key, color(key), &values); break;
+        case riv::PropertyKind::Enum: mapValue(key, enumProperty(key), &values); break;
         case riv::PropertyKind::Trigger:
             trigger(key);
-            m_props->insert(key, TriggerValue);
+            values.insert(key, TriggerValue);
             break;
         default: break;
         }
     }
+    // Each new key rebuilds the map's meta-object: one step for all of them.
+    for (auto it = values.begin(); it != values.end();) {
+        if (mapRefuses(it.key())) {
+            m_props->insert(it.key(), it.value()); // refused with Qt's warning
+            it = values.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    m_props->insert(values);
     connect(m_props, &QQmlPropertyMap::valueChanged, this, &RiveViewModelInstance::writeBack);
+}
+
+QVariant RiveViewModelInstance::mappedValue(RiveVMProperty *wrapper)
+{
+    if (auto *number = qobject_cast<RiveVMNumberProperty *>(wrapper))
+        return number->value();
+    if (auto *boolean = qobject_cast<RiveVMBooleanProperty *>(wrapper))
+        return boolean->value();
+    if (auto *string = qobject_cast<RiveVMStringProperty *>(wrapper))
+        return string->value();
+    if (auto *color = qobject_cast<RiveVMColorProperty *>(wrapper))
+        return color->value();
+    if (auto *enumeration = qobject_cast<RiveVMEnumProperty *>(wrapper))
+        return enumeration->valueName();
+    return {};
 }
 
 void RiveViewModelInstance::copyOut(const QString &key, RiveVMProperty *wrapper)
@@ -181,16 +243,7 @@ void RiveViewModelInstance::copyOut(const QString &key, RiveVMProperty *wrapper)
     if (m_copying)
         return;
     m_copying = true;
-    if (auto *number = qobject_cast<RiveVMNumberProperty *>(wrapper))
-        m_props->insert(key, number->value());
-    else if (auto *boolean = qobject_cast<RiveVMBooleanProperty *>(wrapper))
-        m_props->insert(key, boolean->value());
-    else if (auto *string = qobject_cast<RiveVMStringProperty *>(wrapper))
-        m_props->insert(key, string->value());
-    else if (auto *color = qobject_cast<RiveVMColorProperty *>(wrapper))
-        m_props->insert(key, color->value());
-    else if (auto *enumeration = qobject_cast<RiveVMEnumProperty *>(wrapper))
-        m_props->insert(key, enumeration->valueName());
+    m_props->insert(key, mappedValue(wrapper));
     m_copying = false;
 }
 

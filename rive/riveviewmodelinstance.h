@@ -6,6 +6,7 @@
 #include <QQmlPropertyMap>
 #include <QtQml/qqmlregistration.h>
 #include <QStringList>
+#include <QVariantHash>
 
 #include <memory>
 
@@ -27,9 +28,10 @@ class RiveVMStringProperty;
 class RiveVMTriggerProperty;
 
 // The UI's side of one runtime view-model instance: one wrapper per property, made on request and kept while it
-// lives, and the map props of its numbers, booleans, strings, colours, enums and triggers. Writes to props reach
-// the runtime and stay in the map as written; what the runtime changes reaches the wrappers and the map at the
-// next advance(). Every write the UI makes anywhere below raises propertyMutated().
+// lives, and the map props of its numbers, booleans, strings, colours, enums and triggers, filled in one step.
+// Writes to props reach the runtime and stay in the map as written; what the runtime changes reaches the wrappers
+// of the changed properties, and the map, at the next advance(). Every write the UI makes anywhere below raises
+// propertyMutated().
 class RiveViewModelInstance : public QObject
 {
     Q_OBJECT
@@ -74,7 +76,8 @@ public:
     // The wrapper of whatever kind the name has.
     Q_INVOKABLE RiveVMProperty *property(const QString &name);
 
-    // Polls every wrapper made so far; once a frame, from the thread that advances the runtime.
+    // Tells the wrappers of the properties that changed since the last call, and passes the frame on to nested
+    // and list instances; once a frame, from the thread that advances the runtime.
     void advance();
     void notifyMutated() { emit propertyMutated(); }
 
@@ -84,9 +87,12 @@ signals:
 private:
     template <typename Wrapper, typename... Extra>
     Wrapper *wrapper(const QString &name, int kind, Extra... extra);
+    // The index of the first property of that name, or -1.
+    qsizetype indexOf(const QString &name) const;
     template <typename Wrapper>
-    void mapValue(const QString &key, Wrapper *made);
+    void mapValue(const QString &key, Wrapper *made, QVariantHash *values);
     void buildPropsMap();
+    static QVariant mappedValue(RiveVMProperty *wrapper);
     void copyOut(const QString &key, RiveVMProperty *wrapper);
     void writeBack(const QString &key, const QVariant &value);
 
@@ -94,6 +100,10 @@ private:
     const std::shared_ptr<riv::ViewModelInstance> m_runtime;
     riv::Factory *const m_factory = nullptr;
     const riv::File *const m_file = nullptr;
+    QHash<QString, qsizetype> m_indexByName;
     QHash<QString, QPointer<RiveVMProperty>> m_wrappers;
+    // The nested and list wrappers, which pass each frame on.
+    QList<QPointer<RiveVMProperty>> m_holders;
+    quint64 m_seenRevision = 0;
     QQmlPropertyMap *const m_props;
 };

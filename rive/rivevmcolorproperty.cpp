@@ -18,8 +18,8 @@ QColor unpacked(quint32 word)
 
 } // namespace
 
-RiveVMColorProperty::RiveVMColorProperty(const QString &name, riv::ViewModelInstance *runtime, QObject *parent)
-    : RiveVMProperty(name, runtime, parent)
+RiveVMColorProperty::RiveVMColorProperty(const QString &name, qsizetype index, riv::ViewModelInstance *runtime, QObject *parent)
+    : RiveVMProperty(name, index, runtime, parent)
     , m_seen(read(&riv::Value::colour))
 {
 }

@@ -13,7 +13,7 @@ class RiveVMColorProperty : public RiveVMProperty
     Q_PROPERTY(QColor value READ value WRITE setValue NOTIFY valueChanged)
 
 public:
-    RiveVMColorProperty(const QString &name, riv::ViewModelInstance *runtime, QObject *parent);
+    RiveVMColorProperty(const QString &name, qsizetype index, riv::ViewModelInstance *runtime, QObject *parent);
 
     Type type() const override { return Type::Color; }
     QColor value() const;

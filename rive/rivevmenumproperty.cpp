@@ -5,10 +5,12 @@
 
 namespace {
 
-QStringList enumValueNames(riv::ViewModelInstance *runtime, const QByteArray &path)
+QStringList enumValueNames(riv::ViewModelInstance *runtime, qsizetype index)
 {
-    const riv::Property *property = runtime ? runtime->property(path) : nullptr;
-    if (!property || property->kind != riv::PropertyKind::Enum || !runtime->file())
+    if (!runtime || !runtime->file() || index < 0 || index >= runtime->viewModel().properties.size())
+        return {};
+    const riv::Property *property = &runtime->viewModel().properties.at(index);
+    if (property->kind != riv::PropertyKind::Enum)
         return {};
     const QList<riv::Enum> &enums = runtime->file()->document().enums;
     if (property->reference < 0 || property->reference >= enums.size())
@@ -21,9 +23,9 @@ QStringList enumValueNames(riv::ViewModelInstance *runtime, const QByteArray &pa
 
 } // namespace
 
-RiveVMEnumProperty::RiveVMEnumProperty(const QString &name, riv::ViewModelInstance *runtime, QObject *parent)
-    : RiveVMProperty(name, runtime, parent)
-    , m_values(enumValueNames(runtime, path()))
+RiveVMEnumProperty::RiveVMEnumProperty(const QString &name, qsizetype index, riv::ViewModelInstance *runtime, QObject *parent)
+    : RiveVMProperty(name, index, runtime, parent)
+    , m_values(enumValueNames(runtime, index))
     , m_seen(valueIndex())
 {
 }

@@ -16,7 +16,7 @@ class RiveVMEnumProperty : public RiveVMProperty
     Q_PROPERTY(QStringList values READ values CONSTANT)
 
 public:
-    RiveVMEnumProperty(const QString &name, riv::ViewModelInstance *runtime, QObject *parent);
+    RiveVMEnumProperty(const QString &name, qsizetype index, riv::ViewModelInstance *runtime, QObject *parent);
 
     Type type() const override { return Type::Enum; }
     int valueIndex() const;

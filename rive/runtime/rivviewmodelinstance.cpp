@@ -49,28 +49,44 @@ const ViewModel &ViewModelInstance::viewModel() const
     return m_file->document().viewModels.at(m_viewModel);
 }
 
-const ViewModelInstance::Slot *ViewModelInstance::slot(QByteArrayView path, PropertyKind kind) const
+const ViewModelInstance *ViewModelInstance::holder(QByteArrayView path, qsizetype *index) const
 {
     const ViewModelInstance *instance = this;
     for (;;) {
         const qsizetype slash = path.indexOf('/');
-        const qsizetype index = indexNamed(instance->viewModel().properties, slash < 0 ? path : path.first(slash));
-        if (index < 0)
+        const qsizetype found = indexNamed(instance->viewModel().properties, slash < 0 ? path : path.first(slash));
+        if (found < 0)
             return nullptr;
-        const Slot &found = instance->m_slots.at(index);
-        const PropertyKind foundKind = instance->viewModel().properties.at(index).kind;
-        if (slash < 0)
-            return foundKind == kind ? &found : nullptr;
-        if (foundKind != PropertyKind::ViewModel || !found.nested)
+        if (slash < 0) {
+            *index = found;
+            return instance;
+        }
+        const Slot &nested = instance->m_slots.at(found);
+        if (instance->viewModel().properties.at(found).kind != PropertyKind::ViewModel || !nested.nested)
             return nullptr;
-        instance = found.nested.get();
+        instance = nested.nested.get();
         path = path.sliced(slash + 1);
     }
 }
 
-ViewModelInstance::Slot *ViewModelInstance::slot(QByteArrayView path, PropertyKind kind)
+const ViewModelInstance::Slot *ViewModelInstance::slot(QByteArrayView path, PropertyKind kind) const
 {
-    return const_cast<Slot *>(std::as_const(*this).slot(path, kind));
+    qsizetype index = -1;
+    const ViewModelInstance *instance = holder(path, &index);
+    if (!instance || instance->viewModel().properties.at(index).kind != kind)
+        return nullptr;
+    return &instance->m_slots.at(index);
+}
+
+ViewModelInstance::Slot *ViewModelInstance::changing(QByteArrayView path, PropertyKind kind)
+{
+    qsizetype index = -1;
+    auto *instance = const_cast<ViewModelInstance *>(holder(path, &index));
+    if (!instance || instance->viewModel().properties.at(index).kind != kind)
+        return nullptr;
+    Slot &found = instance->m_slots[index];
+    found.revision = ++instance->m_revision;
+    return &found;
 }
 
 const Property *ViewModelInstance::property(QByteArrayView path) const
@@ -99,7 +115,7 @@ bool ViewModelInstance::set(QByteArrayView path, const Value &value)
     if (found->kind == PropertyKind::Enum
         && (value.index < 0 || value.index >= m_file->document().enums.at(found->reference).values.size()))
         return false;
-    slot(path, found->kind)->value = value;
+    changing(path, found->kind)->value = value;
     return true;
 }
 
@@ -114,7 +130,7 @@ bool ViewModelInstance::setEnumValue(QByteArrayView path, QByteArrayView name)
 
 bool ViewModelInstance::fireTrigger(QByteArrayView path)
 {
-    Slot *trigger = slot(path, PropertyKind::Trigger);
+    Slot *trigger = changing(path, PropertyKind::Trigger);
     if (trigger)
         ++trigger->fired;
     return trigger;
@@ -138,7 +154,7 @@ bool ViewModelInstance::setNested(QByteArrayView path, std::shared_ptr<ViewModel
     if (!found || found->kind != PropertyKind::ViewModel || !instance || instance->m_file != m_file
         || instance->m_viewModel != found->reference)
         return false;
-    slot(path, PropertyKind::ViewModel)->nested = std::move(instance);
+    changing(path, PropertyKind::ViewModel)->nested = std::move(instance);
     return true;
 }
 
@@ -156,20 +172,20 @@ std::shared_ptr<ViewModelInstance> ViewModelInstance::listItem(QByteArrayView pa
 
 bool ViewModelInstance::removeListItem(QByteArrayView path, qsizetype index)
 {
-    Slot *list = slot(path, PropertyKind::List);
+    const Slot *list = slot(path, PropertyKind::List);
     if (!list || index < 0 || index >= list->items.size())
         return false;
-    list->items.removeAt(index);
+    changing(path, PropertyKind::List)->items.removeAt(index);
     return true;
 }
 
 bool ViewModelInstance::swapListItems(QByteArrayView path, qsizetype first, qsizetype second)
 {
-    Slot *list = slot(path, PropertyKind::List);
+    const Slot *list = slot(path, PropertyKind::List);
     const auto inList = [list](qsizetype index) { return index >= 0 && index < list->items.size(); };
     if (!list || !inList(first) || !inList(second))
         return false;
-    list->items.swapItemsAt(first, second);
+    changing(path, PropertyKind::List)->items.swapItemsAt(first, second);
     return true;
 }
 
@@ -181,7 +197,7 @@ std::shared_ptr<RenderImage> ViewModelInstance::image(QByteArrayView path) const
 
 bool ViewModelInstance::setImage(QByteArrayView path, std::shared_ptr<RenderImage> image)
 {
-    Slot *found = slot(path, PropertyKind::Image);
+    Slot *found = changing(path, PropertyKind::Image);
     if (found)
         found->image = std::move(image);
     return found;
@@ -195,11 +211,30 @@ BindableArtboard ViewModelInstance::artboard(QByteArrayView path) const
 
 bool ViewModelInstance::setArtboard(QByteArrayView path, BindableArtboard artboard)
 {
-    Slot *found = slot(path, PropertyKind::Artboard);
-    if (!found || (artboard.file && (artboard.artboard < 0 || artboard.artboard >= artboard.file->artboardCount())))
+    if (!slot(path, PropertyKind::Artboard)
+        || (artboard.file && (artboard.artboard < 0 || artboard.artboard >= artboard.file->artboardCount())))
         return false;
-    found->artboard = std::move(artboard);
+    changing(path, PropertyKind::Artboard)->artboard = std::move(artboard);
     return true;
+}
+
+quint64 ViewModelInstance::revisionAt(qsizetype property) const
+{
+    return property >= 0 && property < m_slots.size() ? m_slots.at(property).revision : 0;
+}
+
+const Value *ViewModelInstance::valueAt(qsizetype property) const
+{
+    if (property < 0 || property >= m_slots.size() || !isScalar(viewModel().properties.at(property).kind))
+        return nullptr;
+    return &m_slots.at(property).value;
+}
+
+quint32 ViewModelInstance::triggerCountAt(qsizetype property) const
+{
+    if (property < 0 || property >= m_slots.size() || viewModel().properties.at(property).kind != PropertyKind::Trigger)
+        return 0;
+    return m_slots.at(property).fired;
 }
 
 } // namespace riv

@@ -1,5 +1,5 @@
 #include "loopbackhttpserver.h"
-#include "riveurlfetch.h"
+#include "rivedownload.h"
 #include "riveview.h"
 #include "riveviewfixture.h"
 #include "rivformat.h"
@@ -191,7 +191,7 @@ void tst_RiveViewLoading::httpSourcesThatStallOrOverflowFail()
     QSignalSpy failed(scene.view, &RiveView::loadFailed);
     scene.view->setSource(QUrl(m_server.address() + path));
     // The stall ends with the transfer time-out, well before this wait.
-    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 4 * RiveUrlFetch::TransferTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 4 * RiveDownload::StallTimeoutMs);
     const QString failure = failed.first().first().toString();
     if (reason.endsWith(QLatin1String(": ")))
         QVERIFY2(failure.startsWith(reason) && failure.size() > reason.size(), qPrintable(failure));
