@@ -1,5 +1,6 @@
 #include "rivefile.h"
 #include "riveqtassetloader.h"
+#include "hostilereplies.h"
 #include "logcapture.h"
 #include "loopbackhttpserver.h"
 #include "rivfile.h"
@@ -92,31 +93,14 @@ struct Import
 
 } // namespace
 
-// Servers that never end a hosted copy on their own: a stalled one (a byte of a kilobyte announced), one sending a
-// byte every 4 s, one redirecting every 4.5 s, and one sending data without end. The file beside is an image.
+// A server whose hosted copies never end on their own (see hostileReply), and whose file beside is an image.
 LoopbackHttpServer::Handler hostileServer(const QString &kind, const QByteArray &beside)
 {
     return [kind, beside](const LoopbackHttpServer::Request &request) {
+        if (request.path() != QLatin1String("/doc/logo.png"))
+            return hostileReply(kind, request);
         LoopbackHttpServer::Reply reply;
-        if (request.path() == QLatin1String("/doc/logo.png")) {
-            reply.body = beside;
-            return reply;
-        }
-        reply.body = QByteArray(1024, 'x');
-        if (kind == QLatin1String("stalled")) {
-            reply.body = "x";
-            reply.contentLength = 1024;
-        } else if (kind == QLatin1String("trickle")) {
-            reply.trickleMs = 4000;
-        } else if (kind == QLatin1String("redirects")) {
-            reply.status = 302;
-            reply.body.clear();
-            reply.delayMs = 4500;
-            reply.headers = { { "Location", request.target + "r" } };
-        } else {
-            reply.endless = true;
-            reply.body = QByteArray(64 * 1024, 'x');
-        }
+        reply.body = beside;
         return reply;
     };
 }
