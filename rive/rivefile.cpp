@@ -93,7 +93,8 @@ QByteArray RiveFile::readBytes(const QUrl &url, QString *error)
     // One byte past the limit is enough to refuse the file; a larger read would only fill the memory.
     QByteArray bytes = file.read(riv::format::MaxFileBytes + 1);
     if (bytes.size() > riv::format::MaxFileBytes) {
-        setError(error, QStringLiteral("Failed to open %1: %2").arg(path, RiveDownload::tooLargeError(riv::format::MaxFileBytes)));
+        setError(error, QStringLiteral("Failed to open %1: %2")
+                            .arg(path, RiveDownload::tooLargeError(riv::format::MaxFileBytes)));
         return {};
     }
     return bytes;

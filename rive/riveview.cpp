@@ -72,8 +72,9 @@ RiveView::RiveView(QQuickItem *parent)
 
 RiveView::~RiveView()
 {
-    // GUI thread, between frames: the runtime objects go in dependency order, the graphics objects with the render
-    // thread of the window that may still show them.
+    // GUI thread, between frames: a download before its network manager, the runtime objects in dependency order,
+    // the graphics objects with the render thread of the window that may still show them.
+    delete std::exchange(m_pendingDownload, nullptr);
     m_viewModelItem.reset();
     m_animationInstance.reset();
     m_stateMachineItem.reset();

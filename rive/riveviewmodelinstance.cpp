@@ -20,6 +20,12 @@ namespace {
 
 const QString TriggerValue = QStringLiteral("<trigger>");
 
+// The wrappers whose values the map shows.
+template <typename Wrapper>
+constexpr bool IsMapped = std::is_same_v<Wrapper, RiveVMNumberProperty>
+    || std::is_same_v<Wrapper, RiveVMBooleanProperty> || std::is_same_v<Wrapper, RiveVMStringProperty>
+    || std::is_same_v<Wrapper, RiveVMColorProperty> || std::is_same_v<Wrapper, RiveVMEnumProperty>;
+
 // Names the map refuses, as they would hide its own members; a filling in one step stops at the first of them.
 bool mapRefuses(const QString &key)
 {
@@ -50,7 +56,15 @@ RiveViewModelInstance::RiveViewModelInstance(std::shared_ptr<riv::ViewModelInsta
         for (qsizetype i = properties.size() - 1; i >= 0; --i)
             m_indexByName.insert(QString::fromUtf8(properties.at(i).name), i);
     }
-    buildPropsMap();
+}
+
+QQmlPropertyMap *RiveViewModelInstance::props()
+{
+    if (!m_propsFilled) {
+        m_propsFilled = true;
+        buildPropsMap();
+    }
+    return m_props;
 }
 
 QStringList RiveViewModelInstance::propertyNames() const
@@ -77,6 +91,9 @@ Wrapper *RiveViewModelInstance::wrapper(const QString &name, int kind, Extra... 
     m_wrappers.insert(name, made);
     if constexpr (std::is_same_v<Wrapper, RiveVMNestedProperty> || std::is_same_v<Wrapper, RiveVMListProperty>)
         m_holders.append(made);
+    // What is written through a wrapper shows in the map at once.
+    if constexpr (IsMapped<Wrapper>)
+        connect(made, &Wrapper::valueChanged, this, [this, name, index] { copyOut(name, index); });
     return made;
 }
 
@@ -168,9 +185,16 @@ void RiveViewModelInstance::advance()
     if (revision != m_seenRevision) {
         const quint64 seen = m_seenRevision;
         m_seenRevision = revision;
-        for (const QPointer<RiveVMProperty> &wrapper : std::as_const(m_wrappers)) {
-            if (wrapper && m_runtime->revisionAt(wrapper->index()) > seen)
-                wrapper->poll();
+        const QList<riv::Property> &properties = m_runtime->viewModel().properties;
+        for (qsizetype i = 0; i < properties.size(); ++i) {
+            if (m_runtime->revisionAt(i) <= seen)
+                continue;
+            // A wrapper tells the map itself, when its value is not the one it last saw or wrote.
+            const QString key = QString::fromUtf8(properties.at(i).name);
+            if (RiveVMProperty *made = m_wrappers.value(key); made && made->index() == i)
+                made->poll();
+            else
+                copyOut(key, i);
         }
     }
     for (const QPointer<RiveVMProperty> &holder : std::as_const(m_holders)) {
@@ -179,79 +203,74 @@ void RiveViewModelInstance::advance()
     }
 }
 
-template <typename Wrapper>
-void RiveViewModelInstance::mapValue(const QString &key, Wrapper *made, QVariantHash *values)
+bool RiveViewModelInstance::isMapped(qsizetype index) const
 {
-    if (!made)
-        return;
-    connect(made, &Wrapper::valueChanged, this, [this, key, made] { copyOut(key, made); });
-    values->insert(key, mappedValue(made));
+    switch (m_runtime->viewModel().properties.at(index).kind) {
+    case riv::PropertyKind::Number:
+    case riv::PropertyKind::Boolean:
+    case riv::PropertyKind::String:
+    case riv::PropertyKind::Colour:
+    case riv::PropertyKind::Enum:
+    case riv::PropertyKind::Trigger:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void RiveViewModelInstance::buildPropsMap()
 {
     if (!m_runtime)
         return;
+    // Each new key rebuilds the map's meta-object: one step for all of them. The first property of a name has it.
     QVariantHash values;
-    for (const QString &key : propertyNames()) {
-        const qsizetype index = indexOf(key);
-        if (index < 0)
+    for (auto it = m_indexByName.cbegin(); it != m_indexByName.cend(); ++it) {
+        if (!isMapped(it.value()))
             continue;
-        switch (m_runtime->viewModel().properties.at(index).kind) {
-        case riv::PropertyKind::Number: mapValue(key, number(key), &values); break;
-        case riv::PropertyKind::Boolean: mapValue(key, boolean(key), &values); break;
-        case riv::PropertyKind::String: mapValue(key, string(key), &values); break;
-        case riv::PropertyKind::Colour: mapValue(key, color(key), &values); break;
-        case riv::PropertyKind::Enum: mapValue(key, enumProperty(key), &values); break;
-        case riv::PropertyKind::Trigger:
-            trigger(key);
-            values.insert(key, TriggerValue);
-            break;
-        default: break;
-        }
-    }
-    // Each new key rebuilds the map's meta-object: one step for all of them.
-    for (auto it = values.begin(); it != values.end();) {
-        if (mapRefuses(it.key())) {
-            m_props->insert(it.key(), it.value()); // refused with Qt's warning
-            it = values.erase(it);
-        } else {
-            ++it;
-        }
+        if (mapRefuses(it.key()))
+            m_props->insert(it.key(), mappedValue(it.value())); // refused with Qt's warning
+        else
+            values.insert(it.key(), mappedValue(it.value()));
     }
     m_props->insert(values);
     connect(m_props, &QQmlPropertyMap::valueChanged, this, &RiveViewModelInstance::writeBack);
 }
 
-QVariant RiveViewModelInstance::mappedValue(RiveVMProperty *wrapper)
+QVariant RiveViewModelInstance::mappedValue(qsizetype index) const
 {
-    if (auto *number = qobject_cast<RiveVMNumberProperty *>(wrapper))
-        return number->value();
-    if (auto *boolean = qobject_cast<RiveVMBooleanProperty *>(wrapper))
-        return boolean->value();
-    if (auto *string = qobject_cast<RiveVMStringProperty *>(wrapper))
-        return string->value();
-    if (auto *color = qobject_cast<RiveVMColorProperty *>(wrapper))
-        return color->value();
-    if (auto *enumeration = qobject_cast<RiveVMEnumProperty *>(wrapper))
-        return enumeration->valueName();
-    return {};
+    const riv::Property &property = m_runtime->viewModel().properties.at(index);
+    if (property.kind == riv::PropertyKind::Trigger)
+        return TriggerValue;
+    const riv::Value *value = m_runtime->valueAt(index);
+    if (!value)
+        return {};
+    switch (property.kind) {
+    case riv::PropertyKind::Number: return double(value->number);
+    case riv::PropertyKind::Boolean: return value->boolean;
+    case riv::PropertyKind::String: return QString::fromUtf8(value->text);
+    case riv::PropertyKind::Colour: return RiveVMColorProperty::toColor(value->colour);
+    case riv::PropertyKind::Enum: return RiveVMEnumProperty::valueNames(m_runtime.get(), index).value(value->index);
+    default: return {};
+    }
 }
 
-void RiveViewModelInstance::copyOut(const QString &key, RiveVMProperty *wrapper)
+void RiveViewModelInstance::copyOut(const QString &key, qsizetype index)
 {
-    if (m_copying)
+    if (!m_propsFilled || m_copying || !isMapped(index) || m_indexByName.value(key, -1) != index || mapRefuses(key)
+        || m_runtime->viewModel().properties.at(index).kind == riv::PropertyKind::Trigger)
         return;
     m_copying = true;
-    m_props->insert(key, mappedValue(wrapper));
+    m_props->insert(key, mappedValue(index));
     m_copying = false;
 }
 
 // The written value stays in the map as written, even where the runtime took another or refused it.
 void RiveViewModelInstance::writeBack(const QString &key, const QVariant &value)
 {
-    RiveVMProperty *wrapper = m_wrappers.value(key);
-    if (m_copying || !wrapper)
+    if (m_copying)
+        return;
+    RiveVMProperty *wrapper = property(key);
+    if (!wrapper)
         return;
     m_copying = true;
     if (auto *number = qobject_cast<RiveVMNumberProperty *>(wrapper))

@@ -28,10 +28,10 @@ class RiveVMStringProperty;
 class RiveVMTriggerProperty;
 
 // The UI's side of one runtime view-model instance: one wrapper per property, made on request and kept while it
-// lives, and the map props of its numbers, booleans, strings, colours, enums and triggers, filled in one step.
-// Writes to props reach the runtime and stay in the map as written; what the runtime changes reaches the wrappers
-// of the changed properties, and the map, at the next advance(). Every write the UI makes anywhere below raises
-// propertyMutated().
+// lives, and the map props of its numbers, booleans, strings, colours, enums and triggers, filled in one step from
+// the runtime when first asked for. Writes to props reach the runtime through the property's wrapper and stay in
+// the map as written; what the runtime changes reaches the wrappers of the changed properties, and the map, at the
+// next advance(). Every write the UI makes anywhere below raises propertyMutated().
 class RiveViewModelInstance : public QObject
 {
     Q_OBJECT
@@ -57,7 +57,8 @@ public:
                           const riv::File *file, QObject *parent = nullptr);
 
     QStringList propertyNames() const;
-    QQmlPropertyMap *props() const { return m_props; }
+    // Filled from the runtime at the first call, on the caller's thread (the UI's).
+    QQmlPropertyMap *props();
     riv::ViewModelInstance *raw() const { return m_runtime.get(); }
     const std::shared_ptr<riv::ViewModelInstance> &runtime() const { return m_runtime; }
 
@@ -89,14 +90,15 @@ private:
     Wrapper *wrapper(const QString &name, int kind, Extra... extra);
     // The index of the first property of that name, or -1.
     qsizetype indexOf(const QString &name) const;
-    template <typename Wrapper>
-    void mapValue(const QString &key, Wrapper *made, QVariantHash *values);
+    // Numbers, booleans, strings, colours, enums (by name) and triggers are in the map.
+    bool isMapped(qsizetype index) const;
     void buildPropsMap();
-    static QVariant mappedValue(RiveVMProperty *wrapper);
-    void copyOut(const QString &key, RiveVMProperty *wrapper);
+    QVariant mappedValue(qsizetype index) const;
+    void copyOut(const QString &key, qsizetype index);
     void writeBack(const QString &key, const QVariant &value);
 
     bool m_copying = false;
+    bool m_propsFilled = false;
     const std::shared_ptr<riv::ViewModelInstance> m_runtime;
     riv::Factory *const m_factory = nullptr;
     const riv::File *const m_file = nullptr;

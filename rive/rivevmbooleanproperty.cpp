@@ -1,6 +1,8 @@
 #include "rivevmbooleanproperty.h"
 
-RiveVMBooleanProperty::RiveVMBooleanProperty(const QString &name, qsizetype index, riv::ViewModelInstance *runtime, QObject *parent)
+RiveVMBooleanProperty::RiveVMBooleanProperty(const QString &name, qsizetype index, riv::ViewModelInstance *runtime,
+
+                                             QObject *parent)
     : RiveVMProperty(name, index, runtime, parent)
     , m_seen(read(&riv::Value::boolean))
 {

@@ -20,6 +20,8 @@ public:
     // Writes only what differs from the runtime's value, after conversion to its form.
     void setValue(const QColor &value);
     void poll() override;
+    // The runtime's 0xAARRGGBB as a colour.
+    static QColor toColor(quint32 argb);
 
 signals:
     void valueChanged();

@@ -3,9 +3,7 @@
 #include "rivfile.h"
 #include "rivviewmodelinstance.h"
 
-namespace {
-
-QStringList enumValueNames(riv::ViewModelInstance *runtime, qsizetype index)
+QStringList RiveVMEnumProperty::valueNames(const riv::ViewModelInstance *runtime, qsizetype index)
 {
     if (!runtime || !runtime->file() || index < 0 || index >= runtime->viewModel().properties.size())
         return {};
@@ -21,11 +19,11 @@ QStringList enumValueNames(riv::ViewModelInstance *runtime, qsizetype index)
     return names;
 }
 
-} // namespace
+RiveVMEnumProperty::RiveVMEnumProperty(const QString &name, qsizetype index, riv::ViewModelInstance *runtime,
 
-RiveVMEnumProperty::RiveVMEnumProperty(const QString &name, qsizetype index, riv::ViewModelInstance *runtime, QObject *parent)
+                                       QObject *parent)
     : RiveVMProperty(name, index, runtime, parent)
-    , m_values(enumValueNames(runtime, index))
+    , m_values(valueNames(runtime, index))
     , m_seen(valueIndex())
 {
 }

@@ -28,6 +28,8 @@ public:
     // A name the enum lacks changes nothing; the current name still tells the parent of a write.
     void setValueName(const QString &name);
     void poll() override;
+    // The names of the enum of the property at that index of the instance's view model; none for another kind.
+    static QStringList valueNames(const riv::ViewModelInstance *runtime, qsizetype index);
 
 signals:
     void valueChanged();

@@ -3,7 +3,9 @@
 #include "riveviewmodelinstance.h"
 #include "rivviewmodelinstance.h"
 
-RiveVMListProperty::RiveVMListProperty(const QString &name, qsizetype index, riv::ViewModelInstance *runtime, QObject *parent)
+RiveVMListProperty::RiveVMListProperty(const QString &name, qsizetype index, riv::ViewModelInstance *runtime,
+
+                                       QObject *parent)
     : RiveVMProperty(name, index, runtime, parent)
     , m_seen(count())
 {

@@ -3,7 +3,9 @@
 #include "riveviewmodelinstance.h"
 #include "rivviewmodelinstance.h"
 
-RiveVMNestedProperty::RiveVMNestedProperty(const QString &name, qsizetype index, riv::ViewModelInstance *runtime, QObject *parent)
+RiveVMNestedProperty::RiveVMNestedProperty(const QString &name, qsizetype index, riv::ViewModelInstance *runtime,
+
+                                           QObject *parent)
     : RiveVMProperty(name, index, runtime, parent)
     , m_seen(referenced())
 {

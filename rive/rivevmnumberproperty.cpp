@@ -1,6 +1,8 @@
 #include "rivevmnumberproperty.h"
 
-RiveVMNumberProperty::RiveVMNumberProperty(const QString &name, qsizetype index, riv::ViewModelInstance *runtime, QObject *parent)
+RiveVMNumberProperty::RiveVMNumberProperty(const QString &name, qsizetype index, riv::ViewModelInstance *runtime,
+
+                                           QObject *parent)
     : RiveVMProperty(name, index, runtime, parent)
     , m_seen(read(&riv::Value::number))
 {

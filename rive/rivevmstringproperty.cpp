@@ -1,6 +1,8 @@
 #include "rivevmstringproperty.h"
 
-RiveVMStringProperty::RiveVMStringProperty(const QString &name, qsizetype index, riv::ViewModelInstance *runtime, QObject *parent)
+RiveVMStringProperty::RiveVMStringProperty(const QString &name, qsizetype index, riv::ViewModelInstance *runtime,
+
+                                           QObject *parent)
     : RiveVMProperty(name, index, runtime, parent)
     , m_seen(read(&riv::Value::text))
 {

@@ -2,7 +2,9 @@
 
 #include "rivviewmodelinstance.h"
 
-RiveVMTriggerProperty::RiveVMTriggerProperty(const QString &name, qsizetype index, riv::ViewModelInstance *runtime, QObject *parent)
+RiveVMTriggerProperty::RiveVMTriggerProperty(const QString &name, qsizetype index, riv::ViewModelInstance *runtime,
+
+                                             QObject *parent)
     : RiveVMProperty(name, index, runtime, parent)
     , m_seen(fireCount())
 {

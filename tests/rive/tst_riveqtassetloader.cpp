@@ -308,7 +308,8 @@ void tst_RiveQtAssetLoader::httpsIsFetchedForALocalDocument()
         QVERIFY(closed.listen(QHostAddress::LocalHost));
         port = closed.serverPort();
     }
-    const Import imported(documentUrl(), image(QStringLiteral("logo"), QStringLiteral("https://127.0.0.1:%1").arg(port)));
+    const Import imported(documentUrl(),
+                          image(QStringLiteral("logo"), QStringLiteral("https://127.0.0.1:%1").arg(port)));
     QCOMPARE(imported.steps, (QStringList{ "fetch hosted:", "fetch failed:", "fetch referenced:" }));
     QVERIFY(imported.imageLoaded());
 }
@@ -366,7 +367,8 @@ void tst_RiveQtAssetLoader::fetchesAreBounded()
     const LogCapture log;
     const std::shared_ptr<RiveFile> file = RiveFile::fromBytes(webDocumentUrl(), Writer::write(document), &factory);
     QVERIFY(file);
-    QVERIFY2(elapsed.elapsed() >= atLeastMs && elapsed.elapsed() < withinMs, qPrintable(QString::number(elapsed.elapsed())));
+    QVERIFY2(elapsed.elapsed() >= atLeastMs && elapsed.elapsed() < withinMs,
+             qPrintable(QString::number(elapsed.elapsed())));
     // Each failed, and the file beside loaded instead.
     QCOMPARE(log.lines().filter(QStringLiteral("fetch failed:")).size(), assets);
     for (int i = 0; i < assets; ++i)

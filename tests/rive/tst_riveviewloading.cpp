@@ -51,7 +51,9 @@ public:
     qint64 longestFrameGapMs() const { return m_frames->longest.load() / 1000000; }
     QString describe() const
     {
-        return QStringLiteral("GUI thread held %1 ms, frames %2 ms apart at most").arg(longestGuiGapMs()).arg(longestFrameGapMs());
+        return QStringLiteral("GUI thread held %1 ms, frames %2 ms apart at most")
+            .arg(longestGuiGapMs())
+            .arg(longestFrameGapMs());
     }
 
 private:
@@ -401,9 +403,11 @@ void tst_RiveViewLoading::hostedAssetsThatNeverEndHoldNothing()
     elapsed.start();
     scene.view->setSource(QUrl(m_server.address() + QStringLiteral("/hostile/%1/%2/doc.riv").arg(kind).arg(assets)));
     QTRY_COMPARE_WITH_TIMEOUT(scene.view->frameCount(), 60, 60000);
-    QVERIFY2(elapsed.elapsed() >= atLeastMs && elapsed.elapsed() < withinMs, qPrintable(QString::number(elapsed.elapsed())));
+    QVERIFY2(elapsed.elapsed() >= atLeastMs && elapsed.elapsed() < withinMs,
+             qPrintable(QString::number(elapsed.elapsed())));
     waitFrames(scene.window.get(), 3);
-    QVERIFY2(held.longestGuiGapMs() < HeldAtMostMs && held.longestFrameGapMs() < HeldAtMostMs, qPrintable(held.describe()));
+    QVERIFY2(held.longestGuiGapMs() < HeldAtMostMs && held.longestFrameGapMs() < HeldAtMostMs,
+             qPrintable(held.describe()));
     qInfo().noquote() << QTest::currentDataTag() << elapsed.elapsed() << "ms," << held.describe();
 }
 
@@ -412,7 +416,8 @@ void tst_RiveViewLoading::manyViewModelPropertiesHoldNothing()
     riv::Document document = rivfixture::compile(Listeners);
     riv::ViewModel &input = document.viewModels[0];
     for (int i = 0; i < 20000; ++i) {
-        input.properties.append(riv::Property{ .name = "p" + QByteArray::number(i), .kind = riv::PropertyKind::Number });
+        input.properties.append(
+            riv::Property{ .name = "p" + QByteArray::number(i), .kind = riv::PropertyKind::Number });
         for (riv::Instance &instance : input.instances)
             instance.values.append(riv::Value{ .kind = riv::PropertyKind::Number, .number = float(i) });
     }
@@ -436,7 +441,8 @@ void tst_RiveViewLoading::manyViewModelPropertiesHoldNothing()
     waitFrames(scene.window.get(), 30);
     QCOMPARE(number(scene.view, "p12345"), -1.0);
     QCOMPARE(props->value(QStringLiteral("p12345")).toDouble(), -1.0);
-    QVERIFY2(held.longestGuiGapMs() < HeldAtMostMs && held.longestFrameGapMs() < HeldAtMostMs, qPrintable(held.describe()));
+    QVERIFY2(held.longestGuiGapMs() < HeldAtMostMs && held.longestFrameGapMs() < HeldAtMostMs,
+             qPrintable(held.describe()));
     qInfo().noquote() << held.describe();
 }
 

@@ -233,15 +233,17 @@ void tst_RiveViewModelInstance::wrapperWritesAreCopiedIntoProps()
 void tst_RiveViewModelInstance::runtimeChangesArriveAtTheNextAdvance()
 {
     Card card;
+    // The map is filled when first asked for: from then on it follows the advances.
+    const QQmlPropertyMap *props = card.instance.props();
     QSignalSpy changed(card.instance.number(QStringLiteral("x")), &RiveVMNumberProperty::valueChanged);
     card.instance.advance();
     QCOMPARE(changed.size(), 0);
     QVERIFY(card.runtime->set("x", number(8)));
-    QCOMPARE(card.instance.props()->value("x"), QVariant(5.0));
+    QCOMPARE(props->value("x"), QVariant(5.0));
     card.instance.advance();
     QCOMPARE(changed.size(), 1);
     QCOMPARE(card.instance.number(QStringLiteral("x"))->value(), 8.0);
-    QCOMPARE(card.instance.props()->value("x"), QVariant(8.0));
+    QCOMPARE(props->value("x"), QVariant(8.0));
     QCOMPARE(card.mutated.size(), 0);
 }
 
