@@ -179,6 +179,8 @@ void tst_RiveViewLoading::initTestCase()
             reply.body = bytes.first(8);
             reply.contentLength = bytes.size();
         }
+        if (request.path() == QLatin1String("/endless.riv"))
+            reply = hostileReply(QStringLiteral("endless"), request);
         if (request.path() == QLatin1String("/huge.riv")) {
             reply.body = bytes;
             reply.contentLength = riv::format::MaxFileBytes + 1;
@@ -287,6 +289,9 @@ void tst_RiveViewLoading::httpSourcesThatStallOrOverflowFail_data()
     QTest::newRow("more than the limit") << "/huge.riv"
                                          << QStringLiteral("Network fetch %1/huge.riv failed: larger than 64 MiB")
                                                 .arg(m_server.address());
+    QTest::newRow("endless data") << "/endless.riv"
+                                  << QStringLiteral("Network fetch %1/endless.riv failed: larger than 64 MiB")
+                                         .arg(m_server.address());
 }
 
 void tst_RiveViewLoading::httpSourcesThatStallOrOverflowFail()
