@@ -28,8 +28,8 @@ public:
     };
 
     static Result get(const QUrl &url, qint64 maxBytes, int deadlineMs);
-    // All at once, each within its own deadline and all within the total one; what is left when cancelled comes
-    // set (checked every few milliseconds) ends as failed.
+    // All at once, each within its own deadline and all within the total one. Once cancelled is set (it is read
+    // every 20 ms), what is still running ends as failed.
     static QHash<QUrl, Result> getAll(const QList<QUrl> &urls, qint64 maxBytes, int eachDeadlineMs, int totalDeadlineMs,
                                       const std::atomic_bool *cancelled = nullptr);
     static bool isNetwork(const QUrl &url);
