@@ -6,7 +6,9 @@
 // reports whether the file was accepted (else why not), the import's time, the first frame's time (which lays
 // out text and builds gradients), the median of the next frames (each one advance and one draw) and the process's
 // peak resident memory; the floor in the same run is an empty artboard's.
-// Goal: every accepted file's frames within 100 ms.
+// Goal: every accepted file's frames within 100 ms. The row of 64 edges crossing the frame shows what the budget
+// does not bound: long edges that cross each other cost the antialiasing rasterizer about the square of how many
+// cross a row, whatever their vertices number.
 // build/bench/bench_rivbudget [frames]
 #include "riveqtassetloader.h"
 #include "rivartboardinstance.h"
@@ -25,6 +27,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QtEndian>
@@ -377,7 +380,7 @@ int main(int argc, char **argv)
 
     QTextStream out(stdout);
     out << "case\tresult\tfile bytes\timport ms\tfirst frame ms\tframe ms (median)\tpeak MiB\n";
-    bool withinGoal = true;
+    QStringList missed;
     for (qsizetype i = 0; i < rows().size(); ++i) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -387,11 +390,12 @@ int main(int argc, char **argv)
         const QStringList fields = QString::fromUtf8(child.readAllStandardOutput()).trimmed().split(QLatin1Char('\t'));
         out << rows().at(i).name << '\t' << fields.join(QLatin1Char('\t')) << '\n';
         out.flush();
-        if (fields.size() == 6 && fields.at(0) == QLatin1String("accepted"))
-            withinGoal = withinGoal && fields.at(3).toDouble() <= kGoalMs && fields.at(4).toDouble() <= kGoalMs;
-        else if (fields.size() != 6)
-            withinGoal = false;
+        const bool accepted = fields.size() == 6 && fields.at(0) == QLatin1String("accepted");
+        if (fields.size() != 6 || (accepted && (fields.at(3).toDouble() > kGoalMs || fields.at(4).toDouble() > kGoalMs)))
+            missed.append(QString::fromLatin1(rows().at(i).name));
     }
-    out << "goal: every accepted file's frames within " << kGoalMs << " ms: " << (withinGoal ? "met" : "missed") << '\n';
-    return withinGoal ? 0 : 1;
+    out << "goal: every accepted file's frames within " << kGoalMs << " ms: "
+        << (missed.isEmpty() ? QStringLiteral("met") : QStringLiteral("missed by ") + missed.join(QStringLiteral("; ")))
+        << '\n';
+    return missed.isEmpty() ? 0 : 1;
 }
