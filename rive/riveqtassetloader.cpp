@@ -38,6 +38,7 @@ const QStringList &fallbackCandidates()
     return candidates;
 }
 
+// At most an asset's worth: a larger file is refused without being read.
 QByteArray readLocal(const QString &path)
 {
     QFile file(path);
@@ -45,7 +46,20 @@ QByteArray readLocal(const QString &path)
         qCInfo(lcRiveAssetLoader) << "local fetch failed:" << path << file.errorString();
         return {};
     }
-    return file.readAll();
+    constexpr qint64 Chunk = 64 * 1024;
+    QByteArray bytes;
+    while (file.size() <= riv::format::MaxAssetBytes && bytes.size() <= riv::format::MaxAssetBytes) {
+        const QByteArray chunk = file.read(std::min(Chunk, riv::format::MaxAssetBytes + 1 - bytes.size()));
+        if (chunk.isEmpty())
+            break;
+        bytes += chunk;
+    }
+    if (file.size() > riv::format::MaxAssetBytes || bytes.size() > riv::format::MaxAssetBytes) {
+        qCInfo(lcRiveAssetLoader) << "local fetch failed:" << path << "larger than" << riv::format::MaxAssetBytes
+                                  << "bytes";
+        return {};
+    }
+    return bytes;
 }
 
 // A name the document gives may only name a file in the document's own folder.
@@ -204,16 +218,20 @@ bool RiveQtAssetLoader::loadFallbackFont(riv::FileAsset &asset, riv::Factory *fa
         return false;
     if (path.startsWith(QLatin1String("qrc:/")))
         path = QLatin1Char(':') + path.mid(4);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qCInfo(lcRiveAssetLoader) << "font fallback open failed:" << path << file.errorString();
-        return false;
+    // Read once for all of the document's fonts, which then share its bytes.
+    if (m_fallbackFontPath != path || m_fallbackFont.isEmpty()) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            qCInfo(lcRiveAssetLoader) << "font fallback open failed:" << path << file.errorString();
+            return false;
+        }
+        m_fallbackFontPath = path;
+        m_fallbackFont = file.readAll();
     }
-    const QByteArray bytes = file.readAll();
-    if (bytes.isEmpty())
+    if (m_fallbackFont.isEmpty())
         return false;
     qCInfo(lcRiveAssetLoader) << "font fallback:" << asset.name() << "->" << path;
-    return decoded(asset, bytes, factory, result);
+    return decoded(asset, m_fallbackFont, factory, result);
 }
 
 void RiveQtAssetLoader::setFallbackFontPath(const QString &path)

@@ -43,8 +43,10 @@ private:
     QByteArray fetchNetwork(const QUrl &url) const;
     bool loadHosted(riv::FileAsset &asset, riv::Factory *factory, bool *result) const;
     bool loadReferenced(riv::FileAsset &asset, riv::Factory *factory, bool *result) const;
-    static bool loadFallbackFont(riv::FileAsset &asset, riv::Factory *factory, bool *result);
+    bool loadFallbackFont(riv::FileAsset &asset, riv::Factory *factory, bool *result);
 
     const QUrl m_baseUrl;
     const RiveFetchedAssets *const m_fetched;
+    QString m_fallbackFontPath;
+    QByteArray m_fallbackFont; // the bytes read from that path, which the document's fonts share
 };

@@ -13,12 +13,12 @@ cd "$build"
 # more, and fails the run only if it fails again; the first failure's output stays in the log.
 ctest --output-on-failure --parallel "$(nproc)" --repeat until-pass:2 "$@"
 
-# The .riv runtime's reader, drawing, timeline and view-model tests once more under the address and
+# The .riv runtime's reader, budget, drawing, timeline and view-model tests once more under the address and
 # undefined-behaviour sanitizers, in a build folder of its own with just the runtime and its tests.
 sanitized="$build-rivsanitized"
 cmake -S "$root" -B "$sanitized" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRELIO_RIV_READER_ONLY=ON \
   -DKESTRELIO_WERROR="${KESTRELIO_WERROR:-OFF}" \
   -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
-cmake --build "$sanitized" --target tst_rivreader tst_rivdrawing tst_rivtimeline tst_rivviewmodel --parallel "$(nproc)"
-(cd "$sanitized" && ctest -R '^tst_riv(reader|drawing|timeline|viewmodel)$' --output-on-failure)
+cmake --build "$sanitized" --target tst_rivreader tst_rivbudget tst_rivdrawing tst_rivtimeline tst_rivviewmodel --parallel "$(nproc)"
+(cd "$sanitized" && ctest -R '^tst_riv(reader|budget|drawing|timeline|viewmodel)$' --output-on-failure)

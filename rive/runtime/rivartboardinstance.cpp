@@ -9,6 +9,7 @@
 #include "rivviewmodelinstance.h"
 
 #include <QColor>
+#include <QHash>
 #include <QPainterPath>
 #include <QRawFont>
 
@@ -216,9 +217,14 @@ void ArtboardInstance::makeText(const Node &node, NodeState *state)
     for (const QPointF &advance : advances)
         width += advance.x();
     qreal x = node.alignment == TextAlignment::Left ? 0 : node.alignment == TextAlignment::Centre ? -width / 2 : -width;
+    // Each glyph's outline is made once, however often the text repeats it.
+    QHash<quint32, QPainterPath> outlines;
     QPainterPath outline;
     for (qsizetype i = 0; i < glyphs.size(); ++i) {
-        outline.addPath(font.pathForGlyph(glyphs.at(i)).translated(x, font.ascent()));
+        auto known = outlines.constFind(glyphs.at(i));
+        if (known == outlines.cend())
+            known = outlines.insert(glyphs.at(i), font.pathForGlyph(glyphs.at(i)));
+        outline.addPath(known->translated(x, font.ascent()));
         x += advances.at(i).x();
     }
     state->outline = outline;
@@ -272,6 +278,12 @@ void ArtboardInstance::setRunText(qint32 node, qint32 run, const QByteArray &tex
 void ArtboardInstance::bindViewModelInstance(std::shared_ptr<ViewModelInstance> instance)
 {
     m_viewModel = std::move(instance);
+    m_bindingPaths.clear();
+    if (m_viewModel) {
+        m_bindingPaths.reserve(m_artboard.bindings.size());
+        for (const Binding &binding : m_artboard.bindings)
+            m_bindingPaths.append(m_viewModel->resolve(binding.path));
+    }
     applyBindings();
 }
 
@@ -279,11 +291,13 @@ void ArtboardInstance::applyBindings()
 {
     if (!m_viewModel)
         return;
-    for (const Binding &binding : m_artboard.bindings) {
-        const Property *property = m_viewModel->property(binding.path);
+    for (qsizetype b = 0; b < m_artboard.bindings.size(); ++b) {
+        const Binding &binding = m_artboard.bindings.at(b);
+        const std::optional<PropertyPath> &path = m_bindingPaths.at(b);
+        const Property *property = path ? m_viewModel->property(*path) : nullptr;
         if (!property)
             continue;
-        const Value *value = m_viewModel->value(binding.path);
+        const Value *value = m_viewModel->value(*path);
         switch (property->kind) {
         case PropertyKind::Number:
             setNumber(binding.node, binding.target, binding.slot, value->number);
@@ -298,14 +312,14 @@ void ArtboardInstance::applyBindings()
             setRunText(binding.node, binding.slot, value->text);
             break;
         case PropertyKind::Image:
-            if (std::shared_ptr<RenderImage> image = m_viewModel->image(binding.path);
+            if (std::shared_ptr<RenderImage> image = m_viewModel->image(*path);
                 image && image != m_nodes.at(binding.node).image) {
                 m_nodes.at(binding.node).image = std::move(image);
                 changed();
             }
             break;
         case PropertyKind::Artboard:
-            setNestedArtboard(binding.node, m_viewModel->artboard(binding.path));
+            setNestedArtboard(binding.node, m_viewModel->artboard(*path));
             break;
         default:
             break;

@@ -2,6 +2,7 @@
 
 #include "rivdocument.h"
 #include "rivlayout.h"
+#include "rivpropertyindex.h"
 
 #include <QByteArrayView>
 #include <QPointF>
@@ -80,7 +81,8 @@ public:
     QByteArray runText(qint32 node, qint32 run) const;
     void setRunText(qint32 node, qint32 run, const QByteArray &text);
 
-    // Binds the view model whose values the artboard's bindings take: at once and at every advance.
+    // Binds the view model whose values the artboard's bindings take: at once and at every advance, each binding's
+    // path resolved here once.
     void bindViewModelInstance(std::shared_ptr<ViewModelInstance> instance);
     const std::shared_ptr<ViewModelInstance> &viewModelInstance() const { return m_viewModel; }
 
@@ -124,6 +126,7 @@ private:
     std::shared_ptr<RenderPath> m_clip;
     float m_width = 0, m_height = 0;
     std::shared_ptr<ViewModelInstance> m_viewModel;
+    QList<std::optional<PropertyPath>> m_bindingPaths; // per binding, in the bound instance
     std::unique_ptr<FocusManager> m_focus;
     float m_inheritedOpacity = 1;
     bool m_stale = true; // transforms to compute before drawing

@@ -15,28 +15,38 @@ std::shared_ptr<File> File::import(const QByteArray &bytes, Factory *factory, Im
     ImportResult read = Reader::read(bytes, &document);
     if (read == ImportResult::Success)
         read = InstanceBudget::check(document);
+    std::shared_ptr<File> file;
+    if (read == ImportResult::Success) {
+        file.reset(new File(std::move(document), factory));
+        read = file->decodeAssets(loader);
+    }
     if (result)
         *result = read;
-    if (read != ImportResult::Success)
-        return nullptr;
-    return std::shared_ptr<File>(new File(std::move(document), factory, loader));
+    return read == ImportResult::Success ? file : nullptr;
 }
 
-File::File(Document document, Factory *factory, FileAssetLoader *loader)
+File::File(Document document, Factory *factory)
     : m_document(std::move(document))
+    , m_properties(m_document)
     , m_factory(factory)
+{
+}
+
+ImportResult File::decodeAssets(FileAssetLoader *loader)
 {
     m_images.resize(m_document.assets.size());
     m_fontData.resize(m_document.assets.size());
-    for (qsizetype i = 0; i < m_document.assets.size(); ++i) {
+    AssetBudget budget;
+    for (qsizetype i = 0; i < m_document.assets.size() && budget.result() == ImportResult::Success; ++i) {
         const Asset &definition = m_document.assets.at(i);
-        FileAsset asset(definition, &m_images[i], &m_fontData[i]);
+        FileAsset asset(definition, &m_images[i], &m_fontData[i], &budget);
         const QByteArrayView embedded = definition.embedded ? QByteArrayView(*definition.embedded) : QByteArrayView();
         if (loader && loader->loadContents(asset, embedded, m_factory))
             continue;
         if (definition.embedded)
-            asset.decode(embedded, m_factory);
+            asset.decode(*definition.embedded, m_factory);
     }
+    return budget.result();
 }
 
 std::unique_ptr<ArtboardInstance> File::artboardAt(qsizetype index) const

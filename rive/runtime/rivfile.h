@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rivdocument.h"
+#include "rivpropertyindex.h"
 #include "rivreader.h"
 
 #include <QByteArrayView>
@@ -25,11 +26,14 @@ class File : public std::enable_shared_from_this<File>
 public:
     // The file, or null with the reason in result (when given): a file that does not read, or whose instances
     // would go past the instance budget, is refused before anything is made or decoded. The loader (when given)
-    // is asked for every asset first; embedded bytes it leaves are decoded here.
+    // is asked for every asset first; embedded bytes it leaves are decoded here. A file whose decoded assets go
+    // past the budget is refused too, and no asset is asked for past that point.
     static std::shared_ptr<File> import(const QByteArray &bytes, Factory *factory, ImportResult *result = nullptr,
                                         FileAssetLoader *loader = nullptr);
 
     const Document &document() const { return m_document; }
+    // Finds view-model properties by path in a step per name.
+    const PropertyIndex &properties() const { return m_properties; }
     Factory *factory() const { return m_factory; }
 
     qsizetype artboardCount() const { return m_document.artboards.size(); }
@@ -57,9 +61,11 @@ public:
 private:
     std::shared_ptr<ViewModelInstance> createViewModelInstance(qint32 viewModel, QByteArrayView instance) const;
 
-    File(Document document, Factory *factory, FileAssetLoader *loader);
+    File(Document document, Factory *factory);
+    ImportResult decodeAssets(FileAssetLoader *loader);
 
     Document m_document;
+    PropertyIndex m_properties;
     Factory *m_factory;
     QList<std::shared_ptr<RenderImage>> m_images; // per asset
     QList<QByteArray> m_fontData; // per asset, empty for no font

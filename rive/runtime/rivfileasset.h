@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rivdocument.h"
+#include "rivinstancebudget.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -14,11 +15,13 @@ class Factory;
 class RenderImage;
 
 // One asset of a file being imported, as an asset loader sees it: its definition, and the decoder that turns the
-// bytes the loader found into the file's image for it, or checks that they are a font and keeps them.
+// bytes the loader found into the file's image for it, or checks that they are a font and keeps them. Each decode
+// is charged to the file's asset budget (without one, to a budget of this asset's own).
 class FileAsset
 {
 public:
-    FileAsset(const Asset &definition, std::shared_ptr<RenderImage> *image, QByteArray *fontData);
+    FileAsset(const Asset &definition, std::shared_ptr<RenderImage> *image, QByteArray *fontData,
+              AssetBudget *budget = nullptr);
 
     const Asset &definition() const { return m_definition; }
     QString name() const { return QString::fromUtf8(m_definition.name); }
@@ -28,13 +31,22 @@ public:
     QString hostedBaseUrl() const { return QString::fromUtf8(m_definition.hostedBaseUrl); }
     bool isFont() const { return m_definition.kind == AssetKind::Font; }
 
-    // Whether the bytes decoded as the asset's kind; a script is carried, never decoded.
+    // Whether the bytes decoded as the asset's kind within the budget; a script is carried, never decoded. An
+    // image too large for what is left of the budget by its header is not decoded, and one that decodes larger
+    // than that is dropped.
     bool decode(QByteArrayView bytes, Factory *factory);
+    // The same; a font keeps these bytes themselves, so that assets handed the same bytes share them.
+    bool decode(const QByteArray &bytes, Factory *factory);
 
 private:
+    bool decodeImage(QByteArrayView bytes, Factory *factory);
+    bool decodeFont(const QByteArray &bytes);
+
     const Asset &m_definition;
     std::shared_ptr<RenderImage> *m_image;
     QByteArray *m_fontData;
+    AssetBudget m_ownBudget;
+    AssetBudget *m_budget;
 };
 
 // Finds the bytes of a file's assets during its import.

@@ -409,12 +409,26 @@ QString Reader::message(ImportResult result)
         return QStringLiteral("Malformed .riv file");
     case ImportResult::TooManyArtboardNodes:
         return QStringLiteral("The .riv file's nested artboards make more than %1 nodes").arg(format::MaxArtboardNodes);
+    case ImportResult::TooManyPathVertices:
+        return QStringLiteral("The .riv file's shapes draw more than %1 path vertices").arg(format::MaxPathVertices);
+    case ImportResult::TooManyGlyphs:
+        return QStringLiteral("The .riv file's texts lay out more than %1 glyphs").arg(format::MaxGlyphs);
+    case ImportResult::TooManyGradientStops:
+        return QStringLiteral("The .riv file's gradients hold more than %1 stops").arg(format::MaxGradientStops);
     case ImportResult::TooManyViewModelInstances:
         return QStringLiteral("The .riv file's view models make more than %1 instances").arg(format::MaxViewModelInstances);
     case ImportResult::ViewModelsTooDeep:
         return QStringLiteral("The .riv file's view models nest deeper than %1").arg(format::MaxViewModelDepth);
+    case ImportResult::TooManyViewModelSlots:
+        return QStringLiteral("The .riv file's view models hold more than %1 values").arg(format::MaxViewModelSlots);
+    case ImportResult::TooManyBindings:
+        return QStringLiteral("The .riv file's artboards read more than %1 bindings and conditions").arg(format::MaxBindings);
     case ImportResult::TooManyImagePixels:
         return QStringLiteral("The .riv file's images hold more than %1 megapixels").arg(format::MaxImagePixels / (1024 * 1024));
+    case ImportResult::ImageTooLarge:
+        return QStringLiteral("An image of the .riv file has more than %1 megapixels").arg(format::MaxImagePixelsEach / (1024 * 1024));
+    case ImportResult::TooManyFontBytes:
+        return QStringLiteral("The .riv file's fonts take more than %1 MiB").arg(format::MaxFontBytes / (1024 * 1024));
     }
     return {};
 }

@@ -13,9 +13,16 @@ enum class ImportResult : quint8 {
     Malformed,
     // Well formed, but what its instances would make goes past a limit.
     TooManyArtboardNodes,
+    TooManyPathVertices,
+    TooManyGlyphs,
+    TooManyGradientStops,
     TooManyViewModelInstances,
     ViewModelsTooDeep,
+    TooManyViewModelSlots,
+    TooManyBindings,
     TooManyImagePixels,
+    ImageTooLarge,
+    TooManyFontBytes,
 };
 
 // Reads a .riv file into its definitions, streaming and bounded: every claimed length is checked against the

@@ -53,9 +53,24 @@ StateMachineInstance::StateMachineInstance(const StateMachine *machine, Artboard
     : m_machine(*machine)
     , m_artboard(artboard)
 {
-    for (const Layer &layer : m_machine.layers)
+    QHash<QByteArray, qsizetype> triggers;
+    for (const Layer &layer : m_machine.layers) {
         m_layers.push_back(LayerState{
             &layer, firstStateOfKind(layer, StateKind::Entry), firstStateOfKind(layer, StateKind::Any), nullptr });
+        for (const Transition &transition : layer.transitions) {
+            for (const Condition &condition : transition.conditions) {
+                ConditionState &state = m_conditions[&condition];
+                if (condition.comparison != Comparison::Fired)
+                    continue;
+                const auto known = triggers.constFind(condition.path);
+                state.seen = known != triggers.cend() ? *known : m_seenTriggers.size();
+                if (known == triggers.cend()) {
+                    triggers.insert(condition.path, state.seen);
+                    m_seenTriggers.append(0);
+                }
+            }
+        }
+    }
     if (FocusManager *focus = m_artboard->focusManager())
         focus->addStateMachine(this);
 }
@@ -121,6 +136,7 @@ bool StateMachineInstance::advanceAndApply(float seconds)
     if (!std::isfinite(seconds))
         seconds = 0;
     m_changes.clear();
+    resolveConditions();
     bool more = false;
     for (LayerState &layer : m_layers)
         more = advanceLayer(layer, seconds) || more;
@@ -176,15 +192,27 @@ bool StateMachineInstance::allowed(const LayerState &layer, const Transition &tr
     return true;
 }
 
+void StateMachineInstance::resolveConditions()
+{
+    const ViewModelInstance *viewModel = viewModelInstance();
+    const qint32 resolving = viewModel ? viewModel->viewModelIndex() : -1;
+    if (resolving == m_resolvedViewModel)
+        return;
+    m_resolvedViewModel = resolving;
+    for (auto it = m_conditions.begin(); it != m_conditions.end(); ++it)
+        it->path = viewModel ? viewModel->resolve(it.key()->path) : std::nullopt;
+}
+
 bool StateMachineInstance::holds(const Condition &condition) const
 {
     const ViewModelInstance *viewModel = viewModelInstance();
-    const Property *property = viewModel ? viewModel->property(condition.path) : nullptr;
+    const ConditionState &state = m_conditions.find(&condition).value();
+    const Property *property = viewModel && state.path ? viewModel->property(*state.path) : nullptr;
     if (!property)
         return false;
     if (property->kind == PropertyKind::Trigger)
-        return viewModel->triggerCount(condition.path) > m_seenTriggers.value(condition.path);
-    const Value *value = viewModel->value(condition.path);
+        return state.seen >= 0 && viewModel->triggerCount(*state.path) > m_seenTriggers.at(state.seen);
+    const Value *value = viewModel->value(*state.path);
     switch (property->kind) {
     case PropertyKind::Number:
         return compare(condition.comparison, value->number, condition.constant.number);
@@ -199,19 +227,16 @@ bool StateMachineInstance::holds(const Condition &condition) const
 
 bool StateMachineInstance::consumeTriggers()
 {
+    resolveConditions();
     const ViewModelInstance *viewModel = viewModelInstance();
     bool pending = false;
-    for (const Layer &layer : m_machine.layers) {
-        for (const Transition &transition : layer.transitions) {
-            for (const Condition &condition : transition.conditions) {
-                if (condition.comparison != Comparison::Fired)
-                    continue;
-                const quint32 count = viewModel ? viewModel->triggerCount(condition.path) : 0;
-                quint32 &seen = m_seenTriggers[condition.path];
-                pending = pending || count != seen;
-                seen = count;
-            }
-        }
+    for (auto it = m_conditions.cbegin(); it != m_conditions.cend(); ++it) {
+        if (it->seen < 0)
+            continue;
+        const quint32 count = viewModel && it->path ? viewModel->triggerCount(*it->path) : 0;
+        quint32 &seen = m_seenTriggers[it->seen];
+        pending = pending || count != seen;
+        seen = count;
     }
     return pending;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rivdocument.h"
+#include "rivpropertyindex.h"
 
 #include <QByteArrayView>
 #include <QHash>
@@ -68,11 +69,18 @@ public:
 
 private:
     struct LayerState;
+    struct ConditionState
+    {
+        std::optional<PropertyPath> path; // in the view model of m_resolvedViewModel
+        qsizetype seen = -1; // a trigger condition's entry in m_seenTriggers
+    };
 
     bool advanceLayer(LayerState &layer, float seconds);
     const Transition *findTransition(const LayerState &layer) const;
     bool allowed(const LayerState &layer, const Transition &transition) const;
     bool holds(const Condition &condition) const;
+    // Resolves the conditions' paths in the view model now read, once per view model.
+    void resolveConditions();
     void enter(LayerState &layer, qint32 state);
     HitResult pointer(PointerEvent event, QPointF position, int pointerId);
     void fire(const Listener &listener);
@@ -85,7 +93,9 @@ private:
     std::shared_ptr<ViewModelInstance> m_viewModel;
     std::vector<LayerState> m_layers;
     QList<const State *> m_changes;
-    QHash<QByteArray, quint32> m_seenTriggers; // per trigger path of a condition
+    QHash<const Condition *, ConditionState> m_conditions;
+    qint32 m_resolvedViewModel = -1;
+    QList<quint32> m_seenTriggers; // per trigger path of a condition: its firings already seen
     QHash<int, QSet<qint32>> m_hovered; // per pointer: the listener targets under it
     QHash<int, QSet<qint32>> m_dragged; // per pointer: the targets that took its drag start
     bool m_eventPending = false;

@@ -99,6 +99,8 @@ private:
     {
         if (value.kind != property.kind)
             return QStringLiteral("a value of another kind than its property");
+        if (value.kind != PropertyKind::List && !value.items.isEmpty())
+            return QStringLiteral("items on a value that is not a list");
         const auto instancesOf = [this](qint32 viewModel) { return m_document.viewModels.at(viewModel).instances.size(); };
         switch (value.kind) {
         case PropertyKind::Enum:

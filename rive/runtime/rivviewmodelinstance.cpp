@@ -31,11 +31,15 @@ ViewModelInstance::ViewModelInstance(std::shared_ptr<const File> file, qint32 vi
         slot.value = source ? source->values.at(p) : Value{ .kind = property.kind };
         if (!source && property.kind == PropertyKind::Enum)
             slot.value.index = 0;
-        // Nested instances and list items refer only to earlier view models, so the copying ends.
+        // Nested instances and list items refer only to earlier view models, so the copying ends; only these two
+        // kinds have a view model as their reference.
         if (property.kind == PropertyKind::ViewModel)
             slot.nested = std::make_shared<ViewModelInstance>(m_file, property.reference, slot.value.index);
-        for (qint32 item : slot.value.items)
-            slot.items.append(std::make_shared<ViewModelInstance>(m_file, property.reference, item));
+        if (property.kind == PropertyKind::List) {
+            slot.items.reserve(slot.value.items.size());
+            for (qint32 item : slot.value.items)
+                slot.items.append(std::make_shared<ViewModelInstance>(m_file, property.reference, item));
+        }
         if (property.kind == PropertyKind::Image)
             slot.image = m_file->image(slot.value.index);
         if (property.kind == PropertyKind::Artboard && slot.value.index >= 0)
@@ -49,39 +53,46 @@ const ViewModel &ViewModelInstance::viewModel() const
     return m_file->document().viewModels.at(m_viewModel);
 }
 
-const ViewModelInstance *ViewModelInstance::holder(QByteArrayView path, qsizetype *index) const
+std::optional<PropertyPath> ViewModelInstance::resolve(QByteArrayView path) const
 {
-    const ViewModelInstance *instance = this;
-    for (;;) {
-        const qsizetype slash = path.indexOf('/');
-        const qsizetype found = indexNamed(instance->viewModel().properties, slash < 0 ? path : path.first(slash));
-        if (found < 0)
-            return nullptr;
-        if (slash < 0) {
-            *index = found;
-            return instance;
-        }
-        const Slot &nested = instance->m_slots.at(found);
-        if (instance->viewModel().properties.at(found).kind != PropertyKind::ViewModel || !nested.nested)
-            return nullptr;
-        instance = nested.nested.get();
-        path = path.sliced(slash + 1);
-    }
+    return m_file->properties().locate(m_viewModel, path);
 }
 
-const ViewModelInstance::Slot *ViewModelInstance::slot(QByteArrayView path, PropertyKind kind) const
+const ViewModelInstance *ViewModelInstance::holder(const PropertyPath &path, qint32 *index) const
 {
-    qsizetype index = -1;
+    if (path.viewModel != m_viewModel || path.steps.isEmpty())
+        return nullptr;
+    // A nested instance is always one of its property's view model, which the path's next step was found in.
+    const ViewModelInstance *instance = this;
+    for (qsizetype i = 0; i + 1 < path.steps.size(); ++i) {
+        instance = instance->m_slots.at(path.steps.at(i)).nested.get();
+        if (!instance)
+            return nullptr;
+    }
+    *index = path.steps.last();
+    return instance;
+}
+
+const ViewModelInstance::Slot *ViewModelInstance::slot(const PropertyPath &path, PropertyKind kind) const
+{
+    qint32 index = -1;
     const ViewModelInstance *instance = holder(path, &index);
     if (!instance || instance->viewModel().properties.at(index).kind != kind)
         return nullptr;
     return &instance->m_slots.at(index);
 }
 
+const ViewModelInstance::Slot *ViewModelInstance::slot(QByteArrayView path, PropertyKind kind) const
+{
+    const std::optional<PropertyPath> resolved = resolve(path);
+    return resolved ? slot(*resolved, kind) : nullptr;
+}
+
 ViewModelInstance::Slot *ViewModelInstance::changing(QByteArrayView path, PropertyKind kind)
 {
-    qsizetype index = -1;
-    auto *instance = const_cast<ViewModelInstance *>(holder(path, &index));
+    const std::optional<PropertyPath> resolved = resolve(path);
+    qint32 index = -1;
+    auto *instance = resolved ? const_cast<ViewModelInstance *>(holder(*resolved, &index)) : nullptr;
     if (!instance || instance->viewModel().properties.at(index).kind != kind)
         return nullptr;
     Slot &found = instance->m_slots[index];
@@ -91,20 +102,28 @@ ViewModelInstance::Slot *ViewModelInstance::changing(QByteArrayView path, Proper
 
 const Property *ViewModelInstance::property(QByteArrayView path) const
 {
-    const qsizetype slash = path.lastIndexOf('/');
-    const ViewModelInstance *owner = slash < 0 ? this : nested(path.first(slash)).get();
-    if (!owner)
-        return nullptr;
-    const qsizetype index = indexNamed(owner->viewModel().properties, slash < 0 ? path : path.sliced(slash + 1));
-    return index < 0 ? nullptr : &owner->viewModel().properties.at(index);
+    const std::optional<PropertyPath> resolved = resolve(path);
+    return resolved ? &m_file->properties().property(*resolved) : nullptr;
+}
+
+const Property *ViewModelInstance::property(const PropertyPath &path) const
+{
+    return path.viewModel == m_viewModel && !path.steps.isEmpty() ? &m_file->properties().property(path) : nullptr;
 }
 
 const Value *ViewModelInstance::value(QByteArrayView path) const
 {
+    const std::optional<PropertyPath> resolved = resolve(path);
+    return resolved ? value(*resolved) : nullptr;
+}
+
+const Value *ViewModelInstance::value(const PropertyPath &path) const
+{
     const Property *found = property(path);
     if (!found || !isScalar(found->kind))
         return nullptr;
-    return &slot(path, found->kind)->value;
+    const Slot *held = slot(path, found->kind);
+    return held ? &held->value : nullptr;
 }
 
 bool ViewModelInstance::set(QByteArrayView path, const Value &value)
@@ -137,6 +156,12 @@ bool ViewModelInstance::fireTrigger(QByteArrayView path)
 }
 
 quint32 ViewModelInstance::triggerCount(QByteArrayView path) const
+{
+    const Slot *trigger = slot(path, PropertyKind::Trigger);
+    return trigger ? trigger->fired : 0;
+}
+
+quint32 ViewModelInstance::triggerCount(const PropertyPath &path) const
 {
     const Slot *trigger = slot(path, PropertyKind::Trigger);
     return trigger ? trigger->fired : 0;
@@ -195,6 +220,12 @@ std::shared_ptr<RenderImage> ViewModelInstance::image(QByteArrayView path) const
     return found ? found->image : nullptr;
 }
 
+std::shared_ptr<RenderImage> ViewModelInstance::image(const PropertyPath &path) const
+{
+    const Slot *found = slot(path, PropertyKind::Image);
+    return found ? found->image : nullptr;
+}
+
 bool ViewModelInstance::setImage(QByteArrayView path, std::shared_ptr<RenderImage> image)
 {
     Slot *found = changing(path, PropertyKind::Image);
@@ -204,6 +235,12 @@ bool ViewModelInstance::setImage(QByteArrayView path, std::shared_ptr<RenderImag
 }
 
 BindableArtboard ViewModelInstance::artboard(QByteArrayView path) const
+{
+    const Slot *found = slot(path, PropertyKind::Artboard);
+    return found ? found->artboard : BindableArtboard{};
+}
+
+BindableArtboard ViewModelInstance::artboard(const PropertyPath &path) const
 {
     const Slot *found = slot(path, PropertyKind::Artboard);
     return found ? found->artboard : BindableArtboard{};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rivdocument.h"
+#include "rivpropertyindex.h"
 
 #include <QByteArrayView>
 #include <QList>
@@ -21,7 +22,8 @@ struct BindableArtboard
 
 // The live values of one view model: a copy of one of the file's instances, shared by whoever binds it. It holds
 // no pointer to the artboards or machines bound to it; they read it when they advance. Paths name a property, or
-// properties through nested view models joined by "/".
+// properties through nested view models joined by "/"; what reads a path often resolves it once and reads through
+// the resolved path, which takes no name lookup and stays valid for every instance of the same view model.
 class ViewModelInstance
 {
 public:
@@ -29,13 +31,20 @@ public:
     ViewModelInstance(std::shared_ptr<const File> file, qint32 viewModel, qint32 instance);
 
     const ViewModel &viewModel() const;
+    // The view model's index in the file.
+    qint32 viewModelIndex() const { return m_viewModel; }
     const std::shared_ptr<const File> &file() const { return m_file; }
     const QByteArray &name() const { return m_name; }
 
+    // The steps to the property the path names, or nothing.
+    std::optional<PropertyPath> resolve(QByteArrayView path) const;
+
     // The property the path names, or null.
     const Property *property(QByteArrayView path) const;
+    const Property *property(const PropertyPath &path) const;
     // The value of a number, boolean, string, colour or enum property (the enum as its index), or null.
     const Value *value(QByteArrayView path) const;
+    const Value *value(const PropertyPath &path) const;
     // Sets a number, boolean, string, colour or enum property to a value of its kind; refuses an enum index past
     // the enum's values.
     bool set(QByteArrayView path, const Value &value);
@@ -44,6 +53,7 @@ public:
     bool fireTrigger(QByteArrayView path);
     // How often the trigger was fired; 0 for a path that names no trigger.
     quint32 triggerCount(QByteArrayView path) const;
+    quint32 triggerCount(const PropertyPath &path) const;
 
     std::shared_ptr<ViewModelInstance> nested(QByteArrayView path) const;
     // Points a nested view-model property at another instance of its view model.
@@ -55,9 +65,11 @@ public:
     bool swapListItems(QByteArrayView path, qsizetype first, qsizetype second);
 
     std::shared_ptr<RenderImage> image(QByteArrayView path) const;
+    std::shared_ptr<RenderImage> image(const PropertyPath &path) const;
     bool setImage(QByteArrayView path, std::shared_ptr<RenderImage> image);
     // The artboard an artboard property holds, or one with no file.
     BindableArtboard artboard(QByteArrayView path) const;
+    BindableArtboard artboard(const PropertyPath &path) const;
     bool setArtboard(QByteArrayView path, BindableArtboard artboard);
 
     // Counts the changes of this instance's own properties: a write, a firing, another nested instance, a list
@@ -81,11 +93,12 @@ private:
         quint64 revision = 0;
     };
 
-    // The instance holding the property the path names, with the property's index there; null for none.
-    const ViewModelInstance *holder(QByteArrayView path, qsizetype *index) const;
+    // The instance holding the property the resolved path names, with the property's index there; null for none.
+    const ViewModelInstance *holder(const PropertyPath &path, qint32 *index) const;
     // The slot the path names when its property is of that kind, or null.
+    const Slot *slot(const PropertyPath &path, PropertyKind kind) const;
     const Slot *slot(QByteArrayView path, PropertyKind kind) const;
-    // The same slot, counted as changed in its instance.
+    // The same slot, counted as changed in the instance holding it.
     Slot *changing(QByteArrayView path, PropertyKind kind);
 
     std::shared_ptr<const File> m_file;

@@ -9,6 +9,7 @@
 #include "rivreader.h"
 #include "rivrenderer.h"
 #include "rivstatemachineinstance.h"
+#include "rivviewmodelinstance.h"
 #include "rivwriter.h"
 
 #include <QBuffer>
@@ -158,6 +159,39 @@ Document nestedViewModels(int count, int width)
     return document;
 }
 
+// The fixture with a view model of one property of that kind whose one instance's value carries items: an
+// enum's reference names the view model's own index, the others the fixture's view model or nothing.
+Document withItemsOn(PropertyKind kind, qsizetype items)
+{
+    Document document = fixture();
+    const auto own = qint32(document.viewModels.size());
+    document.enums.append(Enum{ .name = "Two", .values = { "a", "b" } });
+    qint32 reference = -1;
+    if (kind == PropertyKind::Enum)
+        reference = own;
+    else if (kind == PropertyKind::ViewModel || kind == PropertyKind::List)
+        reference = 0;
+    Value value{ .kind = kind, .index = kind == PropertyKind::ViewModel || kind == PropertyKind::Enum ? 0 : -1 };
+    value.items.fill(0, items);
+    document.viewModels.append(ViewModel{ .name = "Holder",
+                                          .properties = { Property{ .name = "p", .kind = kind, .reference = reference } },
+                                          .instances = { Instance{ .name = "i", .values = { value } } } });
+    return document;
+}
+
+// How many view-model instances the instance holds, itself included, found through its properties.
+qint64 instancesHeldBy(const ViewModelInstance &instance)
+{
+    qint64 count = 1;
+    for (const Property &property : instance.viewModel().properties) {
+        if (property.kind == PropertyKind::ViewModel)
+            count += instancesHeldBy(*instance.nested(property.name));
+        for (qsizetype i = 0; property.kind == PropertyKind::List && i < instance.listSize(property.name); ++i)
+            count += instancesHeldBy(*instance.listItem(property.name, i));
+    }
+    return count;
+}
+
 // One artboard and that many embedded copies of one solid PNG of that size.
 Document embeddedImages(int count, const QSize &size)
 {
@@ -223,6 +257,9 @@ private slots:
     void brokenRulesAreMalformed_data();
     void brokenRulesAreMalformed();
     void nestedArtboardsReadEightDeep();
+    void itemsOnlyOnLists_data();
+    void itemsOnlyOnLists();
+    void madeInstancesAreTheMeasuredOnes();
     void craftedBytesAreMalformed_data();
     void craftedBytesAreMalformed();
     void everyPrefixIsMalformed();
@@ -362,6 +399,54 @@ void TestRivReader::nestedArtboardsReadEightDeep()
     Document read;
     QCOMPARE(Reader::read(Writer::write(document), &read), ImportResult::Success);
     QVERIFY(read == document);
+}
+
+void TestRivReader::itemsOnlyOnLists_data()
+{
+    QTest::addColumn<PropertyKind>("kind");
+    QTest::addColumn<qsizetype>("items");
+    QTest::addColumn<ImportResult>("result");
+
+    const std::pair<const char *, PropertyKind> kinds[] = {
+        { "number", PropertyKind::Number }, { "boolean", PropertyKind::Boolean }, { "string", PropertyKind::String },
+        { "colour", PropertyKind::Colour }, { "enum of its own view model's index", PropertyKind::Enum },
+        { "trigger", PropertyKind::Trigger }, { "nested view model", PropertyKind::ViewModel },
+        { "image", PropertyKind::Image }, { "artboard", PropertyKind::Artboard },
+    };
+    for (const auto &[name, kind] : kinds)
+        QTest::addRow("items on a %s", name) << kind << qsizetype(1) << ImportResult::Malformed;
+    QTest::newRow("900000 items on a string") << PropertyKind::String << qsizetype(900'000) << ImportResult::Malformed;
+    QTest::newRow("items on a list") << PropertyKind::List << qsizetype(3) << ImportResult::Success;
+}
+
+void TestRivReader::itemsOnlyOnLists()
+{
+    QFETCH(PropertyKind, kind);
+    QFETCH(qsizetype, items);
+    QFETCH(ImportResult, result);
+
+    RasterRenderContext context;
+    ImportResult imported = ImportResult::Success;
+    const std::shared_ptr<File> file = File::import(Writer::write(withItemsOn(kind, items)), &context, &imported);
+    // A file that imports makes its instances, as a view would, before anything is compared.
+    const qint64 made = file ? instancesHeldBy(*file->createViewModelInstance("Holder")) : 0;
+    QCOMPARE(imported, result);
+    if (file)
+        QCOMPARE(made, 1 + items);
+}
+
+void TestRivReader::madeInstancesAreTheMeasuredOnes()
+{
+    for (const Document &document : { nestedViewModels(12, 2), withItemsOn(PropertyKind::List, 50) }) {
+        RasterRenderContext context;
+        const std::shared_ptr<File> file = rivfixture::import(document, &context);
+        const ViewModel &last = document.viewModels.last();
+        qint64 largest = 0;
+        for (const Instance &instance : last.instances)
+            largest = std::max(largest, instancesHeldBy(*file->createViewModelInstance(last.name, instance.name)));
+        largest = std::max(largest, instancesHeldBy(*file->createViewModelInstance(last.name)));
+        QCOMPARE(InstanceBudget::measure(document).viewModelInstances, largest);
+    }
 }
 
 void TestRivReader::craftedBytesAreMalformed_data()
@@ -588,16 +673,22 @@ void TestRivReader::shippedFilesUseATenthOfTheBudget()
 {
     for (const auto &[name, document] : shippedDocuments()) {
         const InstanceUsage usage = InstanceBudget::measure(document);
-        const QString measured = QStringLiteral("%1: %2 nodes, %3 view-model instances %4 deep, %5 pixels")
-                                     .arg(QLatin1StringView(name))
-                                     .arg(usage.artboardNodes)
-                                     .arg(usage.viewModelInstances)
-                                     .arg(usage.viewModelDepth)
-                                     .arg(usage.imagePixels);
-        QVERIFY2(usage.artboardNodes * 10 <= format::MaxArtboardNodes, qPrintable(measured));
-        QVERIFY2(usage.viewModelInstances * 10 <= format::MaxViewModelInstances, qPrintable(measured));
-        QVERIFY2(usage.viewModelDepth * 10 <= format::MaxViewModelDepth, qPrintable(measured));
-        QVERIFY2(usage.imagePixels * 10 <= format::MaxImagePixels, qPrintable(measured));
+        const std::pair<const char *, std::pair<qint64, qint64>> weights[] = {
+            { "nodes", { usage.artboardNodes, format::MaxArtboardNodes } },
+            { "path vertices", { usage.pathVertices, format::MaxPathVertices } },
+            { "glyphs", { usage.glyphs, format::MaxGlyphs } },
+            { "gradient stops", { usage.gradientStops, format::MaxGradientStops } },
+            { "bindings", { usage.bindings, format::MaxBindings } },
+            { "view-model instances", { usage.viewModelInstances, format::MaxViewModelInstances } },
+            { "view-model depth", { usage.viewModelDepth, format::MaxViewModelDepth } },
+            { "view-model values", { usage.viewModelSlots, format::MaxViewModelSlots } },
+            { "image pixels", { usage.imagePixels, format::MaxImagePixels } },
+        };
+        for (const auto &[weight, measured] : weights) {
+            const QString message = QStringLiteral("%1: %2 %3").arg(QLatin1StringView(name)).arg(measured.first).arg(QLatin1StringView(weight));
+            QVERIFY2(measured.first * 10 <= measured.second, qPrintable(message));
+            qInfo().noquote() << message;
+        }
     }
 }
 
