@@ -5,7 +5,7 @@
 // four again at the budget's limit, which must still draw in time. Each case runs in a process of its own, which
 // reports whether the file was accepted (else why not), the import's time, the first frame's time (which lays
 // out text and builds gradients), the median of the next frames (each one advance and one draw) and the process's
-// peak resident memory; the floor in the same run is an empty artboard's.
+// peak resident memory from the import on (its files made); the floor in the same run is an empty artboard's.
 // Goal: every accepted file's frames within 100 ms. The row of 64 edges crossing the frame shows what the budget
 // does not bound: long edges that cross each other cost the antialiasing rasterizer about the square of how many
 // cross a row, whatever their vertices number.
@@ -295,6 +295,14 @@ const QList<Row> &rows()
     return all;
 }
 
+// Starts the peak resident memory anew at what the process holds now, so that making a case's files is not in it.
+void resetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
 double peakMiB()
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -331,6 +339,7 @@ int runCase(int index, int frames)
             return 2;
     }
     const QByteArray bytes = Writer::write(c.document);
+    resetPeak();
     RasterRenderContext context;
     RiveQtAssetLoader loader(QUrl::fromLocalFile(folder.path() + QLatin1Char('/')));
     ImportResult result = ImportResult::Malformed;
