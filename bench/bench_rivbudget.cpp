@@ -5,8 +5,10 @@
 // four again at the budget's limit, which must still draw in time. Each case runs in a process of its own, which
 // reports whether the file was accepted (else why not), the import's time, the first frame's time (which lays
 // out text and builds gradients), the median of the next frames (each one advance and one draw) and the process's
-// peak resident memory; the floor in the same run is an empty artboard's.
-// Goal: every accepted file's frames within 100 ms.
+// peak resident memory from the import on (its files made); the floor in the same run is an empty artboard's.
+// Goal: every accepted file's frames within 100 ms. The row of 64 edges crossing the frame shows what the budget
+// does not bound: long edges that cross each other cost the antialiasing rasterizer about the square of how many
+// cross a row, whatever their vertices number.
 // build/bench/bench_rivbudget [frames]
 #include "riveqtassetloader.h"
 #include "rivartboardinstance.h"
@@ -25,6 +27,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QtEndian>
@@ -292,6 +295,14 @@ const QList<Row> &rows()
     return all;
 }
 
+// Starts the peak resident memory anew at what the process holds now, so that making a case's files is not in it.
+void resetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
 double peakMiB()
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -328,6 +339,7 @@ int runCase(int index, int frames)
             return 2;
     }
     const QByteArray bytes = Writer::write(c.document);
+    resetPeak();
     RasterRenderContext context;
     RiveQtAssetLoader loader(QUrl::fromLocalFile(folder.path() + QLatin1Char('/')));
     ImportResult result = ImportResult::Malformed;
@@ -377,7 +389,7 @@ int main(int argc, char **argv)
 
     QTextStream out(stdout);
     out << "case\tresult\tfile bytes\timport ms\tfirst frame ms\tframe ms (median)\tpeak MiB\n";
-    bool withinGoal = true;
+    QStringList missed;
     for (qsizetype i = 0; i < rows().size(); ++i) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -387,11 +399,12 @@ int main(int argc, char **argv)
         const QStringList fields = QString::fromUtf8(child.readAllStandardOutput()).trimmed().split(QLatin1Char('\t'));
         out << rows().at(i).name << '\t' << fields.join(QLatin1Char('\t')) << '\n';
         out.flush();
-        if (fields.size() == 6 && fields.at(0) == QLatin1String("accepted"))
-            withinGoal = withinGoal && fields.at(3).toDouble() <= kGoalMs && fields.at(4).toDouble() <= kGoalMs;
-        else if (fields.size() != 6)
-            withinGoal = false;
+        const bool accepted = fields.size() == 6 && fields.at(0) == QLatin1String("accepted");
+        if (fields.size() != 6 || (accepted && (fields.at(3).toDouble() > kGoalMs || fields.at(4).toDouble() > kGoalMs)))
+            missed.append(QString::fromLatin1(rows().at(i).name));
     }
-    out << "goal: every accepted file's frames within " << kGoalMs << " ms: " << (withinGoal ? "met" : "missed") << '\n';
-    return withinGoal ? 0 : 1;
+    out << "goal: every accepted file's frames within " << kGoalMs << " ms: "
+        << (missed.isEmpty() ? QStringLiteral("met") : QStringLiteral("missed by ") + missed.join(QStringLiteral("; ")))
+        << '\n';
+    return missed.isEmpty() ? 0 : 1;
 }

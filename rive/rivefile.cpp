@@ -1,6 +1,7 @@
 #include "rivefile.h"
 
 #include "riveartboard.h"
+#include "rivedownload.h"
 #include "riveqtassetloader.h"
 #include "riveurlfetch.h"
 #include "rivartboardinstance.h"
@@ -74,7 +75,7 @@ RiveFile::~RiveFile() = default;
 QByteArray RiveFile::readBytes(const QUrl &url, QString *error)
 {
     if (RiveUrlFetch::isNetwork(url)) {
-        RiveUrlFetch::Result fetched = RiveUrlFetch::get(url, riv::format::MaxFileBytes);
+        RiveUrlFetch::Result fetched = RiveUrlFetch::get(url, riv::format::MaxFileBytes, RiveUrlFetch::FileDeadlineMs);
         if (!fetched.ok)
             setError(error, QStringLiteral("Network fetch %1 failed: %2").arg(url.toString(), fetched.error));
         return fetched.bytes;
@@ -92,14 +93,15 @@ QByteArray RiveFile::readBytes(const QUrl &url, QString *error)
     // One byte past the limit is enough to refuse the file; a larger read would only fill the memory.
     QByteArray bytes = file.read(riv::format::MaxFileBytes + 1);
     if (bytes.size() > riv::format::MaxFileBytes) {
-        setError(error, QStringLiteral("Failed to open %1: %2").arg(path, RiveUrlFetch::tooLargeError(riv::format::MaxFileBytes)));
+        setError(error, QStringLiteral("Failed to open %1: %2")
+                            .arg(path, RiveDownload::tooLargeError(riv::format::MaxFileBytes)));
         return {};
     }
     return bytes;
 }
 
 std::shared_ptr<RiveFile> RiveFile::fromBytes(const QUrl &url, const QByteArray &bytes, riv::Factory *factory,
-                                              QString *error)
+                                              QString *error, const RiveFetchedAssets *fetched)
 {
     if (url.isEmpty()) {
         setError(error, QStringLiteral("RiveFile::fromBytes: empty URL"));
@@ -124,7 +126,13 @@ std::shared_ptr<RiveFile> RiveFile::fromBytes(const QUrl &url, const QByteArray 
         cache.files.erase(cached);
     }
 
-    auto assetLoader = std::make_unique<RiveQtAssetLoader>(assetBaseUrl(url));
+    // What the import takes from the network comes first, all at once.
+    RiveFetchedAssets fetchedHere;
+    if (!fetched) {
+        fetchedHere = fetchNetworkAssets(url, bytes);
+        fetched = &fetchedHere;
+    }
+    auto assetLoader = std::make_unique<RiveQtAssetLoader>(assetBaseUrl(url), fetched);
     riv::ImportResult result = riv::ImportResult::Malformed;
     std::shared_ptr<riv::File> imported = riv::File::import(bytes, factory, &result, assetLoader.get());
     if (result != riv::ImportResult::Success || !imported) {
@@ -135,6 +143,15 @@ std::shared_ptr<RiveFile> RiveFile::fromBytes(const QUrl &url, const QByteArray 
     cache.files.insert(key, file);
     file->reportScriptAssets();
     return file;
+}
+
+RiveFetchedAssets RiveFile::fetchNetworkAssets(const QUrl &url, const QByteArray &bytes,
+                                             const std::atomic_bool *cancelled)
+{
+    riv::Document document;
+    if (riv::Reader::read(bytes, &document) != riv::ImportResult::Success)
+        return {};
+    return RiveQtAssetLoader(assetBaseUrl(url)).fetchNetworkAssets(document.assets, cancelled);
 }
 
 void RiveFile::reportScriptAssets() const

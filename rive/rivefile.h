@@ -1,11 +1,14 @@
 #pragma once
 
+#include "riveurlfetch.h"
+
 #include <QByteArray>
 #include <QMutex>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 
+#include <atomic>
 #include <memory>
 
 namespace riv {
@@ -28,9 +31,14 @@ public:
     // https URL; empty with the reason in error (when given) on failure.
     static QByteArray readBytes(const QUrl &url, QString *error = nullptr);
     // The imported document, or null with the reason in error (when given). Repeated calls on one thread with the
-    // same URL and factory answer the living document without importing the bytes again.
+    // same URL and factory answer the living document without importing the bytes again. Without fetched assets
+    // (from fetchNetworkAssets) the import fetches them first, blocking the thread.
     static std::shared_ptr<RiveFile> fromBytes(const QUrl &url, const QByteArray &bytes, riv::Factory *factory,
-                                               QString *error = nullptr);
+                                               QString *error = nullptr, const RiveFetchedAssets *fetched = nullptr);
+    // What an import of these bytes from that URL would fetch from the network, fetched; nothing for bytes that do
+    // not read. Blocks the calling thread, at most for the import deadline; made for a worker thread.
+    static RiveFetchedAssets fetchNetworkAssets(const QUrl &url, const QByteArray &bytes,
+                                                const std::atomic_bool *cancelled = nullptr);
 
     QStringList artboardNames() const;
     QStringList viewModelNames() const;

@@ -1,12 +1,13 @@
 #include "riveqtassetloader.h"
 
-#include "riveurlfetch.h"
 #include "rivformat.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QStringList>
+#include <QUuid>
 
 #include <algorithm>
 
@@ -61,28 +62,17 @@ QByteArray readLocal(const QString &path)
     return bytes;
 }
 
-// The bytes of an http, https, qrc: or local file URL; empty on any failure.
-QByteArray fetchUrlBytes(const QUrl &url)
-{
-    if (RiveUrlFetch::isNetwork(url)) {
-        RiveUrlFetch::Result fetched = RiveUrlFetch::get(url, riv::format::MaxAssetBytes);
-        if (!fetched.ok)
-            qCInfo(lcRiveAssetLoader) << "fetch failed:" << url.toString() << fetched.error;
-        return fetched.bytes;
-    }
-    if (url.scheme() == QLatin1String("qrc"))
-        return readLocal(QLatin1Char(':') + url.path(QUrl::FullyDecoded));
-    if (url.isLocalFile())
-        return readLocal(url.toLocalFile());
-    return {};
-}
-
 // A name the document gives may only name a file in the document's own folder.
 bool isPlainFileName(const QString &name)
 {
     static const QString forbidden = QStringLiteral("/\\:");
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
         && std::none_of(name.cbegin(), name.cend(), [](QChar c) { return forbidden.contains(c); });
+}
+
+bool sameOrigin(const QUrl &a, const QUrl &b)
+{
+    return a.scheme() == b.scheme() && a.host() == b.host() && a.port(-1) == b.port(-1);
 }
 
 bool decoded(riv::FileAsset &asset, const QByteArray &bytes, riv::Factory *factory, bool *result)
@@ -95,8 +85,9 @@ bool decoded(riv::FileAsset &asset, const QByteArray &bytes, riv::Factory *facto
 
 } // namespace
 
-RiveQtAssetLoader::RiveQtAssetLoader(QUrl baseUrl)
+RiveQtAssetLoader::RiveQtAssetLoader(QUrl baseUrl, const RiveFetchedAssets *fetched)
     : m_baseUrl(std::move(baseUrl))
+    , m_fetched(fetched)
 {
 }
 
@@ -114,12 +105,8 @@ bool RiveQtAssetLoader::loadContents(riv::FileAsset &asset, QByteArrayView embed
 
 bool RiveQtAssetLoader::loadHosted(riv::FileAsset &asset, riv::Factory *factory, bool *result) const
 {
-    const QString id = asset.hostedId();
-    if (id.isEmpty())
-        return false;
-    // Only the web: a document must not make the program read its own resources or the user's files.
-    const QUrl url(asset.hostedBaseUrl() + QLatin1Char('/') + id, QUrl::TolerantMode);
-    if (!RiveUrlFetch::isNetwork(url))
+    const QUrl url = hostedUrl(asset.definition());
+    if (url.isEmpty())
         return false;
     qCInfo(lcRiveAssetLoader) << "fetch hosted:" << asset.name() << "->" << url.toString();
     return decoded(asset, fetchUrlBytes(url), factory, result);
@@ -127,16 +114,99 @@ bool RiveQtAssetLoader::loadHosted(riv::FileAsset &asset, riv::Factory *factory,
 
 bool RiveQtAssetLoader::loadReferenced(riv::FileAsset &asset, riv::Factory *factory, bool *result) const
 {
-    if (!m_baseUrl.isValid() || m_baseUrl.isEmpty() || !isPlainFileName(asset.name()))
+    const QUrl url = referencedUrl(asset.definition());
+    if (url.isEmpty())
         return false;
-    const QString relative = asset.name() + QLatin1Char('.') + asset.extension();
+    qCInfo(lcRiveAssetLoader) << "fetch referenced:" << asset.name() + QLatin1Char('.') + asset.extension() << "->"
+                              << url.toString();
+    return decoded(asset, fetchUrlBytes(url), factory, result);
+}
+
+QUrl RiveQtAssetLoader::hostedUrl(const riv::Asset &asset) const
+{
+    if (asset.hostedId.size() != riv::format::HostedIdBytes)
+        return {};
+    const QString id = QUuid::fromRfc4122(asset.hostedId).toString(QUuid::WithoutBraces);
+    const QUrl url(QString::fromUtf8(asset.hostedBaseUrl) + QLatin1Char('/') + id, QUrl::TolerantMode);
+    // Only the web, and no host the document could pick to reach the user's network: a document from the web
+    // fetches from its own origin, any other only over https.
+    if (!url.isValid() || !RiveUrlFetch::isNetwork(url))
+        return {};
+    if (RiveUrlFetch::isNetwork(m_baseUrl))
+        return sameOrigin(url, m_baseUrl) ? url : QUrl();
+    return url.scheme() == QLatin1String("https") ? url : QUrl();
+}
+
+QUrl RiveQtAssetLoader::referencedUrl(const riv::Asset &asset) const
+{
+    const QString name = QString::fromUtf8(asset.name);
+    if (!m_baseUrl.isValid() || m_baseUrl.isEmpty() || !isPlainFileName(name))
+        return {};
     QUrl relativeUrl;
-    relativeUrl.setPath(relative, QUrl::DecodedMode);
+    relativeUrl.setPath(name + QLatin1Char('.') + QString::fromUtf8(asset.extension), QUrl::DecodedMode);
     const QUrl url = m_baseUrl.resolved(relativeUrl);
     if (!url.isValid() || url.adjusted(QUrl::RemoveFilename) != m_baseUrl.adjusted(QUrl::RemoveFilename))
-        return false;
-    qCInfo(lcRiveAssetLoader) << "fetch referenced:" << relative << "->" << url.toString();
-    return decoded(asset, fetchUrlBytes(url), factory, result);
+        return {};
+    return url;
+}
+
+// The bytes of an http, https, qrc: or local file URL; empty on any failure.
+QByteArray RiveQtAssetLoader::fetchUrlBytes(const QUrl &url) const
+{
+    if (RiveUrlFetch::isNetwork(url))
+        return fetchNetwork(url);
+    if (url.scheme() == QLatin1String("qrc"))
+        return readLocal(QLatin1Char(':') + url.path(QUrl::FullyDecoded));
+    if (url.isLocalFile())
+        return readLocal(url.toLocalFile());
+    return {};
+}
+
+QByteArray RiveQtAssetLoader::fetchNetwork(const QUrl &url) const
+{
+    RiveUrlFetch::Result fetched;
+    if (m_fetched && m_fetched->contains(url))
+        fetched = m_fetched->value(url);
+    else
+        fetched.error = QStringLiteral("not fetched before the import");
+    if (!fetched.ok)
+        qCInfo(lcRiveAssetLoader) << "fetch failed:" << url.toString() << fetched.error;
+    return fetched.bytes;
+}
+
+RiveFetchedAssets RiveQtAssetLoader::fetchNetworkAssets(const QList<riv::Asset> &assets,
+                                                       const std::atomic_bool *cancelled) const
+{
+    QElapsedTimer clock;
+    clock.start();
+    const auto fetch = [&](const QList<QUrl> &urls, RiveFetchedAssets *into) {
+        const qint64 left = RiveUrlFetch::ImportDeadlineMs - clock.elapsed();
+        if (urls.isEmpty() || left <= 0)
+            return;
+        into->insert(RiveUrlFetch::getAll(urls, riv::format::MaxAssetBytes, RiveUrlFetch::AssetDeadlineMs, int(left),
+                                          cancelled));
+    };
+    QList<QUrl> hosted;
+    for (const riv::Asset &asset : assets) {
+        const QUrl url = asset.embedded ? QUrl() : hostedUrl(asset);
+        if (!url.isEmpty())
+            hosted.append(url);
+    }
+    RiveFetchedAssets fetched;
+    fetch(hosted, &fetched);
+    QList<QUrl> beside;
+    for (const riv::Asset &asset : assets) {
+        if (asset.embedded)
+            continue;
+        const QUrl url = hostedUrl(asset);
+        if (!url.isEmpty() && !fetched.value(url).bytes.isEmpty())
+            continue;
+        const QUrl referenced = referencedUrl(asset);
+        if (RiveUrlFetch::isNetwork(referenced) && !fetched.contains(referenced))
+            beside.append(referenced);
+    }
+    fetch(beside, &fetched);
+    return fetched;
 }
 
 bool RiveQtAssetLoader::loadFallbackFont(riv::FileAsset &asset, riv::Factory *factory, bool *result)

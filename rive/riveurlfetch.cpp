@@ -1,65 +1,86 @@
 #include "riveurlfetch.h"
 
+#include "rivedownload.h"
+
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QThread>
+#include <QTimer>
 
 #include <memory>
 
-RiveUrlFetch::Result RiveUrlFetch::get(const QUrl &url, qint64 maxBytes)
+namespace {
+
+constexpr int CancelCheckMs = 20;
+
+} // namespace
+
+RiveUrlFetch::Result RiveUrlFetch::get(const QUrl &url, qint64 maxBytes, int deadlineMs)
 {
-    Result result;
-    std::unique_ptr<QThread> worker(QThread::create([&url, &result, maxBytes] {
+    return getAll({ url }, maxBytes, deadlineMs, deadlineMs).value(url);
+}
+
+QHash<QUrl, RiveUrlFetch::Result> RiveUrlFetch::getAll(const QList<QUrl> &urls, qint64 maxBytes, int eachDeadlineMs,
+                                                       int totalDeadlineMs, const std::atomic_bool *cancelled)
+{
+    QHash<QUrl, Result> results;
+    if (urls.isEmpty())
+        return results;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
         QNetworkAccessManager manager;
-        std::unique_ptr<QNetworkReply> reply(manager.get(request(url)));
-        bool tooLarge = false;
-        limitSize(reply.get(), maxBytes, [&tooLarge] { tooLarge = true; });
         QEventLoop loop;
-        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        if (!reply->isFinished())
+        QList<RiveDownload *> downloads;
+        int running = 0;
+        for (const QUrl &url : urls) {
+            if (results.contains(url))
+                continue;
+            results.insert(url, Result{});
+            auto *download = new RiveDownload(&manager, url, maxBytes, eachDeadlineMs);
+            downloads.append(download);
+            ++running;
+            QObject::connect(download, &RiveDownload::finished, &loop, [&running, &loop] {
+                if (--running == 0)
+                    loop.quit();
+            });
+        }
+        const auto failAll = [&downloads](const QString &reason) {
+            for (RiveDownload *download : std::as_const(downloads))
+                download->fail(reason);
+        };
+        QTimer total;
+        total.setSingleShot(true);
+        QObject::connect(&total, &QTimer::timeout, &loop, [&] {
+            failAll(QStringLiteral("not finished within %1 s").arg(totalDeadlineMs / 1000.0));
+        });
+        total.start(totalDeadlineMs);
+        QTimer cancelCheck;
+        if (cancelled) {
+            QObject::connect(&cancelCheck, &QTimer::timeout, &loop, [&] {
+                if (cancelled->load())
+                    failAll(QStringLiteral("cancelled"));
+            });
+            cancelCheck.start(CancelCheckMs);
+        }
+        if (running > 0)
             loop.exec();
-        result.ok = reply->error() == QNetworkReply::NoError && !tooLarge;
-        if (result.ok)
-            result.bytes = reply->readAll();
-        else
-            result.error = tooLarge ? tooLargeError(maxBytes) : reply->errorString();
+        for (RiveDownload *download : std::as_const(downloads)) {
+            Result &result = results[download->url()];
+            result.error = download->error();
+            result.ok = result.error.isEmpty();
+            result.bytes = download->takeBytes();
+        }
+        qDeleteAll(downloads);
+        // The replies handed to deleteLater go before their manager.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }));
     worker->start();
     worker->wait();
-    return result;
+    return results;
 }
 
 bool RiveUrlFetch::isNetwork(const QUrl &url)
 {
     const QString scheme = url.scheme();
     return scheme == QLatin1String("http") || scheme == QLatin1String("https");
-}
-
-QNetworkRequest RiveUrlFetch::request(const QUrl &url)
-{
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setTransferTimeout(TransferTimeoutMs);
-    return request;
-}
-
-void RiveUrlFetch::limitSize(QNetworkReply *reply, qint64 maxBytes, const std::function<void()> &tooLarge)
-{
-    const auto check = [reply, maxBytes, tooLarge](qint64 received, qint64 announced) {
-        if (reply->isRunning() && (received > maxBytes || announced > maxBytes)) {
-            tooLarge();
-            reply->abort();
-        }
-    };
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, check] {
-        check(0, reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
-    });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, check);
-}
-
-QString RiveUrlFetch::tooLargeError(qint64 maxBytes)
-{
-    return QStringLiteral("larger than %1 MiB").arg(maxBytes / (1024 * 1024));
 }

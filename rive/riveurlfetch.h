@@ -1,37 +1,39 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QUrl>
 
-#include <functional>
+#include <atomic>
 
-class QNetworkReply;
-class QNetworkRequest;
-
-// Fetches one http or https URL on a worker thread of its own, with its own network manager and event loop,
-// while the calling thread waits without running an event loop: nothing of the caller's is delivered during the
-// fetch. Redirects are followed unless they go from https to http; a transfer that stalls for the time-out ends
-// as a network error, and one that announces or delivers more than its limit is ended there.
+// Blocking fetches of http and https URLs, each a bounded download (see RiveDownload), made on a worker thread of
+// their own with its own network manager and event loop while the calling thread waits without running an event
+// loop: nothing of the caller's is delivered during a fetch.
 class RiveUrlFetch
 {
 public:
-    static constexpr int TransferTimeoutMs = 5000;
+    // A .riv file from the web.
+    static constexpr int FileDeadlineMs = 30000;
+    // One asset, and all the network assets of one import.
+    static constexpr int AssetDeadlineMs = 15000;
+    static constexpr int ImportDeadlineMs = 30000;
 
     struct Result
     {
         QByteArray bytes;
-        QString error; // the reply's error string; empty on success
+        QString error; // the reason of a failure; empty on success
         bool ok = false;
     };
 
-    static Result get(const QUrl &url, qint64 maxBytes);
+    static Result get(const QUrl &url, qint64 maxBytes, int deadlineMs);
+    // All at once, each within its own deadline and all within the total one. Once cancelled is set (it is read
+    // every 20 ms), what is still running ends as failed.
+    static QHash<QUrl, Result> getAll(const QList<QUrl> &urls, qint64 maxBytes, int eachDeadlineMs, int totalDeadlineMs,
+                                      const std::atomic_bool *cancelled = nullptr);
     static bool isNetwork(const QUrl &url);
-
-    // A GET of the URL with the redirect policy and the stall time-out above.
-    static QNetworkRequest request(const QUrl &url);
-    // Aborts the reply as soon as it announces or has received more than maxBytes, calling tooLarge first.
-    static void limitSize(QNetworkReply *reply, qint64 maxBytes, const std::function<void()> &tooLarge);
-    // The reason given for a reply ended so.
-    static QString tooLargeError(qint64 maxBytes);
 };
+
+// What an import's asset loader takes instead of fetching: the results by URL.
+using RiveFetchedAssets = QHash<QUrl, RiveUrlFetch::Result>;

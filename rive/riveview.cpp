@@ -1,6 +1,8 @@
 #include "riveview.h"
 
 #include "rivartboardinstance.h"
+#include "riveassetprefetch.h"
+#include "rivedownload.h"
 #include "rivefile.h"
 #include "riveqtassetloader.h"
 #include "riverenderbackend.h"
@@ -15,7 +17,6 @@
 #include <QLineF>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QQuickWindow>
 #include <QRunnable>
 #include <QSGSimpleTextureNode>
@@ -71,8 +72,9 @@ RiveView::RiveView(QQuickItem *parent)
 
 RiveView::~RiveView()
 {
-    // GUI thread, between frames: the runtime objects go in dependency order, the graphics objects with the render
-    // thread of the window that may still show them.
+    // GUI thread, between frames: a download before its network manager, the runtime objects in dependency order,
+    // the graphics objects with the render thread of the window that may still show them.
+    delete std::exchange(m_pendingDownload, nullptr);
     m_viewModelItem.reset();
     m_animationInstance.reset();
     m_stateMachineItem.reset();
@@ -309,25 +311,18 @@ void RiveView::beginSourceFetch()
     m_bytesReady = false;
     m_loadError.clear();
     m_pendingBytes.clear();
-    if (QNetworkReply *reply = m_pendingReply.data()) {
-        m_pendingReply = nullptr;
-        reply->disconnect(this);
-        reply->abort();
-        reply->deleteLater();
-    }
+    m_fetchedAssets.clear();
+    delete std::exchange(m_pendingDownload, nullptr);
+    delete std::exchange(m_assetPrefetch, nullptr);
     if (m_source.isEmpty())
         return;
-    const QString scheme = m_source.scheme();
-    if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
+    if (RiveUrlFetch::isNetwork(m_source)) {
         if (!m_networkManager)
             m_networkManager = new QNetworkAccessManager(this);
-        QNetworkReply *reply = m_networkManager->get(RiveUrlFetch::request(m_source));
-        m_pendingReply = reply;
-        RiveUrlFetch::limitSize(reply, riv::format::MaxFileBytes, [this] {
-            m_loadError = QStringLiteral("Network fetch %1 failed: %2")
-                              .arg(m_source.toString(), RiveUrlFetch::tooLargeError(riv::format::MaxFileBytes));
-        });
-        connect(reply, &QNetworkReply::finished, this, [this, reply] { finishNetworkFetch(reply); });
+        m_pendingDownload = new RiveDownload(m_networkManager, m_source, riv::format::MaxFileBytes,
+                                             RiveUrlFetch::FileDeadlineMs, this);
+        connect(m_pendingDownload, &RiveDownload::finished, this,
+                [this, download = m_pendingDownload] { finishNetworkFetch(download); });
         return;
     }
     QString error;
@@ -336,27 +331,41 @@ void RiveView::beginSourceFetch()
         m_loadError = error.isEmpty() ? QStringLiteral("Empty .riv: %1").arg(m_source.toString()) : error;
         qCWarning(lcRiveView).noquote() << m_loadError;
     } else {
-        m_bytesReady = true;
+        beginAssetFetch();
     }
 }
 
-void RiveView::finishNetworkFetch(QNetworkReply *reply)
+void RiveView::finishNetworkFetch(RiveDownload *download)
 {
-    reply->deleteLater();
-    if (reply != m_pendingReply)
-        return;
-    m_pendingReply = nullptr;
-    if (!m_loadError.isEmpty() || reply->error() != QNetworkReply::NoError) {
-        // A reply ended for its size already holds the reason.
-        if (m_loadError.isEmpty())
-            m_loadError = QStringLiteral("Network fetch %1 failed: %2").arg(m_source.toString(), reply->errorString());
+    m_pendingDownload = nullptr;
+    download->deleteLater();
+    if (!download->error().isEmpty()) {
+        m_loadError = QStringLiteral("Network fetch %1 failed: %2").arg(m_source.toString(), download->error());
         qCWarning(lcRiveView).noquote() << m_loadError;
     } else {
-        m_pendingBytes = reply->readAll();
-        m_bytesReady = !m_pendingBytes.isEmpty();
-        if (!m_bytesReady)
+        m_pendingBytes = download->takeBytes();
+        if (m_pendingBytes.isEmpty())
             m_loadError = QStringLiteral("Network fetch %1 returned no data").arg(m_source.toString());
+        else
+            beginAssetFetch();
     }
+    m_settled = false;
+    markContentDirty();
+}
+
+void RiveView::beginAssetFetch()
+{
+    m_assetPrefetch = new RiveAssetPrefetch(m_source, m_pendingBytes, this);
+    connect(m_assetPrefetch, &RiveAssetPrefetch::finished, this,
+            [this, prefetch = m_assetPrefetch] { finishAssetFetch(prefetch); });
+}
+
+void RiveView::finishAssetFetch(RiveAssetPrefetch *prefetch)
+{
+    m_assetPrefetch = nullptr;
+    prefetch->deleteLater();
+    m_fetchedAssets = prefetch->assets();
+    m_bytesReady = true;
     m_settled = false;
     markContentDirty();
 }
@@ -626,7 +635,8 @@ void RiveView::tryLoad()
             return;
         m_loadedSource = m_source;
         QString error;
-        std::shared_ptr<RiveFile> file = RiveFile::fromBytes(m_source, m_pendingBytes, m_backend->factory(), &error);
+        std::shared_ptr<RiveFile> file =
+            RiveFile::fromBytes(m_source, m_pendingBytes, m_backend->factory(), &error, &m_fetchedAssets);
         if (!file) {
             qCWarning(lcRiveView).noquote() << "Load failed:" << error;
             emit loadFailed(error);

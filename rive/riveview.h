@@ -1,6 +1,7 @@
 #pragma once
 
 #include "riveartboard.h"
+#include "riveurlfetch.h"
 #include "rivestatemachine.h"
 #include "riveviewmodelinstance.h"
 
@@ -21,7 +22,8 @@
 #include <optional>
 
 class QNetworkAccessManager;
-class QNetworkReply;
+class RiveAssetPrefetch;
+class RiveDownload;
 class RiveFile;
 class RiveRenderBackend;
 
@@ -31,8 +33,9 @@ class LinearAnimationInstance;
 
 // Shows one artboard of a .riv file: it plays a state machine or a timeline of it, binds a view-model instance for
 // the UI to read and write, forwards pointer and key input to it, and draws it into a texture of the scene graph.
-// The file is fetched on the GUI thread; importing, building, advancing and drawing happen on the render thread
-// while the scene graph synchronises. A settled view (nothing moves) requests no frames until something changes.
+// The file is fetched on the GUI thread, and what its import takes from the network on a worker thread before it;
+// importing, building, advancing and drawing happen on the render thread while the scene graph synchronises. A
+// settled view (nothing moves) requests no frames until something changes.
 class RiveView : public QQuickItem
 {
     Q_OBJECT
@@ -189,7 +192,10 @@ private:
     void markContentDirty();
     void wake();
     void beginSourceFetch();
-    void finishNetworkFetch(QNetworkReply *reply);
+    void finishNetworkFetch(RiveDownload *download);
+    // With the file's bytes: fetches the network assets its import takes, then lets the import run.
+    void beginAssetFetch();
+    void finishAssetFetch(RiveAssetPrefetch *prefetch);
     void connectWindow(QQuickWindow *window);
     bool ensureBackend(QQuickWindow *window);
     void reportBackendFailure(QQuickWindow *window, const char *what, const QString &error);
@@ -244,10 +250,13 @@ private:
     bool m_settled = false;
     bool m_contentDirty = false;
     QByteArray m_pendingBytes;
+    // The bytes and the network assets their import takes are there.
     bool m_bytesReady = false;
     QString m_loadError;
     QNetworkAccessManager *m_networkManager = nullptr;
-    QPointer<QNetworkReply> m_pendingReply;
+    RiveDownload *m_pendingDownload = nullptr;
+    RiveAssetPrefetch *m_assetPrefetch = nullptr;
+    RiveFetchedAssets m_fetchedAssets;
     QElapsedTimer m_frameTimer;
     qint64 m_lastAdvanceNs = 0;
     qint64 m_prevFrameNs = 0;

@@ -14,9 +14,25 @@
 
 #include <QQmlPropertyMap>
 
+#include <type_traits>
+
 namespace {
 
 const QString TriggerValue = QStringLiteral("<trigger>");
+
+// The wrappers whose values the map shows.
+template <typename Wrapper>
+constexpr bool IsMapped = std::is_same_v<Wrapper, RiveVMNumberProperty>
+    || std::is_same_v<Wrapper, RiveVMBooleanProperty> || std::is_same_v<Wrapper, RiveVMStringProperty>
+    || std::is_same_v<Wrapper, RiveVMColorProperty> || std::is_same_v<Wrapper, RiveVMEnumProperty>;
+
+// Names the map refuses, as they would hide its own members; a filling in one step stops at the first of them.
+bool mapRefuses(const QString &key)
+{
+    static const QStringList refused{ QStringLiteral("keys"), QStringLiteral("valueChanged"), QStringLiteral("QObject"),
+                                      QStringLiteral("destroyed"), QStringLiteral("deleteLater") };
+    return refused.contains(key);
+}
 
 } // namespace
 
@@ -31,9 +47,24 @@ RiveViewModelInstance::RiveViewModelInstance(std::shared_ptr<riv::ViewModelInsta
     , m_runtime(std::move(runtime))
     , m_factory(factory)
     , m_file(file)
+    , m_seenRevision(m_runtime ? m_runtime->revision() : 0)
     , m_props(new QQmlPropertyMap(this))
 {
-    buildPropsMap();
+    if (m_runtime) {
+        const QList<riv::Property> &properties = m_runtime->viewModel().properties;
+        m_indexByName.reserve(properties.size());
+        for (qsizetype i = properties.size() - 1; i >= 0; --i)
+            m_indexByName.insert(QString::fromUtf8(properties.at(i).name), i);
+    }
+}
+
+QQmlPropertyMap *RiveViewModelInstance::props()
+{
+    if (!m_propsFilled) {
+        m_propsFilled = true;
+        buildPropsMap();
+    }
+    return m_props;
 }
 
 QStringList RiveViewModelInstance::propertyNames() const
@@ -53,15 +84,25 @@ Wrapper *RiveViewModelInstance::wrapper(const QString &name, int kind, Extra... 
 {
     if (auto *cached = qobject_cast<Wrapper *>(m_wrappers.value(name).data()))
         return cached;
-    if (!m_runtime || name.isEmpty())
+    const qsizetype index = indexOf(name);
+    if (index < 0 || int(m_runtime->viewModel().properties.at(index).kind) != kind)
         return nullptr;
-    const riv::Property *property = m_runtime->property(name.toUtf8());
-    // A name with "/" would reach into a nested instance.
-    if (!property || int(property->kind) != kind || name.contains(QLatin1Char('/')))
-        return nullptr;
-    auto *made = new Wrapper(name, m_runtime.get(), extra..., this);
+    auto *made = new Wrapper(name, index, m_runtime.get(), extra..., this);
     m_wrappers.insert(name, made);
+    if constexpr (std::is_same_v<Wrapper, RiveVMNestedProperty> || std::is_same_v<Wrapper, RiveVMListProperty>)
+        m_holders.append(made);
+    // What is written through a wrapper shows in the map at once.
+    if constexpr (IsMapped<Wrapper>)
+        connect(made, &Wrapper::valueChanged, this, [this, name, index] { copyOut(name, index); });
     return made;
+}
+
+qsizetype RiveViewModelInstance::indexOf(const QString &name) const
+{
+    // A name with "/" would reach into a nested instance.
+    if (!m_runtime || name.isEmpty() || name.contains(QLatin1Char('/')))
+        return -1;
+    return m_indexByName.value(name, -1);
 }
 
 RiveVMNumberProperty *RiveViewModelInstance::number(const QString &name)
@@ -118,10 +159,10 @@ RiveVMProperty *RiveViewModelInstance::property(const QString &name)
 {
     if (RiveVMProperty *cached = m_wrappers.value(name))
         return cached;
-    const riv::Property *property = m_runtime && !name.isEmpty() ? m_runtime->property(name.toUtf8()) : nullptr;
-    if (!property)
+    const qsizetype index = indexOf(name);
+    if (index < 0)
         return nullptr;
-    switch (property->kind) {
+    switch (m_runtime->viewModel().properties.at(index).kind) {
     case riv::PropertyKind::Number: return number(name);
     case riv::PropertyKind::Boolean: return boolean(name);
     case riv::PropertyKind::String: return string(name);
@@ -140,65 +181,96 @@ void RiveViewModelInstance::advance()
 {
     if (!m_runtime)
         return;
-    for (const QPointer<RiveVMProperty> &wrapper : std::as_const(m_wrappers)) {
-        if (wrapper)
-            wrapper->poll();
+    const quint64 revision = m_runtime->revision();
+    if (revision != m_seenRevision) {
+        const quint64 seen = m_seenRevision;
+        m_seenRevision = revision;
+        const QList<riv::Property> &properties = m_runtime->viewModel().properties;
+        for (qsizetype i = 0; i < properties.size(); ++i) {
+            if (m_runtime->revisionAt(i) <= seen)
+                continue;
+            // A wrapper tells the map itself, when its value is not the one it last saw or wrote.
+            const QString key = QString::fromUtf8(properties.at(i).name);
+            if (RiveVMProperty *made = m_wrappers.value(key); made && made->index() == i)
+                made->poll();
+            else
+                copyOut(key, i);
+        }
+    }
+    for (const QPointer<RiveVMProperty> &holder : std::as_const(m_holders)) {
+        if (holder)
+            holder->advanceHeld();
     }
 }
 
-template <typename Wrapper>
-void RiveViewModelInstance::mapValue(const QString &key, Wrapper *made)
+bool RiveViewModelInstance::isMapped(qsizetype index) const
 {
-    if (!made)
-        return;
-    connect(made, &Wrapper::valueChanged, this, [this, key, made] { copyOut(key, made); });
-    copyOut(key, made);
+    switch (m_runtime->viewModel().properties.at(index).kind) {
+    case riv::PropertyKind::Number:
+    case riv::PropertyKind::Boolean:
+    case riv::PropertyKind::String:
+    case riv::PropertyKind::Colour:
+    case riv::PropertyKind::Enum:
+    case riv::PropertyKind::Trigger:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void RiveViewModelInstance::buildPropsMap()
 {
     if (!m_runtime)
         return;
-    for (const QString &key : propertyNames()) {
-        switch (m_runtime->property(key.toUtf8())->kind) {
-        case riv::PropertyKind::Number: mapValue(key, number(key)); break;
-        case riv::PropertyKind::Boolean: mapValue(key, boolean(key)); break;
-        case riv::PropertyKind::String: mapValue(key, string(key)); break;
-        case riv::PropertyKind::Colour: mapValue(key, color(key)); break;
-        case riv::PropertyKind::Enum: mapValue(key, enumProperty(key)); break;
-        case riv::PropertyKind::Trigger:
-            trigger(key);
-            m_props->insert(key, TriggerValue);
-            break;
-        default: break;
-        }
+    // Each new key rebuilds the map's meta-object: one step for all of them. The first property of a name has it.
+    QVariantHash values;
+    for (auto it = m_indexByName.cbegin(); it != m_indexByName.cend(); ++it) {
+        if (!isMapped(it.value()))
+            continue;
+        if (mapRefuses(it.key()))
+            m_props->insert(it.key(), mappedValue(it.value())); // refused with Qt's warning
+        else
+            values.insert(it.key(), mappedValue(it.value()));
     }
+    m_props->insert(values);
     connect(m_props, &QQmlPropertyMap::valueChanged, this, &RiveViewModelInstance::writeBack);
 }
 
-void RiveViewModelInstance::copyOut(const QString &key, RiveVMProperty *wrapper)
+QVariant RiveViewModelInstance::mappedValue(qsizetype index) const
 {
-    if (m_copying)
+    const riv::Property &property = m_runtime->viewModel().properties.at(index);
+    if (property.kind == riv::PropertyKind::Trigger)
+        return TriggerValue;
+    const riv::Value *value = m_runtime->valueAt(index);
+    if (!value)
+        return {};
+    switch (property.kind) {
+    case riv::PropertyKind::Number: return double(value->number);
+    case riv::PropertyKind::Boolean: return value->boolean;
+    case riv::PropertyKind::String: return QString::fromUtf8(value->text);
+    case riv::PropertyKind::Colour: return RiveVMColorProperty::toColor(value->colour);
+    case riv::PropertyKind::Enum: return RiveVMEnumProperty::valueNames(m_runtime.get(), index).value(value->index);
+    default: return {};
+    }
+}
+
+void RiveViewModelInstance::copyOut(const QString &key, qsizetype index)
+{
+    if (!m_propsFilled || m_copying || !isMapped(index) || m_indexByName.value(key, -1) != index || mapRefuses(key)
+        || m_runtime->viewModel().properties.at(index).kind == riv::PropertyKind::Trigger)
         return;
     m_copying = true;
-    if (auto *number = qobject_cast<RiveVMNumberProperty *>(wrapper))
-        m_props->insert(key, number->value());
-    else if (auto *boolean = qobject_cast<RiveVMBooleanProperty *>(wrapper))
-        m_props->insert(key, boolean->value());
-    else if (auto *string = qobject_cast<RiveVMStringProperty *>(wrapper))
-        m_props->insert(key, string->value());
-    else if (auto *color = qobject_cast<RiveVMColorProperty *>(wrapper))
-        m_props->insert(key, color->value());
-    else if (auto *enumeration = qobject_cast<RiveVMEnumProperty *>(wrapper))
-        m_props->insert(key, enumeration->valueName());
+    m_props->insert(key, mappedValue(index));
     m_copying = false;
 }
 
 // The written value stays in the map as written, even where the runtime took another or refused it.
 void RiveViewModelInstance::writeBack(const QString &key, const QVariant &value)
 {
-    RiveVMProperty *wrapper = m_wrappers.value(key);
-    if (m_copying || !wrapper)
+    if (m_copying)
+        return;
+    RiveVMProperty *wrapper = property(key);
+    if (!wrapper)
         return;
     m_copying = true;
     if (auto *number = qobject_cast<RiveVMNumberProperty *>(wrapper))

@@ -6,6 +6,7 @@
 #include <QQmlPropertyMap>
 #include <QtQml/qqmlregistration.h>
 #include <QStringList>
+#include <QVariantHash>
 
 #include <memory>
 
@@ -27,8 +28,9 @@ class RiveVMStringProperty;
 class RiveVMTriggerProperty;
 
 // The UI's side of one runtime view-model instance: one wrapper per property, made on request and kept while it
-// lives, and the map props of its numbers, booleans, strings, colours, enums and triggers. Writes to props reach
-// the runtime and stay in the map as written; what the runtime changes reaches the wrappers and the map at the
+// lives, and the map props of its numbers, booleans, strings, colours, enums and triggers, filled in one step from
+// the runtime when first asked for. Writes to props reach the runtime through the property's wrapper and stay in
+// the map as written; what the runtime changes reaches the wrappers of the changed properties, and the map, at the
 // next advance(). Every write the UI makes anywhere below raises propertyMutated().
 class RiveViewModelInstance : public QObject
 {
@@ -55,7 +57,8 @@ public:
                           const riv::File *file, QObject *parent = nullptr);
 
     QStringList propertyNames() const;
-    QQmlPropertyMap *props() const { return m_props; }
+    // Filled from the runtime at the first call, on the caller's thread (the UI's).
+    QQmlPropertyMap *props();
     riv::ViewModelInstance *raw() const { return m_runtime.get(); }
     const std::shared_ptr<riv::ViewModelInstance> &runtime() const { return m_runtime; }
 
@@ -74,7 +77,8 @@ public:
     // The wrapper of whatever kind the name has.
     Q_INVOKABLE RiveVMProperty *property(const QString &name);
 
-    // Polls every wrapper made so far; once a frame, from the thread that advances the runtime.
+    // Tells the wrappers of the properties that changed since the last call, and passes the frame on to nested
+    // and list instances; once a frame, from the thread that advances the runtime.
     void advance();
     void notifyMutated() { emit propertyMutated(); }
 
@@ -84,16 +88,24 @@ signals:
 private:
     template <typename Wrapper, typename... Extra>
     Wrapper *wrapper(const QString &name, int kind, Extra... extra);
-    template <typename Wrapper>
-    void mapValue(const QString &key, Wrapper *made);
+    // The index of the first property of that name, or -1.
+    qsizetype indexOf(const QString &name) const;
+    // Numbers, booleans, strings, colours, enums (by name) and triggers are in the map.
+    bool isMapped(qsizetype index) const;
     void buildPropsMap();
-    void copyOut(const QString &key, RiveVMProperty *wrapper);
+    QVariant mappedValue(qsizetype index) const;
+    void copyOut(const QString &key, qsizetype index);
     void writeBack(const QString &key, const QVariant &value);
 
     bool m_copying = false;
+    bool m_propsFilled = false;
     const std::shared_ptr<riv::ViewModelInstance> m_runtime;
     riv::Factory *const m_factory = nullptr;
     const riv::File *const m_file = nullptr;
+    QHash<QString, qsizetype> m_indexByName;
     QHash<QString, QPointer<RiveVMProperty>> m_wrappers;
+    // The nested and list wrappers, which pass each frame on.
+    QList<QPointer<RiveVMProperty>> m_holders;
+    quint64 m_seenRevision = 0;
     QQmlPropertyMap *const m_props;
 };

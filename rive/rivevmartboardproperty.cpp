@@ -3,9 +3,9 @@
 #include "rivfile.h"
 #include "rivviewmodelinstance.h"
 
-RiveVMArtboardProperty::RiveVMArtboardProperty(const QString &name, riv::ViewModelInstance *runtime,
+RiveVMArtboardProperty::RiveVMArtboardProperty(const QString &name, qsizetype index, riv::ViewModelInstance *runtime,
                                                const riv::File *file, QObject *parent)
-    : RiveVMProperty(name, runtime, parent)
+    : RiveVMProperty(name, index, runtime, parent)
     , m_file(file)
     , m_seen(shown())
 {

@@ -17,7 +17,7 @@ class RiveVMArtboardProperty : public RiveVMProperty
     Q_PROPERTY(QString value READ value WRITE setValue NOTIFY valueChanged)
 
 public:
-    RiveVMArtboardProperty(const QString &name, riv::ViewModelInstance *runtime, const riv::File *file,
+    RiveVMArtboardProperty(const QString &name, qsizetype index, riv::ViewModelInstance *runtime, const riv::File *file,
                            QObject *parent);
 
     Type type() const override { return Type::Artboard; }

@@ -1,7 +1,9 @@
 #include "rivevmbooleanproperty.h"
 
-RiveVMBooleanProperty::RiveVMBooleanProperty(const QString &name, riv::ViewModelInstance *runtime, QObject *parent)
-    : RiveVMProperty(name, runtime, parent)
+RiveVMBooleanProperty::RiveVMBooleanProperty(const QString &name, qsizetype index, riv::ViewModelInstance *runtime,
+
+                                             QObject *parent)
+    : RiveVMProperty(name, index, runtime, parent)
     , m_seen(read(&riv::Value::boolean))
 {
 }

@@ -13,7 +13,7 @@ class RiveVMBooleanProperty : public RiveVMProperty
     Q_PROPERTY(bool value READ value WRITE setValue NOTIFY valueChanged)
 
 public:
-    RiveVMBooleanProperty(const QString &name, riv::ViewModelInstance *runtime, QObject *parent);
+    RiveVMBooleanProperty(const QString &name, qsizetype index, riv::ViewModelInstance *runtime, QObject *parent);
 
     Type type() const override { return Type::Boolean; }
     bool value() const;

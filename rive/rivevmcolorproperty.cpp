@@ -11,22 +11,24 @@ quint32 packed(const QColor &colour)
         | quint32(colour.blue());
 }
 
-QColor unpacked(quint32 word)
-{
-    return QColor::fromRgb(int(word >> 16 & 0xFF), int(word >> 8 & 0xFF), int(word & 0xFF), int(word >> 24));
-}
-
 } // namespace
 
-RiveVMColorProperty::RiveVMColorProperty(const QString &name, riv::ViewModelInstance *runtime, QObject *parent)
-    : RiveVMProperty(name, runtime, parent)
+QColor RiveVMColorProperty::toColor(quint32 argb)
+{
+    return QColor::fromRgb(int(argb >> 16 & 0xFF), int(argb >> 8 & 0xFF), int(argb & 0xFF), int(argb >> 24));
+}
+
+RiveVMColorProperty::RiveVMColorProperty(const QString &name, qsizetype index, riv::ViewModelInstance *runtime,
+
+                                         QObject *parent)
+    : RiveVMProperty(name, index, runtime, parent)
     , m_seen(read(&riv::Value::colour))
 {
 }
 
 QColor RiveVMColorProperty::value() const
 {
-    return unpacked(read(&riv::Value::colour));
+    return toColor(read(&riv::Value::colour));
 }
 
 void RiveVMColorProperty::setValue(const QColor &value)

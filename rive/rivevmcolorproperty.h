@@ -13,13 +13,15 @@ class RiveVMColorProperty : public RiveVMProperty
     Q_PROPERTY(QColor value READ value WRITE setValue NOTIFY valueChanged)
 
 public:
-    RiveVMColorProperty(const QString &name, riv::ViewModelInstance *runtime, QObject *parent);
+    RiveVMColorProperty(const QString &name, qsizetype index, riv::ViewModelInstance *runtime, QObject *parent);
 
     Type type() const override { return Type::Color; }
     QColor value() const;
     // Writes only what differs from the runtime's value, after conversion to its form.
     void setValue(const QColor &value);
     void poll() override;
+    // The runtime's 0xAARRGGBB as a colour.
+    static QColor toColor(quint32 argb);
 
 signals:
     void valueChanged();

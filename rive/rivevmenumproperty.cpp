@@ -3,12 +3,12 @@
 #include "rivfile.h"
 #include "rivviewmodelinstance.h"
 
-namespace {
-
-QStringList enumValueNames(riv::ViewModelInstance *runtime, const QByteArray &path)
+QStringList RiveVMEnumProperty::valueNames(const riv::ViewModelInstance *runtime, qsizetype index)
 {
-    const riv::Property *property = runtime ? runtime->property(path) : nullptr;
-    if (!property || property->kind != riv::PropertyKind::Enum || !runtime->file())
+    if (!runtime || !runtime->file() || index < 0 || index >= runtime->viewModel().properties.size())
+        return {};
+    const riv::Property *property = &runtime->viewModel().properties.at(index);
+    if (property->kind != riv::PropertyKind::Enum)
         return {};
     const QList<riv::Enum> &enums = runtime->file()->document().enums;
     if (property->reference < 0 || property->reference >= enums.size())
@@ -19,11 +19,11 @@ QStringList enumValueNames(riv::ViewModelInstance *runtime, const QByteArray &pa
     return names;
 }
 
-} // namespace
+RiveVMEnumProperty::RiveVMEnumProperty(const QString &name, qsizetype index, riv::ViewModelInstance *runtime,
 
-RiveVMEnumProperty::RiveVMEnumProperty(const QString &name, riv::ViewModelInstance *runtime, QObject *parent)
-    : RiveVMProperty(name, runtime, parent)
-    , m_values(enumValueNames(runtime, path()))
+                                       QObject *parent)
+    : RiveVMProperty(name, index, runtime, parent)
+    , m_values(valueNames(runtime, index))
     , m_seen(valueIndex())
 {
 }

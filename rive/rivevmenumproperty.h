@@ -16,7 +16,7 @@ class RiveVMEnumProperty : public RiveVMProperty
     Q_PROPERTY(QStringList values READ values CONSTANT)
 
 public:
-    RiveVMEnumProperty(const QString &name, riv::ViewModelInstance *runtime, QObject *parent);
+    RiveVMEnumProperty(const QString &name, qsizetype index, riv::ViewModelInstance *runtime, QObject *parent);
 
     Type type() const override { return Type::Enum; }
     int valueIndex() const;
@@ -28,6 +28,8 @@ public:
     // A name the enum lacks changes nothing; the current name still tells the parent of a write.
     void setValueName(const QString &name);
     void poll() override;
+    // The names of the enum of the property at that index of the instance's view model; none for another kind.
+    static QStringList valueNames(const riv::ViewModelInstance *runtime, qsizetype index);
 
 signals:
     void valueChanged();

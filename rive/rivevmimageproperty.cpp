@@ -5,9 +5,9 @@
 
 #include <QFile>
 
-RiveVMImageProperty::RiveVMImageProperty(const QString &name, riv::ViewModelInstance *runtime,
+RiveVMImageProperty::RiveVMImageProperty(const QString &name, qsizetype index, riv::ViewModelInstance *runtime,
                                          riv::Factory *factory, QObject *parent)
-    : RiveVMProperty(name, runtime, parent)
+    : RiveVMProperty(name, index, runtime, parent)
     , m_factory(factory)
 {
 }

@@ -17,7 +17,8 @@ class RiveVMImageProperty : public RiveVMProperty
     QML_UNCREATABLE("Acquired via RiveViewModelInstance")
 
 public:
-    RiveVMImageProperty(const QString &name, riv::ViewModelInstance *runtime, riv::Factory *factory, QObject *parent);
+    RiveVMImageProperty(const QString &name, qsizetype index, riv::ViewModelInstance *runtime,
+                        riv::Factory *factory, QObject *parent);
 
     Type type() const override { return Type::Image; }
     // Whether the image was decoded and handed to the runtime; false at once for any other URL and without a

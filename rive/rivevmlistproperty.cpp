@@ -3,8 +3,10 @@
 #include "riveviewmodelinstance.h"
 #include "rivviewmodelinstance.h"
 
-RiveVMListProperty::RiveVMListProperty(const QString &name, riv::ViewModelInstance *runtime, QObject *parent)
-    : RiveVMProperty(name, runtime, parent)
+RiveVMListProperty::RiveVMListProperty(const QString &name, qsizetype index, riv::ViewModelInstance *runtime,
+
+                                       QObject *parent)
+    : RiveVMProperty(name, index, runtime, parent)
     , m_seen(count())
 {
 }
@@ -75,6 +77,10 @@ void RiveVMListProperty::poll()
         m_seen = now;
         emit countChanged();
     }
+}
+
+void RiveVMListProperty::advanceHeld()
+{
     for (RiveViewModelInstance *item : std::as_const(m_items))
         item->advance();
 }

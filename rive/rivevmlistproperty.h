@@ -18,7 +18,7 @@ class RiveVMListProperty : public RiveVMProperty
     Q_MOC_INCLUDE("riveviewmodelinstance.h")
 
 public:
-    RiveVMListProperty(const QString &name, riv::ViewModelInstance *runtime, QObject *parent);
+    RiveVMListProperty(const QString &name, qsizetype index, riv::ViewModelInstance *runtime, QObject *parent);
 
     Type type() const override { return Type::List; }
     int count() const;
@@ -28,6 +28,7 @@ public:
     Q_INVOKABLE void swap(int first, int second);
     Q_INVOKABLE void clear();
     void poll() override;
+    void advanceHeld() override;
     void invalidateWrapperCache();
 
 signals:

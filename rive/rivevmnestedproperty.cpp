@@ -3,8 +3,10 @@
 #include "riveviewmodelinstance.h"
 #include "rivviewmodelinstance.h"
 
-RiveVMNestedProperty::RiveVMNestedProperty(const QString &name, riv::ViewModelInstance *runtime, QObject *parent)
-    : RiveVMProperty(name, runtime, parent)
+RiveVMNestedProperty::RiveVMNestedProperty(const QString &name, qsizetype index, riv::ViewModelInstance *runtime,
+
+                                           QObject *parent)
+    : RiveVMProperty(name, index, runtime, parent)
     , m_seen(referenced())
 {
     rebuildWrapper();
@@ -29,21 +31,27 @@ void RiveVMNestedProperty::rebuildWrapper()
 
 void RiveVMNestedProperty::poll()
 {
-    if (!runtime() || m_rebuildPending)
+    if (!runtime())
         return;
     std::shared_ptr<riv::ViewModelInstance> now = referenced();
-    if (now != m_seen) {
-        m_seen = std::move(now);
-        m_rebuildPending = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                rebuildWrapper();
-                emit valueChanged();
-            },
-            Qt::QueuedConnection);
+    if (now == m_seen)
         return;
-    }
-    if (m_child)
+    // A rebuild already asked for takes the instance seen last.
+    m_seen = std::move(now);
+    if (m_rebuildPending)
+        return;
+    m_rebuildPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            rebuildWrapper();
+            emit valueChanged();
+        },
+        Qt::QueuedConnection);
+}
+
+void RiveVMNestedProperty::advanceHeld()
+{
+    if (m_child && !m_rebuildPending)
         m_child->advance();
 }

@@ -20,11 +20,12 @@ class RiveVMNestedProperty : public RiveVMProperty
     Q_MOC_INCLUDE("riveviewmodelinstance.h")
 
 public:
-    RiveVMNestedProperty(const QString &name, riv::ViewModelInstance *runtime, QObject *parent);
+    RiveVMNestedProperty(const QString &name, qsizetype index, riv::ViewModelInstance *runtime, QObject *parent);
 
     Type type() const override { return Type::ViewModel; }
     RiveViewModelInstance *value() const { return m_child; }
     void poll() override;
+    void advanceHeld() override;
     // Replaces the child with one for the instance last seen referenced.
     void rebuildWrapper();
 

@@ -1,7 +1,9 @@
 #include "rivevmnumberproperty.h"
 
-RiveVMNumberProperty::RiveVMNumberProperty(const QString &name, riv::ViewModelInstance *runtime, QObject *parent)
-    : RiveVMProperty(name, runtime, parent)
+RiveVMNumberProperty::RiveVMNumberProperty(const QString &name, qsizetype index, riv::ViewModelInstance *runtime,
+
+                                           QObject *parent)
+    : RiveVMProperty(name, index, runtime, parent)
     , m_seen(read(&riv::Value::number))
 {
 }

@@ -13,7 +13,7 @@ class RiveVMNumberProperty : public RiveVMProperty
     Q_PROPERTY(double value READ value WRITE setValue NOTIFY valueChanged)
 
 public:
-    RiveVMNumberProperty(const QString &name, riv::ViewModelInstance *runtime, QObject *parent);
+    RiveVMNumberProperty(const QString &name, qsizetype index, riv::ViewModelInstance *runtime, QObject *parent);
 
     Type type() const override { return Type::Number; }
     double value() const;

@@ -3,10 +3,11 @@
 #include "riveviewmodelinstance.h"
 #include "rivviewmodelinstance.h"
 
-RiveVMProperty::RiveVMProperty(const QString &name, riv::ViewModelInstance *runtime, QObject *parent)
+RiveVMProperty::RiveVMProperty(const QString &name, qsizetype index, riv::ViewModelInstance *runtime, QObject *parent)
     : QObject(parent)
     , m_name(name)
     , m_path(name.toUtf8())
+    , m_index(index)
     , m_runtime(runtime)
 {
 }
@@ -19,7 +20,7 @@ void RiveVMProperty::notifyMutated()
 
 const riv::Value *RiveVMProperty::current() const
 {
-    return m_runtime ? m_runtime->value(m_path) : nullptr;
+    return m_runtime ? m_runtime->valueAt(m_index) : nullptr;
 }
 
 bool RiveVMProperty::write(const riv::Value &value)

@@ -11,9 +11,10 @@ namespace riv {
 class ViewModelInstance;
 }
 
-// What the UI sees of one property of a view-model instance: a wrapper that reads and writes the runtime value by
-// its name and finds changes the runtime made itself when polled. Its parent instance keeps the runtime instance
-// alive; without one every read gives its empty value and every write is ignored.
+// What the UI sees of one property of a view-model instance: a wrapper that reads the runtime value by the
+// property's index, writes it by its name, and reports changes the runtime made itself when its parent instance
+// finds the property changed. The parent keeps the runtime instance alive; without one every read gives its empty
+// value and every write is ignored.
 class RiveVMProperty : public QObject
 {
     Q_OBJECT
@@ -28,11 +29,15 @@ public:
 
     QString name() const { return m_name; }
     virtual Type type() const = 0;
-    // Reports what changed in the runtime since the last poll or write.
+    // The property's index in its view model.
+    qsizetype index() const { return m_index; }
+    // Reports what changed in the runtime since the last poll or write; called when the property changed.
     virtual void poll() = 0;
+    // Passes a frame on to the instances it holds; nested view models and lists hold some.
+    virtual void advanceHeld() { }
 
 protected:
-    RiveVMProperty(const QString &name, riv::ViewModelInstance *runtime, QObject *parent);
+    RiveVMProperty(const QString &name, qsizetype index, riv::ViewModelInstance *runtime, QObject *parent);
 
     riv::ViewModelInstance *runtime() const { return m_runtime; }
     const QByteArray &path() const { return m_path; }
@@ -84,5 +89,6 @@ private:
 
     const QString m_name;
     const QByteArray m_path;
+    const qsizetype m_index;
     riv::ViewModelInstance *const m_runtime;
 };

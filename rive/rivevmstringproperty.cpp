@@ -1,7 +1,9 @@
 #include "rivevmstringproperty.h"
 
-RiveVMStringProperty::RiveVMStringProperty(const QString &name, riv::ViewModelInstance *runtime, QObject *parent)
-    : RiveVMProperty(name, runtime, parent)
+RiveVMStringProperty::RiveVMStringProperty(const QString &name, qsizetype index, riv::ViewModelInstance *runtime,
+
+                                           QObject *parent)
+    : RiveVMProperty(name, index, runtime, parent)
     , m_seen(read(&riv::Value::text))
 {
 }

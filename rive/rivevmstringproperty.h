@@ -13,7 +13,7 @@ class RiveVMStringProperty : public RiveVMProperty
     Q_PROPERTY(QString value READ value WRITE setValue NOTIFY valueChanged)
 
 public:
-    RiveVMStringProperty(const QString &name, riv::ViewModelInstance *runtime, QObject *parent);
+    RiveVMStringProperty(const QString &name, qsizetype index, riv::ViewModelInstance *runtime, QObject *parent);
 
     Type type() const override { return Type::String; }
     QString value() const;

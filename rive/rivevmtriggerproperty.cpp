@@ -2,15 +2,17 @@
 
 #include "rivviewmodelinstance.h"
 
-RiveVMTriggerProperty::RiveVMTriggerProperty(const QString &name, riv::ViewModelInstance *runtime, QObject *parent)
-    : RiveVMProperty(name, runtime, parent)
+RiveVMTriggerProperty::RiveVMTriggerProperty(const QString &name, qsizetype index, riv::ViewModelInstance *runtime,
+
+                                             QObject *parent)
+    : RiveVMProperty(name, index, runtime, parent)
     , m_seen(fireCount())
 {
 }
 
 quint32 RiveVMTriggerProperty::fireCount() const
 {
-    return runtime() ? runtime()->triggerCount(path()) : 0;
+    return runtime() ? runtime()->triggerCountAt(index()) : 0;
 }
 
 void RiveVMTriggerProperty::fire()

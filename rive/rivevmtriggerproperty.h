@@ -13,7 +13,7 @@ class RiveVMTriggerProperty : public RiveVMProperty
     QML_UNCREATABLE("Acquired via RiveViewModelInstance")
 
 public:
-    RiveVMTriggerProperty(const QString &name, riv::ViewModelInstance *runtime, QObject *parent);
+    RiveVMTriggerProperty(const QString &name, qsizetype index, riv::ViewModelInstance *runtime, QObject *parent);
 
     Type type() const override { return Type::Trigger; }
     Q_INVOKABLE void fire();

@@ -22,6 +22,8 @@ class FileAsset
 public:
     FileAsset(const Asset &definition, std::shared_ptr<RenderImage> *image, QByteArray *fontData,
               AssetBudget *budget = nullptr);
+    FileAsset(const FileAsset &) = delete;
+    FileAsset &operator=(const FileAsset &) = delete;
 
     const Asset &definition() const { return m_definition; }
     QString name() const { return QString::fromUtf8(m_definition.name); }

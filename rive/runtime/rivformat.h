@@ -30,7 +30,7 @@ inline constexpr qint64 MaxArtboardNodes = 100'000;
 // Each vertex counts once for the outline a shape keeps and once more for each paint's copy that draws it.
 inline constexpr qint64 MaxPathVertices = 65'536;
 // Characters laid out as glyphs; a run a binding fills counts the longest string the file holds.
-inline constexpr qint64 MaxGlyphs = 4'096;
+inline constexpr qint64 MaxGlyphs = 2'048;
 inline constexpr qint64 MaxGradientStops = 4'096;
 inline constexpr qint64 MaxViewModelInstances = 100'000;
 inline constexpr qint64 MaxViewModelDepth = 32;

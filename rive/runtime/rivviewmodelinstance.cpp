@@ -58,21 +58,28 @@ std::optional<PropertyPath> ViewModelInstance::resolve(QByteArrayView path) cons
     return m_file->properties().locate(m_viewModel, path);
 }
 
-const ViewModelInstance::Slot *ViewModelInstance::slot(const PropertyPath &path, PropertyKind kind) const
+const ViewModelInstance *ViewModelInstance::holder(const PropertyPath &path, qint32 *index) const
 {
     if (path.viewModel != m_viewModel || path.steps.isEmpty())
         return nullptr;
     // A nested instance is always one of its property's view model, which the path's next step was found in.
     const ViewModelInstance *instance = this;
-    for (qsizetype i = 0;; ++i) {
-        const qint32 index = path.steps.at(i);
-        const Slot &found = instance->m_slots.at(index);
-        if (i + 1 == path.steps.size())
-            return instance->viewModel().properties.at(index).kind == kind ? &found : nullptr;
-        if (!found.nested)
+    for (qsizetype i = 0; i + 1 < path.steps.size(); ++i) {
+        instance = instance->m_slots.at(path.steps.at(i)).nested.get();
+        if (!instance)
             return nullptr;
-        instance = found.nested.get();
     }
+    *index = path.steps.last();
+    return instance;
+}
+
+const ViewModelInstance::Slot *ViewModelInstance::slot(const PropertyPath &path, PropertyKind kind) const
+{
+    qint32 index = -1;
+    const ViewModelInstance *instance = holder(path, &index);
+    if (!instance || instance->viewModel().properties.at(index).kind != kind)
+        return nullptr;
+    return &instance->m_slots.at(index);
 }
 
 const ViewModelInstance::Slot *ViewModelInstance::slot(QByteArrayView path, PropertyKind kind) const
@@ -81,9 +88,16 @@ const ViewModelInstance::Slot *ViewModelInstance::slot(QByteArrayView path, Prop
     return resolved ? slot(*resolved, kind) : nullptr;
 }
 
-ViewModelInstance::Slot *ViewModelInstance::slot(QByteArrayView path, PropertyKind kind)
+ViewModelInstance::Slot *ViewModelInstance::changing(QByteArrayView path, PropertyKind kind)
 {
-    return const_cast<Slot *>(std::as_const(*this).slot(path, kind));
+    const std::optional<PropertyPath> resolved = resolve(path);
+    qint32 index = -1;
+    auto *instance = resolved ? const_cast<ViewModelInstance *>(holder(*resolved, &index)) : nullptr;
+    if (!instance || instance->viewModel().properties.at(index).kind != kind)
+        return nullptr;
+    Slot &found = instance->m_slots[index];
+    found.revision = ++instance->m_revision;
+    return &found;
 }
 
 const Property *ViewModelInstance::property(QByteArrayView path) const
@@ -120,7 +134,7 @@ bool ViewModelInstance::set(QByteArrayView path, const Value &value)
     if (found->kind == PropertyKind::Enum
         && (value.index < 0 || value.index >= m_file->document().enums.at(found->reference).values.size()))
         return false;
-    slot(path, found->kind)->value = value;
+    changing(path, found->kind)->value = value;
     return true;
 }
 
@@ -135,7 +149,7 @@ bool ViewModelInstance::setEnumValue(QByteArrayView path, QByteArrayView name)
 
 bool ViewModelInstance::fireTrigger(QByteArrayView path)
 {
-    Slot *trigger = slot(path, PropertyKind::Trigger);
+    Slot *trigger = changing(path, PropertyKind::Trigger);
     if (trigger)
         ++trigger->fired;
     return trigger;
@@ -165,7 +179,7 @@ bool ViewModelInstance::setNested(QByteArrayView path, std::shared_ptr<ViewModel
     if (!found || found->kind != PropertyKind::ViewModel || !instance || instance->m_file != m_file
         || instance->m_viewModel != found->reference)
         return false;
-    slot(path, PropertyKind::ViewModel)->nested = std::move(instance);
+    changing(path, PropertyKind::ViewModel)->nested = std::move(instance);
     return true;
 }
 
@@ -183,20 +197,20 @@ std::shared_ptr<ViewModelInstance> ViewModelInstance::listItem(QByteArrayView pa
 
 bool ViewModelInstance::removeListItem(QByteArrayView path, qsizetype index)
 {
-    Slot *list = slot(path, PropertyKind::List);
+    const Slot *list = slot(path, PropertyKind::List);
     if (!list || index < 0 || index >= list->items.size())
         return false;
-    list->items.removeAt(index);
+    changing(path, PropertyKind::List)->items.removeAt(index);
     return true;
 }
 
 bool ViewModelInstance::swapListItems(QByteArrayView path, qsizetype first, qsizetype second)
 {
-    Slot *list = slot(path, PropertyKind::List);
+    const Slot *list = slot(path, PropertyKind::List);
     const auto inList = [list](qsizetype index) { return index >= 0 && index < list->items.size(); };
     if (!list || !inList(first) || !inList(second))
         return false;
-    list->items.swapItemsAt(first, second);
+    changing(path, PropertyKind::List)->items.swapItemsAt(first, second);
     return true;
 }
 
@@ -214,7 +228,7 @@ std::shared_ptr<RenderImage> ViewModelInstance::image(const PropertyPath &path) 
 
 bool ViewModelInstance::setImage(QByteArrayView path, std::shared_ptr<RenderImage> image)
 {
-    Slot *found = slot(path, PropertyKind::Image);
+    Slot *found = changing(path, PropertyKind::Image);
     if (found)
         found->image = std::move(image);
     return found;
@@ -234,11 +248,30 @@ BindableArtboard ViewModelInstance::artboard(const PropertyPath &path) const
 
 bool ViewModelInstance::setArtboard(QByteArrayView path, BindableArtboard artboard)
 {
-    Slot *found = slot(path, PropertyKind::Artboard);
-    if (!found || (artboard.file && (artboard.artboard < 0 || artboard.artboard >= artboard.file->artboardCount())))
+    if (!slot(path, PropertyKind::Artboard)
+        || (artboard.file && (artboard.artboard < 0 || artboard.artboard >= artboard.file->artboardCount())))
         return false;
-    found->artboard = std::move(artboard);
+    changing(path, PropertyKind::Artboard)->artboard = std::move(artboard);
     return true;
+}
+
+quint64 ViewModelInstance::revisionAt(qsizetype property) const
+{
+    return property >= 0 && property < m_slots.size() ? m_slots.at(property).revision : 0;
+}
+
+const Value *ViewModelInstance::valueAt(qsizetype property) const
+{
+    if (property < 0 || property >= m_slots.size() || !isScalar(viewModel().properties.at(property).kind))
+        return nullptr;
+    return &m_slots.at(property).value;
+}
+
+quint32 ViewModelInstance::triggerCountAt(qsizetype property) const
+{
+    if (property < 0 || property >= m_slots.size() || viewModel().properties.at(property).kind != PropertyKind::Trigger)
+        return 0;
+    return m_slots.at(property).fired;
 }
 
 } // namespace riv

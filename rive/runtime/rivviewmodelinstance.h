@@ -72,6 +72,15 @@ public:
     BindableArtboard artboard(const PropertyPath &path) const;
     bool setArtboard(QByteArrayView path, BindableArtboard artboard);
 
+    // Counts the changes of this instance's own properties: a write, a firing, another nested instance, a list
+    // edit, an image or an artboard. A change made through a path counts in the instance holding the property.
+    quint64 revision() const { return m_revision; }
+    // By the property's index in the view model, for callers that found it once: the revision of its last change
+    // (0 for none), its value as value() gives it, and its firings as triggerCount() gives them.
+    quint64 revisionAt(qsizetype property) const;
+    const Value *valueAt(qsizetype property) const;
+    quint32 triggerCountAt(qsizetype property) const;
+
 private:
     struct Slot
     {
@@ -81,17 +90,22 @@ private:
         QList<std::shared_ptr<ViewModelInstance>> items;
         std::shared_ptr<RenderImage> image;
         BindableArtboard artboard;
+        quint64 revision = 0;
     };
 
+    // The instance holding the property the resolved path names, with the property's index there; null for none.
+    const ViewModelInstance *holder(const PropertyPath &path, qint32 *index) const;
     // The slot the path names when its property is of that kind, or null.
     const Slot *slot(const PropertyPath &path, PropertyKind kind) const;
     const Slot *slot(QByteArrayView path, PropertyKind kind) const;
-    Slot *slot(QByteArrayView path, PropertyKind kind);
+    // The same slot, counted as changed in the instance holding it.
+    Slot *changing(QByteArrayView path, PropertyKind kind);
 
     std::shared_ptr<const File> m_file;
     qint32 m_viewModel;
     QByteArray m_name;
     QList<Slot> m_slots; // one per property
+    quint64 m_revision = 0;
 };
 
 } // namespace riv

@@ -32,7 +32,8 @@ Path polygon(int points)
 {
     Path path{ .kind = PathKind::Points, .closed = true };
     for (int i = 0; i < points; ++i) {
-        const auto x = float(32 + 30 * std::cos(2 * M_PI * i / points)), y = float(32 + 30 * std::sin(2 * M_PI * i / points));
+        const double angle = 2 * M_PI * i / points;
+        const auto x = float(32 + 30 * std::cos(angle)), y = float(32 + 30 * std::sin(angle));
         path.vertices.append(Vertex{ x, y, x, y, x, y });
     }
     return path;
@@ -69,12 +70,14 @@ Document texts(int runs, int characters, int boundString = -1)
     main.nodes.append(text);
     Document document{ .artboards = { main } };
     if (boundString >= 0) {
-        document.viewModels.append(ViewModel{ .name = "Model",
-                                              .properties = { Property{ .name = "caption", .kind = PropertyKind::String } },
-                                              .instances = { Instance{ .name = "m", .values = { Value{ .kind = PropertyKind::String,
-                                                                                                        .text = QByteArray(boundString, 'x') } } } } });
+        const Value caption{ .kind = PropertyKind::String, .text = QByteArray(boundString, 'x') };
+        document.viewModels.append(
+            ViewModel{ .name = "Model",
+                       .properties = { Property{ .name = "caption", .kind = PropertyKind::String } },
+                       .instances = { Instance{ .name = "m", .values = { caption } } } });
         document.artboards[0].defaultViewModel = 0;
-        document.artboards[0].bindings.append(Binding{ .path = "caption", .node = 0, .target = Target::TextRun, .slot = 0 });
+        document.artboards[0].bindings.append(
+            Binding{ .path = "caption", .node = 0, .target = Target::TextRun, .slot = 0 });
     }
     return document;
 }

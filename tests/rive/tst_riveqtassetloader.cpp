@@ -1,5 +1,6 @@
 #include "rivefile.h"
 #include "riveqtassetloader.h"
+#include "hostilereplies.h"
 #include "logcapture.h"
 #include "loopbackhttpserver.h"
 #include "rivfile.h"
@@ -9,6 +10,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -45,6 +47,19 @@ QByteArray documentWith(const Asset &asset)
     return Writer::write(document);
 }
 
+// The process's peak resident memory.
+qint64 peakMemoryBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return 0;
+}
+
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -78,6 +93,18 @@ struct Import
 
 } // namespace
 
+// A server whose hosted copies never end on their own (see hostileReply), and whose file beside is an image.
+LoopbackHttpServer::Handler hostileServer(const QString &kind, const QByteArray &beside)
+{
+    return [kind, beside](const LoopbackHttpServer::Request &request) {
+        if (request.path() != QLatin1String("/doc/logo.png"))
+            return hostileReply(kind, request);
+        LoopbackHttpServer::Reply reply;
+        reply.body = beside;
+        return reply;
+    };
+}
+
 class tst_RiveQtAssetLoader : public QObject
 {
     Q_OBJECT
@@ -90,15 +117,19 @@ private slots:
     void resolution();
     void namesOutsideTheFolderReadNothing_data();
     void namesOutsideTheFolderReadNothing();
-    void hostedBasesOtherThanTheWebAreNotFetched_data();
-    void hostedBasesOtherThanTheWebAreNotFetched();
+    void hostedBasesTheDocumentMayNotReachAreNotFetched_data();
+    void hostedBasesTheDocumentMayNotReachAreNotFetched();
+    void httpsIsFetchedForALocalDocument();
     void theImportingThreadRunsNoEventsWhileFetching();
-    void aStalledServerEndsAfterTheTimeOut();
+    void fetchesAreBounded_data();
+    void fetchesAreBounded();
     void fontFallback_data();
     void fontFallback();
 
 private:
     QUrl documentUrl() const { return QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("doc/doc.riv"))); }
+    // A document the server could have given: its assets beside it are the server's.
+    QUrl webDocumentUrl() const { return QUrl(m_server.address() + QStringLiteral("/doc/doc.riv")); }
 
     QTemporaryDir m_folder;
     LoopbackHttpServer m_server;
@@ -145,24 +176,29 @@ void tst_RiveQtAssetLoader::resolution_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("hostedStatus"); // 0 for an asset that is not hosted
     QTest::addColumn<QByteArray>("hostedBody");
-    QTest::addColumn<bool>("inFolder"); // else read from a resource path
+    QTest::addColumn<QUrl>("document");
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<bool>("loaded");
+    QTest::addColumn<int>("requests");
 
+    // Hosted copies come from the web document's own server, which also has the file beside it.
     const QByteArray png = pngBytes();
     QTest::newRow("hosted fails, the file beside loads")
-        << "logo" << 404 << QByteArray() << true
-        << QStringList{ "fetch hosted:", "fetch failed:", "fetch referenced:" } << true;
-    QTest::newRow("hosted loads") << "logo" << 200 << png << true << QStringList{ "fetch hosted:" } << true;
+        << "logo" << 404 << QByteArray() << webDocumentUrl()
+        << QStringList{ "fetch hosted:", "fetch failed:", "fetch referenced:" } << true << 2;
+    QTest::newRow("hosted loads") << "logo" << 200 << png << webDocumentUrl() << QStringList{ "fetch hosted:" } << true
+                                  << 1;
     QTest::newRow("hosted bytes that do not decode end the search")
-        << "logo" << 200 << QByteArray("not an image") << true << QStringList{ "fetch hosted:" } << false;
-    QTest::newRow("the file beside") << "logo" << 0 << QByteArray() << true << QStringList{ "fetch referenced:" }
-                                     << true;
+        << "logo" << 200 << QByteArray("not an image") << webDocumentUrl() << QStringList{ "fetch hosted:" } << false
+        << 1;
+    QTest::newRow("the file beside") << "logo" << 0 << QByteArray() << documentUrl()
+                                     << QStringList{ "fetch referenced:" } << true << 0;
     QTest::newRow("no file beside")
-        << "absent" << 0 << QByteArray() << true
-        << QStringList{ "fetch referenced:", "local fetch failed:", "no resolution for asset:" } << false;
+        << "absent" << 0 << QByteArray() << documentUrl()
+        << QStringList{ "fetch referenced:", "local fetch failed:", "no resolution for asset:" } << false << 0;
     QTest::newRow("a resource path has no folder")
-        << "logo" << 0 << QByteArray() << false << QStringList{ "no resolution for asset:" } << false;
+        << "logo" << 0 << QByteArray() << QUrl(QStringLiteral(":/doc.riv"))
+        << QStringList{ "no resolution for asset:" } << false << 0;
 }
 
 void tst_RiveQtAssetLoader::resolution()
@@ -170,20 +206,29 @@ void tst_RiveQtAssetLoader::resolution()
     QFETCH(QString, name);
     QFETCH(int, hostedStatus);
     QFETCH(QByteArray, hostedBody);
-    QFETCH(bool, inFolder);
+    QFETCH(QUrl, document);
     QFETCH(QStringList, steps);
     QFETCH(bool, loaded);
+    QFETCH(int, requests);
 
-    LoopbackHttpServer::Reply reply;
-    reply.status = hostedStatus;
-    reply.body = hostedBody;
-    m_server.setReply(reply);
-    const Import imported(inFolder ? documentUrl() : QUrl(QStringLiteral(":/doc.riv")),
-                          image(name, hostedStatus ? m_server.address() : QString()));
+    const QByteArray png = pngBytes();
+    m_server.setHandler([=](const LoopbackHttpServer::Request &request) {
+        LoopbackHttpServer::Reply reply;
+        reply.status = 404;
+        if (request.path() == QLatin1Char('/') + HostedName) {
+            reply.status = hostedStatus;
+            reply.body = hostedBody;
+        } else if (request.path() == QLatin1String("/doc/logo.png")) {
+            reply.status = 200;
+            reply.body = png;
+        }
+        return reply;
+    });
+    const Import imported(document, image(name, hostedStatus ? m_server.address() : QString()));
     QVERIFY(imported.file);
     QCOMPARE(imported.steps, steps);
     QCOMPARE(imported.imageLoaded(), loaded);
-    QCOMPARE(m_server.requests().size(), hostedStatus ? 1 : 0);
+    QCOMPARE(m_server.requests().size(), requests);
     if (hostedStatus) {
         QCOMPARE(m_server.requests().constFirst().path(), QLatin1Char('/') + HostedName);
         QCOMPARE(imported.lines.constFirst(),
@@ -191,10 +236,8 @@ void tst_RiveQtAssetLoader::resolution()
     }
     if (steps.contains(QStringLiteral("fetch referenced:"))) {
         const QString expected = QStringLiteral(R"(fetch referenced: "%1.png" -> "%2")")
-                                     .arg(name, QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("doc/%1.png")
-                                                                                           .arg(name)))
-                                                    .toString());
-        QVERIFY(imported.lines.contains(expected));
+                                     .arg(name, document.resolved(QUrl(name + QStringLiteral(".png"))).toString());
+        QVERIFY2(imported.lines.contains(expected), qPrintable(imported.lines.join(QLatin1Char('\n'))));
     }
 }
 
@@ -217,23 +260,58 @@ void tst_RiveQtAssetLoader::namesOutsideTheFolderReadNothing()
     QVERIFY(!imported.imageLoaded());
 }
 
-void tst_RiveQtAssetLoader::hostedBasesOtherThanTheWebAreNotFetched_data()
+void tst_RiveQtAssetLoader::hostedBasesTheDocumentMayNotReachAreNotFetched_data()
 {
+    QTest::addColumn<QUrl>("document");
     QTest::addColumn<QString>("base");
+    QTest::addColumn<QStringList>("steps");
+
     // The folder holds a readable image named by the hosted identifier.
-    QTest::newRow("file") << QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("doc"))).toString();
-    QTest::newRow("qrc") << "qrc:/";
-    QTest::newRow("ftp") << QStringLiteral("ftp://127.0.0.1:%1").arg(m_server.port());
+    const QUrl resource(QStringLiteral(":/doc.riv"));
+    const QStringList nothing{ "no resolution for asset:" };
+    QTest::newRow("file") << resource << QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("doc"))).toString()
+                          << nothing;
+    QTest::newRow("qrc") << resource << "qrc:/" << nothing;
+    QTest::newRow("ftp") << resource << QStringLiteral("ftp://127.0.0.1:%1").arg(m_server.port()) << nothing;
+    QTest::newRow("http for a local document") << resource << m_server.address() << nothing;
+    // The web document's server answers a file beside it with 404.
+    QTest::newRow("another host than the web document's")
+        << webDocumentUrl() << QStringLiteral("http://localhost:%1").arg(m_server.port())
+        << QStringList{ "fetch referenced:", "fetch failed:", "no resolution for asset:" };
+    QTest::newRow("another port than the web document's")
+        << webDocumentUrl() << QStringLiteral("http://127.0.0.1:%1").arg(m_server.port() + 1)
+        << QStringList{ "fetch referenced:", "fetch failed:", "no resolution for asset:" };
 }
 
-void tst_RiveQtAssetLoader::hostedBasesOtherThanTheWebAreNotFetched()
+void tst_RiveQtAssetLoader::hostedBasesTheDocumentMayNotReachAreNotFetched()
 {
+    QFETCH(QUrl, document);
     QFETCH(QString, base);
-    const Import imported(QUrl(QStringLiteral(":/doc.riv")), image(QStringLiteral("logo"), base));
+    QFETCH(QStringList, steps);
+    LoopbackHttpServer::Reply notFound;
+    notFound.status = 404;
+    m_server.setReply(notFound);
+    const Import imported(document, image(QStringLiteral("absent"), base));
     QVERIFY(imported.file);
-    QCOMPARE(imported.steps, QStringList{ "no resolution for asset:" });
+    QCOMPARE(imported.steps, steps);
     QVERIFY(!imported.imageLoaded());
-    QCOMPARE(m_server.requests().size(), 0);
+    for (const LoopbackHttpServer::Request &request : m_server.requests())
+        QCOMPARE(request.path(), QStringLiteral("/doc/absent.png"));
+}
+
+void tst_RiveQtAssetLoader::httpsIsFetchedForALocalDocument()
+{
+    // Nothing listens on the port: the fetch fails at once, and the file beside loads.
+    quint16 port = 0;
+    {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        port = closed.serverPort();
+    }
+    const Import imported(documentUrl(),
+                          image(QStringLiteral("logo"), QStringLiteral("https://127.0.0.1:%1").arg(port)));
+    QCOMPARE(imported.steps, (QStringList{ "fetch hosted:", "fetch failed:", "fetch referenced:" }));
+    QVERIFY(imported.imageLoaded());
 }
 
 void tst_RiveQtAssetLoader::theImportingThreadRunsNoEventsWhileFetching()
@@ -245,27 +323,58 @@ void tst_RiveQtAssetLoader::theImportingThreadRunsNoEventsWhileFetching()
     bool delivered = false;
     QMetaObject::invokeMethod(this, [&delivered] { delivered = true; }, Qt::QueuedConnection);
 
-    const Import imported(documentUrl(), image(QStringLiteral("logo"), m_server.address()));
+    const Import imported(webDocumentUrl(), image(QStringLiteral("logo"), m_server.address()));
     QCOMPARE(imported.steps, QStringList{ "fetch hosted:" });
     QVERIFY(imported.imageLoaded());
     QVERIFY(!delivered);
     QTRY_VERIFY(delivered);
 }
 
-void tst_RiveQtAssetLoader::aStalledServerEndsAfterTheTimeOut()
+void tst_RiveQtAssetLoader::fetchesAreBounded_data()
 {
-    LoopbackHttpServer::Reply reply;
-    reply.body = "x";
-    reply.contentLength = 1000; // the connection stays open, waiting for the rest
-    m_server.setReply(reply);
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<int>("assets");
+    // The import's time, bounded both ways (Qt's coarse timers may fire up to 5 % early).
+    QTest::addColumn<int>("atLeastMs");
+    QTest::addColumn<int>("withinMs");
+
+    // Endless data first: the memory it would take shows in the process's peak only while that is still low.
+    QTest::newRow("endless data") << "endless" << 1 << 0 << 10000;
+    QTest::newRow("stalled") << "stalled" << 1 << 4500 << 10000;
+    QTest::newRow("a byte every 4 s") << "trickle" << 1 << 14000 << 20000;
+    QTest::newRow("a redirect every 4.5 s") << "redirects" << 1 << 14000 << 20000;
+    QTest::newRow("ten stalled assets") << "stalled" << 10 << 4500 << 15000;
+}
+
+void tst_RiveQtAssetLoader::fetchesAreBounded()
+{
+    QFETCH(QString, server);
+    QFETCH(int, assets);
+    QFETCH(int, atLeastMs);
+    QFETCH(int, withinMs);
+    m_server.setHandler(hostileServer(server, pngBytes()));
+    Document document = rivfixture::compile(R"({"artboards": [{"name": "A", "width": 1, "height": 1}]})");
+    for (int i = 0; i < assets; ++i) {
+        Asset asset = image(QStringLiteral("logo"), m_server.address());
+        asset.hostedId[0] = char(i);
+        document.assets.append(asset);
+    }
+    const qint64 peakBefore = peakMemoryBytes();
 
     QElapsedTimer elapsed;
     elapsed.start();
-    const Import imported(documentUrl(), image(QStringLiteral("logo"), m_server.address()));
-    // Qt's coarse timers may fire up to 5 % early.
-    QVERIFY2(elapsed.elapsed() >= 4500, qPrintable(QString::number(elapsed.elapsed())));
-    QCOMPARE(imported.steps, (QStringList{ "fetch hosted:", "fetch failed:", "fetch referenced:" }));
-    QVERIFY(imported.imageLoaded());
+    RasterRenderContext factory;
+    const LogCapture log;
+    const std::shared_ptr<RiveFile> file = RiveFile::fromBytes(webDocumentUrl(), Writer::write(document), &factory);
+    QVERIFY(file);
+    QVERIFY2(elapsed.elapsed() >= atLeastMs && elapsed.elapsed() < withinMs,
+             qPrintable(QString::number(elapsed.elapsed())));
+    // Each failed, and the file beside loaded instead.
+    QCOMPARE(log.lines().filter(QStringLiteral("fetch failed:")).size(), assets);
+    for (int i = 0; i < assets; ++i)
+        QVERIFY(file->raw()->image(i));
+    QVERIFY2(peakMemoryBytes() - peakBefore < 128 * 1024 * 1024,
+             qPrintable(QStringLiteral("%1 MiB more").arg((peakMemoryBytes() - peakBefore) >> 20)));
 }
 
 void tst_RiveQtAssetLoader::fontFallback_data()

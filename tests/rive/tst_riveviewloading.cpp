@@ -1,15 +1,85 @@
+#include "hostilereplies.h"
 #include "loopbackhttpserver.h"
-#include "riveurlfetch.h"
+#include "rivedownload.h"
 #include "riveview.h"
 #include "riveviewfixture.h"
+#include "rivevmnumberproperty.h"
+#include "rivfixture.h"
 #include "rivformat.h"
+#include "rivwriter.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
+#include <QQmlPropertyMap>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+
+#include <atomic>
 
 using namespace riveviewfixture;
+
+namespace {
+
+// The longest the GUI thread and the render thread were held while it lives: the largest gap between the ticks of
+// a GUI-thread timer, and between the frames the window swaps (seen through one connection, on the render thread).
+class Responsiveness
+{
+public:
+    explicit Responsiveness(QQuickWindow *window)
+    {
+        m_clock.start();
+        m_tick.setInterval(5);
+        QObject::connect(&m_tick, &QTimer::timeout, [this] {
+            const qint64 now = m_clock.elapsed();
+            m_longestTick = std::max(m_longestTick, now - m_lastTick);
+            m_lastTick = now;
+        });
+        m_tick.start();
+        QObject::connect(window, &QQuickWindow::frameSwapped, window, [frames = m_frames] {
+            ++frames->count;
+            const qint64 now = frames->clock.nsecsElapsed();
+            const qint64 last = frames->last.exchange(now);
+            if (last > 0) {
+                qint64 longest = frames->longest.load();
+                while (now - last > longest && !frames->longest.compare_exchange_weak(longest, now - last)) { }
+            }
+        }, Qt::DirectConnection);
+    }
+
+    qint64 longestGuiGapMs() const { return m_longestTick; }
+    int frames() const { return m_frames->count.load(); }
+    qint64 longestFrameGapMs() const { return m_frames->longest.load() / 1000000; }
+    QString describe() const
+    {
+        return QStringLiteral("GUI thread held %1 ms, frames %2 ms apart at most")
+            .arg(longestGuiGapMs())
+            .arg(longestFrameGapMs());
+    }
+
+private:
+    struct Frames
+    {
+        Frames() { clock.start(); }
+        QElapsedTimer clock;
+        std::atomic<int> count = 0;
+        std::atomic<qint64> last = 0;
+        std::atomic<qint64> longest = 0;
+    };
+
+    QElapsedTimer m_clock;
+    QTimer m_tick;
+    qint64 m_lastTick = 0;
+    qint64 m_longestTick = 0;
+    // Shared with the connection, which may outlive this.
+    std::shared_ptr<Frames> m_frames = std::make_shared<Frames>();
+};
+
+// About half a second, with room for a machine busy with other tests.
+constexpr qint64 HeldAtMostMs = 750;
+
+} // namespace
 
 // How the view turns its source and names into content, and what it rebuilds when they change.
 class tst_RiveViewLoading : public QObject
@@ -30,6 +100,9 @@ private slots:
     void animationModeRecordsTheMachineName();
     void fileWithoutViewModels();
     void bindingBeforeTheImport();
+    void hostedAssetsThatNeverEndHoldNothing_data();
+    void hostedAssetsThatNeverEndHoldNothing();
+    void manyViewModelPropertiesHoldNothing();
 
 private:
     // A shown window with one playing view of the file.
@@ -40,6 +113,19 @@ private:
         explicit Scene(const QUrl &source)
             : view(addView(window.get(), source, QSizeF(100, 100)))
         {
+        }
+    };
+
+    // A shown window with a view playing a looping timeline beside the view under test, so frames keep coming.
+    struct BusyScene : Scene
+    {
+        explicit BusyScene(const QUrl &looping)
+            : Scene(QUrl())
+        {
+            RiveView *playing = addView(window.get(), looping, QSizeF(20, 20));
+            playing->setPlaybackMode(RiveView::PlaybackMode::Animation);
+            playing->setAnimationName(QStringLiteral("spin"));
+            QTRY_COMPARE_WITH_TIMEOUT(playing->frameCount(), 600, 30000);
         }
     };
 
@@ -64,8 +150,32 @@ void tst_RiveViewLoading::initTestCase()
     QVERIFY(square.open(QIODevice::ReadOnly));
     const QByteArray bytes = square.readAll();
     QVERIFY(m_server.listen());
-    m_server.setHandler([bytes](const LoopbackHttpServer::Request &request) {
+    // The red square with assets whose hosted copies never end: "/hostile/<kind of reply>/<assets>/doc.riv".
+    QHash<QString, QByteArray> hostile;
+    for (const QString kind : { "stalled", "trickle", "redirects", "endless" }) {
+        for (int assets : { 1, 10 }) {
+            const QString folder = QStringLiteral("/hostile/%1/%2").arg(kind).arg(assets);
+            riv::Document document = rivfixture::compile(RedSquare);
+            for (int i = 0; i < assets; ++i) {
+                riv::Asset asset{ .kind = riv::AssetKind::Image, .name = "logo", .extension = "png" };
+                asset.hostedId = QByteArray(16, char(i));
+                asset.hostedBaseUrl = (m_server.address() + folder).toUtf8();
+                document.assets.append(asset);
+            }
+            hostile.insert(folder + QStringLiteral("/doc.riv"), riv::Writer::write(document));
+        }
+    }
+    m_server.setHandler([bytes, hostile](const LoopbackHttpServer::Request &request) {
         LoopbackHttpServer::Reply reply;
+        if (request.path().startsWith(QLatin1String("/hostile/"))) {
+            if (hostile.contains(request.path()))
+                reply.body = hostile.value(request.path());
+            else if (request.path().endsWith(QLatin1String("/logo.png")))
+                reply.status = 404;
+            else
+                reply = hostileReply(request.path().section(QLatin1Char('/'), 2, 2), request);
+            return reply;
+        }
         if (request.path() == QLatin1String("/square.riv"))
             reply.body = bytes;
         // Both announce more than they send, so the connection stays open after the body.
@@ -73,6 +183,8 @@ void tst_RiveViewLoading::initTestCase()
             reply.body = bytes.first(8);
             reply.contentLength = bytes.size();
         }
+        if (request.path() == QLatin1String("/endless.riv"))
+            reply = hostileReply(QStringLiteral("endless"), request);
         if (request.path() == QLatin1String("/huge.riv")) {
             reply.body = bytes;
             reply.contentLength = riv::format::MaxFileBytes + 1;
@@ -181,6 +293,9 @@ void tst_RiveViewLoading::httpSourcesThatStallOrOverflowFail_data()
     QTest::newRow("more than the limit") << "/huge.riv"
                                          << QStringLiteral("Network fetch %1/huge.riv failed: larger than 64 MiB")
                                                 .arg(m_server.address());
+    QTest::newRow("endless data") << "/endless.riv"
+                                  << QStringLiteral("Network fetch %1/endless.riv failed: larger than 64 MiB")
+                                         .arg(m_server.address());
 }
 
 void tst_RiveViewLoading::httpSourcesThatStallOrOverflowFail()
@@ -191,7 +306,7 @@ void tst_RiveViewLoading::httpSourcesThatStallOrOverflowFail()
     QSignalSpy failed(scene.view, &RiveView::loadFailed);
     scene.view->setSource(QUrl(m_server.address() + path));
     // The stall ends with the transfer time-out, well before this wait.
-    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 4 * RiveUrlFetch::TransferTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 4 * RiveDownload::StallTimeoutMs);
     const QString failure = failed.first().first().toString();
     if (reason.endsWith(QLatin1String(": ")))
         QVERIFY2(failure.startsWith(reason) && failure.size() > reason.size(), qPrintable(failure));
@@ -269,6 +384,77 @@ void tst_RiveViewLoading::bindingBeforeTheImport()
     QCOMPARE(view.viewModelInstanceName(), QStringLiteral("Second"));
     QCOMPARE(named.size(), 1);
     QVERIFY(view.autoBindViewModel());
+}
+
+void tst_RiveViewLoading::hostedAssetsThatNeverEndHoldNothing_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("assets");
+    // When the content shows (Qt's coarse timers may fire up to 5 % early).
+    QTest::addColumn<int>("atLeastMs");
+    QTest::addColumn<int>("withinMs");
+
+    QTest::newRow("a byte every 4 s") << "trickle" << 1 << 14000 << 20000;
+    QTest::newRow("a redirect every 4.5 s") << "redirects" << 1 << 14000 << 20000;
+    QTest::newRow("ten stalled assets") << "stalled" << 10 << 4500 << 15000;
+    QTest::newRow("endless data") << "endless" << 1 << 0 << 10000;
+}
+
+void tst_RiveViewLoading::hostedAssetsThatNeverEndHoldNothing()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, assets);
+    QFETCH(int, atLeastMs);
+    QFETCH(int, withinMs);
+    BusyScene scene(m_square);
+    const Responsiveness held(scene.window.get());
+    QElapsedTimer elapsed;
+    elapsed.start();
+    scene.view->setSource(QUrl(m_server.address() + QStringLiteral("/hostile/%1/%2/doc.riv").arg(kind).arg(assets)));
+    QTRY_COMPARE_WITH_TIMEOUT(scene.view->frameCount(), 60, 60000);
+    QVERIFY2(elapsed.elapsed() >= atLeastMs && elapsed.elapsed() < withinMs,
+             qPrintable(QString::number(elapsed.elapsed())));
+    const int shown = held.frames();
+    QTRY_VERIFY_WITH_TIMEOUT(held.frames() >= shown + 3, 30000);
+    QVERIFY2(held.longestGuiGapMs() < HeldAtMostMs && held.longestFrameGapMs() < HeldAtMostMs,
+             qPrintable(held.describe()));
+    qInfo().noquote() << QTest::currentDataTag() << elapsed.elapsed() << "ms," << held.describe();
+}
+
+void tst_RiveViewLoading::manyViewModelPropertiesHoldNothing()
+{
+    riv::Document document = rivfixture::compile(Listeners);
+    riv::ViewModel &input = document.viewModels[0];
+    for (int i = 0; i < 20000; ++i) {
+        input.properties.append(
+            riv::Property{ .name = "p" + QByteArray::number(i), .kind = riv::PropertyKind::Number });
+        for (riv::Instance &instance : input.instances)
+            instance.values.append(riv::Value{ .kind = riv::PropertyKind::Number, .number = float(i) });
+    }
+    QFile file(m_folder.filePath(QStringLiteral("many.riv")));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(riv::Writer::write(document)) > 0);
+    file.close();
+
+    BusyScene scene(m_square);
+    const Responsiveness held(scene.window.get());
+    scene.view->setSource(QUrl::fromLocalFile(file.fileName()));
+    QTRY_VERIFY_WITH_TIMEOUT(scene.view->viewModel() && scene.view->stateMachine(), 60000);
+    QQmlPropertyMap *props = scene.view->viewModel()->props();
+    QCOMPARE(props->size(), 20008);
+    QCOMPARE(props->value(QStringLiteral("p19999")).toDouble(), 19999.0);
+
+    // What the machine writes reaches the map, and what the UI writes the runtime, while it plays on.
+    QTest::mouseMove(scene.window.get(), QPoint(50, 50));
+    QTest::mouseMove(scene.window.get(), QPoint(60, 60));
+    QTRY_COMPARE_WITH_TIMEOUT(props->value(QStringLiteral("move")).toDouble(), 1.0, 30000);
+    scene.view->viewModel()->number(QStringLiteral("p12345"))->setValue(-1);
+    const int written = held.frames();
+    QTRY_VERIFY_WITH_TIMEOUT(held.frames() >= written + 30, 30000);
+    QCOMPARE(number(scene.view, "p12345"), -1.0);
+    QCOMPARE(props->value(QStringLiteral("p12345")).toDouble(), -1.0);
+    QVERIFY2(held.longestGuiGapMs() < HeldAtMostMs && held.longestFrameGapMs() < HeldAtMostMs,
+             qPrintable(held.describe()));
+    qInfo().noquote() << held.describe();
 }
 
 QTEST_MAIN(tst_RiveViewLoading)

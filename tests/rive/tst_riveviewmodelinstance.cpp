@@ -94,6 +94,8 @@ private slots:
     void triggersFireOnlyThroughTheirWrapper();
     void wrapperWritesAreCopiedIntoProps();
     void runtimeChangesArriveAtTheNextAdvance();
+    void aRuntimeChangeReachesOnlyItsWrapper_data();
+    void aRuntimeChangeReachesOnlyItsWrapper();
     void accessorsAnswerOneWrapperPerName();
     void enumsRefuseWhatTheyDoNotHave();
     void coloursPackAsWords();
@@ -233,16 +235,63 @@ void tst_RiveViewModelInstance::wrapperWritesAreCopiedIntoProps()
 void tst_RiveViewModelInstance::runtimeChangesArriveAtTheNextAdvance()
 {
     Card card;
+    // The map is filled when first asked for: from then on it follows the advances.
+    const QQmlPropertyMap *props = card.instance.props();
     QSignalSpy changed(card.instance.number(QStringLiteral("x")), &RiveVMNumberProperty::valueChanged);
     card.instance.advance();
     QCOMPARE(changed.size(), 0);
     QVERIFY(card.runtime->set("x", number(8)));
-    QCOMPARE(card.instance.props()->value("x"), QVariant(5.0));
+    QCOMPARE(props->value("x"), QVariant(5.0));
     card.instance.advance();
     QCOMPARE(changed.size(), 1);
     QCOMPARE(card.instance.number(QStringLiteral("x"))->value(), 8.0);
-    QCOMPARE(card.instance.props()->value("x"), QVariant(8.0));
+    QCOMPARE(props->value("x"), QVariant(8.0));
     QCOMPARE(card.mutated.size(), 0);
+}
+
+void tst_RiveViewModelInstance::aRuntimeChangeReachesOnlyItsWrapper_data()
+{
+    QTest::addColumn<QString>("change");
+    // The signals of "x", "caption", "go", "items" and the nested child's "size", in that order.
+    QTest::addColumn<QList<int>>("expected");
+
+    QTest::newRow("a number") << "x" << QList<int>{ 1, 0, 0, 0, 0 };
+    QTest::newRow("the value it holds") << "x again" << QList<int>{ 0, 0, 0, 0, 0 };
+    QTest::newRow("a firing") << "go" << QList<int>{ 0, 0, 1, 0, 0 };
+    QTest::newRow("a list edit") << "items" << QList<int>{ 0, 0, 0, 1, 0 };
+    QTest::newRow("a number through a nested path") << "child/size" << QList<int>{ 0, 0, 0, 0, 1 };
+}
+
+void tst_RiveViewModelInstance::aRuntimeChangeReachesOnlyItsWrapper()
+{
+    QFETCH(QString, change);
+    QFETCH(QList<int>, expected);
+    Card card;
+    RiveViewModelInstance *child = card.instance.viewModel(QStringLiteral("child"))->value();
+    QVERIFY(child);
+    QList<std::shared_ptr<QSignalSpy>> spies{
+        std::make_shared<QSignalSpy>(card.instance.number(QStringLiteral("x")), &RiveVMNumberProperty::valueChanged),
+        std::make_shared<QSignalSpy>(card.instance.string(QStringLiteral("caption")),
+                                     &RiveVMStringProperty::valueChanged),
+        std::make_shared<QSignalSpy>(card.instance.trigger(QStringLiteral("go")), &RiveVMTriggerProperty::triggered),
+        std::make_shared<QSignalSpy>(card.instance.list(QStringLiteral("items")), &RiveVMListProperty::countChanged),
+        std::make_shared<QSignalSpy>(child->number(QStringLiteral("size")), &RiveVMNumberProperty::valueChanged),
+    };
+    if (change == QLatin1String("x"))
+        QVERIFY(card.runtime->set("x", number(8)));
+    else if (change == QLatin1String("x again"))
+        QVERIFY(card.runtime->set("x", number(5)));
+    else if (change == QLatin1String("go"))
+        QVERIFY(card.runtime->fireTrigger("go"));
+    else if (change == QLatin1String("items"))
+        QVERIFY(card.runtime->removeListItem("items", 0));
+    else
+        QVERIFY(card.runtime->set("child/size", number(4)));
+    card.instance.advance();
+    QList<int> seen;
+    for (const std::shared_ptr<QSignalSpy> &spy : std::as_const(spies))
+        seen.append(int(spy->size()));
+    QCOMPARE(seen, expected);
 }
 
 void tst_RiveViewModelInstance::accessorsAnswerOneWrapperPerName()

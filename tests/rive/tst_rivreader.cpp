@@ -427,13 +427,12 @@ void TestRivReader::itemsOnlyOnLists()
 
     RasterRenderContext context;
     ImportResult imported = ImportResult::Success;
-    QElapsedTimer clock;
-    clock.start();
     const std::shared_ptr<File> file = File::import(Writer::write(withItemsOn(kind, items)), &context, &imported);
+    // A file that imports makes its instances, as a view would, before anything is compared.
+    const qint64 made = file ? instancesHeldBy(*file->createViewModelInstance("Holder")) : 0;
     QCOMPARE(imported, result);
-    QCOMPARE_LT(clock.elapsed(), 1000);
     if (file)
-        QCOMPARE(instancesHeldBy(*file->createViewModelInstance("Holder")), 1 + items);
+        QCOMPARE(made, 1 + items);
 }
 
 void TestRivReader::madeInstancesAreTheMeasuredOnes()

@@ -206,11 +206,49 @@ void LoopbackHttpServer::sendReply(QTcpSocket* socket, const Reply& reply)
         return;
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
     const qint64 length = reply.contentLength >= 0 ? reply.contentLength : reply.body.size();
-    head += "Content-Length: " + QByteArray::number(length) + "\r\n";
+    // Without a length, the body ends with the connection.
+    if (!reply.endless)
+        head += "Content-Length: " + QByteArray::number(length) + "\r\n";
     head += "Connection: close\r\n";
     for (const auto& [name, value] : reply.headers)
         head += name + ": " + value + "\r\n";
+    if (reply.endless) {
+        socket->write(head + "\r\n");
+        stream(socket, reply.body);
+        return;
+    }
+    if (reply.trickleMs > 0) {
+        socket->write(head + "\r\n");
+        trickle(socket, reply.body, reply.trickleMs, length <= reply.body.size());
+        return;
+    }
     socket->write(head + "\r\n" + reply.body);
     if (length <= reply.body.size())
         socket->disconnectFromHost();
+}
+
+void LoopbackHttpServer::trickle(QTcpSocket* socket, const QByteArray& rest, int intervalMs, bool close)
+{
+    if (socket->state() != QAbstractSocket::ConnectedState)
+        return;
+    if (rest.isEmpty()) {
+        if (close)
+            socket->disconnectFromHost();
+        return;
+    }
+    socket->write(rest.first(1));
+    QTimer::singleShot(intervalMs, socket, [this, socket, rest, intervalMs, close] {
+        trickle(socket, rest.sliced(1), intervalMs, close);
+    });
+}
+
+void LoopbackHttpServer::stream(QTcpSocket* socket, const QByteArray& chunk)
+{
+    // A little ahead of the client: written again each time the socket has sent what it had.
+    const auto topUp = [socket, chunk] {
+        while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 4 * chunk.size())
+            socket->write(chunk);
+    };
+    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, topUp);
+    topUp();
 }

@@ -52,6 +52,10 @@ public:
         int delayMs = 0;
         // Announced instead of the body's size; when larger, the connection stays open after the body.
         qint64 contentLength = -1;
+        // The body goes one byte at a time, this many milliseconds apart.
+        int trickleMs = 0;
+        // The body is sent again and again, as fast as the client reads, until it goes away.
+        bool endless = false;
     };
     using Handler = std::function<Reply(const Request& request)>;
 
@@ -81,6 +85,8 @@ private:
     void onNewConnection();
     void readRequest(QTcpSocket* socket);
     void sendReply(QTcpSocket* socket, const Reply& reply);
+    void trickle(QTcpSocket* socket, const QByteArray& rest, int intervalMs, bool close);
+    void stream(QTcpSocket* socket, const QByteArray& chunk);
 
     QThread m_thread;
     // Lives on m_thread with the listening server and its connections.
