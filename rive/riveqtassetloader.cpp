@@ -87,7 +87,7 @@ bool decoded(riv::FileAsset &asset, const QByteArray &bytes, riv::Factory *facto
 
 RiveQtAssetLoader::RiveQtAssetLoader(QUrl baseUrl, const RiveFetchedAssets *fetched)
     : m_baseUrl(std::move(baseUrl))
-    , m_fetched(fetched)
+    , m_fetched(fetched ? *fetched : RiveFetchedAssets())
 {
 }
 
@@ -165,8 +165,8 @@ QByteArray RiveQtAssetLoader::fetchUrlBytes(const QUrl &url) const
 QByteArray RiveQtAssetLoader::fetchNetwork(const QUrl &url) const
 {
     RiveUrlFetch::Result fetched;
-    if (m_fetched && m_fetched->contains(url))
-        fetched = m_fetched->value(url);
+    if (m_fetched.contains(url))
+        fetched = m_fetched.value(url);
     else
         fetched.error = QStringLiteral("not fetched before the import");
     if (!fetched.ok)

@@ -19,7 +19,8 @@ class RiveQtAssetLoader : public riv::FileAssetLoader
 {
 public:
     // An empty or invalid base turns off the referenced-file step. Network bytes come only from the fetched
-    // assets, which must outlive the import; without them nothing comes from the network.
+    // assets, which the loader keeps a copy of for as long as its file may ask; without them nothing comes from
+    // the network.
     explicit RiveQtAssetLoader(QUrl baseUrl, const RiveFetchedAssets *fetched = nullptr);
 
     bool loadContents(riv::FileAsset &asset, QByteArrayView embedded, riv::Factory *factory) override;
@@ -46,7 +47,7 @@ private:
     bool loadFallbackFont(riv::FileAsset &asset, riv::Factory *factory, bool *result);
 
     const QUrl m_baseUrl;
-    const RiveFetchedAssets *const m_fetched;
+    const RiveFetchedAssets m_fetched;
     QString m_fallbackFontPath;
     QByteArray m_fallbackFont; // the bytes read from that path, which the document's fonts share
 };

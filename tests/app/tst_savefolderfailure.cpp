@@ -476,9 +476,13 @@ private slots:
         QVERIFY2(stall >= 0 && stall < bound, qPrintable(QStringLiteral("GUI thread stood still for %1 ms").arg(stall)));
         if (readOnly) {
             // Each look that moves nothing waits twice as long for the next.
-            const qsizetype two = output.indexOf(look + QStringLiteral(" 2000 ms"));
-            const qsizetype four = output.indexOf(look + QStringLiteral(" 4000 ms"));
-            QVERIFY(two >= 0 && four > two && output.indexOf(look + QStringLiteral(" 8000 ms")) > four);
+            const QString eight = look + QStringLiteral(" 8000 ms");
+            QVERIFY2(probeUntil(program, [&] { return program.output().contains(eight); }),
+                     qPrintable(program.failureReport()));
+            const QString looks = program.output();
+            const qsizetype two = looks.indexOf(look + QStringLiteral(" 2000 ms"));
+            const qsizetype four = looks.indexOf(look + QStringLiteral(" 4000 ms"));
+            QVERIFY(two >= 0 && four > two && looks.indexOf(eight) > four);
             QCOMPARE(documentsIn(recovery).size(), documents);
         } else {
             QCOMPARE(documentsIn(folder).size(), documents);

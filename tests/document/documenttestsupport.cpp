@@ -155,7 +155,7 @@ int annotationCount(const QString& path)
     return loaded ? loaded->compositionModel()->rowCount() : -1;
 }
 
-Entries savedEntries(const QString& folder)
+CaptureModel* twoFrameCapture()
 {
     auto* capture = makeCapture({QSize(64, 48), QSize(64, 48)}, QRect(0, 0, 64, 48));
     const QString frames = capture->ensureTempFramesDir();
@@ -164,13 +164,11 @@ Entries savedEntries(const QString& folder)
         frame.fill(index == 0 ? Qt::red : Qt::blue);
         frame.save(frames + QStringLiteral("/%1.png").arg(index));
     }
-    Document document(capture);
-    document.addAnnotation(QStringLiteral("rectangle"), {});
-    document.addAnnotation(QStringLiteral("counter"), {});
-    QPixmap asset(16, 16);
-    asset.fill(Qt::green);
-    document.assetManager()->importPixmap(asset, QStringLiteral("PNG"));
+    return capture;
+}
 
+Entries entriesOf(Document& document, const QString& folder)
+{
     const QString path = folder + QStringLiteral("/source.kescapture");
     DocumentSerializer serializer;
     if (!serializer.saveDocument(serializer.createSaveSnapshot(&document, QImage()), path))
@@ -182,6 +180,17 @@ Entries savedEntries(const QString& folder)
     for (const QString& name : reader.entryNames())
         entries.append({name, reader.readEntry(name)});
     return entries;
+}
+
+Entries savedEntries(const QString& folder)
+{
+    Document document(twoFrameCapture());
+    document.addAnnotation(QStringLiteral("rectangle"), {});
+    document.addAnnotation(QStringLiteral("counter"), {});
+    QPixmap asset(16, 16);
+    asset.fill(Qt::green);
+    document.assetManager()->importPixmap(asset, QStringLiteral("PNG"));
+    return entriesOf(document, folder);
 }
 
 bool writeArchive(const QString& path, const Entries& entries, const QString& storedName)

@@ -39,6 +39,10 @@ int annotationCount(const QString& path);
 // A document's archive as its entries, name and bytes, in the order they stand.
 using Entries = QList<QPair<QString, QByteArray>>;
 
+// A capture of two 64x48 frames, one red and one blue, written to its frames folder.
+CaptureModel* twoFrameCapture();
+// The document saved as source.kescapture under the folder, as its archive entries; empty when it did not save.
+Entries entriesOf(Document& document, const QString& folder);
 // A saved document with two frames, two annotations and one asset, as its archive entries; the
 // document is saved under the folder.
 Entries savedEntries(const QString& folder);

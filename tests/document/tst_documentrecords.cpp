@@ -30,14 +30,7 @@ const QString kAnnotationFieldDamage = QStringLiteral(
 // A saved document of two frames, an arrow, a rectangle, a pen stroke and one asset, as its entries.
 Entries savedDocument(const QString& folder)
 {
-    auto* capture = makeCapture({QSize(64, 48), QSize(64, 48)}, QRect(0, 0, 64, 48));
-    const QString frames = capture->ensureTempFramesDir();
-    for (int index = 0; index < 2; ++index) {
-        QImage frame(64, 48, QImage::Format_ARGB32);
-        frame.fill(index == 0 ? Qt::red : Qt::blue);
-        frame.save(frames + QStringLiteral("/%1.png").arg(index));
-    }
-    Document document(capture);
+    Document document(twoFrameCapture());
     document.addAnnotation(QStringLiteral("arrow"), {{QStringLiteral("startPoint"), QPointF(4, 5)},
                                                      {QStringLiteral("endPoint"), QPointF(30, 20)}});
     document.addAnnotation(QStringLiteral("rectangle"), {{QStringLiteral("endPoint"), QPointF(20, 10)}});
@@ -45,17 +38,7 @@ Entries savedDocument(const QString& folder)
     QPixmap asset(16, 16);
     asset.fill(Qt::green);
     document.assetManager()->importPixmap(asset, QStringLiteral("PNG"));
-    const QString path = folder + QStringLiteral("/source.kescapture");
-    DocumentSerializer serializer;
-    if (!serializer.saveDocument(serializer.createSaveSnapshot(&document, QImage()), path))
-        return {};
-    ZipArchive reader;
-    Entries entries;
-    if (!reader.openForReading(path))
-        return {};
-    for (const QString& name : reader.entryNames())
-        entries.append({name, reader.readEntry(name)});
-    return entries;
+    return entriesOf(document, folder);
 }
 
 QCborMap sectionOf(const Entries& entries, const QString& name)
