@@ -11,6 +11,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -106,11 +107,48 @@ int dimmedPatchPixels(const QImage& folderArea)
     return countOf(folderArea, isDesktop) > area / 10 ? countOf(folderArea, isDimmedDesktop) : 0;
 }
 
+// A card's body where no thumbnail covers it.
+bool isCardSurface(QRgb pixel)
+{
+    return std::abs(qRed(pixel) - 0xF9) <= 3 && std::abs(qGreen(pixel) - 0xF8) <= 3 && std::abs(qBlue(pixel) - 0xF3) <= 3;
+}
+
+// Whether a box of card surface as large as most of a card shows beside the chrome: a card without its
+// thumbnail. One showing its thumbnail has bands of the surface at most a fifth of its height or width.
+bool showsABareCard(const QImage& folderArea)
+{
+    constexpr int boxWidth = 110;
+    constexpr int boxHeight = 80;
+    const int width = folderArea.width();
+    const int height = folderArea.height();
+    const QRect chrome = kChrome.translated(-kFolderArea.topLeft());
+    // Counts of surface pixels above and left of each place.
+    std::vector<int> sums(size_t(width + 1) * size_t(height + 1), 0);
+    const auto at = [width](int x, int y) { return size_t(y) * size_t(width + 1) + size_t(x); };
+    for (int y = 0; y < height; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(folderArea.constScanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const int surface = isCardSurface(line[x]) && !chrome.contains(x, y) ? 1 : 0;
+            sums[at(x + 1, y + 1)] = surface + sums[at(x, y + 1)] + sums[at(x + 1, y)] - sums[at(x, y)];
+        }
+    }
+    for (int y = 0; y + boxHeight <= height; y += 2) {
+        for (int x = 0; x + boxWidth <= width; x += 2) {
+            const int inBox = sums[at(x + boxWidth, y + boxHeight)] - sums[at(x, y + boxHeight)]
+                - sums[at(x + boxWidth, y)] + sums[at(x, y)];
+            if (inBox * 100 >= boxWidth * boxHeight * 95)
+                return true;
+        }
+    }
+    return false;
+}
+
 // The worst of the folder's area over the readings of a while.
 struct FolderFrames
 {
     int black = 0;
     int dimmedPatch = 0;
+    int bareCardReadings = 0;
     int readings = 0;
 };
 
@@ -123,6 +161,7 @@ FolderFrames readFolderFor(int ms)
         const QImage frame = screenArea(kFolderArea);
         worst.black = std::max(worst.black, blackPixels(frame));
         worst.dimmedPatch = std::max(worst.dimmedPatch, dimmedPatchPixels(frame));
+        worst.bareCardReadings += showsABareCard(frame) ? 1 : 0;
         ++worst.readings;
     }
     return worst;
@@ -132,6 +171,21 @@ FolderFrames readFolderFor(int ms)
 int mostBlackPixelsFor(int ms)
 {
     return readFolderFor(ms).black;
+}
+
+// Blue with grain, which a JPEG does not make small.
+QImage noise(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    quint32 seed = 1;
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            line[x] = qRgb(40 + int(seed >> 28), 120 + int((seed >> 24) & 15), 200 + int((seed >> 20) & 15));
+        }
+    }
+    return image;
 }
 
 QString windowNameUnderPointer()
@@ -160,12 +214,12 @@ bool moveTo(const QPoint& point)
 
 }
 
-// A region capture by hotkey in the real program on Xvfb with openbox over a desktop of one colour, once
-// without and once with the xcompmgr compositing manager: the preview folder shows on the capture's screen
-// and the captured area flies into its top card; the first save waits for the landing, never for the
-// fallback. Nowhere around the folder does a black pixel show, during the arrival, while the cards slide out
-// and back or while they fan out, and no frame of the arrival shows a patch of the desktop dimmed as the
-// capture overlay dims it.
+// Region and full-screen captures by hotkey in the real program on Xvfb with openbox over a desktop of one
+// colour, once without and once with the xcompmgr compositing manager: the preview folder shows on the
+// capture's screen and the captured area flies into its top card; the first save waits for the landing, never
+// for the fallback. Nowhere around the folder does a black pixel show, during the arrival, while the cards
+// slide out and back or while they fan out, and no frame of an arrival shows a patch of the desktop dimmed as
+// the capture overlay dims it, or a card without its thumbnail.
 class TestCaptureArrival : public QObject
 {
     Q_OBJECT
@@ -178,7 +232,9 @@ private slots:
                                                    Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint);
         m_desktop->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_desktop.get()));
-        m_red = std::make_unique<ColourWindow>(kRedWindow, Qt::red, Qt::FramelessWindowHint);
+        // A light red: the flight splits the colours and draws them at 60 % to 100 %, and from a darker red's
+        // green and blue beside the desktop's missing red it would draw black or the dimmed desktop's colour.
+        m_red = std::make_unique<ColourWindow>(kRedWindow, QColor(240, 120, 120), Qt::FramelessWindowHint);
         m_red->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_red.get()));
         QTest::qWait(200);
@@ -187,20 +243,8 @@ private slots:
     void aRegionCaptureFliesIntoTheTopCard()
     {
         ProgramRun program;
-        const QString folder = program.path(QStringLiteral("captures"));
-        QVERIFY(QDir().mkpath(folder));
-        for (int i = 0; i < kEarlierCaptures; ++i)
-            QVERIFY(HistoryTest::writeDocument(QDir(folder).filePath(QStringLiteral("earlier %1.kescapture").arg(i))));
-        program.seed({{QStringLiteral("legal/accepted"), true},
-                      {QStringLiteral("onboarding/dontShowAgain"), true},
-                      {QStringLiteral("changelog/lastSeenBuild"), QStringLiteral("1875")},
-                      {QStringLiteral("capture/saveDirectory"), folder},
-                      {QStringLiteral("capture/afterCaptureMode"), QStringLiteral("preview")}});
-        program.start();
-        QVERIFY2(program.waitForOutput(QStringLiteral("Hotkey [regionCapture] registered: Meta+Shift+2")),
-                 qPrintable(program.output()));
-        QVERIFY2(program.waitForOutput(QStringLiteral("Splash dismissed, flushing pending window actions")),
-                 qPrintable(program.output()));
+        const QString folder = startWithEarlierCaptures(program);
+        QVERIFY(!QTest::currentTestFailed());
         QVERIFY(!folderShown());
         QCOMPARE(redPixels(kFlightBand), 0);
         QCOMPARE(redPixels(kCardCorner), 0);
@@ -259,7 +303,55 @@ private slots:
                 }) > 20000);
     }
 
+    // The whole screen flies into the top card, the first time and again while the folder shows; no frame
+    // shows a card without its thumbnail.
+    void aScreenCaptureFliesIntoTheTopCard()
+    {
+        ProgramRun program;
+        // Earlier full-screen captures, whose thumbnails take a while to decode.
+        HistoryTest::Document earlier;
+        earlier.thumbnail = HistoryTest::jpeg(noise(1920, 1080));
+        startWithEarlierCaptures(program, earlier);
+        QVERIFY(!QTest::currentTestFailed());
+        QVERIFY(moveTo(kAwayFromTheFolder));
+        for (int capture = 1; capture <= 2; ++capture) {
+            QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}));
+            const FolderFrames arrival = readFolderFor(3000);
+            QVERIFY2(folderShown(), qPrintable(program.output().right(3000)));
+            verifyArrivalFrames(arrival);
+            if (QTest::currentTestFailed())
+                QFAIL(qPrintable(QStringLiteral("in arrival %1").arg(capture)));
+            // Saved, and its editing state put away.
+            QTRY_VERIFY2_WITH_TIMEOUT(program.output().count(QStringLiteral("Auto-closing saved document")) == capture,
+                                      qPrintable(program.output().right(4000)), ProgramRun::kWindowTimeoutMs);
+        }
+    }
+
 private:
+    // The program started with earlier captures in its save folder, the preview folder after each capture,
+    // and its hotkeys registered; returns the save folder.
+    static QString startWithEarlierCaptures(ProgramRun& program, const HistoryTest::Document& earlier = {})
+    {
+        const QString folder = program.path(QStringLiteral("captures"));
+        [&] {
+            QVERIFY(QDir().mkpath(folder));
+            for (int i = 0; i < kEarlierCaptures; ++i)
+                QVERIFY(HistoryTest::writeDocument(QDir(folder).filePath(QStringLiteral("earlier %1.kescapture").arg(i)),
+                                                     earlier));
+            program.seed({{QStringLiteral("legal/accepted"), true},
+                          {QStringLiteral("onboarding/dontShowAgain"), true},
+                          {QStringLiteral("changelog/lastSeenBuild"), QStringLiteral("1875")},
+                          {QStringLiteral("capture/saveDirectory"), folder},
+                          {QStringLiteral("capture/afterCaptureMode"), QStringLiteral("preview")}});
+            program.start();
+            QVERIFY2(program.waitForOutput(QStringLiteral("Hotkey [regionCapture] registered: Meta+Shift+2")),
+                     qPrintable(program.output()));
+            QVERIFY2(program.waitForOutput(QStringLiteral("Splash dismissed, flushing pending window actions")),
+                     qPrintable(program.output()));
+        }();
+        return folder;
+    }
+
     static void verifyArrivalFrames(const FolderFrames& arrival)
     {
         QVERIFY2(arrival.readings >= 20, qPrintable(QStringLiteral("%1 readings").arg(arrival.readings)));
@@ -267,6 +359,10 @@ private:
                  qPrintable(QStringLiteral("%1 black pixels in the arrival").arg(arrival.black)));
         QVERIFY2(arrival.dimmedPatch <= kDimmedTolerance,
                  qPrintable(QStringLiteral("a patch of %1 dimmed pixels in the arrival").arg(arrival.dimmedPatch)));
+        QVERIFY2(arrival.bareCardReadings == 0,
+                 qPrintable(QStringLiteral("a card without its thumbnail in %1 of %2 readings")
+                                .arg(arrival.bareCardReadings)
+                                .arg(arrival.readings)));
     }
 
     // The folder window covers the screen the capture was taken on.

@@ -206,6 +206,28 @@ Item {
             expectColour(image, 720, 380, root.backdropColour, "where the selection's centre was")
         }
 
+        // Without a compositing manager the placeholder has no fade: it stays away until the whole image lies on
+        // it, so that it never shows bare, and is then there at once. Near the landing the band above the
+        // target shows it or what lies beneath.
+        function test_opaquePlaceholderWaitsForTheImage_data() {
+            return [
+                { tag: "fading, 50 ms", opaqueEdges: false, ms: 50, opacity: 0.542 },
+                { tag: "opaque, 50 ms", opaqueEdges: true, ms: 50, opacity: 0 },
+                { tag: "opaque, 137 ms", opaqueEdges: true, ms: 137, opacity: 0 },
+                { tag: "opaque, 138 ms", opaqueEdges: true, ms: 138, opacity: 1 }
+            ]
+        }
+
+        function test_opaquePlaceholderWaitsForTheImage(data) {
+            const overlay = create({ sourceImagePath: solid(), opaqueEdges: data.opaqueEdges })
+            playTo(overlay, data.ms)
+            const placeholder = findChild(overlay, "cardPlaceholder")
+            fuzzyCompare(placeholder.opacity, data.opacity, 0.01)
+            if (data.ms < 137)
+                return
+            expectColour(grab(), 216, 708, data.opacity === 1 ? placeholder.color : root.backdropColour, "above the target")
+        }
+
         // Mid-flight, at t 0.5, red is sampled 0.045 texture units toward the anchor corner and blue as far
         // away from it, green where the pixel is. On a grey ramp rising to the right, where the image has
         // landed at 60 % over the placeholder.

@@ -18,8 +18,9 @@ Item {
     // 1 for the bottom-right corner, anything else for the bottom-left one.
     property int anchorCorner: 0
     property int durationMs: 500
-    // Without a compositing manager a translucent pixel shows dark: the placeholder then shows at once with
-    // hard, opaque edges, which the host's window mask follows.
+    // Without a compositing manager a translucent pixel shows dark: the placeholder then has hard, opaque
+    // edges, which the host's window mask follows, and shows only once the whole image lies on it, so that
+    // no frame shows it bare.
     property bool opaqueEdges: false
 
     readonly property real _stretchEnd: 0.62
@@ -101,7 +102,7 @@ Item {
         border.width: 1
         border.color: overlay.opaqueEdges ? Qt.tint(color, _borderColor) : _borderColor
         antialiasing: !overlay.opaqueEdges
-        opacity: overlay.opaqueEdges ? Math.round(_fadeIn) : _fadeIn
+        opacity: overlay.opaqueEdges ? (warp.t >= overlay._stretchEnd ? 1 : 0) : _fadeIn
         transformOrigin: Item.Center
         scale: overlay._bounceScale
 
