@@ -86,17 +86,15 @@ bool LocalRequestServer::listen(const QString& path)
     return true;
 }
 
+// Takes connections while it holds fewer than its most and has descriptors for them; the rest wait in the
+// listening socket's backlog until a held one ends, so a burst of messages is read in turn instead of
+// dropped. Only with no connection held and no descriptor left is a connection dropped.
 void LocalRequestServer::acceptPending()
 {
-    for (;;) {
+    while (m_held < kMaxHeldConnections) {
         const int descriptor = acceptConnection(m_listener);
         if (descriptor >= 0) {
-            if (m_held < kMaxHeldConnections) {
-                take(descriptor);
-            } else {
-                ::close(descriptor);
-                noteDropped(QStringLiteral("more than %1 connections at once").arg(kMaxHeldConnections));
-            }
+            take(descriptor);
             continue;
         }
         if (errno == EINTR || errno == ECONNABORTED)
@@ -104,6 +102,9 @@ void LocalRequestServer::acceptPending()
         if (errno == EAGAIN || errno == EWOULDBLOCK)
             return;
         if (errno == EMFILE || errno == ENFILE) {
+            // A held connection gives its descriptor back when it ends; until then the rest wait.
+            if (m_held > 0)
+                break;
             noteDropped(QStringLiteral("out of file descriptors"));
             if (dropOnReserve())
                 continue;
@@ -113,6 +114,7 @@ void LocalRequestServer::acceptPending()
         pause();
         return;
     }
+    m_notifier->setEnabled(false);
 }
 
 void LocalRequestServer::take(int descriptor)
@@ -127,6 +129,8 @@ void LocalRequestServer::take(int descriptor)
     connect(socket, &QObject::destroyed, this, [this] {
         if (--m_held == 0)
             m_dropping = false;
+        if (m_notifier != nullptr)
+            m_notifier->setEnabled(true);
     });
     read(socket);
 }

@@ -12,8 +12,9 @@ class QSocketNotifier;
 // Listens on a Unix socket that only its owner may use and reads each accepted connection's message: the
 // bytes sent until the sender closes it, at most kMaxMessageBytes within kMaxConnectionMs. It may run on a
 // thread of its own, so that a message is read whole while the thread it is handed to is busy. It holds at
-// most kMaxHeldConnections at once and survives running out of file descriptors: a connection it cannot take
-// is accepted on a descriptor kept in reserve and closed, so the listening socket stays. At most
+// most kMaxHeldConnections at once, the rest waiting in the listening socket's backlog, and survives running
+// out of file descriptors: a connection it cannot take is accepted on a descriptor kept in reserve and
+// closed, so the listening socket stays. At most
 // kMaxWaitingMessages wait to be taken; one the same as a message waiting is not handed over again, and more
 // are refused. Each run of dropped connections or refused messages is logged once. The socket file is
 // removed when the server goes.

@@ -478,9 +478,8 @@ private slots:
         QTRY_COMPARE(m_log->entries, QStringList{QStringLiteral("raise")});
     }
 
-    // A flood of connections leaves the primary listening: with descriptors to spare it holds a bounded
-    // number of them; when the process runs out of descriptors, the excess is dropped. Either way it is
-    // logged once, and a later request still gets through.
+    // A flood of connections leaves the primary listening: it holds a bounded number of them, as many as it
+    // has descriptors for, and leaves the rest waiting, dropping none; a later request still gets through.
     void aFloodOfConnectionsLeavesThePrimaryListening_data()
     {
         QTest::addColumn<int>("spareDescriptors");
@@ -502,7 +501,6 @@ private slots:
         QCOMPARE(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
         const auto restore = qScopeGuard([&] { ::setrlimit(RLIMIT_NOFILE, &previous); });
 
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Dropping second instance connections")));
         QTest::failOnWarning(QRegularExpression(QStringLiteral("Dropping second instance connections")));
         const pid_t flood = floodFromChild(SingleInstanceProtocolHandler::socketPath(kServerName), connections, 1500);
         QVERIFY(flood > 0);
