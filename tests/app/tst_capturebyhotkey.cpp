@@ -99,9 +99,9 @@ void startCapturing(ProgramRun& program, const QString& folder, const QVariantMa
     program.seed(seeded);
     program.start();
     QVERIFY2(program.waitForOutput(QStringLiteral("Hotkey [screenCapture] registered: Meta+Shift+1")),
-             qPrintable(program.output()));
+             qPrintable(program.failureReport()));
     QVERIFY2(program.waitForOutput(QStringLiteral("Splash dismissed, flushing pending window actions")),
-             qPrintable(program.output()));
+             qPrintable(program.failureReport()));
 }
 
 // The document as the tests check every saved one: a sound archive that loads with one full-screen frame.
