@@ -66,8 +66,25 @@ QImage makePage(int width, int height)
     return page;
 }
 
-// A terminal's scrollback: rows of monospaced text 20 pixels apart, the same eight lines over and over,
-// as a build log or `yes` leaves it.
+// Rows of monospaced text 20 pixels apart, light on dark, `text(row)` on each, as a terminal shows them.
+template <typename RowText>
+QImage terminalRows(int width, int height, RowText text)
+{
+    constexpr int kLineHeight = 20;
+    QImage page(width, height, QImage::Format_ARGB32_Premultiplied);
+    page.fill(QColor(30, 30, 34));
+    QPainter painter(&page);
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setPixelSize(14);
+    font.setStyleHint(QFont::Monospace);
+    painter.setFont(font);
+    painter.setPen(QColor(220, 220, 210));
+    for (int row = 0; row * kLineHeight < height; ++row)
+        painter.drawText(8, row * kLineHeight + 15, text(row));
+    return page;
+}
+
+// A terminal's scrollback: the same eight lines over and over, as a build log or `yes` leaves it.
 QImage makeTextPage(int width, int height)
 {
     static const QStringList lines{
@@ -79,37 +96,16 @@ QImage makeTextPage(int width, int height)
         QStringLiteral("[ 42%] Linking CXX static library libkestrelio_capture.a"),
         QStringLiteral("[ 42%] Built target kestrelio_capture"),
         QStringLiteral("")};
-    constexpr int kLineHeight = 20;
-    QImage page(width, height, QImage::Format_ARGB32_Premultiplied);
-    page.fill(QColor(30, 30, 34));
-    QPainter painter(&page);
-    QFont font(QStringLiteral("DejaVu Sans Mono"));
-    font.setPixelSize(14);
-    font.setStyleHint(QFont::Monospace);
-    painter.setFont(font);
-    painter.setPen(QColor(220, 220, 210));
-    for (int row = 0; row * kLineHeight < height; ++row)
-        painter.drawText(8, row * kLineHeight + 15, lines.at(row % lines.size()));
-    return page;
+    return terminalRows(width, height, [](int row) { return lines.at(row % lines.size()); });
 }
 
 // A terminal's lines that differ only in their numbers, as `nl` or a numbered log prints them: every
 // whole line's offset matches all but the digits.
 QImage makeNumberedLinesPage(int width, int height)
 {
-    constexpr int kLineHeight = 20;
-    QImage page(width, height, QImage::Format_ARGB32_Premultiplied);
-    page.fill(QColor(30, 30, 34));
-    QPainter painter(&page);
-    QFont font(QStringLiteral("DejaVu Sans Mono"));
-    font.setPixelSize(14);
-    font.setStyleHint(QFont::Monospace);
-    painter.setFont(font);
-    painter.setPen(QColor(220, 220, 210));
-    for (int row = 0; row * kLineHeight < height; ++row)
-        painter.drawText(8, row * kLineHeight + 15, QStringLiteral("line %1 the quick brown fox jumps over the lazy dog")
-                                                        .arg(row + 1, 5, 10, QLatin1Char('0')));
-    return page;
+    return terminalRows(width, height, [](int row) {
+        return QStringLiteral("line %1 the quick brown fox jumps over the lazy dog").arg(row + 1, 5, 10, QLatin1Char('0'));
+    });
 }
 
 struct Page
