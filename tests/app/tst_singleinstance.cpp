@@ -60,14 +60,21 @@ int openDescriptors()
     return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
 }
 
-// A child process that opens `count` connections to the socket at once, holds them for `holdMs` and
-// ends. It makes only system calls, as a child of a threaded process must.
-pid_t floodFromChild(const QString& socketPath, int count, int holdMs)
+// The address of the Unix socket at the path, made before a fork: the child only makes system calls.
+sockaddr_un socketAddress(const QString& socketPath)
 {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     const QByteArray encoded = QFile::encodeName(socketPath);
     std::memcpy(address.sun_path, encoded.constData(), std::min(size_t(encoded.size()), sizeof(address.sun_path) - 1));
+    return address;
+}
+
+// A child process that opens `count` connections to the socket at once, holds them for `holdMs` and
+// ends. It makes only system calls, as a child of a threaded process must.
+pid_t floodFromChild(const QString& socketPath, int count, int holdMs)
+{
+    const sockaddr_un address = socketAddress(socketPath);
     const pid_t child = ::fork();
     if (child != 0)
         return child;
@@ -90,10 +97,7 @@ pid_t floodFromChild(const QString& socketPath, int count, int holdMs)
 // makes only system calls, as a child of a threaded process must.
 pid_t sendFromChild(const QString& socketPath, const QByteArray& message, int count)
 {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const QByteArray encoded = QFile::encodeName(socketPath);
-    std::memcpy(address.sun_path, encoded.constData(), std::min(size_t(encoded.size()), sizeof(address.sun_path) - 1));
+    const sockaddr_un address = socketAddress(socketPath);
     const pid_t child = ::fork();
     if (child != 0)
         return child;
