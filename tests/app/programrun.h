@@ -57,6 +57,14 @@ public:
         for (auto it = values.begin(); it != values.end(); ++it)
             settings.setValue(it.key(), it.value());
     }
+    // A user who has agreed to the terms and seen the onboarding and this build's changes, with more settings.
+    void seedReturningUser(const QVariantMap& more = {}) const
+    {
+        seed({{QStringLiteral("legal/accepted"), true},
+              {QStringLiteral("onboarding/dontShowAgain"), true},
+              {QStringLiteral("changelog/lastSeenBuild"), QStringLiteral("1875")}});
+        seed(more);
+    }
 
     void start(const QStringList& arguments = {})
     {

@@ -101,10 +101,7 @@ struct OpenedEditor
 inline OpenedEditor openShot(ProgramRun& program, const QImage& image)
 {
     const QString home = program.path(QStringLiteral("home"));
-    program.seed({{QStringLiteral("legal/accepted"), true},
-                  {QStringLiteral("onboarding/dontShowAgain"), true},
-                  {QStringLiteral("changelog/lastSeenBuild"), QStringLiteral("1875")},
-                  {QStringLiteral("capture/saveDirectory"), home + QStringLiteral("/Pictures/kestrelio")}});
+    program.seedReturningUser({{QStringLiteral("capture/saveDirectory"), home + QStringLiteral("/Pictures/kestrelio")}});
     const QString png = home + QStringLiteral("/shot.png");
     if (!image.save(png))
         return {0, {}, QStringLiteral("cannot write ") + png};

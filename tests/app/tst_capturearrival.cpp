@@ -338,11 +338,8 @@ private:
             for (int i = 0; i < kEarlierCaptures; ++i)
                 QVERIFY(HistoryTest::writeDocument(QDir(folder).filePath(QStringLiteral("earlier %1.kescapture").arg(i)),
                                                      earlier));
-            program.seed({{QStringLiteral("legal/accepted"), true},
-                          {QStringLiteral("onboarding/dontShowAgain"), true},
-                          {QStringLiteral("changelog/lastSeenBuild"), QStringLiteral("1875")},
-                          {QStringLiteral("capture/saveDirectory"), folder},
-                          {QStringLiteral("capture/afterCaptureMode"), QStringLiteral("preview")}});
+            program.seedReturningUser({{QStringLiteral("capture/saveDirectory"), folder},
+                                       {QStringLiteral("capture/afterCaptureMode"), QStringLiteral("preview")}});
             program.start();
             QVERIFY2(program.waitForOutput(QStringLiteral("Hotkey [regionCapture] registered: Meta+Shift+2")),
                      qPrintable(program.output()));

@@ -91,12 +91,9 @@ QStringList createdPaths(ProgramRun& program, const QString& folder)
 // takes hotkeys.
 void startCapturing(ProgramRun& program, const QString& folder, const QVariantMap& settings = {})
 {
-    QVariantMap seeded{{QStringLiteral("legal/accepted"), true},
-                       {QStringLiteral("onboarding/dontShowAgain"), true},
-                       {QStringLiteral("changelog/lastSeenBuild"), QStringLiteral("1875")},
-                       {QStringLiteral("capture/saveDirectory"), folder}};
+    QVariantMap seeded{{QStringLiteral("capture/saveDirectory"), folder}};
     seeded.insert(settings);
-    program.seed(seeded);
+    program.seedReturningUser(seeded);
     program.start();
     QVERIFY2(program.waitForOutput(QStringLiteral("Hotkey [screenCapture] registered: Meta+Shift+1")),
              qPrintable(program.failureReport()));
@@ -309,11 +306,8 @@ private slots:
     void regionHotkeyWithPageDownOpensTheOverlay()
     {
         ProgramRun program;
-        program.seed({{QStringLiteral("legal/accepted"), true},
-                      {QStringLiteral("onboarding/dontShowAgain"), true},
-                      {QStringLiteral("changelog/lastSeenBuild"), QStringLiteral("1875")},
-                      {QStringLiteral("capture/saveDirectory"), program.path(QStringLiteral("captures"))},
-                      {QStringLiteral("capture/hotkey"), QStringLiteral("Meta+Shift+PageDown")}});
+        program.seedReturningUser({{QStringLiteral("capture/saveDirectory"), program.path(QStringLiteral("captures"))},
+                                   {QStringLiteral("capture/hotkey"), QStringLiteral("Meta+Shift+PageDown")}});
         program.start();
         QVERIFY2(program.waitForOutput(QStringLiteral("Hotkey [regionCapture] registered: Meta+Shift+PageDown")),
                  qPrintable(program.output()));

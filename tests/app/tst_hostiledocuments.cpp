@@ -23,9 +23,7 @@ namespace {
 
 void seedAndStart(ProgramRun& program, const QStringList& arguments)
 {
-    program.seed({{QStringLiteral("legal/accepted"), true},
-                  {QStringLiteral("onboarding/dontShowAgain"), true},
-                  {QStringLiteral("changelog/lastSeenBuild"), QStringLiteral("1875")}});
+    program.seedReturningUser();
     program.start(arguments);
 }
 
@@ -232,9 +230,7 @@ private:
         const QString path = program.path(QStringLiteral("home/crafted.kescapture"));
         if (entries.isEmpty() || !writeArchive(path, entries))
             return fail(QStringLiteral("no crafted document"));
-        program.seed({{QStringLiteral("legal/accepted"), true},
-                      {QStringLiteral("onboarding/dontShowAgain"), true},
-                      {QStringLiteral("changelog/lastSeenBuild"), QStringLiteral("1875")}});
+        program.seedReturningUser();
         // Debug lines for every annotation would weigh on the thread being measured.
         program.environment().insert(QStringLiteral("KESTRELIO_LOG_LEVEL"), QStringLiteral("INFO"));
         program.start({path});

@@ -307,9 +307,7 @@ private:
     {
         m_failure.clear();
         ProgramRun program;
-        program.seed({{QStringLiteral("legal/accepted"), true},
-                      {QStringLiteral("onboarding/dontShowAgain"), true},
-                      {QStringLiteral("changelog/lastSeenBuild"), QStringLiteral("1875")}});
+        program.seedReturningUser();
         {
             QFile settings(program.settingsFile());
             if (!settings.open(QIODevice::Append) || settings.write(foreign) != foreign.size())

@@ -201,10 +201,7 @@ bool OnboardingCyclesTest::openFromTray(ProgramRun& run, int showOnboarding, QSt
 
 int OnboardingCyclesTest::startWithTrayMenu(ProgramRun& run)
 {
-    run.seed({{QStringLiteral("legal/accepted"), true},
-              {QStringLiteral("onboarding/dontShowAgain"), true},
-              {QStringLiteral("changelog/lastSeenBuild"), QStringLiteral("1875")},
-              {QStringLiteral("updates/autoCheck"), false}});
+    run.seedReturningUser({{QStringLiteral("updates/autoCheck"), false}});
     run.environment().insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
     run.start();
     if (!m_host.waitForItem(ProgramRun::kWindowTimeoutMs))

@@ -60,9 +60,7 @@ private slots:
         QFETCH(int, connections);
         QFETCH(int, copies);
         ProgramRun program;
-        program.seed({{QStringLiteral("legal/accepted"), true},
-                      {QStringLiteral("onboarding/dontShowAgain"), true},
-                      {QStringLiteral("changelog/lastSeenBuild"), QStringLiteral("1875")}});
+        program.seedReturningUser();
         const QString path = program.path(QStringLiteral("home/picture.kescapture"));
         QImage image(640, 400, QImage::Format_RGB32);
         image.fill(QColor(40, 90, 160));

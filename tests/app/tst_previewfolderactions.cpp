@@ -93,10 +93,7 @@ private slots:
         // No applications of the system: only an e-mail program can take a shared file.
         m_program->environment().insert(QStringLiteral("XDG_DATA_DIRS"), m_program->path(QStringLiteral("data")));
         m_shareAvailable = !QStandardPaths::findExecutable(QStringLiteral("xdg-email")).isEmpty();
-        m_program->seed({{QStringLiteral("legal/accepted"), true},
-                         {QStringLiteral("onboarding/dontShowAgain"), true},
-                         {QStringLiteral("changelog/lastSeenBuild"), QStringLiteral("1875")},
-                         {QStringLiteral("capture/saveDirectory"), m_saves}});
+        m_program->seedReturningUser({{QStringLiteral("capture/saveDirectory"), m_saves}});
         m_program->start();
         QVERIFY2(m_program->waitForOutput(QStringLiteral("Hotkey [showHistory] registered: Meta+Shift+L")),
                  qPrintable(m_program->output()));

@@ -115,10 +115,7 @@ private slots:
         m_beneath->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_beneath.get()));
         m_program = std::make_unique<ProgramRun>();
-        m_program->seed({{QStringLiteral("legal/accepted"), true},
-                         {QStringLiteral("onboarding/dontShowAgain"), true},
-                         {QStringLiteral("changelog/lastSeenBuild"), QStringLiteral("1875")},
-                         {QStringLiteral("capture/saveDirectory"), m_program->path(QStringLiteral("captures"))}});
+        m_program->seedReturningUser({{QStringLiteral("capture/saveDirectory"), m_program->path(QStringLiteral("captures"))}});
         m_program->start();
         QVERIFY2(m_program->waitForOutput(QStringLiteral("Hotkey [showHistory] registered: Meta+Shift+L")),
                  qPrintable(m_program->output()));

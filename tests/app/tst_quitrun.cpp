@@ -141,10 +141,7 @@ private slots:
         m_program = std::make_unique<ProgramRun>();
         m_folder = m_program->path(QStringLiteral("captures"));
         QVERIFY(QDir().mkpath(m_folder));
-        m_program->seed({{QStringLiteral("legal/accepted"), true},
-                         {QStringLiteral("onboarding/dontShowAgain"), true},
-                         {QStringLiteral("changelog/lastSeenBuild"), QStringLiteral("1875")},
-                         {QStringLiteral("capture/saveDirectory"), m_folder}});
+        m_program->seedReturningUser({{QStringLiteral("capture/saveDirectory"), m_folder}});
         m_program->start();
         QVERIFY2(m_program->waitForOutput(QStringLiteral("Splash dismissed, flushing pending window actions")),
                  qPrintable(m_program->output().right(4000)));

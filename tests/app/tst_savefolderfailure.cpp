@@ -179,17 +179,9 @@ private slots:
         const auto unblock = [&] { return readOnly ? mount({"-o", "remount,rw", folder}) : QFile::remove(filler); };
 
         // Each save waits a little, so that the SIGTERM below comes while one is in flight.
-        program.environment().insert(QStringLiteral("KESTRELIO_DEBUG_POSTCAPTURE_DELAY_MS"), QStringLiteral("600"));
-        program.seed({{QStringLiteral("legal/accepted"), true},
-                      {QStringLiteral("onboarding/dontShowAgain"), true},
-                      {QStringLiteral("changelog/lastSeenBuild"), QStringLiteral("1875")},
-                      {QStringLiteral("capture/saveDirectory"), folder},
-                      {QStringLiteral("capture/afterCaptureMode"), QStringLiteral("preview")}});
-        program.start();
-        QVERIFY2(program.waitForOutput(QStringLiteral("Hotkey [screenCapture] registered: Meta+Shift+1")),
-                 qPrintable(program.failureReport()));
-        QVERIFY2(program.waitForOutput(QStringLiteral("Splash dismissed, flushing pending window actions")),
-                 qPrintable(program.failureReport()));
+        startCapturing(program, folder);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(block());
 
         // A capture fails to reach the folder; the user is told why, and it is kept.
@@ -263,11 +255,8 @@ private slots:
             QSKIP("tmpfs could not be mounted");
         const auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {folder}); });
         QVERIFY(mount({"-o", "remount,ro", folder}));
-        program.seed({{QStringLiteral("legal/accepted"), true},
-                      {QStringLiteral("onboarding/dontShowAgain"), true},
-                      {QStringLiteral("changelog/lastSeenBuild"), QStringLiteral("1875")},
-                      {QStringLiteral("capture/saveDirectory"), folder},
-                      {QStringLiteral("capture/afterCaptureMode"), QStringLiteral("preview")}});
+        program.seedReturningUser({{QStringLiteral("capture/saveDirectory"), folder},
+                                   {QStringLiteral("capture/afterCaptureMode"), QStringLiteral("preview")}});
         program.start();
         QVERIFY2(program.waitForOutput(QStringLiteral("Hotkey [screenCapture] registered: Meta+Shift+1")),
                  qPrintable(program.failureReport()));
@@ -434,10 +423,7 @@ private slots:
         }
         if (readOnly)
             QVERIFY(mount({"-o", "remount,ro", folder}));
-        program.seed({{QStringLiteral("legal/accepted"), true},
-                      {QStringLiteral("onboarding/dontShowAgain"), true},
-                      {QStringLiteral("changelog/lastSeenBuild"), QStringLiteral("1875")},
-                      {QStringLiteral("capture/saveDirectory"), folder}});
+        program.seedReturningUser({{QStringLiteral("capture/saveDirectory"), folder}});
         program.environment().insert(QStringLiteral("KESTRELIO_LOG_LEVEL"), QStringLiteral("DEBUG"));
         program.start();
         QVERIFY2(program.waitForOutput(QStringLiteral("Splash dismissed, flushing pending window actions")),
@@ -518,10 +504,7 @@ private slots:
             QVERIFY(writeFile(recovery + QLatin1Char('/') + name + QStringLiteral(".target"),
                               (folder + QLatin1Char('/') + name).toUtf8()));
         }
-        program.seed({{QStringLiteral("legal/accepted"), true},
-                      {QStringLiteral("onboarding/dontShowAgain"), true},
-                      {QStringLiteral("changelog/lastSeenBuild"), QStringLiteral("1875")},
-                      {QStringLiteral("capture/saveDirectory"), folder}});
+        program.seedReturningUser({{QStringLiteral("capture/saveDirectory"), folder}});
         program.start();
         QVERIFY2(program.waitForOutput(QStringLiteral("Splash dismissed, flushing pending window actions")),
                  qPrintable(program.failureReport()));
@@ -547,10 +530,7 @@ private slots:
             QSKIP("tmpfs could not be mounted");
         const auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {folder}); });
         QVERIFY(mount({"-o", "remount,ro", folder}));
-        program.seed({{QStringLiteral("legal/accepted"), true},
-                      {QStringLiteral("onboarding/dontShowAgain"), true},
-                      {QStringLiteral("changelog/lastSeenBuild"), QStringLiteral("1875")},
-                      {QStringLiteral("capture/saveDirectory"), folder}});
+        program.seedReturningUser({{QStringLiteral("capture/saveDirectory"), folder}});
         const QString image = program.path(QStringLiteral("picture.png"));
         QImage picture(320, 200, QImage::Format_RGB32);
         picture.fill(Qt::darkCyan);
@@ -586,11 +566,8 @@ private:
     static void startCapturing(ProgramRun& program, const QString& folder)
     {
         program.environment().insert(QStringLiteral("KESTRELIO_DEBUG_POSTCAPTURE_DELAY_MS"), QStringLiteral("600"));
-        program.seed({{QStringLiteral("legal/accepted"), true},
-                      {QStringLiteral("onboarding/dontShowAgain"), true},
-                      {QStringLiteral("changelog/lastSeenBuild"), QStringLiteral("1875")},
-                      {QStringLiteral("capture/saveDirectory"), folder},
-                      {QStringLiteral("capture/afterCaptureMode"), QStringLiteral("preview")}});
+        program.seedReturningUser({{QStringLiteral("capture/saveDirectory"), folder},
+                                   {QStringLiteral("capture/afterCaptureMode"), QStringLiteral("preview")}});
         program.start();
         QVERIFY2(program.waitForOutput(QStringLiteral("Hotkey [screenCapture] registered: Meta+Shift+1")),
                  qPrintable(program.failureReport()));

@@ -28,10 +28,7 @@ private slots:
         ProgramRun program;
         const QString folder = program.path(QStringLiteral("captures"));
         QVERIFY(QDir().mkpath(folder));
-        program.seed({{QStringLiteral("legal/accepted"), true},
-                      {QStringLiteral("onboarding/dontShowAgain"), true},
-                      {QStringLiteral("changelog/lastSeenBuild"), QStringLiteral("1875")},
-                      {QStringLiteral("capture/saveDirectory"), folder}});
+        program.seedReturningUser({{QStringLiteral("capture/saveDirectory"), folder}});
         // An image opened from the command line is a document not yet saved anywhere.
         const QString image = program.path(QStringLiteral("picture.png"));
         QImage picture(320, 200, QImage::Format_RGB32);

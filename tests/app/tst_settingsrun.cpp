@@ -40,9 +40,7 @@ private slots:
     void openedFromTheQuickAccessPanelAndEdited()
     {
         ProgramRun program;
-        program.seed({{QStringLiteral("legal/accepted"), true},
-                      {QStringLiteral("onboarding/dontShowAgain"), true},
-                      {QStringLiteral("changelog/lastSeenBuild"), QStringLiteral("1875")}});
+        program.seedReturningUser();
         const QString autostart = program.path(QStringLiteral("config/autostart/kestrelio.desktop"));
         // On the first start, start at login is on and the shell writes the autostart entry.
         program.start();

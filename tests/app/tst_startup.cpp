@@ -62,9 +62,7 @@ struct WindowWatch
 // Seeded so that nothing opens after the splash.
 void seedSeenEverything(const ProgramRun& run)
 {
-    run.seed({{QStringLiteral("legal/accepted"), true},
-              {QStringLiteral("onboarding/dontShowAgain"), true},
-              {QStringLiteral("changelog/lastSeenBuild"), QStringLiteral("1875")}});
+    run.seedReturningUser();
 }
 
 const QString kBanner = QStringLiteral("Starting kestrelio v");
@@ -154,9 +152,7 @@ private slots:
         QFETCH(bool, forceChangelog);
         QFETCH(QStringList, expected);
         ProgramRun run;
-        run.seed({{QStringLiteral("legal/accepted"), true},
-                  {QStringLiteral("onboarding/dontShowAgain"), true},
-                  {QStringLiteral("changelog/lastSeenBuild"), QStringLiteral("1875")}});
+        run.seedReturningUser();
         if (forceChangelog)
             run.environment().insert(QStringLiteral("KESTRELIO_SHOW_CHANGELOG"), QString());
         run.start();

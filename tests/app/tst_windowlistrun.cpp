@@ -76,9 +76,7 @@ class TestWindowListRun : public QObject
 private slots:
     void initTestCase()
     {
-        m_program.seed({{QStringLiteral("legal/accepted"), true},
-                        {QStringLiteral("onboarding/dontShowAgain"), true},
-                        {QStringLiteral("changelog/lastSeenBuild"), QStringLiteral("1875")}});
+        m_program.seedReturningUser();
         m_program.start();
         QVERIFY2(m_program.waitForOutput(QStringLiteral("Splash dismissed, flushing pending window actions")),
                  qPrintable(m_program.failureReport()));
