@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
-#include <QGuiApplication>
 #include <QSet>
 #include <QTimer>
 #include <QWindow>
@@ -125,14 +124,16 @@ void SaveRecovery::keep(Document* document, const Keeping& keeping, const QStrin
     document->saveAsync(held);
 }
 
+// Told once: a retry whose save fails again leaves the notice as it is.
 void SaveRecovery::holdInMemory(Document* document, const Keeping& keeping)
 {
-    if (!m_unwritten.contains(document))
+    const bool held = m_unwritten.contains(document);
+    if (!held)
         m_unwritten.append(document);
     KLOG_ERROR(kCategory, QStringLiteral("No recovery folder for %1: it is held in memory until a folder can be "
                                          "written")
                               .arg(keeping.intended));
-    if (!m_sessionEnding)
+    if (!m_sessionEnding && !held)
         tellNotSaved(document, keeping, QString());
     scheduleRetry(false);
 }
@@ -173,12 +174,8 @@ void SaveRecovery::tellSaved(const Document* document, const QString& intended, 
         ? tr("\u201c%1\u201d is now saved in \u201c%2\u201d.").arg(document->title(), folder)
         : tr("\u201c%1\u201d is now saved in \u201c%2\u201d as \u201c%3\u201d, beside the file of its name there.")
               .arg(document->title(), folder, QFileInfo(saved).fileName());
-    const QList<QWindow*> windows = QGuiApplication::topLevelWindows();
-    const bool noticeUp = std::any_of(windows.cbegin(), windows.cend(), [](const QWindow* window) {
-        return window->isVisible() && window->title() == tr("Capture not saved");
-    });
-    // A notice closed meanwhile stays closed.
-    if (noticeUp)
+    // A notice closed meanwhile stays closed; one put aside for a capture comes back saying so.
+    if (m_windows->isNoticeOpen(tr("Capture not saved")))
         m_windows->showNotice(tr("Capture saved"), text);
 }
 
@@ -189,6 +186,9 @@ void SaveRecovery::documentSaved(Document* document, const QString& path)
     if (RecoveryFolder::holds(path)) {
         m_unwritten.removeAll(document);
         m_held.append({path, m_keeping.value(document).intended, QString()});
+        // A look under way skipped it while it was written, and its list replaces this one.
+        if (m_pass != nullptr)
+            m_passAgain = true;
         scheduleRetry(false);
         return;
     }

@@ -157,6 +157,8 @@ public:
     // A one-button notice in a window of its own; with an action text it offers that action beside "Later".
     void showNotice(const QString& title, const QString& message, const QString& actionText = QString(),
                     Action action = {});
+    // Whether the notice of that title is open: on the screen, or put aside while a capture runs.
+    bool isNoticeOpen(const QString& title) const;
     Q_INVOKABLE void showFirstCapturePrompt();
     // Closes the first-capture prompt, which stays on top, so that it never covers a dialog that waits.
     Q_INVOKABLE void dismissFirstCapturePrompt();

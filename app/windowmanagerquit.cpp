@@ -117,6 +117,15 @@ void WindowManager::onCaptureLifecycleChanged()
         bringBackPromptsAfterCapture();
 }
 
+bool WindowManager::isNoticeOpen(const QString& title) const
+{
+    auto* notice = qobject_cast<QWindow*>(m_noticeDialog.data());
+    if (notice == nullptr || notice->title() != title)
+        return false;
+    return notice->isVisible() || m_promptsHiddenForCapture.contains(notice)
+           || m_promptsWaitingForCapture.contains(m_noticeDialog);
+}
+
 void WindowManager::showQuitDialog()
 {
     clearPendingOpen();

@@ -1,4 +1,5 @@
 #include "capturehistorymodel.h"
+#include "capturelifecycle.h"
 #include "documentshelltestsupport.h"
 #include "saverecovery.h"
 #include "settingsmanager.h"
@@ -82,15 +83,20 @@ private slots:
     void aRefusedCaptureIsKept_data()
     {
         QTest::addColumn<bool>("deleted");
-        QTest::newRow("folder works again") << false;
-        QTest::newRow("card deleted") << true;
+        // Whether a capture runs while the kept document reaches its folder, its notice put aside.
+        QTest::addColumn<bool>("capturing");
+        QTest::newRow("folder works again") << false << false;
+        QTest::newRow("folder works again during a capture") << false << true;
+        QTest::newRow("card deleted") << true << false;
     }
 
     // The capture is told to the user, kept, and shown as not saved; it goes to its folder once that can
-    // be made, or to the trash when its card is deleted meanwhile.
+    // be made, or to the trash when its card is deleted meanwhile. The notice says so, also when a capture
+    // had put it aside.
     void aRefusedCaptureIsKept()
     {
         QFETCH(bool, deleted);
+        QFETCH(bool, capturing);
         DocumentShell shell;
         CaptureHistoryModel history(SettingsManager::instance());
         SaveRecovery recovery(&shell.documents, shell.shell.manager.get(), &history, SettingsManager::instance());
@@ -124,9 +130,21 @@ private slots:
             QVERIFY(QFileInfo::exists(m_root.filePath(QStringLiteral("data/Trash/files/shot.kescapture"))));
         } else {
             QVERIFY(QFile::remove(blocker));
+            CaptureLifecycle lifecycle;
+            QObject capture;
+            if (capturing) {
+                shell.shell.manager->setCaptureLifecycle(&lifecycle);
+                shell.shell.manager->hideWindowsForCapture([] {});
+                lifecycle.begin(&capture);
+                QVERIFY(!notice->isVisible());
+            }
             looked.clear();
             recovery.retry();
             QVERIFY(looked.wait(10000));
+            if (capturing) {
+                lifecycle.cancel();
+                QVERIFY(notice->isVisible());
+            }
             QCOMPARE(document->filePath(), intended);
             QVERIFY(QFileInfo::exists(intended));
             QVERIFY(!QFileInfo::exists(held));
