@@ -44,7 +44,7 @@ QString pngDamage(QIODevice& device)
 }
 
 // The segments up to the first scan, each scan's data up to the marker that ends it, and so on to the
-// end marker.
+// end marker; only a file that ends before it is damaged.
 QString jpegDamage(QIODevice& device)
 {
     const QByteArray bytes = device.readAll();
@@ -52,9 +52,8 @@ QString jpegDamage(QIODevice& device)
     qsizetype at = 2;
     bool inScan = false;
     while (at + 1 < bytes.size()) {
+        // Within a scan its data; between segments stray bytes, which decoders step over.
         if (byteAt(at) != kMarker) {
-            if (!inScan)
-                return QStringLiteral("its structure is damaged");
             at = bytes.indexOf(char(kMarker), at);
             if (at < 0)
                 return cutShort();

@@ -571,10 +571,8 @@ bool ZipArchive::indexDirectory(const QString& source)
         KLOG_ERROR(kCategory, QStringLiteral("Failed to read central directory: %1 (err=%2)").arg(source).arg(result));
         return refuseOpen(source, damaged());
     }
-    if (rangesOverlap(ranges)) {
-        KLOG_ERROR(kCategory, QStringLiteral("Archive entries share their stored data: %1").arg(source));
+    if (rangesOverlap(ranges))
         return refuseOpen(source, QStringLiteral("its entries share their stored data"));
-    }
     return true;
 }
 

@@ -119,7 +119,7 @@ private slots:
         QTest::newRow("four frames of 16000x16000") << "frames" << "Refusing capture: The image is 16000x16000";
         QTest::newRow("forty assets of 8192x8192")
             << "assets" << "Document loaded with damaged content; it is read-protected";
-        QTest::newRow("ten records of one stored frame") << "shared" << "Archive entries share their stored data";
+        QTest::newRow("ten records of one stored frame") << "shared" << "its entries share their stored data";
     }
 
     void staysWithinTheLimits()

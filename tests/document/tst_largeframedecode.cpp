@@ -184,6 +184,29 @@ private slots:
         QVERIFY(!QFile::exists(target));
     }
 
+    // Bytes between a JPEG's segments, which cameras leave and decoders step over, are no damage.
+    void strayBytesBetweenJpegSegmentsOpen()
+    {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QImage picture(64, 48, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QVERIFY(picture.save(&buffer, "JPEG"));
+        QByteArray bytes = buffer.data();
+        // After the start marker and the first segment.
+        const qsizetype firstSegmentEnd = 4 + qFromBigEndian<quint16>(bytes.constData() + 4);
+        bytes.insert(firstSegmentEnd, QByteArray("\x00\x12\x34", 3));
+        const QString path = m_dir.filePath(QStringLiteral("stray.jpg"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        QVERIFY(!QImage(path).isNull());
+        DocumentManager manager(nullptr);
+        QSignalSpy failed(&manager, &DocumentManager::documentLoadError);
+        QVERIFY(manager.createDocumentFromImage(path));
+        QCOMPARE(failed.size(), 0);
+    }
+
 private:
     // The damaged file a case of damagedImageSaysSo names.
     static bool writeDamagedImage(const QString& path)
