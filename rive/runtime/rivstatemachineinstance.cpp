@@ -195,7 +195,8 @@ bool StateMachineInstance::allowed(const LayerState &layer, const Transition &tr
 void StateMachineInstance::resolveConditions()
 {
     const ViewModelInstance *viewModel = viewModelInstance();
-    const qint32 resolving = viewModel ? viewModel->viewModelIndex() : -1;
+    // The definition, not its index: an instance of another file may have the same index and other paths.
+    const ViewModel *resolving = viewModel ? &viewModel->viewModel() : nullptr;
     if (resolving == m_resolvedViewModel)
         return;
     m_resolvedViewModel = resolving;

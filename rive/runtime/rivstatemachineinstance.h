@@ -94,7 +94,7 @@ private:
     std::vector<LayerState> m_layers;
     QList<const State *> m_changes;
     QHash<const Condition *, ConditionState> m_conditions;
-    qint32 m_resolvedViewModel = -1;
+    const ViewModel *m_resolvedViewModel = nullptr;
     QList<quint32> m_seenTriggers; // per trigger path of a condition: its firings already seen
     QHash<int, QSet<qint32>> m_hovered; // per pointer: the listener targets under it
     QHash<int, QSet<qint32>> m_dragged; // per pointer: the targets that took its drag start
