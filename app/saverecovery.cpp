@@ -159,21 +159,23 @@ void SaveRecovery::tellNotSaved(const Document* document, const Keeping& keeping
         where = tr("It is kept in \u201c%1\u201d, and saved to its folder as soon as that can be written.")
                     .arg(shown(RecoveryFolder::placeOf(held)));
     }
-    m_told = document;
+    m_toldIntended = normalizedAbsolutePath(keeping.intended);
+    m_toldTitle = document->title();
     m_windows->showNotice(tr("Capture not saved"), failed + QLatin1Char(' ') + where);
 }
 
 // The notice that told of the document, while it is still up, says where it is saved now.
-void SaveRecovery::tellSaved(const Document* document, const QString& intended, const QString& saved)
+void SaveRecovery::tellSaved(const QString& intended, const QString& saved)
 {
-    if (!m_windows || document == nullptr || document != m_told)
+    if (!m_windows || m_toldIntended.isEmpty() || normalizedAbsolutePath(intended) != m_toldIntended)
         return;
-    m_told = nullptr;
+    m_toldIntended.clear();
+    const QString title = std::exchange(m_toldTitle, QString());
     const QString folder = shown(QFileInfo(saved).absolutePath());
     const QString text = QFileInfo(saved).fileName() == QFileInfo(intended).fileName()
-        ? tr("\u201c%1\u201d is now saved in \u201c%2\u201d.").arg(document->title(), folder)
+        ? tr("\u201c%1\u201d is now saved in \u201c%2\u201d.").arg(title, folder)
         : tr("\u201c%1\u201d is now saved in \u201c%2\u201d as \u201c%3\u201d, beside the file of its name there.")
-              .arg(document->title(), folder, QFileInfo(saved).fileName());
+              .arg(title, folder, QFileInfo(saved).fileName());
     // A notice closed meanwhile stays closed; one put aside for a capture comes back saying so.
     if (m_windows->isNoticeOpen(tr("Capture not saved")))
         m_windows->showNotice(tr("Capture saved"), text);
@@ -204,7 +206,7 @@ void SaveRecovery::documentSaved(Document* document, const QString& path)
         m_history->noteSaved(intended);
         m_history->refresh();
     }
-    tellSaved(document, intended, path);
+    tellSaved(intended, path);
 }
 
 void SaveRecovery::beginSessionEnd()
@@ -258,7 +260,7 @@ void SaveRecovery::retryUnwritten()
             continue;
         m_unwritten.removeAll(document);
         KLOG_WARN(kCategory, QStringLiteral("Document held in memory for %1 is now kept: %2").arg(keeping.intended, held));
-        if (!m_sessionEnding && document == m_told)
+        if (!m_sessionEnding && normalizedAbsolutePath(keeping.intended) == m_toldIntended)
             tellNotSaved(document, keeping, held);
         document->saveAsync(held);
     }
@@ -300,8 +302,8 @@ void SaveRecovery::takePass(const RecoveryFolder::Pass& pass)
         if (document) {
             document->setFilePath(moved.moved);
             m_keeping.remove(document);
-            tellSaved(document, moved.intended, moved.moved);
         }
+        tellSaved(moved.intended, moved.moved);
         if (m_history) {
             m_history->noteSaved(moved.intended);
             if (normalizedAbsolutePath(moved.moved) != normalizedAbsolutePath(moved.intended))

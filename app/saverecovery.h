@@ -65,7 +65,7 @@ private:
     void keep(Document* document, const Keeping& keeping, const QString& after = QString());
     void holdInMemory(Document* document, const Keeping& keeping);
     void tellNotSaved(const Document* document, const Keeping& keeping, const QString& held);
-    void tellSaved(const Document* document, const QString& intended, const QString& saved);
+    void tellSaved(const QString& intended, const QString& saved);
     void documentSaved(Document* document, const QString& path);
     void forgetDeleted(const QString& path);
     Document* openDocumentAt(const QString& path) const;
@@ -87,8 +87,10 @@ private:
     QHash<const Document*, Keeping> m_keeping;
     // Those of them that no place could take: only memory holds them.
     QList<QPointer<Document>> m_unwritten;
-    // The document the "Capture not saved" notice tells of.
-    QPointer<const Document> m_told;
+    // The capture the "Capture not saved" notice tells of, by where it belongs and its name: its document may
+    // be closed before the capture reaches its folder.
+    QString m_toldIntended;
+    QString m_toldTitle;
     // What the places held at the end of the last look.
     QList<RecoveryFolder::Held> m_held;
     QThreadPool m_pool;

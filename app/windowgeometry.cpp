@@ -54,9 +54,16 @@ void WindowGeometry::observe(QWindow* window)
 
 void WindowGeometry::place(QWindow* window, const QRect& geometry)
 {
+    settle(window, geometry, false);
+}
+
+void WindowGeometry::settle(QWindow* window, const QRect& geometry, bool keepsSize)
+{
     if (window == nullptr || !geometry.isValid())
         return;
-    entryFor(window).pendingRect = geometry;
+    Entry& entry = entryFor(window);
+    entry.pendingRect = geometry;
+    entry.keepsSize = keepsSize;
     schedule(window);
     apply(window, geometry);
 }
@@ -77,7 +84,14 @@ void WindowGeometry::schedule(QWindow* window)
 
 void WindowGeometry::runScheduled(QWindow* window)
 {
-    const QRect rect = std::exchange(entryFor(window).pendingRect, QRect());
+    Entry& pending = entryFor(window);
+    QRect rect = std::exchange(pending.pendingRect, QRect());
+    // A centred window keeps the size its content has grown to since, about the same centre.
+    if (rect.isValid() && pending.keepsSize) {
+        const QPoint centre = rect.center();
+        rect = QRect(QPoint(), window->size());
+        rect.moveCenter(centre);
+    }
     QPointer<QWindow> guarded(window);
     if (rect.isValid())
         apply(window, rect);
@@ -117,7 +131,7 @@ void WindowGeometry::centerAt(QWindow* window, const QPoint& globalPoint)
         + QPoint(int(std::round((screenRect.width() - size.width()) * 0.5)),
                  int(std::round((screenRect.height() - size.height()) * 0.5)));
     if (size.width() >= 1 && size.height() >= 1)
-        place(window, QRect(topLeft, size));
+        settle(window, QRect(topLeft, size), true);
 }
 
 void WindowGeometry::coverScreen(QWindow* window, int screenIndex)

@@ -24,7 +24,8 @@ public:
     static WindowGeometry* create(QQmlEngine* qmlEngine, QJSEngine* jsEngine);
 
     Q_INVOKABLE void place(QWindow* window, const QRect& geometry);
-    // Centres the window, at its current size, on the screen at the global point.
+    // Centres the window on the screen at the global point, at its current size and at the size it has when
+    // the placing is applied again.
     Q_INVOKABLE void centerAt(QWindow* window, const QPoint& globalPoint);
     // Makes the window exactly as large as that screen of the application's list and puts it over it.
     Q_INVOKABLE void coverScreen(QWindow* window, int screenIndex);
@@ -41,10 +42,13 @@ private:
     struct Entry
     {
         QRect pendingRect;
+        // Placed by its centre: the size it has when the placing is applied again is kept.
+        bool keepsSize = false;
         bool scheduled = false;
     };
 
     explicit WindowGeometry(QObject* parent);
+    void settle(QWindow* window, const QRect& geometry, bool keepsSize);
     Entry& entryFor(QWindow* window);
     void runScheduled(QWindow* window);
 

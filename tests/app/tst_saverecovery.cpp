@@ -85,9 +85,12 @@ private slots:
         QTest::addColumn<bool>("deleted");
         // Whether a capture runs while the kept document reaches its folder, its notice put aside.
         QTest::addColumn<bool>("capturing");
-        QTest::newRow("folder works again") << false << false;
-        QTest::newRow("folder works again during a capture") << false << true;
-        QTest::newRow("card deleted") << true << false;
+        // Whether its document is closed before, as a capture's is once it is saved.
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("folder works again") << false << false << false;
+        QTest::newRow("folder works again during a capture") << false << true << false;
+        QTest::newRow("folder works again once its document is closed") << false << false << true;
+        QTest::newRow("card deleted") << true << false << false;
     }
 
     // The capture is told to the user, kept, and shown as not saved; it goes to its folder once that can
@@ -97,6 +100,7 @@ private slots:
     {
         QFETCH(bool, deleted);
         QFETCH(bool, capturing);
+        QFETCH(bool, closed);
         DocumentShell shell;
         CaptureHistoryModel history(SettingsManager::instance());
         SaveRecovery recovery(&shell.documents, shell.shell.manager.get(), &history, SettingsManager::instance());
@@ -130,6 +134,8 @@ private slots:
             QVERIFY(QFileInfo::exists(m_root.filePath(QStringLiteral("data/Trash/files/shot.kescapture"))));
         } else {
             QVERIFY(QFile::remove(blocker));
+            if (closed)
+                QVERIFY(shell.documents.closeDocument(std::exchange(document, nullptr)));
             CaptureLifecycle lifecycle;
             QObject capture;
             if (capturing) {
@@ -145,7 +151,7 @@ private slots:
                 lifecycle.cancel();
                 QVERIFY(notice->isVisible());
             }
-            QCOMPARE(document->filePath(), intended);
+            QVERIFY(document == nullptr || document->filePath() == intended);
             QVERIFY(QFileInfo::exists(intended));
             QVERIFY(!QFileInfo::exists(held));
             QCOMPARE(history.savedCount(), history.count());

@@ -99,6 +99,20 @@ private slots:
         QCOMPARE(window.geometry(), QRect(topLeft, size));
     }
 
+    // A window that grows before the placing is applied again, as a prompt does once its message has wrapped,
+    // keeps its new size about the same centre: the second application does not shrink it back.
+    void centerAtKeepsTheSizeTheWindowGrowsTo()
+    {
+        QQuickWindow window;
+        window.resize(400, 200);
+        window.show();
+        m_geometry->centerAt(&window, QPoint(5, 5));
+        QCOMPARE(window.geometry(), QRect(760, 440, 400, 200));
+        window.resize(400, 300);
+        QTest::qWait(50);
+        QCOMPARE(window.geometry(), QRect(760, 390, 400, 300));
+    }
+
     void centerAtIgnoresAnEmptyWindow()
     {
         QWindow window;
