@@ -131,7 +131,9 @@ int ShellMain::run(int argc, char* argv[], SurfaceFormatSetup applySurfaceFormat
                              .arg(QCoreApplication::applicationName(), QCoreApplication::applicationVersion(),
                                   QLatin1String(BuildDate::Text)));
     StartupFonts::load();
-    // The settings first: making their file and lock fit to use may take a moment.
+    // The settings first: making their file and lock fit to use may take a moment, and a lock another
+    // program holds is waited for until it goes or the program is asked to quit.
+    SettingsFileFormat::setStopWaiting(&TerminationSignals::caught);
     SettingsManager::instance();
     if (TerminationSignals::caught()) {
         KLOG_INFO(kCategory, QStringLiteral("Asked to quit while starting; quitting"));

@@ -158,7 +158,7 @@ QObject* WindowManager::createWindowFromQml(const QString& path, const QString& 
     }
     QQmlComponent component(m_engine, QUrl(ShellQml::modulePrefix + path));
     if (!component.isReady()) {
-        KLOG_ERROR(kCategory, QStringLiteral("Failed to load %1: %2").arg(path, component.errorString()));
+        KLOG_ERROR(kCategory, QStringLiteral("Failed to load %1: %2").arg(Logger::quoted(path), component.errorString()));
         return nullptr;
     }
     QObject* object = component.create(m_engine->rootContext());

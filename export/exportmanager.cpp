@@ -5,6 +5,7 @@
 #include "document.h"
 #include "imageencoder.h"
 #include "logger.h"
+#include "noticetext.h"
 #include "pinnedimagewidget.h"
 #include "pngwriter.h"
 #include "privatefolder.h"
@@ -331,9 +332,9 @@ void ExportManager::writeImageFile(const QImage& image, const QString& format, c
     // A first export on a fresh account may name a folder that does not exist yet.
     const QString folder = QFileInfo(filePath).absolutePath();
     if (!QDir().mkpath(folder)) {
-        KLOG_ERROR(kCategory, QStringLiteral("Failed to create folder: %1").arg(folder));
+        KLOG_ERROR(kCategory, QStringLiteral("Failed to create folder: %1").arg(Logger::quoted(folder)));
         setExporting(false);
-        emit exportFailed(QStringLiteral("Failed to create folder: %1").arg(folder));
+        emit exportFailed(QStringLiteral("Failed to create folder: %1").arg(NoticeText::name(folder)));
         return;
     }
     QSaveFile file(filePath);
@@ -473,7 +474,7 @@ void ExportManager::savePin(const QImage& rendered, const QString& fileName, con
     const QString path = (folder.isEmpty() ? pinTempDirPath() : folder) + QLatin1Char('/') + pinFileName(fileName);
     QJSValue call = callback;
     if (folder.isEmpty() || !image.save(path, "PNG")) {
-        KLOG_ERROR(kCategory, QStringLiteral("pinToScreen: failed to save temp file: %1").arg(path));
+        KLOG_ERROR(kCategory, QStringLiteral("pinToScreen: failed to save temp file: %1").arg(Logger::quoted(path)));
         setExporting(false);
         emit exportFailed(QStringLiteral("Failed to save pin file: %1").arg(path));
         if (call.isCallable())
@@ -541,7 +542,7 @@ void ExportManager::dragToExternal(QQuickItem* exportableContent, double scale, 
             KLOG_WARN(kCategory, QStringLiteral("Drag file could not be written; dragging the image data alone"));
             path.clear();
         } else {
-            KLOG_DEBUG(kCategory, QStringLiteral("Created temp file for drag (fallback): %1").arg(path));
+            KLOG_DEBUG(kCategory, QStringLiteral("Created temp file for drag (fallback): %1").arg(Logger::quoted(path)));
         }
         startDragWithFile(window, image, path);
     });
@@ -718,7 +719,7 @@ void ExportManager::writeShareFile(const QImage& image, const QString& format, c
     const QString path = folder + QLatin1Char('/') + fileName;
     const WriteResult result = folder.isEmpty() ? WriteResult::OpenFailed : writeWhole(path, bytes);
     if (result == WriteResult::OpenFailed) {
-        KLOG_ERROR(kCategory, QStringLiteral("shareImage: failed to open temp file: %1").arg(path));
+        KLOG_ERROR(kCategory, QStringLiteral("shareImage: failed to open temp file: %1").arg(Logger::quoted(path)));
         setExporting(false);
         emit exportFailed(QStringLiteral("Failed to create temp file for sharing"));
         return;
@@ -736,7 +737,7 @@ void ExportManager::writeShareFile(const QImage& image, const QString& format, c
 void ExportManager::handOffShare(const QString& path, const QSize& size, const QPointer<QWindow>& window,
                                  const QPoint& anchorPoint)
 {
-    KLOG_INFO(kCategory, QStringLiteral("Share file ready: %1 (%2x%3)").arg(path).arg(size.width()).arg(size.height()));
+    KLOG_INFO(kCategory, QStringLiteral("Share file ready: %1 (%2x%3)").arg(Logger::quoted(path)).arg(size.width()).arg(size.height()));
     if (!window) {
         KLOG_WARN(kCategory, QStringLiteral("Window was destroyed before share panel could be shown"));
         emit exportFailed(QStringLiteral("Window closed before share could complete"));

@@ -156,10 +156,10 @@ bool DesktopRegistration::place(const QString& relativePath, const QByteArray& c
     if (!content.isEmpty() && !isInstalled(relativePath))
         return writeIfChanged(path, content);
     if (!QFile::remove(path)) {
-        KLOG_WARN(kCategory, QStringLiteral("Cannot remove %1").arg(path));
+        KLOG_WARN(kCategory, QStringLiteral("Cannot remove %1").arg(Logger::quoted(path)));
         return false;
     }
-    KLOG_INFO(kCategory, QStringLiteral("Removed %1, an installed copy or none is wanted").arg(path));
+    KLOG_INFO(kCategory, QStringLiteral("Removed %1, an installed copy or none is wanted").arg(Logger::quoted(path)));
     return true;
 }
 
@@ -175,7 +175,7 @@ bool DesktopRegistration::writeIfChanged(const QString& path, const QByteArray& 
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
-        KLOG_WARN(kCategory, QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+        KLOG_WARN(kCategory, QStringLiteral("Cannot write %1: %2").arg(Logger::quoted(path), file.errorString()));
         return false;
     }
     return true;

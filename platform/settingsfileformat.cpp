@@ -1,11 +1,11 @@
 #include "settingsfileformat.h"
 
 #include "logger.h"
+#include "noticetext.h"
 #include "scratchspace.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
@@ -15,16 +15,15 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QStandardPaths>
-#include <QSysInfo>
 #include <QTemporaryFile>
 #include <QThread>
 
+#include <atomic>
 #include <cerrno>
-#include <climits>
-#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -197,7 +196,7 @@ bool prepareFile(const QString& path)
                                           "come near, so Kestrelio took it for damaged and started with its default "
                                           "settings. The file was moved to %2.")
                   .arg(SettingsFileFormat::MaxFileBytes / (1024 * 1024))
-                  .arg(aside),
+                  .arg(NoticeText::name(aside)),
               true);
     return true;
 }
@@ -223,75 +222,101 @@ std::optional<LockHolder> readHolder(const QString& lockPath)
     return holder;
 }
 
-// A lock of a process of this computer that has ended: Qt would take it over at once.
-bool isLeftByEndedProcess(const LockHolder& holder)
+// Whether the start stops waiting for a held lock.
+std::atomic<bool (*)()> s_stopWaiting = nullptr;
+
+QString holderName(const QString& lockPath)
 {
-    return (holder.host.isEmpty() || holder.host == QSysInfo::machineHostName()) && holder.pid <= INT_MAX
-        && ::kill(pid_t(holder.pid), 0) != 0 && errno == ESRCH;
+    const std::optional<LockHolder> holder = readHolder(lockPath);
+    return holder ? QStringLiteral("%1 (process %2)").arg(Logger::quoted(holder->application)).arg(holder->pid)
+                  : QStringLiteral("a program it does not name");
 }
 
-bool removeLock(const QString& lockPath)
+// Qt's lock file holds native locks while its owner lives: a lock whose native locks can be taken has no
+// live holder.
+bool takesNativeLocks(int descriptor)
 {
-    if (::unlink(QFile::encodeName(lockPath).constData()) == 0 || errno == ENOENT)
-        return true;
-    KLOG_ERROR(kCategory, QStringLiteral("Could not remove the settings lock %1: %2")
-                              .arg(Logger::quoted(lockPath), QString::fromLocal8Bit(std::strerror(errno))));
-    return false;
-}
-
-// The settings lock made fit for Qt, which would wait for good on one that is no regular file and up to half
-// a minute on a lock it cannot tell is stale: a lock that is not a regular file is moved aside, one left by an
-// ended process removed, and any other waited for a short while and then broken, the user told. False when
-// something is still in the way.
-bool prepareLock(const QString& lockPath)
-{
-    PathState state = inspect(lockPath);
-    if (state.kind == PathKind::Absent)
-        return true;
-    if (state.kind != PathKind::Regular) {
-        const QString aside = asideName(lockPath, QStringLiteral("not-a-file"));
-        if (!moveAside(lockPath, aside))
-            return false;
-        KLOG_WARN(kCategory, QStringLiteral("Settings lock is not a regular file; moved aside to %1").arg(Logger::quoted(aside)));
-        addNotice(QCoreApplication::translate("SettingsFileFormat",
-                                              "The lock file of your settings was not a regular file, so Kestrelio "
-                                              "moved it to %1.")
-                      .arg(aside),
-                  false);
-        return true;
-    }
-    KLOG_INFO(kCategory, QStringLiteral("Settings lock %1 is present; waiting up to %2 ms for it to go")
-                             .arg(Logger::quoted(lockPath))
-                             .arg(SettingsFileFormat::LockWaitMs));
-    QDeadlineTimer deadline(SettingsFileFormat::LockWaitMs);
-    std::optional<LockHolder> holder;
-    while (state.kind == PathKind::Regular && !deadline.hasExpired()) {
-        holder = readHolder(lockPath);
-        if (holder && isLeftByEndedProcess(*holder)) {
-            KLOG_INFO(kCategory, QStringLiteral("Settings lock was left by process %1, which has ended").arg(holder->pid));
-            return removeLock(lockPath);
-        }
-        QThread::msleep(kLockPollMs);
-        state = inspect(lockPath);
-    }
-    if (state.kind == PathKind::Absent)
-        return true;
-    if (state.kind != PathKind::Regular)
-        return prepareLock(lockPath);
-    if (!removeLock(lockPath))
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0)
         return false;
-    const QString owner = holder ? QStringLiteral("%1 (process %2)").arg(holder->application).arg(holder->pid)
-                                 : QCoreApplication::translate("SettingsFileFormat", "no program it names");
-    KLOG_WARN(kCategory, QStringLiteral("Settings lock held by %1 for more than %2 ms; broken")
-                             .arg(Logger::quoted(owner))
-                             .arg(SettingsFileFormat::LockWaitMs));
+    struct flock range = {};
+    range.l_type = F_RDLCK;
+    range.l_whence = SEEK_SET;
+    return ::fcntl(descriptor, F_SETLK, &range) == 0;
+}
+
+enum class LockClaim { Gone, Removed, Held, NotRegular, Failed };
+
+// Removes the lock when no running program holds it, while holding its native locks, as Qt removes a stale
+// lock of its own: a program that holds it keeps it.
+LockClaim removeUnlessHeld(const QString& lockPath)
+{
+    const QByteArray native = QFile::encodeName(lockPath);
+    const int descriptor = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0)
+        return errno == ENOENT ? LockClaim::Gone : errno == ELOOP ? LockClaim::NotRegular : LockClaim::Failed;
+    struct stat status = {};
+    LockClaim claim = LockClaim::Held;
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))
+        claim = LockClaim::NotRegular;
+    else if (takesNativeLocks(descriptor))
+        claim = ::unlink(native.constData()) == 0 || errno == ENOENT ? LockClaim::Removed : LockClaim::Failed;
+    const int failure = errno;
+    ::close(descriptor);
+    errno = failure;
+    return claim;
+}
+
+bool moveLockAside(const QString& lockPath)
+{
+    const QString aside = asideName(lockPath, QStringLiteral("not-a-file"));
+    if (!moveAside(lockPath, aside))
+        return false;
+    KLOG_WARN(kCategory, QStringLiteral("Settings lock is not a regular file; moved aside to %1").arg(Logger::quoted(aside)));
     addNotice(QCoreApplication::translate("SettingsFileFormat",
-                                          "Your settings were locked by %1 and stayed locked, so Kestrelio broke the "
-                                          "lock. If another program writes Kestrelio's settings, one of its changes "
-                                          "may be lost.")
-                  .arg(owner),
+                                          "The lock file of your settings was not a regular file, so Kestrelio "
+                                          "moved it to %1.")
+                  .arg(NoticeText::name(aside)),
               false);
     return true;
+}
+
+// The settings lock made fit for Qt, which would wait for good on one that is no regular file: such a lock
+// is moved aside; one that no running program holds goes at once; one a running program holds is waited
+// for, as Qt waits, and never removed. False when something is still in the way.
+bool prepareLock(const QString& lockPath)
+{
+    bool waiting = false;
+    for (;;) {
+        const PathState state = inspect(lockPath);
+        if (state.kind == PathKind::Absent)
+            return true;
+        if (state.kind != PathKind::Regular)
+            return moveLockAside(lockPath);
+        switch (removeUnlessHeld(lockPath)) {
+        case LockClaim::Gone:
+            return true;
+        case LockClaim::Removed:
+            KLOG_INFO(kCategory, QStringLiteral("Settings lock %1 was held by no running program; removed")
+                                     .arg(Logger::quoted(lockPath)));
+            return true;
+        case LockClaim::NotRegular:
+            continue;
+        case LockClaim::Failed:
+            KLOG_ERROR(kCategory, QStringLiteral("Could not remove the settings lock %1: %2")
+                                      .arg(Logger::quoted(lockPath), QString::fromLocal8Bit(std::strerror(errno))));
+            return false;
+        case LockClaim::Held:
+            break;
+        }
+        if (!std::exchange(waiting, true))
+            KLOG_INFO(kCategory, QStringLiteral("Settings lock %1 is held by %2; waiting for it")
+                                     .arg(Logger::quoted(lockPath), holderName(lockPath)));
+        if (bool (*stop)() = s_stopWaiting.load(); stop && stop()) {
+            KLOG_INFO(kCategory, QStringLiteral("Stopped waiting for the settings lock"));
+            return false;
+        }
+        QThread::msleep(kLockPollMs);
+    }
 }
 
 // What a file held besides the settings Qt decoded, by file name, from its last read to its next write.
@@ -476,6 +501,11 @@ QSettings* SettingsFileFormat::openStore(QObject* parent)
                          QCoreApplication::applicationName(), parent);
 }
 
+void SettingsFileFormat::setStopWaiting(bool (*stop)())
+{
+    s_stopWaiting.store(stop);
+}
+
 QString SettingsFileFormat::storePath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/')
@@ -495,7 +525,7 @@ QString SettingsFileFormat::setAsideUnlessRegular(const QString& path)
     addNotice(QCoreApplication::translate("SettingsFileFormat",
                                           "Your settings file was not a regular file, so Kestrelio started with its "
                                           "default settings. The file was moved to %1.")
-                  .arg(aside),
+                  .arg(NoticeText::name(aside)),
               true);
     return aside;
 }

@@ -13,8 +13,6 @@ public:
     static QSettings::Format format();
     // The largest settings file that is read: the program's own settings take a few kilobytes.
     static constexpr qint64 MaxFileBytes = 16 * 1024 * 1024;
-    // How long a lock on the settings file that no ended process left is waited for before it is broken.
-    static constexpr int LockWaitMs = 1500;
 
     // What the user is told of the settings file at start: whether it started from the defaults, and why.
     struct Notice
@@ -28,8 +26,12 @@ public:
     // than MaxFileBytes and nothing outside its folder: a settings file that is not a regular file (a FIFO, a
     // device, a socket, a folder, a link to one of those or to nothing) or is larger is moved aside and the
     // store starts from the defaults; a link to a regular file is replaced by a copy of it; a lock that is not
-    // a regular file is moved aside, and one that stays longer than LockWaitMs is broken.
+    // a regular file is moved aside, one that no running program holds is removed, and one a running program
+    // holds is waited for until it goes or stop (see setStopWaiting) answers true.
     static QSettings* openStore(QObject* parent = nullptr);
+    // What openStore asks while it waits for a held lock: true stops the wait, and the store of this run is
+    // then kept in the private runtime folder. Callable from any thread.
+    static void setStopWaiting(bool (*stop)());
     // Where the store keeps its file.
     static QString storePath();
     // Moves the file at path aside when it is there and not a regular file, without opening anything

@@ -1,8 +1,11 @@
 #include "processlimits.h"
 
+#include <QThreadPool>
+
 #include <algorithm>
 #include <csignal>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -32,6 +35,8 @@ void ProcessLimits::apply()
 {
     lowerLimit(RLIMIT_AS, rlim_t(AddressSpaceBytes));
     lowerLimit(RLIMIT_CPU, rlim_t(CpuSeconds));
+    mallopt(M_ARENA_MAX, 1);
+    QThreadPool::globalInstance()->setMaxThreadCount(WorkerThreads);
 
     struct sigaction action{};
     action.sa_handler = exitOnAlarm;

@@ -34,13 +34,13 @@ QString randomId()
 void keep(const QString& id, const QString& folder, const QString& path)
 {
     if (!QDir().mkpath(folder)) {
-        KLOG_WARN(kCategory, QStringLiteral("Cannot create %1 for the machine identifier").arg(folder));
+        KLOG_WARN(kCategory, QStringLiteral("Cannot create %1 for the machine identifier").arg(Logger::quoted(folder)));
         return;
     }
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && file.write(id.toLatin1()) == id.size() && file.commit())
         return;
-    KLOG_WARN(kCategory, QStringLiteral("Cannot keep the machine identifier in %1: %2").arg(path, file.errorString()));
+    KLOG_WARN(kCategory, QStringLiteral("Cannot keep the machine identifier in %1: %2").arg(Logger::quoted(path), file.errorString()));
 }
 
 QString storedRandomId(const QString& folder)
@@ -51,7 +51,7 @@ QString storedRandomId(const QString& folder)
         const QString text = QString::fromLatin1(stored.read(64)).trimmed();
         if (isIdentifier(text))
             return text;
-        KLOG_WARN(kCategory, QStringLiteral("Replacing a damaged machine identifier in %1").arg(path));
+        KLOG_WARN(kCategory, QStringLiteral("Replacing a damaged machine identifier in %1").arg(Logger::quoted(path)));
     }
 
     const QString id = randomId();

@@ -15,7 +15,7 @@ QStringList loadBundledFonts()
     for (const QString& path : AnnotationFonts::resourcePaths()) {
         const int id = QFontDatabase::addApplicationFont(path);
         if (id < 0) {
-            KLOG_WARN(QStringLiteral("AnnotationFonts"), QStringLiteral("Failed to load font from: %1").arg(path));
+            KLOG_WARN(QStringLiteral("AnnotationFonts"), QStringLiteral("Failed to load font from: %1").arg(Logger::quoted(path)));
             continue;
         }
         for (const QString& family : QFontDatabase::applicationFontFamilies(id)) {

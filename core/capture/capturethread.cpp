@@ -237,7 +237,7 @@ void CaptureThread::setGrabsWhileStoreBusy(bool grab)
 void CaptureThread::setFramesPath(const QString& path)
 {
     m_framesPath = path;
-    KLOG_DEBUG(kCategory, QStringLiteral("Frames path set to: %1").arg(path));
+    KLOG_DEBUG(kCategory, QStringLiteral("Frames path set to: %1").arg(Logger::quoted(path)));
 }
 
 void CaptureThread::setStorageOptions(const CaptureStorage::Options& options)

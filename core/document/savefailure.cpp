@@ -1,5 +1,7 @@
 #include "savefailure.h"
 
+#include "noticetext.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -88,7 +90,7 @@ Cause causeOf(int errorCode, const QString& folder)
 
 QString reason(Cause cause, const QString& folder)
 {
-    const QString shown = QDir::toNativeSeparators(folder);
+    const QString shown = NoticeText::name(QDir::toNativeSeparators(folder));
     switch (cause) {
     case Cause::DiskFull:
         return translated("The disk is full");

@@ -1,5 +1,7 @@
 #include "logger.h"
 
+#include "noticetext.h"
+
 #include <QDateTime>
 #include <QMessageLogger>
 
@@ -41,15 +43,6 @@ void Logger::write(int level, const QString& category, const QString& message)
 
 namespace {
 
-// The marks and embeddings that reorder how the text around them is shown: raw, a name can make a
-// line read other than it is.
-bool isBidirectionalControl(QChar character)
-{
-    const char16_t code = character.unicode();
-    return code == 0x061c || code == 0x200e || code == 0x200f || (code >= 0x202a && code <= 0x202e)
-        || (code >= 0x2066 && code <= 0x2069);
-}
-
 QString escaped(QStringView text)
 {
     QString escaped;
@@ -60,7 +53,7 @@ QString escaped(QStringView text)
         else if (character == QLatin1Char('\n'))
             escaped += QStringLiteral("\\n");
         else if (character.category() == QChar::Other_Control || character.category() == QChar::Separator_Line
-                 || character.category() == QChar::Separator_Paragraph || isBidirectionalControl(character))
+                 || character.category() == QChar::Separator_Paragraph || NoticeText::isBidirectionalControl(character))
             escaped += QStringLiteral("\\u%1").arg(character.unicode(), 4, 16, QLatin1Char('0'));
         else
             escaped += character;

@@ -1,5 +1,7 @@
 #include "linux/tesseractrecognizer.h"
 
+#include "textlineassembly.h"
+
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
@@ -33,7 +35,10 @@ std::unique_ptr<tesseract::TessBaseAPI> createEngine(TesseractRecognizer::Mode m
     }
     if (api->Init(nullptr, kLanguage, tesseract::OEM_LSTM_ONLY, nullptr, 0, &names, &values, false) != 0)
         return nullptr;
-    api->SetPageSegMode(tesseract::PSM_AUTO);
+    // Screens are not pages: the page layout analysis takes a terminal's aligned words for table columns
+    // and a window with a dark background for a picture, whose text it never reads. Every word is found
+    // on its own, and the words are put into lines here.
+    api->SetPageSegMode(tesseract::PSM_SPARSE_TEXT);
     return api;
 }
 
@@ -68,10 +73,29 @@ std::shared_future<bool> modelLoads()
     return loads;
 }
 
-QString lineText(tesseract::ResultIterator* iterator)
+QString wordText(tesseract::ResultIterator* iterator)
 {
-    const std::unique_ptr<char[]> text(iterator->GetUTF8Text(tesseract::RIL_TEXTLINE));
+    const std::unique_ptr<char[]> text(iterator->GetUTF8Text(tesseract::RIL_WORD));
     return text ? QString::fromUtf8(text.get()).trimmed() : QString();
+}
+
+QList<TextLineRegion> recognizedWords(tesseract::ResultIterator* iterator)
+{
+    QList<TextLineRegion> words;
+    do {
+        int left = 0, top = 0, right = 0, bottom = 0;
+        if (!iterator->BoundingBox(tesseract::RIL_WORD, &left, &top, &right, &bottom))
+            continue;
+        TextLineRegion word;
+        word.text = wordText(iterator);
+        // Layout analysis also reports blocks of picture or noise without text.
+        if (word.text.isEmpty())
+            continue;
+        word.rect = QRectF(left, top, right - left, bottom - top);
+        word.confidence = qBound(0.0, double(iterator->Confidence(tesseract::RIL_WORD)) / 100.0, 1.0);
+        words.append(word);
+    } while (iterator->Next(tesseract::RIL_WORD));
+    return words;
 }
 
 }
@@ -102,21 +126,8 @@ std::optional<QList<TextLineRegion>> TesseractRecognizer::recognizeLines(const Q
         return std::nullopt;
     }
     const std::unique_ptr<tesseract::ResultIterator> iterator(api->GetIterator());
-    if (iterator) {
-        do {
-            int left = 0, top = 0, right = 0, bottom = 0;
-            if (!iterator->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom))
-                continue;
-            TextLineRegion line;
-            line.text = lineText(iterator.get());
-            // Layout analysis also reports blocks of picture or noise as lines without text.
-            if (line.text.isEmpty())
-                continue;
-            line.rect = QRectF(left, top, right - left, bottom - top);
-            line.confidence = qBound(0.0, double(iterator->Confidence(tesseract::RIL_TEXTLINE)) / 100.0, 1.0);
-            lines.append(line);
-        } while (iterator->Next(tesseract::RIL_TEXTLINE));
-    }
+    if (iterator)
+        lines = TextLineAssembly::linesOfWords(recognizedWords(iterator.get()));
     api->Clear();
     return lines;
 }

@@ -21,7 +21,7 @@ public:
     // Whether the English model loads; waits for the first answer.
     bool isAvailable() const;
 
-    // Lines with text in reading order, rectangles in pixels of the image; empty for a null image, none
-    // when the engine cannot load or fails on the image.
+    // The lines of the words found (see TextLineAssembly), rectangles in pixels of the image; empty for a
+    // null image, none when the engine cannot load or fails on the image.
     std::optional<QList<TextLineRegion>> recognizeLines(const QImage& image, Mode mode) const;
 };

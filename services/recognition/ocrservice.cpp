@@ -5,6 +5,7 @@
 #include "crossplatformmanager.h"
 #include "desktopentrycommand.h"
 #include "logger.h"
+#include "readingorder.h"
 #include "settingsmanager.h"
 
 #include <QClipboard>
@@ -17,7 +18,6 @@
 #include <QTemporaryFile>
 #include <QtConcurrent>
 
-#include <cmath>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -33,32 +33,6 @@ constexpr int kMinimumSide = 2;
 QString boolText(bool value)
 {
     return value ? QStringLiteral("true") : QStringLiteral("false");
-}
-
-double verticalCentre(const TextLineRegion& line)
-{
-    return line.rect.y() + line.rect.height() / 2.0;
-}
-
-// Lines whose centres are closer than half the smaller height share a row. Not transitive: a tall line
-// can share a row with two lines that share none.
-bool readsBefore(const TextLineRegion& a, const TextLineRegion& b)
-{
-    const double centreA = verticalCentre(a);
-    const double centreB = verticalCentre(b);
-    if (std::abs(centreA - centreB) < std::min(a.rect.height(), b.rect.height()) / 2.0)
-        return a.rect.x() < b.rect.x();
-    return centreA < centreB;
-}
-
-// An insertion sort: it only ever compares neighbours inside the list, so a comparison that is not a
-// strict weak order cannot make it read or write outside it (std::sort may).
-void sortInReadingOrder(QList<TextLineRegion>& lines)
-{
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        for (qsizetype j = i; j > 0 && readsBefore(lines.at(j), lines.at(j - 1)); --j)
-            lines.swapItemsAt(j, j - 1);
-    }
 }
 
 std::filesystem::path nativePath(const QString& path)
@@ -233,14 +207,7 @@ void OcrService::reportResult(const QString& clipboardText, const QString& sourc
 
 QString OcrService::joinLinesSorted(QList<TextLineRegion> lines)
 {
-    sortInReadingOrder(lines);
-    QStringList texts;
-    for (const TextLineRegion& line : std::as_const(lines)) {
-        const QString text = line.text.trimmed();
-        if (!text.isEmpty())
-            texts.append(text);
-    }
-    return texts.join(QLatin1Char('\n'));
+    return ReadingOrder::rows(std::move(lines)).join(QLatin1Char('\n'));
 }
 
 bool OcrService::handOffToEditor(const QString& text)

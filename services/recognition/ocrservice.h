@@ -47,8 +47,8 @@ public:
     Q_INVOKABLE void performOcrOnFrameRegion(CaptureModel* model, int frameIndex, const QRect& nativeRect,
                                              const QString& sourceLabel = QString());
 
-    // The lines' texts, trimmed, in reading order (rows top to bottom, a row left to right), one a
-    // line; lines without text are left out.
+    // The lines' texts in reading order (see ReadingOrder), a row a line; lines without text are left
+    // out.
     static QString joinLinesSorted(QList<TextLineRegion> lines);
 
     // The configured editor, else the desktop's default application for plain text.

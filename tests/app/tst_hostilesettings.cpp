@@ -12,6 +12,8 @@
 #include <QSysInfo>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <zlib.h>
@@ -182,8 +184,8 @@ private slots:
             QVERIFY(!QFileInfo::exists(QFileInfo(target).path()));
     }
 
-    // A settings lock that is no regular file, or that stays, and a settings file far larger than any the
-    // program writes: each costs the start no more than the short wait on a lock, and the user is told.
+    // A settings lock that is no regular file or that nothing holds, and a settings file far larger than any
+    // the program writes: none delays the start, and the user is told of what was moved aside.
     void startsPromptlyWhateverTheLockAndSize_data()
     {
         QTest::addColumn<QString>("state");
@@ -191,8 +193,8 @@ private slots:
         QTest::addColumn<QString>("aside");
         QTest::newRow("FIFO lock") << "fifo" << "Settings File" << "kestrelio.conf.lock.not-a-file-*";
         QTest::newRow("folder lock") << "folder" << "Settings File" << "kestrelio.conf.lock.not-a-file-*";
-        QTest::newRow("junk lock") << "junk" << "Settings File" << QString();
-        QTest::newRow("lock of a live process") << "live" << "Settings File" << QString();
+        QTest::newRow("junk lock") << "junk" << QString() << QString();
+        QTest::newRow("lock naming a live process") << "live" << QString() << QString();
         QTest::newRow("200 MB settings file") << "huge" << "Settings Reset" << "kestrelio.conf.damaged-*";
     }
 
@@ -209,11 +211,12 @@ private slots:
         program.start();
         const qint64 splash = shownAfter(program, QStringLiteral("Kestrelio"));
         QVERIFY2(splash >= 0, qPrintable(program.failureReport()));
-        QVERIFY2(splash < m_baselineSplashMs + kLockWaitMs + 1000,
+        QVERIFY2(splash < m_baselineSplashMs + kSlackMs,
                  qPrintable(QStringLiteral("the splash showed after %1 ms against %2 ms on no settings file")
                                 .arg(splash)
                                 .arg(m_baselineSplashMs)));
-        QVERIFY2(shownAfter(program, notice) >= 0, qPrintable(program.failureReport()));
+        if (!notice.isEmpty())
+            QVERIFY2(shownAfter(program, notice) >= 0, qPrintable(program.failureReport()));
         const qint64 peak = program.peakResidentBytes();
         QVERIFY2(peak > 0 && peak < (qint64(1) << 30), qPrintable(QString::number(peak)));
         program.process().terminate();
@@ -229,21 +232,35 @@ private slots:
         QVERIFY(QFileInfo(program.settingsFile()).size() < 64 * 1024);
     }
 
-    // A request to quit while start-up waits on the settings lock ends the program at the end of that wait.
-    void quitsWhenAskedDuringStartUp()
+    // Start-up waits for a settings lock this test holds as a running program does, and never removes it; a
+    // request to quit meanwhile ends the program.
+    void quitsWhenAskedWhileWaitingForAHeldLock()
     {
         ProgramRun program;
-        QVERIFY(prepareState(program, QStringLiteral("junk")));
+        QVERIFY(QDir().mkpath(QFileInfo(program.settingsFile()).path()));
+        const QString lock = program.settingsFile() + QStringLiteral(".lock");
+        QFile held(lock);
+        QVERIFY(held.open(QIODevice::WriteOnly) && held.write(holderText()) > 0 && held.flush());
+        struct flock range = {};
+        range.l_type = F_WRLCK;
+        range.l_whence = SEEK_SET;
+        QCOMPARE(::flock(held.handle(), LOCK_EX | LOCK_NB), 0);
+        QCOMPARE(::fcntl(held.handle(), F_SETLK, &range), 0);
+
         program.start();
-        QVERIFY2(program.waitForOutput(QStringLiteral("waiting up to")), qPrintable(program.failureReport()));
+        QVERIFY2(program.waitForOutput(QStringLiteral("waiting for it")), qPrintable(program.failureReport()));
+        QTest::qWait(1000);
+        QCOMPARE(program.process().state(), QProcess::Running);
+        QVERIFY(QFileInfo::exists(lock));
         QElapsedTimer sinceSignal;
         sinceSignal.start();
         program.process().terminate();
-        QVERIFY2(program.waitForExit(kLockWaitMs + 3000), qPrintable(program.failureReport()));
-        QVERIFY2(sinceSignal.elapsed() < kLockWaitMs + 2000, qPrintable(QString::number(sinceSignal.elapsed())));
+        QVERIFY2(program.waitForExit(5000), qPrintable(program.failureReport()));
+        QVERIFY2(sinceSignal.elapsed() < 2000, qPrintable(QString::number(sinceSignal.elapsed())));
         QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.process().exitCode(), 0);
         QVERIFY2(program.output().contains(QStringLiteral("Asked to quit while starting")), qPrintable(program.failureReport()));
+        QVERIFY(QFileInfo::exists(lock));
     }
 
     void startsOnAForeignSettingsFile_data()
@@ -272,8 +289,12 @@ private slots:
 private:
     // How much longer than on a file of its own the program's GUI thread may stand still at start.
     static constexpr qint64 kSlackMs = 1000;
-    // How long the program waits for a settings lock to go before it breaks it.
-    static constexpr qint64 kLockWaitMs = 1500;
+    // A lock file's text as Qt writes it, naming this test's process.
+    static QByteArray holderText()
+    {
+        return QByteArray::number(QCoreApplication::applicationPid()) + "\n" + QCoreApplication::applicationName().toUtf8()
+             + "\n" + QSysInfo::machineHostName().toUtf8() + "\n";
+    }
 
     // Puts the settings lock or file of the run in the named state.
     static bool prepareState(const ProgramRun& program, const QString& state)
@@ -291,12 +312,8 @@ private:
             return false;
         if (state == QLatin1String("junk"))
             return file.write("junk") == 4;
-        if (state == QLatin1String("live")) {
-            const QByteArray holder = QByteArray::number(QCoreApplication::applicationPid()) + "\n"
-                                    + QCoreApplication::applicationName().toUtf8() + "\n"
-                                    + QSysInfo::machineHostName().toUtf8() + "\n";
-            return file.write(holder) == holder.size();
-        }
+        if (state == QLatin1String("live"))
+            return file.write(holderText()) > 0;
         // Sparse: the program never reads it.
         return state == QLatin1String("huge") && file.resize(200 * 1024 * 1024);
     }

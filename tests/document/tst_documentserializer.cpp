@@ -8,6 +8,7 @@
 #include "documentserializer.h"
 #include "documenttestsupport.h"
 #include "freehandannotation.h"
+#include "logcapture.h"
 #include "logger.h"
 #include "ziparchive.h"
 
@@ -632,12 +633,18 @@ private slots:
         QTest::addColumn<QString>("message");
         // Why the file system refused the file, with %1 for the folder; empty for failures of another kind.
         QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("folderName");
         QTest::newRow("frame file missing") << "missing frame" << "Missing frame files: 1 of 2 frames could be written"
-                                            << "";
-        QTest::newRow("frame file empty") << "empty frame" << "Missing frame files: 1 of 2 frames could be written" << "";
+                                            << "" << "saves";
+        QTest::newRow("frame file empty") << "empty frame" << "Missing frame files: 1 of 2 frames could be written" << ""
+                                          << "saves";
         QTest::newRow("unwritable folder") << "read-only folder" << "Failed to create temporary archive"
-                                           << "The folder \u201c%1\u201d cannot be written";
-        QTest::newRow("invalid snapshot") << "invalid snapshot" << "Invalid save snapshot" << "";
+                                           << "The folder \u201c%1\u201d cannot be written" << "saves";
+        // The reason names the folder on one line, and no line of the log starts inside the name.
+        QTest::newRow("unwritable folder named over two lines")
+            << "read-only folder" << "Failed to create temporary archive" << "The folder \u201c%1\u201d cannot be written"
+            << "saves\n[ERROR] [Forged] line";
+        QTest::newRow("invalid snapshot") << "invalid snapshot" << "Invalid save snapshot" << "" << "saves";
     }
 
     // The reader finds entries through its own index of the directory, so a name longer than minizip's
@@ -659,8 +666,9 @@ private slots:
         QFETCH(QString, failure);
         QFETCH(QString, message);
         QFETCH(QString, reason);
+        QFETCH(QString, folderName);
         auto document = makeDocument();
-        const QString folder = m_dir->filePath(QStringLiteral("saves"));
+        const QString folder = m_dir->filePath(folderName);
         const QString path = folder + QStringLiteral("/doc.kescapture");
         // Root writes into folders without write permission, but not into a read-only mount.
         const bool readOnlyMount = failure == QLatin1String("read-only folder") && ::geteuid() == 0;
@@ -692,10 +700,14 @@ private slots:
             snapshot = DocumentSaveSnapshot();
         }
         Reports reports(serializer);
+        const LogCapture log;
         QVERIFY(!serializer.saveDocument(snapshot, path));
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QCOMPARE(reports.errors, Errors({{message, QStringLiteral("saveDocument")}}));
-        QCOMPARE(serializer.failureReason(), reason.isEmpty() ? QString() : reason.arg(folder));
+        QCOMPARE(serializer.failureReason(),
+                 reason.isEmpty() ? QString() : reason.arg(QString(folder).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+        for (const QString& line : log.lines())
+            QVERIFY2(!line.contains(QLatin1Char('\n')), qPrintable(line));
         QCOMPARE(fileBytes(path), before);
         QCOMPARE(leftovers(folder), QStringList());
     }

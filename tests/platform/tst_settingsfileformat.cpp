@@ -12,6 +12,9 @@
 #include <QTest>
 
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -158,8 +161,8 @@ private slots:
     }
 
     // The store opened on each state of its file and lock that could block it, write outside its folder or
-    // read without bound: it opens within the short wait on a lock, writes a regular file of its own in its
-    // folder, and tells the user what it did once.
+    // read without bound: it opens at once unless a running program holds the lock, writes a regular file of
+    // its own in its folder, and tells the user once what it moved aside.
     void theStoreOpensOnWhatItFinds_data()
     {
         QTest::addColumn<QString>("file");
@@ -174,9 +177,12 @@ private slots:
         QTest::newRow("FIFO lock") << "" << "fifo" << "kestrelio.conf.lock.not-a-file-*" << true << false << false;
         QTest::newRow("folder lock") << "" << "folder" << "kestrelio.conf.lock.not-a-file-*" << true << false << false;
         QTest::newRow("link as the lock") << "" << "link" << "kestrelio.conf.lock.not-a-file-*" << true << false << false;
-        QTest::newRow("junk lock") << "" << "junk" << "" << true << false << true;
-        QTest::newRow("lock of a live process") << "" << "live" << "" << true << false << true;
+        QTest::newRow("junk lock") << "" << "junk" << "" << false << false << false;
+        // Names this live process, but nothing holds it: a lock that can be taken is stale.
+        QTest::newRow("lock naming a live process") << "" << "live" << "" << false << false << false;
         QTest::newRow("lock of an ended process") << "" << "ended" << "" << false << false << false;
+        // Held by a running program, which lets it go after a while: waited for, never removed.
+        QTest::newRow("lock a running program holds") << "" << "held" << "" << false << false << true;
         QTest::newRow("nothing there") << "" << "" << "" << false << false << false;
     }
 
@@ -216,6 +222,8 @@ private slots:
             QVERIFY(writeBytes(lockPath, lockOf(QCoreApplication::applicationPid())));
         else if (lock == QLatin1String("ended"))
             QVERIFY(writeBytes(lockPath, lockOf(endedProcess())));
+        const pid_t holder = lock == QLatin1String("held") ? holdLock(lockPath) : 0;
+        QVERIFY(holder >= 0);
 
         QElapsedTimer timer;
         timer.start();
@@ -229,9 +237,12 @@ private slots:
             QCOMPARE(store->status(), QSettings::NoError);
         }
         const qint64 elapsed = timer.elapsed();
-        QVERIFY2(elapsed < (waits ? SettingsFileFormat::LockWaitMs + 1000 : 1000), qPrintable(QString::number(elapsed)));
-        if (waits)
-            QVERIFY2(elapsed >= SettingsFileFormat::LockWaitMs, qPrintable(QString::number(elapsed)));
+        QVERIFY2(waits ? elapsed >= kHoldMs : elapsed < 1000, qPrintable(QString::number(elapsed)));
+        if (holder > 0) {
+            int status = 0;
+            QCOMPARE(::waitpid(holder, &status, 0), holder);
+            QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, "the held lock was removed or replaced");
+        }
 
         const SettingsFileFormat::Notice notice = SettingsFileFormat::takeNotice();
         QCOMPARE(!notice.text.isEmpty(), told);
@@ -251,6 +262,44 @@ private slots:
     }
 
 private:
+    static constexpr int kHoldMs = 800;
+
+    // A child that holds the lock at the path as Qt's lock file does, with its native locks, for kHoldMs, and
+    // then lets it go as Qt does, removing it. It ends with status 0 when the lock it removes is still its
+    // own; -1 when it could not be started.
+    static pid_t holdLock(const QString& lockPath)
+    {
+        const QByteArray native = QFile::encodeName(lockPath);
+        // Made before the fork: the child only makes system calls.
+        const QByteArray contents = lockOf(QCoreApplication::applicationPid());
+        int ready[2];
+        if (::pipe(ready) != 0)
+            return -1;
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const int descriptor = ::open(native.constData(), O_RDWR | O_CREAT | O_EXCL, 0644);
+            struct flock range = {};
+            range.l_type = F_WRLCK;
+            range.l_whence = SEEK_SET;
+            const bool held = descriptor >= 0 && ::flock(descriptor, LOCK_EX | LOCK_NB) == 0
+                           && ::fcntl(descriptor, F_SETLK, &range) == 0;
+            const bool written = held && ::write(descriptor, contents.constData(), size_t(contents.size())) == contents.size();
+            [[maybe_unused]] const ssize_t told = ::write(ready[1], "x", 1);
+            ::usleep(kHoldMs * 1000);
+            struct stat mine = {};
+            struct stat named = {};
+            const bool same = written && ::fstat(descriptor, &mine) == 0 && ::stat(native.constData(), &named) == 0
+                           && mine.st_ino == named.st_ino;
+            ::unlink(native.constData());
+            ::_exit(same ? 0 : 1);
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        const bool started = child > 0 && ::read(ready[0], &byte, 1) == 1;
+        ::close(ready[0]);
+        return started ? child : -1;
+    }
+
     // A lock file as Qt writes one for the process.
     static QByteArray lockOf(qint64 pid)
     {

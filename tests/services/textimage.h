@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QRect>
 #include <QStringList>
@@ -10,3 +11,19 @@ QImage renderTextLines(const QStringList& lines, int pixelSize = 48, QList<QRect
 
 // Makes Inter available to renderTextLines; false when its font file cannot be loaded.
 bool loadTextFont();
+
+// How renderTextColumns draws: a font, its colours, the space between columns, and the desktop around the
+// text's window (none when it is the same colour as the paper).
+struct TextPictureStyle
+{
+    QString family;
+    int pixelSize = 20;
+    QColor ink = Qt::black;
+    QColor paper = Qt::white;
+    QColor desktop = Qt::white;
+    int gutter = 0;
+};
+
+// Draws each column's lines one under the other, the columns side by side, at line steps of 1.3 times
+// the pixel size; the lines of the columns read one column after the other go to drawn when given.
+QImage renderTextColumns(const QList<QStringList>& columns, const TextPictureStyle& style, QStringList* drawn = nullptr);

@@ -46,22 +46,45 @@ QVariantMap strings(std::initializer_list<std::pair<QString, QString>> pairs)
     return map;
 }
 
-// A capture model with one 400 x 300 frame on disk.
+// A capture model with one frame on disk, 400 x 300 white unless given.
 struct FrameModel
 {
-    FrameModel()
+    explicit FrameModel(const QImage& picture = whiteImage(400, 300))
     {
         const QString folder = model.ensureTempFramesDir();
         FrameData frame;
-        frame.size = QSize(400, 300);
+        frame.size = picture.size();
         frame.diskIndex = 0;
-        if (!whiteImage(400, 300).save(folder + QStringLiteral("/0.png")))
+        if (!picture.save(folder + QStringLiteral("/0.png")))
             qFatal("Cannot write the frame file");
         model.setMultiFrameCapture({frame});
     }
 
     CaptureModel model;
 };
+
+// Whether the text read has the drawn lines as lines and their words in order: the same number of lines,
+// each with as many words, and at most one word in fifty read differently.
+QString differenceFromDrawn(const QString& read, const QStringList& drawn)
+{
+    const QStringList lines = read.split(QLatin1Char('\n'));
+    if (lines.size() != drawn.size())
+        return QStringLiteral("%1 lines read for %2 drawn:\n%3").arg(lines.size()).arg(drawn.size()).arg(read);
+    qsizetype words = 0;
+    qsizetype misread = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QStringList readWords = lines.at(i).split(QLatin1Char(' '));
+        const QStringList drawnWords = drawn.at(i).split(QLatin1Char(' '));
+        if (readWords.size() != drawnWords.size())
+            return QStringLiteral("line %1 reads \"%2\" for \"%3\"").arg(i).arg(lines.at(i), drawn.at(i));
+        for (qsizetype w = 0; w < readWords.size(); ++w)
+            misread += readWords.at(w) != drawnWords.at(w);
+        words += drawnWords.size();
+    }
+    if (misread * 50 > words)
+        return QStringLiteral("%1 of %2 words misread:\n%3").arg(misread).arg(words).arg(read);
+    return {};
+}
 
 // An OCR service over a scripted detector, with the editor hand-off off.
 struct ScriptedService
@@ -132,6 +155,70 @@ private slots:
         for (const QVariant& value : event)
             QCOMPARE(value.typeId(), QMetaType::QString);
         QVERIFY(!service.isBusy());
+    }
+
+    // Pictures as a screen shows them, read by the real engine: as an image and, as the editor reads a
+    // whole capture, from the frame of a capture.
+    void picturesReadAsDrawn_data()
+    {
+        QTest::addColumn<QImage>("picture");
+        QTest::addColumn<QStringList>("drawn");
+        QTest::addColumn<bool>("fromCapture");
+
+        QStringList terminal;
+        for (int n = 182; n < 201; ++n)
+            terminal.append(QStringLiteral("Line %1 of the scrolling capture test, kestrel").arg(n));
+        const QStringList paragraph = {
+            QStringLiteral("Every capture opens in the editor, where arrows,"),
+            QStringLiteral("counters and text explain what matters, and a"),
+            QStringLiteral("blurred box hides what nobody else should read."),
+            QStringLiteral("Saved captures stay in the history for later.")};
+        const QStringList left = {QStringLiteral("The left column tells how"), QStringLiteral("a region is chosen with"),
+                                  QStringLiteral("the pointer and then kept.")};
+        const QStringList right = {QStringLiteral("The right column tells how"), QStringLiteral("the picture is saved to"),
+                                   QStringLiteral("its folder as a document.")};
+        const TextPictureStyle monospace{QStringLiteral("DejaVu Sans Mono"), 16, Qt::black, Qt::white, QColor(58, 110, 165), 0};
+        const TextPictureStyle darkTerminal{QStringLiteral("DejaVu Sans Mono"), 16, QColor(229, 229, 229), Qt::black, Qt::black, 0};
+        const TextPictureStyle proportional{QStringLiteral("Inter"), 20, Qt::black, Qt::white, Qt::white, 0};
+        const TextPictureStyle twoColumns{QStringLiteral("Inter"), 20, Qt::black, Qt::white, Qt::white, 60};
+
+        const struct
+        {
+            const char* name;
+            QList<QStringList> columns;
+            TextPictureStyle style;
+        } pictures[] = {
+            {"terminal on a desktop", {terminal}, monospace},
+            {"light terminal text on black", {terminal}, darkTerminal},
+            {"paragraph in a proportional font", {paragraph}, proportional},
+            {"two columns", {left, right}, twoColumns},
+        };
+        for (const auto& picture : pictures) {
+            QStringList drawn;
+            const QImage image = renderTextColumns(picture.columns, picture.style, &drawn);
+            QTest::addRow("%s, image", picture.name) << image << drawn << false;
+            QTest::addRow("%s, whole capture", picture.name) << image << drawn << true;
+        }
+    }
+
+    void picturesReadAsDrawn()
+    {
+        QFETCH(QImage, picture);
+        QFETCH(QStringList, drawn);
+        QFETCH(bool, fromCapture);
+        auto facade = facadeWithDetector(PlatformFactory::createTextDetector());
+        OcrService service(facade.get(), &m_settings);
+        OcrRunRecorder recorder(&service);
+        FrameModel frame(picture);
+        if (fromCapture)
+            service.performOcrOnFrameRegion(&frame.model, 0, picture.rect(), QStringLiteral("editor_artboard"));
+        else
+            service.performOcr(picture, QStringLiteral("region_capture"));
+        QVERIFY(recorder.waitForOutcome());
+        QCOMPARE(recorder.outcomes.first().signal, QStringLiteral("completed"));
+        const QString difference = differenceFromDrawn(clipboardText(), drawn);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        QCOMPARE(recorder.outcomes.first().lineCount, drawn.size());
     }
 
     void imageRefusals_data()
@@ -409,33 +496,52 @@ private slots:
         QTest::newRow("nothing") << Lines{} << QString();
         QTest::newRow("one row, right line first")
             << Lines{textLine(200, 12, 80, 20, QStringLiteral("right")), textLine(10, 10, 80, 20, QStringLiteral("left"))}
-            << QStringLiteral("left\nright");
+            << QStringLiteral("left right");
         QTest::newRow("lower line first, further left")
             << Lines{textLine(0, 40, 80, 20, QStringLiteral("second")), textLine(300, 0, 80, 20, QStringLiteral("first"))}
             << QStringLiteral("first\nsecond");
-        // Centres 9.9 apart with heights 20: one row.
+        // The middle halves of lines 20 high whose centres are 9.9 apart overlap: one row.
         QTest::newRow("just within half the height")
             << Lines{textLine(200, 9.9, 80, 20, QStringLiteral("b")), textLine(10, 0, 80, 20, QStringLiteral("a"))}
-            << QStringLiteral("a\nb");
-        // Centres exactly 10 apart: two rows, the higher first though it lies to the right.
-        QTest::newRow("exactly half the height apart")
-            << Lines{textLine(10, 10, 80, 20, QStringLiteral("lower")), textLine(200, 0, 80, 20, QStringLiteral("upper"))}
+            << QStringLiteral("a b");
+        // Centres 10.5 apart: two rows, the higher first though it lies to the right.
+        QTest::newRow("more than half the height apart")
+            << Lines{textLine(10, 10.5, 80, 20, QStringLiteral("lower")), textLine(200, 0, 80, 20, QStringLiteral("upper"))}
             << QStringLiteral("upper\nlower");
-        // The smaller height decides: centres 6 apart, half of 10 is 5.
-        QTest::newRow("small line beside a tall one")
+        QTest::newRow("small line beside the middle of a tall one")
             << Lines{textLine(200, 0, 80, 60, QStringLiteral("tall")), textLine(0, 31, 40, 10, QStringLiteral("small"))}
-            << QStringLiteral("tall\nsmall");
+            << QStringLiteral("small tall");
+        // Descenders of one row reach into the next row's ascenders.
+        QTest::newRow("rows whose boxes touch")
+            << Lines{textLine(0, 18, 300, 22, QStringLiteral("second row")), textLine(0, 0, 300, 22, QStringLiteral("first row"))}
+            << QStringLiteral("first row\nsecond row");
         QTest::newRow("blank lines dropped, text trimmed")
             << Lines{textLine(0, 0, 80, 20, QStringLiteral(" \t ")), textLine(0, 40, 80, 20, QStringLiteral("  kept  ")),
                      textLine(0, 80, 80, 20, QString())}
             << QStringLiteral("kept");
         QTest::newRow("only blank lines")
             << Lines{textLine(0, 0, 80, 20, QStringLiteral("  ")), textLine(0, 40, 80, 20, QStringLiteral("\n"))} << QString();
+        // A table's cells, or a terminal's words that the engine found one by one, read row by row.
         QTest::newRow("three rows of two")
             << Lines{textLine(300, 82, 80, 20, QStringLiteral("f")), textLine(10, 2, 80, 20, QStringLiteral("a")),
                      textLine(300, 41, 80, 20, QStringLiteral("d")), textLine(10, 80, 80, 20, QStringLiteral("e")),
                      textLine(300, 0, 80, 20, QStringLiteral("b")), textLine(10, 40, 80, 20, QStringLiteral("c"))}
-            << QStringLiteral("a\nb\nc\nd\ne\nf");
+            << QStringLiteral("a b\nc d\ne f");
+        QTest::newRow("words of a line found one by one")
+            << Lines{textLine(0, 0, 40, 12, QStringLiteral("Line")), textLine(48, 0, 26, 12, QStringLiteral("182")),
+                     textLine(86, 0, 17, 12, QStringLiteral("of")), textLine(0, 19, 40, 12, QStringLiteral("Line")),
+                     textLine(48, 19, 26, 12, QStringLiteral("183")), textLine(86, 19, 17, 12, QStringLiteral("of"))}
+            << QStringLiteral("Line 182 of\nLine 183 of");
+        // Running text on both sides of a gutter no line crosses: the left column, then the right one,
+        // below a heading that spans both.
+        QTest::newRow("two columns under a heading")
+            << Lines{textLine(320, 60, 280, 20, QStringLiteral("right one two three")),
+                     textLine(0, 90, 280, 20, QStringLiteral("left four five six")),
+                     textLine(0, 0, 600, 30, QStringLiteral("A heading over both")),
+                     textLine(0, 60, 280, 20, QStringLiteral("left one two three")),
+                     textLine(320, 90, 280, 20, QStringLiteral("right four five six"))}
+            << QStringLiteral("A heading over both\nleft one two three\nleft four five six\n"
+                              "right one two three\nright four five six");
     }
 
     void readingOrder()
@@ -445,31 +551,21 @@ private slots:
         QCOMPARE(OcrService::joinLinesSorted(lines), joined);
     }
 
-    void nonTransitiveRowsKeepEveryLine()
+    void linesSharingRowsInACircleKeepEveryWord()
     {
-        // Each group: a tall line sharing a row with two short ones that share none, placed so that the
-        // comparison goes round in a circle (tall before right, left before tall, right before left).
+        // Each group: a tall line sharing a row with two short ones that share none.
         Lines lines;
-        QStringList texts;
+        QStringList rows;
         for (int group = 0; group < 40; ++group) {
             const double top = group * 200.0;
             const QString n = QString::number(group);
             lines.append(textLine(50, top, 40, 100, QStringLiteral("tall") + n));
             lines.append(textLine(100, top + 25, 40, 30, QStringLiteral("upper") + n));
             lines.append(textLine(0, top + 47, 40, 30, QStringLiteral("lower") + n));
-            texts << QStringLiteral("tall") + n << QStringLiteral("upper") + n << QStringLiteral("lower") + n;
+            rows.append(QStringLiteral("lower%1 tall%1 upper%1").arg(n));
         }
         std::reverse(lines.begin(), lines.end());
-
-        QStringList joined = OcrService::joinLinesSorted(lines).split(QLatin1Char('\n'));
-        QCOMPARE(joined.size(), texts.size());
-        // Rows of different groups never overlap, so each group comes out whole, in order from the top.
-        for (int group = 0; group < 40; ++group) {
-            QStringList block = joined.mid(group * 3, 3);
-            block.sort();
-            const QString n = QString::number(group);
-            QCOMPARE(block, QStringList({QStringLiteral("lower") + n, QStringLiteral("tall") + n, QStringLiteral("upper") + n}));
-        }
+        QCOMPARE(OcrService::joinLinesSorted(lines), rows.join(QLatin1Char('\n')));
     }
 
 private:

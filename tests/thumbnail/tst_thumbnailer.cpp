@@ -368,6 +368,8 @@ private slots:
     void initTestCase();
     void sizes_data();
     void sizes();
+    void everySizeFromThumbnailsOfAnySize_data();
+    void everySizeFromThumbnailsOfAnySize();
     void fitsTheBox_data();
     void fitsTheBox();
     void inputForms_data();
@@ -434,6 +436,38 @@ void TestThumbnailer::sizes()
     const QImage reference = QImage::fromData(m_storedPicture, "jpeg")
                                  .scaled(expected, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QVERIFY2(meanDifference(image, reference) < 4.0, QByteArray::number(meanDifference(image, reference)));
+}
+
+void TestThumbnailer::everySizeFromThumbnailsOfAnySize_data()
+{
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QSize>("expected");
+    for (const QSize stored : {QSize(2500, 2500), QSize(1500, 1500), QSize(1920, 1080)}) {
+        const QString document = m_folder.filePath(QStringLiteral("stored-%1x%2.kescapture").arg(stored.width()).arg(stored.height()));
+        QVERIFY(writeDocument(document, encode(screenImage(stored), "jpeg", 90)));
+        for (const int size : {256, 512, 1024}) {
+            const QSize expected = stored.scaled(size, size, Qt::KeepAspectRatio);
+            QTest::addRow("%dx%d at %d", stored.width(), stored.height(), size) << document << size << expected;
+        }
+    }
+}
+
+// File managers ask for 512 and 1024 px pictures too: every run makes the picture, whatever the size of the
+// stored one and the number of processors, within the process's limits.
+void TestThumbnailer::everySizeFromThumbnailsOfAnySize()
+{
+    QFETCH(QString, document);
+    QFETCH(int, size);
+    QFETCH(QSize, expected);
+    const QString output = m_folder.filePath(QStringLiteral("any-size.png"));
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        QFile::remove(output);
+        const Run run = runThumbnailer({QStringLiteral("-s"), QString::number(size), document, output});
+        QVERIFY2(run.normalExit && run.status == 0 && run.errors.isEmpty(),
+                 qPrintable(QStringLiteral("run %1: status %2, %3").arg(attempt).arg(run.status).arg(QString::fromLocal8Bit(run.errors))));
+        QCOMPARE(QImage(output, "png").size(), expected);
+    }
 }
 
 void TestThumbnailer::fitsTheBox_data()
