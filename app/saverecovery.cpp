@@ -212,7 +212,7 @@ void SaveRecovery::tellNotSaved(const Document* document, const Keeping& keeping
     const QString intended = normalizedAbsolutePath(keeping.intended);
     if (m_told.isEmpty() || !m_windows->isNoticeOpen(m_noticeTitle))
         m_told.clear();
-    const auto told = std::find_if(m_told.begin(), m_told.end(), [&](const Told& one) { return one.intended == intended; });
+    const auto told = toldOf(intended);
     if (told == m_told.end())
         m_told.append({intended, document->title(), QString()});
     else
@@ -222,7 +222,7 @@ void SaveRecovery::tellNotSaved(const Document* document, const Keeping& keeping
         showTold(tr("Capture not saved"), failed + QLatin1Char(' ') + where);
         return;
     }
-    const qsizetype saved = std::count_if(m_told.cbegin(), m_told.cend(), [](const Told& one) { return !one.saved.isEmpty(); });
+    const qsizetype saved = toldSaved();
     QString text = tr("%1 captures could not be saved to their folder.").arg(count);
     if (saved > 0)
         text += QLatin1Char(' ') + tr("%1 of them are saved there now.").arg(saved);
@@ -233,8 +233,7 @@ void SaveRecovery::tellNotSaved(const Document* document, const Keeping& keeping
 // The notice that told of the captures, while it is still up, says where they are saved now.
 void SaveRecovery::tellSaved(const QString& intended, const QString& saved)
 {
-    const QString normalized = normalizedAbsolutePath(intended);
-    const auto told = std::find_if(m_told.begin(), m_told.end(), [&](const Told& one) { return one.intended == normalized; });
+    const auto told = toldOf(normalizedAbsolutePath(intended));
     if (!m_windows || told == m_told.end())
         return;
     told->saved = saved;
@@ -244,7 +243,7 @@ void SaveRecovery::tellSaved(const QString& intended, const QString& saved)
         return;
     }
     const qsizetype count = m_told.size();
-    const qsizetype savedCount = std::count_if(m_told.cbegin(), m_told.cend(), [](const Told& one) { return !one.saved.isEmpty(); });
+    const qsizetype savedCount = toldSaved();
     if (savedCount == count) {
         showTold(count == 1 ? tr("Capture saved") : tr("Captures saved"), savedText());
         m_told.clear();
@@ -282,6 +281,16 @@ QString SaveRecovery::savedText() const
                 + tr("Those whose name was taken there are saved beside the file of their name, as \u201c%1\u201d is.")
                       .arg(QFileInfo(beside->saved).fileName());
     return text;
+}
+
+QList<SaveRecovery::Told>::iterator SaveRecovery::toldOf(const QString& intended)
+{
+    return std::find_if(m_told.begin(), m_told.end(), [&](const Told& one) { return one.intended == intended; });
+}
+
+qsizetype SaveRecovery::toldSaved() const
+{
+    return std::count_if(m_told.cbegin(), m_told.cend(), [](const Told& one) { return !one.saved.isEmpty(); });
 }
 
 void SaveRecovery::showTold(const QString& title, const QString& text)
@@ -376,9 +385,7 @@ void SaveRecovery::retryUnwritten()
         m_unwritten.removeAll(document);
         KLOG_WARN(kCategory, QStringLiteral("Document held in memory for %1 is now kept: %2")
                                  .arg(quoted(keeping.intended), quoted(held)));
-        const QString intended = normalizedAbsolutePath(keeping.intended);
-        if (!m_sessionEnding
-            && std::any_of(m_told.cbegin(), m_told.cend(), [&](const Told& one) { return one.intended == intended; }))
+        if (!m_sessionEnding && toldOf(normalizedAbsolutePath(keeping.intended)) != m_told.end())
             tellNotSaved(document, keeping, held);
         document->saveAsync(held);
     }
@@ -530,12 +537,15 @@ void SaveRecovery::showOffer(const RecoveryFolder::Pass& pass)
             text = tr("A capture that an earlier run could not save is now saved in \u201c%1\u201d.")
                        .arg(shown(QFileInfo(pass.moved.first().moved).absolutePath()));
         else
-            text = tr("%1 captures that an earlier run could not save are now saved in \u201c%2\u201d.").arg(before).arg(saveFolder);
+            text = tr("%1 captures that an earlier run could not save are now saved in \u201c%2\u201d.")
+                       .arg(before)
+                       .arg(saveFolder);
         if (before > 1 && beside != pass.moved.cend())
             text += QLatin1Char(' ')
                     + tr("Those whose name was taken there are saved beside the file of their name, as \u201c%1\u201d is.")
                           .arg(QFileInfo(beside->moved).fileName());
-        m_windows->showNotice(before == 1 ? tr("Capture saved") : tr("Captures saved"), text, tr("Show"), [windows = m_windows] {
+        const QString title = before == 1 ? tr("Capture saved") : tr("Captures saved");
+        m_windows->showNotice(title, text, tr("Show"), [windows = m_windows] {
             if (windows)
                 windows->showPreviewFolder();
         });

@@ -81,6 +81,8 @@ private:
     void tellNotSaved(const Document* document, const Keeping& keeping, const QString& held);
     void tellSaved(const QString& intended, const QString& saved);
     QString savedText() const;
+    QList<Told>::iterator toldOf(const QString& intended);
+    qsizetype toldSaved() const;
     void showTold(const QString& title, const QString& text);
     void documentSaved(Document* document, const QString& path);
     void saveStarted(Document* document, const QString& target);

@@ -274,7 +274,8 @@ private slots:
         for (const int kept : {2, 3}) {
             QTest::qWait(kept == 2 ? 500 : 3000);
             // From the second capture on, the notice counts them.
-            const QRect notice = shownWindowGeometry(kept == 2 ? QStringLiteral("Capture not saved") : QStringLiteral("Captures not saved"));
+            const QString title = kept == 2 ? QStringLiteral("Capture not saved") : QStringLiteral("Captures not saved");
+            const QRect notice = shownWindowGeometry(title);
             QVERIFY2(notice.isValid() && notice.width() > 200, qPrintable(program.failureReport()));
             const QStringList before = documentsIn(recovery);
             QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}));

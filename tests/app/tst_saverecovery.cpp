@@ -242,7 +242,8 @@ private slots:
         notice = DocumentShell::windowTitled(QStringLiteral("Capture not saved"));
         QVERIFY(notice && notice->isVisible());
         const QString message = notice->property("message").toString();
-        QVERIFY2(message.contains(QStringLiteral("The folder \u201c%1\u201d does not exist").arg(refused.blocker)), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("The folder \u201c%1\u201d does not exist").arg(refused.blocker)),
+                 qPrintable(message));
         QVERIFY2(message.contains(refusal.arg(recoveryFolder())), qPrintable(message));
         QVERIFY2(message.contains(QStringLiteral("kept in \u201c%1\u201d").arg(cachePlace())), qPrintable(message));
 
@@ -365,9 +366,9 @@ private slots:
         document->saveAsync(QString());
         QTRY_COMPARE_WITH_TIMEOUT(started.size(), 2, 10000);
         QVERIFY(document->isSaving());
+        const QString lost = QStringLiteral("Capture lost: no folder could take it, neither \"%1\"");
         if (!folderBack)
-            QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Capture lost: no folder could take it, neither \"%1\"")
-                                                                       .arg(QRegularExpression::escape(intended))));
+            QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(lost.arg(QRegularExpression::escape(intended))));
         QCOMPARE(refused.recovery.finish(), folderBack ? 0 : 1);
         QCOMPARE(QFileInfo::exists(intended), folderBack);
         if (folderBack) {
@@ -390,8 +391,8 @@ private slots:
         QWindow* notice = DocumentShell::windowTitled(QStringLiteral("Captures not saved"));
         QVERIFY(notice && notice->isVisible());
         const QString message = notice->property("message").toString();
-        QVERIFY2(message.startsWith(QStringLiteral("3 captures could not be saved to their folder. The last: \u201cthree\u201d")),
-                 qPrintable(message));
+        const QString counted = QStringLiteral("3 captures could not be saved to their folder. The last: \u201cthree\u201d");
+        QVERIFY2(message.startsWith(counted), qPrintable(message));
 
         QVERIFY(QFile::remove(refused.blocker));
         refused.looked.clear();
@@ -420,7 +421,7 @@ private slots:
         QCOMPARE(refused.recovery.finish(), 1);
     }
 
-    void anEarlierRunsEditIsToldWhereItWent_data()
+    void anEarlierRunsCapturesAreToldWhereTheyAre_data()
     {
         QTest::addColumn<QStringList>("kept");
         QTest::addColumn<QString>("title");
@@ -435,11 +436,22 @@ private slots:
             << QStringList{"new", "picture"} << "Captures saved"
             << "2 captures that an earlier run could not save are now saved in \u201c%1\u201d. Those whose name was "
                "taken there are saved beside the file of their name, as \u201cpicture (2).kescapture\u201d is.";
+        // Those meant for "blocked", a file, stay kept.
+        QTest::newRow("one kept") << QStringList{"blocked/one"} << "Capture kept"
+                                  << "A capture could not be saved to its folder and is kept in \u201c%2\u201d. It is "
+                                     "saved there as soon as the folder can be written.";
+        QTest::newRow("two kept") << QStringList{"blocked/one", "blocked/two"} << "Captures kept"
+                                  << "2 captures could not be saved to their folder and are kept in \u201c%2\u201d. "
+                                     "They are saved there as soon as the folder can be written.";
+        QTest::newRow("one kept, one saved")
+            << QStringList{"new", "blocked/one"} << "Capture kept"
+            << "A capture could not be saved to its folder and is kept in \u201c%2\u201d. It is saved there as soon "
+               "as the folder can be written. One more is now saved in \u201c%1\u201d.";
     }
 
-    // What an earlier run kept is saved at the start, and the notice says where; an edit whose original
-    // is in its place is said to be saved beside it, under its new name.
-    void anEarlierRunsEditIsToldWhereItWent()
+    // What an earlier run kept is saved at the start, and the notice says where and how many; an edit
+    // whose original is in its place is said to be saved beside it, under its new name.
+    void anEarlierRunsCapturesAreToldWhereTheyAre()
     {
         QFETCH(QStringList, kept);
         QFETCH(QString, title);
@@ -448,9 +460,11 @@ private slots:
         CaptureHistoryModel history(SettingsManager::instance());
         SettingsManager::instance()->setSaveDirectory(shell.folder.path());
         const QString original = shell.savedFile(QStringLiteral("picture"));
+        QVERIFY(writeFile(shell.folder.filePath(QStringLiteral("blocked"))));
         QVERIFY(QDir().mkpath(recoveryFolder()));
         for (const QString& name : kept) {
-            const QString held = recoveryFolder() + QLatin1Char('/') + name + QStringLiteral(".kescapture");
+            const QString held =
+                recoveryFolder() + QLatin1Char('/') + QFileInfo(name).fileName() + QStringLiteral(".kescapture");
             QVERIFY(QFile::copy(original, held));
             QFile note(held + QStringLiteral(".target"));
             QVERIFY(note.open(QIODevice::WriteOnly));
@@ -462,9 +476,11 @@ private slots:
         QVERIFY(looked.wait(10000));
         QWindow* notice = DocumentShell::windowTitled(title);
         QVERIFY(notice && notice->isVisible());
-        QCOMPARE(notice->property("message").toString(), told.arg(shell.folder.path()));
+        told.replace(QStringLiteral("%1"), shell.folder.path()).replace(QStringLiteral("%2"), recoveryFolder());
+        QCOMPARE(notice->property("message").toString(), told);
         QVERIFY(QFileInfo::exists(original));
-        QCOMPARE(QDir(recoveryFolder()).entryList(QDir::Files), QStringList());
+        QCOMPARE(QDir(recoveryFolder()).entryList({QStringLiteral("*.kescapture")}, QDir::Files).size(),
+                 kept.filter(QStringLiteral("blocked/")).size());
     }
 
 private:
