@@ -2,9 +2,11 @@
 
 #include "recoveryfolder.h"
 
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QThreadPool>
 
@@ -45,13 +47,16 @@ public:
     void retry();
     // What an earlier run kept is moved where it belongs; what stays is offered to the user.
     void offerKept();
-    // The program quits: the worker stops after the document it is moving, and what only memory holds
-    // is logged as lost. The number of captures lost.
+    // The program quits: the worker stops after the document it is moving, the saves still running are
+    // waited for (a failed one kept elsewhere), what only memory holds is tried once more, and the
+    // places' documents get a last move. What no folder took is logged as lost; the number of captures lost.
     int finish();
 
 signals:
     // A look at the kept documents has ended.
     void passFinished();
+    // No save it follows is running any more.
+    void savesEnded();
 
 private:
     // Why a document is kept and where it was meant to go.
@@ -61,19 +66,41 @@ private:
         QString reason;
     };
 
+    // A capture a notice tells of, by where it belongs and its name (its document may be closed before
+    // the capture reaches its folder), and where it is saved once it is.
+    struct Told
+    {
+        QString intended;
+        QString title;
+        QString saved;
+    };
+
     void saveFailed(Document* document);
     void keep(Document* document, const Keeping& keeping, const QString& after = QString());
     void holdInMemory(Document* document, const Keeping& keeping);
     void tellNotSaved(const Document* document, const Keeping& keeping, const QString& held);
     void tellSaved(const QString& intended, const QString& saved);
+    QString savedText() const;
+    QList<Told>::iterator toldOf(const QString& intended);
+    qsizetype toldSaved() const;
+    void showTold(const QString& title, const QString& text);
     void documentSaved(Document* document, const QString& path);
+    void saveStarted(Document* document, const QString& target);
+    void saveEnded();
+    Document* documentSavingTo(const QString& path) const;
+    void settleMoveDuringSave(const QString& held, const QString& moved);
     void forgetDeleted(const QString& path);
     Document* openDocumentAt(const QString& path) const;
     void retryUnwritten();
+    QSet<QString> pathsBeingWritten() const;
     void startPass();
     void takePass(const RecoveryFolder::Pass& pass);
     void showOffer(const RecoveryFolder::Pass& pass);
     void scheduleRetry(bool movedAny);
+    void endPass();
+    void waitForSaves(const QDeadlineTimer& deadline);
+    void lastPass();
+    int countLost() const;
 
     QPointer<DocumentManager> m_documents;
     QPointer<WindowManager> m_windows;
@@ -87,10 +114,13 @@ private:
     QHash<const Document*, Keeping> m_keeping;
     // Those of them that no place could take: only memory holds them.
     QList<QPointer<Document>> m_unwritten;
-    // The capture the "Capture not saved" notice tells of, by where it belongs and its name: its document may
-    // be closed before the capture reaches its folder.
-    QString m_toldIntended;
-    QString m_toldTitle;
+    // The captures the open "Capture not saved" notice tells of, in the order told, and its title.
+    QList<Told> m_told;
+    QString m_noticeTitle;
+    // The kept paths whose document began a save while a look ran, which may have moved them.
+    QSet<QString> m_writtenDuringPass;
+    // Kept paths a look moved while their document was still writing them, and where they went.
+    QHash<QString, QString> m_movedWhileSaving;
     // What the places held at the end of the last look.
     QList<RecoveryFolder::Held> m_held;
     QThreadPool m_pool;

@@ -25,9 +25,32 @@ namespace {
 const QString kNoteSuffix = QStringLiteral(".target");
 constexpr qint64 kCopyChunk = 4 * 1024 * 1024;
 
+RecoveryFolder::MoveStageObserver moveStageObserver;
+
 QString notePath(const QString& held)
 {
     return held + kNoteSuffix;
+}
+
+// The marks that start a line of their own or reorder how a name is shown.
+bool isUnsafeInName(QChar character)
+{
+    const char16_t code = character.unicode();
+    return character.category() == QChar::Other_Control || character.category() == QChar::Separator_Line
+        || character.category() == QChar::Separator_Paragraph || code == 0x061c || code == 0x200e || code == 0x200f
+        || (code >= 0x202a && code <= 0x202e) || (code >= 0x2066 && code <= 0x2069);
+}
+
+bool hasUnsafeCharacters(const QString& text)
+{
+    return std::any_of(text.cbegin(), text.cend(), isUnsafeInName);
+}
+
+// The name with each such mark replaced, as a file of the program is never named with one.
+QString safeFileName(QString name)
+{
+    std::replace_if(name.begin(), name.end(), isUnsafeInName, QLatin1Char('_'));
+    return name;
 }
 
 // A regular file, looked at without following a link.
@@ -53,9 +76,24 @@ bool syncFolder(const QString& folder)
     return synced;
 }
 
+// The file a copy was taken from, as it was then.
+struct Source
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified {};
+};
+
+bool sameFile(const struct stat& info, const Source& source)
+{
+    return info.st_dev == source.device && info.st_ino == source.inode && info.st_size == source.size
+        && info.st_mtim.tv_sec == source.modified.tv_sec && info.st_mtim.tv_nsec == source.modified.tv_nsec;
+}
+
 // Copies through a temporary beside the target, synced before it takes the target's name; the error
-// code of the step that failed, 0 on success.
-int copyInto(const QString& source, const QString& target)
+// code of the step that failed, 0 on success, and in *copied the file it copied.
+int copyInto(const QString& source, const QString& target, Source* copied)
 {
     // Never through a link, and never waiting on what is not a regular file.
     const int fd = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -68,6 +106,7 @@ int copyInto(const QString& source, const QString& target)
         ::close(fd);
         return EINVAL;
     }
+    *copied = {info.st_dev, info.st_ino, info.st_size, info.st_mtim};
     QTemporaryFile output(target + QStringLiteral(".tmp.XXXXXX"));
     errno = 0;
     if (!output.open())
@@ -88,6 +127,28 @@ int copyInto(const QString& source, const QString& target)
     output.setAutoRemove(false);
     syncFolder(QFileInfo(target).absolutePath());
     return 0;
+}
+
+// Copies across file systems; the source goes only while it is still the file copied. A newer file
+// that took its name meanwhile is copied over the first, so that the target ends with the last one.
+int copyAcross(const QString& source, const QString& target)
+{
+    constexpr int kTries = 3;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        Source copied;
+        if (const int error = copyInto(source, target, &copied); error != 0)
+            return error;
+        if (moveStageObserver)
+            moveStageObserver(RecoveryFolder::MoveStage::Arrived, source);
+        struct stat now {};
+        if (::lstat(QFile::encodeName(source).constData(), &now) != 0)
+            return 0;
+        if (sameFile(now, copied))
+            return ::unlink(QFile::encodeName(source).constData()) == 0 || errno == ENOENT ? 0 : errno;
+    }
+    // Still changing: it stays whole where it is, and goes with a later look.
+    QFile::remove(target);
+    return EBUSY;
 }
 
 }
@@ -177,10 +238,11 @@ QString intendedPath(const QString& held, const QString& fallbackFolder)
     QFile note(notePath(held));
     if (isRegularFile(note.fileName()) && note.open(QIODevice::ReadOnly)) {
         const QString target = QString::fromUtf8(note.read(64 * 1024)).trimmed();
-        if (QFileInfo(target).isAbsolute() && target.endsWith(KescaptureFormat::extension()))
+        if (QFileInfo(target).isAbsolute() && target.endsWith(KescaptureFormat::extension())
+            && !hasUnsafeCharacters(target))
             return QDir::cleanPath(target);
     }
-    return QDir(fallbackFolder).filePath(QFileInfo(held).fileName());
+    return QDir(fallbackFolder).filePath(safeFileName(QFileInfo(held).fileName()));
 }
 
 QString moveToIntended(const QString& held, const QString& fallbackFolder, QString* reason)
@@ -199,16 +261,22 @@ QString moveToIntended(const QString& held, const QString& fallbackFolder, QStri
     // A file that came to the path meanwhile stays; the document goes beside it.
     const QString target = CaptureFileName::firstFree(
         intended, [](const QString& taken) { return QFileInfo::exists(taken) || QFileInfo(taken).isSymLink(); });
+    if (moveStageObserver)
+        moveStageObserver(MoveStage::Starting, held);
     int error = 0;
-    if (::rename(QFile::encodeName(held).constData(), QFile::encodeName(target).constData()) == 0)
+    if (::rename(QFile::encodeName(held).constData(), QFile::encodeName(target).constData()) == 0) {
         syncFolder(folder);
-    else
-        error = errno == EXDEV ? copyInto(held, target) : errno;
+        if (moveStageObserver)
+            moveStageObserver(MoveStage::Arrived, held);
+    } else {
+        error = errno == EXDEV ? copyAcross(held, target) : errno;
+    }
     if (error != 0) {
         *reason = SaveFailure::reason(SaveFailure::causeOf(error, folder), folder);
         return {};
     }
-    release(held);
+    // Only the note: a save that gave the held name a newer file meanwhile keeps it.
+    QFile::remove(notePath(held));
     return target;
 }
 
@@ -235,6 +303,23 @@ Pass moveWhereWritable(const QString& fallbackFolder, const QSet<QString>& skipp
             *known = false;
     }
     return pass;
+}
+
+bool replace(const QString& newer, const QString& older)
+{
+    if (!isRegularFile(newer))
+        return true;
+    const QString folder = QFileInfo(older).absolutePath();
+    if (::rename(QFile::encodeName(newer).constData(), QFile::encodeName(older).constData()) == 0) {
+        syncFolder(folder);
+        return true;
+    }
+    return errno == EXDEV && copyAcross(newer, older) == 0;
+}
+
+void setMoveStageObserver(MoveStageObserver observer)
+{
+    moveStageObserver = std::move(observer);
 }
 
 void release(const QString& held)

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 
 // The program's own folders for documents that could not be written where they belong: "recovery" in
 // the user's data folder, and for when that cannot be used, second places of the program's own in the
@@ -53,13 +54,23 @@ bool holds(const QString& document);
 QString placeOf(const QString& document);
 // The documents the places hold, oldest first: regular files only.
 QStringList heldDocuments();
-// The path a held document was meant for; its own name in the fallback folder where no note says.
+// The path a held document was meant for; its own name in the fallback folder where no note says or
+// the note names a path with a control or reordering mark; such marks in the name become "_".
 QString intendedPath(const QString& held, const QString& fallbackFolder);
 // Moves a held document to the path it was meant for, or beside it under the first free name, and
-// forgets its note. The path it now has, or empty with *reason saying in words why it stays.
+// forgets its note; a file that takes the held name while it moves is left there. The path it now has,
+// or empty with *reason saying in words why it stays.
 QString moveToIntended(const QString& held, const QString& fallbackFolder, QString* reason);
 // Moves each held document but those skipped whose folder can take it there, until cancelled.
 Pass moveWhereWritable(const QString& fallbackFolder, const QSet<QString>& skipped, const std::atomic_bool& cancelled);
+// Puts the newer file over the older one, which a move took there, by a rename or a copy; true once
+// newer is gone (also when it never was).
+bool replace(const QString& newer, const QString& older);
+// Where a move stands when the observer is called, on the moving thread.
+enum class MoveStage { Starting, Arrived };
+using MoveStageObserver = std::function<void(MoveStage stage, const QString& held)>;
+// Called at each stage of every move, for tests that land a save there; empty for none.
+void setMoveStageObserver(MoveStageObserver observer);
 // Forgets a held document that is written elsewhere: the file and its note go.
 void release(const QString& held);
 

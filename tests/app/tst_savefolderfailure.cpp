@@ -273,7 +273,9 @@ private slots:
 
         for (const int kept : {2, 3}) {
             QTest::qWait(kept == 2 ? 500 : 3000);
-            const QRect notice = shownWindowGeometry(QStringLiteral("Capture not saved"));
+            // From the second capture on, the notice counts them.
+            const QString title = kept == 2 ? QStringLiteral("Capture not saved") : QStringLiteral("Captures not saved");
+            const QRect notice = shownWindowGeometry(title);
             QVERIFY2(notice.isValid() && notice.width() > 200, qPrintable(program.failureReport()));
             const QStringList before = documentsIn(recovery);
             QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}));
@@ -288,7 +290,7 @@ private slots:
             const QImage picture = capturedPicture(added.first());
             const int away = pixelsAwayFrom(picture, notice, desktopColour);
             QVERIFY2(away <= 20, qPrintable(QStringLiteral("%1 pixels of the notice in capture %2").arg(away).arg(kept)));
-            QTRY_VERIFY_WITH_TIMEOUT(isWindowShown(QStringLiteral("Capture not saved")), ProgramRun::kWindowTimeoutMs);
+            QTRY_VERIFY_WITH_TIMEOUT(isWindowShown(QStringLiteral("Captures not saved")), ProgramRun::kWindowTimeoutMs);
         }
         QCOMPARE(::kill(pid_t(program.process().processId()), SIGTERM), 0);
         QVERIFY2(program.waitForExit(15000), qPrintable(program.failureReport()));
@@ -331,7 +333,7 @@ private slots:
         QVERIFY(mount({"-o", "remount,ro", folder}));
 
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}));
-        QTRY_VERIFY2_WITH_TIMEOUT(program.output().contains(QStringLiteral("%1: %2/").arg(kKept, cache)),
+        QTRY_VERIFY2_WITH_TIMEOUT(program.output().contains(QStringLiteral("%1: \"%2/").arg(kKept, cache)),
                                   qPrintable(program.failureReport()), ProgramRun::kWindowTimeoutMs);
         QTRY_VERIFY2_WITH_TIMEOUT(documentsIn(cache).size() == 1, qPrintable(program.failureReport()),
                                   ProgramRun::kWindowTimeoutMs);
@@ -544,7 +546,7 @@ private slots:
         QCOMPARE(::kill(pid_t(program.process().processId()), SIGTERM), 0);
         QVERIFY2(program.waitForExit(15000), qPrintable(program.failureReport()));
         QCOMPARE(program.process().exitCode(), 0);
-        QVERIFY2(program.output().contains(QStringLiteral("cannot be written); keeping the document in the recovery folder")),
+        QVERIFY2(program.output().contains(QStringLiteral("cannot be written\"); keeping the document in the recovery folder")),
                  qPrintable(program.failureReport()));
         QCOMPARE(documentsIn(recovery), QStringList{recovery + QStringLiteral("/picture.kescapture")});
 

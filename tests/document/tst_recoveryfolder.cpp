@@ -24,6 +24,14 @@ bool writeFile(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+// Writes the file as a save does: a new file that takes the name at once.
+bool saveOver(const QString& path, const QByteArray& bytes)
+{
+    const QString written = path + QStringLiteral(".new");
+    return writeFile(written, bytes)
+        && ::rename(QFile::encodeName(written).constData(), QFile::encodeName(path).constData()) == 0;
+}
+
 QByteArray fileBytes(const QString& path)
 {
     QFile file(path);
@@ -158,6 +166,80 @@ private slots:
         QCOMPARE(RecoveryFolder::heldDocuments(), QStringList());
         QCOMPARE(QDir(RecoveryFolder::path()).entryList(QDir::Files | QDir::Hidden), QStringList());
         QCOMPARE(QDir(m_folder).entryList(QDir::Files | QDir::Hidden).size(), pathTaken ? 2 : 1);
+    }
+
+    void aSaveDuringAMoveEndsInOnePlace_data()
+    {
+        QTest::addColumn<bool>("otherFileSystem");
+        QTest::addColumn<int>("stage");
+        QTest::newRow("save before the rename") << false << int(RecoveryFolder::MoveStage::Starting);
+        QTest::newRow("save after the rename") << false << int(RecoveryFolder::MoveStage::Arrived);
+        QTest::newRow("save before the copy") << true << int(RecoveryFolder::MoveStage::Starting);
+        QTest::newRow("save during the copy") << true << int(RecoveryFolder::MoveStage::Arrived);
+    }
+
+    // A newer save of the held document that lands while it moves is never removed by the move; put over
+    // the moved file, it is the one whole document left.
+    void aSaveDuringAMoveEndsInOnePlace()
+    {
+        QFETCH(bool, otherFileSystem);
+        QFETCH(int, stage);
+        if (otherFileSystem) {
+            if (!isRoot())
+                QSKIP("mounting a tmpfs needs root");
+            QVERIFY(m_mounted = mount({"-t", "tmpfs", "-o", "size=4m", "tmpfs", m_folder}));
+        }
+        const QString intended = m_folder + QStringLiteral("/shot.kescapture");
+        const QString held = RecoveryFolder::keep(intended);
+        QVERIFY(writeFile(held, QByteArray(200 * 1024, 'o')));
+        const QByteArray newer(300 * 1024, 'n');
+        bool saved = false;
+        RecoveryFolder::setMoveStageObserver([&](RecoveryFolder::MoveStage at, const QString& moving) {
+            if (int(at) == stage && moving == held && !std::exchange(saved, true))
+                QVERIFY(saveOver(held, newer));
+        });
+        const auto forget = qScopeGuard([] { RecoveryFolder::setMoveStageObserver({}); });
+
+        QString reason;
+        const QString moved = RecoveryFolder::moveToIntended(held, m_folder, &reason);
+        QVERIFY(saved);
+        QCOMPARE(reason, QString());
+        QCOMPARE(moved, intended);
+        // Only a save after the rename is left behind, with nothing else of the document.
+        const bool left = !otherFileSystem && stage == int(RecoveryFolder::MoveStage::Arrived);
+        QCOMPARE(fileBytes(held), left ? newer : QByteArray());
+        QVERIFY(!QFileInfo::exists(held + QStringLiteral(".target")));
+        QCOMPARE(fileBytes(moved) == newer, !left);
+
+        QVERIFY(RecoveryFolder::replace(held, moved));
+        QCOMPARE(fileBytes(intended), newer);
+        QCOMPARE(QDir(RecoveryFolder::path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(QDir(m_folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("shot.kescapture")});
+    }
+
+    void aNoteNeverNamesAFileWithControlCharacters_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("newline in the folder") << "/saves/evil\nINFO faked/shot.kescapture" << "shot.kescapture";
+        QTest::newRow("escape in the name") << "/saves/shot\x1b[31m.kescapture" << "shot_[31m.kescapture";
+        QTest::newRow("right-to-left override") << "/saves/shot\u202egpj.kescapture" << "shot_gpj.kescapture";
+        QTest::newRow("carriage return") << "/saves/shot\r.kescapture" << "shot_.kescapture";
+    }
+
+    // A note whose target holds a control or reordering mark is not followed: the document goes to the
+    // fallback folder under its own name, without the mark.
+    void aNoteNeverNamesAFileWithControlCharacters()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, expected);
+        const QString held = RecoveryFolder::keep(target);
+        QVERIFY(!held.isEmpty());
+        QVERIFY(writeFile(held, "kept"));
+        QCOMPARE(RecoveryFolder::intendedPath(held, m_folder), m_folder + QLatin1Char('/') + expected);
+        QString reason;
+        QCOMPARE(RecoveryFolder::moveToIntended(held, m_folder, &reason), m_folder + QLatin1Char('/') + expected);
+        QCOMPARE(QDir(m_folder).entryList(QDir::Files), QStringList{expected});
     }
 
     // A folder that still refuses the document leaves it held, with its note, and says why.
