@@ -6,6 +6,7 @@
 #include "documentmanager.h"
 #include "logger.h"
 #include "normalizedabsolutepath.h"
+#include "noticetext.h"
 #include "savefailure.h"
 #include "settingsmanager.h"
 #include "windowmanager.h"
@@ -33,9 +34,10 @@ constexpr qsizetype kLoggedMovesPerPass = 50;
 // At quit, how long the saves still running are waited for, beyond the session end's own wait.
 constexpr qint64 kQuitSaveWaitMs = 15000;
 
+// A path or a name as a notice shows it.
 QString shown(const QString& path)
 {
-    return QDir::toNativeSeparators(path);
+    return NoticeText::name(QDir::toNativeSeparators(path));
 }
 
 QString quoted(const QString& path)
@@ -195,7 +197,7 @@ void SaveRecovery::tellNotSaved(const Document* document, const Keeping& keeping
         return;
     const QString recovery = RecoveryFolder::places().value(0);
     const QString failed = tr("\u201c%1\u201d could not be saved to \u201c%2\u201d. %3.")
-                               .arg(document->title(), shown(QFileInfo(keeping.intended).absolutePath()), keeping.reason);
+                               .arg(shown(document->title()), shown(QFileInfo(keeping.intended).absolutePath()), keeping.reason);
     QString where;
     if (held.isEmpty()) {
         where = tr("The program's recovery folder cannot take it either: %1. No other folder of the program can "
@@ -267,8 +269,8 @@ QString SaveRecovery::savedText() const
     if (m_told.size() == 1) {
         return besideIts(last)
             ? tr("\u201c%1\u201d is now saved in \u201c%2\u201d as \u201c%3\u201d, beside the file of its name there.")
-                  .arg(last.title, folder, QFileInfo(last.saved).fileName())
-            : tr("\u201c%1\u201d is now saved in \u201c%2\u201d.").arg(last.title, folder);
+                  .arg(shown(last.title), folder, shown(QFileInfo(last.saved).fileName()))
+            : tr("\u201c%1\u201d is now saved in \u201c%2\u201d.").arg(shown(last.title), folder);
     }
     const bool oneFolder = std::all_of(m_told.cbegin(), m_told.cend(), [&](const Told& one) {
         return QFileInfo(one.saved).absolutePath() == QFileInfo(last.saved).absolutePath();
@@ -279,7 +281,7 @@ QString SaveRecovery::savedText() const
     if (beside != m_told.cend())
         text += QLatin1Char(' ')
                 + tr("Those whose name was taken there are saved beside the file of their name, as \u201c%1\u201d is.")
-                      .arg(QFileInfo(beside->saved).fileName());
+                      .arg(shown(QFileInfo(beside->saved).fileName()));
     return text;
 }
 
@@ -531,8 +533,8 @@ void SaveRecovery::showOffer(const RecoveryFolder::Pass& pass)
         if (before == 1 && beside != pass.moved.cend())
             text = tr("A capture that an earlier run could not save over \u201c%1\u201d is now saved beside it in "
                       "\u201c%2\u201d, as \u201c%3\u201d.")
-                       .arg(QFileInfo(beside->intended).fileName(), shown(QFileInfo(beside->moved).absolutePath()),
-                            QFileInfo(beside->moved).fileName());
+                       .arg(shown(QFileInfo(beside->intended).fileName()), shown(QFileInfo(beside->moved).absolutePath()),
+                            shown(QFileInfo(beside->moved).fileName()));
         else if (before == 1)
             text = tr("A capture that an earlier run could not save is now saved in \u201c%1\u201d.")
                        .arg(shown(QFileInfo(pass.moved.first().moved).absolutePath()));
@@ -543,7 +545,7 @@ void SaveRecovery::showOffer(const RecoveryFolder::Pass& pass)
         if (before > 1 && beside != pass.moved.cend())
             text += QLatin1Char(' ')
                     + tr("Those whose name was taken there are saved beside the file of their name, as \u201c%1\u201d is.")
-                          .arg(QFileInfo(beside->moved).fileName());
+                          .arg(shown(QFileInfo(beside->moved).fileName()));
         const QString title = before == 1 ? tr("Capture saved") : tr("Captures saved");
         m_windows->showNotice(title, text, tr("Show"), [windows = m_windows] {
             if (windows)
