@@ -348,7 +348,8 @@ Item {
             const bar = create({ showShareButton: true })
             const button = control(bar, "shareButton")
             const tip = findChild(button, "iconButtonToolTip")
-            mouseMove(button, button.width / 2, button.height / 2)
+            // Below and left of the centre, where the menu's corner is: the pointer stays on the button.
+            mouseMove(button, button.width / 4, button.height * 3 / 4)
             tryCompare(tip, "opened", true, 3000)
             const menu = control(bar, "shareMenu")
             ExportManager.sharePanelRequested(["Editor", "Email"], windowStandIn, bar.getShareButtonScreenPosition())
