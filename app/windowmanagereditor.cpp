@@ -101,13 +101,15 @@ void WindowManager::destroyEditorWindow()
     if (m_analytics)
         m_analytics->closeView(kEditorView);
     editor->setProperty(ShellQml::Editor::document, QVariant::fromValue<Document*>(nullptr));
-    if (auto* quickWindow = qobject_cast<QQuickWindow*>(editor))
-        quickWindow->releaseResources();
     if (SettingsManager::instance()->performanceMode()) {
+        // Kept with its graphics: shown again, it draws the next document in its first frame instead of
+        // standing blank on the screen while they are made anew.
         if (auto* editorWindow = qobject_cast<QWindow*>(editor))
             editorWindow->hide();
         KLOG_DEBUG(kCategory, QStringLiteral("Editor window hidden (performance mode on)"));
     } else {
+        if (auto* quickWindow = qobject_cast<QQuickWindow*>(editor))
+            quickWindow->releaseResources();
         m_windows.remove(WindowType::Editor);
         editor->deleteLater();
         emit editorActiveChanged();

@@ -5,9 +5,14 @@
 // the image's colour at the centre of the screen (the editor's canvas drawn), and the editor is closed
 // through the window manager until the desktop shows again. Each of --runs processes (3 unless told) opens
 // the document --opens times (6 unless told): the first open of each process beside the median of the later
-// ones; goal: the first within 1.5x. The program's RSS is read after each close: goal, 20 opens and closes
-// within 5 MiB of the first (`--runs 1 --opens 20`). Its floor, in the same run: a process of this benchmark
-// that shows, hides and deletes a bare Qt Quick window of the same surface format as often.
+// ones; goal: the first within 1.5x. The later opens are reopens after a close, of two documents in turn,
+// each of its own colour: every screen from the spawn on is read, and a reopen reports when the window
+// first covered the desktop, how long it showed neither its document nor the desktop, and whether it ever
+// showed the other document (goal: its own document in its first shown frame). The program's RSS is read
+// after each close: goal, 20 opens and closes within 5 MiB of the first (`--runs 1 --opens 20`). Its floor,
+// in the same run: a process of this benchmark that shows, hides and deletes a bare Qt Quick window of the
+// same surface format as often. `--performance-mode` turns the setting on that keeps the editor window hidden
+// between opens instead of deleting it.
 #include "annotationfactory.h"
 #include "document.h"
 #include "logger.h"
@@ -24,35 +29,38 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <array>
+
 namespace {
 
 const QString kProgram = QStringLiteral(KESTRELIO_EXECUTABLE);
 constexpr int kTimeoutMs = 30000;
 constexpr uint32_t kDesktop = 0x6080a0;
-const QColor kImageColour(0xe0, 0x70, 0x20);
+// The two documents' colours, opened in turn.
+const std::array<QColor, 2> kImageColours{QColor(0xe0, 0x70, 0x20), QColor(0x20, 0xa0, 0x70)};
 
-bool isImageColour(QRgb pixel)
+QRgb centreOf(const QImage& screen)
 {
-    return std::abs(qRed(pixel) - kImageColour.red()) < 12 && std::abs(qGreen(pixel) - kImageColour.green()) < 12
-        && std::abs(qBlue(pixel) - kImageColour.blue()) < 12;
+    return screen.pixel(screen.width() / 2, screen.height() / 2);
 }
 
-bool showsImage(const QImage& screen)
+bool isColour(QRgb pixel, const QColor& colour)
 {
-    return !screen.isNull() && isImageColour(screen.pixel(screen.width() / 2, screen.height() / 2));
+    return std::abs(qRed(pixel) - colour.red()) < 12 && std::abs(qGreen(pixel) - colour.green()) < 12
+        && std::abs(qBlue(pixel) - colour.blue()) < 12;
 }
 
 // A saved document of one 1600x900 frame of one colour with a darker border, so the canvas is seen
 // wherever the editor fits it.
-QString writeDocument(const QString& folder)
+QString writeDocument(const QString& folder, const QColor& colour, const QString& name)
 {
     QImage image(1600, 900, QImage::Format_RGB32);
-    image.fill(kImageColour);
+    image.fill(colour);
     QPainter painter(&image);
-    painter.setPen(QPen(kImageColour.darker(160), 24));
+    painter.setPen(QPen(colour.darker(160), 24));
     painter.drawRect(image.rect().adjusted(12, 12, -12, -12));
     painter.end();
-    const QString path = folder + QStringLiteral("/open-me.kescapture");
+    const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".kescapture");
     Document document(storedFrameCapture(image));
     QEventLoop loop;
     bool saved = false;
@@ -65,20 +73,52 @@ QString writeDocument(const QString& folder)
 
 bool showsDesktop(const QImage& screen)
 {
-    return !screen.isNull() && (screen.pixel(screen.width() / 2, screen.height() / 2) & 0xffffff) == kDesktop;
+    return !screen.isNull() && (centreOf(screen) & 0xffffff) == kDesktop;
 }
 
-// One process's opens in order: spawn of the hand-over to the canvas on screen, and the RSS after the close.
+// What the screens of one open showed, in ms from the spawn of the hand-over.
+struct OpenScreens
+{
+    bool shown = false;
+    double contentMs = 0;       // the document's own colour at the centre
+    double coveredMs = -1;      // the desktop first covered
+    bool otherDocument = false; // the other document's colour seen
+};
+
+OpenScreens watchOpen(ScreenWatch& screen, const QColor& own, const QColor& other, const QElapsedTimer& clock)
+{
+    OpenScreens seen;
+    while (clock.elapsed() < kTimeoutMs) {
+        const QImage now = screen.screen();
+        if (now.isNull())
+            continue;
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        const QRgb centre = centreOf(now);
+        if (seen.coveredMs < 0 && (centre & 0xffffff) != kDesktop)
+            seen.coveredMs = ms;
+        if (isColour(centre, own)) {
+            seen.shown = true;
+            seen.contentMs = ms;
+            return seen;
+        }
+        seen.otherDocument = seen.otherDocument || isColour(centre, other);
+    }
+    return seen;
+}
+
+// One process's opens in order: what their screens showed, and the RSS after each close.
 struct ProcessOpens
 {
-    std::vector<double> times;
+    std::vector<OpenScreens> opens;
     std::vector<double> rssAfterClose;
 };
 
-std::optional<ProcessOpens> measureProcess(ScreenWatch& screen, const QString& document, int opens)
+std::optional<ProcessOpens> measureProcess(ScreenWatch& screen, const std::array<QString, 2>& documents, int opens,
+                                           bool performanceMode)
 {
     ProgramFolders folders;
-    folders.seed({{QStringLiteral("system/startWithSystem"), false}});
+    folders.seed({{QStringLiteral("system/startWithSystem"), false},
+                  {QStringLiteral("appearance/performanceMode"), performanceMode}});
     const QProcessEnvironment environment = folders.environment();
     QProcess program;
     if (!startProgramToIdle(program, kProgram, environment))
@@ -90,11 +130,11 @@ std::optional<ProcessOpens> measureProcess(ScreenWatch& screen, const QString& d
         second.setProcessEnvironment(environment);
         QElapsedTimer clock;
         clock.start();
-        second.start(kProgram, {document});
-        const bool shown = screen.waitUntil(showsImage, kTimeoutMs);
-        opened.times.push_back(double(clock.nsecsElapsed()) / 1e6);
+        second.start(kProgram, {documents[i % 2]});
+        const OpenScreens seen = watchOpen(screen, kImageColours[i % 2], kImageColours[(i + 1) % 2], clock);
+        opened.opens.push_back(seen);
         second.waitForFinished(kTimeoutMs);
-        if (!shown) {
+        if (!seen.shown) {
             QTextStream(stderr) << "the editor did not show the image, open " << i + 1 << ":\n"
                                 << program.readAll().right(4000) << "\n";
             return std::nullopt;
@@ -129,7 +169,7 @@ int runWindowFloor(int windows)
     QTextStream out(stdout);
     for (int i = 0; i < windows; ++i) {
         auto* window = new QQuickWindow;
-        window->setColor(kImageColour);
+        window->setColor(kImageColours[0]);
         window->resize(1600, 1000);
         QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
         window->show();
@@ -191,6 +231,7 @@ int main(int argc, char* argv[])
     Logger::s_logLevel = Logger::Error;
     const int runs = intOption(application.arguments(), QStringLiteral("--runs"), 3);
     const int opens = intOption(application.arguments(), QStringLiteral("--opens"), 6);
+    const bool performanceMode = application.arguments().contains(QStringLiteral("--performance-mode"));
     ManagedDisplay display;
     if (!display.start())
         return 1;
@@ -199,28 +240,38 @@ int main(int argc, char* argv[])
         return 1;
     screen.paintDesktop(kDesktop);
     QTemporaryDir folder;
-    const QString document = writeDocument(folder.path());
-    if (document.isEmpty())
+    const std::array<QString, 2> documents{writeDocument(folder.path(), kImageColours[0], QStringLiteral("open-me")),
+                                           writeDocument(folder.path(), kImageColours[1], QStringLiteral("then-me"))};
+    if (documents[0].isEmpty() || documents[1].isEmpty())
         return 1;
 
     const std::optional<std::vector<double>> floorRss = measureWindowFloor(opens);
     if (!floorRss)
         return 1;
-    std::vector<double> firsts, laters, growths;
+    std::vector<double> firsts, laters, growths, covered, uncovered;
     std::vector<double> lastRss;
+    int reopens = 0;
+    int otherDocumentShown = 0;
     for (int run = 0; run < runs; ++run) {
-        const std::optional<ProcessOpens> opened = measureProcess(screen, document, opens);
+        const std::optional<ProcessOpens> opened = measureProcess(screen, documents, opens, performanceMode);
         if (!opened)
             return 1;
-        firsts.push_back(opened->times.front());
-        laters.insert(laters.end(), opened->times.begin() + 1, opened->times.end());
+        firsts.push_back(opened->opens.front().contentMs);
+        for (auto open = opened->opens.cbegin() + 1; open != opened->opens.cend(); ++open) {
+            laters.push_back(open->contentMs);
+            covered.push_back(open->coveredMs);
+            uncovered.push_back(open->contentMs - open->coveredMs);
+            ++reopens;
+            otherDocumentShown += open->otherDocument ? 1 : 0;
+        }
         growths.push_back(opened->rssAfterClose.back() - opened->rssAfterClose.front());
         lastRss = opened->rssAfterClose;
     }
     QTextStream out(stdout);
     out.setRealNumberNotation(QTextStream::FixedNotation);
     out.setRealNumberPrecision(1);
-    out << "kestrelio editor open by a second start handing a saved document over, Xvfb 1920x1080 with openbox, cold caches\n";
+    out << "kestrelio editor open by a second start handing a saved document over, Xvfb 1920x1080 with openbox, cold caches"
+        << (performanceMode ? ", performance mode (the editor window kept hidden between opens)" : "") << "\n";
     const double first = median(firsts);
     const double later = median(laters);
     out << qSetFieldWidth(44) << Qt::left << "first open in a process, median" << qSetFieldWidth(0) << first << " ms   (";
@@ -231,6 +282,13 @@ int main(int argc, char* argv[])
         << *std::max_element(laters.cbegin(), laters.cend()) << " ms\n";
     out << qSetFieldWidth(44) << Qt::left << "first open / later opens" << qSetFieldWidth(0) << first / later
         << "x (goal 1.5x)" << (first <= 1.5 * later ? "" : "  MISSED") << "\n";
+    out << qSetFieldWidth(44) << Qt::left << "reopens: window first seen, median" << qSetFieldWidth(0)
+        << median(covered) << " ms\n";
+    const double longestUncovered = *std::max_element(uncovered.cbegin(), uncovered.cend());
+    out << qSetFieldWidth(44) << Qt::left << "reopens: window seen before its document" << qSetFieldWidth(0)
+        << "median " << median(uncovered) << " ms, max " << longestUncovered << " ms (goal: one frame)\n";
+    out << qSetFieldWidth(44) << Qt::left << "reopens showing the other document" << qSetFieldWidth(0)
+        << otherDocumentShown << " of " << reopens << (otherDocumentShown == 0 ? "" : "  MISSED") << "\n";
     const double growth = median(growths);
     const double perCycle = growth / (opens - 1);
     out << qSetFieldWidth(44) << Qt::left << "RSS after each close, last process, MiB" << qSetFieldWidth(0);

@@ -112,13 +112,12 @@ QString keyName(int qtKey)
     return {};
 }
 
-QStringList keyCaps(const QString& text, int capCount)
+namespace {
+
+// The modifiers as the user reads them, in the order the program shows them, then the key.
+QStringList shownNames(const QKeyCombination& combination)
 {
-    QStringList caps(qMax(0, capCount));
-    const std::optional<QKeyCombination> combination = read(text);
-    if (!combination || caps.isEmpty())
-        return caps;
-    const Qt::KeyboardModifiers modifiers = combination->keyboardModifiers();
+    const Qt::KeyboardModifiers modifiers = combination.keyboardModifiers();
     const std::array<std::pair<Qt::KeyboardModifier, QString>, 4> modifierNames{{
         {KeyConvention::controlModifier(), QStringLiteral("Ctrl")},
         {KeyConvention::commandModifier(), KeyConvention::commandKeyName()},
@@ -130,7 +129,19 @@ QStringList keyCaps(const QString& text, int capCount)
         if (modifiers.testFlag(modifier))
             names.append(name);
     }
-    names.append(keyName(combination->key()));
+    names.append(keyName(combination.key()));
+    return names;
+}
+
+}
+
+QStringList keyCaps(const QString& text, int capCount)
+{
+    QStringList caps(qMax(0, capCount));
+    const std::optional<QKeyCombination> combination = read(text);
+    if (!combination || caps.isEmpty())
+        return caps;
+    QStringList names = shownNames(*combination);
     if (names.size() > caps.size()) {
         const qsizetype joined = names.size() - caps.size() + 1;
         names = QStringList{names.mid(0, joined).join(QLatin1Char('+'))} + names.mid(joined);
@@ -138,6 +149,12 @@ QStringList keyCaps(const QString& text, int capCount)
     for (qsizetype i = 0; i < names.size(); ++i)
         caps[caps.size() - names.size() + i] = names.at(i);
     return caps;
+}
+
+QString shownText(const QString& text)
+{
+    const std::optional<QKeyCombination> combination = read(text);
+    return combination ? shownNames(*combination).join(QLatin1Char('+')) : QString();
 }
 
 }

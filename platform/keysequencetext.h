@@ -34,4 +34,8 @@ QString keyName(int qtKey);
 // not read.
 QStringList keyCaps(const QString& text, int capCount);
 
+// The combination as menus write it, with the key caps' names joined by "+" ("Super+Shift+2"); empty for
+// a text that does not read.
+QString shownText(const QString& text);
+
 }

@@ -676,6 +676,11 @@ QString SettingsManager::hotkeyDisplayShortcut(const QString& text) const
     return KeySequenceText::sequence(text).toString(QKeySequence::NativeText);
 }
 
+QString SettingsManager::hotkeyShownText(const QString& text) const
+{
+    return KeySequenceText::shownText(text);
+}
+
 QStringList SettingsManager::hotkeyKeyCaps(const QString& text, int capCount) const
 {
     return KeySequenceText::keyCaps(text, capCount);

@@ -213,6 +213,8 @@ public:
     Q_INVOKABLE void setHotkey(const QString& id, const QString& sequence);
     Q_INVOKABLE bool isValidHotkey(const QString& text) const;
     Q_INVOKABLE QString hotkeyDisplayShortcut(const QString& text) const;
+    // The hotkey as a menu writes it, with the key caps' names ("Super+Shift+2").
+    Q_INVOKABLE QString hotkeyShownText(const QString& text) const;
     // The hotkey's key names for that many key caps, as this desktop names the keys.
     Q_INVOKABLE QStringList hotkeyKeyCaps(const QString& text, int capCount) const;
     Q_INVOKABLE QString hotkeyDuplicateLabel(const QString& id, const QString& sequence) const;

@@ -44,9 +44,13 @@ TrayHostMonitor::TrayHostMonitor(QObject* parent)
 
 void TrayHostMonitor::check()
 {
-    if (m_hostSeen || !(statusNotifierHostRegistered() || xembedTrayPresent()))
+    if (m_hostSeen)
+        return;
+    const bool statusNotifier = statusNotifierHostRegistered();
+    if (!statusNotifier && !xembedTrayPresent())
         return;
     m_hostSeen = true;
+    m_statusNotifierHost = statusNotifier;
     m_selectionPoll.stop();
     KLOG_INFO(kCategory, QStringLiteral("A tray host is running"));
     emit hostSeenChanged();

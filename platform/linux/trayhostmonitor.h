@@ -14,6 +14,9 @@ class TrayHostMonitor : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(bool hostSeen READ hostSeen NOTIFY hostSeenChanged)
+    // The host seen first spoke StatusNotifierItem, as the icon then does: its menu goes over D-Bus, whose
+    // host names the keys itself. Otherwise the menu is Qt's own, which writes the Super key "Meta".
+    Q_PROPERTY(bool statusNotifierHost READ statusNotifierHost NOTIFY hostSeenChanged)
     QML_ELEMENT
     QML_SINGLETON
 
@@ -21,6 +24,7 @@ public:
     explicit TrayHostMonitor(QObject* parent = nullptr);
 
     bool hostSeen() const { return m_hostSeen; }
+    bool statusNotifierHost() const { return m_statusNotifierHost; }
 
 signals:
     void hostSeenChanged();
@@ -35,4 +39,5 @@ private:
     QDBusServiceWatcher* m_watcher = nullptr;
     QTimer m_selectionPoll;
     bool m_hostSeen = false;
+    bool m_statusNotifierHost = false;
 };

@@ -425,6 +425,46 @@ private slots:
         QVERIFY(isColour(image, lastSegmentEnd(drawing).toPoint(), ink));
     }
 
+    // Samples far apart, as a fast pointer leaves them: the finished outline still reaches the last one,
+    // and drawing on starts from there.
+    void finishedStrokeEndsAtItsLastSample_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<double>("thinning");
+        QTest::addColumn<double>("step");
+        QTest::newRow("pen, 25 px apart") << "pen" << 70.0 << 25.0;
+        QTest::newRow("pen, 15 px apart") << "pen" << 70.0 << 15.0;
+        QTest::newRow("pen without thinning") << "pen" << 0.0 << 25.0;
+        QTest::newRow("highlight") << "highlight" << 25.0 << 25.0;
+    }
+
+    void finishedStrokeEndsAtItsLastSample()
+    {
+        QFETCH(QString, type);
+        QFETCH(double, thinning);
+        QFETCH(double, step);
+
+        std::unique_ptr<FreehandAnnotation> stroke(makeStroke(type));
+        stroke->setProperty("thinning", thinning);
+        stroke->setStrokeDataVariant({20.0, 100.0, 0.5, 20.0 + step, 104.0, 0.5});
+        StrokeRenderer* renderer = addRenderer(stroke.get());
+        QPointF last;
+        for (int i = 2; i < 12; ++i) {
+            last = QPointF(20.0 + i * step, 100.0 + (i % 2) * 4.0);
+            stroke->addPoint(last.x(), last.y(), 0.5);
+        }
+        stroke->finalizeCreation();
+        const QPointF end = lastSegmentEnd(renderer);
+        QVERIFY2(QLineF(end, last).length() < 0.01,
+                 qPrintable(QStringLiteral("ends at %1, %2").arg(end.x()).arg(end.y())));
+
+        const qsizetype finished = renderer->vertices().size();
+        stroke->addPoint(last.x() + step, last.y(), 0.5);
+        QVERIFY(renderer->vertices().size() > finished);
+        const StrokeVertex& next = renderer->vertices().at(finished);
+        QCOMPARE(QPointF(next.p0X, next.p0Y), end);
+    }
+
     void highlighterKeepsItsWidthBetweenBounds()
     {
         HighlighterAnnotation highlighter;

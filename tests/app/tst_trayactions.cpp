@@ -238,12 +238,18 @@ void TrayActionsTest::entriesFollowTheSettingsAtOnce()
     QVERIFY(composite->property("visible").toBool());
     QCOMPARE(composite->property("shortcut").toString(), QStringLiteral("Meta+Shift+0"));
 
+    // The tray's rows write the keys with the names the rest of the program uses.
     QObject* region = action("captureRegion");
     QCOMPARE(region->property("shortcut").toString(), QStringLiteral("Meta+Shift+2"));
+    QCOMPARE(region->property("textWithHotkey").toString(), QStringLiteral("Capture Region\tSuper+Shift+2"));
+    SettingsManager::instance()->setHotkey(HotkeyIds::RegionCapture, QStringLiteral("Shift+Meta+PageDown"));
+    QCOMPARE(region->property("shortcut").toString(), QStringLiteral("Meta+Shift+PgDown"));
+    QCOMPARE(region->property("textWithHotkey").toString(), QStringLiteral("Capture Region\tSuper+Shift+PageDown"));
     SettingsManager::instance()->setHotkey(HotkeyIds::RegionCapture, QStringLiteral("Ctrl+Alt+R"));
     QCOMPARE(region->property("shortcut").toString(), QStringLiteral("Ctrl+Alt+R"));
     SettingsManager::instance()->setHotkey(HotkeyIds::RegionCapture, QString());
     QCOMPARE(region->property("shortcut").toString(), QString());
+    QCOMPARE(region->property("textWithHotkey").toString(), QStringLiteral("Capture Region"));
 
     QVERIFY2(!action("showPermissions")->property("visible").toBool(), "no permissions set-up on this desktop");
     QVERIFY2(!action("ocrCapture")->property("enabled").toBool(), "no text recognition without its service");

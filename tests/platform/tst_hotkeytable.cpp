@@ -205,6 +205,30 @@ private slots:
         QCOMPARE(SettingsManager().hotkeyDisplayShortcut(text), shown);
     }
 
+    // What a menu writes: the names the key caps show, "Super" for the Command key, in the caps' order.
+    void shownText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("the default") << "Meta+Shift+2" << "Super+Shift+2";
+        QTest::newRow("cmd alias, any order") << "Shift+Alt+Cmd+PageDown" << "Super+Alt+Shift+PageDown";
+        QTest::newRow("control first") << "Shift+Ctrl+Enter" << "Ctrl+Shift+Enter";
+        QTest::newRow("function key alone") << "F5" << "F5";
+        QTest::newRow("unset") << "" << "";
+        QTest::newRow("unknown key") << "Meta+Foo" << "";
+    }
+
+    void shownText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(SettingsManager().hotkeyShownText(text), shown);
+        // The same names as the key caps of the settings and the onboarding.
+        QStringList caps = SettingsManager().hotkeyKeyCaps(text, 4);
+        caps.removeAll(QString());
+        QCOMPARE(caps.join(QLatin1Char('+')), shown);
+    }
+
     void registrationSequence_data()
     {
         QTest::addColumn<QString>("text");

@@ -320,9 +320,10 @@ void StrokeRenderer::rebuildFullGeometry()
         return;
     }
 
+    // The outline reaches the last sample itself, not the smoothing's lag behind it: a stroke ends where
+    // the pointer was released, however fast it moved.
     PerfectFreehand::StrokeOptions options = m_annotation->getFreehandOptions();
-    if (m_annotation->constrained())
-        options.last = true;
+    options.last = true;
     const QList<PerfectFreehand::StrokePoint> strokePoints =
         PerfectFreehand::getStrokePoints(inputPoints(m_annotation->points()), options);
     if (strokePoints.size() < 2) {
@@ -534,6 +535,9 @@ void StrokeRenderer::syncLiveState()
         if (const std::optional<LiveStep> step = nextLiveStep(points[i], options))
             commitLiveStep(*step);
     }
+    // Drawing on continues from where the built outline ends.
+    m_liveLastPoint = QPointF(points.last().x, points.last().y);
+    m_liveQuadEnd = m_liveLastPoint;
 }
 
 void StrokeRenderer::onResizingChanged()

@@ -66,6 +66,15 @@ public:
         target->setArtboardRect(rect);
     }
 
+    // An empty list turns the chrome off; 0 is the macOS-style title bar, 1 the Windows-style one.
+    Q_INVOKABLE void setWindowChrome(QObject* document, const QVariantList& indices)
+    {
+        auto* target = qobject_cast<Document*>(document);
+        ToggleOption chrome = target->windowChrome();
+        chrome.indices = indices;
+        target->setWindowChrome(chrome);
+    }
+
     Q_INVOKABLE QString savePath(const QString& name) const { return m_saveDir.filePath(name); }
 
     // Collects the messages from now on (after the test runner has installed its own handler).

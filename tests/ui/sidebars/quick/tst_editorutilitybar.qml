@@ -343,6 +343,23 @@ Item {
             compare(dismissed, 1)
         }
 
+        // The share button's tooltip would cover the menu's rows beside the button.
+        function test_shareMenuHidesTheButtonsTooltip() {
+            const bar = create({ showShareButton: true })
+            const button = control(bar, "shareButton")
+            const tip = findChild(button, "iconButtonToolTip")
+            // Below and left of the centre, where the menu's corner is: the pointer stays on the button.
+            mouseMove(button, button.width / 4, button.height * 3 / 4)
+            tryCompare(tip, "opened", true, 3000)
+            const menu = control(bar, "shareMenu")
+            ExportManager.sharePanelRequested(["Editor", "Email"], windowStandIn, bar.getShareButtonScreenPosition())
+            tryCompare(menu, "opened", true)
+            tryCompare(tip, "visible", false)
+            keyClick(Qt.Key_Escape)
+            tryCompare(menu, "visible", false)
+            mouseMove(page, 1, 1)
+        }
+
         // A share of another editor window opens no menu here.
         function test_shareMenuOfAnotherWindow() {
             const bar = create({ showShareButton: true })

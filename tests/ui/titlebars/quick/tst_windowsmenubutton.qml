@@ -268,5 +268,57 @@ Item {
             tryCompare(menu, "visible", false)
             editorWindow.y = 0
         }
+
+        // The button at the right end of a window whose right edge is past the screen's: the whole menu,
+        // its shortcut column included, keeps on the screen.
+        function test_menuKeepsOnTheScreenBesideAWindowPastItsRightEdge_data() {
+            return [
+                { tag: "300 px past the screen", past: 300 },
+                { tag: "60 px past the screen", past: 60 }
+            ]
+        }
+
+        function test_menuKeepsOnTheScreenBesideAWindowPastItsRightEdge(data) {
+            const screenRight = editorWindow.screen.virtualX + editorWindow.screen.width
+            windowButton.x = editorWindow.width - 120
+            editorWindow.x = screenRight - editorWindow.width + data.past
+            tryCompare(editorWindow, "x", screenRight - editorWindow.width + data.past)
+            mouseClick(windowButton)
+            const menu = windowButton._dropdownMenu
+            tryCompare(menu, "opened", true)
+            waitForRendering(menu.contentItem)
+            const left = editorWindow.x + menu.contentItem.mapToItem(editorWindow.contentItem, 0, 0).x
+                - menu.leftPadding
+            verify(left + menu.width <= screenRight, "the menu ends at " + (left + menu.width) + " past " + screenRight)
+            verify(left >= editorWindow.x, "the menu starts at " + left + " left of the window")
+            menu.close()
+            tryCompare(menu, "visible", false)
+            editorWindow.x = 0
+            windowButton.x = 0
+        }
+
+        // Scrolled to its end and closed, the menu opens again at its first row.
+        function test_menuReopensAtItsFirstRow() {
+            const screenBottom = editorWindow.screen.virtualY + editorWindow.screen.height
+            editorWindow.height = 700
+            editorWindow.y = screenBottom - 200
+            tryCompare(editorWindow, "y", screenBottom - 200)
+            mouseClick(windowButton)
+            const menu = windowButton._dropdownMenu
+            tryCompare(menu, "opened", true)
+            waitForRendering(menu.contentItem)
+            const list = menu.contentItem
+            verify(list.interactive, "the rows scroll")
+            list.positionViewAtEnd()
+            verify(list.contentY > list.originY)
+            menu.close()
+            tryCompare(menu, "visible", false)
+            mouseClick(windowButton)
+            tryCompare(menu, "opened", true)
+            compare(list.contentY, list.originY)
+            menu.close()
+            tryCompare(menu, "visible", false)
+            editorWindow.y = 0
+        }
     }
 }

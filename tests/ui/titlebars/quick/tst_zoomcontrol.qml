@@ -160,17 +160,24 @@ Item {
             SignalSpy {}
         }
 
+        // The label reads what an export makes, the window-chrome strip included.
         function test_imageSize_data() {
             return [
                 { tag: "artboard with background", background: true, artboard: [1600, 1000], dpr: 1,
-                  capture: true, text: "1600 × 1000 px" },
+                  capture: true, chrome: [], text: "1600 × 1000 px" },
                 { tag: "artboard without width", background: true, artboard: [0, 1000], dpr: 1,
-                  capture: true, text: "300 × 200 px" },
+                  capture: true, chrome: [], text: "300 × 200 px" },
                 { tag: "native selection at factor 2", background: false, artboard: null, dpr: 2,
-                  capture: true, text: "600 × 400 px" },
+                  capture: true, chrome: [], text: "600 × 400 px" },
                 { tag: "background without capture model", background: true, artboard: [640, 480], dpr: 1,
-                  capture: false, text: "640 × 480 px" },
-                { tag: "neither", background: false, artboard: null, dpr: 1, capture: false, text: "" }
+                  capture: false, chrome: [], text: "640 × 480 px" },
+                { tag: "neither", background: false, artboard: null, dpr: 1, capture: false, chrome: [], text: "" },
+                { tag: "artboard under a macOS title bar", background: true, artboard: [732, 395], dpr: 1,
+                  capture: true, chrome: [0], text: "732 × 423 px" },
+                { tag: "selection under a Windows title bar at factor 2", background: false, artboard: null,
+                  dpr: 2, capture: true, chrome: [1], text: "600 × 464 px" },
+                { tag: "title bar without an image", background: false, artboard: null, dpr: 1, capture: false,
+                  chrome: [0], text: "" }
             ]
         }
 
@@ -179,6 +186,8 @@ Item {
             fixture.setBackgroundEnabled(document, data.background)
             if (data.artboard)
                 fixture.setArtboardSize(document, data.artboard[0], data.artboard[1])
+            fixture.setWindowChrome(document, data.chrome)
+            EditorSession.viewport.devicePixelRatio = data.dpr
             EditorSession.currentDocument = document
             const control = createTemporaryObject(controlComponent, root,
                                                   { captureModel: data.capture ? document.captureModel : null })

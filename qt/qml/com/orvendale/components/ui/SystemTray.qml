@@ -53,9 +53,9 @@ Item {
     }
     readonly property url brokenImageSource: brokenImageIcon.item ? brokenImageIcon.item.nativeSource : ""
 
-    function _hotkeyShortcut(id: string): string {
+    function _hotkey(id: string): string {
         const sequence = SettingsManager.hotkeys[id]
-        return SettingsManager.hotkeyDisplayShortcut(sequence ? String(sequence) : "")
+        return sequence ? String(sequence) : ""
     }
 
     function _applyTemplateForCurrentIcon(): void {
@@ -75,7 +75,15 @@ Item {
     // One action: what every menu item that shows it binds to and calls.
     component ActionSpec: QtObject {
         required property string text
-        property var shortcut: ""
+        // The stored text of the action's global hotkey, if it has one.
+        property string hotkey: ""
+        property var shortcut: hotkey !== "" ? SettingsManager.hotkeyDisplayShortcut(hotkey) : ""
+        // The text with the hotkey in its shortcut column, after a tab, named as the rest of the program
+        // names keys.
+        readonly property string textWithHotkey: {
+            const keys = SettingsManager.hotkeyShownText(hotkey)
+            return keys !== "" ? text + "\t" + keys : text
+        }
         property bool enabled: true
         property bool visible: true
 
@@ -94,6 +102,16 @@ Item {
         enabled: spec.enabled
         visible: spec.visible
         onTriggered: spec.trigger()
+    }
+
+    // A row of the status icon's menu. Qt's own menu, the one of an XEmbed tray, writes a shortcut with
+    // Qt's names ("Meta"), so there a hotkey goes in the text's shortcut column, named as everywhere else.
+    component TrayItem: SpecItem {
+        readonly property bool _hotkeyInText: showsShortcut && spec.hotkey !== "" && Qt.platform.os !== "osx"
+                                              && !TrayHostMonitor.statusNotifierHost
+
+        text: _hotkeyInText ? spec.textWithHotkey : spec.text
+        shortcut: showsShortcut && !_hotkeyInText ? spec.shortcut : ""
     }
 
     // "Open Recent": the recent captures above the fixed "Open Save Folder…" entry.
@@ -214,69 +232,69 @@ Item {
         }
         readonly property ActionSpec captureRegion: ActionSpec {
             text: qsTr("Capture Region")
-            shortcut: table.owner._hotkeyShortcut(HotkeyIds.regionCapture)
+            hotkey: table.owner._hotkey(HotkeyIds.regionCapture)
             onTriggered: table.owner.startCapture(EditorTypes.CaptureMode.Region, AnalyticsEvents.valSourceTray)
         }
         readonly property ActionSpec captureFrozenRegion: ActionSpec {
             text: qsTr("Capture Region (Frozen)")
-            shortcut: table.owner._hotkeyShortcut(HotkeyIds.frozenRegionCapture)
+            hotkey: table.owner._hotkey(HotkeyIds.frozenRegionCapture)
             onTriggered: table.owner.startCapture(EditorTypes.CaptureMode.FrozenRegion, AnalyticsEvents.valSourceTray)
         }
         readonly property ActionSpec captureWindow: ActionSpec {
             text: qsTr("Capture Window")
-            shortcut: table.owner._hotkeyShortcut(HotkeyIds.windowCapture)
+            hotkey: table.owner._hotkey(HotkeyIds.windowCapture)
             onTriggered: table.owner.startCapture(EditorTypes.CaptureMode.Window, AnalyticsEvents.valSourceTray)
         }
         readonly property ActionSpec captureScreen: ActionSpec {
             text: qsTr("Capture Screen")
-            shortcut: table.owner._hotkeyShortcut(HotkeyIds.screenCapture)
+            hotkey: table.owner._hotkey(HotkeyIds.screenCapture)
             onTriggered: table.owner.startCapture(EditorTypes.CaptureMode.Screen, AnalyticsEvents.valSourceTray)
         }
         readonly property ActionSpec ocrCapture: ActionSpec {
             text: qsTr("OCR Capture")
-            shortcut: table.owner._hotkeyShortcut(HotkeyIds.ocrCapture)
+            hotkey: table.owner._hotkey(HotkeyIds.ocrCapture)
             enabled: table.owner._ocrAvailable
             onTriggered: table.owner.startCapture(EditorTypes.CaptureMode.OcrRegion, AnalyticsEvents.valSourceTray)
         }
         readonly property ActionSpec scanCodes: ActionSpec {
             text: qsTr("Scan codes (QR / barcode)")
-            shortcut: table.owner._hotkeyShortcut(HotkeyIds.scanCodes)
+            hotkey: table.owner._hotkey(HotkeyIds.scanCodes)
             onTriggered: table.owner.startCapture(EditorTypes.CaptureMode.ScanCodes, AnalyticsEvents.valSourceTray)
         }
         readonly property ActionSpec scrollingCapture: ActionSpec {
             text: qsTr("Scrolling Capture")
-            shortcut: table.owner._hotkeyShortcut(HotkeyIds.scrollCapture)
+            hotkey: table.owner._hotkey(HotkeyIds.scrollCapture)
             onTriggered: table.owner.startCapture(EditorTypes.CaptureMode.ScrollingRegion, AnalyticsEvents.valSourceTray)
         }
         readonly property ActionSpec delayedRegion: ActionSpec {
             text: qsTr("Delayed Region")
-            shortcut: table.owner._hotkeyShortcut(HotkeyIds.delayedCapture)
+            hotkey: table.owner._hotkey(HotkeyIds.delayedCapture)
             onTriggered: table.owner.startCapture(EditorTypes.CaptureMode.DelayedRegion, AnalyticsEvents.valSourceTray)
         }
         readonly property ActionSpec delayedScreen: ActionSpec {
             text: qsTr("Delayed Screen")
-            shortcut: table.owner._hotkeyShortcut(HotkeyIds.delayedScreenCapture)
+            hotkey: table.owner._hotkey(HotkeyIds.delayedScreenCapture)
             onTriggered: table.owner.startCapture(EditorTypes.CaptureMode.DelayedScreen, AnalyticsEvents.valSourceTray)
         }
         readonly property ActionSpec delayedWindow: ActionSpec {
             text: qsTr("Delayed Window")
-            shortcut: table.owner._hotkeyShortcut(HotkeyIds.delayedWindowCapture)
+            hotkey: table.owner._hotkey(HotkeyIds.delayedWindowCapture)
             onTriggered: table.owner.startCapture(EditorTypes.CaptureMode.DelayedWindow, AnalyticsEvents.valSourceTray)
         }
         readonly property ActionSpec compositeScreen: ActionSpec {
             text: qsTr("🧪 Capture Composite Screen")
-            shortcut: table.owner._hotkeyShortcut(HotkeyIds.compositeScreen)
+            hotkey: table.owner._hotkey(HotkeyIds.compositeScreen)
             visible: SettingsManager.experimentalFeatures
             onTriggered: table.owner.startCapture(EditorTypes.CaptureMode.CompositeScreen, AnalyticsEvents.valSourceTray)
         }
         readonly property ActionSpec quickAccessPanel: ActionSpec {
             text: qsTr("Quick Access Panel")
-            shortcut: table.owner._hotkeyShortcut(HotkeyIds.quickAccessPanel)
+            hotkey: table.owner._hotkey(HotkeyIds.quickAccessPanel)
             onTriggered: table.owner._windowManager.toggleQuickAccessPanel()
         }
         readonly property ActionSpec showFolderPane: ActionSpec {
             text: qsTr("Show/Hide Folder Pane")
-            shortcut: table.owner._hotkeyShortcut(HotkeyIds.showHistory)
+            hotkey: table.owner._hotkey(HotkeyIds.showHistory)
             onTriggered: table.owner._windowManager.togglePreviewFolder(AnalyticsEvents.valSourceTray)
         }
         readonly property ActionSpec showOnboarding: ActionSpec {
@@ -348,7 +366,7 @@ Item {
                                  statusIcon.owner._windowManager.tabShortcuts)
             }
             Platform.MenuSeparator { visible: hotkeyIssuesItem.visible }
-            SpecItem { spec: statusIcon.actions.openDoc; showsShortcut: false }
+            TrayItem { spec: statusIcon.actions.openDoc; showsShortcut: false }
             OpenRecentMenu {
                 id: openRecentMenu
                 recentModel: statusIcon.owner.recentCaptures
@@ -358,23 +376,23 @@ Item {
                 documentOpener: statusIcon.owner._windowManager
             }
             Platform.MenuSeparator {}
-            SpecItem { spec: statusIcon.actions.quickAccessPanel }
-            SpecItem { spec: statusIcon.actions.captureRegion }
-            SpecItem { spec: statusIcon.actions.captureFrozenRegion }
-            SpecItem { spec: statusIcon.actions.captureWindow }
-            SpecItem { spec: statusIcon.actions.captureScreen }
-            SpecItem { spec: statusIcon.actions.ocrCapture }
-            SpecItem { spec: statusIcon.actions.scrollingCapture }
+            TrayItem { spec: statusIcon.actions.quickAccessPanel }
+            TrayItem { spec: statusIcon.actions.captureRegion }
+            TrayItem { spec: statusIcon.actions.captureFrozenRegion }
+            TrayItem { spec: statusIcon.actions.captureWindow }
+            TrayItem { spec: statusIcon.actions.captureScreen }
+            TrayItem { spec: statusIcon.actions.ocrCapture }
+            TrayItem { spec: statusIcon.actions.scrollingCapture }
             Platform.Menu {
                 id: delayMenu
                 title: qsTr("Capture with Delay")
-                SpecItem { spec: statusIcon.actions.delayedRegion }
-                SpecItem { spec: statusIcon.actions.delayedScreen }
-                SpecItem { spec: statusIcon.actions.delayedWindow }
+                TrayItem { spec: statusIcon.actions.delayedRegion }
+                TrayItem { spec: statusIcon.actions.delayedScreen }
+                TrayItem { spec: statusIcon.actions.delayedWindow }
             }
-            SpecItem { spec: statusIcon.actions.compositeScreen }
+            TrayItem { spec: statusIcon.actions.compositeScreen }
             Platform.MenuSeparator {}
-            SpecItem { spec: statusIcon.actions.scanCodes }
+            TrayItem { spec: statusIcon.actions.scanCodes }
             RecentCodesMenu {
                 id: recentCodesMenu
                 codeHistory: statusIcon.owner._codeHistory
@@ -382,10 +400,10 @@ Item {
                 analyticsSink: statusIcon.owner._analytics
             }
             Platform.MenuSeparator {}
-            SpecItem { spec: statusIcon.actions.showFolderPane }
+            TrayItem { spec: statusIcon.actions.showFolderPane }
             Platform.MenuSeparator {}
-            SpecItem { spec: statusIcon.actions.showOnboarding; showsShortcut: false }
-            SpecItem { spec: statusIcon.actions.showPermissions; showsShortcut: false }
+            TrayItem { spec: statusIcon.actions.showOnboarding; showsShortcut: false }
+            TrayItem { spec: statusIcon.actions.showPermissions; showsShortcut: false }
             Platform.MenuSeparator {}
             Platform.MenuItem {
                 id: launchAtStartupItem
@@ -397,11 +415,11 @@ Item {
                 text: qsTr("Show Splash Screen")
                 onTriggered: statusIcon.owner._windowManager.showSplashScreen()
             }
-            SpecItem { spec: statusIcon.actions.checkForUpdates; showsShortcut: false }
+            TrayItem { spec: statusIcon.actions.checkForUpdates; showsShortcut: false }
             Platform.MenuSeparator {}
-            SpecItem { spec: statusIcon.actions.settings; showsShortcut: false }
+            TrayItem { spec: statusIcon.actions.settings; showsShortcut: false }
             Platform.MenuSeparator {}
-            SpecItem { spec: statusIcon.actions.quit; showsShortcut: false; visible: true }
+            TrayItem { spec: statusIcon.actions.quit; showsShortcut: false; visible: true }
 
             Binding {
                 target: systemTray

@@ -49,6 +49,7 @@ UtilityBar {
     readonly property real exportDpi: EditorSession.exportDpi > 0 ? EditorSession.exportDpi : Screen.devicePixelRatio
 
     showShareButton: ShareManager.isShareAvailable
+    shareMenuOpen: shareMenu.opened
     showExportButton: true
 
     scaleOptions: [

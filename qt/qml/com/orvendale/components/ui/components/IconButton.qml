@@ -13,6 +13,8 @@ ButtonBase {
     property real padding: Theme.spacing.sm
     property string tooltip: ""
     property bool tooltipOnLeft: false
+    // Set while a menu the button opened is open: the tooltip would cover its rows.
+    property bool tooltipSuppressed: false
     readonly property real iconSize: Math.max(icon.width, icon.height)
 
     showBackground: true
@@ -34,7 +36,7 @@ ButtonBase {
 
     ThemedToolTip {
         objectName: "iconButtonToolTip"
-        visible: root.isHovered && root.tooltip !== ""
+        visible: root.isHovered && root.tooltip !== "" && !root.tooltipSuppressed
         text: root.tooltip
         delay: 1000
         x: root.tooltipOnLeft ? -(implicitWidth + Theme.spacing.sm) : root.width + Theme.spacing.sm

@@ -27,6 +27,8 @@ Item {
     property var formatOptions: []
     property string formatValue: "PNG"
     property bool isLocked: false
+    // The share menu is open: the share button shows no tooltip over it.
+    property bool shareMenuOpen: false
 
     readonly property real contentPadding: Theme.spacing.xs
     readonly property real cornerSize: Theme.s(12)
@@ -124,6 +126,7 @@ Item {
                 iconSource: root._icons + "share.qml"
                 iconHeight: Theme.s(11)
                 tooltip: qsTr("Share")
+                tooltipSuppressed: root.shareMenuOpen
                 onClicked: root.shareClicked()
             }
 

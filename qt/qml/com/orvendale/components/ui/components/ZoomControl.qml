@@ -14,14 +14,16 @@ Row {
     readonly property real dpr: captureModel ? captureModel.captureScaleFactor() : 1.0
     readonly property real screenPixelZoom: 1 / dpr
     readonly property real displayZoomPercent: Math.floor(EditorSession.viewport.zoom * dpr * 100 + 0.5)
+    // The size an export makes: the artboard or the crop, with the window-chrome strip above it.
     readonly property string imageSizeText: {
         const document = EditorSession.currentDocument
+        const strip = EditorSession.chromeHeight
         if (document && document.backgroundEnabled && document.artboardRect.width > 0
                 && document.artboardRect.height > 0)
-            return qsTr("%1 × %2 px").arg(document.artboardRect.width).arg(document.artboardRect.height)
+            return qsTr("%1 × %2 px").arg(document.artboardRect.width).arg(document.artboardRect.height + strip)
         if (captureModel) {
             const mask = captureModel.nativeSelectionMask
-            return qsTr("%1 × %2 px").arg(mask.width).arg(mask.height)
+            return qsTr("%1 × %2 px").arg(mask.width).arg(mask.height + strip)
         }
         return ""
     }
