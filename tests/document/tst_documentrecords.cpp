@@ -9,8 +9,10 @@
 
 #include <QCborArray>
 #include <QCborMap>
+#include <QCborStreamWriter>
 #include <QCborValue>
 #include <QColor>
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QPixmap>
 #include <QPointF>
@@ -151,11 +153,30 @@ QCborMap withoutWriteTime(QCborMap record)
     return record;
 }
 
-bool saveInPlace(Document& document)
+// The record with count more fields after its own, made in one pass: inserting them one by one looks up
+// every key before it.
+QCborMap withManyFields(const QCborMap& record, qsizetype count)
+{
+    QByteArray bytes;
+    QCborStreamWriter writer(&bytes);
+    writer.startMap(quint64(record.size() + count));
+    for (auto it = record.cbegin(); it != record.cend(); ++it) {
+        it.key().toCbor(writer);
+        it.value().toCbor(writer);
+    }
+    for (qsizetype field = 0; field < count; ++field) {
+        writer.append(QStringLiteral("later%1").arg(field));
+        writer.append(qint64(field));
+    }
+    writer.endMap();
+    return QCborValue::fromCbor(bytes).toMap();
+}
+
+bool saveInPlace(Document& document, int timeout = 5000)
 {
     QSignalSpy savedSpy(&document, &Document::documentSaved);
     document.saveAsync();
-    return savedSpy.wait(5000);
+    return savedSpy.wait(timeout);
 }
 
 }
@@ -265,6 +286,46 @@ private slots:
             QCOMPARE(QCborValue(withoutWriteTime(stored)).toCbor(), QCborValue(withoutWriteTime(changed)).toCbor());
         else
             QCOMPARE(QCborValue(stored).toCbor(), QCborValue(changed).toCbor());
+    }
+
+    // A save writes back a record's many unknown fields in time that grows with their number: 100,000 of
+    // them took well over a minute when each was laid over what the program writes by a lookup.
+    void manyUnknownFieldsAreWrittenBack_data()
+    {
+        QTest::addColumn<QString>("record");
+        QTest::newRow("annotation row") << "row:rectangle";
+        QTest::newRow("annotation") << "annotation:arrow";
+        QTest::newRow("document") << "document";
+        QTest::newRow("manifest") << "manifest";
+        QTest::newRow("asset") << "asset";
+    }
+
+    void manyUnknownFieldsAreWrittenBack()
+    {
+        QFETCH(QString, record);
+        Entries entries = m_entries;
+        const QString name = sectionFor(record);
+        const QCborMap section = sectionOf(entries, name);
+        const QCborMap changed = withManyFields(recordIn(section, record), 100000);
+        replaceSection(entries, name, withRecord(section, record, changed));
+        const QString path = m_dir.filePath(QStringLiteral("many.kescapture"));
+        QVERIFY(writeArchive(path, entries));
+
+        // A bound far above the second the load and the save take together.
+        const QDeadlineTimer bound(30000);
+        Document document(new CaptureModel);
+        DocumentSerializer serializer;
+        QVERIFY(serializer.loadDocument(&document, path));
+        QVERIFY(!document.isReadProtected());
+        QVERIFY(saveInPlace(document, 30000));
+        QVERIFY(!bound.hasExpired());
+
+        ZipArchive reader;
+        QVERIFY(reader.openForReading(path));
+        QCborMap reread;
+        QVERIFY(DocumentSerializer::decodeSection(reader.readEntry(name), &reread));
+        QCOMPARE(QCborValue(withoutWriteTime(recordIn(reread, record))).toCbor(),
+                 QCborValue(withoutWriteTime(changed)).toCbor());
     }
 
     // A value the document could not take shows as the default, and what the user sets in its place is
