@@ -328,6 +328,87 @@ private slots:
                  QCborValue(withoutWriteTime(changed)).toCbor());
     }
 
+    // A value this version would write in another form is written back as its own bytes, in an unknown
+    // field or in one whose value the program cannot take; a field an annotation reads its type from that
+    // holds no text leaves the document read-protected.
+    void valueIsWrittenBackAsItsBytes_data()
+    {
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QString>("damage");
+        const QString later = QStringLiteral("fieldFromLater");
+        const QList<std::pair<const char*, QByteArray>> values = {
+            {"integer -2^64", QByteArray::fromHex("3bffffffffffffffff")},
+            {"integer 2^64-1", QByteArray::fromHex("1bffffffffffffffff")},
+            {"integer with a longer head", QByteArray::fromHex("1a00000007")},
+            {"half float", QByteArray::fromHex("f93e00")},
+            {"single float", QByteArray::fromHex("fa3fc00000")},
+            {"date without fractions", QByteArray::fromHex("c074") + "2020-01-01T00:00:00Z"},
+            {"epoch date", QByteArray::fromHex("c11a5e0be100")},
+            {"unknown tag", QByteArray::fromHex("d9d9f7a0")},
+            {"tag 0x4b455354 on bytes", QByteArray::fromHex("da4b45535443010203")},
+            {"tag 0x4b455354 within a tag", QByteArray::fromHex("d9d9f7da4b45535443010203")},
+            {"text in chunks", QByteArray::fromHex("7f6161626263ff")},
+            {"indefinite array", QByteArray::fromHex("9f01f93c00ff")},
+            {"indefinite map", QByteArray::fromHex("bf616101ff")},
+            {"map holding a half float", QByteArray::fromHex("a16161f93c00")},
+            {"array with a longer head", QByteArray::fromHex("98020102")},
+        };
+        for (const auto& [name, value] : values) {
+            QTest::addRow("annotation, %s", name) << "annotation:rectangle" << later << value << QString();
+            QTest::addRow("row, %s", name) << "row:rectangle" << later << value << QString();
+        }
+        QTest::newRow("document, half float") << "document" << later << values.at(3).second << QString();
+        QTest::newRow("asset, indefinite array") << "asset" << later << values.at(11).second << QString();
+        QTest::newRow("document title, integer -2^64") << "document" << "title" << values.at(0).second << QString();
+        QTest::newRow("annotation type, integer -2^64")
+            << "annotation:rectangle" << "type" << values.at(0).second << kAnnotationFieldDamage;
+        QTest::newRow("annotation colour, half float")
+            << "annotation:rectangle" << "color" << values.at(3).second << kAnnotationFieldDamage;
+    }
+
+    void valueIsWrittenBackAsItsBytes()
+    {
+        QFETCH(QString, record);
+        QFETCH(QString, field);
+        QFETCH(QByteArray, value);
+        QFETCH(QString, damage);
+        Entries entries = m_entries;
+        const QString name = sectionFor(record);
+        const QCborMap section = sectionOf(entries, name);
+        // A byte string the section holds once, its encoding then replaced by the value.
+        const QByteArray mark("value in place", 14);
+        const QCborMap changed = withField(recordIn(section, record), field, mark);
+        const QByteArray markBytes = QCborValue(mark).toCbor();
+        QByteArray sectionBytes = QCborValue(withRecord(section, record, changed)).toCbor();
+        QCOMPARE(sectionBytes.count(markBytes), 1);
+        sectionBytes.replace(markBytes, value);
+        for (auto& [entry, bytes] : entries) {
+            if (entry == name)
+                bytes = sectionBytes;
+        }
+        const QString path = m_dir.filePath(QStringLiteral("verbatim.kescapture"));
+        QVERIFY(writeArchive(path, entries));
+
+        Document document(new CaptureModel);
+        DocumentSerializer serializer;
+        QVERIFY(serializer.loadDocument(&document, path));
+        if (!damage.isEmpty()) {
+            QCOMPARE(document.loadDamage(), QStringList{damage});
+            return;
+        }
+        QCOMPARE(document.loadDamage(), QStringList());
+        QVERIFY(saveInPlace(document));
+
+        ZipArchive reader;
+        QVERIFY(reader.openForReading(path));
+        const QByteArray saved = reader.readEntry(name);
+        QVERIFY(saved.contains(QCborValue(field).toCbor() + value));
+        if (name != QLatin1String("manifest.cbor"))
+            QCOMPARE(saved, sectionBytes);
+    }
+
     // A value the document could not take shows as the default, and what the user sets in its place is
     // written; fields it does not know stay.
     void changedValueIsWritten()
