@@ -31,9 +31,9 @@ QString cutShort()
     return QStringLiteral("the file is cut short");
 }
 
-QString tooLarge()
+ImageFileCheck::Finding tooLarge()
 {
-    return QStringLiteral("it holds far more bytes than its image");
+    return {QStringLiteral("it holds far more bytes than its image"), true};
 }
 
 // The bytes of an image's pixels before their rows are filtered, from its header chunk.
@@ -136,7 +136,7 @@ bool isFrameMarker(quint8 marker)
 // The segments up to the first scan, each scan's data up to the marker that ends it, and so on to the
 // end marker; only a file that ends before it is damaged, or one whose segments or scans run far past
 // what its image can take. Nothing after the end marker is read.
-QString jpegDamage(QIODevice& device)
+ImageFileCheck::Finding jpegDamage(QIODevice& device)
 {
     ForwardReader reader(device);
     reader.skip(2);
@@ -148,7 +148,7 @@ QString jpegDamage(QIODevice& device)
         if (reader.position() - segmentBytes > maxScanBytes)
             return tooLarge();
         if (!reader.has(2))
-            return cutShort();
+            return {cutShort()};
         // Within a scan its data; between segments stray bytes, which decoders step over.
         if (reader.byteAt(0) != kMarker) {
             reader.skipToMarker();
@@ -166,9 +166,9 @@ QString jpegDamage(QIODevice& device)
             continue;
         }
         if (marker == kEndOfImage)
-            return QString();
+            return {};
         if (!reader.has(4))
-            return cutShort();
+            return {cutShort()};
         const qint64 length = reader.wordAt(2);
         if (isFrameMarker(marker) && reader.has(10)) {
             const qint64 samples = qint64(reader.wordAt(5)) * reader.wordAt(7) * reader.byteAt(9);
@@ -193,24 +193,24 @@ QString webpDamage(QIODevice& device)
 
 }
 
-QString ImageFileCheck::damage(const QString& path)
+ImageFileCheck::Finding ImageFileCheck::check(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    return damage(file);
+        return {};
+    return check(file);
 }
 
-QString ImageFileCheck::damage(QIODevice& device)
+ImageFileCheck::Finding ImageFileCheck::check(QIODevice& device)
 {
     if (!device.seek(0))
-        return QString();
+        return {};
     const QByteArray head = device.peek(12);
     if (head.startsWith(kPngSignature))
-        return pngDamage(device);
+        return {pngDamage(device)};
     if (head.size() >= 2 && quint8(head.at(0)) == kMarker && quint8(head.at(1)) == kStartOfImage)
         return jpegDamage(device);
     if (head.startsWith("RIFF") && head.mid(8, 4) == "WEBP")
-        return webpDamage(device);
-    return QString();
+        return {webpDamage(device)};
+    return {};
 }

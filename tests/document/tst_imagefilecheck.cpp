@@ -1,16 +1,15 @@
 #include "documentmanager.h"
+#include "documenttestsupport.h"
 #include "imagefilecheck.h"
 #include "logger.h"
 
 #include <QBuffer>
 #include <QFile>
-#include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtEndian>
 
-#include <zlib.h>
+using namespace DocumentTestSupport;
 
 namespace {
 
@@ -32,73 +31,6 @@ protected:
         return read;
     }
 };
-
-QByteArray bigEndian32(quint32 value)
-{
-    QByteArray bytes(4, '\0');
-    qToBigEndian(value, bytes.data());
-    return bytes;
-}
-
-QByteArray pngChunk(const QByteArray& type, const QByteArray& data)
-{
-    const QByteArray body = type + data;
-    const auto crc = quint32(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size())));
-    return bigEndian32(quint32(data.size())) + body + bigEndian32(crc);
-}
-
-// A PNG of the size and pixel layout whose data chunk holds the rows (a filter byte and zeros each)
-// deflated at the best compression, cut to dataSize bytes when it is given.
-QByteArray zeroPng(const QSize& size, quint8 depth, quint8 colorType, int channels, qsizetype dataSize = -1)
-{
-    QByteArray header = bigEndian32(quint32(size.width())) + bigEndian32(quint32(size.height()));
-    header += QByteArray(1, char(depth)) + QByteArray(1, char(colorType)) + QByteArray(3, '\0');
-    const qsizetype rowBytes = 1 + (qsizetype(size.width()) * depth * channels + 7) / 8;
-    const QByteArray rows(rowBytes * size.height(), '\0');
-    QByteArray data(qsizetype(compressBound(uLong(rows.size()))), '\0');
-    auto dataLength = uLongf(data.size());
-    compress2(reinterpret_cast<Bytef*>(data.data()), &dataLength, reinterpret_cast<const Bytef*>(rows.constData()),
-              uLong(rows.size()), Z_BEST_COMPRESSION);
-    data.truncate(qsizetype(dataLength));
-    if (dataSize >= 0)
-        data.truncate(dataSize);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", data)
-        + pngChunk("IEND", QByteArray());
-}
-
-QByteArray smallJpeg()
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QImage picture(64, 48, QImage::Format_RGB32);
-    picture.fill(Qt::darkCyan);
-    picture.save(&buffer, "JPEG");
-    return buffer.data();
-}
-
-// The JPEG with a hole of the size (zero bytes on reading, nothing on disk) after its first segment.
-bool writeJpegWithHoleInside(QFile& file, const QByteArray& jpeg, qint64 hole)
-{
-    const qsizetype firstSegmentEnd = 4 + qFromBigEndian<quint16>(jpeg.constData() + 4);
-    return file.write(jpeg.left(firstSegmentEnd)) == firstSegmentEnd && file.seek(firstSegmentEnd + hole)
-        && file.write(jpeg.mid(firstSegmentEnd)) == jpeg.size() - firstSegmentEnd;
-}
-
-// The JPEG with comment segments of the largest length, filling the size, after its start marker; only
-// their heads are written.
-bool writeJpegWithComments(QFile& file, const QByteArray& jpeg, qint64 size)
-{
-    constexpr qint64 kSegment = 2 + 0xffff;
-    const QByteArray head("\xff\xfe\xff\xff", 4);
-    qint64 at = 2;
-    if (file.write(jpeg.left(2)) != 2)
-        return false;
-    for (; at + kSegment <= 2 + size; at += kSegment) {
-        if (!file.seek(at) || file.write(head) != head.size())
-            return false;
-    }
-    return file.seek(at) && file.write(jpeg.mid(2)) == jpeg.size() - 2;
-}
 
 }
 
@@ -122,13 +54,13 @@ private slots:
         QTest::addColumn<QString>("damage");
         const QString tooLittle = QStringLiteral("it holds too little image data for its size");
         QTest::newRow("16-bit 8192x8192, 100 bytes of image data")
-            << zeroPng(QSize(8192, 8192), 16, 6, 4, 100) << tooLittle;
+            << zeroPng(QSize(8192, 8192), 16, 6, 100) << tooLittle;
         QTest::newRow("8-bit grey 4096x4096, half its best-compressed data")
-            << zeroPng(QSize(4096, 4096), 8, 0, 1, 8000) << tooLittle;
+            << zeroPng(QSize(4096, 4096), 8, 0, 8000) << tooLittle;
         QTest::newRow("8-bit grey 4096x4096 of zeros at the best compression")
-            << zeroPng(QSize(4096, 4096), 8, 0, 1) << QString();
+            << zeroPng(QSize(4096, 4096), 8, 0) << QString();
         QTest::newRow("1-bit 8192x8192 of zeros at the best compression")
-            << zeroPng(QSize(8192, 8192), 1, 0, 1) << QString();
+            << zeroPng(QSize(8192, 8192), 1, 0) << QString();
     }
 
     void pngDataMustHoldItsPixels()
@@ -137,7 +69,7 @@ private slots:
         QFETCH(QString, damage);
         QBuffer buffer(&png);
         QVERIFY(buffer.open(QIODevice::ReadOnly));
-        QCOMPARE(ImageFileCheck::damage(buffer), damage);
+        QCOMPARE(ImageFileCheck::check(buffer).damage, damage);
     }
 
     // The image is refused, naming the file, and no document opens blank.
@@ -145,7 +77,7 @@ private slots:
     {
         const QString path = m_dir.filePath(QStringLiteral("deep.png"));
         QFile file(path);
-        const QByteArray png = zeroPng(QSize(8192, 8192), 16, 6, 4, 100);
+        const QByteArray png = zeroPng(QSize(8192, 8192), 16, 6, 100);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(png) == png.size());
         file.close();
         DocumentManager manager(nullptr);
@@ -174,21 +106,16 @@ private slots:
         QFETCH(QString, layout);
         QFETCH(QString, damage);
         QFETCH(qint64, mostRead);
-        const QByteArray jpeg = smallJpeg();
         const QString path = m_dir.filePath(QStringLiteral("padded.jpg"));
-        {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            if (layout == QLatin1String("after"))
-                QVERIFY(file.write(jpeg) == jpeg.size() && file.resize(jpeg.size() + 4 * kGiB));
-            else if (layout == QLatin1String("inside"))
-                QVERIFY(writeJpegWithHoleInside(file, jpeg, 4 * kGiB));
-            else
-                QVERIFY(writeJpegWithComments(file, jpeg, layout == QLatin1String("comments") ? kGiB : 2 * kMiB));
-        }
+        const qint64 padding = layout == QLatin1String("few comments") ? 2 * kMiB
+                             : layout == QLatin1String("comments")     ? kGiB
+                                                                        : 4 * kGiB;
+        QVERIFY(writePaddedJpeg(path, layout.section(QLatin1Char(' '), -1), padding));
         CountedFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
-        QCOMPARE(ImageFileCheck::damage(file), damage);
+        const ImageFileCheck::Finding check = ImageFileCheck::check(file);
+        QCOMPARE(check.damage, damage);
+        QCOMPARE(check.excess, !damage.isEmpty());
         QVERIFY2(file.bytesRead <= mostRead, qPrintable(QString::number(file.bytesRead)));
         file.close();
         QVERIFY(QFile::remove(path));
