@@ -52,12 +52,17 @@ QCborMap sectionOf(const Entries& entries, const QString& name)
     return {};
 }
 
-void replaceSection(Entries& entries, const QString& name, const QCborMap& section)
+void replaceSection(Entries& entries, const QString& name, const QByteArray& section)
 {
     for (auto& [entry, bytes] : entries) {
         if (entry == name)
-            bytes = QCborValue(section).toCbor();
+            bytes = section;
     }
+}
+
+void replaceSection(Entries& entries, const QString& name, const QCborMap& section)
+{
+    replaceSection(entries, name, QCborValue(section).toCbor());
 }
 
 QString sectionFor(const QString& record)
@@ -264,23 +269,12 @@ private slots:
         const QCborMap section = sectionOf(entries, name);
         const QCborMap changed = withField(recordIn(section, record), field, value);
         replaceSection(entries, name, withRecord(section, record, changed));
-        const QString path = m_dir.filePath(QStringLiteral("changed.kescapture"));
-        QVERIFY(writeArchive(path, entries));
-
-        Document document(new CaptureModel);
-        DocumentSerializer serializer;
-        QVERIFY(serializer.loadDocument(&document, path));
-        if (!damage.isEmpty()) {
-            QCOMPARE(document.loadDamage(), QStringList{damage});
+        QByteArray saved;
+        saveInPlaceAndReread(entries, name, damage, &saved);
+        if (QTest::currentTestFailed() || !damage.isEmpty())
             return;
-        }
-        QCOMPARE(document.loadDamage(), QStringList());
-        QVERIFY(saveInPlace(document));
-
-        ZipArchive reader;
-        QVERIFY(reader.openForReading(path));
         QCborMap reread;
-        QVERIFY(DocumentSerializer::decodeSection(reader.readEntry(name), &reread));
+        QVERIFY(DocumentSerializer::decodeSection(saved, &reread));
         const QCborMap stored = recordIn(reread, record);
         if (record == QLatin1String("manifest"))
             QCOMPARE(QCborValue(withoutWriteTime(stored)).toCbor(), QCborValue(withoutWriteTime(changed)).toCbor());
@@ -384,26 +378,11 @@ private slots:
         QByteArray sectionBytes = QCborValue(withRecord(section, record, changed)).toCbor();
         QCOMPARE(sectionBytes.count(markBytes), 1);
         sectionBytes.replace(markBytes, value);
-        for (auto& [entry, bytes] : entries) {
-            if (entry == name)
-                bytes = sectionBytes;
-        }
-        const QString path = m_dir.filePath(QStringLiteral("verbatim.kescapture"));
-        QVERIFY(writeArchive(path, entries));
-
-        Document document(new CaptureModel);
-        DocumentSerializer serializer;
-        QVERIFY(serializer.loadDocument(&document, path));
-        if (!damage.isEmpty()) {
-            QCOMPARE(document.loadDamage(), QStringList{damage});
+        replaceSection(entries, name, sectionBytes);
+        QByteArray saved;
+        saveInPlaceAndReread(entries, name, damage, &saved);
+        if (QTest::currentTestFailed() || !damage.isEmpty())
             return;
-        }
-        QCOMPARE(document.loadDamage(), QStringList());
-        QVERIFY(saveInPlace(document));
-
-        ZipArchive reader;
-        QVERIFY(reader.openForReading(path));
-        const QByteArray saved = reader.readEntry(name);
         QVERIFY(saved.contains(QCborValue(field).toCbor() + value));
         if (name != QLatin1String("manifest.cbor"))
             QCOMPARE(saved, sectionBytes);
@@ -504,6 +483,24 @@ private slots:
     }
 
 private:
+    // Opens the document of the entries, which opens with the damage; one that opens without any is saved
+    // in place, and its section of the name read back.
+    void saveInPlaceAndReread(const Entries& entries, const QString& name, const QString& damage, QByteArray* saved)
+    {
+        const QString path = m_dir.filePath(QStringLiteral("changed.kescapture"));
+        QVERIFY(writeArchive(path, entries));
+        Document document(new CaptureModel);
+        DocumentSerializer serializer;
+        QVERIFY(serializer.loadDocument(&document, path));
+        QCOMPARE(document.loadDamage(), damage.isEmpty() ? QStringList() : QStringList{damage});
+        if (!damage.isEmpty())
+            return;
+        QVERIFY(saveInPlace(document));
+        ZipArchive reader;
+        QVERIFY(reader.openForReading(path));
+        *saved = reader.readEntry(name);
+    }
+
     QTemporaryDir m_dir;
     Entries m_entries;
 };
