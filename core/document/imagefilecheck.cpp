@@ -24,6 +24,7 @@ constexpr qint64 kMaxJpegSegmentBytes = 64 * 1024 * 1024;
 // More entropy-coded bytes per sample than the coarsest coding with every byte stuffed takes.
 constexpr qint64 kMaxJpegScanBytesPerSample = 8;
 constexpr qint64 kJpegScanAllowance = 1024 * 1024;
+constexpr qint64 kMaxJpegStrayBytes = 1024 * 1024;
 constexpr qint64 kRiffHeaderSize = 8;
 
 QString cutShort()
@@ -142,6 +143,7 @@ ImageFileCheck::Finding jpegDamage(QIODevice& device)
     reader.skip(2);
     bool inScan = false;
     qint64 segmentBytes = 0;
+    qint64 strayBytes = 0;
     qint64 maxScanBytes = kJpegScanAllowance;
     for (;;) {
         // What is not a segment: scan data, markers, fill and stray bytes.
@@ -149,9 +151,13 @@ ImageFileCheck::Finding jpegDamage(QIODevice& device)
             return tooLarge();
         if (!reader.has(2))
             return {cutShort()};
-        // Within a scan its data; between segments stray bytes, which decoders step over.
+        // Within a scan its data; between segments stray bytes, which decoders step over, a few of them.
         if (reader.byteAt(0) != kMarker) {
+            const qint64 from = reader.position();
             reader.skipToMarker();
+            strayBytes += inScan ? 0 : reader.position() - from;
+            if (strayBytes > kMaxJpegStrayBytes)
+                return tooLarge();
             continue;
         }
         const quint8 marker = reader.byteAt(1);

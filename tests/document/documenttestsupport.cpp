@@ -339,7 +339,7 @@ QByteArray zeroPng(const QSize& size, quint8 depth, quint8 colorType, qsizetype 
     return png;
 }
 
-bool writePaddedJpeg(const QString& path, const QString& layout, qint64 padding)
+bool writePaddedJpeg(const QString& path, const QString& layout, qint64 padding, const QSize& declared)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -347,14 +347,19 @@ bool writePaddedJpeg(const QString& path, const QString& layout, qint64 padding)
     picture.fill(Qt::darkCyan);
     if (!picture.save(&buffer, "JPEG"))
         return false;
-    const QByteArray jpeg = buffer.data();
+    QByteArray jpeg = buffer.data();
+    const qsizetype frame = jpeg.indexOf(QByteArray("\xff\xc0", 2));
+    if (declared.isValid() && frame >= 0 && frame + 9 <= jpeg.size()) {
+        qToBigEndian(quint16(declared.height()), jpeg.data() + frame + 5);
+        qToBigEndian(quint16(declared.width()), jpeg.data() + frame + 7);
+    }
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     if (layout == QLatin1String("after"))
         return file.write(jpeg) == jpeg.size() && file.resize(jpeg.size() + padding);
     // The bytes before the padding, and where the rest of the image starts.
-    qint64 head = 4 + qFromBigEndian<quint16>(jpeg.constData() + 4);
+    qint64 head = jpeg.indexOf(QByteArray("\xff\xda", 2));
     qint64 rest = head + padding;
     if (layout == QLatin1String("comments")) {
         constexpr qint64 kSegment = 2 + 0xffff;

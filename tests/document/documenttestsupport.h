@@ -67,9 +67,9 @@ QByteArray imageHeader(const QByteArray& format, const QSize& size);
 // the best compression, its data cut to dataSize bytes when that is given.
 QByteArray zeroPng(const QSize& size, quint8 depth, quint8 colorType, qsizetype dataSize = -1);
 // A small JPEG written to the path with the bytes of padding, sparse on disk: "after" its end marker,
-// "inside" as stray bytes after its first segment, or "comments" as comment segments of the largest length
-// after its start marker, only their heads written.
-bool writePaddedJpeg(const QString& path, const QString& layout, qint64 padding);
+// "inside" as stray bytes before its scan, or "comments" as comment segments of the largest length
+// after its start marker, only their heads written. Its frame header declares the size when one is given.
+bool writePaddedJpeg(const QString& path, const QString& layout, qint64 padding, const QSize& declared = {});
 // An annotation section of `count` records, each holding the annotation map, in order.
 QByteArray annotationBundle(int count, const QCborMap& annotation);
 

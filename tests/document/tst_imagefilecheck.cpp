@@ -97,6 +97,7 @@ private slots:
         const QString tooLarge = QStringLiteral("it holds far more bytes than its image");
         QTest::newRow("4 GiB after the end marker") << "after" << QString() << kMiB;
         QTest::newRow("4 GiB of stray bytes between segments") << "inside" << tooLarge << 4 * kMiB;
+        QTest::newRow("4 GiB of stray bytes, 16384x16384 declared") << "large inside" << tooLarge << 4 * kMiB;
         QTest::newRow("1 GiB of comment segments") << "comments" << tooLarge << 128 * kMiB;
         QTest::newRow("2 MiB of comment segments") << "few comments" << QString() << 4 * kMiB;
     }
@@ -110,7 +111,8 @@ private slots:
         const qint64 padding = layout == QLatin1String("few comments") ? 2 * kMiB
                              : layout == QLatin1String("comments")     ? kGiB
                                                                         : 4 * kGiB;
-        QVERIFY(writePaddedJpeg(path, layout.section(QLatin1Char(' '), -1), padding));
+        const QSize declared = layout.startsWith(QLatin1String("large")) ? QSize(16384, 16384) : QSize();
+        QVERIFY(writePaddedJpeg(path, layout.section(QLatin1Char(' '), -1), padding, declared));
         CountedFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
         const ImageFileCheck::Finding check = ImageFileCheck::check(file);
