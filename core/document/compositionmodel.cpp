@@ -708,7 +708,8 @@ bool CompositionModel::fromCbor(const QCborMap& map)
         const QCborMap annotationMap = annotationValue.toMap();
         const QCborValue typeValue = annotationMap.value(QStringLiteral("type"));
         const QString type = CborSerializationUtils::readText(typeValue);
-        bool readWhole = idValue.isString() && annotationValue.isMap() && (typeValue.isUndefined() || typeValue.isString())
+        bool readWhole = idValue.isString() && annotationValue.isMap()
+                         && (typeValue.isUndefined() || typeValue.isString())
                          && (compositionValue.isUndefined()
                              || (compositionValue.isMap()
                                  && StoredRecordCheck::isCompositionReadWhole(compositionValue.toMap())));

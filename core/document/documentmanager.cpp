@@ -100,7 +100,7 @@ Document* DocumentManager::createDocumentFromImage(const QString& path)
     // A cut file decodes with its missing part blank, or fails only once a worker decodes it.
     const ImageFileCheck::Finding check = ImageFileCheck::check(path);
     // Only the header is read before the size is known to fit: a few bytes can declare any size. A file
-    // far larger than its image is not read at all.
+    // far larger than its image goes to no reader, which would keep the segments it reads.
     const QSize size = check.excess ? QSize() : QImageReader(path).size();
     const QString name = Logger::quoted(QFileInfo(path).fileName());
     const QString unreadable = QStringLiteral("The image %1 cannot be opened: its pixels cannot be read").arg(name);
