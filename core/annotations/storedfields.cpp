@@ -1,6 +1,9 @@
 #include "storedfields.h"
 
 #include <QCborArray>
+#include <QSet>
+
+#include <utility>
 
 StoredFields::StoredFields(const QCborMap& read, const QCborMap& written, const QStringList& understood)
 {
@@ -35,17 +38,42 @@ StoredFields StoredFields::outside(const QCborMap& read, const QStringList& know
     return fields;
 }
 
+namespace {
+
+// The map with the pairs after its own, decoded from their encodings in one pass: inserting them one by
+// one looks up every key before it.
+QCborMap appended(const QCborMap& map, const QList<std::pair<QCborValue, QCborValue>>& pairs)
+{
+    // A map's head is an unsigned integer's with the major type of a map.
+    QByteArray bytes = QCborValue(qint64(map.size() + pairs.size())).toCbor();
+    bytes[0] = char(bytes.at(0) | 0xa0);
+    for (auto it = map.cbegin(); it != map.cend(); ++it)
+        bytes += it.key().toCbor() + it.value().toCbor();
+    for (const auto& [key, value] : pairs)
+        bytes += key.toCbor() + value.toCbor();
+    return QCborValue::fromCbor(bytes).toMap();
+}
+
+}
+
 QCborMap StoredFields::over(QCborMap written) const
 {
+    QSet<QCborValue> own;
+    for (auto it = written.cbegin(); it != written.cend(); ++it)
+        own.insert(it.key());
+    QList<std::pair<QCborValue, QCborValue>> unknown;
     for (const Field& field : m_fields) {
-        const auto own = written.constFind(field.key);
         // A field the program has come to write, or a value it no longer holds as it took it, is its own.
-        const bool kept = field.known ? own != written.cend() && isSameValue(own.value(), field.taken)
-                                      : own == written.cend();
-        if (kept)
-            written.insert(field.key, field.read);
+        if (!field.known) {
+            if (!own.contains(field.key))
+                unknown.append({field.key, field.read});
+            continue;
+        }
+        const auto taken = written.find(field.key);
+        if (taken != written.end() && isSameValue(taken.value(), field.taken))
+            taken.value() = field.read;
     }
-    return written;
+    return unknown.isEmpty() ? written : appended(written, unknown);
 }
 
 bool StoredFields::isSameValue(const QCborValue& read, const QCborValue& written)

@@ -706,8 +706,10 @@ bool CompositionModel::fromCbor(const QCborMap& map)
         record.composition.fromCbor(compositionValue.toMap());
         const QCborValue annotationValue = entry.value(QStringLiteral("annotation"));
         const QCborMap annotationMap = annotationValue.toMap();
-        const QString type = CborSerializationUtils::readText(annotationMap.value(QStringLiteral("type")));
+        const QCborValue typeValue = annotationMap.value(QStringLiteral("type"));
+        const QString type = CborSerializationUtils::readText(typeValue);
         bool readWhole = idValue.isString() && annotationValue.isMap()
+                         && (typeValue.isUndefined() || typeValue.isString())
                          && (compositionValue.isUndefined()
                              || (compositionValue.isMap()
                                  && StoredRecordCheck::isCompositionReadWhole(compositionValue.toMap())));

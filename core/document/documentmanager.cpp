@@ -97,16 +97,17 @@ Document* DocumentManager::loadDocument(const QString& path)
 Document* DocumentManager::createDocumentFromImage(const QString& path)
 {
     KLOG_INFO(kCategory, QStringLiteral("Creating document from image: %1").arg(Logger::quoted(path)));
-    // Only the header is read before the size is known to fit: a few bytes can declare any size.
-    const QSize size = QImageReader(path).size();
+    // A cut file decodes with its missing part blank, or fails only once a worker decodes it.
+    const ImageFileCheck::Finding check = ImageFileCheck::check(path);
+    // Only the header is read before the size is known to fit: a few bytes can declare any size. A file
+    // far larger than its image goes to no reader, which would keep the segments it reads.
+    const QSize size = check.excess ? QSize() : QImageReader(path).size();
     const QString name = Logger::quoted(QFileInfo(path).fileName());
     const QString unreadable = QStringLiteral("The image %1 cannot be opened: its pixels cannot be read").arg(name);
     QString refusal = size.isValid() ? DocumentLimits::imageRefusal(size) : QString();
     if (refusal.isEmpty()) {
-        // A cut file decodes with its missing part blank, or fails only once a worker decodes it.
-        const QString damage = ImageFileCheck::damage(path);
-        if (!damage.isEmpty())
-            refusal = QStringLiteral("The image %1 cannot be opened: %2").arg(name, damage);
+        if (!check.damage.isEmpty())
+            refusal = QStringLiteral("The image %1 cannot be opened: %2").arg(name, check.damage);
         else if (!size.isValid())
             refusal = unreadable;
     }

@@ -17,6 +17,7 @@
 #include "replacedfile.h"
 #include "savefailure.h"
 #include "stateserializer.h"
+#include "verbatimcbor.h"
 #include "ziparchive.h"
 
 #include <QBuffer>
@@ -187,16 +188,16 @@ bool hasRepeatedKeys(const QCborValue& value)
     return std::any_of(map.cbegin(), map.cend(), [](const auto& entry) { return hasRepeatedKeys(entry.second); });
 }
 
-// One CBOR map from the start of the bytes; bytes after it are ignored. Bytes that are not one whole
-// map, or a map naming a key twice at any depth, give false and an empty map, never the part decoded
-// before an error.
+// One CBOR map from the start of the bytes, values Qt would write otherwise kept as their bytes; bytes
+// after it are ignored. Bytes that are not one whole map, or a map naming a key twice at any depth, give
+// false and an empty map, never the part decoded before an error.
 bool decodeMap(const QByteArray& bytes, QCborMap* map)
 {
     *map = QCborMap();
     if (!isBoundedCborItem(bytes))
         return false;
     QCborParserError parseError;
-    const QCborValue value = QCborValue::fromCbor(bytes, &parseError);
+    const QCborValue value = VerbatimCbor::decode(bytes, &parseError);
     if (parseError.error != QCborError::NoError || !value.isMap() || hasRepeatedKeys(value))
         return false;
     *map = value.toMap();
@@ -387,7 +388,7 @@ EncodedPart encodeValue(const QCborValue& value)
         part.measure = {1, 0, true};
         return part;
     }
-    part.bytes = value.toCbor();
+    part.bytes = VerbatimCbor::written(value.toCbor());
     part.measure = measureCborItem(part.bytes);
     return part;
 }
@@ -395,7 +396,7 @@ EncodedPart encodeValue(const QCborValue& value)
 EncodedBundleEntry::Encoding encodeBundleEntry(const QCborMap& map)
 {
     EncodedBundleEntry::Encoding encoding;
-    encoding.bytes = QCborValue(map).toCbor();
+    encoding.bytes = VerbatimCbor::written(QCborValue(map).toCbor());
     const CborMeasure measure = measureCborItem(encoding.bytes);
     encoding.items = measure.items;
     encoding.depth = measure.depth;

@@ -107,7 +107,8 @@ private slots:
     }
 
     // A small file that declares more image than a document holds is refused, or opened without
-    // what is past the limit, from what its headers say: the program stays within its memory.
+    // what is past the limit, from what its headers say, and so is an image file that holds far less or
+    // far more than its image: the program stays within its memory.
     void staysWithinTheLimits_data()
     {
         QTest::addColumn<QString>("crafted");
@@ -116,6 +117,8 @@ private slots:
         QTest::newRow("webp declaring 16000x16000") << "declared.webp" << refused;
         QTest::newRow("png declaring 22000x22000") << "declared.png" << refused;
         QTest::newRow("tiff declaring 20000x20000") << "declared.tiff" << refused;
+        QTest::newRow("16-bit png of 8192x8192 with 100 bytes of image data") << "deep.png" << refused;
+        QTest::newRow("jpeg with 1 GiB of comment segments") << "comments.jpg" << refused;
         QTest::newRow("four frames of 16000x16000") << "frames" << "Refusing capture: The image is 16000x16000";
         QTest::newRow("forty assets of 8192x8192")
             << "assets" << "Document loaded with damaged content; it is read-protected";
@@ -133,6 +136,10 @@ private slots:
             const QSize size = format == "webp" ? QSize(16000, 16000) : format == "png" ? QSize(22000, 22000)
                                                                                           : QSize(20000, 20000);
             QVERIFY(writeFile(path, imageHeader(format, size)));
+        } else if (crafted == QLatin1String("deep.png")) {
+            QVERIFY(writeFile(path, zeroPng(QSize(8192, 8192), 16, 6, 100)));
+        } else if (crafted == QLatin1String("comments.jpg")) {
+            QVERIFY(writePaddedJpeg(path, QStringLiteral("comments"), qint64(1) << 30));
         } else {
             Entries entries = savedEntries(program.path(QStringLiteral("home")));
             QVERIFY(!entries.isEmpty());

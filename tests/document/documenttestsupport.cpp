@@ -318,6 +318,62 @@ QByteArray encodedPng(const QSize& size)
     return png;
 }
 
+QByteArray zeroPng(const QSize& size, quint8 depth, quint8 colorType, qsizetype dataSize)
+{
+    const int channels = colorType == 2 ? 3 : colorType == 4 ? 2 : colorType == 6 ? 4 : 1;
+    QByteArray header(8, '\0');
+    qToBigEndian(quint32(size.width()), header.data());
+    qToBigEndian(quint32(size.height()), header.data() + 4);
+    header += QByteArray(1, char(depth)) + QByteArray(1, char(colorType)) + QByteArray(3, '\0');
+    const qsizetype rowBytes = 1 + (qsizetype(size.width()) * depth * channels + 7) / 8;
+    const QByteArray rows(rowBytes * size.height(), '\0');
+    QByteArray data(qsizetype(compressBound(uLong(rows.size()))), '\0');
+    auto dataLength = uLongf(data.size());
+    compress2(reinterpret_cast<Bytef*>(data.data()), &dataLength, reinterpret_cast<const Bytef*>(rows.constData()),
+              uLong(rows.size()), Z_BEST_COMPRESSION);
+    data.truncate(dataSize >= 0 ? qMin(dataSize, qsizetype(dataLength)) : qsizetype(dataLength));
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    appendPngChunk(png, "IHDR", header);
+    appendPngChunk(png, "IDAT", data);
+    appendPngChunk(png, "IEND", {});
+    return png;
+}
+
+bool writePaddedJpeg(const QString& path, const QString& layout, qint64 padding, const QSize& declared)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    if (!picture.save(&buffer, "JPEG"))
+        return false;
+    QByteArray jpeg = buffer.data();
+    const qsizetype frame = jpeg.indexOf(QByteArray("\xff\xc0", 2));
+    if (declared.isValid() && frame >= 0 && frame + 9 <= jpeg.size()) {
+        qToBigEndian(quint16(declared.height()), jpeg.data() + frame + 5);
+        qToBigEndian(quint16(declared.width()), jpeg.data() + frame + 7);
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    if (layout == QLatin1String("after"))
+        return file.write(jpeg) == jpeg.size() && file.resize(jpeg.size() + padding);
+    // The bytes before the padding, and where the rest of the image starts.
+    qint64 head = jpeg.indexOf(QByteArray("\xff\xda", 2));
+    qint64 rest = head + padding;
+    if (layout == QLatin1String("comments")) {
+        constexpr qint64 kSegment = 2 + 0xffff;
+        head = 2;
+        rest = head;
+        for (; rest + kSegment <= head + padding; rest += kSegment) {
+            if (!file.seek(rest) || file.write(QByteArray("\xff\xfe\xff\xff", 4)) != 4)
+                return false;
+        }
+    }
+    return file.seek(0) && file.write(jpeg.left(head)) == head && file.seek(rest)
+        && file.write(jpeg.mid(head)) == jpeg.size() - head;
+}
+
 QByteArray imageHeader(const QByteArray& format, const QSize& size)
 {
     if (format == "png")

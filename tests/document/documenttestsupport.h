@@ -63,6 +63,13 @@ QByteArray encodedPng(const QSize& size);
 // The first bytes of an image file of the format ("png", "webp" or "tiff") declaring the size, with
 // almost none of its pixels: what a reader learns from the header before it decodes.
 QByteArray imageHeader(const QByteArray& format, const QSize& size);
+// A PNG of the size, bit depth and colour type whose rows (a filter byte and zeros each) are deflated at
+// the best compression, its data cut to dataSize bytes when that is given.
+QByteArray zeroPng(const QSize& size, quint8 depth, quint8 colorType, qsizetype dataSize = -1);
+// A small JPEG written to the path with the bytes of padding, sparse on disk: "after" its end marker,
+// "inside" as stray bytes before its scan, or "comments" as comment segments of the largest length
+// after its start marker, only their heads written. Its frame header declares the size when one is given.
+bool writePaddedJpeg(const QString& path, const QString& layout, qint64 padding, const QSize& declared = {});
 // An annotation section of `count` records, each holding the annotation map, in order.
 QByteArray annotationBundle(int count, const QCborMap& annotation);
 

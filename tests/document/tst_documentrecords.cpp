@@ -9,8 +9,10 @@
 
 #include <QCborArray>
 #include <QCborMap>
+#include <QCborStreamWriter>
 #include <QCborValue>
 #include <QColor>
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QPixmap>
 #include <QPointF>
@@ -50,12 +52,17 @@ QCborMap sectionOf(const Entries& entries, const QString& name)
     return {};
 }
 
-void replaceSection(Entries& entries, const QString& name, const QCborMap& section)
+void replaceSection(Entries& entries, const QString& name, const QByteArray& section)
 {
     for (auto& [entry, bytes] : entries) {
         if (entry == name)
-            bytes = QCborValue(section).toCbor();
+            bytes = section;
     }
+}
+
+void replaceSection(Entries& entries, const QString& name, const QCborMap& section)
+{
+    replaceSection(entries, name, QCborValue(section).toCbor());
 }
 
 QString sectionFor(const QString& record)
@@ -151,11 +158,30 @@ QCborMap withoutWriteTime(QCborMap record)
     return record;
 }
 
-bool saveInPlace(Document& document)
+// The record with count more fields after its own, made in one pass: inserting them one by one looks up
+// every key before it.
+QCborMap withManyFields(const QCborMap& record, qsizetype count)
+{
+    QByteArray bytes;
+    QCborStreamWriter writer(&bytes);
+    writer.startMap(quint64(record.size() + count));
+    for (auto it = record.cbegin(); it != record.cend(); ++it) {
+        it.key().toCbor(writer);
+        it.value().toCbor(writer);
+    }
+    for (qsizetype field = 0; field < count; ++field) {
+        writer.append(QStringLiteral("later%1").arg(field));
+        writer.append(qint64(field));
+    }
+    writer.endMap();
+    return QCborValue::fromCbor(bytes).toMap();
+}
+
+bool saveInPlace(Document& document, int timeout = 5000)
 {
     QSignalSpy savedSpy(&document, &Document::documentSaved);
     document.saveAsync();
-    return savedSpy.wait(5000);
+    return savedSpy.wait(timeout);
 }
 
 }
@@ -243,28 +269,123 @@ private slots:
         const QCborMap section = sectionOf(entries, name);
         const QCborMap changed = withField(recordIn(section, record), field, value);
         replaceSection(entries, name, withRecord(section, record, changed));
-        const QString path = m_dir.filePath(QStringLiteral("changed.kescapture"));
-        QVERIFY(writeArchive(path, entries));
-
-        Document document(new CaptureModel);
-        DocumentSerializer serializer;
-        QVERIFY(serializer.loadDocument(&document, path));
-        if (!damage.isEmpty()) {
-            QCOMPARE(document.loadDamage(), QStringList{damage});
+        QByteArray saved;
+        saveInPlaceAndReread(entries, name, damage, &saved);
+        if (QTest::currentTestFailed() || !damage.isEmpty())
             return;
-        }
-        QCOMPARE(document.loadDamage(), QStringList());
-        QVERIFY(saveInPlace(document));
-
-        ZipArchive reader;
-        QVERIFY(reader.openForReading(path));
         QCborMap reread;
-        QVERIFY(DocumentSerializer::decodeSection(reader.readEntry(name), &reread));
+        QVERIFY(DocumentSerializer::decodeSection(saved, &reread));
         const QCborMap stored = recordIn(reread, record);
         if (record == QLatin1String("manifest"))
             QCOMPARE(QCborValue(withoutWriteTime(stored)).toCbor(), QCborValue(withoutWriteTime(changed)).toCbor());
         else
             QCOMPARE(QCborValue(stored).toCbor(), QCborValue(changed).toCbor());
+    }
+
+    // A save writes back a record's many unknown fields in time that grows with their number: 100,000 of
+    // them took well over a minute when each was laid over what the program writes by a lookup.
+    void manyUnknownFieldsAreWrittenBack_data()
+    {
+        QTest::addColumn<QString>("record");
+        QTest::newRow("annotation row") << "row:rectangle";
+        QTest::newRow("annotation") << "annotation:arrow";
+        QTest::newRow("document") << "document";
+        QTest::newRow("manifest") << "manifest";
+        QTest::newRow("asset") << "asset";
+    }
+
+    void manyUnknownFieldsAreWrittenBack()
+    {
+        QFETCH(QString, record);
+        Entries entries = m_entries;
+        const QString name = sectionFor(record);
+        const QCborMap section = sectionOf(entries, name);
+        const QCborMap changed = withManyFields(recordIn(section, record), 100000);
+        replaceSection(entries, name, withRecord(section, record, changed));
+        const QString path = m_dir.filePath(QStringLiteral("many.kescapture"));
+        QVERIFY(writeArchive(path, entries));
+
+        // A bound far above the second the load and the save take together.
+        const QDeadlineTimer bound(30000);
+        Document document(new CaptureModel);
+        DocumentSerializer serializer;
+        QVERIFY(serializer.loadDocument(&document, path));
+        QVERIFY(!document.isReadProtected());
+        QVERIFY(saveInPlace(document, 30000));
+        QVERIFY(!bound.hasExpired());
+
+        ZipArchive reader;
+        QVERIFY(reader.openForReading(path));
+        QCborMap reread;
+        QVERIFY(DocumentSerializer::decodeSection(reader.readEntry(name), &reread));
+        QCOMPARE(QCborValue(withoutWriteTime(recordIn(reread, record))).toCbor(),
+                 QCborValue(withoutWriteTime(changed)).toCbor());
+    }
+
+    // A value this version would write in another form is written back as its own bytes, in an unknown
+    // field or in one whose value the program cannot take; a field an annotation reads its type from that
+    // holds no text leaves the document read-protected.
+    void valueIsWrittenBackAsItsBytes_data()
+    {
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QString>("damage");
+        const QString later = QStringLiteral("fieldFromLater");
+        const QList<std::pair<const char*, QByteArray>> values = {
+            {"integer -2^64", QByteArray::fromHex("3bffffffffffffffff")},
+            {"integer 2^64-1", QByteArray::fromHex("1bffffffffffffffff")},
+            {"integer with a longer head", QByteArray::fromHex("1a00000007")},
+            {"half float", QByteArray::fromHex("f93e00")},
+            {"single float", QByteArray::fromHex("fa3fc00000")},
+            {"date without fractions", QByteArray::fromHex("c074") + "2020-01-01T00:00:00Z"},
+            {"epoch date", QByteArray::fromHex("c11a5e0be100")},
+            {"unknown tag", QByteArray::fromHex("d9d9f7a0")},
+            {"tag 0x4b455354 on bytes", QByteArray::fromHex("da4b45535443010203")},
+            {"tag 0x4b455354 within a tag", QByteArray::fromHex("d9d9f7da4b45535443010203")},
+            {"text in chunks", QByteArray::fromHex("7f6161626263ff")},
+            {"indefinite array", QByteArray::fromHex("9f01f93c00ff")},
+            {"indefinite map", QByteArray::fromHex("bf616101ff")},
+            {"map holding a half float", QByteArray::fromHex("a16161f93c00")},
+            {"array with a longer head", QByteArray::fromHex("98020102")},
+        };
+        for (const auto& [name, value] : values) {
+            QTest::addRow("annotation, %s", name) << "annotation:rectangle" << later << value << QString();
+            QTest::addRow("row, %s", name) << "row:rectangle" << later << value << QString();
+        }
+        QTest::newRow("document, half float") << "document" << later << values.at(3).second << QString();
+        QTest::newRow("asset, indefinite array") << "asset" << later << values.at(11).second << QString();
+        QTest::newRow("document title, integer -2^64") << "document" << "title" << values.at(0).second << QString();
+        QTest::newRow("annotation type, integer -2^64")
+            << "annotation:rectangle" << "type" << values.at(0).second << kAnnotationFieldDamage;
+        QTest::newRow("annotation colour, half float")
+            << "annotation:rectangle" << "color" << values.at(3).second << kAnnotationFieldDamage;
+    }
+
+    void valueIsWrittenBackAsItsBytes()
+    {
+        QFETCH(QString, record);
+        QFETCH(QString, field);
+        QFETCH(QByteArray, value);
+        QFETCH(QString, damage);
+        Entries entries = m_entries;
+        const QString name = sectionFor(record);
+        const QCborMap section = sectionOf(entries, name);
+        // A byte string the section holds once, its encoding then replaced by the value.
+        const QByteArray mark("value in place", 14);
+        const QCborMap changed = withField(recordIn(section, record), field, mark);
+        const QByteArray markBytes = QCborValue(mark).toCbor();
+        QByteArray sectionBytes = QCborValue(withRecord(section, record, changed)).toCbor();
+        QCOMPARE(sectionBytes.count(markBytes), 1);
+        sectionBytes.replace(markBytes, value);
+        replaceSection(entries, name, sectionBytes);
+        QByteArray saved;
+        saveInPlaceAndReread(entries, name, damage, &saved);
+        if (QTest::currentTestFailed() || !damage.isEmpty())
+            return;
+        QVERIFY(saved.contains(QCborValue(field).toCbor() + value));
+        if (name != QLatin1String("manifest.cbor"))
+            QCOMPARE(saved, sectionBytes);
     }
 
     // A value the document could not take shows as the default, and what the user sets in its place is
@@ -362,6 +483,24 @@ private slots:
     }
 
 private:
+    // Opens the document of the entries, which opens with the damage; one that opens without any is saved
+    // in place, and its section of the name read back.
+    void saveInPlaceAndReread(const Entries& entries, const QString& name, const QString& damage, QByteArray* saved)
+    {
+        const QString path = m_dir.filePath(QStringLiteral("changed.kescapture"));
+        QVERIFY(writeArchive(path, entries));
+        Document document(new CaptureModel);
+        DocumentSerializer serializer;
+        QVERIFY(serializer.loadDocument(&document, path));
+        QCOMPARE(document.loadDamage(), damage.isEmpty() ? QStringList() : QStringList{damage});
+        if (!damage.isEmpty())
+            return;
+        QVERIFY(saveInPlace(document));
+        ZipArchive reader;
+        QVERIFY(reader.openForReading(path));
+        *saved = reader.readEntry(name);
+    }
+
     QTemporaryDir m_dir;
     Entries m_entries;
 };
