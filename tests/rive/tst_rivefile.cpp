@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QThread>
 
+#include <sys/stat.h>
+
 using namespace riv;
 
 namespace {
@@ -79,6 +81,10 @@ void tst_RiveFile::initTestCase()
     QVERIFY(empty.open(QIODevice::WriteOnly));
     QFile huge(m_folder.filePath(QStringLiteral("huge.riv")));
     QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(riv::format::MaxFileBytes + 1));
+    // A FIFO nothing writes to blocks a plain open for good; a device never ends.
+    QCOMPARE(::mkfifo(QFile::encodeName(m_folder.filePath(QStringLiteral("pipe.riv"))).constData(), 0600), 0);
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), m_folder.filePath(QStringLiteral("zero.riv"))));
+    QVERIFY(QFile::link(m_folder.filePath(QStringLiteral("full.riv")), m_folder.filePath(QStringLiteral("alias.riv"))));
     QVERIFY(m_server.listen());
     m_server.setHandler([](const LoopbackHttpServer::Request &request) {
         LoopbackHttpServer::Reply reply;
@@ -116,6 +122,8 @@ void tst_RiveFile::readBytes_data()
                                 << QByteArray("riv bytes") << "";
     QTest::newRow("empty file") << QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("empty.riv")))
                                 << QByteArray() << "";
+    QTest::newRow("link to a local file") << QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("alias.riv")))
+                                          << QByteArray("riv bytes") << "";
     QTest::newRow("http") << QUrl(web + QStringLiteral("/doc.riv")) << QByteArray("served") << "";
     QTest::newRow("redirect") << QUrl(web + QStringLiteral("/moved.riv")) << QByteArray("served") << "";
     QTest::newRow("ftp") << QUrl(QStringLiteral("ftp://example.org/a.riv")) << QByteArray()
@@ -129,6 +137,14 @@ void tst_RiveFile::readBytes_data()
     const QString huge = m_folder.filePath(QStringLiteral("huge.riv"));
     QTest::newRow("local file past the limit") << QUrl::fromLocalFile(huge) << QByteArray()
                                                << QStringLiteral("Failed to open %1: larger than 64 MiB").arg(huge);
+    const QString pipe = m_folder.filePath(QStringLiteral("pipe.riv"));
+    QTest::newRow("FIFO") << QUrl::fromLocalFile(pipe) << QByteArray()
+                          << QStringLiteral("Failed to open %1: a FIFO, not a regular file").arg(pipe);
+    const QString zero = m_folder.filePath(QStringLiteral("zero.riv"));
+    QTest::newRow("link to a device") << QUrl::fromLocalFile(zero) << QByteArray()
+                                      << QStringLiteral("Failed to open %1: a device, not a regular file").arg(zero);
+    QTest::newRow("folder") << QUrl::fromLocalFile(m_folder.path()) << QByteArray()
+                            << QStringLiteral("Failed to open %1: a folder, not a regular file").arg(m_folder.path());
     QTest::newRow("http announcing more than the limit")
         << QUrl(web + QStringLiteral("/huge.riv")) << QByteArray()
         << QStringLiteral("Network fetch %1/huge.riv failed: larger than 64 MiB").arg(web);
