@@ -96,6 +96,11 @@ void tst_RiveFile::initTestCase()
         } else if (request.path() == QLatin1String("/stalled.riv")) {
             reply.body = "the start";
             reply.contentLength = 1000;
+        } else if (request.path() == QLatin1String("/bomb.riv")) {
+            // Some 32 KiB that inflate to 32 MiB of zeros, within the file's limit: only the ratio is refused.
+            static const QByteArray bomb = qCompress(QByteArray(32 * 1024 * 1024, '\0'), 9).mid(4);
+            reply.body = bomb;
+            reply.headers = { { "Content-Encoding", "deflate" } };
         } else if (request.path() == QLatin1String("/moved.riv")) {
             reply.status = 302;
             reply.headers = { { "Location", "/doc.riv" } };
@@ -148,6 +153,9 @@ void tst_RiveFile::readBytes_data()
     QTest::newRow("http announcing more than the limit")
         << QUrl(web + QStringLiteral("/huge.riv")) << QByteArray()
         << QStringLiteral("Network fetch %1/huge.riv failed: larger than 64 MiB").arg(web);
+    QTest::newRow("http that inflates past all bounds")
+        << QUrl(web + QStringLiteral("/bomb.riv")) << QByteArray()
+        << QStringLiteral("Network fetch %1/bomb.riv failed: Decompression failed: ").arg(web);
     QTest::newRow("http that stalls") << QUrl(web + QStringLiteral("/stalled.riv")) << QByteArray()
                                       << QStringLiteral("Network fetch %1/stalled.riv failed: ").arg(web);
 }
@@ -164,7 +172,7 @@ void tst_RiveFile::readBytes()
         QCOMPARE(reason, QStringLiteral("untouched"));
     } else if (error.endsWith(QLatin1String(": "))) {
         QVERIFY2(reason.startsWith(error), qPrintable(reason));
-        QVERIFY2(reason.size() > error.size(), "the reason ends with the failure's own text");
+        QVERIFY2(reason.size() > error.size(), qPrintable(reason));
     } else {
         QCOMPARE(reason, error);
     }
