@@ -2,6 +2,7 @@
 #include "rivcommandrecorder.h"
 #include "rivfile.h"
 #include "rivfixture.h"
+#include "rivfontcache.h"
 #include "rivrastercontext.h"
 #include "rivrenderer.h"
 
@@ -60,6 +61,7 @@ private slots:
     void imageNodeShowsPremultipliedPixels();
     void textNode_data();
     void textNode();
+    void fontsAreSharedWhileACacheLives();
     void nestedArtboardDrawsUnderItsTransform();
     void rendererClipsAndRewoundPathsDrawNothing();
     void transparentNodesIssueNoDrawing();
@@ -296,6 +298,31 @@ void tst_RivDrawing::textNode()
         QVERIFY2(inside > 200, qPrintable(QString::number(inside)));
     else
         QCOMPARE(inside, 0);
+}
+
+void tst_RivDrawing::fontsAreSharedWhileACacheLives()
+{
+    QFile fontFile(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    QVERIFY(fontFile.open(QIODevice::ReadOnly));
+    Document document = rivfixture::compile(
+        mainArtboard({}, R"(], "assets": [{"kind": "font", "name": "sans", "extension": "ttf"})"));
+    document.assets[0].embedded = fontFile.readAll();
+    RasterRenderContext context;
+    const std::shared_ptr<File> file = rivfixture::import(document, &context);
+
+    // Equal fonts share one font engine: one made per font and size while a cache lives, a new one otherwise.
+    QRawFont kept;
+    {
+        const FontCache outer;
+        const FontCache inner;
+        kept = file->font(0, 20);
+        QVERIFY(kept.isValid());
+        QCOMPARE(file->font(0, 20), kept);
+        QVERIFY(file->font(0, 30) != kept);
+        QCOMPARE(file->font(0, 30).pixelSize(), 30.0);
+    }
+    QVERIFY(file->font(0, 20) != kept);
+    QVERIFY(file->font(0, 20) != file->font(0, 20));
 }
 
 void tst_RivDrawing::nestedArtboardDrawsUnderItsTransform()
