@@ -65,12 +65,21 @@ void RiveDownload::end()
     if (m_finished)
         return;
     if (m_reply->error() != QNetworkReply::NoError) {
-        finish(m_reply->errorString());
+        finish(replyError());
         return;
     }
     take();
     if (!m_finished)
         finish({});
+}
+
+QString RiveDownload::replyError() const
+{
+    // Qt stops a reply that inflates past its safety ratio with a reason that names no cause.
+    const QString error = m_reply->errorString();
+    if (m_reply->error() == QNetworkReply::UnknownContentError && error.endsWith(QLatin1String(": ")))
+        return error + QStringLiteral("the reply inflates to far more than it sends, as a compression bomb does");
+    return error;
 }
 
 void RiveDownload::finish(const QString &error)

@@ -42,6 +42,8 @@ signals:
 private:
     void take();
     void end();
+    // The reply's failure, with its cause where Qt names none.
+    QString replyError() const;
     void finish(const QString &error);
 
     const QUrl m_url;

@@ -2,6 +2,7 @@
 
 #include "riveartboard.h"
 #include "rivedownload.h"
+#include "rivelocalread.h"
 #include "riveqtassetloader.h"
 #include "riveurlfetch.h"
 #include "rivartboardinstance.h"
@@ -85,19 +86,12 @@ QByteArray RiveFile::readBytes(const QUrl &url, QString *error)
         setError(error, QStringLiteral("Unsupported URL scheme: %1").arg(url.scheme()));
         return {};
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        setError(error, QStringLiteral("Failed to open %1: %2").arg(path, file.errorString()));
-        return {};
-    }
-    // One byte past the limit is enough to refuse the file; a larger read would only fill the memory.
-    QByteArray bytes = file.read(riv::format::MaxFileBytes + 1);
-    if (bytes.size() > riv::format::MaxFileBytes) {
-        setError(error, QStringLiteral("Failed to open %1: %2")
-                            .arg(path, RiveDownload::tooLargeError(riv::format::MaxFileBytes)));
-        return {};
-    }
-    return bytes;
+    // A local file may be a FIFO or a device, which are refused before they could block or never end.
+    const RiveLocalRead::Result read = url.isLocalFile() ? RiveLocalRead::regularFile(path, riv::format::MaxFileBytes)
+                                                         : RiveLocalRead::resource(path, riv::format::MaxFileBytes);
+    if (!read.error.isEmpty())
+        setError(error, QStringLiteral("Failed to open %1: %2").arg(path, read.error));
+    return read.bytes;
 }
 
 std::shared_ptr<RiveFile> RiveFile::fromBytes(const QUrl &url, const QByteArray &bytes, riv::Factory *factory,

@@ -1,5 +1,6 @@
 #include "riveqtassetloader.h"
 
+#include "rivelocalread.h"
 #include "rivformat.h"
 
 #include <QElapsedTimer>
@@ -38,28 +39,11 @@ const QStringList &fallbackCandidates()
     return candidates;
 }
 
-// At most an asset's worth: a larger file is refused without being read.
-QByteArray readLocal(const QString &path)
+QByteArray bytesRead(const QString &path, const RiveLocalRead::Result &read)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qCInfo(lcRiveAssetLoader) << "local fetch failed:" << path << file.errorString();
-        return {};
-    }
-    constexpr qint64 Chunk = 64 * 1024;
-    QByteArray bytes;
-    while (file.size() <= riv::format::MaxAssetBytes && bytes.size() <= riv::format::MaxAssetBytes) {
-        const QByteArray chunk = file.read(std::min(Chunk, riv::format::MaxAssetBytes + 1 - bytes.size()));
-        if (chunk.isEmpty())
-            break;
-        bytes += chunk;
-    }
-    if (file.size() > riv::format::MaxAssetBytes || bytes.size() > riv::format::MaxAssetBytes) {
-        qCInfo(lcRiveAssetLoader) << "local fetch failed:" << path << "larger than" << riv::format::MaxAssetBytes
-                                  << "bytes";
-        return {};
-    }
-    return bytes;
+    if (!read.error.isEmpty())
+        qCInfo(lcRiveAssetLoader) << "local fetch failed:" << path << read.error;
+    return read.bytes;
 }
 
 // A name the document gives may only name a file in the document's own folder.
@@ -155,10 +139,16 @@ QByteArray RiveQtAssetLoader::fetchUrlBytes(const QUrl &url) const
 {
     if (RiveUrlFetch::isNetwork(url))
         return fetchNetwork(url);
-    if (url.scheme() == QLatin1String("qrc"))
-        return readLocal(QLatin1Char(':') + url.path(QUrl::FullyDecoded));
-    if (url.isLocalFile())
-        return readLocal(url.toLocalFile());
+    constexpr qint64 Limit = riv::format::MaxAssetBytes;
+    if (url.scheme() == QLatin1String("qrc")) {
+        const QString path = QLatin1Char(':') + url.path(QUrl::FullyDecoded);
+        return bytesRead(path, RiveLocalRead::resource(path, Limit));
+    }
+    // A file beside the document: only a regular file that is, links resolved, inside the document's folder.
+    if (url.isLocalFile()) {
+        const QString path = url.toLocalFile();
+        return bytesRead(path, RiveLocalRead::insideFolder(path, m_baseUrl.toLocalFile(), Limit));
+    }
     return {};
 }
 

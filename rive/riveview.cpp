@@ -325,14 +325,8 @@ void RiveView::beginSourceFetch()
                 [this, download = m_pendingDownload] { finishNetworkFetch(download); });
         return;
     }
-    QString error;
-    m_pendingBytes = RiveFile::readBytes(m_source, &error);
-    if (m_pendingBytes.isEmpty()) {
-        m_loadError = error.isEmpty() ? QStringLiteral("Empty .riv: %1").arg(m_source.toString()) : error;
-        qCWarning(lcRiveView).noquote() << m_loadError;
-    } else {
-        beginAssetFetch();
-    }
+    // A local document is read on the prefetch's worker too, never on this thread.
+    beginAssetFetch();
 }
 
 void RiveView::finishNetworkFetch(RiveDownload *download)
@@ -364,8 +358,13 @@ void RiveView::finishAssetFetch(RiveAssetPrefetch *prefetch)
 {
     m_assetPrefetch = nullptr;
     prefetch->deleteLater();
+    m_pendingBytes = prefetch->bytes();
     m_fetchedAssets = prefetch->assets();
-    m_bytesReady = true;
+    m_loadError = prefetch->error();
+    if (m_loadError.isEmpty())
+        m_bytesReady = true;
+    else
+        qCWarning(lcRiveView).noquote() << m_loadError;
     m_settled = false;
     markContentDirty();
 }

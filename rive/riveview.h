@@ -33,9 +33,9 @@ class LinearAnimationInstance;
 
 // Shows one artboard of a .riv file: it plays a state machine or a timeline of it, binds a view-model instance for
 // the UI to read and write, forwards pointer and key input to it, and draws it into a texture of the scene graph.
-// The file is fetched on the GUI thread, and what its import takes from the network on a worker thread before it;
-// importing, building, advancing and drawing happen on the render thread while the scene graph synchronises. A
-// settled view (nothing moves) requests no frames until something changes.
+// A file from the web is fetched on the GUI thread, a local one read on a worker thread, which then fetches what its
+// import takes from the network; importing, building, advancing and drawing happen on the render thread while the
+// scene graph synchronises. A settled view (nothing moves) requests no frames until something changes.
 class RiveView : public QQuickItem
 {
     Q_OBJECT
@@ -193,7 +193,8 @@ private:
     void wake();
     void beginSourceFetch();
     void finishNetworkFetch(RiveDownload *download);
-    // With the file's bytes: fetches the network assets its import takes, then lets the import run.
+    // With the file's bytes, or none for a local file, read first: fetches the network assets its import takes,
+    // then lets the import run.
     void beginAssetFetch();
     void finishAssetFetch(RiveAssetPrefetch *prefetch);
     void connectWindow(QQuickWindow *window);

@@ -19,9 +19,9 @@ trap 'awk -f "$root/scripts/second-tries.awk" "$log"' EXIT
 
 # The .riv runtime's reader, budget, drawing, timeline and view-model tests, and the Rive view's drawing on the threaded
 # render loop, loading and input, once more under the address and undefined-behaviour sanitizers, in a build folder
-# of its own with just the runtime, the module and their tests. Leaks are not looked for: libdbus and Mesa's GL
-# driver (unloaded before the check, so its frames have no name) keep allocations to the end of every test that
-# opens a window, and LeakSanitizer would fail each of them.
+# of its own with just the runtime, the module and their tests. The runtime's tests look for leaks too. The view's
+# do not: libdbus and Mesa's GL driver (unloaded before the check, so its frames have no name) keep allocations to
+# the end of every test that opens a window, and LeakSanitizer would fail each of them.
 sanitized="$build-rivsanitized"
 cmake -S "$root" -B "$sanitized" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRELIO_RIV_READER_ONLY=ON \
   -DKESTRELIO_WERROR="${KESTRELIO_WERROR:-OFF}" \
@@ -29,6 +29,8 @@ cmake -S "$root" -B "$sanitized" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKE
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
 cmake --build "$sanitized" --parallel "$(nproc)" --target tst_rivreader tst_rivbudget tst_rivdrawing tst_rivtimeline tst_rivviewmodel \
   tst_riveview tst_riveviewloading tst_riveviewinput
+(cd "$sanitized" && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure \
+  -R '^tst_riv(reader|budget|drawing|timeline|viewmodel)$') || status=$?
 (cd "$sanitized" && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure \
-  -R '^tst_riv(reader|budget|drawing|timeline|viewmodel)$|^tst_riveview(_threaded|loading|input)$') || status=$?
+  -R '^tst_riveview(_threaded|loading|input)$') || status=$?
 exit "$status"

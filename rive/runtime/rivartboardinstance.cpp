@@ -3,6 +3,7 @@
 #include "rivfactory.h"
 #include "rivfile.h"
 #include "rivfocusmanager.h"
+#include "rivfontcache.h"
 #include "rivlinearanimationinstance.h"
 #include "rivrenderer.h"
 #include "rivstatemachineinstance.h"
@@ -13,6 +14,7 @@
 #include <QPainterPath>
 #include <QRawFont>
 
+#include <algorithm>
 #include <cmath>
 
 namespace riv {
@@ -116,6 +118,8 @@ ArtboardInstance::ArtboardInstance(std::shared_ptr<const File> file, qsizetype a
     , m_width(m_artboard.width)
     , m_height(m_artboard.height)
 {
+    // One font per font and size for the texts of this instance and of those it nests.
+    const FontCache fonts;
     resizeClip();
     m_nodes.resize(m_artboard.nodes.size());
     for (qsizetype i = 0; i < m_artboard.nodes.size(); ++i) {
@@ -202,15 +206,20 @@ void ArtboardInstance::makeShape(const Node &node, NodeState *state)
 
 void ArtboardInstance::makeText(const Node &node, NodeState *state)
 {
-    if (!(node.textSize > 0))
-        return;
-    // Made, used and dropped on this thread, which may be a render thread that ends before the file goes.
-    const QRawFont font = m_file->font(node.asset, node.textSize);
-    if (!font.isValid())
-        return;
     QString text;
     for (const QByteArray &run : state->runs)
         text += QString::fromUtf8(run);
+    if (text.isEmpty()) {
+        state->outline = QPainterPath();
+        state->text.reset();
+        return;
+    }
+    if (!(node.textSize > 0))
+        return;
+    // Used and dropped on this thread, which may be a render thread that ends before the file goes.
+    const QRawFont font = m_file->font(node.asset, std::min(node.textSize, visibleExtent()));
+    if (!font.isValid())
+        return;
     const QList<quint32> glyphs = font.glyphIndexesForString(text);
     const QList<QPointF> advances = font.advancesForGlyphIndexes(glyphs);
     qreal width = 0;
@@ -525,12 +534,55 @@ void ArtboardInstance::draw(Renderer *renderer)
     renderer->restore();
 }
 
+float ArtboardInstance::visibleExtent() const
+{
+    return 2 * std::hypot(m_width, m_height);
+}
+
+bool ArtboardInstance::strokeCoversArtboard(const NodeState &state, float thickness) const
+{
+    if (state.outline.elementCount() == 0)
+        return false;
+    const QPointF start = state.world.map(state.outline.elementAt(0));
+    const double reach = double(thickness) * state.world.minScale() / 2;
+    const QPointF corners[] = { { 0, 0 }, { m_width, 0 }, { 0, m_height }, { m_width, m_height } };
+    return reach > 0 && std::all_of(std::cbegin(corners), std::cend(corners), [&](QPointF corner) {
+        return std::hypot(corner.x() - start.x(), corner.y() - start.y()) <= reach;
+    });
+}
+
+void ArtboardInstance::fillArtboard(Renderer *renderer, const NodeState &state, RenderPaint *paint)
+{
+    Mat2D inverse;
+    state.world.invert(&inverse);
+    RawPath board;
+    board.moveTo(inverse.map(QPointF(0, 0)));
+    board.lineTo(inverse.map(QPointF(m_width, 0)));
+    board.lineTo(inverse.map(QPointF(m_width, m_height)));
+    board.lineTo(inverse.map(QPointF(0, m_height)));
+    board.close();
+    if (!m_cover)
+        m_cover = m_file->factory()->makeRenderPath(board, FillRule::NonZero);
+    else {
+        m_cover->rewind();
+        m_cover->addRawPath(board);
+    }
+    paint->style(PaintKind::Fill);
+    renderer->drawPath(m_cover.get(), paint);
+    paint->style(PaintKind::Stroke);
+}
+
 void ArtboardInstance::drawNode(Renderer *renderer, const Node &node, NodeState &state)
 {
+    const float widest = visibleExtent() / state.world.maxScale();
     for (qsizetype p = 0; p < state.paints.size(); ++p) {
         PaintState &paint = state.paints[p];
-        shade(&paint, node.paints.at(p), state.worldOpacity);
-        renderer->drawPath(paint.path.get(), paint.paint.get());
+        const Paint &definition = node.paints.at(p);
+        shade(&paint, definition, state.worldOpacity, widest);
+        if (definition.kind == PaintKind::Stroke && strokeCoversArtboard(state, paint.thickness))
+            fillArtboard(renderer, state, paint.paint.get());
+        else
+            renderer->drawPath(paint.path.get(), paint.paint.get());
     }
     if (state.text) {
         state.textPaint->colour(withOpacity(state.textColour, state.worldOpacity));
@@ -542,9 +594,9 @@ void ArtboardInstance::drawNode(Renderer *renderer, const Node &node, NodeState 
         state.nested->draw(renderer);
 }
 
-void ArtboardInstance::shade(PaintState *paint, const Paint &definition, float opacity)
+void ArtboardInstance::shade(PaintState *paint, const Paint &definition, float opacity, float widest)
 {
-    paint->paint->thickness(paint->thickness);
+    paint->paint->thickness(paint->thickness > widest ? widest : paint->thickness);
     if (definition.style == PaintStyle::Solid) {
         paint->paint->colour(withOpacity(paint->colour, opacity));
         return;

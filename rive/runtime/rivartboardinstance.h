@@ -110,8 +110,18 @@ private:
     void applyBindings();
     void setNestedArtboard(qint32 node, const BindableArtboard &artboard);
     void resizeClip();
+    // The widest a stroke and the largest a text is drawn, in the artboard's units: twice its diagonal, past which
+    // a stroke through the artboard covers all of it and a glyph outgrows it, so that a frame's cost does not
+    // follow the file's numbers.
+    float visibleExtent() const;
+    // A stroke that wide in the node's units reaches every corner of the artboard from the path's start, and so
+    // covers all of it.
+    bool strokeCoversArtboard(const NodeState &state, float thickness) const;
+    // Fills the artboard with the paint, drawn under the node's transform.
+    void fillArtboard(Renderer *renderer, const NodeState &state, RenderPaint *paint);
     void drawNode(Renderer *renderer, const Node &node, NodeState &state);
-    void shade(PaintState *paint, const Paint &definition, float opacity);
+    // Sets the paint for this frame; a stroke is at most widest.
+    void shade(PaintState *paint, const Paint &definition, float opacity, float widest);
     void setInheritedOpacity(float opacity);
     // The field a numeric or colour target sets on a node, or null.
     template <typename State>
@@ -124,6 +134,7 @@ private:
     const Artboard &m_artboard;
     std::vector<NodeState> m_nodes;
     std::shared_ptr<RenderPath> m_clip;
+    std::shared_ptr<RenderPath> m_cover; // the artboard in a node's units, for a stroke that covers it
     float m_width = 0, m_height = 0;
     std::shared_ptr<ViewModelInstance> m_viewModel;
     QList<std::optional<PropertyPath>> m_bindingPaths; // per binding, in the bound instance

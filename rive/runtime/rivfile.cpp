@@ -3,6 +3,7 @@
 #include "rivartboardinstance.h"
 #include "rivfactory.h"
 #include "rivfileasset.h"
+#include "rivfontcache.h"
 #include "rivinstancebudget.h"
 #include "rivviewmodelinstance.h"
 
@@ -108,7 +109,7 @@ QRawFont File::font(qint32 asset, qreal pixelSize) const
 {
     if (asset < 0 || asset >= m_fontData.size() || m_fontData.at(asset).isEmpty())
         return QRawFont();
-    return QRawFont(m_fontData.at(asset), pixelSize);
+    return FontCache::font(m_fontData.at(asset), pixelSize);
 }
 
 } // namespace riv

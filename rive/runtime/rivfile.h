@@ -53,8 +53,9 @@ public:
     BindableArtboard bindableArtboardNamed(QByteArrayView name) const;
 
     // The decoded image or font of an asset; null or an invalid font when the asset is no embedded one or its
-    // bytes could not be decoded. A font belongs to the thread that makes it and must go on that thread: each
-    // call makes a new one of that pixel size from the kept bytes, to be used and dropped on the calling thread.
+    // bytes could not be decoded. A font belongs to the thread that makes it and must go on that thread: a call
+    // makes one of that pixel size from the kept bytes, or takes the one a FontCache living on the calling thread
+    // keeps, to be used and dropped on that thread.
     std::shared_ptr<RenderImage> image(qint32 asset) const;
     QRawFont font(qint32 asset, qreal pixelSize) const;
 

@@ -1,5 +1,6 @@
 #include "rivmat2d.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace riv {
@@ -30,6 +31,19 @@ Mat2D Mat2D::operator*(const Mat2D &b) const
 QPointF Mat2D::map(QPointF p) const
 {
     return QPointF(m_xx * p.x() + m_yx * p.y() + m_tx, m_xy * p.x() + m_yy * p.y() + m_ty);
+}
+
+float Mat2D::maxScale() const
+{
+    const double squares = double(m_xx) * m_xx + double(m_xy) * m_xy + double(m_yx) * m_yx + double(m_yy) * m_yy;
+    const double det = double(m_xx) * m_yy - double(m_xy) * m_yx;
+    return float(std::sqrt((squares + std::sqrt(std::max(0.0, squares * squares - 4 * det * det))) / 2));
+}
+
+float Mat2D::minScale() const
+{
+    const double most = maxScale();
+    return most > 0 ? float(std::abs(double(m_xx) * m_yy - double(m_xy) * m_yx) / most) : 0.0f;
 }
 
 bool Mat2D::invert(Mat2D *result) const

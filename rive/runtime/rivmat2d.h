@@ -34,6 +34,10 @@ public:
     // false.
     bool invert(Mat2D *result) const;
     QTransform toTransform() const;
+    // The most it stretches any length: the larger singular value of its linear part.
+    float maxScale() const;
+    // The least it stretches any length: the smaller one.
+    float minScale() const;
 
     bool operator==(const Mat2D &) const = default;
 

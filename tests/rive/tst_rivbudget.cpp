@@ -11,6 +11,7 @@
 #include "rivviewmodelinstance.h"
 #include "rivwriter.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 #include <QtEndian>
@@ -60,6 +61,14 @@ Document oneShape(int vertices, int paints)
     return Document{ .artboards = { main } };
 }
 
+QByteArray fontBytes()
+{
+    QFile font(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    if (!font.open(QIODevice::ReadOnly))
+        qFatal("fixture: no font");
+    return font.readAll();
+}
+
 // One text node of runs of those lengths, the first bound to a string property whose value has that length.
 Document texts(int runs, int characters, int boundString = -1)
 {
@@ -80,6 +89,25 @@ Document texts(int runs, int characters, int boundString = -1)
             Binding{ .path = "caption", .node = 0, .target = Target::TextRun, .slot = 0 });
     }
     return document;
+}
+
+// One shape of a closed path of that many vertices, stroked that wide with a miter join.
+Document stroked(int vertices, float thickness)
+{
+    Document document = oneShape(vertices, 1);
+    document.artboards[0].nodes[0].paints[0] = Paint{ .kind = PaintKind::Stroke, .thickness = thickness };
+    return document;
+}
+
+// That many text nodes of that many characters at that size, of one embedded font.
+Document sizedTexts(int nodes, int characters, float size)
+{
+    Artboard main = artboard();
+    main.nodes.fill(Node{ .kind = NodeKind::Text, .asset = 0, .textSize = size,
+                          .runs = { TextRun{ .name = "r", .text = QByteArray(characters, 'W') } } },
+                    nodes);
+    return Document{ .assets = { Asset{ .kind = AssetKind::Font, .name = "f", .extension = "ttf", .embedded = fontBytes() } },
+                     .artboards = { main } };
 }
 
 Document gradient(int stops)
@@ -159,14 +187,6 @@ Document assets(AssetKind kind, int count, const std::optional<QByteArray> &embe
     return document;
 }
 
-QByteArray fontBytes()
-{
-    QFile font(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
-    if (!font.open(QIODevice::ReadOnly))
-        qFatal("fixture: no font");
-    return font.readAll();
-}
-
 // Hands every asset it is asked for the same bytes, or a copy of its own of them.
 class HandingLoader : public FileAssetLoader
 {
@@ -217,6 +237,8 @@ private slots:
     void decodedAssetsAreChargedAsDecoded_data();
     void decodedAssetsAreChargedAsDecoded();
     void bindingsFollowANestedInstanceSetAfterBinding();
+    void numbersNoWeightCountsDrawBounded_data();
+    void numbersNoWeightCountsDrawBounded();
 };
 
 void tst_RivBudget::weightsPastTheBudgetAreRefusedAtImport_data()
@@ -358,3 +380,32 @@ void tst_RivBudget::bindingsFollowANestedInstanceSetAfterBinding()
 
 QTEST_MAIN(tst_RivBudget)
 #include "tst_rivbudget.moc"
+
+void tst_RivBudget::numbersNoWeightCountsDrawBounded_data()
+{
+    QTest::addColumn<Document>("document");
+
+    QTest::newRow("a stroke 1e7 wide on 32767 vertices") << stroked(32'767, 1e7f);
+    QTest::newRow("a stroke 3e38 wide") << stroked(4, 3e38f);
+    QTest::newRow("29 characters at size 1e7") << sizedTexts(1, 29, 1e7f);
+    QTest::newRow("2048 glyphs at size 2000") << sizedTexts(1, 2'048, 2'000);
+    QTest::newRow("2048 text nodes of a character") << sizedTexts(2'048, 1, 12);
+    QTest::newRow("99999 empty text nodes") << sizedTexts(99'999, 0, 12);
+}
+
+void tst_RivBudget::numbersNoWeightCountsDrawBounded()
+{
+    QFETCH(Document, document);
+    RasterRenderContext context;
+    const std::shared_ptr<File> file = File::import(Writer::write(document), &context);
+    QVERIFY(file);
+    // Bounds far past what any machine takes now, and far below what these files took when their numbers counted:
+    // gigabytes for the stroke, tens of seconds for the texts.
+    QElapsedTimer clock;
+    clock.start();
+    HeapCounter::resetPeak();
+    play(*file);
+    const qint64 peak = HeapCounter::peakSinceReset();
+    QVERIFY2(peak < 256 * MiB, qPrintable(QStringLiteral("%1 MiB at the peak").arg(peak / MiB)));
+    QVERIFY2(clock.elapsed() < 20'000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
+}

@@ -2,6 +2,7 @@
 #include "rivcommandrecorder.h"
 #include "rivfile.h"
 #include "rivfixture.h"
+#include "rivfontcache.h"
 #include "rivrastercontext.h"
 #include "rivrenderer.h"
 
@@ -51,6 +52,8 @@ private slots:
     void fillRules();
     void strokes_data();
     void strokes();
+    void strokesPastTheArtboard_data();
+    void strokesPastTheArtboard();
     void gradientStops_data();
     void gradientStops();
     void opacityAndTransforms_data();
@@ -58,6 +61,7 @@ private slots:
     void imageNodeShowsPremultipliedPixels();
     void textNode_data();
     void textNode();
+    void fontsAreSharedWhileACacheLives();
     void nestedArtboardDrawsUnderItsTransform();
     void rendererClipsAndRewoundPathsDrawNothing();
     void transparentNodesIssueNoDrawing();
@@ -124,6 +128,48 @@ void tst_RivDrawing::strokes()
                                                       + R"(", "paints": [{"kind": "stroke", "thickness": 10, )" + style
                                                       + R"(, "colour": "#FF0000"}]})"));
     QCOMPARE(rivfixture::at(image, pixel.x(), pixel.y()), covered ? Red : Clear);
+}
+
+void tst_RivDrawing::strokesPastTheArtboard_data()
+{
+    QTest::addColumn<QByteArray>("node"); // its start, before its paints
+    QTest::addColumn<QByteArray>("paint"); // its paint's start, before its kind and thickness
+    QTest::addColumn<QPoint>("pixel");
+    QTest::addColumn<Rgba>("colour");
+
+    const QByteArray red = R"("colour": "#FF0000")";
+    const QByteArray line = R"("path": "M20 50 L80 50")";
+    QTest::newRow("a stroke 1e7 wide, a corner") << line << red << QPoint(0, 0) << Red;
+    QTest::newRow("a stroke 1e7 wide, the far corner") << line << red << QPoint(99, 99) << Red;
+    QTest::newRow("a stroke 1e7 wide from far outside the artboard")
+        << QByteArray(R"("path": "M-1000000 -1000000 L-999990 -1000000")") << red << QPoint(99, 99) << Red;
+    QTest::newRow("a gradient stroke 1e7 wide, its first stop")
+        << line
+        << QByteArray(R"("gradient": {"kind": "linear", "start": [0, 0], "end": [100, 0],
+                        "stops": [{"position": 0, "colour": "#FF0000"}, {"position": 1, "colour": "#0000FF"}]})")
+        << QPoint(0, 90) << Rgba{ 255, 0, 0, 255 };
+    QTest::newRow("a gradient stroke 1e7 wide, its last stop")
+        << line
+        << QByteArray(R"("gradient": {"kind": "linear", "start": [0, 0], "end": [100, 0],
+                        "stops": [{"position": 0, "colour": "#FF0000"}, {"position": 1, "colour": "#0000FF"}]})")
+        << QPoint(99, 10) << Rgba{ 0, 0, 255, 255 };
+    // Scaled by 1e-6, the stroke is 10 wide on the artboard: a line from (20, 50) to (80, 50) again.
+    const QByteArray scaled = R"("scaleX": 0.000001, "scaleY": 0.000001, "path": "M20000000 50000000 L80000000 50000000")";
+    QTest::newRow("a stroke 1e7 wide scaled down, on it") << scaled << red << QPoint(50, 53) << Red;
+    QTest::newRow("a stroke 1e7 wide scaled down, beside it") << scaled << red << QPoint(50, 60) << Clear;
+}
+
+void tst_RivDrawing::strokesPastTheArtboard()
+{
+    QFETCH(QByteArray, node);
+    QFETCH(QByteArray, paint);
+    QFETCH(QPoint, pixel);
+    QFETCH(Rgba, colour);
+    const QImage image = drawDescription(mainArtboard(R"({"name": "line", "kind": "shape", )" + node
+                                                      + R"(, "paints": [{)" + paint
+                                                      + R"(, "kind": "stroke", "thickness": 10000000}]})"));
+    const Rgba actual = rivfixture::at(image, pixel.x(), pixel.y());
+    QVERIFY2(rivfixture::near(actual, colour, 7), qPrintable(rivfixture::describe(actual)));
 }
 
 void tst_RivDrawing::gradientStops_data()
@@ -252,6 +298,31 @@ void tst_RivDrawing::textNode()
         QVERIFY2(inside > 200, qPrintable(QString::number(inside)));
     else
         QCOMPARE(inside, 0);
+}
+
+void tst_RivDrawing::fontsAreSharedWhileACacheLives()
+{
+    QFile fontFile(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    QVERIFY(fontFile.open(QIODevice::ReadOnly));
+    Document document = rivfixture::compile(
+        mainArtboard({}, R"(], "assets": [{"kind": "font", "name": "sans", "extension": "ttf"})"));
+    document.assets[0].embedded = fontFile.readAll();
+    RasterRenderContext context;
+    const std::shared_ptr<File> file = rivfixture::import(document, &context);
+
+    // Equal fonts share one font engine: one made per font and size while a cache lives, a new one otherwise.
+    QRawFont kept;
+    {
+        const FontCache outer;
+        const FontCache inner;
+        kept = file->font(0, 20);
+        QVERIFY(kept.isValid());
+        QCOMPARE(file->font(0, 20), kept);
+        QVERIFY(file->font(0, 30) != kept);
+        QCOMPARE(file->font(0, 30).pixelSize(), 30.0);
+    }
+    QVERIFY(file->font(0, 20) != kept);
+    QVERIFY(file->font(0, 20) != file->font(0, 20));
 }
 
 void tst_RivDrawing::nestedArtboardDrawsUnderItsTransform()

@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QThread>
 
+#include <sys/stat.h>
+
 using namespace riv;
 
 namespace {
@@ -79,6 +81,10 @@ void tst_RiveFile::initTestCase()
     QVERIFY(empty.open(QIODevice::WriteOnly));
     QFile huge(m_folder.filePath(QStringLiteral("huge.riv")));
     QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(riv::format::MaxFileBytes + 1));
+    // A FIFO nothing writes to blocks a plain open for good; a device never ends.
+    QCOMPARE(::mkfifo(QFile::encodeName(m_folder.filePath(QStringLiteral("pipe.riv"))).constData(), 0600), 0);
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), m_folder.filePath(QStringLiteral("zero.riv"))));
+    QVERIFY(QFile::link(m_folder.filePath(QStringLiteral("full.riv")), m_folder.filePath(QStringLiteral("alias.riv"))));
     QVERIFY(m_server.listen());
     m_server.setHandler([](const LoopbackHttpServer::Request &request) {
         LoopbackHttpServer::Reply reply;
@@ -90,6 +96,11 @@ void tst_RiveFile::initTestCase()
         } else if (request.path() == QLatin1String("/stalled.riv")) {
             reply.body = "the start";
             reply.contentLength = 1000;
+        } else if (request.path() == QLatin1String("/bomb.riv")) {
+            // Some 32 KiB that inflate to 32 MiB of zeros, within the file's limit: only the ratio is refused.
+            static const QByteArray bomb = qCompress(QByteArray(32 * 1024 * 1024, '\0'), 9).mid(4);
+            reply.body = bomb;
+            reply.headers = { { "Content-Encoding", "deflate" } };
         } else if (request.path() == QLatin1String("/moved.riv")) {
             reply.status = 302;
             reply.headers = { { "Location", "/doc.riv" } };
@@ -116,6 +127,8 @@ void tst_RiveFile::readBytes_data()
                                 << QByteArray("riv bytes") << "";
     QTest::newRow("empty file") << QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("empty.riv")))
                                 << QByteArray() << "";
+    QTest::newRow("link to a local file") << QUrl::fromLocalFile(m_folder.filePath(QStringLiteral("alias.riv")))
+                                          << QByteArray("riv bytes") << "";
     QTest::newRow("http") << QUrl(web + QStringLiteral("/doc.riv")) << QByteArray("served") << "";
     QTest::newRow("redirect") << QUrl(web + QStringLiteral("/moved.riv")) << QByteArray("served") << "";
     QTest::newRow("ftp") << QUrl(QStringLiteral("ftp://example.org/a.riv")) << QByteArray()
@@ -129,9 +142,20 @@ void tst_RiveFile::readBytes_data()
     const QString huge = m_folder.filePath(QStringLiteral("huge.riv"));
     QTest::newRow("local file past the limit") << QUrl::fromLocalFile(huge) << QByteArray()
                                                << QStringLiteral("Failed to open %1: larger than 64 MiB").arg(huge);
+    const QString pipe = m_folder.filePath(QStringLiteral("pipe.riv"));
+    QTest::newRow("FIFO") << QUrl::fromLocalFile(pipe) << QByteArray()
+                          << QStringLiteral("Failed to open %1: a FIFO, not a regular file").arg(pipe);
+    const QString zero = m_folder.filePath(QStringLiteral("zero.riv"));
+    QTest::newRow("link to a device") << QUrl::fromLocalFile(zero) << QByteArray()
+                                      << QStringLiteral("Failed to open %1: a device, not a regular file").arg(zero);
+    QTest::newRow("folder") << QUrl::fromLocalFile(m_folder.path()) << QByteArray()
+                            << QStringLiteral("Failed to open %1: a folder, not a regular file").arg(m_folder.path());
     QTest::newRow("http announcing more than the limit")
         << QUrl(web + QStringLiteral("/huge.riv")) << QByteArray()
         << QStringLiteral("Network fetch %1/huge.riv failed: larger than 64 MiB").arg(web);
+    QTest::newRow("http that inflates past all bounds")
+        << QUrl(web + QStringLiteral("/bomb.riv")) << QByteArray()
+        << QStringLiteral("Network fetch %1/bomb.riv failed: Decompression failed: ").arg(web);
     QTest::newRow("http that stalls") << QUrl(web + QStringLiteral("/stalled.riv")) << QByteArray()
                                       << QStringLiteral("Network fetch %1/stalled.riv failed: ").arg(web);
 }
@@ -148,7 +172,7 @@ void tst_RiveFile::readBytes()
         QCOMPARE(reason, QStringLiteral("untouched"));
     } else if (error.endsWith(QLatin1String(": "))) {
         QVERIFY2(reason.startsWith(error), qPrintable(reason));
-        QVERIFY2(reason.size() > error.size(), "the reason ends with the failure's own text");
+        QVERIFY2(reason.size() > error.size(), qPrintable(reason));
     } else {
         QCOMPARE(reason, error);
     }

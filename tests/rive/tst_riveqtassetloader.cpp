@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace riv;
 
 namespace {
@@ -117,6 +119,8 @@ private slots:
     void resolution();
     void namesOutsideTheFolderReadNothing_data();
     void namesOutsideTheFolderReadNothing();
+    void onlyRegularFilesInsideTheFolderAreRead_data();
+    void onlyRegularFilesInsideTheFolderAreRead();
     void hostedBasesTheDocumentMayNotReachAreNotFetched_data();
     void hostedBasesTheDocumentMayNotReachAreNotFetched();
     void httpsIsFetchedForALocalDocument();
@@ -143,6 +147,13 @@ void tst_RiveQtAssetLoader::initTestCase()
     QVERIFY(writeFile(m_folder.filePath(QStringLiteral("doc/sub/x.png")), png));
     QVERIFY(writeFile(m_folder.filePath(QStringLiteral("secret.png")), png));
     QVERIFY(writeFile(m_folder.filePath(QStringLiteral("doc/") + HostedName), png));
+    const auto inDocumentFolder = [this](const char *name) { return m_folder.filePath(QStringLiteral("doc/") + name); };
+    QCOMPARE(::mkfifo(QFile::encodeName(inDocumentFolder("pipe.png")).constData(), 0600), 0);
+    QVERIFY(QDir().mkpath(inDocumentFolder("folder.png")));
+    QVERIFY(QFile::link(inDocumentFolder("logo.png"), inDocumentFolder("alias.png")));
+    QVERIFY(QFile::link(m_folder.filePath(QStringLiteral("secret.png")), inDocumentFolder("outside.png")));
+    QVERIFY(QFile::link(QStringLiteral("/etc/passwd"), inDocumentFolder("passwd.png")));
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), inDocumentFolder("zero.png")));
     QVERIFY(m_server.listen());
 }
 
@@ -258,6 +269,32 @@ void tst_RiveQtAssetLoader::namesOutsideTheFolderReadNothing()
     QVERIFY(imported.file);
     QCOMPARE(imported.steps, QStringList{ "no resolution for asset:" });
     QVERIFY(!imported.imageLoaded());
+}
+
+void tst_RiveQtAssetLoader::onlyRegularFilesInsideTheFolderAreRead_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("refusal"); // empty for a file that loads
+
+    QTest::newRow("link inside the folder") << "alias" << "";
+    QTest::newRow("FIFO") << "pipe" << "a FIFO, not a regular file";
+    QTest::newRow("folder") << "folder" << "a folder, not a regular file";
+    QTest::newRow("link to a file outside") << "outside" << "outside the document's folder";
+    QTest::newRow("link to a system file") << "passwd" << "outside the document's folder";
+    QTest::newRow("link to a device") << "zero" << "outside the document's folder";
+}
+
+void tst_RiveQtAssetLoader::onlyRegularFilesInsideTheFolderAreRead()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, refusal);
+    const Import imported(documentUrl(), image(name));
+    QVERIFY(imported.file);
+    QCOMPARE(imported.imageLoaded(), refusal.isEmpty());
+    if (refusal.isEmpty())
+        return;
+    QCOMPARE(imported.steps, (QStringList{ "fetch referenced:", "local fetch failed:", "no resolution for asset:" }));
+    QVERIFY2(imported.lines.at(1).contains(refusal), qPrintable(imported.lines.at(1)));
 }
 
 void tst_RiveQtAssetLoader::hostedBasesTheDocumentMayNotReachAreNotFetched_data()

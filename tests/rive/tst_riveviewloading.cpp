@@ -18,6 +18,8 @@
 
 #include <atomic>
 
+#include <sys/stat.h>
+
 using namespace riveviewfixture;
 
 namespace {
@@ -92,6 +94,7 @@ private slots:
     void sourceChanges();
     void failuresAreReportedOnce_data();
     void failuresAreReportedOnce();
+    void fifoBesideTheDocumentIsPassedOver();
     void httpSourceLoads();
     void httpSourcesThatStallOrOverflowFail_data();
     void httpSourcesThatStallOrOverflowFail();
@@ -133,6 +136,7 @@ private:
     LoopbackHttpServer m_server;
     QUrl m_square;
     QUrl m_listeners;
+    QUrl m_fifoBeside;
 };
 
 void tst_RiveViewLoading::initTestCase()
@@ -145,6 +149,11 @@ void tst_RiveViewLoading::initTestCase()
     QVERIFY(empty.open(QIODevice::WriteOnly));
     QFile junk(m_folder.filePath(QStringLiteral("junk.riv")));
     QVERIFY(junk.open(QIODevice::WriteOnly) && junk.write("not a riv file") > 0);
+    // FIFOs nothing writes to: a plain open of either would wait for good.
+    QCOMPARE(::mkfifo(QFile::encodeName(m_folder.filePath(QStringLiteral("pipe.riv"))).constData(), 0600), 0);
+    QCOMPARE(::mkfifo(QFile::encodeName(m_folder.filePath(QStringLiteral("pipe.png"))).constData(), 0600), 0);
+    m_fifoBeside = write(m_folder, QStringLiteral("fifobeside.riv"),
+                         RedSquare.chopped(1) + R"(, "assets": [{"kind": "image", "name": "pipe", "extension": "png"}]})");
 
     QFile square(m_square.toLocalFile());
     QVERIFY(square.open(QIODevice::ReadOnly));
@@ -239,6 +248,9 @@ void tst_RiveViewLoading::failuresAreReportedOnce_data()
     QTest::newRow("missing file") << "missing.riv" << "" << "";
     QTest::newRow("empty file") << "empty.riv" << "" << QStringLiteral("Empty .riv: %1").arg(emptyUrl);
     QTest::newRow("not a .riv file") << "junk.riv" << "" << "";
+    QTest::newRow("FIFO") << "pipe.riv" << ""
+                          << QStringLiteral("Failed to open %1: a FIFO, not a regular file")
+                                 .arg(m_folder.filePath(QStringLiteral("pipe.riv")));
     QTest::newRow("no such artboard") << "square.riv" << "Nope" << "Artboard not found: Nope";
     QTest::newRow("no artboard at all") << "bare.riv" << "" << "No default artboard in .riv file";
 }
@@ -265,6 +277,14 @@ void tst_RiveViewLoading::failuresAreReportedOnce()
     QCOMPARE(failed.size(), 1);
     QCOMPARE(scene.view->frameCount(), 0);
     QCOMPARE(scene.view->stateMachine(), nullptr);
+}
+
+void tst_RiveViewLoading::fifoBesideTheDocumentIsPassedOver()
+{
+    Scene scene(m_fifoBeside);
+    QSignalSpy failed(scene.view, &RiveView::loadFailed);
+    QTRY_VERIFY_WITH_TIMEOUT(scene.view->frameCount() > 0, 30000);
+    QVERIFY(failed.isEmpty());
 }
 
 void tst_RiveViewLoading::httpSourceLoads()
