@@ -122,6 +122,15 @@ QImage savedFrame(const QString& path)
     return frame.size() == QSize(1920, 1080) ? frame : QImage();
 }
 
+// Waits for the first document the program made in the folder and reads its frame.
+void readFirstSavedFrame(ProgramRun& program, const QString& folder, QImage* frame)
+{
+    QTRY_VERIFY2_WITH_TIMEOUT(!createdPaths(program, folder).isEmpty(), qPrintable(program.failureReport()),
+                              ProgramRun::kWindowTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!(*frame = savedFrame(createdPaths(program, folder).first())).isNull(),
+                             ProgramRun::kWindowTimeoutMs);
+}
+
 // The size of the window the window manager has made active, as it lists it.
 QSize activeWindowSize()
 {
@@ -533,11 +542,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!isNear(unheldScreenPixel(splash.first().center()), desktop), ProgramRun::kWindowTimeoutMs);
         QVERIFY2(!program.output().contains(kSplashDismissed), "the splash went before the capture");
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}));
-        QTRY_VERIFY2_WITH_TIMEOUT(!createdPaths(program, folder).isEmpty(), qPrintable(program.failureReport()),
-                                  ProgramRun::kWindowTimeoutMs);
         QImage frame;
-        QTRY_VERIFY_WITH_TIMEOUT(!(frame = savedFrame(createdPaths(program, folder).first())).isNull(),
-                                 ProgramRun::kWindowTimeoutMs);
+        readFirstSavedFrame(program, folder, &frame);
+        if (QTest::currentTestFailed())
+            return;
         const QRect inner = splash.first().adjusted(16, 16, -16, -16);
         for (const QPoint& point : {inner.center(), inner.topLeft(), inner.topRight(), inner.bottomLeft(), inner.bottomRight()})
             QVERIFY2(isNear(frame.pixel(point), desktop),
@@ -567,11 +575,10 @@ private slots:
             QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())}));
         }
         QVERIFY(xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
-        QTRY_VERIFY2_WITH_TIMEOUT(!createdPaths(program, folder).isEmpty(), qPrintable(program.failureReport()),
-                                  ProgramRun::kWindowTimeoutMs);
         QImage frame;
-        QTRY_VERIFY_WITH_TIMEOUT(!(frame = savedFrame(createdPaths(program, folder).first())).isNull(),
-                                 ProgramRun::kWindowTimeoutMs);
+        readFirstSavedFrame(program, folder, &frame);
+        if (QTest::currentTestFailed())
+            return;
         const QRgb saved = frame.pixel(region.center());
         QVERIFY2(isNear(saved, shown),
                  qPrintable(QStringLiteral("saved %1 where the screen showed %2")
