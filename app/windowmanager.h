@@ -241,8 +241,9 @@ private:
     // Creates the prompt on first use, runs the preparation, centres it at the anchor and shows it.
     void showShellPrompt(QPointer<QObject>& prompt, const QString& path, const QString& windowName,
                          const RootInitializer& onCreated, const RootInitializer& prepare, const QPoint& anchor);
-    // The shell's prompts (notices, error messages, the quit dialog) leave the screen when a capture starts,
-    // so that no grab shows them, and come back once it has ended; one asked for while it runs waits.
+    // The shell's prompts (notices, error messages, the quit dialog) and the splash leave the screen when a
+    // capture starts, so that no grab shows them, and come back once it has ended; a prompt asked for while
+    // it runs waits.
     void putPromptsAsideForCapture();
     void bringBackPromptsAfterCapture();
     void onCaptureLifecycleChanged();
@@ -275,6 +276,7 @@ private:
     QPointer<QObject> m_firstCapturePrompt;
     QList<QPointer<QWindow>> m_promptsHiddenForCapture;
     QList<QPointer<QObject>> m_promptsWaitingForCapture;
+    QPointer<QWindow> m_splashHiddenForCapture;
     QPointer<CaptureLifecycle> m_captureLifecycle;
     bool m_captureUnderWay = false;
     QObject* m_processingOverlay = nullptr;

@@ -88,11 +88,20 @@ void WindowManager::putPromptsAsideForCapture()
         promptWindow->hide();
         m_promptsHiddenForCapture.append(promptWindow);
     }
+    QWindow* splash = window(WindowType::Splash);
+    if (splash != nullptr && splash->isVisible()) {
+        splash->hide();
+        m_splashHiddenForCapture = splash;
+    }
 }
 
-// A prompt hidden with its question open shows as it was; one asked for meanwhile opens now.
+// A prompt hidden with its question open shows as it was; one asked for meanwhile opens now. The splash
+// comes back unless it was dismissed meanwhile, without taking the focus.
 void WindowManager::bringBackPromptsAfterCapture()
 {
+    const QPointer<QWindow> splash = std::exchange(m_splashHiddenForCapture, nullptr);
+    if (splash && splash == window(WindowType::Splash))
+        splash->show();
     for (const QPointer<QWindow>& promptWindow : std::exchange(m_promptsHiddenForCapture, {})) {
         if (promptWindow.isNull())
             continue;

@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QMap>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSet>
 #include <QTime>
 #include <QUrl>
@@ -25,6 +26,13 @@ namespace {
 bool isRed(QRgb pixel)
 {
     return qRed(pixel) > 230 && qGreen(pixel) < 25 && qBlue(pixel) < 25;
+}
+
+// Within a screen's rounding of the colour.
+bool isNear(QRgb pixel, QRgb colour)
+{
+    return std::max({std::abs(qRed(pixel) - qRed(colour)), std::abs(qGreen(pixel) - qGreen(colour)),
+                     std::abs(qBlue(pixel) - qBlue(colour))}) <= 8;
 }
 
 using X11TestSupport::commandOutput;
@@ -114,6 +122,15 @@ QImage savedFrame(const QString& path)
     return frame.size() == QSize(1920, 1080) ? frame : QImage();
 }
 
+// Waits for the first document the program made in the folder and reads its frame.
+void readFirstSavedFrame(ProgramRun& program, const QString& folder, QImage* frame)
+{
+    QTRY_VERIFY2_WITH_TIMEOUT(!createdPaths(program, folder).isEmpty(), qPrintable(program.failureReport()),
+                              ProgramRun::kWindowTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!(*frame = savedFrame(createdPaths(program, folder).first())).isNull(),
+                             ProgramRun::kWindowTimeoutMs);
+}
+
 // The size of the window the window manager has made active, as it lists it.
 QSize activeWindowSize()
 {
@@ -131,6 +148,8 @@ QSize activeWindowSize()
 }
 
 const QString kOverlayTitle = QStringLiteral("Kestrelio Capture");
+const QString kSplashTitle = QStringLiteral("Kestrelio");
+const QString kSplashDismissed = QStringLiteral("Splash dismissed, flushing pending window actions");
 const QString kPipTitle = QStringLiteral("Kestrelio Countdown");
 const QString kQuickAccessPanel = QStringLiteral("Kestrelio Quick Access");
 
@@ -143,6 +162,12 @@ QRgb screenPixel(const QPoint& point)
                                                          QStringLiteral("png:-")});
     const QImage image = QImage::fromData(png, "PNG");
     return image.isNull() ? 0 : image.pixel(0, 0);
+}
+
+// The same, read without grabbing the server: read over and over, it does not hold the program back.
+QRgb unheldScreenPixel(const QPoint& point)
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0, point.x(), point.y(), 1, 1).toImage().pixel(0, 0);
 }
 
 // The theme's danger red (#DC2626).
@@ -495,6 +520,69 @@ private slots:
                                                                    .arg(rect.x()).arg(rect.y())
                                                                    .arg(rect.width()).arg(rect.height())));
         }
+    }
+
+    // A capture taken while the start-up splash is up: where the splash stood, the saved frame shows the
+    // desktop's own colour; the splash still goes, and the windows it held back open.
+    void screenCaptureLeavesTheSplashOut()
+    {
+        QCOMPARE(QProcess::execute(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), QStringLiteral("#ff0000")}), 0);
+        // Red, or what a compositing manager paints in its place.
+        const QRgb desktop = unheldScreenPixel(QPoint(1700, 950));
+        ProgramRun program;
+        const QString folder = program.path(QStringLiteral("captures"));
+        program.seedReturningUser({{QStringLiteral("capture/saveDirectory"), folder}});
+        program.start();
+        QVERIFY2(program.waitForOutput(QStringLiteral("Hotkey [screenCapture] registered: Meta+Shift+1")),
+                 qPrintable(program.failureReport()));
+        QTRY_VERIFY_WITH_TIMEOUT(!shownWindowRects(kSplashTitle).isEmpty(), ProgramRun::kWindowTimeoutMs);
+        const QList<QRect> splash = shownWindowRects(kSplashTitle);
+        QCOMPARE(splash.size(), 1);
+        // On the screen, drawn.
+        QTRY_VERIFY_WITH_TIMEOUT(!isNear(unheldScreenPixel(splash.first().center()), desktop), ProgramRun::kWindowTimeoutMs);
+        QVERIFY2(!program.output().contains(kSplashDismissed), "the splash went before the capture");
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}));
+        QImage frame;
+        readFirstSavedFrame(program, folder, &frame);
+        if (QTest::currentTestFailed())
+            return;
+        const QRect inner = splash.first().adjusted(16, 16, -16, -16);
+        for (const QPoint& point : {inner.center(), inner.topLeft(), inner.topRight(), inner.bottomLeft(), inner.bottomRight()})
+            QVERIFY2(isNear(frame.pixel(point), desktop),
+                     qPrintable(QStringLiteral("%1 at %2,%3").arg(QColor(frame.pixel(point)).name()).arg(point.x()).arg(point.y())));
+        QVERIFY2(program.waitForOutput(kSplashDismissed), qPrintable(program.failureReport()));
+    }
+
+    // A region of bare desktop, with and without a compositing manager (which paints a root without a
+    // wallpaper its own colour): the saved capture shows the colour the screen showed there.
+    void regionCaptureShowsTheDesktopAsTheScreenDoes()
+    {
+        ProgramRun program;
+        const QString folder = program.path(QStringLiteral("captures"));
+        startCapturing(program, folder);
+        if (QTest::currentTestFailed())
+            return;
+        const QRect region(700, 500, 200, 160);
+        const QRgb shown = screenPixel(region.center());
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(region.left()), QString::number(region.top())}));
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+2")}));
+        QVERIFY2(program.waitForOutput(QStringLiteral("Frames ready for capture")), qPrintable(program.failureReport()));
+        QTRY_COMPARE_WITH_TIMEOUT(windowNameUnderPointer(), kOverlayTitle, ProgramRun::kWindowTimeoutMs);
+        QVERIFY(xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}));
+        for (int step = 1; step <= 8; ++step) {
+            QTest::qWait(30);
+            const QPoint at = region.topLeft() + QPoint(region.width(), region.height()) * step / 8;
+            QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())}));
+        }
+        QVERIFY(xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}));
+        QImage frame;
+        readFirstSavedFrame(program, folder, &frame);
+        if (QTest::currentTestFailed())
+            return;
+        const QRgb saved = frame.pixel(region.center());
+        QVERIFY2(isNear(saved, shown),
+                 qPrintable(QStringLiteral("saved %1 where the screen showed %2")
+                                .arg(QColor(saved).name(), QColor(shown).name())));
     }
 
     // The clipboard's flash of the last capture is up when the next one is taken: where it stands, the

@@ -1,3 +1,4 @@
+#include "capturelifecycle.h"
 #include "shelltestsupport.h"
 
 #include <QElapsedTimer>
@@ -226,6 +227,55 @@ private slots:
         QTest::qWait(1000);
         QCOMPARE(dismissed.count(), 0);
         QTRY_COMPARE_WITH_TIMEOUT(dismissed.count(), 1, 6000);
+    }
+
+    // The splash, at start-up or replayed, leaves the screen when a capture starts, so that no grab shows
+    // it, and comes back once the capture has ended; one dismissed meanwhile stays gone.
+    void theSplashIsOffTheScreenWhileACaptureRuns_data()
+    {
+        QTest::addColumn<bool>("replay");
+        QTest::addColumn<bool>("dismissedMeanwhile");
+        QTest::newRow("start-up splash") << false << false;
+        QTest::newRow("replayed splash") << true << false;
+        QTest::newRow("start-up splash dismissed during the capture") << false << true;
+    }
+
+    void theSplashIsOffTheScreenWhileACaptureRuns()
+    {
+        QFETCH(bool, replay);
+        QFETCH(bool, dismissedMeanwhile);
+        ShellFixture shell;
+        CaptureLifecycle lifecycle;
+        shell.manager->setCaptureLifecycle(&lifecycle);
+        QWindow* settings = asWindow(shell.registerRoot(WindowType::Settings, "ui/Settings.qml"));
+        if (replay)
+            shell.manager->showSplashScreen();
+        QWindow* splash = replay ? ShellFixture::windowNamed("splash") : asWindow(startSplash(shell));
+        QVERIFY(splash && splash->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(splash));
+        shell.manager->showWindow(WindowType::Settings);
+
+        shell.manager->hideWindowsForCapture([] {});
+        QVERIFY(!splash->isVisible());
+        QObject document;
+        lifecycle.begin(&document);
+        QPointer<QWindow> guarded(splash);
+        if (dismissedMeanwhile) {
+            QMetaObject::invokeMethod(splash, "dismiss");
+            QVERIFY(settings->isVisible());
+        }
+        QVERIFY(lifecycle.complete(&document));
+        if (dismissedMeanwhile) {
+            QVERIFY(guarded.isNull() || !guarded->isVisible());
+            QTRY_VERIFY(guarded.isNull());
+            return;
+        }
+        QVERIFY(splash->isVisible());
+        QCOMPARE(settings->isVisible(), replay);
+        QVERIFY(QTest::qWaitForWindowExposed(splash));
+        QTest::mouseClick(splash, Qt::LeftButton, {}, QPoint(100, 100));
+        QTRY_VERIFY(guarded.isNull());
+        QVERIFY(settings->isVisible());
     }
 
 private:

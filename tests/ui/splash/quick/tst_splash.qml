@@ -271,6 +271,39 @@ Item {
             verify(!splash.visible)
         }
 
+        // Hidden a while (for a capture): the start-up splash still goes at its time, at once as there is
+        // nothing to fade, and only once; a replay waits, hidden, for its click once shown again.
+        function test_aHiddenSplashKeepsItsDismissal_data() {
+            return [
+                { tag: "start-up splash", autoDismiss: true },
+                { tag: "replay", autoDismiss: false }
+            ]
+        }
+
+        function test_aHiddenSplashKeepsItsDismissal(data) {
+            const splash = makeSplash({ autoDismiss: data.autoDismiss, ready: true })
+            showOnClock(splash)
+            probe.stepAnimationClock(1000)
+            splash.visible = false
+            probe.stepAnimationClock(3020)
+            compare(dismissedSpy.count, data.autoDismiss ? 1 : 0)
+            verify(!splash.visible)
+            if (data.autoDismiss) {
+                splash.dismiss()
+                probe.stepAnimationClock(4000)
+                compare(dismissedSpy.count, 1)
+                return
+            }
+            probe.stepAnimationClock(6000)
+            compare(dismissedSpy.count, 0)
+            splash.visible = true
+            waitForRendering(splash.contentItem)
+            mouseClick(splash.contentItem, 300, 200)
+            probe.stepAnimationClock(250)
+            compare(dismissedSpy.count, 1)
+            verify(!splash.visible)
+        }
+
         function test_aReplayDuringTheFadeKeepsTheSplash() {
             const splash = makeSplash({ autoDismiss: false })
             const content = showOnClock(splash)

@@ -104,7 +104,7 @@ Window {
 
     function _placeOnScreen(stillTaken: bool): void {
         applyScreenGeometry()
-        if (!stillTaken)
+        if (!stillTaken && !compositingActive)
             _takeBackdropStill()
     }
 
@@ -184,12 +184,13 @@ Window {
     // A full-screen countdown shows no backdrop, but its capture rebuilds the screen under the countdown
     // from the windows and the desktop as this still shows it.
     function _takeBackdropStill() {
-        return !compositingActive && !clickThrough && !!captureModel && currentScreenIndex >= 0
+        return !clickThrough && !!captureModel && currentScreenIndex >= 0
             && captureModel.takeLiveFrameStill(currentScreenIndex)
     }
 
     // The shell calls this as the window is shown, before it maps: the still is then a plain grab of the
-    // screen, without the overlay on it to rebuild around.
+    // screen, without the overlay on it to rebuild around. Under a compositing manager it backs nothing
+    // on screen, but it holds the desktop as that paints it, which the frames rebuild under the overlay.
     function prepareBackdrop() {
         if (!captureModel)
             return

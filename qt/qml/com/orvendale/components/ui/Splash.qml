@@ -35,6 +35,8 @@ Window {
     property bool _cutToCard: false
     // Set once the first frame is on screen.
     property bool _firstFrameShown: false
+    // From the first show until dismissed, also while hidden for a while.
+    property bool _shown: false
     readonly property url _wordmarkUrl: "qrc:/qt/qml/com/orvendale/components/icons/orvendale_wordmark.qml"
 
     signal dismissed()
@@ -69,12 +71,22 @@ Window {
             minimumTimer.start()
     }
 
+    // A splash put out of sight meanwhile (for a capture) has nothing to fade: it goes at once.
     function dismiss(): void {
-        if (!visible || fadeOut.running)
+        if (!_shown || fadeOut.running)
             return
         minimumTimer.stop()
         animating = false
-        fadeOut.start()
+        if (visible)
+            fadeOut.start()
+        else
+            _finishDismissal()
+    }
+
+    function _finishDismissal(): void {
+        _shown = false
+        visible = false
+        dismissed()
     }
 
     // The part of an image of that size that covers a card of that size, centred, in texture coordinates.
@@ -104,9 +116,11 @@ Window {
     onReadyChanged: _dismissWhenDue()
     onMinimumTimeElapsedChanged: _dismissWhenDue()
     onVisibleChanged: {
-        if (visible)
-            _cutToCard = platform !== null && typeof platform.isCompositingActive === "function"
-                && !platform.isCompositingActive()
+        if (!visible)
+            return
+        _shown = true
+        _cutToCard = platform !== null && typeof platform.isCompositingActive === "function"
+            && !platform.isCompositingActive()
     }
 
     Timer {
@@ -124,10 +138,7 @@ Window {
         duration: Theme.animation.quick
         easing.type: Easing.Linear
         // Only a fade that ran to its end; a stopped one hides nothing.
-        onFinished: {
-            splash.visible = false
-            splash.dismissed()
-        }
+        onFinished: splash._finishDismissal()
     }
 
     WindowMask {
