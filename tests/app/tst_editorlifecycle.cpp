@@ -24,6 +24,14 @@ bool promptShown(QWindow* editor)
     return dialog && dialog->property("visible").toBool();
 }
 
+// Shows the document in the fixture's editor: the editor once it is exposed, else null.
+QWindow* showExposed(DocumentShell& fixture, Document* document)
+{
+    fixture.shell.manager->showDocumentInEditor(document, QRect());
+    QWindow* editor = DocumentShell::editorRoot();
+    return QTest::qWaitForWindowExposed(editor) ? editor : nullptr;
+}
+
 // One open or save dialog the window manager asked for.
 struct DialogRequest
 {
@@ -153,9 +161,8 @@ private slots:
         DocumentShell fixture;
         WindowManager* manager = fixture.shell.manager.get();
         Document* dirty = fixture.dirtyDocument(QStringLiteral("dirty"));
-        manager->showDocumentInEditor(dirty, QRect());
-        QWindow* editor = DocumentShell::editorRoot();
-        QVERIFY(QTest::qWaitForWindowExposed(editor));
+        QWindow* editor = showExposed(fixture, dirty);
+        QVERIFY(editor);
         const QRect geometry = editor->geometry();
 
         int ran = 0;
@@ -321,9 +328,8 @@ private slots:
         DocumentShell fixture;
         WindowManager* manager = fixture.shell.manager.get();
         Document* dirty = fixture.dirtyDocument(QStringLiteral("dirty"));
-        manager->showDocumentInEditor(dirty, QRect());
-        QWindow* editor = DocumentShell::editorRoot();
-        QVERIFY(QTest::qWaitForWindowExposed(editor));
+        QWindow* editor = showExposed(fixture, dirty);
+        QVERIFY(editor);
         int dialogs = 0;
         manager->setFileDialog([&dialogs](Mode, const QString&, const QString&, const QString&) {
             ++dialogs;
@@ -357,9 +363,8 @@ private slots:
         DocumentShell fixture;
         WindowManager* manager = fixture.shell.manager.get();
         Document* dirty = fixture.dirtyDocument(QStringLiteral("dirty"));
-        manager->showDocumentInEditor(dirty, QRect());
-        QWindow* editor = DocumentShell::editorRoot();
-        QVERIFY(QTest::qWaitForWindowExposed(editor));
+        QWindow* editor = showExposed(fixture, dirty);
+        QVERIFY(editor);
         const QString wanted = fixture.savedFile(QStringLiteral("wanted"));
         manager->setFileDialog([&wanted](Mode, const QString&, const QString&, const QString&) { return wanted; });
         QSignalSpy openRequests(manager, &WindowManager::openDocumentRequested);
@@ -444,9 +449,8 @@ private slots:
         DocumentShell fixture;
         WindowManager* manager = fixture.shell.manager.get();
         Document* dirty = fixture.dirtyDocument(QStringLiteral("dirty"));
-        manager->showDocumentInEditor(dirty, QRect());
-        QWindow* editor = DocumentShell::editorRoot();
-        QVERIFY(QTest::qWaitForWindowExposed(editor));
+        QWindow* editor = showExposed(fixture, dirty);
+        QVERIFY(editor);
         QSignalSpy openRequests(manager, &WindowManager::openDocumentRequested);
         QStringList paths;
         for (const QString& name : {QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")})
