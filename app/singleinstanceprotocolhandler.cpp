@@ -375,6 +375,7 @@ void SingleInstanceProtocolHandler::deliver(const Request& request)
         emit fileOpenRequested(request.path);
         break;
     case Request::Kind::Command:
+        KLOG_INFO(kCategory, QStringLiteral("Running URL command: %1").arg(Logger::quoted(request.command.action)));
         emit commandReceived(request.command);
         break;
     case Request::Kind::Raise:
