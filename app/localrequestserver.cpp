@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QLocalSocket>
-#include <QMutexLocker>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -135,7 +134,7 @@ void LocalRequestServer::take(int descriptor)
     read(socket);
 }
 
-// The message ends when the sender closes the connection; a long or slow one is dropped.
+// The message ends at its end mark, or when the sender closes the connection; a long or slow one is dropped.
 void LocalRequestServer::read(QLocalSocket* socket)
 {
     auto incoming = std::make_shared<Incoming>();
@@ -144,12 +143,16 @@ void LocalRequestServer::read(QLocalSocket* socket)
         incoming->dropped = true;
         socket->abort();
     };
-    const auto take = [socket, incoming, drop] {
+    const auto take = [this, socket, incoming, drop] {
         if (incoming->dropped)
             return;
         incoming->message += socket->readAll();
-        if (incoming->message.size() > kMaxMessageBytes)
+        if (const qsizetype end = incoming->message.indexOf(kEndOfMessage); end >= 0 && end <= kMaxMessageBytes) {
+            incoming->dropped = true;
+            answer(socket, incoming->message.first(end));
+        } else if (incoming->message.size() > kMaxMessageBytes) {
             drop(QStringLiteral("longer than %1 bytes").arg(kMaxMessageBytes));
+        }
     };
     auto* deadline = new QTimer(socket);
     deadline->setSingleShot(true);
@@ -162,31 +165,31 @@ void LocalRequestServer::read(QLocalSocket* socket)
         take();
         socket->deleteLater();
         if (!std::exchange(incoming->dropped, true))
-            handOver(incoming->message);
+            admit(incoming->message);
     });
 }
 
-void LocalRequestServer::handOver(const QByteArray& message)
+// A sender that closed without waiting can be told nothing.
+void LocalRequestServer::admit(const QByteArray& message)
 {
-    {
-        const QMutexLocker locker(&m_waitingMutex);
-        if (m_waiting.contains(message))
-            return;
-        if (m_waiting.size() >= kMaxWaitingMessages) {
-            if (!std::exchange(m_refusing, true))
-                KLOG_WARN(kCategory, QStringLiteral("Second instance requests refused: %1 wait already").arg(kMaxWaitingMessages));
-            return;
-        }
-        m_refusing = false;
-        m_waiting.insert(message);
-    }
-    emit messageReceived(message);
+    if (m_admission)
+        m_admission(message, [] { return true; });
 }
 
-void LocalRequestServer::messageTaken(const QByteArray& message)
+// Written at once and whole, or not at all: a sender that has gone gets nothing, and its message is not taken.
+void LocalRequestServer::answer(QLocalSocket* socket, const QByteArray& message)
 {
-    const QMutexLocker locker(&m_waitingMutex);
-    m_waiting.remove(message);
+    const int descriptor = int(socket->socketDescriptor());
+    const auto send = [descriptor](const QByteArray& text) {
+        return ::send(descriptor, text.constData(), size_t(text.size()), MSG_NOSIGNAL | MSG_DONTWAIT) == text.size();
+    };
+    bool acknowledged = false;
+    const QString refusal = m_admission ? m_admission(message, [&] { return acknowledged = send(kAccepted.toByteArray()); })
+                                        : QStringLiteral("not taking requests");
+    if (!refusal.isEmpty() && !acknowledged)
+        send(kRefused.toByteArray() + refusal.toUtf8() + '\n');
+    socket->abort();
+    socket->deleteLater();
 }
 
 bool LocalRequestServer::dropOnReserve()

@@ -60,6 +60,11 @@ void ShellEventHandlers::connectOpenRequests(SingleInstanceProtocolHandler* sing
         // No Dock here: another launch asking for the program is the way back in.
         QObject::connect(singleInstance, &SingleInstanceProtocolHandler::raiseRequested, singleInstance,
                          [windows] { windows->showQuickAccessPanelOrRaiseEditor(); }, Qt::DirectConnection);
+        QObject::connect(singleInstance, &SingleInstanceProtocolHandler::requestsRefused, singleInstance,
+                         [windows](const QString& reason) {
+                             windows->showNotice(QObject::tr("Files not opened"),
+                                                 QObject::tr("Kestrelio could not take more files to open: %1.").arg(reason));
+                         }, Qt::DirectConnection);
     }
     QObject::connect(platform, &CrossPlatformManager::appIconActivated, platform,
                      [windows] { windows->showQuickAccessPanelOrRaiseEditor(); }, Qt::DirectConnection);

@@ -104,8 +104,14 @@ int ShellMain::run(int argc, char* argv[], SurfaceFormatSetup applySurfaceFormat
         return *exitCode;
 
     // A second launch hands its request over before it connects to the display.
-    if (SingleInstanceProtocolHandler::handOver(kServerName, kUrlScheme, arguments))
+    switch (SingleInstanceProtocolHandler::handOver(kServerName, kUrlScheme, arguments)) {
+    case SingleInstanceProtocolHandler::HandOver::Accepted:
         return 0;
+    case SingleInstanceProtocolHandler::HandOver::NotAccepted:
+        return 1;
+    case SingleInstanceProtocolHandler::HandOver::NoPrimary:
+        break;
+    }
     // From here a request to quit waits for the event loop, also while start-up is under way.
     TerminationSignals::catchEarly();
 

@@ -55,13 +55,18 @@ SingleInstanceProtocolHandler::SingleInstanceProtocolHandler(const QString& serv
     , m_urlScheme(urlScheme)
 {
     const QStringList requests = scanArguments(urlScheme, arguments);
-    if (forwardToRunningInstance(m_serverName, requests))
+    const auto handedOver = [this, &requests] {
+        const HandOver outcome = forwardToRunningInstance(m_serverName, requests);
+        m_refused = outcome == HandOver::NotAccepted;
+        return outcome != HandOver::NoPrimary;
+    };
+    if (handedOver())
         return;
     // Another primary holds the lock: it is starting, ending, or cannot be reached.
     bool locked = takePrimaryLock();
     for (const QDeadlineTimer starting(kStartingPrimaryMs); !locked && !starting.hasExpired();) {
         QThread::msleep(100);
-        if (forwardToRunningInstance(m_serverName, requests))
+        if (handedOver())
             return;
         locked = takePrimaryLock();
     }
@@ -110,8 +115,9 @@ QString SingleInstanceProtocolHandler::socketPath(const QString& serverName)
     return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QLatin1Char('/') + serverName;
 }
 
-bool SingleInstanceProtocolHandler::handOver(const QString& serverName, const QString& urlScheme,
-                                             const QStringList& arguments)
+SingleInstanceProtocolHandler::HandOver SingleInstanceProtocolHandler::handOver(const QString& serverName,
+                                                                                const QString& urlScheme,
+                                                                                const QStringList& arguments)
 {
     return forwardToRunningInstance(socketPath(serverName), scanArguments(urlScheme, arguments));
 }
@@ -134,21 +140,76 @@ QStringList SingleInstanceProtocolHandler::scanArguments(const QString& urlSchem
             KLOG_DEBUG(kCategory, QStringLiteral("File path from argv: %1").arg(Logger::quoted(requests.last())));
         }
     }
+    requests.removeDuplicates();
     return requests;
 }
 
-bool SingleInstanceProtocolHandler::forwardToRunningInstance(const QString& socketPath, const QStringList& requests)
+SingleInstanceProtocolHandler::HandOver SingleInstanceProtocolHandler::forwardToRunningInstance(
+    const QString& socketPath, const QStringList& requests)
+{
+    const QList<QByteArray> messages = messagesOf(requests);
+    for (qsizetype index = 0; index < messages.size(); ++index) {
+        QString reason;
+        const HandOver outcome = forwardMessage(socketPath, messages.at(index), &reason);
+        if (outcome == HandOver::Accepted)
+            continue;
+        if (outcome == HandOver::NoPrimary && index == 0)
+            return HandOver::NoPrimary;
+        QString message = QStringLiteral("Kestrelio is running, but did not take the request: %1").arg(reason);
+        if (index > 0)
+            message += QStringLiteral(" (the requests of the first %1 of %2 messages were taken)").arg(index).arg(messages.size());
+        KLOG_ERROR(kCategory, message);
+        std::fprintf(stderr, "kestrelio: %s\n", qPrintable(message));
+        return HandOver::NotAccepted;
+    }
+    KLOG_INFO(kCategory, QStringLiteral("Forwarded to running instance and exiting"));
+    return HandOver::Accepted;
+}
+
+SingleInstanceProtocolHandler::HandOver SingleInstanceProtocolHandler::forwardMessage(const QString& socketPath,
+                                                                                      const QByteArray& message,
+                                                                                      QString* reason)
 {
     QLocalSocket socket;
     socket.connectToServer(socketPath, QIODevice::ReadWrite);
-    if (!socket.waitForConnected(kConnectTimeoutMs))
-        return false;
-    socket.write(requests.join(kRequestSeparator).toUtf8());
-    socket.flush();
-    socket.waitForBytesWritten(kWriteTimeoutMs);
-    socket.disconnectFromServer();
-    KLOG_INFO(kCategory, QStringLiteral("Forwarded to running instance and exiting"));
-    return true;
+    if (!socket.waitForConnected(kConnectTimeoutMs)) {
+        *reason = QStringLiteral("it could not be reached");
+        return HandOver::NoPrimary;
+    }
+    socket.write(message + LocalRequestServer::kEndOfMessage.toByteArray());
+    QByteArray answer;
+    for (const QDeadlineTimer deadline(kAnswerTimeoutMs); !answer.contains('\n') && !deadline.hasExpired();) {
+        if (!socket.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())))
+            && socket.state() != QLocalSocket::ConnectedState)
+            break;
+        answer += socket.readAll();
+    }
+    answer += socket.readAll();
+    if (answer.startsWith(LocalRequestServer::kAccepted))
+        return HandOver::Accepted;
+    if (answer.startsWith(LocalRequestServer::kRefused))
+        *reason = QString::fromUtf8(answer.sliced(LocalRequestServer::kRefused.size()).trimmed());
+    else if (socket.state() == QLocalSocket::ConnectedState)
+        *reason = QStringLiteral("it did not answer within %1 ms").arg(kAnswerTimeoutMs);
+    else
+        *reason = QStringLiteral("it closed the connection without an answer");
+    return HandOver::NotAccepted;
+}
+
+// Whole requests in each message, as many as fit; a request is never longer than a message.
+QList<QByteArray> SingleInstanceProtocolHandler::messagesOf(const QStringList& requests)
+{
+    QList<QByteArray> messages{QByteArray()};
+    for (const QString& request : requests) {
+        const QByteArray encoded = request.toUtf8();
+        if (!messages.last().isEmpty() && messages.last().size() + 1 + encoded.size() > kMaxMessageBytes)
+            messages.append(QByteArray());
+        QByteArray& message = messages.last();
+        if (!message.isEmpty())
+            message += kRequestSeparator.toLatin1();
+        message += encoded;
+    }
+    return messages;
 }
 
 bool SingleInstanceProtocolHandler::takePrimaryLock()
@@ -187,7 +248,9 @@ void SingleInstanceProtocolHandler::listen()
         if (!m_server->listen(m_serverName))
             KLOG_ERROR(kCategory, QStringLiteral("Server listen failed on retry: %1").arg(m_server->errorString()));
     }
-    connect(m_server, &LocalRequestServer::messageReceived, this, &SingleInstanceProtocolHandler::handleMessage);
+    m_server->setAdmission([this](const QByteArray& message, const std::function<bool()>& acknowledge) {
+        return admit(message, acknowledge);
+    });
     m_serverThread = new QThread(this);
     m_serverThread->setObjectName(QStringLiteral("Second instance requests"));
     m_server->moveToThread(m_serverThread);
@@ -226,68 +289,80 @@ bool SingleInstanceProtocolHandler::isAcceptedFile(const QString& path)
     return true;
 }
 
-void SingleInstanceProtocolHandler::handleMessage(const QByteArray& message)
+QString SingleInstanceProtocolHandler::admit(const QByteArray& message, const std::function<bool()>& acknowledge)
 {
-    m_server->messageTaken(message);
-    QStringList requests;
-    QSet<QString> seen;
-    qsizetype refused = 0;
-    for (const QString& part : QString::fromUtf8(message).split(kRequestSeparator)) {
-        const QString request = part.trimmed();
-        if (request.isEmpty() || seen.contains(request))
-            continue;
-        if (requests.size() == kMaxRequestsPerMessage) {
-            ++refused;
-            continue;
-        }
-        seen.insert(request);
-        requests.append(request);
+    const QList<Request> requests = requestsOf(message);
+    switch (m_queue.add(requests, acknowledge)) {
+    case OpenRequestQueue::Outcome::Added:
+        QMetaObject::invokeMethod(this, [this] { scheduleDelivery(); }, Qt::QueuedConnection);
+        return {};
+    case OpenRequestQueue::Outcome::NotConfirmed:
+        KLOG_WARN(kCategory, QStringLiteral("Second instance went before its request was taken"));
+        return QStringLiteral("the launch went");
+    case OpenRequestQueue::Outcome::Full:
+        break;
     }
-    if (refused > 0) {
-        KLOG_WARN(kCategory, QStringLiteral("Second instance sent more than %1 requests; %2 refused")
-                                 .arg(kMaxRequestsPerMessage)
-                                 .arg(refused));
+    const QString what = requests.size() == 1 ? QStringLiteral("the request does")
+                                               : QStringLiteral("the %1 requests do").arg(requests.size());
+    const QString reason = QStringLiteral("%1 not fit among the at most %2 that wait to be opened").arg(what).arg(kMaxQueuedRequests);
+    KLOG_WARN(kCategory, QStringLiteral("Second instance request refused: %1").arg(reason));
+    QMetaObject::invokeMethod(this, [this, reason] { emit requestsRefused(reason); }, Qt::QueuedConnection);
+    return reason;
+}
+
+QList<SingleInstanceProtocolHandler::Request> SingleInstanceProtocolHandler::requestsOf(const QByteArray& message) const
+{
+    QList<Request> requests;
+    QSet<QString> seen;
+    for (const QString& part : QString::fromUtf8(message).split(kRequestSeparator)) {
+        const QString text = part.trimmed();
+        if (text.isEmpty() || seen.contains(text))
+            continue;
+        seen.insert(text);
+        requests.append(classify(text));
     }
     if (requests.isEmpty()) {
         KLOG_INFO(kCategory, QStringLiteral("Second instance connected with no command, raising"));
-        enqueue({});
+        requests.append(Request{});
     }
-    for (const QString& request : std::as_const(requests))
-        classifyMessage(request);
+    return requests;
 }
 
-void SingleInstanceProtocolHandler::classifyMessage(const QString& text)
+SingleInstanceProtocolHandler::Request SingleInstanceProtocolHandler::classify(const QString& text) const
 {
     if (isDocumentOrImage(text)) {
         if (QFileInfo(text).isAbsolute() && isAcceptedFile(text)) {
             KLOG_INFO(kCategory, QStringLiteral("Received file path via IPC: %1").arg(Logger::quoted(text)));
-            enqueue({Request::Kind::File, text, {}});
-            return;
+            return {Request::Kind::File, text, {}};
         }
         if (!QFileInfo(text).isAbsolute())
             KLOG_WARN(kCategory, QStringLiteral("Not an absolute path, ignored: %1").arg(Logger::quoted(text)));
     } else if (const ProtocolCommand command = parseUrl(text); !command.action.isEmpty()) {
         KLOG_INFO(kCategory, QStringLiteral("Received URL via IPC: %1").arg(Logger::quoted(command.action)));
-        enqueue({Request::Kind::Command, {}, command});
-        return;
+        return {Request::Kind::Command, {}, command};
     }
     KLOG_INFO(kCategory, QStringLiteral("Second instance sent an unrecognized payload, raising"));
-    enqueue({});
+    return {};
 }
 
 // A request the same as one waiting is not queued again.
 void SingleInstanceProtocolHandler::enqueue(const Request& request)
 {
-    const bool waiting = std::any_of(m_queue.cbegin(), m_queue.cend(), [&request](const Request& queued) {
-        return queued.kind == request.kind && queued.path == request.path && queued.command.url == request.command.url;
-    });
-    if (waiting)
-        return;
-    if (m_queue.size() >= kMaxQueuedRequests) {
-        KLOG_WARN(kCategory, QStringLiteral("Request refused: %1 requests wait already").arg(kMaxQueuedRequests));
+    if (m_queue.add({request}) == OpenRequestQueue::Outcome::Full) {
+        const QString reason = QStringLiteral("%1 does not fit among the at most %2 requests that wait to be opened")
+                                   .arg(Logger::quoted(request.kind == Request::Kind::File ? request.path : request.command.url))
+                                   .arg(kMaxQueuedRequests);
+        KLOG_WARN(kCategory, QStringLiteral("Request refused: %1").arg(reason));
+        if (!m_ready)
+            std::fprintf(stderr, "kestrelio: %s\n", qPrintable(reason));
+        emit requestsRefused(reason);
         return;
     }
-    m_queue.append(request);
+    scheduleDelivery();
+}
+
+void SingleInstanceProtocolHandler::scheduleDelivery()
+{
     if (!m_ready || std::exchange(m_deliveryScheduled, true))
         return;
     QTimer::singleShot(0, this, &SingleInstanceProtocolHandler::deliverNext);
@@ -300,6 +375,7 @@ void SingleInstanceProtocolHandler::deliver(const Request& request)
         emit fileOpenRequested(request.path);
         break;
     case Request::Kind::Command:
+        KLOG_INFO(kCategory, QStringLiteral("Running URL command: %1").arg(Logger::quoted(request.command.action)));
         emit commandReceived(request.command);
         break;
     case Request::Kind::Raise:
@@ -320,23 +396,18 @@ void SingleInstanceProtocolHandler::deliverNowOrHold(const Request& request)
 void SingleInstanceProtocolHandler::deliverNext()
 {
     m_deliveryScheduled = false;
-    if (m_queue.isEmpty())
+    const std::optional<Request> request = m_queue.takeFirst();
+    if (!request)
         return;
-    const Request request = m_queue.takeFirst();
-    if (!m_queue.isEmpty()) {
-        m_deliveryScheduled = true;
-        QTimer::singleShot(0, this, &SingleInstanceProtocolHandler::deliverNext);
-    }
-    deliver(request);
+    if (!m_queue.isEmpty())
+        scheduleDelivery();
+    deliver(*request);
 }
 
 void SingleInstanceProtocolHandler::setReady()
 {
     m_ready = true;
-    std::stable_partition(m_queue.begin(), m_queue.end(),
-                          [](const Request& request) { return request.kind == Request::Kind::Command; });
-    const QList<Request> held = std::exchange(m_queue, {});
-    for (const Request& request : held)
+    for (const Request& request : m_queue.takeAllCommandsFirst())
         deliver(request);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "localrequestserver.h"
+#include "openrequestqueue.h"
 #include "protocolcommand.h"
 
 #include <QList>
@@ -16,8 +17,9 @@ class QThread;
 // primary's lock beside the socket, listens for later launches on a thread of its own, registers the program
 // with the desktop and turns every request (from its own command line, the socket or the system's file-open
 // events) into one of three signals. A launch that reaches no server while another holds the primary's lock
-// refuses to start. Requests from the socket wait in a queue of at most kMaxQueuedRequests, the same request
-// once, and are delivered one per turn of the event loop, all of them only after setReady().
+// refuses to start. A launch that hands over waits for the primary's answer: the primary takes its requests
+// into a queue of at most kMaxQueuedRequests, the same request once, and says so, or says why not. Queued
+// requests are delivered one per turn of the event loop, all of them only after setReady().
 class SingleInstanceProtocolHandler : public QObject
 {
     Q_OBJECT
@@ -30,12 +32,18 @@ public:
                                   QObject* parent = nullptr);
     ~SingleInstanceProtocolHandler() override;
 
-    // Hands the request on `arguments` (the program name first) to the instance already running; false
-    // when none answers. Needs no application object, so a second launch can end before it makes one.
-    static bool handOver(const QString& serverName, const QString& urlScheme, const QStringList& arguments);
+    enum class HandOver {
+        NoPrimary,
+        Accepted,
+        // Refused, or not answered in time; said on stderr.
+        NotAccepted,
+    };
+    // Hands the request on `arguments` (the program name first) to the instance already running. Needs no
+    // application object, so a second launch can end before it makes one.
+    static HandOver handOver(const QString& serverName, const QString& urlScheme, const QStringList& arguments);
 
     bool isPrimary() const { return m_primary; }
-    // Another instance runs but cannot be reached: this one must not start.
+    // Another instance runs but cannot be reached, or did not take the request: this one must not start.
     bool isRefused() const { return m_refused; }
     // Delivers the held requests, commands first, and lets later ones through.
     void setReady();
@@ -46,36 +54,35 @@ public:
     static QString socketPath(const QString& serverName);
 
     static constexpr int kConnectTimeoutMs = 500;
-    static constexpr int kWriteTimeoutMs = 1000;
+    // How long a launch waits for the primary to take its request.
+    static constexpr int kAnswerTimeoutMs = 5000;
     // How long a launch that finds the primary's lock taken tries to reach its server, which a primary
     // starting at the same time opens a moment after it takes the lock.
     static constexpr int kStartingPrimaryMs = 2000;
     // A request longer than this, or a connection open longer than this, is dropped.
     static constexpr qsizetype kMaxMessageBytes = LocalRequestServer::kMaxMessageBytes;
     static constexpr int kMaxConnectionMs = LocalRequestServer::kMaxConnectionMs;
-    // The most requests taken from one message, the same request counted once; the rest are refused.
-    static constexpr int kMaxRequestsPerMessage = 64;
-    // The most requests that wait to be delivered; more are refused.
-    static constexpr int kMaxQueuedRequests = 64;
+    // The most requests that wait to be delivered; a message that does not fit is refused whole.
+    static constexpr int kMaxQueuedRequests = 1024;
 
 signals:
     void commandReceived(const ProtocolCommand& command);
     void fileOpenRequested(const QString& filePath);
     void raiseRequested();
+    // Requests that did not fit in the queue, for the user to be told; a launch that waits is told too.
+    void requestsRefused(const QString& reason);
 
 private:
-    struct Request
-    {
-        enum class Kind { File, Command, Raise };
-        Kind kind = Kind::Raise;
-        QString path;
-        ProtocolCommand command;
-    };
+    using Request = OpenRequestQueue::Request;
 
     // What the command line asks for, in its order: URLs of the scheme and absolute paths of accepted files.
     static QStringList scanArguments(const QString& urlScheme, const QStringList& arguments);
-    // Sends the requests in order on one connection (none: a bare connection, which raises).
-    static bool forwardToRunningInstance(const QString& socketPath, const QStringList& requests);
+    // Sends the requests in order, in as few messages as hold them (none: one empty message, which raises),
+    // each taken before the next goes.
+    static HandOver forwardToRunningInstance(const QString& socketPath, const QStringList& requests);
+    // Sends one message on a connection of its own and waits for the answer; why it was not taken, if so.
+    static HandOver forwardMessage(const QString& socketPath, const QByteArray& message, QString* reason);
+    static QList<QByteArray> messagesOf(const QStringList& requests);
     // Takes the lock that a primary holds for its life, beside the socket; false when another process holds it.
     bool takePrimaryLock();
     QString primaryLockPath() const;
@@ -84,9 +91,12 @@ private:
     ProtocolCommand parseUrl(const QString& text) const;
     // A document or image path that names an existing regular file; others are logged.
     static bool isAcceptedFile(const QString& path);
-    void handleMessage(const QByteArray& message);
-    void classifyMessage(const QString& text);
+    // On the server's thread: queues a message's requests once the sender has been told.
+    QString admit(const QByteArray& message, const std::function<bool()>& acknowledge);
+    QList<Request> requestsOf(const QByteArray& message) const;
+    Request classify(const QString& text) const;
     void enqueue(const Request& request);
+    void scheduleDelivery();
     void deliver(const Request& request);
     // A file-open event's request: at once when ready.
     void deliverNowOrHold(const Request& request);
@@ -101,5 +111,5 @@ private:
     bool m_refused = false;
     bool m_ready = false;
     bool m_deliveryScheduled = false;
-    QList<Request> m_queue;
+    OpenRequestQueue m_queue{kMaxQueuedRequests};
 };

@@ -236,6 +236,8 @@ private:
     void releaseClosedWindowMemory();
     // Opens the path now, or once the editor entry has gone when there is one.
     void openAfterEditor(const QString& path);
+    // Opens the first of the files that waited behind an open held by the editor's close.
+    void openNextWaitingFile();
     void onFlashTimeout(const QPointer<Document>& document);
     QString askForFile(NativeFileDialog::Mode mode, const QString& title, const QString& path, const QString& filter);
     // Creates the prompt on first use, runs the preparation, centres it at the anchor and shows it.
@@ -299,6 +301,8 @@ private:
     QRect m_captureEditorGeometry;
     QString m_pendingOpenPath;
     QRect m_pendingOpenScreenRect;
+    // Files asked for while m_pendingOpenPath waited, in their order.
+    QStringList m_filesAfterPendingOpen;
     QPointer<Document> m_flashDocument;
     FileDialog m_fileDialog;
 };

@@ -153,6 +153,7 @@ void WindowManager::clearPendingOpen()
     m_pendingOpenDialogDir = QString();
     m_pendingOpenPath = QString();
     m_pendingOpenScreenRect = QRect();
+    m_filesAfterPendingOpen.clear();
 }
 
 void WindowManager::onEditorWindowDestroyed()
@@ -167,6 +168,8 @@ void WindowManager::onEditorWindowDestroyed()
             openDocumentOnScreen(path, std::exchange(m_pendingOpenScreenRect, QRect()));
         else
             emit openDocumentRequested(path);
+        if (!m_filesAfterPendingOpen.isEmpty())
+            QTimer::singleShot(0, this, &WindowManager::openNextWaitingFile);
         return;
     }
     if (!m_pendingOpenDialogDir.isEmpty())
@@ -240,6 +243,12 @@ void WindowManager::openFileDocument(const QString& path)
 {
     if (path.isEmpty())
         return;
+    // While an open waits for the editor's close, later files wait behind it.
+    if (!m_pendingOpenPath.isEmpty() || !m_filesAfterPendingOpen.isEmpty()) {
+        if (path != m_pendingOpenPath && !m_filesAfterPendingOpen.contains(path))
+            m_filesAfterPendingOpen.append(path);
+        return;
+    }
     clearPendingOpen();
     const Document* current = m_documentManager ? m_documentManager->currentDocument() : nullptr;
     // Only an editor that exists can let the path through once it has gone; without one the file opens
@@ -251,6 +260,17 @@ void WindowManager::openFileDocument(const QString& path)
         return;
     }
     openAfterEditor(path);
+}
+
+void WindowManager::openNextWaitingFile()
+{
+    if (m_filesAfterPendingOpen.isEmpty() || !m_pendingOpenPath.isEmpty())
+        return;
+    QStringList waiting = std::exchange(m_filesAfterPendingOpen, {});
+    openFileDocument(waiting.takeFirst());
+    m_filesAfterPendingOpen = waiting + m_filesAfterPendingOpen;
+    if (m_pendingOpenPath.isEmpty() && !m_filesAfterPendingOpen.isEmpty())
+        QTimer::singleShot(0, this, &WindowManager::openNextWaitingFile);
 }
 
 void WindowManager::openDocumentOnScreen(const QString& filePath, const QRect& screenRect)

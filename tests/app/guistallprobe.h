@@ -11,8 +11,8 @@
 
 // How long the real program's GUI thread stood still. At each tick the test hands the program's
 // single-instance socket a link of the program's scheme whose action carries the time it was sent; the GUI
-// thread logs the action, which does nothing, with the time it got to it, and the longest gap between the
-// two is the longest stall.
+// thread logs the action as it runs it, which does nothing, with the time it got to it, and the longest gap
+// between the two is the longest stall (the lines that log it earlier, as it arrives, are not as late).
 namespace GuiStallProbe {
 
 inline void send(const QString& socketPath)

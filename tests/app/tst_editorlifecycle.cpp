@@ -24,6 +24,14 @@ bool promptShown(QWindow* editor)
     return dialog && dialog->property("visible").toBool();
 }
 
+// Shows the document in the fixture's editor: the editor once it is exposed, else null.
+QWindow* showExposed(DocumentShell& fixture, Document* document)
+{
+    fixture.shell.manager->showDocumentInEditor(document, QRect());
+    QWindow* editor = DocumentShell::editorRoot();
+    return QTest::qWaitForWindowExposed(editor) ? editor : nullptr;
+}
+
 // One open or save dialog the window manager asked for.
 struct DialogRequest
 {
@@ -153,9 +161,8 @@ private slots:
         DocumentShell fixture;
         WindowManager* manager = fixture.shell.manager.get();
         Document* dirty = fixture.dirtyDocument(QStringLiteral("dirty"));
-        manager->showDocumentInEditor(dirty, QRect());
-        QWindow* editor = DocumentShell::editorRoot();
-        QVERIFY(QTest::qWaitForWindowExposed(editor));
+        QWindow* editor = showExposed(fixture, dirty);
+        QVERIFY(editor);
         const QRect geometry = editor->geometry();
 
         int ran = 0;
@@ -321,9 +328,8 @@ private slots:
         DocumentShell fixture;
         WindowManager* manager = fixture.shell.manager.get();
         Document* dirty = fixture.dirtyDocument(QStringLiteral("dirty"));
-        manager->showDocumentInEditor(dirty, QRect());
-        QWindow* editor = DocumentShell::editorRoot();
-        QVERIFY(QTest::qWaitForWindowExposed(editor));
+        QWindow* editor = showExposed(fixture, dirty);
+        QVERIFY(editor);
         int dialogs = 0;
         manager->setFileDialog([&dialogs](Mode, const QString&, const QString&, const QString&) {
             ++dialogs;
@@ -357,9 +363,8 @@ private slots:
         DocumentShell fixture;
         WindowManager* manager = fixture.shell.manager.get();
         Document* dirty = fixture.dirtyDocument(QStringLiteral("dirty"));
-        manager->showDocumentInEditor(dirty, QRect());
-        QWindow* editor = DocumentShell::editorRoot();
-        QVERIFY(QTest::qWaitForWindowExposed(editor));
+        QWindow* editor = showExposed(fixture, dirty);
+        QVERIFY(editor);
         const QString wanted = fixture.savedFile(QStringLiteral("wanted"));
         manager->setFileDialog([&wanted](Mode, const QString&, const QString&, const QString&) { return wanted; });
         QSignalSpy openRequests(manager, &WindowManager::openDocumentRequested);
@@ -424,6 +429,56 @@ private slots:
         manager->showDocumentInEditor(fixture.cleanDocument(QStringLiteral("later")), QRect());
         manager->destroyEditorWindow();
         QCOMPARE(openRequests.count(), openedAtOnce);
+    }
+
+    // Files handed over while the prompt that a first one brought is up wait behind it, a copy of one
+    // waiting merged: "Discard and close" opens them all in their order; "Keep working" drops them all,
+    // and a later close brings none back.
+    void filesHandedOverDuringThePromptWaitInTurn_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QStringList>("opened");
+        QTest::newRow("Discard and close") << "confirmButton" << QStringList{"first", "second", "third"};
+        QTest::newRow("Keep working") << "cancelButton" << QStringList{};
+    }
+
+    void filesHandedOverDuringThePromptWaitInTurn()
+    {
+        QFETCH(QString, button);
+        QFETCH(QStringList, opened);
+        DocumentShell fixture;
+        WindowManager* manager = fixture.shell.manager.get();
+        Document* dirty = fixture.dirtyDocument(QStringLiteral("dirty"));
+        QWindow* editor = showExposed(fixture, dirty);
+        QVERIFY(editor);
+        QSignalSpy openRequests(manager, &WindowManager::openDocumentRequested);
+        QStringList paths;
+        for (const QString& name : {QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")})
+            paths.append(fixture.savedFile(name));
+        for (const QString& path : {paths.at(0), paths.at(1), paths.at(0), paths.at(2), paths.at(1)})
+            manager->openFileDocument(path);
+        QVERIFY(promptShown(editor));
+        QCOMPARE(openRequests.count(), 0);
+
+        QVERIFY(clickItem(editor, button));
+        QStringList expected;
+        for (const QString& name : std::as_const(opened))
+            expected.append(paths.at(QStringList{"first", "second", "third"}.indexOf(name)));
+        const auto requested = [&openRequests] {
+            QStringList requestedPaths;
+            for (const QList<QVariant>& request : std::as_const(openRequests))
+                requestedPaths.append(request.first().toString());
+            return requestedPaths;
+        };
+        QTRY_COMPARE(requested(), expected);
+        if (opened.isEmpty()) {
+            manager->triggerEditorClose(false);
+            QTRY_VERIFY(promptShown(editor));
+            QVERIFY(clickItem(editor, QStringLiteral("confirmButton")));
+            QTRY_VERIFY(!fixture.documents.documents().contains(dirty));
+        }
+        QTest::qWait(100);
+        QCOMPARE(requested(), expected);
     }
 
     // The editor made ahead of the first open, never shown and holding no document, is the one the first

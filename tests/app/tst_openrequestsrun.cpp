@@ -47,6 +47,38 @@ private slots:
 
     // Many requests for one document: one message holding copies of its path, or 300 connections asking
     // for it. The document is loaded once and then brought to the front; the program still quits at once.
+    // One launch of 100 saved captures: it exits with 0 once the program has taken them, and each opens in
+    // the editor in turn, in the launch's order.
+    void everyDocumentOfOneLaunchOpensInTurn()
+    {
+        ProgramRun program;
+        program.seedReturningUser();
+        program.start();
+        QVERIFY2(program.waitForOutput(QStringLiteral("Primary instance started")), qPrintable(program.failureReport()));
+        QImage image(64, 40, QImage::Format_RGB32);
+        image.fill(QColor(40, 90, 160));
+        QStringList documents;
+        for (int index = 0; index < 100; ++index) {
+            documents.append(program.path(QStringLiteral("home/p%1.kescapture").arg(index)));
+            QVERIFY(DocumentTestSupport::writeImageDocument(documents.last(), image));
+        }
+        ProgramRun second;
+        second.environment() = program.environment();
+        second.start(documents);
+        QVERIFY2(second.waitForExit(), qPrintable(second.failureReport()));
+        QCOMPARE(second.process().exitCode(), 0);
+
+        const auto shown = [](int index) { return QStringLiteral("Showing editor for document: \"p%1\"").arg(index); };
+        QVERIFY2(program.waitForOutput(shown(99), 120000), qPrintable(program.failureReport()));
+        const QString output = program.output();
+        qsizetype previous = -1;
+        for (int index = 0; index < 100; ++index) {
+            const qsizetype at = output.indexOf(shown(index));
+            QVERIFY2(at > previous, qPrintable(shown(index)));
+            previous = at;
+        }
+    }
+
     void aDocumentAlreadyOpenIsRaisedNotLoadedAgain_data()
     {
         QTest::addColumn<int>("connections");

@@ -119,19 +119,10 @@ private slots:
         QFETCH(bool, capture);
         QFETCH(QString, answer);
         const QString work = m_folder + QStringLiteral("/work.kescapture");
-        QVERIFY(writeCapture(work));
-        const QString picture = m_program->path(QStringLiteral("home/picture.png"));
-        QImage image(320, 200, QImage::Format_RGB32);
-        image.fill(Qt::darkGreen);
-        QVERIFY(image.save(picture));
-        const QRect editor = openInEditor(work);
+        const QString picture = writePicture();
+        QVERIFY(!picture.isEmpty());
+        const QRect editor = editUnsaved(work);
         QVERIFY2(editor.isValid(), qPrintable(m_program->failureReport()));
-        // An arrow in the upper left of the canvas, clear of where the prompt comes.
-        const QPoint from = editor.center() - QPoint(260, 150);
-        QVERIFY(ShotInEditor::key(QStringLiteral("a")));
-        QVERIFY2(ShotInEditor::drawAnnotation(*m_program, from, from + QPoint(120, 50)),
-                 qPrintable(m_program->failureReport()));
-        QTest::qWait(300);
 
         const qsizetype before = m_program->output().size();
         if (capture) {
@@ -146,16 +137,9 @@ private slots:
             QVERIFY2(m_program->waitForOutput(QStringLiteral("Current document is dirty, closing before opening file")),
                      qPrintable(m_program->failureReport()));
         }
-        // The prompt about the window's centre, above the arrow tool's colour wheel, whose reds reach down
-        // from 100 px below it.
-        const QRect promptArea(editor.center().x() - kPromptWidth / 2, editor.center().y() - 100, kPromptWidth, 190);
-        QRect discard;
-        QTRY_VERIFY2_WITH_TIMEOUT((discard = discardLabel(promptArea)).isValid(), qPrintable(m_program->failureReport()),
-                                  ProgramRun::kWindowTimeoutMs);
-        // The prompt's opening has settled.
-        QTest::qWait(500);
-        discard = discardLabel(promptArea);
-        QVERIFY(discard.isValid());
+        const QRect promptArea = closePromptArea(editor);
+        const QRect discard = settledDiscardLabel(promptArea);
+        QVERIFY2(discard.isValid(), qPrintable(m_program->failureReport()));
 
         if (answer == QLatin1String("discard")) {
             QVERIFY(ShotInEditor::click(discard.center()));
@@ -163,10 +147,7 @@ private slots:
             QVERIFY(ShotInEditor::click(QPoint(promptArea.left() + kPromptPadding + 12, discard.center().y())));
             QVERIFY2(m_program->waitForOutput(QStringLiteral("Document saved successfully to: \"") + work + QLatin1Char('"')),
                      qPrintable(m_program->failureReport()));
-            // A save that outlasts the grace period leaves the prompt up, now with "Close" where
-            // "Discard and close" ended.
-            if (!QTest::qWaitFor([] { return shownWindows(QStringLiteral("work")).isEmpty(); }, 3000))
-                QVERIFY(ShotInEditor::click(QPoint(discard.right() - 12, discard.center().y())));
+            QVERIFY(closeAfterSave(discard));
         } else if (answer == QLatin1String("keep")) {
             // "Keep working" follows "Discard and close" at the right end of the row.
             QVERIFY(ShotInEditor::click(QPoint(discard.right() + 55, discard.center().y())));
@@ -180,8 +161,7 @@ private slots:
             QCOMPARE(ShotInEditor::activeWindowName(), QStringLiteral("work"));
             // Closed after all, without its changes: the dropped request stays dropped.
             QVERIFY(ShotInEditor::key(QStringLiteral("ctrl+w")));
-            QTRY_VERIFY_WITH_TIMEOUT((discard = discardLabel(promptArea)).isValid(), ProgramRun::kWindowTimeoutMs);
-            QTest::qWait(500);
+            QVERIFY(settledDiscardLabel(promptArea).isValid());
             QVERIFY(ShotInEditor::click(discardLabel(promptArea).center()));
             QTRY_VERIFY_WITH_TIMEOUT(shownWindows(QStringLiteral("work")).isEmpty(), ProgramRun::kWindowTimeoutMs);
             QTest::qWait(2000);
@@ -204,6 +184,56 @@ private slots:
                                       ProgramRun::kWindowTimeoutMs);
         }
         QCOMPARE(DocumentTestSupport::annotationCount(work), answer == QLatin1String("save") ? 1 : 0);
+    }
+
+    // A document and then a picture handed over while the close prompt is up wait for it: once an answer
+    // lets the editor go, both open, in their order, and each launch said it was taken.
+    void filesHandedOverDuringThePromptOpenInTurn_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("Discard and close") << "discard";
+        QTest::newRow("Save") << "save";
+    }
+
+    void filesHandedOverDuringThePromptOpenInTurn()
+    {
+        QFETCH(QString, answer);
+        const QString work = m_folder + QStringLiteral("/work.kescapture");
+        const QString other = m_program->path(QStringLiteral("home/other.kescapture"));
+        QVERIFY(writeCapture(other));
+        const QString picture = writePicture();
+        QVERIFY(!picture.isEmpty());
+        const QRect editor = editUnsaved(work);
+        QVERIFY2(editor.isValid(), qPrintable(m_program->failureReport()));
+        QVERIFY(ShotInEditor::key(QStringLiteral("ctrl+w")));
+        const QRect promptArea = closePromptArea(editor);
+        QRect discard = settledDiscardLabel(promptArea);
+        QVERIFY2(discard.isValid(), qPrintable(m_program->failureReport()));
+
+        const qsizetype before = m_program->output().size();
+        for (const QString& path : {other, picture}) {
+            ProgramRun second;
+            second.environment() = m_program->environment();
+            second.start({path});
+            QVERIFY2(second.waitForExit(), qPrintable(second.failureReport()));
+            QCOMPARE(second.process().exitCode(), 0);
+        }
+        QTest::qWait(1000);
+        discard = discardLabel(promptArea);
+        QVERIFY2(discard.isValid(), qPrintable(m_program->failureReport()));
+        if (answer == QLatin1String("discard")) {
+            QVERIFY(ShotInEditor::click(discard.center()));
+        } else {
+            QVERIFY(ShotInEditor::click(QPoint(promptArea.left() + kPromptPadding + 12, discard.center().y())));
+            QVERIFY2(m_program->waitForOutput(QStringLiteral("Document saved successfully to: \"") + work + QLatin1Char('"')),
+                     qPrintable(m_program->failureReport()));
+            QVERIFY(closeAfterSave(discard));
+        }
+        QVERIFY2(m_program->waitForOutput(kShowingPicture), qPrintable(m_program->failureReport()));
+        QTRY_COMPARE_WITH_TIMEOUT(ShotInEditor::activeWindowName(), QStringLiteral("picture"), ProgramRun::kWindowTimeoutMs);
+        const QString after = m_program->output().mid(before);
+        const qsizetype shownOther = after.indexOf(QStringLiteral("Showing editor for document: \"other\""));
+        QVERIFY2(shownOther >= 0 && shownOther < after.indexOf(kShowingPicture), qPrintable(after.right(3000)));
     }
 
     // The folder shown by its hotkey hides for a capture and comes back when the capture is cancelled:
@@ -243,6 +273,61 @@ private slots:
     }
 
 private:
+    // The prompt about the window's centre, above the arrow tool's colour wheel, whose reds reach down from
+    // 100 px below it.
+    static QRect closePromptArea(const QRect& editor)
+    {
+        return {editor.center().x() - kPromptWidth / 2, editor.center().y() - 100, kPromptWidth, 190};
+    }
+
+    // "Discard and close" once the prompt has come and its opening has settled; empty when it does not come.
+    static QRect settledDiscardLabel(const QRect& promptArea)
+    {
+        if (!QTest::qWaitFor([&promptArea] { return discardLabel(promptArea).isValid(); }, ProgramRun::kWindowTimeoutMs))
+            return {};
+        QTest::qWait(500);
+        return discardLabel(promptArea);
+    }
+
+    // A picture in the home folder, titled "picture"; empty when it cannot be written.
+    QString writePicture() const
+    {
+        const QString picture = m_program->path(QStringLiteral("home/picture.png"));
+        QImage image(320, 200, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        return image.save(picture) ? picture : QString();
+    }
+
+    // Writes the capture, opens it in the editor and draws an arrow in the upper left of the canvas, clear
+    // of where the close prompt comes; the editor's frame, invalid when any step fails.
+    QRect editUnsaved(const QString& path)
+    {
+        if (!writeCapture(path))
+            return {};
+        const QRect editor = openInEditor(path);
+        const QPoint from = editor.center() - QPoint(260, 150);
+        if (!editor.isValid() || !ShotInEditor::key(QStringLiteral("a"))
+            || !ShotInEditor::drawAnnotation(*m_program, from, from + QPoint(120, 50)))
+            return {};
+        QTest::qWait(300);
+        return editor;
+    }
+
+    // Whether the editor of "work" goes once its save has landed. A save that outlasts the grace period
+    // leaves the prompt up, now with "Close" where "Discard and close" ended; a click while it comes back
+    // may be lost, so it is clicked again.
+    static bool closeAfterSave(const QRect& discard)
+    {
+        const auto gone = [] { return shownWindows(QStringLiteral("work")).isEmpty(); };
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (QTest::qWaitFor(gone, 3000))
+                return true;
+            if (!ShotInEditor::click(QPoint(discard.right() - 12, discard.center().y())))
+                return false;
+        }
+        return QTest::qWaitFor(gone, 3000);
+    }
+
     // Opens the capture through a second launch; the editor's frame once it has the keyboard and has come
     // to rest, invalid when it does not.
     QRect openInEditor(const QString& path)

@@ -112,6 +112,35 @@ pid_t sendFromChild(const QString& socketPath, const QByteArray& message, int co
     ::_exit(0);
 }
 
+// A child process that sends each message as a launch does, on a connection of its own, and waits up to
+// two seconds for the answer before the next. It ends with 0 when every message was accepted, else with
+// the number of the first that was not. It makes only system calls, as a child of a threaded process must.
+pid_t launchesFromChild(const QString& socketPath, const QList<QByteArray>& messages)
+{
+    const sockaddr_un address = socketAddress(socketPath);
+    const QByteArray accepted = LocalRequestServer::kAccepted.toByteArray();
+    const pid_t child = ::fork();
+    if (child != 0)
+        return child;
+    const timeval answerTimeout{2, 0};
+    for (qsizetype index = 0; index < messages.size(); ++index) {
+        const QByteArray& message = messages.at(index);
+        const int descriptor = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        const bool sent = descriptor >= 0
+                          && ::setsockopt(descriptor, SOL_SOCKET, SO_RCVTIMEO, &answerTimeout, sizeof(answerTimeout)) == 0
+                          && ::connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0
+                          && ::write(descriptor, message.constData(), size_t(message.size())) == message.size()
+                          && ::write(descriptor, "\0\0", 2) == 2;
+        char answer[16] = {};
+        const bool taken = sent && ::read(descriptor, answer, sizeof(answer)) >= accepted.size()
+                           && std::memcmp(answer, accepted.constData(), size_t(accepted.size())) == 0;
+        if (!taken)
+            ::_exit(int(std::min<qsizetype>(index + 1, 255)));
+        ::close(descriptor);
+    }
+    ::_exit(0);
+}
+
 }
 
 // The single-instance channel: a primary in this process, later launches as real program processes in
@@ -171,6 +200,56 @@ private:
         return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     }
 
+    // Starts the program as a later launch, with its output merged.
+    std::unique_ptr<QProcess> startLaunch(const QStringList& arguments)
+    {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process->setProcessEnvironment(environment);
+        process->setWorkingDirectory(m_folder.path());
+        process->setProcessChannelMode(QProcess::MergedChannels);
+        process->start(QStringLiteral(KESTRELIO_EXECUTABLE), arguments);
+        return process;
+    }
+
+    // The real program as the primary, in the test's folders, once it listens.
+    bool startRunningPrimary(QProcess& primary)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("HOME"), m_folder.path());
+        primary.setProcessEnvironment(environment);
+        primary.setProcessChannelMode(QProcess::MergedChannels);
+        primary.start(QStringLiteral(KESTRELIO_EXECUTABLE), {});
+        QByteArray output;
+        return QTest::qWaitFor([&] {
+            output += primary.readAll();
+            return output.contains("Primary instance started");
+        }, 20000);
+    }
+
+    // Sends the message as a launch does and returns the primary's answer.
+    QByteArray askAndAnswer(const QByteArray& message)
+    {
+        QLocalSocket socket;
+        socket.connectToServer(SingleInstanceProtocolHandler::socketPath(kServerName));
+        if (!socket.waitForConnected(1000))
+            return {};
+        socket.write(message + LocalRequestServer::kEndOfMessage.toByteArray());
+        QByteArray answer;
+        while (!answer.contains('\n') && socket.waitForReadyRead(2000))
+            answer += socket.readAll();
+        return answer + socket.readAll();
+    }
+
+    // Names long enough that kLongNames of them fill more than one message.
+    QString longName(int index) const
+    {
+        return files(QStringLiteral("long/%1-%2.png").arg(index).arg(QString(100, QLatin1Char('n'))));
+    }
+    static constexpr int kLongNames = 700;
+
     // Writes the pieces with pauses between them, then closes, as a slow sender would.
     void send(const QList<QByteArray>& pieces, int pauseMs = 0)
     {
@@ -204,6 +283,9 @@ private slots:
         QVERIFY(QDir(m_folder.path()).mkpath(QStringLiteral("files/many")));
         for (int index = 0; index < 100; ++index)
             makeFile(files(QStringLiteral("many/%1.png").arg(index)));
+        QVERIFY(QDir(m_folder.path()).mkpath(QStringLiteral("files/long")));
+        for (int index = 0; index < kLongNames; ++index)
+            makeFile(longName(index));
         QVERIFY(::mkfifo(QFile::encodeName(files(QStringLiteral("fifo.png"))).constData(), 0600) == 0);
         QVERIFY(QDir(m_folder.path()).mkpath(QStringLiteral("files/folder.png")));
         QVERIFY(QFile::link(files(QStringLiteral("capture.kescapture")), files(QStringLiteral("link.kescapture"))));
@@ -215,39 +297,128 @@ private slots:
         m_primary.reset();
     }
 
-    // One message holds each request once and at most so many: copies of one path open it once, and of
-    // more paths than that the first are taken and the rest refused with a log line.
-    void aMessageOfManyRequestsIsBounded_data()
+    // One message holds each request once, every one of them: copies of one path open it once, and 100
+    // paths open all, in order.
+    void aMessageOfManyRequestsIsTakenWhole_data()
     {
         QTest::addColumn<QStringList>("paths");
-        QTest::addColumn<int>("expected");
+        QTest::addColumn<QStringList>("expected");
         const QString path = files(QStringLiteral("capture.kescapture"));
         // About 60 KB, as many copies as one message holds.
         const int copies = int(std::min<qsizetype>(1250, SingleInstanceProtocolHandler::kMaxMessageBytes / (path.size() + 1)));
-        QTest::newRow("copies of one path") << QStringList(qsizetype(copies), path) << 1;
+        QTest::newRow("copies of one path") << QStringList(qsizetype(copies), path) << QStringList{path};
         QStringList many;
         for (int index = 0; index < 100; ++index)
             many.append(files(QStringLiteral("many/%1.png").arg(index)));
-        QTest::newRow("100 paths") << many << SingleInstanceProtocolHandler::kMaxRequestsPerMessage;
+        QTest::newRow("100 paths") << many << many;
     }
 
-    void aMessageOfManyRequestsIsBounded()
+    void aMessageOfManyRequestsIsTakenWhole()
     {
         QFETCH(QStringList, paths);
-        QFETCH(int, expected);
+        QFETCH(QStringList, expected);
         startPrimary();
-        const qsizetype distinct = QSet<QString>(paths.cbegin(), paths.cend()).size();
-        if (expected < distinct)
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("more than %1 requests; %2 refused")
-                                                                      .arg(expected)
-                                                                      .arg(distinct - expected)));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("refused|dropped")));
         send({paths.join(QChar(u'\0')).toUtf8()});
         QStringList delivered;
-        for (const QString& path : paths.first(expected))
+        for (const QString& path : std::as_const(expected))
             delivered.append(QStringLiteral("file:") + path);
         QTRY_COMPARE(m_log->entries, delivered);
         QTest::qWait(300);
         QCOMPARE(m_log->entries, delivered);
+    }
+
+    // Requests beyond what the queue holds are refused and said so: to a launch that waits, with its
+    // reason, and to the program. A request the same as one waiting still fits; the queue keeps its own.
+    void aFullQueueRefusesAndSaysSo()
+    {
+        SingleInstanceProtocolHandler primary(kServerName, kScheme, {QStringLiteral("kestrelio")});
+        QVERIFY(primary.isPrimary());
+        RequestLog log(&primary);
+        QSignalSpy refused(&primary, &SingleInstanceProtocolHandler::requestsRefused);
+        QStringList urls;
+        for (int index = 0; index < SingleInstanceProtocolHandler::kMaxQueuedRequests; ++index)
+            urls.append(QStringLiteral("kestrelio://c%1").arg(index));
+        QCOMPARE(askAndAnswer(urls.join(QChar(u'\0')).toUtf8()), LocalRequestServer::kAccepted.toByteArray());
+        QCOMPARE(askAndAnswer("kestrelio://c7"), LocalRequestServer::kAccepted.toByteArray());
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("request refused: the request does not fit among the at most 1024")));
+        QCOMPARE(launch({QStringLiteral("kestrelio://one-more")}, m_folder.path()), 1);
+        QVERIFY2(m_lastOutput.contains(QLatin1String("did not take the request: the request does not fit among the at most 1024 that wait")),
+                 qPrintable(m_lastOutput));
+        QVERIFY2(!m_lastOutput.contains(QLatin1String("Forwarded to running instance")), qPrintable(m_lastOutput));
+        QTRY_COMPARE(refused.size(), 1);
+
+        primary.setReady();
+        QCOMPARE(log.entries.size(), SingleInstanceProtocolHandler::kMaxQueuedRequests);
+        QCOMPARE(log.entries.first(), QStringLiteral("url:c0"));
+        QCOMPARE(log.entries.last(), QStringLiteral("url:c1023"));
+        QCOMPARE(askAndAnswer("kestrelio://one-more"), LocalRequestServer::kAccepted.toByteArray());
+        QTRY_COMPARE(log.entries.last(), QStringLiteral("url:one-more"));
+    }
+
+    // A launch whose paths do not fit in one message hands them over in several, all in order.
+    void aLaunchLongerThanOneMessageHandsAllOver()
+    {
+        startPrimary();
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("refused|dropped")));
+        QStringList arguments;
+        QStringList expected;
+        for (int index = 0; index < kLongNames; ++index) {
+            arguments.append(longName(index));
+            expected.append(QStringLiteral("file:") + longName(index));
+        }
+        QVERIFY(arguments.join(QChar(u'\0')).toUtf8().size() > SingleInstanceProtocolHandler::kMaxMessageBytes);
+        QCOMPARE(launch(arguments, m_folder.path()), 0);
+        QTRY_COMPARE(m_log->entries, expected);
+    }
+
+    // Launches while the primary is stopped wait for its answer a bounded time: those that get none exit
+    // with 1 and are not opened once it goes on; those it answers after it goes on exit with 0 and open.
+    void launchesWhileThePrimaryIsStopped()
+    {
+        QProcess primary;
+        QVERIFY(startRunningPrimary(primary));
+        const auto stop = qScopeGuard([&] {
+            ::kill(pid_t(primary.processId()), SIGCONT);
+            primary.terminate();
+            if (!primary.waitForFinished(10000)) {
+                primary.kill();
+                primary.waitForFinished();
+            }
+        });
+        QCOMPARE(::kill(pid_t(primary.processId()), SIGSTOP), 0);
+        const auto path = [this](int index) { return files(QStringLiteral("many/%1.png").arg(index)); };
+        std::vector<std::unique_ptr<QProcess>> unanswered;
+        for (int index = 0; index < 3; ++index)
+            unanswered.push_back(startLaunch({path(index)}));
+        for (const auto& launch : unanswered) {
+            QVERIFY(launch->waitForFinished(SingleInstanceProtocolHandler::kAnswerTimeoutMs + 10000));
+            const QString output = QString::fromUtf8(launch->readAll());
+            QCOMPARE(launch->exitCode(), 1);
+            QVERIFY2(output.contains(QLatin1String("did not take the request: it did not answer within")), qPrintable(output));
+        }
+        std::vector<std::unique_ptr<QProcess>> answered;
+        for (int index = 3; index < 6; ++index)
+            answered.push_back(startLaunch({path(index)}));
+        QTest::qWait(1000);
+        QCOMPARE(::kill(pid_t(primary.processId()), SIGCONT), 0);
+        for (const auto& launch : answered) {
+            QVERIFY(launch->waitForFinished(SingleInstanceProtocolHandler::kAnswerTimeoutMs + 10000));
+            QCOMPARE(launch->exitCode(), 0);
+        }
+        QByteArray output;
+        const auto opened = [&output](const QString& file) {
+            return output.contains(QStringLiteral("Opening document from file event: \"%1\"").arg(file).toUtf8());
+        };
+        QVERIFY2(QTest::qWaitFor([&] {
+            output += primary.readAll();
+            return opened(path(3)) && opened(path(4)) && opened(path(5));
+        }, 20000), output.right(3000).constData());
+        QTest::qWait(1000);
+        output += primary.readAll();
+        for (int index = 0; index < 3; ++index)
+            QVERIFY2(!opened(path(index)), qPrintable(path(index)));
     }
 
     // Requests that come while the primary's thread stands still are read meanwhile and served once it
@@ -256,17 +427,36 @@ private slots:
     void requestsDuringAStallAreServed_data()
     {
         QTest::addColumn<int>("connections");
-        QTest::newRow("one connection taken before the stall") << 1;
-        QTest::newRow("300 connections") << 300;
+        QTest::addColumn<bool>("distinct");
+        QTest::newRow("one connection taken before the stall") << 1 << false;
+        QTest::newRow("300 connections") << 300 << false;
+        QTest::newRow("100 launches of as many files, answered meanwhile") << 100 << true;
     }
 
     void requestsDuringAStallAreServed()
     {
         QFETCH(int, connections);
+        QFETCH(bool, distinct);
         startPrimary();
         QTest::failOnWarning(QRegularExpression(QStringLiteral("dropped|refused")));
         const QString path = files(QStringLiteral("capture.kescapture"));
         const QString socketPath = SingleInstanceProtocolHandler::socketPath(kServerName);
+        if (distinct) {
+            QList<QByteArray> messages;
+            QStringList expected;
+            for (int index = 0; index < connections; ++index) {
+                messages.append(QFile::encodeName(files(QStringLiteral("many/%1.png").arg(index))));
+                expected.append(QStringLiteral("file:") + QString::fromUtf8(messages.last()));
+            }
+            const pid_t sender = launchesFromChild(socketPath, messages);
+            QVERIFY(sender > 0);
+            int status = 0;
+            QCOMPARE(::waitpid(sender, &status, 0), sender);
+            QVERIFY(WIFEXITED(status));
+            QCOMPARE(WEXITSTATUS(status), 0);
+            QTRY_COMPARE(m_log->entries, expected);
+            return;
+        }
         if (connections == 1) {
             QLocalSocket socket;
             socket.connectToServer(socketPath);
@@ -632,17 +822,7 @@ private slots:
     void aStaleSocketIsTakenOver()
     {
         QProcess killed;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("HOME"), m_folder.path());
-        killed.setProcessEnvironment(environment);
-        killed.setProcessChannelMode(QProcess::MergedChannels);
-        killed.start(QStringLiteral(KESTRELIO_EXECUTABLE), {});
-        QByteArray output;
-        QVERIFY(QTest::qWaitFor([&] {
-            output += killed.readAll();
-            return output.contains("Primary instance started");
-        }, 20000));
+        QVERIFY(startRunningPrimary(killed));
         QCOMPARE(::kill(pid_t(killed.processId()), SIGKILL), 0);
         QVERIFY(killed.waitForFinished(5000));
         QVERIFY(QFileInfo::exists(SingleInstanceProtocolHandler::socketPath(kServerName)));
