@@ -27,6 +27,9 @@ constexpr double kExactScore = 0.5;
 constexpr double kAmbiguityFactor = 2.0;
 // Offsets this close to the chosen one lie in the same dip of the score curve.
 constexpr int kSameDipRows = 2;
+// A frame agrees with the stitched rows it overlaps when at most a quarter of its content rows differ (a
+// blinking caret, a banner that changes): lines alike but for their numbers differ at nearly every one.
+constexpr int kAgreeingShareDivisor = 4;
 
 // The formats whose words read as RGB32 ones when their pixels are opaque: such a frame is read in place.
 bool readsAsRgb32(const QImage& image)
@@ -382,6 +385,7 @@ Stitcher::Stitcher(const Stitcher& other)
     , m_lastNewRows(other.m_lastNewRows)
     , m_fixedTopRows(other.m_fixedTopRows)
     , m_fixedBottomRows(other.m_fixedBottomRows)
+    , m_lost(other.m_lost)
     , m_previousFrame(other.m_previousFrame)
 {
 }
@@ -399,6 +403,7 @@ void Stitcher::clear()
     m_canvas.reset();
     m_fixedTopRows = 0;
     m_fixedBottomRows = 0;
+    m_lost = false;
     m_previousFrame = QImage();
 }
 
@@ -429,6 +434,7 @@ Stitcher::AppendResult Stitcher::appendFrame(const QImage& frame)
         }
     }
     m_previousFrame = pixels;
+    m_lost = result == NoMatch && !m_stitched.isNull();
     return finish(result);
 }
 
@@ -514,7 +520,7 @@ Stitcher::AppendResult Stitcher::place(const QImage& frame)
     QList<int> candidates;
     for (int offset = start; offset < stillOffset; offset += step)
         candidates.append(offset);
-    if (!chooseOffset(&placement, candidates, frame))
+    if (!chooseOffset(&placement, candidates, frame) || !overlapAgreesThroughout(placement, frame))
         return NoMatch;
 
     const int firstNewRow = placement.offset + band + placement.lift;
@@ -696,6 +702,28 @@ bool Stitcher::verify(const Placement& placement, double* value) const
     const double below = placement.difference(belowBand + shift, belowBand, placement.lift);
     *value = (above * rowsAbove + below * placement.lift) / rows;
     return *value <= m_config.verifyMaxMeanDiff;
+}
+
+// Whether the rows of the frame above its new ones agree with the stitched rows they overlap at the chosen
+// offset over every column, all but a few.
+bool Stitcher::overlapAgreesThroughout(const Placement& placement, const QImage& frame) const
+{
+    const int shift = placement.bandTop - placement.offset;
+    const int tailTop = m_stitched.height() - placement.tailGrey.height();
+    const std::size_t rowBytes = std::size_t(frame.width()) * kBytesPerPixel;
+    int contentRows = 0;
+    int changedRows = 0;
+    for (int y = std::max(0, -shift); y < placement.offset + placement.band + placement.lift; ++y) {
+        const int tailRow = y + shift;
+        const bool content = placement.tailContent[tailRow + 1] > placement.tailContent[tailRow]
+                             || placement.frameContent[y + 1] > placement.frameContent[y];
+        contentRows += content ? 1 : 0;
+        const uchar* stitchedRow = m_stitched.constScanLine(tailTop + tailRow);
+        if (std::memcmp(stitchedRow, frame.constScanLine(y), rowBytes) != 0
+            && !sameRow(fullGrey(m_stitched, tailTop + tailRow, 1), fullGrey(frame, y, 1), 0))
+            ++changedRows;
+    }
+    return changedRows * kAgreeingShareDivisor <= contentRows;
 }
 
 bool Stitcher::seed(const QImage& frame)

@@ -56,6 +56,10 @@ public:
     // Rows at the frame's top and bottom edges that are left out as fixed content; 0 until found.
     int fixedTopRows() const { return m_fixedTopRows; }
     int fixedBottomRows() const { return m_fixedBottomRows; }
+    // Whether the last frame did not fit and none has overlapped the image's end since: the content moved
+    // past what the image holds. A frame is placed again only where the rows it shares with the image's
+    // end agree over every column, so a look-alike further down never joins the image across a gap.
+    bool lost() const { return m_lost; }
 
     void clear();
     AppendResult appendFrame(const QImage& frame);
@@ -87,6 +91,7 @@ private:
     QList<double> bandScoresOverEveryColumn(const Placement& placement, const QList<int>& offsets,
                                             const QImage& frame) const;
     bool verify(const Placement& placement, double* value) const;
+    bool overlapAgreesThroughout(const Placement& placement, const QImage& frame) const;
     bool seed(const QImage& frame);
     bool appendRows(const QImage& frame, int firstRow, int rows);
     bool makeRoom(int width, int rows);
@@ -100,6 +105,7 @@ private:
     int m_lastNewRows = 0;
     int m_fixedTopRows = 0;
     int m_fixedBottomRows = 0;
+    bool m_lost = false;
     QImage m_previousFrame;
     std::shared_ptr<Canvas> m_canvas;
 };
