@@ -171,7 +171,7 @@ private slots:
         terminal.start(QStringLiteral("xterm"),
                        {QStringLiteral("-fa"), QStringLiteral("DejaVu Sans Mono"), QStringLiteral("-fs"), QStringLiteral("10"),
                         QStringLiteral("-b"), QStringLiteral("0"), QStringLiteral("-geometry"),
-                        QStringLiteral("%1x%2+100+100").arg(kColumns).arg(kRows), QStringLiteral("-e"), QStringLiteral("less"),
+                        QStringLiteral("%1x%2+100+250").arg(kColumns).arg(kRows), QStringLiteral("-e"), QStringLiteral("less"),
                         QStringLiteral("--mouse"), QStringLiteral("--wheel-lines=%1").arg(kWheelLines), file.fileName()});
         QVERIFY(terminal.waitForStarted());
         const auto endTerminal = qScopeGuard([&terminal] {
@@ -211,11 +211,18 @@ private slots:
         QVERIFY2(program.waitForOutput(QStringLiteral("tick: result=Seeded")), qPrintable(program.failureReport()));
         QVERIFY(moveTo(region.center()));
 
-        // 10 ms a click: some 120 lines between two grabs of 39.
+        // Bursts of five clicks at once, each a jump of a frame and 11 lines between two grabs, then 10 ms a
+        // click: some 120 lines between two grabs of 39.
+        constexpr int bursts = 4;
+        constexpr int burstClicks = 5;
+        for (int burst = 0; burst < bursts; ++burst) {
+            QVERIFY(wheel(burstClicks, 1));
+            QTest::qWait(300);
+        }
         constexpr int fastClicks = 40;
         QVERIFY(wheel(fastClicks, 10));
         QVERIFY2(program.waitForOutput(QStringLiteral("tick: result=NoMatch")), qPrintable(program.failureReport()));
-        int top = 1 + fastClicks * kWheelLines;
+        int top = 1 + (bursts * burstClicks + fastClicks) * kWheelLines;
 
         // Back to a few lines above the picture's end, fast, then on at 80 ms a click: at most 20 lines a grab.
         QTest::qWait(500);
