@@ -232,11 +232,15 @@ struct EdgeBands
 };
 
 // The rows at the top and bottom edges that show what they showed in the previous frame while the
-// rows between them changed. A band counts only when it holds content (a blank margin tells nothing)
-// and covers at most a quarter of the frame.
-EdgeBands unchangedEdgeBands(const QImage& grey, const QImage& previousGrey, double threshold)
+// rows between them changed. They are found over the sampled columns, then kept as far as they are alike
+// over every column too: the samples may pass over what changed (a line's digits), or over all a band
+// holds (a pager's colon and cursor on a wide page). A band counts only when it holds content (a blank
+// margin tells nothing) and covers at most a quarter of the frame.
+EdgeBands unchangedEdgeBands(const QImage& frame, const QImage& previous, int stride, double threshold)
 {
-    const int height = grey.height();
+    const int height = frame.height();
+    const QImage grey = sampledGrey(frame, 0, height, stride);
+    const QImage previousGrey = sampledGrey(previous, 0, height, stride);
     int top = 0;
     while (top < height && sameRow(grey, previousGrey, top))
         ++top;
@@ -245,11 +249,20 @@ EdgeBands unchangedEdgeBands(const QImage& grey, const QImage& previousGrey, dou
     int bottom = 0;
     while (sameRow(grey, previousGrey, height - 1 - bottom))
         ++bottom;
-    const auto fixed = [&](int first, int rows) {
-        const bool fits = rows > 0 && rows <= height / kMaxFixedBandDivisor;
-        return fits && isDistinct(greyHistogram(grey, first, rows), rows * grey.width(), rows, threshold) ? rows : 0;
+    const auto fixed = [&](int first, int rows, bool atTop) {
+        if (rows < 1 || rows > height / kMaxFixedBandDivisor)
+            return 0;
+        const QImage band = fullGrey(frame, first, rows);
+        const QImage previousBand = fullGrey(previous, first, rows);
+        int alike = 0;
+        while (alike < rows && sameRow(band, previousBand, atTop ? alike : rows - 1 - alike))
+            ++alike;
+        const int alikeTop = atTop ? 0 : rows - alike;
+        return alike > 0 && isDistinct(greyHistogram(band, alikeTop, alike), alike * band.width(), alike, threshold)
+                   ? alike
+                   : 0;
     };
-    return {fixed(0, top), fixed(height - bottom, bottom)};
+    return {fixed(0, top, true), fixed(height - bottom, bottom, false)};
 }
 
 // A read-only view of some rows of `image`, valid while `image` is.
@@ -459,12 +472,10 @@ Stitcher::AppendResult Stitcher::placeMoving(const QImage& frame)
 // which the last placed frame showed too, and loses them.
 Stitcher::AppendResult Stitcher::placeWithoutFixedEdges(const QImage& frame)
 {
-    const int height = frame.height();
     if (m_fixedTopRows + m_fixedBottomRows > 0 || m_previousFrame.size() != frame.size())
         return NoMatch;
-    const int stride = columnStride(frame.width(), m_config.columnDivisor);
-    const EdgeBands bands = unchangedEdgeBands(sampledGrey(frame, 0, height, stride),
-                                               sampledGrey(m_previousFrame, 0, height, stride), m_config.maxMeanDiff);
+    const EdgeBands bands = unchangedEdgeBands(frame, m_previousFrame, columnStride(frame.width(), m_config.columnDivisor),
+                                               m_config.maxMeanDiff);
     if (bands.top + bands.bottom == 0 || bands.bottom >= m_stitched.height())
         return NoMatch;
 

@@ -23,7 +23,7 @@ namespace {
 
 using X11TestSupport::commandOutput;
 
-constexpr int kColumns = 80;
+constexpr int kColumns = 200;
 constexpr int kRows = 40;
 // The capture takes the whole terminal: the file's lines and less's prompt line under them, which stays put.
 constexpr int kTextRows = kRows - 1;

@@ -117,6 +117,8 @@ QImage page(const QString& kind)
 QImage tallPage(const QString& kind)
 {
     constexpr int height = 4400;
+    if (kind == QLatin1String("wide numbered lines"))
+        return numberedLinesPage(5 * kPageWidth, height);
     if (kind == QLatin1String("terminal"))
         return terminalPage(2 * kPageWidth, height);
     if (kind == QLatin1String("numbered lines"))
@@ -169,6 +171,25 @@ QImage underFixedBar(QImage frame, int top, int rows)
     painter.fillRect(0, top, frame.width(), rows, QColor(200, 200, 200));
     painter.setPen(Qt::black);
     painter.drawText(QRect(4, top, frame.width() - 8, rows), Qt::AlignVCenter, QStringLiteral("lines 1-23/1200 (END)"));
+    return frame;
+}
+
+// less's prompt line: the file's name in reverse video on the first page, a colon and the block cursor once
+// it has scrolled.
+QImage underPagerPrompt(QImage frame, bool firstPage)
+{
+    const QRect line(0, frame.height() - kTerminalLineHeight, frame.width(), kTerminalLineHeight);
+    QPainter painter(&frame);
+    painter.fillRect(line, QColor(18, 18, 18));
+    if (firstPage) {
+        painter.fillRect(QRect(line.topLeft(), QSize(120, line.height())), QColor(224, 224, 224));
+        painter.setPen(QColor(18, 18, 18));
+        painter.drawText(line.adjusted(2, 0, 0, 0), Qt::AlignVCenter, QStringLiteral("numbered.txt"));
+    } else {
+        painter.setPen(QColor(224, 224, 224));
+        painter.drawText(line.adjusted(2, 0, 0, 0), Qt::AlignVCenter, QStringLiteral(":"));
+        painter.fillRect(QRect(line.left() + 9, line.top(), 7, line.height()), QColor(224, 224, 224));
+    }
     return frame;
 }
 
@@ -451,6 +472,9 @@ private slots:
             QTest::newRow("numbered lines, back past the window" + suffix)
                 << "numbered lines" << statusRows << QList<int>{10 * line, 3 * line, -2 * frame, line};
         }
+        // A wide page is sampled every 8th column, which passes over the prompt's colon and most of the cursor.
+        QTest::newRow("wide numbered lines under a pager prompt, two frames a look")
+            << "wide numbered lines" << -line << QList<int>(3, 2 * frame);
         QTest::newRow("terminal, two frames a look") << "terminal" << 0 << QList<int>(4, 2 * frame);
         QTest::newRow("dense, two frames a look") << "dense" << 0 << QList<int>(4, 2 * frame);
     }
@@ -462,8 +486,13 @@ private slots:
         QFETCH(QList<int>, steps);
         const QImage source = tallPage(kind).convertToFormat(QImage::Format_RGB32);
         const int end = source.height() - kWindowHeight;
+        // A negative count of status rows stands for a pager's prompt line.
+        const bool prompt = statusRows < 0;
+        statusRows = std::abs(statusRows);
         const auto frameAt = [&](int top) {
             const QImage plain = window(source, top);
+            if (prompt)
+                return underPagerPrompt(plain, top == 0);
             return statusRows > 0 ? underFixedBar(plain, kWindowHeight - statusRows, statusRows) : plain;
         };
         Stitcher stitcher;
