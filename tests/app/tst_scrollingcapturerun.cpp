@@ -7,6 +7,7 @@
 #include "xdotool.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -48,6 +49,21 @@ bool wheel(int clicks, int delayMs, bool down = true)
 {
     return xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(clicks), QStringLiteral("--delay"),
                     QString::number(delayMs), down ? QStringLiteral("5") : QStringLiteral("4")});
+}
+
+// Waits for two grabs after the call: the second shows the pager as the clicks before the call left it.
+bool waitForTwoGrabs(ProgramRun& program)
+{
+    const qsizetype from = program.output().size();
+    const QString tick = QStringLiteral("tick: result=");
+    QElapsedTimer timer;
+    timer.start();
+    while (program.output().mid(from).count(tick) < 2) {
+        if (timer.elapsed() > ProgramRun::kWindowTimeoutMs)
+            return false;
+        QTest::qWait(50);
+    }
+    return true;
 }
 
 // The last stitched height the program logged.
@@ -217,26 +233,26 @@ private slots:
         constexpr int burstClicks = 5;
         for (int burst = 0; burst < bursts; ++burst) {
             QVERIFY(wheel(burstClicks, 1));
-            QTest::qWait(300);
+            QVERIFY(waitForTwoGrabs(program));
         }
         constexpr int fastClicks = 40;
         QVERIFY(wheel(fastClicks, 10));
         QVERIFY2(program.waitForOutput(QStringLiteral("tick: result=NoMatch")), qPrintable(program.failureReport()));
         int top = 1 + (bursts * burstClicks + fastClicks) * kWheelLines;
 
-        // Back to a few lines above the picture's end, fast, then on at 80 ms a click: at most 20 lines a grab.
-        QTest::qWait(500);
+        // Back to a few lines above the picture's end, fast, then on at 150 ms a click: a click or two a grab.
+        QVERIFY(waitForTwoGrabs(program));
         const int stitchedLines = loggedStitchedHeight(program) / cell.height();
         QVERIFY(stitchedLines >= kTextRows);
         QVERIFY2(stitchedLines < top, qPrintable(QString::number(stitchedLines)));
         const int backClicks = (top - (stitchedLines - kTextRows + 10)) / kWheelLines;
         QVERIFY(wheel(backClicks, 10, false));
         top -= backClicks * kWheelLines;
-        QTest::qWait(500);
+        QVERIFY(waitForTwoGrabs(program));
         constexpr int slowClicks = 30;
-        QVERIFY(wheel(slowClicks, 80));
+        QVERIFY(wheel(slowClicks, 150));
         top += slowClicks * kWheelLines;
-        QTest::qWait(500);
+        QVERIFY2(waitForTwoGrabs(program), qPrintable(program.failureReport()));
 
         // Done is the last button of the bottom row of the controls' main panel, 132 px high at scale 1; a
         // warning may show below the panel.
