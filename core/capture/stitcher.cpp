@@ -398,7 +398,6 @@ Stitcher::Stitcher(const Stitcher& other)
     , m_lastNewRows(other.m_lastNewRows)
     , m_fixedTopRows(other.m_fixedTopRows)
     , m_fixedBottomRows(other.m_fixedBottomRows)
-    , m_lost(other.m_lost)
     , m_previousFrame(other.m_previousFrame)
 {
 }
@@ -416,7 +415,6 @@ void Stitcher::clear()
     m_canvas.reset();
     m_fixedTopRows = 0;
     m_fixedBottomRows = 0;
-    m_lost = false;
     m_previousFrame = QImage();
 }
 
@@ -447,7 +445,6 @@ Stitcher::AppendResult Stitcher::appendFrame(const QImage& frame)
         }
     }
     m_previousFrame = pixels;
-    m_lost = result == NoMatch && !m_stitched.isNull();
     return finish(result);
 }
 

@@ -15,6 +15,9 @@
 // pager's status line) is left out of the match once a frame fits only without it. Lines alike but for
 // their numbers (a log, `nl` output) match all but their digits at every whole line: such look-alikes
 // are told apart over every column, and a frame that fits several of them about as well is not placed.
+// Every placement stands only where the rows the frame shares with the stitched image agree over every
+// column, all but a few: content scrolled past what the frames overlap never joins the image on a
+// look-alike line.
 //
 // A plain value class for one thread; the candidate scoring runs on the global thread pool.
 class Stitcher
@@ -56,10 +59,6 @@ public:
     // Rows at the frame's top and bottom edges that are left out as fixed content; 0 until found.
     int fixedTopRows() const { return m_fixedTopRows; }
     int fixedBottomRows() const { return m_fixedBottomRows; }
-    // Whether the last frame did not fit and none has overlapped the image's end since: the content moved
-    // past what the image holds. A frame is placed again only where the rows it shares with the image's
-    // end agree over every column, so a look-alike further down never joins the image across a gap.
-    bool lost() const { return m_lost; }
 
     void clear();
     AppendResult appendFrame(const QImage& frame);
@@ -105,7 +104,6 @@ private:
     int m_lastNewRows = 0;
     int m_fixedTopRows = 0;
     int m_fixedBottomRows = 0;
-    bool m_lost = false;
     QImage m_previousFrame;
     std::shared_ptr<Canvas> m_canvas;
 };

@@ -512,9 +512,7 @@ private slots:
         bool lost = false;
         for (const int step : std::as_const(steps)) {
             top = std::clamp(top + step, 0, end);
-            const Stitcher::AppendResult result = stitcher.appendFrame(frameAt(top));
-            QCOMPARE(stitcher.lost(), result == Stitcher::NoMatch);
-            lost = lost || stitcher.lost();
+            lost = stitcher.appendFrame(frameAt(top)) == Stitcher::NoMatch || lost;
             QVERIFY2(pageRows(top).isEmpty(), qPrintable(pageRows(top)));
         }
         QVERIFY(lost);
@@ -525,7 +523,6 @@ private slots:
             const Stitcher::AppendResult result = stitcher.appendFrame(frameAt(top));
             QVERIFY2(result == Stitcher::Appended || result == Stitcher::NoScroll,
                      qPrintable(QStringLiteral("%1 at %2").arg(Stitcher::resultName(result)).arg(top)));
-            QVERIFY(!stitcher.lost());
             QVERIFY2(pageRows(top).isEmpty(), qPrintable(pageRows(top)));
             top = std::min(end, top + (look % 2 == 0 ? 2 : 5) * kTerminalLineHeight);
         }
