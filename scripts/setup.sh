@@ -32,6 +32,8 @@ packages=(
   # test tools: an X server, a window manager and X11 clients, image and archive checks, a private session bus
   xvfb xauth openbox xdotool x11-utils wmctrl webp unzip python3 imagemagick dbus-daemon
   x11-xserver-utils xclip xcompmgr
+  # the scrolling capture's real-program test scrolls a pager in a terminal
+  xterm less
   # the thumbnailer's tests: system call tracing and the freedesktop thumbnail service
   strace tumbler time
   # certificates for the TLS test servers

@@ -91,7 +91,8 @@ public:
         Backward = 3,
         NoNewContent = 4,
         ReachedEnd = 5,
-        SizeLimit = 6
+        SizeLimit = 6,
+        LostPlace = 7
     };
     Q_ENUM(ScrollFeedback)
 

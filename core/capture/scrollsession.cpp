@@ -35,10 +35,10 @@ double screenPixelRatio(int screenIndex)
     return 1.0;
 }
 
-int trailingNoScrollRun(const QList<ScrollSession::AttemptRecord>& attempts)
+int trailingRun(const QList<ScrollSession::AttemptRecord>& attempts, Stitcher::AppendResult result)
 {
     int run = 0;
-    for (auto it = attempts.crbegin(); it != attempts.crend() && it->result == Stitcher::NoScroll; ++it)
+    for (auto it = attempts.crbegin(); it != attempts.crend() && it->result == result; ++it)
         ++run;
     return run;
 }
@@ -338,8 +338,13 @@ EditorTypes::ScrollFeedback ScrollSession::classifyFeedback(const QList<AttemptR
     case Stitcher::Appended:
         return Feedback::Capturing;
     case Stitcher::NoMatch:
-        return Feedback::TooFast;
+        // A frame that fits nowhere after one that did not either: the content is past what the image holds.
+        return trailingRun(attempts, Stitcher::NoMatch) >= 2 ? Feedback::LostPlace : Feedback::TooFast;
     case Stitcher::NoScroll:
+        // The frame shows the image's end again.
+        if (current == Feedback::LostPlace)
+            return Feedback::Capturing;
+        break;
     case Stitcher::SizeLimitReached:
         break;
     }
@@ -349,7 +354,7 @@ EditorTypes::ScrollFeedback ScrollSession::classifyFeedback(const QList<AttemptR
     // Before the first scroll a still page says only that the user has not scrolled yet.
     if (!scrolled)
         return Feedback::Idle;
-    const int noScrollRun = trailingNoScrollRun(attempts);
+    const int noScrollRun = trailingRun(attempts, Stitcher::NoScroll);
     if (noScrollRun >= 4)
         return Feedback::ReachedEnd;
     if (noScrollRun >= 2)

@@ -27,6 +27,9 @@ constexpr double kExactScore = 0.5;
 constexpr double kAmbiguityFactor = 2.0;
 // Offsets this close to the chosen one lie in the same dip of the score curve.
 constexpr int kSameDipRows = 2;
+// A frame agrees with the stitched rows it overlaps when at most a quarter of its content rows differ (a
+// blinking caret, a banner that changes): lines alike but for their numbers differ at nearly every one.
+constexpr int kAgreeingShareDivisor = 4;
 
 // The formats whose words read as RGB32 ones when their pixels are opaque: such a frame is read in place.
 bool readsAsRgb32(const QImage& image)
@@ -229,11 +232,15 @@ struct EdgeBands
 };
 
 // The rows at the top and bottom edges that show what they showed in the previous frame while the
-// rows between them changed. A band counts only when it holds content (a blank margin tells nothing)
-// and covers at most a quarter of the frame.
-EdgeBands unchangedEdgeBands(const QImage& grey, const QImage& previousGrey, double threshold)
+// rows between them changed. They are found over the sampled columns, then kept as far as they are alike
+// over every column too: the samples may pass over what changed (a line's digits), or over all a band
+// holds (a pager's colon and cursor on a wide page). A band counts only when it holds content (a blank
+// margin tells nothing) and covers at most a quarter of the frame.
+EdgeBands unchangedEdgeBands(const QImage& frame, const QImage& previous, int stride, double threshold)
 {
-    const int height = grey.height();
+    const int height = frame.height();
+    const QImage grey = sampledGrey(frame, 0, height, stride);
+    const QImage previousGrey = sampledGrey(previous, 0, height, stride);
     int top = 0;
     while (top < height && sameRow(grey, previousGrey, top))
         ++top;
@@ -242,11 +249,20 @@ EdgeBands unchangedEdgeBands(const QImage& grey, const QImage& previousGrey, dou
     int bottom = 0;
     while (sameRow(grey, previousGrey, height - 1 - bottom))
         ++bottom;
-    const auto fixed = [&](int first, int rows) {
-        const bool fits = rows > 0 && rows <= height / kMaxFixedBandDivisor;
-        return fits && isDistinct(greyHistogram(grey, first, rows), rows * grey.width(), rows, threshold) ? rows : 0;
+    const auto fixed = [&](int first, int rows, bool atTop) {
+        if (rows < 1 || rows > height / kMaxFixedBandDivisor)
+            return 0;
+        const QImage band = fullGrey(frame, first, rows);
+        const QImage previousBand = fullGrey(previous, first, rows);
+        int alike = 0;
+        while (alike < rows && sameRow(band, previousBand, atTop ? alike : rows - 1 - alike))
+            ++alike;
+        const int alikeTop = atTop ? 0 : rows - alike;
+        return alike > 0 && isDistinct(greyHistogram(band, alikeTop, alike), alike * band.width(), alike, threshold)
+                   ? alike
+                   : 0;
     };
-    return {fixed(0, top), fixed(height - bottom, bottom)};
+    return {fixed(0, top, true), fixed(height - bottom, bottom, false)};
 }
 
 // A read-only view of some rows of `image`, valid while `image` is.
@@ -453,12 +469,10 @@ Stitcher::AppendResult Stitcher::placeMoving(const QImage& frame)
 // which the last placed frame showed too, and loses them.
 Stitcher::AppendResult Stitcher::placeWithoutFixedEdges(const QImage& frame)
 {
-    const int height = frame.height();
     if (m_fixedTopRows + m_fixedBottomRows > 0 || m_previousFrame.size() != frame.size())
         return NoMatch;
-    const int stride = columnStride(frame.width(), m_config.columnDivisor);
-    const EdgeBands bands = unchangedEdgeBands(sampledGrey(frame, 0, height, stride),
-                                               sampledGrey(m_previousFrame, 0, height, stride), m_config.maxMeanDiff);
+    const EdgeBands bands = unchangedEdgeBands(frame, m_previousFrame, columnStride(frame.width(), m_config.columnDivisor),
+                                               m_config.maxMeanDiff);
     if (bands.top + bands.bottom == 0 || bands.bottom >= m_stitched.height())
         return NoMatch;
 
@@ -514,7 +528,7 @@ Stitcher::AppendResult Stitcher::place(const QImage& frame)
     QList<int> candidates;
     for (int offset = start; offset < stillOffset; offset += step)
         candidates.append(offset);
-    if (!chooseOffset(&placement, candidates, frame))
+    if (!chooseOffset(&placement, candidates, frame) || !overlapAgreesThroughout(placement, frame))
         return NoMatch;
 
     const int firstNewRow = placement.offset + band + placement.lift;
@@ -696,6 +710,28 @@ bool Stitcher::verify(const Placement& placement, double* value) const
     const double below = placement.difference(belowBand + shift, belowBand, placement.lift);
     *value = (above * rowsAbove + below * placement.lift) / rows;
     return *value <= m_config.verifyMaxMeanDiff;
+}
+
+// Whether the rows of the frame above its new ones agree with the stitched rows they overlap at the chosen
+// offset over every column, all but a few.
+bool Stitcher::overlapAgreesThroughout(const Placement& placement, const QImage& frame) const
+{
+    const int shift = placement.bandTop - placement.offset;
+    const int tailTop = m_stitched.height() - placement.tailGrey.height();
+    const std::size_t rowBytes = std::size_t(frame.width()) * kBytesPerPixel;
+    int contentRows = 0;
+    int changedRows = 0;
+    for (int y = std::max(0, -shift); y < placement.offset + placement.band + placement.lift; ++y) {
+        const int tailRow = y + shift;
+        const bool content = placement.tailContent[tailRow + 1] > placement.tailContent[tailRow]
+                             || placement.frameContent[y + 1] > placement.frameContent[y];
+        contentRows += content ? 1 : 0;
+        const uchar* stitchedRow = m_stitched.constScanLine(tailTop + tailRow);
+        if (std::memcmp(stitchedRow, frame.constScanLine(y), rowBytes) != 0
+            && !sameRow(fullGrey(m_stitched, tailTop + tailRow, 1), fullGrey(frame, y, 1), 0))
+            ++changedRows;
+    }
+    return changedRows * kAgreeingShareDivisor <= contentRows;
 }
 
 bool Stitcher::seed(const QImage& frame)

@@ -15,6 +15,9 @@
 // pager's status line) is left out of the match once a frame fits only without it. Lines alike but for
 // their numbers (a log, `nl` output) match all but their digits at every whole line: such look-alikes
 // are told apart over every column, and a frame that fits several of them about as well is not placed.
+// Every placement stands only where the rows the frame shares with the stitched image agree over every
+// column, all but a few: content scrolled past what the frames overlap never joins the image on a
+// look-alike line.
 //
 // A plain value class for one thread; the candidate scoring runs on the global thread pool.
 class Stitcher
@@ -87,6 +90,7 @@ private:
     QList<double> bandScoresOverEveryColumn(const Placement& placement, const QList<int>& offsets,
                                             const QImage& frame) const;
     bool verify(const Placement& placement, double* value) const;
+    bool overlapAgreesThroughout(const Placement& placement, const QImage& frame) const;
     bool seed(const QImage& frame);
     bool appendRows(const QImage& frame, int firstRow, int rows);
     bool makeRoom(int width, int rows);

@@ -133,6 +133,10 @@ private slots:
         row("size limit, none", Feedback::SizeLimit, 0, "<b>Max size limit</b><br>click Done to finish", "warning");
         row("size limit, some", Feedback::SizeLimit, 1200, "<b>Max size limit</b><br>1200 px captured, click Done to finish",
             "warning");
+        row("lost its place, none", Feedback::LostPlace, 0, "<b>Lost its place</b><br>scroll back to where it stopped",
+            "warning");
+        row("lost its place, some", Feedback::LostPlace, 1200,
+            "<b>Lost its place</b><br>1200 px captured, scroll back to where it stopped", "warning");
         row("unknown value, none", Feedback(42), 0, "<b>Scroll to capture</b>", "foregroundMuted");
         row("unknown value, some", Feedback(42), 7, "<b>Scroll to capture</b><br>7 px captured", "foregroundMuted");
     }

@@ -404,7 +404,15 @@ private slots:
         QTest::newRow("scroll back")
             << false << Tops{0, 200, 100, 200, 300} << Feedbacks{F::Idle, F::Capturing, F::TooFast, F::TooFast, F::Capturing} << 1;
         QTest::newRow("scroll back to the top")
-            << false << Tops{0, 200, 400, 0, 0} << Feedbacks{F::Idle, F::Capturing, F::Capturing, F::TooFast, F::TooFast} << 2;
+            << false << Tops{0, 200, 400, 0, 0} << Feedbacks{F::Idle, F::Capturing, F::Capturing, F::TooFast, F::LostPlace}
+            << 2;
+        // Past the image's end and back before it: lost until a frame shows the end again.
+        QTest::newRow("lost, then back to where it stopped")
+            << false << Tops{0, 100, 450, 50, 100, 200}
+            << Feedbacks{F::Idle, F::Capturing, F::TooFast, F::LostPlace, F::Capturing, F::Capturing} << 2;
+        QTest::newRow("lost under a status line, then on from where it stopped")
+            << true << Tops{0, 100, 450, 480, 120, 160}
+            << Feedbacks{F::Idle, F::Capturing, F::TooFast, F::LostPlace, F::Capturing, F::Capturing} << 2;
     }
 
     void feedbackFollowsTheScrolling()
@@ -443,6 +451,12 @@ private slots:
                                      << false << F::Idle;
         QTest::newRow("limit result keeps current") << Results{S::NoScroll, S::NoScroll, S::SizeLimitReached}
                                                     << F::Capturing << true << F::Capturing;
+        QTest::newRow("a frame that fits nowhere") << Results{S::Appended, S::NoMatch} << F::Capturing << true
+                                                   << F::TooFast;
+        QTest::newRow("two that fit nowhere") << Results{S::Appended, S::NoMatch, S::NoMatch} << F::TooFast << true
+                                              << F::LostPlace;
+        QTest::newRow("lost until the end shows again") << Results{S::NoMatch, S::NoMatch, S::NoScroll} << F::LostPlace
+                                                        << true << F::Capturing;
         QTest::newRow("run broken by an append")
             << Results{S::NoScroll, S::NoScroll, S::NoScroll, S::Appended, S::NoScroll, S::NoScroll} << F::Capturing
             << true << F::NoNewContent;

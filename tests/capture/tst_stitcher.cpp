@@ -113,23 +113,46 @@ QImage page(const QString& kind)
     return densePage();
 }
 
+// A page long enough to scroll several windows at a time through.
+QImage tallPage(const QString& kind)
+{
+    constexpr int height = 4400;
+    if (kind == QLatin1String("wide numbered lines"))
+        return numberedLinesPage(5 * kPageWidth, height);
+    if (kind == QLatin1String("terminal"))
+        return terminalPage(2 * kPageWidth, height);
+    if (kind == QLatin1String("numbered lines"))
+        return numberedLinesPage(2 * kPageWidth, height);
+    QImage page = blankPage(height);
+    QPainter painter(&page);
+    paintContent(painter, page.rect(), 4);
+    return page;
+}
+
 QImage window(const QImage& page, int top, int height = kWindowHeight)
 {
     return page.copy(0, top, page.width(), height);
 }
 
-// The first row where the stitched image differs from the page's top rows, or -1.
-int firstDifference(const QImage& stitched, const QImage& page)
+// The first row where the stitched image's top `rows` (all when negative) differ from the page's top
+// rows, or -1.
+int firstDifference(const QImage& stitched, const QImage& page, int rows = -1)
 {
-    if (stitched.width() != page.width() || stitched.height() > page.height())
+    const int compared = rows < 0 ? stitched.height() : rows;
+    if (stitched.width() != page.width() || compared > stitched.height() || compared > page.height())
         return 0;
-    const QImage expected = page.copy(0, 0, page.width(), stitched.height()).convertToFormat(QImage::Format_RGB32);
+    const QImage expected = page.format() == QImage::Format_RGB32
+                                ? page
+                                : page.copy(0, 0, page.width(), compared).convertToFormat(QImage::Format_RGB32);
     const QImage actual = stitched.convertToFormat(QImage::Format_RGB32);
-    for (int y = 0; y < actual.height(); ++y) {
-        for (int x = 0; x < actual.width(); ++x) {
-            if ((actual.pixel(x, y) & 0xffffff) != (expected.pixel(x, y) & 0xffffff))
-                return y;
-        }
+    for (int y = 0; y < compared; ++y) {
+        const auto* actualRow = reinterpret_cast<const QRgb*>(actual.constScanLine(y));
+        const auto* expectedRow = reinterpret_cast<const QRgb*>(expected.constScanLine(y));
+        QRgb differing = 0;
+        for (int x = 0; x < actual.width(); ++x)
+            differing |= actualRow[x] ^ expectedRow[x];
+        if ((differing & 0xffffff) != 0)
+            return y;
     }
     return -1;
 }
@@ -148,6 +171,25 @@ QImage underFixedBar(QImage frame, int top, int rows)
     painter.fillRect(0, top, frame.width(), rows, QColor(200, 200, 200));
     painter.setPen(Qt::black);
     painter.drawText(QRect(4, top, frame.width() - 8, rows), Qt::AlignVCenter, QStringLiteral("lines 1-23/1200 (END)"));
+    return frame;
+}
+
+// less's prompt line: the file's name in reverse video on the first page, a colon and the block cursor once
+// it has scrolled.
+QImage underPagerPrompt(QImage frame, bool firstPage)
+{
+    const QRect line(0, frame.height() - kTerminalLineHeight, frame.width(), kTerminalLineHeight);
+    QPainter painter(&frame);
+    painter.fillRect(line, QColor(18, 18, 18));
+    if (firstPage) {
+        painter.fillRect(QRect(line.topLeft(), QSize(120, line.height())), QColor(224, 224, 224));
+        painter.setPen(QColor(18, 18, 18));
+        painter.drawText(line.adjusted(2, 0, 0, 0), Qt::AlignVCenter, QStringLiteral("numbered.txt"));
+    } else {
+        painter.setPen(QColor(224, 224, 224));
+        painter.drawText(line.adjusted(2, 0, 0, 0), Qt::AlignVCenter, QStringLiteral(":"));
+        painter.fillRect(QRect(line.left() + 9, line.top(), 7, line.height()), QColor(224, 224, 224));
+    }
     return frame;
 }
 
@@ -402,6 +444,91 @@ private slots:
         const QImage expected = source.copy(0, positions.first(), source.width(), reached - positions.first() + kWindowHeight);
         QCOMPARE(stitcher.stitched().height(), expected.height());
         QCOMPARE(firstDifference(stitcher.stitched(), expected), -1);
+    }
+
+    // Scrolled further between two looks than the frames overlap, the window shows lines the image has not
+    // reached. Nothing is appended until a frame overlaps the image's end again, so the image stays the page's
+    // first rows, every line once and in order; scrolling back to where it stopped and on slowly stitches
+    // the rest of the page.
+    void neverJoinsAGap_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("statusRows");
+        QTest::addColumn<QList<int>>("steps");
+        const int line = kTerminalLineHeight;
+        const int frame = kWindowHeight;
+        for (const int statusRows : {0, line}) {
+            const QByteArray suffix = statusRows > 0 ? " under a status line" : "";
+            QTest::newRow("numbered lines, a frame and a line a look" + suffix)
+                << "numbered lines" << statusRows << QList<int>(8, frame + line);
+            QTest::newRow("numbered lines, one and a half frames a look" + suffix)
+                << "numbered lines" << statusRows << QList<int>(6, 3 * frame / 2);
+            QTest::newRow("numbered lines, three frames a look" + suffix)
+                << "numbered lines" << statusRows << QList<int>(3, 3 * frame);
+            QTest::newRow("numbered lines, fast and slow by turns" + suffix)
+                << "numbered lines" << statusRows << QList<int>{2 * line, 2 * frame, 2 * line, 5 * frame / 2, 3 * line, 2 * line};
+            QTest::newRow("numbered lines, on a hundred lines" + suffix)
+                << "numbered lines" << statusRows << QList<int>{4 * line, 100 * line, line, 100 * line};
+            QTest::newRow("numbered lines, back past the window" + suffix)
+                << "numbered lines" << statusRows << QList<int>{10 * line, 3 * line, -2 * frame, line};
+        }
+        // A wide page is sampled every 8th column, which passes over the prompt's colon and most of the cursor.
+        QTest::newRow("wide numbered lines under a pager prompt, two frames a look")
+            << "wide numbered lines" << -line << QList<int>(3, 2 * frame);
+        QTest::newRow("terminal, two frames a look") << "terminal" << 0 << QList<int>(4, 2 * frame);
+        QTest::newRow("dense, two frames a look") << "dense" << 0 << QList<int>(4, 2 * frame);
+    }
+
+    void neverJoinsAGap()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, statusRows);
+        QFETCH(QList<int>, steps);
+        const QImage source = tallPage(kind).convertToFormat(QImage::Format_RGB32);
+        const int end = source.height() - kWindowHeight;
+        // A negative count of status rows stands for a pager's prompt line.
+        const bool prompt = statusRows < 0;
+        statusRows = std::abs(statusRows);
+        const auto frameAt = [&](int top) {
+            const QImage plain = window(source, top);
+            if (prompt)
+                return underPagerPrompt(plain, top == 0);
+            return statusRows > 0 ? underFixedBar(plain, kWindowHeight - statusRows, statusRows) : plain;
+        };
+        Stitcher stitcher;
+        // Until the status line is known to stay put, the image ends with the first frame's.
+        const auto pageRows = [&](int top) {
+            const QImage stitched = stitcher.stitched();
+            const int rows = stitched.height() - (stitcher.fixedBottomRows() == 0 ? statusRows : 0);
+            const int difference = firstDifference(stitched, source, rows);
+            return difference == -1 ? QString()
+                                    : QStringLiteral("rows from %1 of %2 are not the page's, window at %3")
+                                          .arg(difference)
+                                          .arg(rows)
+                                          .arg(top);
+        };
+        QCOMPARE(stitcher.appendFrame(frameAt(0)), Stitcher::Seeded);
+        int top = 0;
+        bool lost = false;
+        for (const int step : std::as_const(steps)) {
+            top = std::clamp(top + step, 0, end);
+            lost = stitcher.appendFrame(frameAt(top)) == Stitcher::NoMatch || lost;
+            QVERIFY2(pageRows(top).isEmpty(), qPrintable(pageRows(top)));
+        }
+        QVERIFY(lost);
+
+        // Back to a window whose moving rows end a few lines below the image's end, then on by a few lines.
+        top = std::clamp(stitcher.stitched().height() - (kWindowHeight - statusRows) + 3 * kTerminalLineHeight, 0, end);
+        for (int look = 0; top < end; ++look) {
+            const Stitcher::AppendResult result = stitcher.appendFrame(frameAt(top));
+            QVERIFY2(result == Stitcher::Appended || result == Stitcher::NoScroll,
+                     qPrintable(QStringLiteral("%1 at %2").arg(Stitcher::resultName(result)).arg(top)));
+            QVERIFY2(pageRows(top).isEmpty(), qPrintable(pageRows(top)));
+            top = std::min(end, top + (look % 2 == 0 ? 2 : 5) * kTerminalLineHeight);
+        }
+        stitcher.appendFrame(frameAt(end));
+        QCOMPARE(stitcher.stitched().height(), source.height() - stitcher.fixedBottomRows());
+        QVERIFY2(pageRows(end).isEmpty(), qPrintable(pageRows(end)));
     }
 
     // A bar at the top or bottom edge stays put while the content scrolls under it: the frames are

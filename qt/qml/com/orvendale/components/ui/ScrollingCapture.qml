@@ -76,6 +76,9 @@ Window {
         case EditorTypes.ScrollFeedback.SizeLimit:
             return label(qsTr("Max size limit"), some ? qsTr("%1 px captured, click Done to finish").arg(stitched)
                                                       : qsTr("click Done to finish"))
+        case EditorTypes.ScrollFeedback.LostPlace:
+            return label(qsTr("Lost its place"), some ? qsTr("%1 px captured, scroll back to where it stopped").arg(stitched)
+                                                      : qsTr("scroll back to where it stopped"))
         default:
             return label(qsTr("Scroll to capture"), some ? captured("") : "")
         }
@@ -91,6 +94,7 @@ Window {
         case EditorTypes.ScrollFeedback.TooFast:
         case EditorTypes.ScrollFeedback.Backward:
         case EditorTypes.ScrollFeedback.SizeLimit:
+        case EditorTypes.ScrollFeedback.LostPlace:
             return Theme.colors.warning
         default:
             return Theme.colors.foregroundMuted
