@@ -327,7 +327,72 @@ private slots:
         }
     }
 
+    // The region overlay opens over the desktop, never with a frame that is mostly black (what a
+    // transparent window shows without a compositing manager before it draws the desktop itself), at
+    // every one of several openings, each cancelled with Escape.
+    void theRegionOverlayOpensWithoutABlackFrame()
+    {
+        ProgramRun program;
+        startWithEarlierCaptures(program);
+        QVERIFY(!QTest::currentTestFailed());
+        QVERIFY(moveTo(kDragFrom));
+        for (int opening = 1; opening <= kOpenings; ++opening) {
+            const qsizetype ready = program.output().count(kFramesReady);
+            QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+2")}));
+            const OpeningFrames frames = readOpening(program, ready);
+            QVERIFY2(frames.sawReady, qPrintable(program.failureReport()));
+            QVERIFY2(frames.mostlyBlack == 0, qPrintable(QStringLiteral("opening %1: %2 of %3 readings mostly black")
+                                                               .arg(opening).arg(frames.mostlyBlack).arg(frames.readings)));
+            QTRY_COMPARE_WITH_TIMEOUT(windowNameUnderPointer(), kOverlayTitle, ProgramRun::kWindowTimeoutMs);
+            QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+            QTRY_VERIFY_WITH_TIMEOUT(windowNameUnderPointer() != kOverlayTitle, ProgramRun::kWindowTimeoutMs);
+            // The cancelled capture winds down before the next hotkey.
+            QTest::qWait(500);
+        }
+    }
+
 private:
+    struct OpeningFrames
+    {
+        int readings = 0;
+        int mostlyBlack = 0;
+        bool sawReady = false;
+    };
+
+    // The screen read over and over from the hotkey until a while after the capture's first frames came.
+    static OpeningFrames readOpening(ProgramRun& program, qsizetype readyBefore)
+    {
+        OpeningFrames frames;
+        QElapsedTimer clock;
+        clock.start();
+        qint64 readyAt = -1;
+        while (clock.elapsed() < ProgramRun::kWindowTimeoutMs && (readyAt < 0 || clock.elapsed() - readyAt < 600)) {
+            const QImage screen = screenArea(QRect(0, 0, 1920, 1080));
+            ++frames.readings;
+            frames.mostlyBlack += isMostlyBlack(screen) ? 1 : 0;
+            // The program's output comes in through the event loop.
+            QCoreApplication::processEvents();
+            if (readyAt < 0 && program.output().count(kFramesReady) > readyBefore)
+                readyAt = clock.elapsed();
+        }
+        frames.sawReady = readyAt >= 0;
+        return frames;
+    }
+
+    // More than half of a grid of the screen's pixels black.
+    static bool isMostlyBlack(const QImage& screen)
+    {
+        int black = 0;
+        int samples = 0;
+        for (int y = 4; y < screen.height(); y += 16) {
+            for (int x = 4; x < screen.width(); x += 16) {
+                black += isBlack(screen.pixel(x, y)) ? 1 : 0;
+                ++samples;
+            }
+        }
+        return black * 2 > samples;
+    }
+
     // The program started with earlier captures in its save folder, the preview folder after each capture,
     // and its hotkeys registered; returns the save folder.
     static QString startWithEarlierCaptures(ProgramRun& program, const HistoryTest::Document& earlier = {})
@@ -371,6 +436,8 @@ private:
         return X11TestSupport::xwininfoGeometry(id.toUInt()) == QRect(0, 0, 1920, 1080);
     }
 
+    static constexpr int kOpenings = 6;
+    static inline const QString kFramesReady = QStringLiteral("Frames ready for capture");
     // A few pixels where an edge is drawn smoothed over nothing; a black block beside a card has thousands.
     static constexpr int kBlackTolerance = 40;
     // A dimmed edge pixel here and there; the patch under a folder is thousands.

@@ -9,6 +9,8 @@
 #include <QSGSimpleRectNode>
 #include <QTest>
 
+#include <optional>
+
 namespace {
 
 constexpr QSize kWindowSize(64, 48);
@@ -202,6 +204,27 @@ private slots:
                 firstDifference(stage.frame(), [&still](int x, int y) { return still.pixel(x, y); });
             QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("round %1: %2").arg(round).arg(difference)));
         }
+    }
+
+    // Active, it draws and asks for grabs only while its window is shown, and it knows of a show before
+    // the show's first frame (bindings on the window's visibility hear of it only after that frame).
+    void drawsWhileItsWindowIsShown()
+    {
+        BackdropStage stage;
+        stage.backdrop->setActive(true);
+        QVERIFY(stage.takeStill(pattern(kWindowSize, 5)));
+        QVERIFY(!stage.backdrop->showsFrame());
+        QVERIFY(!stage.model.liveFrameWanted());
+        std::optional<bool> showsAsShown;
+        QObject::connect(&stage.window, &QWindow::visibleChanged, stage.backdrop, [&showsAsShown, &stage](bool visible) {
+            if (visible)
+                showsAsShown = stage.backdrop->showsFrame() && stage.model.liveFrameWanted();
+        });
+        QVERIFY(stage.show());
+        QCOMPARE(showsAsShown, std::optional<bool>(true));
+        stage.window.hide();
+        QVERIFY(!stage.backdrop->showsFrame());
+        QVERIFY(!stage.model.liveFrameWanted());
     }
 
     void layersAboveItShowOverTheFrame_data()

@@ -36,7 +36,7 @@ void CaptureLiveBackdrop::setCaptureModel(QObject* model)
     m_model = captureModel;
     if (m_model) {
         connect(m_model, &CaptureModel::liveFrameVersionChanged, this, &CaptureLiveBackdrop::takeFrame);
-        tellModelWhetherWanted(m_active);
+        tellModelWhetherWanted(isShown());
     }
     takeFrame();
     emit captureModelChanged();
@@ -52,8 +52,7 @@ void CaptureLiveBackdrop::setActive(bool active)
     if (m_active == active)
         return;
     m_active = active;
-    tellModelWhetherWanted(active);
-    setShowsFrame(m_active && !m_frame.isNull());
+    followWhetherShown();
     update();
     emit activeChanged();
 }
@@ -91,7 +90,7 @@ void CaptureLiveBackdrop::takeFrame()
     m_frameChanged = true;
     if (m_uploader && !m_frame.isNull() && !m_drawnSinceShown)
         m_uploader->upload(m_frame);
-    setShowsFrame(m_active && !m_frame.isNull());
+    setShowsFrame(isShown() && !m_frame.isNull());
     if (m_showsFrame)
         update();
 }
@@ -103,6 +102,17 @@ void CaptureLiveBackdrop::setShowsFrame(bool shows)
     m_showsFrame = shows;
     update();
     emit showsFrameChanged();
+}
+
+bool CaptureLiveBackdrop::isShown() const
+{
+    return m_active && m_windowVisible;
+}
+
+void CaptureLiveBackdrop::followWhetherShown()
+{
+    tellModelWhetherWanted(isShown());
+    setShowsFrame(isShown() && !m_frame.isNull());
 }
 
 void CaptureLiveBackdrop::tellModelWhetherWanted(bool wanted)
@@ -126,10 +136,17 @@ void CaptureLiveBackdrop::followWindow(QQuickWindow* window)
     disconnect(m_swapped);
     m_uploader.reset();
     m_drawnSinceShown = false;
+    m_windowVisible = window != nullptr && window->isVisible();
+    followWhetherShown();
     if (window == nullptr)
         return;
-    m_visibility = connect(window, &QWindow::visibleChanged, this, [this] { m_drawnSinceShown = false; },
-                           Qt::DirectConnection);
+    // Directly, before the window maps: the show draws its first frame before bindings on the window's
+    // visibility see it.
+    m_visibility = connect(window, &QWindow::visibleChanged, this, [this](bool visible) {
+        m_drawnSinceShown = false;
+        m_windowVisible = visible;
+        followWhetherShown();
+    }, Qt::DirectConnection);
     // Told on the render thread; a frame drawn while hidden does not count.
     m_swapped = connect(window, &QQuickWindow::frameSwapped, this, [this] {
         if (this->window() != nullptr && this->window()->isVisible())

@@ -12,9 +12,10 @@ class LiveFrameUploader;
 // The desktop under the capture overlay where no compositing manager lets it show through: the capture's
 // newest frame (or the still taken before the window mapped), opaque and pixel for pixel. Each frame goes
 // into the same texture at the next sync; a frame that arrives before then replaces the one waiting, so
-// frames never queue. The texture stays across hides. While active it asks the capture to keep grabbing
-// for it. A frame taken before the window has drawn since it was shown (while it is hidden, or shown and
-// not yet drawn) is uploaded at once, ahead of the window's next frame.
+// frames never queue. The texture stays across hides. It draws while active and its window is shown, and
+// then asks the capture to keep grabbing for it; it sees the window shown before the show's first frame. A
+// frame taken before the window has drawn since it was shown (while it is hidden, or shown and not yet
+// drawn) is uploaded at once, ahead of the window's next frame.
 class CaptureLiveBackdrop : public QQuickItem
 {
     Q_OBJECT
@@ -48,12 +49,15 @@ protected:
 private:
     void takeFrame();
     void setShowsFrame(bool shows);
+    bool isShown() const;
+    void followWhetherShown();
     void tellModelWhetherWanted(bool wanted);
     void followWindow(QQuickWindow* window);
     void makeUploader();
 
     QPointer<CaptureModel> m_model;
     bool m_active = false;
+    bool m_windowVisible = false;
     bool m_showsFrame = false;
     QImage m_frame;
     bool m_frameChanged = false;

@@ -402,7 +402,7 @@ Window {
         anchors.fill: parent
         z: -1
         captureModel: capture.captureModel
-        active: capture.visible && !capture.compositingActive && !capture.clickThrough
+        active: !capture.compositingActive && !capture.clickThrough
     }
 
     // Renders the window once where nobody sees it, ahead of its first show (the shell starts it).
