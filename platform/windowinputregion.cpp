@@ -1,74 +1,41 @@
 #include "windowinputregion.h"
 
-#include "windowmask.h"
 #include "x11/x11windowhelpers.h"
 
 #include <QPlatformSurfaceEvent>
 
 WindowInputRegion::WindowInputRegion(QObject* parent)
-    : QObject(parent)
+    : WindowRegion(parent)
 {
 }
 
 WindowInputRegion::~WindowInputRegion()
 {
-    release();
-}
-
-void WindowInputRegion::setWindow(QWindow* window)
-{
-    if (m_window == window)
-        return;
-    release();
-    if (m_window)
-        m_window->removeEventFilter(this);
-    m_window = window;
-    if (m_window)
-        m_window->installEventFilter(this);
-    apply();
-    emit windowChanged();
-}
-
-void WindowInputRegion::setRects(const QVariantList& rects)
-{
-    if (m_rects == rects)
-        return;
-    m_rects = rects;
-    apply();
-    emit rectsChanged();
-}
-
-void WindowInputRegion::setActive(bool active)
-{
-    if (m_active == active)
-        return;
-    m_active = active;
-    apply();
-    emit activeChanged();
+    releaseLimited();
 }
 
 // A new native window takes the pointer everywhere until it is told otherwise.
 bool WindowInputRegion::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_window && event->type() == QEvent::PlatformSurface
+    if (watched == window() && event->type() == QEvent::PlatformSurface
         && static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() == QPlatformSurfaceEvent::SurfaceCreated)
-        apply();
+        update();
     return false;
 }
 
-void WindowInputRegion::apply()
+void WindowInputRegion::apply(QWindow* window)
 {
-    if (!m_active || !m_window) {
-        release();
-        return;
+    if (m_watched != window) {
+        if (m_watched)
+            m_watched->removeEventFilter(this);
+        m_watched = window;
+        window->installEventFilter(this);
     }
-    X11WindowHelpers::setWindowInputRegion(m_window, WindowMask::regionOf(m_rects));
-    m_limited = m_window;
+    X11WindowHelpers::setWindowInputRegion(window, regionOf(rects()));
 }
 
-void WindowInputRegion::release()
+void WindowInputRegion::release(QWindow* window)
 {
-    if (m_limited)
-        X11WindowHelpers::clearWindowInputRegion(m_limited);
-    m_limited = nullptr;
+    if (window)
+        X11WindowHelpers::clearWindowInputRegion(window);
 }
