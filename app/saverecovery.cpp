@@ -314,6 +314,8 @@ void SaveRecovery::documentSaved(Document* document, const QString& path)
     if (RecoveryFolder::holds(path)) {
         m_unwritten.removeAll(document);
         m_held.append({path, m_keeping.value(document).intended, QString()});
+        if (m_history)
+            m_history->markKept(m_keeping.value(document).intended, path);
         // A look under way skipped it while it was written, and its list replaces this one.
         if (m_pass != nullptr)
             m_passAgain = true;

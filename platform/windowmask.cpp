@@ -1,7 +1,5 @@
 #include "windowmask.h"
 
-#include <QRectF>
-
 namespace {
 
 // Long enough for a frame drawn at the latest shape to have reached the screen.
@@ -10,44 +8,16 @@ constexpr int kSettleMs = 50;
 }
 
 WindowMask::WindowMask(QObject* parent)
-    : QObject(parent)
+    : WindowRegion(parent)
 {
     m_settle.setSingleShot(true);
     m_settle.setInterval(kSettleMs);
-    connect(&m_settle, &QTimer::timeout, this, &WindowMask::apply);
+    connect(&m_settle, &QTimer::timeout, this, &WindowMask::update);
 }
 
 WindowMask::~WindowMask()
 {
-    release();
-}
-
-void WindowMask::setWindow(QWindow* window)
-{
-    if (m_window == window)
-        return;
-    release();
-    m_window = window;
-    apply();
-    emit windowChanged();
-}
-
-void WindowMask::setRects(const QVariantList& rects)
-{
-    if (m_rects == rects)
-        return;
-    m_rects = rects;
-    apply();
-    emit rectsChanged();
-}
-
-void WindowMask::setActive(bool active)
-{
-    if (m_active == active)
-        return;
-    m_active = active;
-    apply();
-    emit activeChanged();
+    releaseLimited();
 }
 
 void WindowMask::setSharedFrames(int frames)
@@ -57,28 +27,13 @@ void WindowMask::setSharedFrames(int frames)
         return;
     m_sharedFrames = frames;
     m_recent.clear();
-    apply();
+    update();
     emit sharedFramesChanged();
 }
 
-QRegion WindowMask::regionOf(const QVariantList& rects)
+void WindowMask::apply(QWindow* window)
 {
-    QRegion region;
-    for (const QVariant& value : rects) {
-        const QRect rect = value.toRectF().toAlignedRect();
-        if (!rect.isEmpty())
-            region += rect;
-    }
-    return region.isEmpty() ? QRegion(-1, -1, 1, 1) : region;
-}
-
-void WindowMask::apply()
-{
-    if (!m_active || !m_window) {
-        release();
-        return;
-    }
-    m_recent.append(regionOf(m_rects));
+    m_recent.append(regionOf(rects()));
     while (m_recent.size() > m_sharedFrames)
         m_recent.removeFirst();
     QRegion shared = m_recent.constLast();
@@ -87,17 +42,15 @@ void WindowMask::apply()
         shared &= earlier;
         settled = settled && earlier == m_recent.constLast();
     }
-    m_window->setMask(shared.isEmpty() ? QRegion(-1, -1, 1, 1) : shared);
-    m_masked = m_window;
+    window->setMask(shared.isEmpty() ? QRegion(-1, -1, 1, 1) : shared);
     if (!settled)
         m_settle.start();
 }
 
-void WindowMask::release()
+void WindowMask::release(QWindow* window)
 {
     m_settle.stop();
     m_recent.clear();
-    if (m_masked)
-        m_masked->setMask(QRegion());
-    m_masked = nullptr;
+    if (window)
+        window->setMask(QRegion());
 }

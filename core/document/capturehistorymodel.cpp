@@ -177,6 +177,10 @@ QVariant CaptureHistoryModel::data(const QModelIndex& index, int role) const
         return loadErrorForRow(index.row());
     case SaveErrorRole:
         return m_pendingPaths.contains(entry.path) ? m_notSaved.value(entry.path) : QString();
+    case KeptPathRole: {
+        const KeptCopy* kept = keptCopyOf(entry.path);
+        return kept != nullptr ? kept->path : QString();
+    }
     default:
         return {};
     }
@@ -194,12 +198,21 @@ QHash<int, QByteArray> CaptureHistoryModel::roleNames() const
         {ReadableRole, "readable"},
         {LoadErrorRole, "loadError"},
         {SaveErrorRole, "saveError"},
+        {KeptPathRole, "keptPath"},
     };
+}
+
+qint64 CaptureHistoryModel::totalBytes() const
+{
+    qint64 total = m_totalBytes;
+    for (auto it = m_keptCopies.cbegin(); it != m_keptCopies.cend(); ++it)
+        total += m_pendingPaths.contains(it.key()) ? it->size : 0;
+    return total;
 }
 
 QString CaptureHistoryModel::totalSizeText() const
 {
-    return QLocale::system().formattedDataSize(m_totalBytes, 1, QLocale::DataSizeIecFormat);
+    return QLocale::system().formattedDataSize(totalBytes(), 1, QLocale::DataSizeIecFormat);
 }
 
 QString CaptureHistoryModel::saveDirectory() const
@@ -696,6 +709,7 @@ void CaptureHistoryModel::addPendingEntry(const QString& path)
         return;
     m_pendingPaths.insert(normalized);
     m_notSaved.remove(normalized);
+    m_keptCopies.remove(normalized);
     beginInsertRows(QModelIndex(), 0, 0);
     m_entries.prepend({normalized, QFileInfo(normalized).completeBaseName(), QDateTime::currentDateTime(), 0});
     rowsReshaped();
@@ -707,7 +721,7 @@ int CaptureHistoryModel::savedCount() const
 {
     qsizetype notSaved = 0;
     for (auto it = m_notSaved.cbegin(); it != m_notSaved.cend(); ++it)
-        notSaved += m_pendingPaths.contains(it.key()) ? 1 : 0;
+        notSaved += m_pendingPaths.contains(it.key()) && !m_keptCopies.contains(it.key()) ? 1 : 0;
     return int(m_entries.size() - notSaved);
 }
 
@@ -722,21 +736,39 @@ void CaptureHistoryModel::markNotSaved(const QString& path, const QString& reaso
     emit countChanged();
 }
 
+void CaptureHistoryModel::markKept(const QString& path, const QString& keptPath)
+{
+    const QString normalized = normalizedAbsolutePath(path);
+    const int row = rowOf(normalized);
+    const QFileInfo kept(keptPath);
+    if (!m_notSaved.contains(normalized) || !m_pendingPaths.contains(normalized) || row < 0 || !kept.isFile())
+        return;
+    m_keptCopies.insert(normalized, {normalizedAbsolutePath(keptPath), kept.size()});
+    emit dataChanged(index(row), index(row));
+    emit countChanged();
+    emit totalBytesChanged();
+}
+
 void CaptureHistoryModel::noteSaved(const QString& path)
 {
     const QString normalized = normalizedAbsolutePath(path);
+    const bool wasKept = m_keptCopies.remove(normalized);
     if (!m_notSaved.remove(normalized))
         return;
     const int row = rowOf(normalized);
     if (row >= 0)
-        emit dataChanged(index(row), index(row), {SaveErrorRole});
+        emit dataChanged(index(row), index(row));
     emit countChanged();
+    if (wasKept)
+        emit totalBytesChanged();
 }
 
 void CaptureHistoryModel::removePendingEntry(const QString& path)
 {
     const QString normalized = normalizedAbsolutePath(path);
     m_notSaved.remove(normalized);
+    if (m_keptCopies.remove(normalized))
+        emit totalBytesChanged();
     if (!m_pendingPaths.remove(normalized))
         return;
     const int row = rowOf(normalized);
@@ -751,65 +783,88 @@ void CaptureHistoryModel::removePendingEntry(const QString& path)
 
 // Artefact reads
 
-int CaptureHistoryModel::frameCountForRow(int row) const
+// A pending row has contents only once it is kept elsewhere.
+std::optional<CaptureHistoryModel::Source> CaptureHistoryModel::sourceOf(int row) const
 {
     if (row < 0 || row >= m_entries.size())
-        return 0;
+        return std::nullopt;
     const Entry& entry = m_entries.at(row);
-    if (m_pendingPaths.contains(entry.path))
+    if (!m_pendingPaths.contains(entry.path))
+        return Source{entry.path, entry.mtime};
+    if (const KeptCopy* kept = keptCopyOf(entry.path))
+        return Source{kept->path, QFileInfo(kept->path).lastModified()};
+    return std::nullopt;
+}
+
+int CaptureHistoryModel::rowReadingFrom(const QString& path) const
+{
+    for (auto it = m_keptCopies.cbegin(); it != m_keptCopies.cend(); ++it) {
+        if (it->path == path && m_pendingPaths.contains(it.key()))
+            return rowOf(it.key());
+    }
+    return rowOf(path);
+}
+
+const CaptureHistoryModel::KeptCopy* CaptureHistoryModel::keptCopyOf(const QString& path) const
+{
+    const auto kept = m_keptCopies.constFind(path);
+    return kept != m_keptCopies.cend() && m_pendingPaths.contains(path) ? &*kept : nullptr;
+}
+
+int CaptureHistoryModel::frameCountForRow(int row) const
+{
+    const std::optional<Source> source = sourceOf(row);
+    if (!source)
         return 0;
-    const auto cached = m_frameCounts.constFind(entry.path);
-    if (cached != m_frameCounts.cend() && cached->mtime == entry.mtime)
+    const auto cached = m_frameCounts.constFind(source->path);
+    if (cached != m_frameCounts.cend() && cached->mtime == source->mtime)
         return cached->frameCount;
-    scheduleFrameCountRead(entry.path, entry.mtime);
+    scheduleFrameCountRead(source->path, source->mtime);
     return 0;
 }
 
-const CaptureHistoryModel::MenuIcon* CaptureHistoryModel::currentMenuIcon(int row) const
+const CaptureHistoryModel::MenuIcon* CaptureHistoryModel::currentMenuIcon(const Source& source) const
 {
-    const Entry& entry = m_entries.at(row);
-    const auto cached = m_menuIcons.constFind(entry.path);
-    if (cached != m_menuIcons.cend() && cached->mtime == entry.mtime)
+    const auto cached = m_menuIcons.constFind(source.path);
+    if (cached != m_menuIcons.cend() && cached->mtime == source.mtime)
         return &*cached;
     return nullptr;
 }
 
 QUrl CaptureHistoryModel::thumbnailUrlForRow(int row) const
 {
-    if (row < 0 || row >= m_entries.size())
+    const std::optional<Source> source = sourceOf(row);
+    if (!source)
         return {};
-    const Entry& entry = m_entries.at(row);
-    if (m_pendingPaths.contains(entry.path))
-        return {};
-    if (const MenuIcon* icon = currentMenuIcon(row)) {
+    if (const MenuIcon* icon = currentMenuIcon(*source)) {
         if (icon->iconPath.isEmpty())
             return {};
         if (QFileInfo::exists(icon->iconPath))
             return QUrl::fromLocalFile(icon->iconPath);
     }
-    scheduleThumbnailRead(entry.path, entry.mtime);
+    scheduleThumbnailRead(source->path, source->mtime);
     return {};
 }
 
 bool CaptureHistoryModel::readableForRow(int row) const
 {
-    const Entry& entry = m_entries.at(row);
-    if (m_pendingPaths.contains(entry.path))
+    const std::optional<Source> source = sourceOf(row);
+    if (!source)
         return false;
-    if (const MenuIcon* icon = currentMenuIcon(row))
+    if (const MenuIcon* icon = currentMenuIcon(*source))
         return icon->readable;
-    scheduleThumbnailRead(entry.path, entry.mtime);
+    scheduleThumbnailRead(source->path, source->mtime);
     return false;
 }
 
 QString CaptureHistoryModel::loadErrorForRow(int row) const
 {
-    const Entry& entry = m_entries.at(row);
-    if (m_pendingPaths.contains(entry.path))
+    const std::optional<Source> source = sourceOf(row);
+    if (!source)
         return {};
-    if (const MenuIcon* icon = currentMenuIcon(row))
+    if (const MenuIcon* icon = currentMenuIcon(*source))
         return icon->loadError;
-    scheduleThumbnailRead(entry.path, entry.mtime);
+    scheduleThumbnailRead(source->path, source->mtime);
     return {};
 }
 
@@ -830,7 +885,7 @@ void CaptureHistoryModel::finishFrameCountRead(QFutureWatcher<int>* watcher, con
     watcher->deleteLater();
     m_frameCountReads.remove(path);
     m_frameCounts.insert(path, {watcher->result(), mtime});
-    const int row = rowOf(path);
+    const int row = rowReadingFrom(path);
     if (row >= 0)
         emit dataChanged(index(row), index(row), {FrameCountRole});
 }
@@ -861,12 +916,12 @@ void CaptureHistoryModel::finishThumbnailRead(QFutureWatcher<MenuIcon>* watcher,
     if (icon.iconPath.isEmpty())
         QFile::remove(iconFile);
 
-    const int row = rowOf(path);
+    const int row = rowReadingFrom(path);
     if (row < 0) {
         QFile::remove(iconFile);
         return;
     }
-    if (m_entries.at(row).mtime != mtime) {
+    if (sourceOf(row)->mtime != mtime) {
         QFile::remove(iconFile);
         emit dataChanged(index(row), index(row), kArtefactRoles);
         return;
@@ -984,9 +1039,10 @@ QString CaptureHistoryModel::cachedExtraction(const QString& path, const QDateTi
 
 QString CaptureHistoryModel::extractThumbnailToTemp(int row)
 {
-    if (row < 0 || row >= m_entries.size())
+    const std::optional<Source> source = sourceOf(row);
+    if (!source)
         return {};
-    const QString path = m_entries.at(row).path;
+    const QString path = source->path;
     const QFileInfo document(path);
     if (!document.exists()) {
         scheduleFullRescan();
@@ -1027,11 +1083,12 @@ void CaptureHistoryModel::extractCaptureImageToTempAsync(int row, const QVariant
 
 void CaptureHistoryModel::extractToTempAsync(int row, const QVariantMap& context, Extracted kind)
 {
-    if (row < 0 || row >= m_entries.size()) {
+    const std::optional<Source> source = sourceOf(row);
+    if (!source) {
         answerExtraction(kind, row, context, QString());
         return;
     }
-    const QString path = m_entries.at(row).path;
+    const QString path = source->path;
     const QFileInfo document(path);
     if (!document.exists()) {
         scheduleFullRescan();

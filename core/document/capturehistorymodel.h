@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 class CrossPlatformManager;
 class SaveFolderWatcher;
@@ -56,6 +57,7 @@ public:
         ReadableRole,
         LoadErrorRole,
         SaveErrorRole,
+        KeptPathRole,
     };
     Q_ENUM(Roles)
 
@@ -97,7 +99,7 @@ public:
 
     int count() const { return int(m_entries.size()); }
     int savedCount() const;
-    qint64 totalBytes() const { return m_totalBytes; }
+    qint64 totalBytes() const;
     QString totalSizeText() const;
     QString saveDirectory() const;
     int scanGeneration() const { return m_scanGeneration; }
@@ -114,6 +116,9 @@ public:
     // A pending row whose document could not be written to the folder: it says why and is not counted
     // until noteSaved() or its removal.
     void markNotSaved(const QString& path, const QString& reason);
+    // Such a row's document was written to keptPath instead: its contents are read from there, and it is
+    // counted again until noteSaved() or its removal.
+    void markKept(const QString& path, const QString& keptPath);
     void noteSaved(const QString& path);
 
     // Copies the stored thumbnail to outPath, converted to sRGB when it carries another colour space.
@@ -156,6 +161,19 @@ private slots:
     void onSaveDirectoryChanged();
 
 private:
+    // Where a row's contents are read from: its own document or its kept copy.
+    struct Source
+    {
+        QString path;
+        QDateTime mtime;
+    };
+
+    struct KeptCopy
+    {
+        QString path;
+        qint64 size = 0;
+    };
+
     struct FrameCount
     {
         int frameCount = 0;
@@ -224,11 +242,16 @@ private:
     bool adoptInPlace(const QList<Entry>& scanned, const QSet<QString>& adopted, qint64 total);
     void resetRows(const QString& folder, QList<Entry> scanned, qint64 total, bool dirChanged);
 
+    std::optional<Source> sourceOf(int row) const;
+    // The row whose contents are read from the document at path, -1 for none.
+    int rowReadingFrom(const QString& path) const;
+    // The kept copy of a pending row, or null.
+    const KeptCopy* keptCopyOf(const QString& path) const;
     int frameCountForRow(int row) const;
     QUrl thumbnailUrlForRow(int row) const;
     bool readableForRow(int row) const;
     QString loadErrorForRow(int row) const;
-    const MenuIcon* currentMenuIcon(int row) const;
+    const MenuIcon* currentMenuIcon(const Source& source) const;
     void scheduleFrameCountRead(const QString& path, const QDateTime& mtime) const;
     void scheduleThumbnailRead(const QString& path, const QDateTime& mtime) const;
     void finishFrameCountRead(QFutureWatcher<int>* watcher, const QString& path, const QDateTime& mtime);
@@ -260,6 +283,8 @@ private:
     QSet<QString> m_pendingPaths;
     // Pending rows whose save failed, with the reason shown on their card.
     QHash<QString, QString> m_notSaved;
+    // Those of them written elsewhere, by the row's path.
+    QHash<QString, KeptCopy> m_keptCopies;
     QString m_lastScanFolder;
     int m_scanGeneration = 0;
     SaveFolderWatcher* m_watcher = nullptr;

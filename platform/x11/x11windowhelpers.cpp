@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QPlatformSurfaceEvent>
 #include <QPointer>
+#include <QRegion>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -21,6 +22,7 @@
 #include <xcb/shape.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -57,6 +59,8 @@ constexpr const char* kHiddenByDeactivationProperty = "_kestrelio_hiddenByDeacti
 constexpr const char* kSavedZOrderProperty = "_kestrelio_savedZOrder";
 constexpr const char* kAboveFullScreenProperty = "_kestrelio_aboveFullScreen";
 constexpr const char* kMappedWhileHiddenProperty = "_kestrelio_mappedWhileHidden";
+// The region the window takes the pointer in; unset for the whole window.
+constexpr const char* kInputRegionProperty = "_kestrelio_inputRegion";
 // A window the window manager manages, made to bypass it only while it is mapped unseen.
 constexpr const char* kManagedWhenShownProperty = "_kestrelio_managedWhenShown";
 // What was last written to the native window for a setting, with that window's id.
@@ -87,6 +91,32 @@ void writeMovable(QWindow* window, xcb_window_t native, bool movable)
 {
     if (noteWritten(window, kMovableWrittenProperty, native, quint64(window->flags().toInt()) << 1 | (movable ? 1 : 0)))
         X11WindowHints::setMovable(native, movable);
+}
+
+// Writes the window's input region, on Qt's connection after what Qt sent for the window. Qt sets the
+// whole window as input each time click-through goes off, so this follows that.
+void writeInputRegion(QWindow* window)
+{
+    xcb_connection_t* qt = QtX11Connection::connection();
+    const xcb_query_extension_reply_t* shape = qt != nullptr ? xcb_get_extension_data(qt, &xcb_shape_id) : nullptr;
+    if (window->handle() == nullptr || shape == nullptr || !shape->present
+        || window->flags().testFlag(Qt::WindowTransparentForInput))
+        return;
+    const auto native = xcb_window_t(window->winId());
+    const QVariant stored = window->property(kInputRegionProperty);
+    if (!stored.isValid()) {
+        xcb_shape_mask(qt, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, native, 0, 0, XCB_NONE);
+    } else {
+        const qreal ratio = window->devicePixelRatio();
+        std::vector<xcb_rectangle_t> rects;
+        for (const QRect& rect : stored.value<QRegion>()) {
+            const QRect scaled = QRectF(QPointF(rect.topLeft()) * ratio, QSizeF(rect.size()) * ratio).toAlignedRect();
+            rects.push_back({qint16(scaled.x()), qint16(scaled.y()), quint16(scaled.width()), quint16(scaled.height())});
+        }
+        xcb_shape_rectangles(qt, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, native, 0, 0,
+                             quint32(rects.size()), rects.data());
+    }
+    xcb_flush(qt);
 }
 
 // Qt rewrites the Motif hints whenever the window flags change.
@@ -377,9 +407,26 @@ void X11WindowHelpers::setWindowClickThrough(QWindow* window, bool enabled)
         return;
     }
     setWindowFlag(window, Qt::WindowTransparentForInput, enabled);
+    writeInputRegion(window);
     X11CaptureTracking::refreshCursorTracking(window);
     KLOG_DEBUG(kCategory, QStringLiteral("Window click-through %1")
                               .arg(enabled ? QStringLiteral("enabled") : QStringLiteral("disabled")));
+}
+
+void X11WindowHelpers::setWindowInputRegion(QWindow* window, const QRegion& region)
+{
+    if (window == nullptr)
+        return;
+    window->setProperty(kInputRegionProperty, region);
+    writeInputRegion(window);
+}
+
+void X11WindowHelpers::clearWindowInputRegion(QWindow* window)
+{
+    if (window == nullptr || !window->property(kInputRegionProperty).isValid())
+        return;
+    window->setProperty(kInputRegionProperty, QVariant());
+    writeInputRegion(window);
 }
 
 void X11WindowHelpers::setWindowLevelAboveOverlay(QWindow* window)
@@ -562,6 +609,7 @@ void X11WindowHelpers::setWindowIgnoresMouseEvents(QWindow* window, bool ignores
     if (X11WindowHints::nativeWindow(window) == XCB_WINDOW_NONE)
         return;
     setWindowFlag(window, Qt::WindowTransparentForInput, ignores);
+    writeInputRegion(window);
     X11CaptureTracking::refreshCursorTracking(window);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QRegion;
 class QWindow;
 
 // Behaviour of one of the program's windows that Qt has no portable call for: staying out of
@@ -15,6 +16,11 @@ namespace X11WindowHelpers {
 // floats it at the overlay level without a shadow.
 void excludeWindowFromCapture(QWindow* window);
 void setWindowClickThrough(QWindow* window, bool enabled);
+// Lets the window take the pointer only within the region (logical pixels), kept over click-through
+// switches and new native windows; what it shows stays whole. An empty region takes nothing; clearing
+// gives the pointer the whole window again.
+void setWindowInputRegion(QWindow* window, const QRegion& region);
+void clearWindowInputRegion(QWindow* window);
 // One level above the overlay: above it, full-screen windows and docks, raised now and on top of the
 // overlay whenever that shows.
 void setWindowLevelAboveOverlay(QWindow* window);

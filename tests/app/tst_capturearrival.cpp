@@ -107,6 +107,14 @@ int dimmedPatchPixels(const QImage& folderArea)
     return countOf(folderArea, isDesktop) > area / 10 ? countOf(folderArea, isDimmedDesktop) : 0;
 }
 
+// The captured red at the 60 % the flight draws what has landed with, over black: what shows where nothing
+// lies under it and no compositing manager blends it. Over the card's placeholder it is a light pink, over
+// the desktop a grey; the capture overlay dims it to 50 %.
+bool isDarkenedRed(QRgb pixel)
+{
+    return std::abs(qRed(pixel) - 144) <= 10 && std::abs(qGreen(pixel) - 72) <= 8 && std::abs(qBlue(pixel) - 72) <= 8;
+}
+
 // A card's body where no thumbnail covers it.
 bool isCardSurface(QRgb pixel)
 {
@@ -148,6 +156,7 @@ struct FolderFrames
 {
     int black = 0;
     int dimmedPatch = 0;
+    int darkenedImage = 0;
     int bareCardReadings = 0;
     int readings = 0;
 };
@@ -161,6 +170,7 @@ FolderFrames readFolderFor(int ms)
         const QImage frame = screenArea(kFolderArea);
         worst.black = std::max(worst.black, blackPixels(frame));
         worst.dimmedPatch = std::max(worst.dimmedPatch, dimmedPatchPixels(frame));
+        worst.darkenedImage = std::max(worst.darkenedImage, countOf(frame, isDarkenedRed));
         worst.bareCardReadings += showsABareCard(frame) ? 1 : 0;
         ++worst.readings;
     }
@@ -219,7 +229,7 @@ bool moveTo(const QPoint& point)
 // capture's screen and the captured area flies into its top card; the first save waits for the landing, never
 // for the fallback. Nowhere around the folder does a black pixel show, during the arrival, while the cards
 // slide out and back or while they fan out, and no frame of an arrival shows a patch of the desktop dimmed as
-// the capture overlay dims it, or a card without its thumbnail.
+// the capture overlay dims it, the captured image drawn dark, or a card without its thumbnail.
 class TestCaptureArrival : public QObject
 {
     Q_OBJECT
@@ -421,6 +431,8 @@ private:
                  qPrintable(QStringLiteral("%1 black pixels in the arrival").arg(arrival.black)));
         QVERIFY2(arrival.dimmedPatch <= kDimmedTolerance,
                  qPrintable(QStringLiteral("a patch of %1 dimmed pixels in the arrival").arg(arrival.dimmedPatch)));
+        QVERIFY2(arrival.darkenedImage <= kDimmedTolerance,
+                 qPrintable(QStringLiteral("%1 pixels of the image drawn dark in the arrival").arg(arrival.darkenedImage)));
         QVERIFY2(arrival.bareCardReadings == 0,
                  qPrintable(QStringLiteral("a card without its thumbnail in %1 of %2 readings")
                                 .arg(arrival.bareCardReadings)

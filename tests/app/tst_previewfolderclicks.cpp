@@ -1,6 +1,8 @@
 #include "colourwindow.h"
+#include "privatesessionbus.h"
 #include "programrun.h"
 #include "shotineditor.h"
+#include "statusnotifierhost.h"
 #include "x11queries.h"
 #include "x11stacking.h"
 #include "xdotool.h"
@@ -19,6 +21,8 @@ const QString kPreviewFolder = QStringLiteral("Kestrelio Recent Captures");
 // On the chrome of a folder in the bottom-left corner of a 1920 x 1080 screen (chrome at 17, 866).
 const QPoint kOnTheChrome(60, 950);
 const QPoint kScreenCentre(960, 540);
+// A panel's tray icon in the bottom-right corner, where the full-screen folder draws nothing.
+const QRect kTrayIcon(1872, 1048, 32, 32);
 
 bool folderShown()
 {
@@ -109,6 +113,9 @@ private:
 private slots:
     void initTestCase()
     {
+        m_address = startPrivateSessionBus(m_bus);
+        QVERIFY2(!m_address.isEmpty(), "no private session bus");
+        QVERIFY(m_host.start());
         // Kept below the other windows, as a desktop is: a click on it raises it over nothing of the program's.
         m_beneath = std::make_unique<ColourWindow>(QRect(0, 0, 1920, 1080), Qt::darkCyan,
                                                    Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint);
@@ -116,6 +123,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(m_beneath.get()));
         m_program = std::make_unique<ProgramRun>();
         m_program->seedReturningUser({{QStringLiteral("capture/saveDirectory"), m_program->path(QStringLiteral("captures"))}});
+        m_program->environment().insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
         m_program->start();
         QVERIFY2(m_program->waitForOutput(QStringLiteral("Hotkey [showHistory] registered: Meta+Shift+L")),
                  qPrintable(m_program->output()));
@@ -123,13 +131,35 @@ private slots:
                  qPrintable(m_program->output()));
     }
 
+    // Wherever the folder draws nothing, also right beside it and after the cursor was over it.
     void clicksPassOutsideTheFolderOnly()
     {
         QVERIFY(moveTo(QPoint(1500, 300)));
         toggleFolder(true);
-        QVERIFY(clickReachesBeneath(kScreenCentre));
+        for (const QPoint& point : {kScreenCentre, QPoint(1900, 1060), QPoint(200, 1060), QPoint(60, 780)})
+            QVERIFY2(clickReachesBeneath(point), qPrintable(QStringLiteral("at %1, %2").arg(point.x()).arg(point.y())));
         QVERIFY(!clickReachesBeneath(kOnTheChrome));
+        QVERIFY(clickReachesBeneath(QPoint(1900, 1060)));
         QVERIFY(clickReachesBeneath(kScreenCentre));
+        toggleFolder(false);
+    }
+
+    // A right click on the tray icon of a panel under the folder reaches the panel, whose host opens the
+    // program's menu.
+    void aRightClickOnTheTrayIconOpensItsMenu()
+    {
+        QVERIFY2(m_host.waitForItem(), qPrintable(m_program->output().right(3000)));
+        ColourWindow panel(QStringLiteral("kestrelio-panel"), Qt::darkGray, kTrayIcon, Qt::FramelessWindowHint);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QVERIFY(moveTo(QPoint(1500, 300)));
+        toggleFolder(true);
+        QVERIFY(moveTo(kTrayIcon.center()));
+        QTest::qWait(300);
+        QVERIFY(xdotool({QStringLiteral("click"), QStringLiteral("3")}));
+        QTRY_COMPARE_WITH_TIMEOUT(panel.presses, 1, ProgramRun::kWindowTimeoutMs);
+        QVERIFY(m_host.aboutToShow(0));
+        QVERIFY(m_host.layout().find(QStringLiteral("Capture Region")).id != 0);
         toggleFolder(false);
     }
 
@@ -219,9 +249,18 @@ private slots:
         }
     }
 
-    void cleanupTestCase() { m_program.reset(); }
+    void cleanupTestCase()
+    {
+        m_program.reset();
+        m_host.stop();
+        m_bus.kill();
+        m_bus.waitForFinished(5000);
+    }
 
 private:
+    QProcess m_bus;
+    QString m_address;
+    StatusNotifierHost m_host;
     std::unique_ptr<ColourWindow> m_beneath;
     std::unique_ptr<ProgramRun> m_program;
 };

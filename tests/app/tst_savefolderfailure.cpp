@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QScopeGuard>
 
 #include <functional>
@@ -292,6 +294,51 @@ private slots:
             QVERIFY2(away <= 20, qPrintable(QStringLiteral("%1 pixels of the notice in capture %2").arg(away).arg(kept)));
             QTRY_VERIFY_WITH_TIMEOUT(isWindowShown(QStringLiteral("Captures not saved")), ProgramRun::kWindowTimeoutMs);
         }
+        QCOMPARE(::kill(pid_t(program.process().processId()), SIGTERM), 0);
+        QVERIFY2(program.waitForExit(15000), qPrintable(program.failureReport()));
+    }
+
+    // A capture kept in the recovery folder shows in the preview folder from its kept copy: its card shows
+    // the capture, not a broken picture.
+    void aKeptCaptureShowsItsPicture()
+    {
+        ColourWindow desktop(QRect(0, 0, 1920, 1080), Qt::darkCyan, Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint);
+        desktop.show();
+        ColourWindow red(QRect(0, 0, 1920, 600), QColor(240, 120, 120), Qt::FramelessWindowHint);
+        red.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&desktop));
+        QVERIFY(QTest::qWaitForWindowExposed(&red));
+        ProgramRun program;
+        const QString folder = program.path(QStringLiteral("captures"));
+        const QString recovery = program.path(QStringLiteral("data/orvendale/kestrelio/recovery"));
+        QVERIFY(QDir().mkpath(folder));
+        if (!mount({"-t", "tmpfs", "-o", "size=32m", "tmpfs", folder}))
+            QSKIP("tmpfs could not be mounted");
+        const auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {folder}); });
+        QVERIFY(mount({"-o", "remount,ro", folder}));
+        startCapturing(program, folder);
+        if (QTest::currentTestFailed())
+            return;
+        // Away from the folder, whose cards would slide out under the pointer.
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("1500"), QStringLiteral("300")}));
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("super+shift+1")}));
+        QTRY_VERIFY2_WITH_TIMEOUT(program.output().count(kKept) == 1, qPrintable(program.failureReport()),
+                                  ProgramRun::kWindowTimeoutMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(documentsIn(recovery).size() == 1, qPrintable(program.failureReport()),
+                                  ProgramRun::kWindowTimeoutMs);
+        // The top card above the folder's chrome in the bottom-left corner.
+        const auto redOnTheCard = [] {
+            const QImage card = QGuiApplication::primaryScreen()->grabWindow(0, 0, 820, 480, 260).toImage();
+            int count = 0;
+            for (int y = 0; y < card.height(); ++y) {
+                for (int x = 0; x < card.width(); ++x) {
+                    const QColor pixel = card.pixelColor(x, y);
+                    count += pixel.red() > 200 && pixel.green() < 160 && pixel.blue() < 160 ? 1 : 0;
+                }
+            }
+            return count;
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(redOnTheCard() > 2000, qPrintable(program.failureReport()), ProgramRun::kWindowTimeoutMs);
         QCOMPARE(::kill(pid_t(program.process().processId()), SIGTERM), 0);
         QVERIFY2(program.waitForExit(15000), qPrintable(program.failureReport()));
     }

@@ -144,7 +144,9 @@ private slots:
         QCOMPARE(saved.first().first().toString(), held);
         QCOMPARE(document->filePath(), held);
         QCOMPARE(refused.history.count(), shown);
-        QCOMPARE(refused.history.savedCount(), shown - 1);
+        // Its card shows it from the kept copy, and it counts.
+        QCOMPARE(refused.history.savedCount(), shown);
+        QCOMPARE(refused.history.index(0).data(CaptureHistoryModel::KeptPathRole).toString(), held);
         QWindow* notice = DocumentShell::windowTitled(QStringLiteral("Capture not saved"));
         QVERIFY(notice && notice->isVisible());
         QVERIFY(notice->property("message").toString().contains(
@@ -230,6 +232,7 @@ private slots:
             QTRY_VERIFY(notice = DocumentShell::windowTitled(QStringLiteral("Capture not saved")));
             QVERIFY(notice->property("message").toString().contains(QStringLiteral("held in memory only")));
             QVERIFY(document->isDirty());
+            QCOMPARE(refused.history.savedCount(), shown - 1);
             // The cache folder frees: the next look keeps the capture there.
             QVERIFY(QFile::remove(cachePlace()));
             refused.recovery.retry();
@@ -238,7 +241,8 @@ private slots:
         QCOMPARE(saved.first().first().toString(), held);
         QCOMPARE(document->filePath(), held);
         QCOMPARE(refused.history.count(), shown);
-        QCOMPARE(refused.history.savedCount(), shown - 1);
+        QCOMPARE(refused.history.savedCount(), shown);
+        QCOMPARE(refused.history.index(0).data(CaptureHistoryModel::KeptPathRole).toString(), held);
         notice = DocumentShell::windowTitled(QStringLiteral("Capture not saved"));
         QVERIFY(notice && notice->isVisible());
         const QString message = notice->property("message").toString();

@@ -3,6 +3,7 @@
 #include "logcapture.h"
 #include "settingsmanager.h"
 
+#include <QImage>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -55,6 +56,7 @@ private slots:
     void pendingRowCalls();
     void pendingRowSurvivesSaveFolderChange();
     void notSavedRowSaysSoAndIsNotCounted();
+    void keptRowIsReadFromItsKeptCopy();
     void totalSizeText_data();
     void totalSizeText();
 
@@ -145,11 +147,12 @@ void tst_CaptureHistoryModel::rolesAndRowBounds()
     QVERIFY(waitForListing(model));
 
     const QHash<int, QByteArray> names = model.roleNames();
-    QCOMPARE(names.size(), 9);
+    QCOMPARE(names.size(), 10);
     QCOMPARE(names.value(257), QByteArray("path"));
     QCOMPARE(names.value(262), QByteArray("thumbnailUrl"));
     QCOMPARE(names.value(264), QByteArray("loadError"));
     QCOMPARE(names.value(265), QByteArray("saveError"));
+    QCOMPARE(names.value(266), QByteArray("keptPath"));
 
     const QModelIndex row = model.index(0);
     QCOMPARE(row.data(CaptureHistoryModel::PathRole).toString(), path);
@@ -158,7 +161,8 @@ void tst_CaptureHistoryModel::rolesAndRowBounds()
     QCOMPARE(row.data(CaptureHistoryModel::FileSizeRole).toLongLong(), 100);
     QVERIFY(!row.data(256).isValid());
     QCOMPARE(row.data(CaptureHistoryModel::SaveErrorRole).toString(), QString());
-    QVERIFY(!row.data(266).isValid());
+    QCOMPARE(row.data(CaptureHistoryModel::KeptPathRole).toString(), QString());
+    QVERIFY(!row.data(267).isValid());
     QVERIFY(!model.index(1).data(CaptureHistoryModel::PathRole).isValid());
     QCOMPARE(model.rowCount(row), 0);
 }
@@ -535,6 +539,55 @@ void tst_CaptureHistoryModel::notSavedRowSaysSoAndIsNotCounted()
     model.removePendingEntry(writing);
     QCOMPARE(model.count(), 2);
     QCOMPARE(model.savedCount(), 2);
+}
+
+// A capture not written to the folder but kept elsewhere: its card reads the kept copy, and it counts with
+// the kept copy's size until it reaches the folder.
+void tst_CaptureHistoryModel::keptRowIsReadFromItsKeptCopy()
+{
+    addDocument(QStringLiteral("older.kescapture"), QDateTime::currentDateTime().addSecs(-600));
+    CaptureHistoryModel model(m_settings.get());
+    QVERIFY(waitForListing(model));
+    const QString failed = folderPath() + QStringLiteral("/failed.kescapture");
+    QVERIFY(QDir().mkpath(folderPath(QStringLiteral("recovery"))));
+    const QString kept = folderPath(QStringLiteral("recovery")) + QStringLiteral("/failed.kescapture");
+    Document document;
+    document.frames = 3;
+    QVERIFY(writeDocument(kept, document));
+    model.addPendingEntry(failed);
+    const qint64 listed = model.totalBytes();
+
+    // Only a row told as not saved, and only to a copy that exists.
+    model.markKept(failed, kept);
+    QCOMPARE(model.index(0).data(CaptureHistoryModel::KeptPathRole).toString(), QString());
+    model.markNotSaved(failed, QStringLiteral("The disk is full"));
+    model.markKept(failed, folderPath(QStringLiteral("recovery")) + QStringLiteral("/missing.kescapture"));
+    QCOMPARE(model.index(0).data(CaptureHistoryModel::KeptPathRole).toString(), QString());
+    QCOMPARE(model.savedCount(), 1);
+
+    QSignalSpy total(&model, &CaptureHistoryModel::totalBytesChanged);
+    model.markKept(failed, kept);
+    const QModelIndex row = model.index(0);
+    QCOMPARE(row.data(CaptureHistoryModel::PathRole).toString(), failed);
+    QCOMPARE(row.data(CaptureHistoryModel::KeptPathRole).toString(), kept);
+    QCOMPARE(row.data(CaptureHistoryModel::SaveErrorRole).toString(), QStringLiteral("The disk is full"));
+    QCOMPARE(model.savedCount(), 2);
+    QCOMPARE(total.size(), 1);
+    QCOMPARE(model.totalBytes(), listed + QFileInfo(kept).size());
+    row.data(CaptureHistoryModel::ReadableRole);
+    QTRY_VERIFY(row.data(CaptureHistoryModel::ReadableRole).toBool());
+    QVERIFY(!QImage(row.data(CaptureHistoryModel::ThumbnailRole).toUrl().toLocalFile()).isNull());
+    row.data(CaptureHistoryModel::FrameCountRole);
+    QTRY_COMPARE(row.data(CaptureHistoryModel::FrameCountRole).toInt(), 3);
+    const QString extracted = model.extractThumbnailToTemp(0);
+    QVERIFY(!extracted.isEmpty());
+    QVERIFY(!QImage(extracted).isNull());
+
+    // Saved where it belongs: the row is its own document again.
+    model.noteSaved(failed);
+    QCOMPARE(row.data(CaptureHistoryModel::KeptPathRole).toString(), QString());
+    QCOMPARE(model.totalBytes(), listed);
+    QVERIFY(!row.data(CaptureHistoryModel::ReadableRole).toBool());
 }
 
 void tst_CaptureHistoryModel::pendingRowIsAdoptedInPlace()

@@ -105,10 +105,10 @@ Item {
             const shader = probe.shaderInterface(data.pack)
             verify(shader.blocks !== undefined, "the pack loads")
             compare(shader.blocks.length, 1)
-            compare(shader.blocks[0].size, 112)
+            compare(shader.blocks[0].size, 128)
             compare(shader.blocks[0].binding, 0)
             const offsets = { qt_Matrix: 0, qt_Opacity: 64, t: 68, staggerScale: 72, anchorUV: 80,
-                              targetTopLeftPx: 88, targetSizePx: 96, sizePx: 104 }
+                              targetTopLeftPx: 88, targetSizePx: 96, sizePx: 104, backdrop: 112 }
             for (const name in offsets)
                 compare(shader.offsets[name], offsets[name], name)
             if (data.tag === "fragment")
@@ -230,20 +230,23 @@ Item {
 
         // Mid-flight, at t 0.5, red is sampled 0.045 texture units toward the anchor corner and blue as far
         // away from it, green where the pixel is. On a grey ramp rising to the right, where the image has
-        // landed at 60 % over the placeholder.
+        // landed at 60 % over the placeholder; with opaque edges over its colour, before the placeholder shows.
         function test_coloursSplitTowardTheAnchor_data() {
             return [
-                { tag: "bottom-right anchor", corner: 1, x: 273, anchor: Qt.point(1, 1) },
-                { tag: "bottom-left anchor", corner: 0, x: 159, anchor: Qt.point(0, 1) }
+                { tag: "bottom-right anchor", corner: 1, x: 273, anchor: Qt.point(1, 1), opaqueEdges: false },
+                { tag: "bottom-left anchor", corner: 0, x: 159, anchor: Qt.point(0, 1), opaqueEdges: false },
+                { tag: "opaque edges", corner: 0, x: 159, anchor: Qt.point(0, 1), opaqueEdges: true }
             ]
         }
 
         function test_coloursSplitTowardTheAnchor(data) {
-            const overlay = create({ sourceImagePath: probe.rampImage(256, 16), anchorCorner: data.corner })
+            const overlay = create({ sourceImagePath: probe.rampImage(256, 16), anchorCorner: data.corner,
+                                     opaqueEdges: data.opaqueEdges })
             playTo(overlay, 103)
             const warp = findChild(overlay, "warp")
             const placeholder = findChild(overlay, "cardPlaceholder")
             fuzzyCompare(warp.t, 0.5, 0.001)
+            compare(placeholder.opacity > 0, !data.opaqueEdges)
             // The pixel's place on the target, and the ramp's grey at a place, sampled between texel centres.
             const uv = Qt.point((data.x + 0.5 - root.target.x) / root.target.width,
                                 (820 + 0.5 - root.target.y) / root.target.height)

@@ -163,17 +163,42 @@ Item {
                     error: "This capture was saved by a newer version of Kestrelio.", thumbnail: false,
                     text: "Capture unavailable" },
                 { tag: "loading off", document: "no thumbnail.kescapture", error: "", loadEnabled: false,
-                    thumbnail: false, text: "" }
+                    thumbnail: false, text: "" },
+                { tag: "not saved anywhere", document: "unwritten.kescapture", error: "", saveError: "The disk is full",
+                    thumbnail: false, text: "Not saved" },
+                { tag: "kept elsewhere", document: "unwritten.kescapture", error: "", saveError: "The disk is full",
+                    kept: "wide.kescapture", thumbnail: true, text: "" }
             ]
         }
 
         function test_body(data) {
             const error = data.error === "model" ? loadError(data.document) : data.error
             const loadEnabled = data.loadEnabled !== false
-            const card = makeCard({ capturePath: path(data.document), captureError: error, loadEnabled: loadEnabled })
+            const kept = data.kept !== undefined ? path(data.kept) : ""
+            const card = makeCard({ capturePath: path(data.document), captureError: error, loadEnabled: loadEnabled,
+                                    saveError: data.saveError ?? "", keptPath: kept })
             const thumb = settled(card)
             const placeholder = part(card, "placeholder")
             compare(thumb.visible, data.thumbnail)
+            compare(card.documentPath, kept !== "" ? kept : path(data.document))
+            // Where it is kept, whole, at the card's top, which shows above the folder while the card rests.
+            const keptNote = part(card, "keptNote")
+            compare(keptNote.visible, kept !== "")
+            if (kept !== "") {
+                const folder = kept.substring(0, kept.lastIndexOf("/"))
+                const keptText = part(card, "keptText")
+                compare(keptText.text, "Not saved, kept in \u201c" + folder.substring(folder.lastIndexOf("/") + 1) + "\u201d")
+                verify(!keptText.truncated)
+                verify(keptText.contentHeight <= keptText.height + 1, keptText.contentHeight + " > " + keptText.height)
+                compare(probe.accessibleName(keptNote), "Not saved, kept in " + folder)
+                // On the side away from the folder, in the half of the card that shows while it rests.
+                for (const mirrored of [false, true]) {
+                    card.mirrored = mirrored
+                    const left = keptNote.mapToItem(card, 0, 0).x
+                    verify(mirrored ? left + keptNote.width <= card.width * 0.5 : left >= card.width * 0.5,
+                           "note at " + left + " when mirrored is " + mirrored)
+                }
+            }
             compare(placeholder.visible, data.text !== "")
             compare(card.previewUnavailable, data.text !== "")
             if (!loadEnabled) {
@@ -185,7 +210,7 @@ Item {
                 return
             compare(part(card, "placeholderText").text, data.text)
             verify(probe.isStaticText(placeholder))
-            compare(probe.accessibleName(placeholder), error !== "" ? error : "Preview unavailable")
+            compare(probe.accessibleName(placeholder), data.saveError ?? (error !== "" ? error : "Preview unavailable"))
         }
 
         function test_frameBadge_data() {

@@ -20,7 +20,7 @@ Item {
     property int durationMs: 500
     // Without a compositing manager a translucent pixel shows dark: the placeholder then has hard, opaque
     // edges, which the host's window mask follows, and shows only once the whole image lies on it, so that
-    // no frame shows it bare.
+    // no frame shows it bare; until then the image is drawn over the placeholder's colour.
     property bool opaqueEdges: false
 
     readonly property real _stretchEnd: 0.62
@@ -122,6 +122,8 @@ Item {
                                                           overlay.targetRect.y - overlay.windowOrigin.y - y)
         readonly property size targetSizePx: Qt.size(overlay.targetRect.width, overlay.targetRect.height)
         readonly property size sizePx: Qt.size(width, height)
+        // Before the placeholder shows, the landed image is drawn over its colour rather than over nothing.
+        readonly property color backdrop: overlay.opaqueEdges ? cardPlaceholder.color : "transparent"
 
         x: overlay.sourceRect.x - overlay.windowOrigin.x
         y: overlay.sourceRect.y - overlay.windowOrigin.y

@@ -7,8 +7,8 @@ import com.orvendale.platform
 import com.orvendale.components
 
 // The preview folder: a folder of the latest captures in a bottom corner of one screen. The window covers
-// that whole screen and never moves for a change of stage; clicks pass through it except while the global
-// cursor is inside the folder's catch zone. It follows the cursor to another screen while idle, and dims
+// that whole screen and never moves for a change of stage; clicks pass through it except on what it draws
+// while the global cursor is inside the folder's catch zone. It follows the cursor to another screen while idle, and dims
 // below the editor while a document is open there.
 Window {
     id: folder
@@ -43,8 +43,9 @@ Window {
     readonly property bool _editorActive: manager !== null && manager.editorActive
     readonly property bool _cardsAnimate: _initialGeometryApplied && !screens.hopping && !actions.deleting
 
-    // Without a compositing manager the transparent window would show black: it is cut to what it draws,
-    // taken once a frame, after the animations have moved everything and before the frame is drawn.
+    // What the stage draws, taken once a frame, after the animations have moved everything and before the
+    // frame is drawn: the window takes the pointer only there. Without a compositing manager the
+    // transparent window would show black, so it is also cut to it.
     property bool _cutToShape: false
     property var _drawnMask: []
 
@@ -169,10 +170,7 @@ Window {
         _applyPlatformOverrides()
         _forceClickThrough()
     }
-    onAfterAnimating: {
-        if (_cutToShape)
-            _drawnMask = stage.drawnFootprint()
-    }
+    onAfterAnimating: _drawnMask = stage.drawnFootprint()
     onScreenChanged: screens.settleSoon()
 
     Component.onCompleted: {
@@ -360,6 +358,11 @@ Window {
         id: visibleCaptures
         sourceModel: folder.history
         maxRows: layout.expandedCardCount
+    }
+
+    WindowInputRegion {
+        window: folder
+        rects: folder._drawnMask
     }
 
     WindowMask {

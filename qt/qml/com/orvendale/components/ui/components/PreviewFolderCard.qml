@@ -17,6 +17,12 @@ Item {
     property string captureError: ""
     // Why the capture's file was not written to the folder; the card then says it is not saved.
     property string saveError: ""
+    // Where such a capture's document was written instead; the card then shows it from there.
+    property string keptPath: ""
+    readonly property string documentPath: keptPath !== "" ? keptPath : capturePath
+    readonly property bool notSavedAnywhere: saveError !== "" && keptPath === ""
+    // The folder stands on the card's right (bottom-right corner) instead of its left.
+    property bool mirrored: false
     property bool hoverUiActive: false
     property bool loadEnabled: true
     property point globalCursor: Qt.point(0, 0)
@@ -31,7 +37,7 @@ Item {
     property bool opaqueEdges: false
     readonly property real radius: Theme.radius.sm
 
-    readonly property bool previewUnavailable: captureError !== "" || saveError !== "" || thumb.status === Image.Error
+    readonly property bool previewUnavailable: captureError !== "" || notSavedAnywhere || thumb.status === Image.Error
     readonly property bool _cursorInside: _containsCursor(globalCursor, hasGlobalCursor, windowOriginX,
                                                           windowOriginY, mapRoot)
     readonly property bool isHovered: _cursorInside && cardIndex === hoveredIndex
@@ -105,8 +111,41 @@ Item {
             // Decoded at the size it is drawn in device pixels, not at the stored size.
             sourceSize.width: Math.ceil(width * card.Screen.devicePixelRatio)
             sourceSize.height: Math.ceil(height * card.Screen.devicePixelRatio)
-            source: card._thumbnailSource(card.capturePath, card.loadEnabled)
-            visible: status === Image.Ready && card.captureError === "" && card.saveError === ""
+            source: card._thumbnailSource(card.documentPath, card.loadEnabled)
+            visible: status === Image.Ready && card.captureError === "" && !card.notSavedAnywhere
+        }
+
+        // On the side away from the folder, the part of the card that shows while it rests there: the kept
+        // copy's folder by name, its whole path for assistive technology.
+        Rectangle {
+            id: keptNote
+            objectName: "keptNote"
+
+            readonly property string folderPath: card.keptPath.substring(0, card.keptPath.lastIndexOf("/"))
+
+            anchors.top: parent.top
+            anchors.right: card.mirrored ? undefined : parent.right
+            anchors.left: card.mirrored ? parent.left : undefined
+            anchors.margins: Theme.s(4)
+            width: Math.round(parent.width * 0.48)
+            height: keptText.implicitHeight + 2 * Theme.s(3)
+            radius: Theme.radius.xs
+            color: Theme.colors.surface
+            visible: card.keptPath !== "" && card.saveError !== ""
+
+            Accessible.role: Accessible.StaticText
+            Accessible.name: qsTr("Not saved, kept in %1").arg(folderPath)
+
+            Text {
+                id: keptText
+                objectName: "keptText"
+                anchors.fill: parent
+                anchors.margins: Theme.s(3)
+                text: qsTr("Not saved, kept in \u201c%1\u201d").arg(keptNote.folderPath.substring(keptNote.folderPath.lastIndexOf("/") + 1))
+                font: Theme.typography.labelSmall
+                color: Theme.colors.warningText
+                wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+            }
         }
 
         Column {
@@ -155,7 +194,7 @@ Item {
             radius: Theme.radius.xs
             color: ColorUtil.alpha(Theme.colors.background, 0.78)
             visible: card.captureFrameCount > 1 && card.captureError === "" && thumb.status === Image.Ready
-                && card.isHovered && card.hoverUiActive
+                && card.isHovered && card.hoverUiActive && !keptNote.visible
             // Fades in when it shows and goes at once when it hides.
             opacity: visible ? 1 : 0
 

@@ -231,6 +231,7 @@ Item {
                 required property int frameCount
                 required property string loadError
                 required saveError
+                required keptPath
                 readonly property alias actionBar: cardActionBar
 
                 width: stage.layout.cardWidth
@@ -240,6 +241,7 @@ Item {
                 cardIndex: index
                 captureFrameCount: frameCount
                 captureError: loadError
+                mirrored: stage.layout.mirrored
                 hoverUiActive: stage.state === "rollover" || stage.state === "expanded"
                 globalCursor: stage.globalCursor
                 hasGlobalCursor: stage.hasGlobalCursor
@@ -280,7 +282,7 @@ Item {
                 }
                 onDoubleClicked: {
                     if (stage.state === "expanded" && !card.previewUnavailable)
-                        stage.actions.openFromDoubleClick(card.capturePath)
+                        stage.actions.openFromDoubleClick(card.documentPath)
                 }
 
                 PreviewFolderActionBar {
@@ -293,7 +295,7 @@ Item {
                     anchors.horizontalCenter: parent.horizontalCenter
                     anchors.bottom: parent.bottom
                     anchors.bottomMargin: Theme.s(7)
-                    captureError: card.loadError !== "" ? card.loadError : card.saveError
+                    captureError: card.loadError !== "" ? card.loadError : card.notSavedAnywhere ? card.saveError : ""
                     previewAvailable: !card.previewUnavailable
                     globalCursor: stage.globalCursor
                     hasGlobalCursor: stage.hasGlobalCursor
@@ -302,7 +304,7 @@ Item {
                     mapRoot: stage
                     opacity: shown ? 1 : 0
                     visible: opacity > 0
-                    onEditRequested: stage.actions.openInEditor(card.capturePath)
+                    onEditRequested: stage.actions.openInEditor(card.documentPath)
                     onCopyRequested: stage.actions.requestExtraction(card.captureIndex, "copy", card.capturePath)
                     onSaveRequested: stage.actions.requestExtraction(card.captureIndex, "save", card.capturePath)
                     onShareRequested: (pos) => stage.actions.requestShare(card.cardIndex, card.captureIndex, pos)

@@ -13,12 +13,14 @@ layout(std140, binding = 0) uniform buf {
     vec2 targetTopLeftPx;
     vec2 targetSizePx;
     vec2 sizePx;
+    vec4 backdrop;
 };
 
 layout(binding = 1) uniform sampler2D source;
 
 // The colours split along the line to the anchor corner, most strongly mid-flight; what has landed is drawn
-// at 60 % over the card placeholder.
+// at 60 % over the card placeholder. An opaque backdrop lies under the whole image: where nothing blends
+// the window's pixels (no compositing manager) a translucent pixel would show dark.
 void main()
 {
     vec2 uv = qt_TexCoord0;
@@ -30,5 +32,6 @@ void main()
     float red = texture(source, uv + unitDir * strength).r;
     float blue = texture(source, uv - unitDir * strength).b;
     float fade = 1.0 - 0.4 * v_progress;
-    fragColor = vec4(red, centre.g, blue, centre.a) * fade * qt_Opacity;
+    vec4 faded = vec4(red, centre.g, blue, centre.a) * fade;
+    fragColor = (faded + backdrop * (1.0 - faded.a)) * qt_Opacity;
 }

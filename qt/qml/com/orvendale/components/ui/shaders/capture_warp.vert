@@ -14,6 +14,7 @@ layout(std140, binding = 0) uniform buf {
     vec2 targetTopLeftPx;
     vec2 targetSizePx;
     vec2 sizePx;
+    vec4 backdrop;
 };
 
 const float stretchEnd = 0.62;
