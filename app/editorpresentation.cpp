@@ -74,6 +74,14 @@ void fitCanvas(QWindow* window, const QSize& contentSize, const QSize& size, con
     }
 }
 
+// The screen of the place the window keeps or takes over; null when there is none.
+QScreen* anchorScreen(const QWindow* window, const QRect& reference)
+{
+    if (!reference.isValid())
+        return nullptr;
+    return window->isVisible() ? window->screen() : QGuiApplication::screenAt(centreOf(reference));
+}
+
 void requestViewportInitialization(QWindow* window)
 {
     if (QMetaObject::invokeMethod(window, "requestViewportInitialization", Qt::QueuedConnection))
@@ -99,12 +107,8 @@ void show(QWindow* window, const QSize& contentSize, const QRect& previousEditor
 
     const bool wasVisible = window->isVisible();
     const QRect reference = wasVisible ? window->geometry() : previousEditorGeometry;
-    QScreen* screen = nullptr;
-    bool anchored = false;
-    if (reference.isValid()) {
-        screen = wasVisible ? window->screen() : QGuiApplication::screenAt(centreOf(reference));
-        anchored = screen != nullptr;
-    }
+    QScreen* screen = anchorScreen(window, reference);
+    const bool anchored = screen != nullptr;
     if (screen == nullptr)
         screen = ScreenUtils::screenAtCursor();
     if (screen == nullptr) {
@@ -179,6 +183,14 @@ void fitUnshown(QWindow* window, const QSize& contentSize, const QScreen* screen
     window->resize(size);
     fitCanvas(window, contentSize, size, maximum);
     requestViewportInitialization(window);
+}
+
+void fitForShow(QWindow* window, const QSize& contentSize, const QRect& previousEditorGeometry)
+{
+    if (window == nullptr)
+        return;
+    const QScreen* screen = anchorScreen(window, previousEditorGeometry);
+    fitUnshown(window, contentSize, screen ? screen : ScreenUtils::screenAtCursor());
 }
 
 void close(QWindow* window)

@@ -21,6 +21,8 @@ void show(QWindow* window, const QSize& contentSize, const QRect& previousEditor
 // Sizes the window and fits its canvas as show() would for content of that size on that screen, leaving it
 // where it is and unshown.
 void fitUnshown(QWindow* window, const QSize& contentSize, const QScreen* screen);
+// The same on the screen that show() would take for a hidden window given the previous editor's place.
+void fitForShow(QWindow* window, const QSize& contentSize, const QRect& previousEditorGeometry);
 // Asks the window to close through its own closing handler, creating the native window when needed.
 void close(QWindow* window);
 

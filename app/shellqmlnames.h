@@ -59,6 +59,9 @@ inline const QString file = QStringLiteral("ui/Editor.qml");
 inline constexpr char document[] = "document";
 inline constexpr char dismissClosePrompt[] = "dismissClosePrompt";
 inline constexpr char saveForClose[] = "saveForClose";
+inline constexpr char zoomableCanvas[] = "zoomableCanvas";
+// On the canvas: its first view of the document is placed and drawn.
+inline constexpr char initialCenteringDone[] = "initialCenteringDone";
 }
 
 // What every prompt of the shell has: the quit dialog, the document error and the first-capture prompt.

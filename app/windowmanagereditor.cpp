@@ -8,6 +8,7 @@
 #include "document.h"
 #include "documentmanager.h"
 #include "documentserializer.h"
+#include "editorfirstframe.h"
 #include "editorpresentation.h"
 #include "editorrenderrehearsal.h"
 #include "guiidle.h"
@@ -312,6 +313,7 @@ void WindowManager::showDocumentInEditor(Document* document, const QRect& previo
         m_mediaImageProvider->setAssetManager(nullptr);
         m_mediaImageProvider->setAssetManager(document->assetManager());
     }
+    const bool madeForThis = root(WindowType::Editor) == nullptr;
     QObject* editor = ensureEditorWindow();
     if (editor)
         editor->setProperty(ShellQml::Editor::document, QVariant::fromValue(document));
@@ -322,8 +324,18 @@ void WindowManager::showDocumentInEditor(Document* document, const QRect& previo
                              .arg(Logger::quoted(document->title()))
                              .arg(contentSize.width())
                              .arg(contentSize.height()));
-    showEditorWithOptimalSize(contentSize, previousEditorGeometry);
-    emit editorOpenedForDocument(qobject_cast<QWindow*>(editor));
+    auto* editorWindow = qobject_cast<QQuickWindow*>(editor);
+    const auto show = [this, editorWindow = QPointer<QWindow>(editorWindow), contentSize, previousEditorGeometry] {
+        showEditorWithOptimalSize(contentSize, previousEditorGeometry);
+        emit editorOpenedForDocument(editorWindow);
+    };
+    // A window made for this shows once it has drawn the document at the size it shows at; the one made
+    // ahead of the first open shows at once, as it was drawn unseen already.
+    if (EditorFirstFrame::replaceShow(editorWindow, show)
+        || (madeForThis && EditorFirstFrame::showWhenDrawn(editorWindow, m_platformManager, show)))
+        EditorPresentation::fitForShow(editorWindow, contentSize, previousEditorGeometry);
+    else
+        show();
 }
 
 void WindowManager::showEditorWithOptimalSize(const QSize& contentSize, const QRect& previousEditorGeometry)

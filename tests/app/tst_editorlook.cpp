@@ -263,6 +263,8 @@ private slots:
         DocumentShell fixture;
         fixture.shell.manager->showDocumentInEditor(fixture.cleanDocument(QStringLiteral("pinned")), QRect());
         QWindow* editor = DocumentShell::editorRoot();
+        // Made for the document, it shows once it has drawn it unseen.
+        QTRY_VERIFY_WITH_TIMEOUT(editor->isVisible(), kWindowManagerTimeoutMs);
         QVERIFY(QTest::qWaitForWindowExposed(editor));
         const QString imagePath = fixture.folder.filePath(QStringLiteral("pin.png"));
         QImage pin(90, 52, QImage::Format_RGB32);

@@ -82,6 +82,7 @@ private slots:
         row(Editor::file, Use::Write, Editor::document);
         row(Editor::file, Use::Call, QByteArray(Editor::dismissClosePrompt) + "()");
         row(Editor::file, Use::Call, QByteArray(Editor::saveForClose) + "(QVariant)");
+        row(Editor::file, Use::Read, Editor::zoomableCanvas);
         for (const QString& prompt : {QuitDialog::file, DocumentErrorDialog::file, FirstCapturePrompt::file})
             row(prompt, Use::Call, QByteArray(Prompt::showPrompt) + "()");
         row(QuitDialog::file, Use::Read, QuitDialog::waitingForSave);

@@ -93,6 +93,8 @@ private slots:
         QCursor::setPos(QPoint(700, 500));
         fixture.shell.manager->showDocumentInEditor(fixture.cleanDocument(QStringLiteral("shown")), QRect());
         QWindow* editor = DocumentShell::editorRoot();
+        // Made for the document, it shows once it has drawn it unseen.
+        QTRY_VERIFY_WITH_TIMEOUT(editor->isVisible(), kWindowManagerTimeoutMs);
         QVERIFY(QTest::qWaitForWindowExposed(editor));
         const QRect requested = requestedRect(log.linesOf(QStringLiteral("EditorPlacement")));
         QVERIFY(requested.isValid());
