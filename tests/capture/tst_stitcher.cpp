@@ -531,6 +531,62 @@ private slots:
         QVERIFY2(pageRows(end).isEmpty(), qPrintable(pageRows(end)));
     }
 
+    // A frame grabbed while the page redraws holds its old rows above and rows of a later scroll below, so
+    // it fits the image's end exactly and appends rows past a gap. The next frame agrees with those rows
+    // but not with the ones before them: the append is taken back and the frame placed on what stays.
+    void takesBackATornFrame_data()
+    {
+        QTest::addColumn<int>("statusRows");
+        QTest::addColumn<int>("nextStep");
+        const int line = kTerminalLineHeight;
+        for (const int statusRows : {0, line}) {
+            const QByteArray suffix = statusRows > 0 ? " under a status line" : "";
+            QTest::newRow("then at rest" + suffix) << statusRows << 0;
+            QTest::newRow("then on by a line" + suffix) << statusRows << line;
+        }
+        QTest::newRow("then on by three lines") << 0 << 3 * line;
+    }
+
+    void takesBackATornFrame()
+    {
+        QFETCH(int, statusRows);
+        QFETCH(int, nextStep);
+        const QImage source = tallPage(QStringLiteral("numbered lines")).convertToFormat(QImage::Format_RGB32);
+        const auto frameAt = [&](int top) {
+            const QImage plain = window(source, top);
+            return statusRows > 0 ? underFixedBar(plain, kWindowHeight - statusRows, statusRows) : plain;
+        };
+        const int line = kTerminalLineHeight;
+        const int before = 5 * line;
+        const int after = before + 10 * line;
+        // Torn through a line, below the rows that overlap the first frame.
+        const int tornAt = 19 * line + 7;
+        QImage torn = window(source, before);
+        QPainter(&torn).drawImage(QPoint(0, tornAt), window(source, after), QRect(0, tornAt, source.width(), kWindowHeight));
+        if (statusRows > 0)
+            torn = underFixedBar(torn, kWindowHeight - statusRows, statusRows);
+
+        Stitcher stitcher;
+        QCOMPARE(stitcher.appendFrame(frameAt(0)), Stitcher::Seeded);
+        stitcher.appendFrame(torn);
+        const auto pageRows = [&] {
+            const QImage stitched = stitcher.stitched();
+            const int rows = stitched.height() - (stitcher.fixedBottomRows() == 0 ? statusRows : 0);
+            const int difference = firstDifference(stitched, source, rows);
+            return difference == -1 ? QString() : QStringLiteral("rows from %1 of %2 are not the page's").arg(difference).arg(rows);
+        };
+        int top = after + nextStep;
+        QCOMPARE(Stitcher::resultName(stitcher.appendFrame(frameAt(top))), Stitcher::resultName(Stitcher::Appended));
+        QVERIFY2(pageRows().isEmpty(), qPrintable(pageRows()));
+        const int end = source.height() - kWindowHeight;
+        while (top < end) {
+            top = std::min(end, top + 5 * line);
+            stitcher.appendFrame(frameAt(top));
+            QVERIFY2(pageRows().isEmpty(), qPrintable(pageRows()));
+        }
+        QCOMPARE(stitcher.stitched().height(), source.height() - stitcher.fixedBottomRows());
+    }
+
     // A bar at the top or bottom edge stays put while the content scrolls under it: the frames are
     // placed by the content between, and the stitched image is the page once (under the header it
     // starts with), without the status line.
