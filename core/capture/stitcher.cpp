@@ -9,6 +9,7 @@
 #include <limits>
 #include <new>
 #include <numeric>
+#include <utility>
 
 namespace {
 
@@ -265,13 +266,17 @@ EdgeBands unchangedEdgeBands(const QImage& frame, const QImage& previous, int st
     return {fixed(0, top, true), fixed(height - bottom, bottom, false)};
 }
 
-// Whether most rows from `top` that hold content in either image differ, over every column: a scroll back
+// Whether any of `rows` rows from `top` differs between the two images over every column: a scroll back
 // shows the rows it shows again alike.
-bool rowsDisagree(const QImage& a, const QImage& b, int top, int rows)
+bool rowsDiffer(const QImage& a, const QImage& b, int top, int rows)
 {
     const QImage greyA = fullGrey(a, top, rows);
-    const int background = medianGrey(greyHistogram(greyA, 0, rows), rows * greyA.width());
-    return changedThroughout(greyA, 0, fullGrey(b, top, rows), 0, rows, background);
+    const QImage greyB = fullGrey(b, top, rows);
+    for (int y = 0; y < rows; ++y) {
+        if (!sameRow(greyA, greyB, y))
+            return true;
+    }
+    return false;
 }
 
 // A read-only view of some rows of `image`, valid while `image` is.
@@ -476,8 +481,8 @@ Stitcher::AppendResult Stitcher::placeMoving(const QImage& frame)
     return result == NoMatch ? placeBeforeLastAppend(moving) : result;
 }
 
-// A frame that fits nowhere may fit the rows before the last append, when that append ended on rows of a
-// later scroll than the ones above them: the frame then takes its place.
+// A frame that fits nowhere may fit the rows before the last append and show the rows it added otherwise,
+// when that append came from a frame grabbed mid-redraw: the frame then takes its place.
 Stitcher::AppendResult Stitcher::placeBeforeLastAppend(const QImage& frame)
 {
     if (m_lastAppendTop < 0)
@@ -487,7 +492,7 @@ Stitcher::AppendResult Stitcher::placeBeforeLastAppend(const QImage& frame)
     const int top = m_lastAppendTop;
     const AppendResult result = placeWithoutLastAppend(frame);
     const int rows = std::min(m_stitched.height(), kept.m_stitched.height()) - top;
-    if (result == Appended && rows > 0 && rowsDisagree(kept.m_stitched, m_stitched, top, rows))
+    if (result == Appended && rows > 0 && rowsDiffer(kept.m_stitched, m_stitched, top, rows))
         return result;
     *this = kept;
     m_canvas = canvas;
@@ -553,7 +558,7 @@ Stitcher::AppendResult Stitcher::place(const QImage& frame)
     const double stillScore = placement.score(stillOffset);
     if (stillScore <= m_config.maxMeanDiff && !bandChangedThroughout(placement, frame, stillOffset)) {
         placement.offset = stillOffset;
-        if (lastAppendJoinedAGap(placement, frame))
+        if (lastAppendJoinedAGap(placement, frame) || lastAppendRedrawn(placement, frame))
             return placeWithoutLastAppend(frame);
         m_lastPrimaryAvg = stillScore;
         m_lastOffset = 0;
@@ -568,6 +573,8 @@ Stitcher::AppendResult Stitcher::place(const QImage& frame)
         return NoMatch;
     if (!overlapAgreesThroughout(placement, frame))
         return lastAppendJoinedAGap(placement, frame) ? placeWithoutLastAppend(frame) : NoMatch;
+    if (lastAppendRedrawn(placement, frame))
+        return placeWithoutLastAppend(frame);
 
     const int firstNewRow = placement.offset + band + placement.lift;
     int newRows = frameHeight - firstNewRow;
@@ -789,17 +796,31 @@ Stitcher::Agreement Stitcher::overlapAgreement(const Placement& placement, const
     return agreement;
 }
 
+// The frame's agreement with the stitched rows before the last append's first one and with the rows that
+// append added; none when the frame does not reach back past that row.
+std::pair<Stitcher::Agreement, Stitcher::Agreement> Stitcher::agreementAroundLastAppend(const Placement& placement,
+                                                                                        const QImage& frame) const
+{
+    const int seam = m_lastAppendTop - (m_stitched.height() - placement.tailGrey.height());
+    if (m_lastAppendTop < 0 || seam <= std::max(0, placement.bandTop - placement.offset))
+        return {};
+    return {overlapAgreement(placement, frame, 0, seam), overlapAgreement(placement, frame, seam, placement.tailGrey.height())};
+}
+
 // Whether the frame agrees with the rows the last append added but not with the stitched rows before them:
 // that append came from a frame torn between two scrolls and joined rows past a gap.
 bool Stitcher::lastAppendJoinedAGap(const Placement& placement, const QImage& frame) const
 {
-    if (m_lastAppendTop < 0)
-        return false;
-    const int seam = m_lastAppendTop - (m_stitched.height() - placement.tailGrey.height());
-    if (seam <= std::max(0, placement.bandTop - placement.offset))
-        return false;
-    const Agreement added = overlapAgreement(placement, frame, seam, placement.tailGrey.height());
-    return added.contentRows > 0 && added.agrees() && !overlapAgreement(placement, frame, 0, seam).agrees();
+    const auto [before, added] = agreementAroundLastAppend(placement, frame);
+    return added.contentRows > 0 && added.agrees() && !before.agrees();
+}
+
+// Whether the frame agrees with the rows before the last append but shows some of the rows it added otherwise:
+// that append came from a frame grabbed while a line was being drawn.
+bool Stitcher::lastAppendRedrawn(const Placement& placement, const QImage& frame) const
+{
+    const auto [before, added] = agreementAroundLastAppend(placement, frame);
+    return before.contentRows > 0 && before.agrees() && added.changedRows > 0;
 }
 
 // Takes the last append back and places the frame on the rows before it.

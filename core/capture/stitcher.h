@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
 
 // Grows one tall image out of successive screenshots of the same scrolling region. Each frame is
 // placed by finding a band of the stitched image's last rows again in the frame (the lowest band
@@ -19,7 +20,8 @@
 // column, all but a few: content scrolled past what the frames overlap never joins the image on a
 // look-alike line. A frame grabbed mid-redraw (its top rows from before a scroll, its lower ones from
 // after) can fit the end exactly and add rows past a gap: when a later frame agrees with the rows the last
-// append added but not with those before them, that append is taken back and the frame placed again.
+// append added but not with those before them, or with those before but not with all it added (a line
+// half drawn), that append is taken back and the frame placed again.
 //
 // A plain value class for one thread; the candidate scoring runs on the global thread pool.
 class Stitcher
@@ -95,7 +97,9 @@ private:
     bool verify(const Placement& placement, double* value) const;
     bool overlapAgreesThroughout(const Placement& placement, const QImage& frame) const;
     Agreement overlapAgreement(const Placement& placement, const QImage& frame, int fromTailRow, int toTailRow) const;
+    std::pair<Agreement, Agreement> agreementAroundLastAppend(const Placement& placement, const QImage& frame) const;
     bool lastAppendJoinedAGap(const Placement& placement, const QImage& frame) const;
+    bool lastAppendRedrawn(const Placement& placement, const QImage& frame) const;
     AppendResult placeBeforeLastAppend(const QImage& frame);
     AppendResult placeWithoutLastAppend(const QImage& frame);
     bool seed(const QImage& frame);

@@ -531,24 +531,28 @@ private slots:
         QVERIFY2(pageRows(end).isEmpty(), qPrintable(pageRows(end)));
     }
 
-    // A frame grabbed while the page redraws holds its old rows above and rows of a later scroll below, so
-    // it fits the image's end exactly and appends rows past a gap. The next frame agrees with those rows
-    // but not with the ones before them: the append is taken back and the frame placed on what stays.
-    void takesBackATornFrame_data()
+    // A frame grabbed while the page redraws can fit the image's end exactly and append what is not the page:
+    // torn, its old rows above and rows of a later scroll below (a gap), or with a line half drawn. The next
+    // frame shows those rows otherwise: the append is taken back and the frame placed on what stays.
+    void takesBackAFrameGrabbedMidRedraw_data()
     {
+        QTest::addColumn<QString>("grab");
         QTest::addColumn<int>("statusRows");
         QTest::addColumn<int>("nextStep");
         const int line = kTerminalLineHeight;
         for (const int statusRows : {0, line}) {
             const QByteArray suffix = statusRows > 0 ? " under a status line" : "";
-            QTest::newRow("then at rest" + suffix) << statusRows << 0;
-            QTest::newRow("then on by a line" + suffix) << statusRows << line;
+            QTest::newRow("torn, then at rest" + suffix) << "torn" << statusRows << 0;
+            QTest::newRow("torn, then on by a line" + suffix) << "torn" << statusRows << line;
+            QTest::newRow("half-drawn line, then on by a line" + suffix) << "half-drawn line" << statusRows << line;
         }
-        QTest::newRow("then on by three lines") << 0 << 3 * line;
+        QTest::newRow("torn, then on by three lines") << "torn" << 0 << 3 * line;
+        QTest::newRow("half-drawn line, then on by three lines") << "half-drawn line" << 0 << 3 * line;
     }
 
-    void takesBackATornFrame()
+    void takesBackAFrameGrabbedMidRedraw()
     {
+        QFETCH(QString, grab);
         QFETCH(int, statusRows);
         QFETCH(int, nextStep);
         const QImage source = tallPage(QStringLiteral("numbered lines")).convertToFormat(QImage::Format_RGB32);
@@ -559,23 +563,26 @@ private slots:
         const int line = kTerminalLineHeight;
         const int before = 5 * line;
         const int after = before + 10 * line;
-        // Torn through a line, below the rows that overlap the first frame.
-        const int tornAt = 19 * line + 7;
-        QImage torn = window(source, before);
-        QPainter(&torn).drawImage(QPoint(0, tornAt), window(source, after), QRect(0, tornAt, source.width(), kWindowHeight));
+        // Through a line below the rows that overlap the first frame.
+        const int brokenAt = 19 * line + 7;
+        QImage broken = window(source, before);
+        if (grab == QLatin1String("torn"))
+            QPainter(&broken).drawImage(QPoint(0, brokenAt), window(source, after), QRect(0, brokenAt, source.width(), kWindowHeight));
+        else
+            QPainter(&broken).fillRect(0, brokenAt, source.width(), line - 7, broken.pixelColor(broken.width() - 1, brokenAt));
         if (statusRows > 0)
-            torn = underFixedBar(torn, kWindowHeight - statusRows, statusRows);
+            broken = underFixedBar(broken, kWindowHeight - statusRows, statusRows);
 
         Stitcher stitcher;
         QCOMPARE(stitcher.appendFrame(frameAt(0)), Stitcher::Seeded);
-        stitcher.appendFrame(torn);
+        QCOMPARE(stitcher.appendFrame(broken), Stitcher::Appended);
         const auto pageRows = [&] {
             const QImage stitched = stitcher.stitched();
             const int rows = stitched.height() - (stitcher.fixedBottomRows() == 0 ? statusRows : 0);
             const int difference = firstDifference(stitched, source, rows);
             return difference == -1 ? QString() : QStringLiteral("rows from %1 of %2 are not the page's").arg(difference).arg(rows);
         };
-        int top = after + nextStep;
+        int top = (grab == QLatin1String("torn") ? after : before) + nextStep;
         QCOMPARE(Stitcher::resultName(stitcher.appendFrame(frameAt(top))), Stitcher::resultName(Stitcher::Appended));
         QVERIFY2(pageRows().isEmpty(), qPrintable(pageRows()));
         const int end = source.height() - kWindowHeight;
