@@ -9,6 +9,7 @@
 #include <limits>
 #include <new>
 #include <numeric>
+#include <utility>
 
 namespace {
 
@@ -265,6 +266,19 @@ EdgeBands unchangedEdgeBands(const QImage& frame, const QImage& previous, int st
     return {fixed(0, top, true), fixed(height - bottom, bottom, false)};
 }
 
+// Whether any of `rows` rows from `top` differs between the two images over every column: a scroll back
+// shows the rows it shows again alike.
+bool rowsDiffer(const QImage& a, const QImage& b, int top, int rows)
+{
+    const QImage greyA = fullGrey(a, top, rows);
+    const QImage greyB = fullGrey(b, top, rows);
+    for (int y = 0; y < rows; ++y) {
+        if (!sameRow(greyA, greyB, y))
+            return true;
+    }
+    return false;
+}
+
 // A read-only view of some rows of `image`, valid while `image` is.
 QImage rowsOf(const QImage& image, int top, int rows)
 {
@@ -398,6 +412,7 @@ Stitcher::Stitcher(const Stitcher& other)
     , m_lastNewRows(other.m_lastNewRows)
     , m_fixedTopRows(other.m_fixedTopRows)
     , m_fixedBottomRows(other.m_fixedBottomRows)
+    , m_lastAppendTop(other.m_lastAppendTop)
     , m_previousFrame(other.m_previousFrame)
 {
 }
@@ -415,6 +430,7 @@ void Stitcher::clear()
     m_canvas.reset();
     m_fixedTopRows = 0;
     m_fixedBottomRows = 0;
+    m_lastAppendTop = -1;
     m_previousFrame = QImage();
 }
 
@@ -458,9 +474,29 @@ Stitcher::AppendResult Stitcher::finish(AppendResult result)
 Stitcher::AppendResult Stitcher::placeMoving(const QImage& frame)
 {
     const int rows = frame.height() - m_fixedTopRows - m_fixedBottomRows;
-    if (m_fixedTopRows + m_fixedBottomRows == 0)
-        return place(frame);
-    return rows < 1 ? NoMatch : place(rowsOf(frame, m_fixedTopRows, rows));
+    if (rows < 1)
+        return NoMatch;
+    const QImage moving = m_fixedTopRows + m_fixedBottomRows == 0 ? frame : rowsOf(frame, m_fixedTopRows, rows);
+    const AppendResult result = place(moving);
+    return result == NoMatch ? placeBeforeLastAppend(moving) : result;
+}
+
+// A frame that fits nowhere may fit the rows before the last append and show the rows it added otherwise,
+// when that append came from a frame grabbed mid-redraw: the frame then takes its place.
+Stitcher::AppendResult Stitcher::placeBeforeLastAppend(const QImage& frame)
+{
+    if (m_lastAppendTop < 0)
+        return NoMatch;
+    const Stitcher kept(*this);
+    const std::shared_ptr<Canvas> canvas = m_canvas;
+    const int top = m_lastAppendTop;
+    const AppendResult result = placeWithoutLastAppend(frame);
+    const int rows = std::min(m_stitched.height(), kept.m_stitched.height()) - top;
+    if (result == Appended && rows > 0 && rowsDiffer(kept.m_stitched, m_stitched, top, rows))
+        return result;
+    *this = kept;
+    m_canvas = canvas;
+    return NoMatch;
 }
 
 // A frame that does not fit, or reads as still, may scroll under a band that stays put at an edge (a
@@ -482,6 +518,8 @@ Stitcher::AppendResult Stitcher::placeWithoutFixedEdges(const QImage& frame)
         // Copied, so that the rows appended next never overwrite the trimmed ones handed out before.
         m_stitched = m_stitched.copy(0, 0, m_stitched.width(), m_stitched.height() - bands.bottom);
         m_canvas.reset();
+        if (m_lastAppendTop >= m_stitched.height())
+            m_lastAppendTop = -1;
     }
     m_fixedTopRows = bands.top;
     m_fixedBottomRows = bands.bottom;
@@ -519,6 +557,9 @@ Stitcher::AppendResult Stitcher::place(const QImage& frame)
     const int stillOffset = frameHeight - band - placement.lift;
     const double stillScore = placement.score(stillOffset);
     if (stillScore <= m_config.maxMeanDiff && !bandChangedThroughout(placement, frame, stillOffset)) {
+        placement.offset = stillOffset;
+        if (lastAppendJoinedAGap(placement, frame) || lastAppendRedrawn(placement, frame))
+            return placeWithoutLastAppend(frame);
         m_lastPrimaryAvg = stillScore;
         m_lastOffset = 0;
         return NoScroll;
@@ -528,8 +569,12 @@ Stitcher::AppendResult Stitcher::place(const QImage& frame)
     QList<int> candidates;
     for (int offset = start; offset < stillOffset; offset += step)
         candidates.append(offset);
-    if (!chooseOffset(&placement, candidates, frame) || !overlapAgreesThroughout(placement, frame))
+    if (!chooseOffset(&placement, candidates, frame))
         return NoMatch;
+    if (!overlapAgreesThroughout(placement, frame))
+        return lastAppendJoinedAGap(placement, frame) ? placeWithoutLastAppend(frame) : NoMatch;
+    if (lastAppendRedrawn(placement, frame))
+        return placeWithoutLastAppend(frame);
 
     const int firstNewRow = placement.offset + band + placement.lift;
     int newRows = frameHeight - firstNewRow;
@@ -540,6 +585,7 @@ Stitcher::AppendResult Stitcher::place(const QImage& frame)
     }
     if (!appendRows(frame, firstNewRow, newRows))
         return NoMatch;
+    m_lastAppendTop = stitchedHeight;
     m_lastNewRows = newRows;
     return Appended;
 }
@@ -712,32 +758,86 @@ bool Stitcher::verify(const Placement& placement, double* value) const
     return *value <= m_config.verifyMaxMeanDiff;
 }
 
+// How many rows of the frame hold content and how many of those differ, over every column, from the stitched
+// tail rows they overlap at the chosen offset.
+struct Stitcher::Agreement
+{
+    int contentRows = 0;
+    int changedRows = 0;
+
+    bool agrees() const { return changedRows * kAgreeingShareDivisor <= contentRows; }
+};
+
 // Whether the rows of the frame above its new ones agree with the stitched rows they overlap at the chosen
 // offset over every column, all but a few.
 bool Stitcher::overlapAgreesThroughout(const Placement& placement, const QImage& frame) const
 {
+    return overlapAgreement(placement, frame, 0, placement.tailGrey.height()).agrees();
+}
+
+// The agreement of the frame's rows that overlap tail rows `fromTailRow` to `toTailRow` (not included).
+Stitcher::Agreement Stitcher::overlapAgreement(const Placement& placement, const QImage& frame, int fromTailRow,
+                                               int toTailRow) const
+{
     const int shift = placement.bandTop - placement.offset;
     const int tailTop = m_stitched.height() - placement.tailGrey.height();
     const std::size_t rowBytes = std::size_t(frame.width()) * kBytesPerPixel;
-    int contentRows = 0;
-    int changedRows = 0;
-    for (int y = std::max(0, -shift); y < placement.offset + placement.band + placement.lift; ++y) {
-        const int tailRow = y + shift;
+    Agreement agreement;
+    for (int tailRow = std::max({0, shift, fromTailRow}); tailRow < toTailRow; ++tailRow) {
+        const int y = tailRow - shift;
         const bool content = placement.tailContent[tailRow + 1] > placement.tailContent[tailRow]
                              || placement.frameContent[y + 1] > placement.frameContent[y];
-        contentRows += content ? 1 : 0;
+        agreement.contentRows += content ? 1 : 0;
         const uchar* stitchedRow = m_stitched.constScanLine(tailTop + tailRow);
         if (std::memcmp(stitchedRow, frame.constScanLine(y), rowBytes) != 0
             && !sameRow(fullGrey(m_stitched, tailTop + tailRow, 1), fullGrey(frame, y, 1), 0))
-            ++changedRows;
+            ++agreement.changedRows;
     }
-    return changedRows * kAgreeingShareDivisor <= contentRows;
+    return agreement;
+}
+
+// The frame's agreement with the stitched rows before the last append's first one and with the rows that
+// append added; none when the frame does not reach back past that row.
+std::pair<Stitcher::Agreement, Stitcher::Agreement> Stitcher::agreementAroundLastAppend(const Placement& placement,
+                                                                                        const QImage& frame) const
+{
+    const int seam = m_lastAppendTop - (m_stitched.height() - placement.tailGrey.height());
+    if (m_lastAppendTop < 0 || seam <= std::max(0, placement.bandTop - placement.offset))
+        return {};
+    return {overlapAgreement(placement, frame, 0, seam), overlapAgreement(placement, frame, seam, placement.tailGrey.height())};
+}
+
+// Whether the frame agrees with the rows the last append added but not with the stitched rows before them:
+// that append came from a frame torn between two scrolls and joined rows past a gap.
+bool Stitcher::lastAppendJoinedAGap(const Placement& placement, const QImage& frame) const
+{
+    const auto [before, added] = agreementAroundLastAppend(placement, frame);
+    return added.contentRows > 0 && added.agrees() && !before.agrees();
+}
+
+// Whether the frame agrees with the rows before the last append but shows some of the rows it added otherwise:
+// that append came from a frame grabbed while a line was being drawn.
+bool Stitcher::lastAppendRedrawn(const Placement& placement, const QImage& frame) const
+{
+    const auto [before, added] = agreementAroundLastAppend(placement, frame);
+    return before.contentRows > 0 && before.agrees() && added.changedRows > 0;
+}
+
+// Takes the last append back and places the frame on the rows before it.
+Stitcher::AppendResult Stitcher::placeWithoutLastAppend(const QImage& frame)
+{
+    // Copied, so that the rows appended next never overwrite the ones handed out before.
+    m_stitched = m_stitched.copy(0, 0, m_stitched.width(), m_lastAppendTop);
+    m_canvas.reset();
+    m_lastAppendTop = -1;
+    return place(frame);
 }
 
 bool Stitcher::seed(const QImage& frame)
 {
     m_stitched = QImage();
     m_canvas.reset();
+    m_lastAppendTop = -1;
     return appendRows(frame, 0, frame.height());
 }
 

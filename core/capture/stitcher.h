@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
 
 // Grows one tall image out of successive screenshots of the same scrolling region. Each frame is
 // placed by finding a band of the stitched image's last rows again in the frame (the lowest band
@@ -17,7 +18,10 @@
 // are told apart over every column, and a frame that fits several of them about as well is not placed.
 // Every placement stands only where the rows the frame shares with the stitched image agree over every
 // column, all but a few: content scrolled past what the frames overlap never joins the image on a
-// look-alike line.
+// look-alike line. A frame grabbed mid-redraw (its top rows from before a scroll, its lower ones from
+// after) can fit the end exactly and add rows past a gap: when a later frame agrees with the rows the last
+// append added but not with those before them, or with those before but not with all it added (a line
+// half drawn), that append is taken back and the frame placed again.
 //
 // A plain value class for one thread; the candidate scoring runs on the global thread pool.
 class Stitcher
@@ -77,6 +81,7 @@ public:
 private:
     class Canvas;
     struct Placement;
+    struct Agreement;
 
     AppendResult finish(AppendResult result);
     AppendResult placeMoving(const QImage& frame);
@@ -91,6 +96,12 @@ private:
                                             const QImage& frame) const;
     bool verify(const Placement& placement, double* value) const;
     bool overlapAgreesThroughout(const Placement& placement, const QImage& frame) const;
+    Agreement overlapAgreement(const Placement& placement, const QImage& frame, int fromTailRow, int toTailRow) const;
+    std::pair<Agreement, Agreement> agreementAroundLastAppend(const Placement& placement, const QImage& frame) const;
+    bool lastAppendJoinedAGap(const Placement& placement, const QImage& frame) const;
+    bool lastAppendRedrawn(const Placement& placement, const QImage& frame) const;
+    AppendResult placeBeforeLastAppend(const QImage& frame);
+    AppendResult placeWithoutLastAppend(const QImage& frame);
     bool seed(const QImage& frame);
     bool appendRows(const QImage& frame, int firstRow, int rows);
     bool makeRoom(int width, int rows);
@@ -104,6 +115,8 @@ private:
     int m_lastNewRows = 0;
     int m_fixedTopRows = 0;
     int m_fixedBottomRows = 0;
+    // The stitched row where the last append's rows start; -1 when there are none to take back.
+    int m_lastAppendTop = -1;
     QImage m_previousFrame;
     std::shared_ptr<Canvas> m_canvas;
 };

@@ -531,6 +531,69 @@ private slots:
         QVERIFY2(pageRows(end).isEmpty(), qPrintable(pageRows(end)));
     }
 
+    // A frame grabbed while the page redraws can fit the image's end exactly and append what is not the page:
+    // torn, its old rows above and rows of a later scroll below (a gap), or with a line half drawn. The next
+    // frame shows those rows otherwise: the append is taken back and the frame placed on what stays.
+    void takesBackAFrameGrabbedMidRedraw_data()
+    {
+        QTest::addColumn<QString>("grab");
+        QTest::addColumn<int>("statusRows");
+        QTest::addColumn<int>("nextStep");
+        const int line = kTerminalLineHeight;
+        for (const int statusRows : {0, line}) {
+            const QByteArray suffix = statusRows > 0 ? " under a status line" : "";
+            QTest::newRow("torn, then at rest" + suffix) << "torn" << statusRows << 0;
+            QTest::newRow("torn, then on by a line" + suffix) << "torn" << statusRows << line;
+            QTest::newRow("half-drawn line, then on by a line" + suffix) << "half-drawn line" << statusRows << line;
+        }
+        QTest::newRow("torn, then on by three lines") << "torn" << 0 << 3 * line;
+        QTest::newRow("half-drawn line, then on by three lines") << "half-drawn line" << 0 << 3 * line;
+    }
+
+    void takesBackAFrameGrabbedMidRedraw()
+    {
+        QFETCH(QString, grab);
+        QFETCH(int, statusRows);
+        QFETCH(int, nextStep);
+        const QImage source = tallPage(QStringLiteral("numbered lines")).convertToFormat(QImage::Format_RGB32);
+        const auto frameAt = [&](int top) {
+            const QImage plain = window(source, top);
+            return statusRows > 0 ? underFixedBar(plain, kWindowHeight - statusRows, statusRows) : plain;
+        };
+        const int line = kTerminalLineHeight;
+        const int before = 5 * line;
+        const int after = before + 10 * line;
+        // Through a line below the rows that overlap the first frame.
+        const int brokenAt = 19 * line + 7;
+        QImage broken = window(source, before);
+        if (grab == QLatin1String("torn"))
+            QPainter(&broken).drawImage(QPoint(0, brokenAt), window(source, after), QRect(0, brokenAt, source.width(), kWindowHeight));
+        else
+            QPainter(&broken).fillRect(0, brokenAt, source.width(), line - 7, broken.pixelColor(broken.width() - 1, brokenAt));
+        if (statusRows > 0)
+            broken = underFixedBar(broken, kWindowHeight - statusRows, statusRows);
+
+        Stitcher stitcher;
+        QCOMPARE(stitcher.appendFrame(frameAt(0)), Stitcher::Seeded);
+        QCOMPARE(stitcher.appendFrame(broken), Stitcher::Appended);
+        const auto pageRows = [&] {
+            const QImage stitched = stitcher.stitched();
+            const int rows = stitched.height() - (stitcher.fixedBottomRows() == 0 ? statusRows : 0);
+            const int difference = firstDifference(stitched, source, rows);
+            return difference == -1 ? QString() : QStringLiteral("rows from %1 of %2 are not the page's").arg(difference).arg(rows);
+        };
+        int top = (grab == QLatin1String("torn") ? after : before) + nextStep;
+        QCOMPARE(Stitcher::resultName(stitcher.appendFrame(frameAt(top))), Stitcher::resultName(Stitcher::Appended));
+        QVERIFY2(pageRows().isEmpty(), qPrintable(pageRows()));
+        const int end = source.height() - kWindowHeight;
+        while (top < end) {
+            top = std::min(end, top + 5 * line);
+            stitcher.appendFrame(frameAt(top));
+            QVERIFY2(pageRows().isEmpty(), qPrintable(pageRows()));
+        }
+        QCOMPARE(stitcher.stitched().height(), source.height() - stitcher.fixedBottomRows());
+    }
+
     // A bar at the top or bottom edge stays put while the content scrolls under it: the frames are
     // placed by the content between, and the stitched image is the page once (under the header it
     // starts with), without the status line.
