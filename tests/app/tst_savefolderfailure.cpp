@@ -30,6 +30,31 @@ bool mount(const QStringList& arguments)
     return QProcess::execute(QStringLiteral("mount"), arguments) == 0;
 }
 
+// A small tmpfs mounted at a folder, which it makes first, for the life of a test; unmounted as it goes.
+class MountedTmpfs
+{
+public:
+    explicit MountedTmpfs(const QString& folder)
+        : m_folder(folder)
+        , m_mounted(QDir().mkpath(folder) && mount({"-t", "tmpfs", "-o", "size=32m", "tmpfs", folder}))
+    {
+    }
+    ~MountedTmpfs()
+    {
+        if (m_mounted)
+            QProcess::execute(QStringLiteral("umount"), {m_folder});
+    }
+    MountedTmpfs(const MountedTmpfs&) = delete;
+    MountedTmpfs& operator=(const MountedTmpfs&) = delete;
+
+    bool isMounted() const { return m_mounted; }
+    bool makeReadOnly() const { return mount({"-o", "remount,ro", m_folder}); }
+
+private:
+    QString m_folder;
+    bool m_mounted = false;
+};
+
 QStringList documentsIn(const QString& folder)
 {
     QStringList paths;
@@ -252,11 +277,10 @@ private slots:
         ProgramRun program;
         const QString folder = program.path(QStringLiteral("captures"));
         const QString recovery = program.path(QStringLiteral("data/orvendale/kestrelio/recovery"));
-        QVERIFY(QDir().mkpath(folder));
-        if (!mount({"-t", "tmpfs", "-o", "size=32m", "tmpfs", folder}))
+        const MountedTmpfs mounted(folder);
+        if (!mounted.isMounted())
             QSKIP("tmpfs could not be mounted");
-        const auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {folder}); });
-        QVERIFY(mount({"-o", "remount,ro", folder}));
+        QVERIFY(mounted.makeReadOnly());
         program.seedReturningUser({{QStringLiteral("capture/saveDirectory"), folder},
                                    {QStringLiteral("capture/afterCaptureMode"), QStringLiteral("preview")}});
         program.start();
@@ -311,11 +335,10 @@ private slots:
         ProgramRun program;
         const QString folder = program.path(QStringLiteral("captures"));
         const QString recovery = program.path(QStringLiteral("data/orvendale/kestrelio/recovery"));
-        QVERIFY(QDir().mkpath(folder));
-        if (!mount({"-t", "tmpfs", "-o", "size=32m", "tmpfs", folder}))
+        const MountedTmpfs mounted(folder);
+        if (!mounted.isMounted())
             QSKIP("tmpfs could not be mounted");
-        const auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {folder}); });
-        QVERIFY(mount({"-o", "remount,ro", folder}));
+        QVERIFY(mounted.makeReadOnly());
         startCapturing(program, folder);
         if (QTest::currentTestFailed())
             return;
