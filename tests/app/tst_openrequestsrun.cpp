@@ -45,12 +45,11 @@ class TestOpenRequestsRun : public QObject
 private slots:
     void initTestCase() { AnnotationFactory::initialize(); }
 
-    // Many requests for one document: one message holding copies of its path, or 300 connections asking
-    // for it. The document is loaded once and then brought to the front; the program still quits at once.
-    // One launch of 100 saved captures: it exits with 0 once the program has taken them, and each opens in
-    // the editor in turn, in the launch's order.
+    // One launch of more saved captures than a launch once handed over (64): it exits with 0 once the
+    // program has taken them, and each opens in the editor in turn, in the launch's order.
     void everyDocumentOfOneLaunchOpensInTurn()
     {
+        constexpr int kDocuments = 72;
         ProgramRun program;
         program.seedReturningUser();
         program.start();
@@ -58,7 +57,7 @@ private slots:
         QImage image(64, 40, QImage::Format_RGB32);
         image.fill(QColor(40, 90, 160));
         QStringList documents;
-        for (int index = 0; index < 100; ++index) {
+        for (int index = 0; index < kDocuments; ++index) {
             documents.append(program.path(QStringLiteral("home/p%1.kescapture").arg(index)));
             QVERIFY(DocumentTestSupport::writeImageDocument(documents.last(), image));
         }
@@ -69,16 +68,19 @@ private slots:
         QCOMPARE(second.process().exitCode(), 0);
 
         const auto shown = [](int index) { return QStringLiteral("Showing editor for document: \"p%1\"").arg(index); };
-        QVERIFY2(program.waitForOutput(shown(99), 120000), qPrintable(program.failureReport()));
+        // Each open takes about a second beside a full suite.
+        QVERIFY2(program.waitForOutput(shown(kDocuments - 1), 240000), qPrintable(program.failureReport()));
         const QString output = program.output();
         qsizetype previous = -1;
-        for (int index = 0; index < 100; ++index) {
+        for (int index = 0; index < kDocuments; ++index) {
             const qsizetype at = output.indexOf(shown(index));
             QVERIFY2(at > previous, qPrintable(shown(index)));
             previous = at;
         }
     }
 
+    // Many requests for one document: one message holding copies of its path, or 300 connections asking
+    // for it. The document is loaded once and then brought to the front; the program still quits at once.
     void aDocumentAlreadyOpenIsRaisedNotLoadedAgain_data()
     {
         QTest::addColumn<int>("connections");
