@@ -1,6 +1,7 @@
 #include "editorfirstframe.h"
 
 #include "crossplatformmanager.h"
+#include "editorrenderrehearsal.h"
 #include "logger.h"
 #include "shellqmlnames.h"
 
@@ -22,6 +23,10 @@ bool EditorFirstFrame::showWhenDrawn(QQuickWindow* window, CrossPlatformManager*
 {
     if (window == nullptr || platform == nullptr || window->isVisible() || window->isExposed()
         || window->isSceneGraphInitialized())
+        return false;
+    // The editor made ahead is drawing unseen already: the open ends that drawing, and the window shows
+    // at once, as it does for the first open.
+    if (window->findChild<EditorRenderRehearsal*>(QString(), Qt::FindDirectChildrenOnly) != nullptr)
         return false;
     auto* first = new EditorFirstFrame(window, platform, std::move(show));
     if (!first->begin()) {
